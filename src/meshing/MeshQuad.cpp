@@ -1,0 +1,780 @@
+#include "meshing/MeshQuad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+constexpr float kFullTurn = 6.283185f;
+constexpr float kNoAngle = 10000000.0f;
+// 3 pi / 4 as a float; an angle equal to it is not below it.
+constexpr float kSharpFrontAngle = 2.3561945f;
+
+uint32_t SlotOf(const uint32_t (&slots)[4], uint32_t value)
+{
+    for (uint32_t k = 0; k < 4; ++k)
+        if (slots[k] == value) return k;
+    return NoIndex;
+}
+} // namespace
+
+// --- Filling ---------------------------------------------------------------
+
+uint32_t MeshQuad::AddVertex(float x, float y)
+{
+    vertices.emplace_back(x, y);
+    return uint32_t(vertices.size() - 1);
+}
+
+uint32_t MeshQuad::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
+{
+    QUAD_CHECK(a < vertices.size() && b < vertices.size() && c < vertices.size());
+    const uint32_t f = uint32_t(faces.size());
+    faces.emplace_back();
+    QuadFace& face = faces.back();
+    face.vertex[0] = a;
+    face.vertex[1] = b;
+    face.vertex[2] = c;
+    for (uint32_t v : {a, b, c}) vertices[v].AddFace(f);
+    return f;
+}
+
+void MeshQuad::BuildEdges(uint32_t segmentCount, const int* segments)
+{
+    const uint32_t count = uint32_t(vertices.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        scratch_.clear();
+        for (uint32_t f : vertices[i].faces) {
+            const QuadFace& face = GetFace(f);
+            // The corners beside i: all of a triangle's, never a quad's diagonal.
+            const uint32_t n = face.CornerCount();
+            for (uint32_t k = 0; k < n; ++k) {
+                if (face.vertex[k] != i) continue;
+                for (uint32_t beside : {face.vertex[(k + 1) % n], face.vertex[(k + n - 1) % n]})
+                    if (beside > i && beside != NoIndex) scratch_.push_back(beside);
+            }
+        }
+        std::sort(scratch_.begin(), scratch_.end());
+        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+        for (uint32_t v : scratch_) {
+            QUAD_CHECK(v < count);
+            edges.emplace_back(i, v);
+        }
+    }
+    for (uint32_t e = 0; e < edges.size(); ++e) {
+        vertices[edges[e].vertex[0]].AddEdge(e);
+        vertices[edges[e].vertex[1]].AddEdge(e);
+    }
+    for (uint32_t e = 0; e < edges.size(); ++e) {
+        QuadEdge& edge = edges[e];
+        const uint32_t a = edge.vertex[0], b = edge.vertex[1];
+        uint32_t found = 0;
+        for (uint32_t f : vertices[a].faces) {
+            if (found == 2) break;
+            if (!vertices[b].faces.count(f)) continue;
+            edge.face[found++] = f;
+            QuadFace& face = faces[f];
+            const uint32_t sides = face.CornerCount();
+            for (uint32_t k = 0; k < sides; ++k) {
+                const uint32_t p = face.vertex[k], q = face.vertex[(k + 1) % sides];
+                if ((p == a && q == b) || (p == b && q == a)) face.edge[k] = e;
+            }
+        }
+        QUAD_CHECK(found == 1 || found == 2);
+    }
+    for (uint32_t s = 0; s < segmentCount; ++s) {
+        QUAD_CHECK(segments[2 * s] >= 0 && segments[2 * s + 1] >= 0);
+        const uint32_t a = uint32_t(segments[2 * s]), b = uint32_t(segments[2 * s + 1]);
+        QUAD_CHECK(a < count && b < count);
+        const uint32_t e = FindEdge(a, b);
+        QUAD_CHECK(e != NoIndex);
+        edges[e].boundary = true;
+    }
+    double total = 0.0;
+    uint32_t boundaryCount = 0;
+    for (uint32_t e = 0; e < edges.size(); ++e)
+        if (IsBoundaryEdge(e)) total += EdgeLength(e), ++boundaryCount;
+    meanBoundaryLength = boundaryCount ? float(total / boundaryCount) : 0.0f;
+}
+
+void MeshQuad::InitFront()
+{
+    uint32_t count = 0;
+    for (uint32_t e = 0; e < edges.size(); ++e) {
+        if (!IsBoundaryEdge(e)) continue;
+        edges[e].level = 0;
+        PushFront(e);
+        ++count;
+    }
+    for (uint32_t e = 0; e < edges.size(); ++e)
+        if (IsBoundaryEdge(e)) UpdateFrontState(e);
+    boundaryEdgeCount = count;
+}
+
+// --- Accessors -------------------------------------------------------------
+
+QuadVertex& MeshQuad::GetVertex(uint32_t i)
+{
+    QUAD_CHECK(i < vertices.size());
+    return vertices[i];
+}
+
+const QuadVertex& MeshQuad::GetVertex(uint32_t i) const
+{
+    QUAD_CHECK(i < vertices.size());
+    return vertices[i];
+}
+
+QuadFace& MeshQuad::GetFace(uint32_t i)
+{
+    QUAD_CHECK(i < faces.size());
+    return faces[i];
+}
+
+const QuadFace& MeshQuad::GetFace(uint32_t i) const
+{
+    QUAD_CHECK(i < faces.size());
+    return faces[i];
+}
+
+const QuadEdge& MeshQuad::EdgeAt(uint32_t e) const
+{
+    QUAD_CHECK(e < edges.size());
+    return edges[e];
+}
+
+uint32_t MeshQuad::FindEdge(uint32_t a, uint32_t b) const
+{
+    for (uint32_t e : GetVertex(a).edges)
+        if (a != b && OtherEnd(e, a) == b) return e;
+    return NoIndex;
+}
+
+uint32_t MeshQuad::OtherEnd(uint32_t e, uint32_t v) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    if (edge.vertex[0] == v) return edge.vertex[1];
+    if (edge.vertex[1] == v) return edge.vertex[0];
+    return NoIndex;
+}
+
+// --- Queries ---------------------------------------------------------------
+
+bool MeshQuad::IsFrontEdge(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return edge.alive && edge.level != NoIndex;
+}
+
+bool MeshQuad::IsBoundaryEdge(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return edge.alive && edge.boundary;
+}
+
+bool MeshQuad::IsBoundaryVertex(uint32_t v) const
+{
+    const QuadVertex& vertex = GetVertex(v);
+    if (!vertex.alive) return false;
+    for (uint32_t e : vertex.edges)
+        if (IsBoundaryEdge(e)) return true;
+    return false;
+}
+
+bool MeshQuad::IsFrontVertex(uint32_t v) const
+{
+    const QuadVertex& vertex = GetVertex(v);
+    if (!vertex.alive) return false;
+    for (uint32_t e : vertex.edges)
+        if (IsFrontEdge(e)) return true;
+    return false;
+}
+
+bool MeshQuad::IsFrontQuad(uint32_t f) const
+{
+    const QuadFace& face = GetFace(f);
+    if (!face.IsQuad()) return false;
+    for (uint32_t e : face.edge)
+        if (e != NoIndex && IsFrontEdge(e)) return true;
+    return false;
+}
+
+bool MeshQuad::IsBetweenQuads(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    if (!edge.alive) return false;
+    const auto isQuad = [this](uint32_t f) { return f != NoIndex && GetFace(f).IsQuad(); };
+    if (edge.boundary) return isQuad(edge.face[0]);
+    return isQuad(edge.face[0]) && isQuad(edge.face[1]);
+}
+
+bool MeshQuad::IsSurroundedByQuads(uint32_t v) const
+{
+    const QuadVertex& vertex = GetVertex(v);
+    if (!vertex.alive) return false;
+    for (uint32_t e : vertex.edges)
+        if (!IsBetweenQuads(e)) return false;
+    return true;
+}
+
+uint32_t MeshQuad::SharedVertex(uint32_t e1, uint32_t e2) const
+{
+    QUAD_CHECK(e1 != NoIndex && e2 != NoIndex);
+    const QuadEdge& a = EdgeAt(e1);
+    const QuadEdge& b = EdgeAt(e2);
+    if (a.vertex[0] == b.vertex[0] || a.vertex[0] == b.vertex[1]) return a.vertex[0];
+    if (a.vertex[1] == b.vertex[0] || a.vertex[1] == b.vertex[1]) return a.vertex[1];
+    return NoIndex;
+}
+
+uint32_t MeshQuad::FaceIntoVertex(uint32_t v, uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    const uint32_t f = edge.face[0];
+    QUAD_CHECK(f != NoIndex);
+    const QuadFace& face = GetFace(f);
+    const uint32_t a = SlotOf(face.vertex, v);
+    QUAD_CHECK(a != NoIndex && a < face.CornerCount());
+    const uint32_t n = face.CornerCount();
+    const uint32_t before = face.vertex[(a + n - 1) % n];
+    if (before == edge.vertex[0] || before == edge.vertex[1]) return f;
+    return edge.face[1];
+}
+
+uint32_t MeshQuad::FaceOutOfVertex(uint32_t v, uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return edge.face[0] != FaceIntoVertex(v, e) ? edge.face[0] : edge.face[1];
+}
+
+uint32_t MeshQuad::OtherSideAtVertex(uint32_t v, uint32_t e) const
+{
+    const uint32_t f = FaceOutOfVertex(v, e);
+    if (f == NoIndex) return NoIndex;
+    const QuadFace& face = GetFace(f);
+    const uint32_t d = SlotOf(face.edge, e);
+    QUAD_CHECK(d != NoIndex && (face.IsTriangle() || face.IsQuad()));
+    return face.IsTriangle() ? face.edge[(d + 2) % 3] : face.edge[(d + 3) % 4];
+}
+
+uint32_t MeshQuad::FaceAcross(uint32_t face, uint32_t side) const
+{
+    QUAD_CHECK(face != NoIndex && side <= 3);
+    const uint32_t b = GetFace(face).edge[side];
+    QUAD_CHECK(b != NoIndex);
+    const QuadEdge& edge = EdgeAt(b);
+    if (edge.face[0] == face) return edge.face[1];
+    if (edge.face[1] == face) return edge.face[0];
+    return NoIndex;
+}
+
+uint32_t MeshQuad::OpenTriangle(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    const auto blocked = [this](uint32_t f) {
+        if (f == NoIndex) return true;
+        const QuadFace& face = GetFace(f);
+        return !face.IsTriangle() || face.closed;
+    };
+    const bool b0 = blocked(edge.face[0]), b1 = blocked(edge.face[1]);
+    if (b0 && b1) return NoIndex;
+    if (b0) return edge.face[1];
+    if (b1) return edge.face[0];
+    return FaceIntoVertex(edge.vertex[0], e);
+}
+
+uint32_t MeshQuad::NextEdgeAroundVertex(uint32_t v, uint32_t e, bool leaving) const
+{
+    const uint32_t f = leaving ? FaceOutOfVertex(v, e) : FaceIntoVertex(v, e);
+    if (f == NoIndex) return NoIndex;
+    const QuadFace& face = GetFace(f);
+    if (!face.IsTriangle()) return NoIndex;
+    const uint32_t d = SlotOf(face.vertex, v);
+    QUAD_CHECK(d < 3);
+    return leaving ? face.edge[(d + 2) % 3] : face.edge[d];
+}
+
+uint32_t MeshQuad::NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint32_t dir) const
+{
+    QUAD_CHECK(IsFrontEdge(e));
+    uint32_t at = e;
+    // Around an inner vertex the walk comes back to e, a front edge.
+    for (size_t steps = 0; steps <= edges.size(); ++steps) {
+        at = NextEdgeAroundVertex(v, at, dir != 0);
+        if (at == NoIndex || IsFrontEdge(at)) return at;
+    }
+    QUAD_CHECK(false);
+    return NoIndex;
+}
+
+FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
+{
+    QUAD_CHECK(dir <= 1);
+    QUAD_CHECK(IsFrontEdge(side.edge));
+    QUAD_CHECK(GetFace(side.triangle).IsTriangle());
+    const QuadFace& t = GetFace(side.triangle);
+    const uint32_t c = SlotOf(t.edge, side.edge);
+    QUAD_CHECK(c < 3);
+    const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
+    uint32_t frontEdges = 0;
+    for (uint32_t e : GetVertex(d).edges)
+        if (IsFrontEdge(e)) ++frontEdges;
+    const QuadEdge& edge = EdgeAt(side.edge);
+    if (frontEdges == 1) {
+        QUAD_CHECK(edge.face[0] == side.triangle || edge.face[1] == side.triangle);
+        const uint32_t other = edge.face[0] == side.triangle ? edge.face[1] : edge.face[0];
+        QUAD_CHECK(other != NoIndex);
+        return {side.edge, other};
+    }
+    const uint32_t f = NextFrontEdgeAroundVertex(d, side.edge, 1 - dir);
+    QUAD_CHECK(f != NoIndex);
+    const uint32_t tri = dir == 0 ? FaceIntoVertex(d, f) : FaceOutOfVertex(d, f);
+    QUAD_CHECK(tri != NoIndex);
+    return {f, tri};
+}
+
+float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
+{
+    const uint32_t c = OtherEnd(e1, v), d = OtherEnd(e2, v);
+    QUAD_CHECK(c != NoIndex && d != NoIndex);
+    return QuadGeometry::AngleAt(GetVertex(v).position, GetVertex(c).position, GetVertex(d).position);
+}
+
+float MeshQuad::FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const
+{
+    QUAD_CHECK(IsFrontEdge(e1) && IsFrontEdge(e2));
+    if (e1 == e2) return kFullTurn;
+    const uint32_t b = SharedVertex(e1, e2);
+    QUAD_CHECK(b != NoIndex);
+    QUAD_CHECK(NextFrontEdgeAroundVertex(b, e1, dir) == e2);
+    float sum = 0.0f;
+    uint32_t previous = e1;
+    while (previous != e2) {
+        const uint32_t next = NextEdgeAroundVertex(b, previous, dir != 0);
+        QUAD_CHECK(next != NoIndex);
+        sum += AngleBetweenEdges(b, previous, next);
+        previous = next;
+    }
+    return sum;
+}
+
+float MeshQuad::CornerAngle(uint32_t f, uint32_t i) const
+{
+    const QuadFace& face = GetFace(f);
+    QUAD_CHECK(i <= 3);
+    if (face.IsTriangle()) {
+        QUAD_CHECK(i < 3);
+        return AngleBetweenEdges(face.vertex[i], face.edge[i], face.edge[(i + 2) % 3]);
+    }
+    if (!face.IsQuad()) return kNoAngle;
+    const float x = AngleBetweenEdges(face.vertex[i], face.edge[i], face.edge[(i + 3) % 4]);
+    const float* p = GetVertex(face.vertex[(i + 3) % 4]).position;
+    const float* r = GetVertex(face.vertex[i]).position;
+    const float* q = GetVertex(face.vertex[(i + 1) % 4]).position;
+    const float cross = (r[0] - p[0]) * (q[1] - p[1]) - (r[1] - p[1]) * (q[0] - p[0]);
+    return cross <= 0.0f ? kFullTurn - x : x;
+}
+
+float MeshQuad::EdgeLength(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    const float* a = GetVertex(edge.vertex[0]).position;
+    const float* b = GetVertex(edge.vertex[1]).position;
+    return std::hypot(b[0] - a[0], b[1] - a[1]);
+}
+
+float MeshQuad::TriangleArea(uint32_t f) const
+{
+    const QuadFace& face = GetFace(f);
+    const float* a = GetVertex(face.vertex[0]).position;
+    const float* b = GetVertex(face.vertex[1]).position;
+    const float* c = GetVertex(face.vertex[2]).position;
+    const float cross = (a[0] - b[0]) * (c[1] - b[1]) - (a[1] - b[1]) * (c[0] - b[0]);
+    return 0.5f * std::fabs(cross);
+}
+
+bool MeshQuad::IntersectEdge(const float p[2], const float q[2], uint32_t e, float out[2]) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return QuadGeometry::IntersectSegments(p, q, GetVertex(edge.vertex[0]).position,
+                                           GetVertex(edge.vertex[1]).position, out);
+}
+
+// --- Move limits -----------------------------------------------------------
+
+namespace {
+constexpr float kOpenLimit = 10000000.0f;
+
+float QuadDistance(const float a[2], const float b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+// A direction divided by its length, unless that length is at most 1e-5.
+void QuadNormalise(float z[2], float* length = nullptr)
+{
+    const float h = std::hypot(z[0], z[1]);
+    if (h > 1e-5f) z[0] /= h, z[1] /= h;
+    if (length) *length = h > 1e-5f ? h : 0.0f;
+}
+
+// The segment from p - reach u to p + reach u.
+void QuadLongLine(const float p[2], const float u[2], float reach, float a[2], float b[2])
+{
+    a[0] = p[0] - reach * u[0], a[1] = p[1] - reach * u[1];
+    b[0] = p[0] + reach * u[0], b[1] = p[1] + reach * u[1];
+}
+} // namespace
+
+void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    for (uint32_t f : GetVertex(v).faces) {
+        const QuadFace& face = GetFace(f);
+        float limits[2];
+        if (face.IsTriangle())
+            MoveLimitsInTriangle(v, f, u, limits);
+        else if (face.IsQuad())
+            MoveLimitsInQuad(v, f, u, limits);
+        else
+            continue;
+        out[0] = std::max(out[0], limits[0]);
+        out[1] = std::min(out[1], limits[1]);
+    }
+}
+
+void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    const QuadFace& face = GetFace(f);
+    const uint32_t i = SlotOf(face.vertex, v);
+    QUAD_CHECK(i != NoIndex);
+    if (!face.IsTriangle()) return;
+    const float* at = GetVertex(v).position;
+    const float* p = GetVertex(face.vertex[(i + 1) % 3]).position;
+    const float* q = GetVertex(face.vertex[(i + 2) % 3]).position;
+    float u[2] = {q[0] - p[0], q[1] - p[1]};
+    QuadNormalise(u);
+    const float reach = 100.0f * meanBoundaryLength;
+    float s0[2], s1[2], o0[2], o1[2], x[2];
+    QuadLongLine(at, d, reach, s0, s1);
+    QuadLongLine(p, u, reach, o0, o1);
+    if (!QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) return;
+    const float r = QuadDistance(at, x);
+    const float to0 = QuadDistance(x, s0), to1 = QuadDistance(x, s1);
+    if (to1 < to0)
+        out[1] = r;
+    else if (to0 < to1)
+        out[0] = -r;
+}
+
+void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    const QuadFace& face = GetFace(f);
+    const uint32_t i = SlotOf(face.vertex, v);
+    QUAD_CHECK(i != NoIndex);
+    if (!face.IsQuad()) return;
+    const float* k[4];
+    for (uint32_t j = 0; j < 4; ++j) k[j] = GetVertex(face.vertex[(i + j) % 4]).position;
+    const bool convex =
+        (k[2][0] - k[1][0]) * (k[3][1] - k[1][1]) - (k[2][1] - k[1][1]) * (k[3][0] - k[1][0]) > 0.0f;
+    const float reach = 100.0f * meanBoundaryLength;
+    float s0[2], s1[2], x[2];
+    QuadLongLine(k[0], d, reach, s0, s1);
+    const auto limitAt = [&](const float crossing[2], bool onlyNearer) {
+        const float r = QuadDistance(k[0], crossing);
+        const float to0 = QuadDistance(crossing, s0), to1 = QuadDistance(crossing, s1);
+        if (to0 < to1 && (!onlyNearer || r < std::fabs(out[0])))
+            out[0] = -r;
+        else if (to1 < to0 && (!onlyNearer || r < out[1]))
+            out[1] = r;
+    };
+    if (convex) {
+        float w[2] = {k[3][0] - k[1][0], k[3][1] - k[1][1]};
+        float h = 0.0f;
+        QuadNormalise(w, &h);
+        float o0[2], o1[2];
+        QuadLongLine(k[1], w, reach, o0, o1);
+        if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) {
+            const float t = (x[0] - k[1][0]) * w[0] + (x[1] - k[1][1]) * w[1];
+            // Beyond the diagonal K1-K3 the vertex would leave the quad's hull.
+            if (t < 0.0f || t > h) {
+                limitAt(x, false);
+                return;
+            }
+        }
+    }
+    for (uint32_t side = 1; side <= 2; ++side) {
+        const float* a = k[side];
+        const float* b = k[side + 1];
+        float z[2] = {b[0] - a[0], b[1] - a[1]};
+        QuadNormalise(z);
+        float o0[2] = {a[0], a[1]}, o1[2] = {b[0], b[1]};
+        // A reflex far corner: its sides' long lines bound the move.
+        if (!convex) QuadLongLine(a, z, reach, o0, o1);
+        if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) limitAt(x, true);
+    }
+}
+
+// --- Front heap ------------------------------------------------------------
+
+bool MeshQuad::FrontPrecedes(uint32_t a, uint32_t b) const
+{
+    const QuadEdge& x = EdgeAt(a);
+    const QuadEdge& y = EdgeAt(b);
+    if (x.level != y.level) return x.level < y.level;
+    if (x.state != y.state) return x.state > y.state;
+    return a < b;
+}
+
+void MeshQuad::PushFront(uint32_t e)
+{
+    QUAD_CHECK(EdgeAt(e).heapPos == NoIndex);
+    front.push_back(e);
+    edges[e].heapPos = uint32_t(front.size() - 1);
+    SiftUp(edges[e].heapPos, true);
+}
+
+uint32_t MeshQuad::PopFront()
+{
+    QUAD_CHECK(!front.empty());
+    const uint32_t e = front[0];
+    SwapFrontEntries(0, uint32_t(front.size() - 1));
+    front.pop_back();
+    edges[e].heapPos = NoIndex;
+    SiftDown(0);
+    return e;
+}
+
+void MeshQuad::RepositionInFront(uint32_t e)
+{
+    const uint32_t at = EdgeAt(e).heapPos;
+    if (at == NoIndex) return;
+    if (IsFrontEdge(e)) {
+        SiftUp(at, true);
+        SiftDown(edges[e].heapPos);
+        return;
+    }
+    SiftUp(at, false);
+    PopFront();
+}
+
+void MeshQuad::UpdateFrontState(uint32_t e)
+{
+    if (IsFrontEdge(e)) {
+        const uint32_t t = OpenTriangle(e);
+        QUAD_CHECK(t != NoIndex);
+        const FrontSide start{e, t};
+        const float a0 = FrontAngle(e, NextFrontSide(start, 0).edge, 1);
+        const float a1 = FrontAngle(e, NextFrontSide(start, 1).edge, 0);
+        // A NaN angle is not below.
+        QuadEdge& edge = edges[e];
+        if (a0 < kSharpFrontAngle) {
+            if (edge.state == 0 || edge.state == 1) edge.state += 2;
+        } else if (edge.state == 2 || edge.state == 3) {
+            edge.state -= 2;
+        }
+        if (a1 < kSharpFrontAngle) {
+            if (edge.state == 0 || edge.state == 2) edge.state += 1;
+        } else if (edge.state == 1 || edge.state == 3) {
+            edge.state -= 1;
+        }
+    }
+    RepositionInFront(e);
+}
+
+void MeshQuad::SetFrontLevel(uint32_t e, uint32_t level)
+{
+    (void)EdgeAt(e);
+    QuadEdge& edge = edges[e];
+    edge.level = level;
+    if (level == NoIndex) edge.state = 0;
+    PushFront(e);
+}
+
+void MeshQuad::PostponeFrontEdge(uint32_t e) { SetFrontLevel(e, EdgeAt(e).level + 1); }
+
+void MeshQuad::RemoveFromFront(uint32_t e)
+{
+    (void)EdgeAt(e);
+    edges[e].level = NoIndex;
+    edges[e].state = 0;
+    RepositionInFront(e);
+}
+
+void MeshQuad::SiftUp(uint32_t p, bool compare)
+{
+    QUAD_CHECK(p < front.size());
+    while (p != 0) {
+        const uint32_t parent = (p - 1) / 2;
+        if (compare && FrontPrecedes(front[parent], front[p])) return;
+        SwapWithParent(p);
+        p = parent;
+    }
+}
+
+void MeshQuad::SiftDown(uint32_t p)
+{
+    if (front.empty()) return;
+    QUAD_CHECK(p < front.size());
+    const uint32_t n = uint32_t(front.size());
+    while (2 * p + 1 < n) {
+        const uint32_t left = 2 * p + 1, right = left + 1;
+        const uint32_t x = front[p];
+        if (right >= n) {
+            if (FrontPrecedes(x, front[left])) return;
+            SwapWithChild(p, 0);
+            p = left;
+            continue;
+        }
+        if (FrontPrecedes(x, front[left]) && FrontPrecedes(x, front[right])) return;
+        if (FrontPrecedes(front[left], front[right])) {
+            SwapWithChild(p, 0);
+            p = left;
+        } else {
+            SwapWithChild(p, 1);
+            p = right;
+        }
+    }
+}
+
+void MeshQuad::SwapFrontEntries(uint32_t i, uint32_t j)
+{
+    QUAD_CHECK(i < front.size() && j < front.size());
+    QUAD_CHECK(EdgeAt(front[i]).heapPos == i && EdgeAt(front[j]).heapPos == j);
+    std::swap(front[i], front[j]);
+    edges[front[i]].heapPos = i;
+    edges[front[j]].heapPos = j;
+}
+
+void MeshQuad::SwapWithParent(uint32_t i)
+{
+    QUAD_CHECK(i != 0);
+    SwapFrontEntries(i, (i - 1) / 2);
+}
+
+void MeshQuad::SwapWithChild(uint32_t i, uint32_t which)
+{
+    QUAD_CHECK(which <= 1);
+    const uint64_t child = 2 * uint64_t(i) + 1 + which;
+    QUAD_CHECK(child < front.size());
+    SwapFrontEntries(i, uint32_t(child));
+}
+
+// --- Forming faces ---------------------------------------------------------
+
+uint32_t MeshQuad::FormQuad(const uint32_t bounding[4]) { return FormFace(bounding, 4); }
+
+uint32_t MeshQuad::FormTriangle(const uint32_t bounding[3]) { return FormFace(bounding, 3); }
+
+uint32_t MeshQuad::FormFace(const uint32_t* e, uint32_t n)
+{
+    for (uint32_t k = 0; k < n; ++k) QUAD_CHECK(e[k] != NoIndex && e[k] < edges.size());
+    // Already one face bounded by them all.
+    for (uint32_t f : EdgeAt(e[0]).face) {
+        if (f == NoIndex) continue;
+        bool all = true;
+        for (uint32_t k = 1; k < n && all; ++k) all = edges[e[k]].face[0] == f || edges[e[k]].face[1] == f;
+        if (all) return f;
+    }
+    uint32_t corner[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
+    uint32_t inner[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
+    for (uint32_t k = 0; k < n; ++k) {
+        QUAD_CHECK(SharedVertex(e[k], e[(k + 1) % n]) != NoIndex);
+        corner[k] = SharedVertex(e[(k + n - 1) % n], e[k]);
+        QUAD_CHECK(corner[k] != NoIndex);
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        // The inner face: the one in which e[k] runs from corner k to k + 1.
+        const uint32_t next = corner[(k + 1) % n];
+        QUAD_CHECK(OtherEnd(e[k], corner[k]) == next);
+        inner[k] = FaceOutOfVertex(corner[k], e[k]);
+        if (inner[k] != NoIndex) {
+            const QuadFace& face = GetFace(inner[k]);
+            const uint32_t at = SlotOf(face.vertex, corner[k]);
+            const uint32_t m = face.CornerCount();
+            if (at == NoIndex || face.vertex[(at + 1) % m] != next) inner[k] = NoIndex;
+        }
+        if (inner[k] == NoIndex) return NoIndex;
+    }
+    QUAD_CHECK(GetFace(inner[0]).IsTriangle());
+
+    const auto isBounding = [&](uint32_t edge) {
+        for (uint32_t k = 0; k < n; ++k)
+            if (e[k] == edge) return true;
+        return false;
+    };
+    // Visited marks: a stamp per face, so no pass over every face per call.
+    if (faceStamp_.size() < faces.size()) faceStamp_.resize(faces.size() + faces.size() / 2 + 16, 0);
+    if (++stamp_ == 0) {
+        std::fill(faceStamp_.begin(), faceStamp_.end(), 0);
+        stamp_ = 1;
+    }
+    queue_.clear();
+    region_.clear();
+    queue_.push_back(inner[0]);
+    faceStamp_[inner[0]] = stamp_;
+    for (size_t head = 0; head < queue_.size(); ++head) {
+        const uint32_t f = queue_[head];
+        region_.push_back(f);
+        const QuadFace& face = faces[f];
+        for (uint32_t s = 0; s < 3; ++s) {
+            const uint32_t side = face.edge[s];
+            if (side == NoIndex || isBounding(side)) continue;
+            const uint32_t across = FaceAcross(f, s);
+            if (across == NoIndex || faceStamp_[across] == stamp_) continue;
+            faceStamp_[across] = stamp_;
+            queue_.push_back(across);
+        }
+    }
+    for (uint32_t f : region_) {
+        const QuadFace& face = faces[f];
+        if (!face.IsTriangle() || face.closed) return NoIndex;
+        for (uint32_t s = 0; s < 3; ++s) {
+            const uint32_t side = face.edge[s];
+            if (side != NoIndex && IsBoundaryEdge(side) && !isBounding(side)) return NoIndex;
+        }
+    }
+
+    const uint32_t made = uint32_t(faces.size());
+    faces.emplace_back();
+    {
+        QuadFace& face = faces.back();
+        for (uint32_t k = 0; k < n; ++k) {
+            face.vertex[k] = corner[k];
+            face.edge[k] = e[k];
+        }
+    }
+    const auto isCorner = [&](uint32_t v) {
+        for (uint32_t k = 0; k < n; ++k)
+            if (corner[k] == v) return true;
+        return false;
+    };
+    for (uint32_t f : region_) {
+        QuadFace& face = faces[f];
+        face.alive = false;
+        for (uint32_t s = 0; s < 3; ++s) {
+            if (!isCorner(face.vertex[s])) GetVertex(face.vertex[s]).alive = false;
+            const uint32_t side = face.edge[s];
+            if (side != NoIndex && !isBounding(side) && edges[side].alive) edges[side].Kill();
+        }
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        QuadVertex& vertex = GetVertex(corner[k]);
+        scratch_.clear();
+        for (uint32_t edge : vertex.edges)
+            if (!edges[edge].alive) scratch_.push_back(edge);
+        for (uint32_t edge : scratch_) vertex.edges.erase(edge);
+        scratch_.clear();
+        for (uint32_t f : vertex.faces)
+            if (!faces[f].alive) scratch_.push_back(f);
+        for (uint32_t f : scratch_) vertex.faces.erase(f);
+        vertex.AddFace(made);
+        edges[e[k]].ReplaceFace(inner[k], made);
+    }
+    return made;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,131 @@
+// The elements of the quad remesher's working mesh (vertex, edge, face), the
+// remesher's own failed-check exception and its small 2D geometry helpers.
+// Elements refer to each other by 32-bit indices into the MeshQuad's vectors;
+// dead ones stay in place. Plain data: any one thread may own a mesh.
+#pragma once
+
+#include "core/FlatSet.h"
+
+#include <cstdint>
+#include <exception>
+
+namespace Sartorine {
+
+// "No vertex, edge, face, level or heap position" in every index field.
+constexpr uint32_t NoIndex = 10000000;
+
+// A failed internal check of the remesher. The check has written the bug
+// report (on the GUI thread; elsewhere the catcher writes it with
+// WriteReport); the whole remeshing is left, and the piece keeps its
+// triangulation. Never a bad index handed back to a caller.
+class QuadMeshError : public std::exception {
+public:
+    QuadMeshError(const char* sourceFile, int line);
+    // "quad remesher internal check failed at <file>:<line>"
+    const char* what() const noexcept override { return what_; }
+    const char* File() const { return file_; }
+    int Line() const { return line_; }
+    // Writes the report of this check; GUI thread only.
+    void WriteReport() const;
+
+private:
+    const char* file_;
+    int line_;
+    char what_[160];
+};
+
+[[noreturn]] void FailQuadCheck(const char* sourceFile, int line);
+
+#define QUAD_CHECK(cond)                                                                          \
+    do {                                                                                          \
+        if (!(cond)) ::Sartorine::FailQuadCheck(__FILE__, __LINE__);                              \
+    } while (0)
+
+class QuadVertex {
+public:
+    QuadVertex() = default;
+    QuadVertex(float x, float y) : position{x, y} {}
+    QuadVertex(const QuadVertex&) = default;
+    QuadVertex& operator=(const QuadVertex&) = default;
+    QuadVertex(QuadVertex&&) = default;
+    QuadVertex& operator=(QuadVertex&&) = default;
+    virtual ~QuadVertex() = default;
+
+    float GetPosition(uint32_t i) const;
+    void SetPosition(uint32_t i, float value);
+    uint32_t GetEdge(uint32_t n) const;
+    uint32_t GetFace(uint32_t n) const;
+    void AddEdge(uint32_t e);
+    void AddFace(uint32_t f);
+
+    float position[2] = {0.0f, 0.0f}; // mm
+    FlatSet<uint32_t> faces;
+    FlatSet<uint32_t> edges;
+    bool alive = true;
+};
+
+class QuadEdge {
+public:
+    QuadEdge() = default;
+    QuadEdge(uint32_t a, uint32_t b) : vertex{a, b} {}
+    QuadEdge(const QuadEdge&) = default;
+    QuadEdge& operator=(const QuadEdge&) = default;
+    virtual ~QuadEdge() = default;
+
+    uint32_t GetVertex(uint32_t i) const;
+    uint32_t GetFace(uint32_t i) const;
+    void SetFace(uint32_t i, uint32_t f);
+    bool Kill();
+    bool ReplaceFace(uint32_t oldFace, uint32_t newFace);
+
+    uint32_t vertex[2] = {NoIndex, NoIndex};
+    uint32_t face[2] = {NoIndex, NoIndex};
+    int32_t state = 0;
+    // Compared as unsigned, so NoIndex (not on the front) sorts after every level.
+    uint32_t level = NoIndex;
+    bool boundary = false;
+    bool alive = true;
+    uint32_t heapPos = NoIndex;
+};
+
+class QuadFace {
+public:
+    QuadFace() = default;
+    QuadFace(const QuadFace&) = default;
+    QuadFace& operator=(const QuadFace&) = default;
+    virtual ~QuadFace() = default;
+
+    uint32_t GetVertex(uint32_t i) const;
+    uint32_t GetEdge(uint32_t i) const;
+    void SetVertex(uint32_t i, uint32_t v);
+    void SetEdge(uint32_t i, uint32_t e);
+    bool ReplaceVertex(uint32_t oldVertex, uint32_t newVertex);
+    bool ReplaceEdge(uint32_t oldEdge, uint32_t newEdge);
+    bool IsTriangle() const;
+    bool IsQuad() const;
+    // 3 or 4 corners (a dead face counts its set corners).
+    uint32_t CornerCount() const { return vertex[3] == NoIndex ? 3u : 4u; }
+
+    uint32_t vertex[4] = {NoIndex, NoIndex, NoIndex, NoIndex}; // counter-clockwise
+    uint32_t edge[4] = {NoIndex, NoIndex, NoIndex, NoIndex};   // side k: vertex k to k + 1
+    bool closed = false;
+    bool alive = true;
+};
+
+// The remesher's own geometry, apart from the vector helpers of the same
+// names elsewhere.
+namespace QuadGeometry {
+
+// Unsigned angle at apex between the directions to p and q, radians. A
+// direction of length at most 1e-5 is used as it is (so p = apex gives pi/2).
+float AngleAt(const float apex[2], const float p[2], const float q[2]);
+// Segment p1-p2 against q1-q2, ends included; false for parallel (out
+// untouched). out is written whenever the lines meet.
+bool IntersectSegments(const float p1[2], const float p2[2], const float q1[2], const float q2[2],
+                       float out[2]);
+// The segments cross at a point that is none of their four ends.
+bool SegmentsCross(const float p1[2], const float p2[2], const float q1[2], const float q2[2]);
+
+} // namespace QuadGeometry
+
+} // namespace Sartorine

@@ -1,0 +1,717 @@
+#include "meshing/MeshQuad.h"
+#include "meshing/QuadMeshCheck.h"
+#include "meshing/Triangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace Sartorine;
+
+struct QuadPoint {
+    float x, y;
+};
+
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// A mesh of hand-made counter-clockwise triangles; segments become boundary edges.
+std::unique_ptr<MeshQuad> HandMesh(const std::vector<QuadPoint>& points,
+                                   const std::vector<std::vector<uint32_t>>& triangles,
+                                   const std::vector<int>& segments)
+{
+    auto mesh = std::make_unique<MeshQuad>();
+    for (const QuadPoint& p : points) mesh->AddVertex(p.x, p.y);
+    for (const auto& t : triangles) mesh->AddTriangle(t[0], t[1], t[2]);
+    mesh->BuildEdges(uint32_t(segments.size() / 2), segments.data());
+    return mesh;
+}
+
+// The unit square of side 10 split along 0-2.
+std::unique_ptr<MeshQuad> TwoTriangles()
+{
+    return HandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1, 2}, {0, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+}
+
+// The same square as four triangles round its centre, vertex 4.
+std::unique_ptr<MeshQuad> FourTriangles()
+{
+    return HandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}},
+                    {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, {0, 1, 1, 2, 2, 3, 3, 0});
+}
+
+template <typename T> T* QuadMalloc(const std::vector<T>& v)
+{
+    T* p = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
+    std::memcpy(p, v.data(), v.size() * sizeof(T));
+    return p;
+}
+
+// A triangulated square of the given side with, optionally, a square hole
+// in its middle; refined to the given maximum triangle area.
+std::unique_ptr<MeshQuad> TriangulatedSquare(double side, bool hole, double maxArea)
+{
+    std::vector<double> xy;
+    std::vector<int> segments;
+    // Each side in equal parts, as the outline reaches the mesher.
+    const auto loop = [&](double x0, double y0, double x1, double y1, int parts) {
+        const int first = int(xy.size() / 2);
+        const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+        for (int k = 0; k < 4; ++k)
+            for (int s = 0; s < parts; ++s) {
+                const double t = double(s) / parts;
+                xy.push_back(corners[k][0] + t * (corners[k + 1][0] - corners[k][0]));
+                xy.push_back(corners[k][1] + t * (corners[k + 1][1] - corners[k][1]));
+            }
+        const int n = 4 * parts;
+        for (int k = 0; k < n; ++k) segments.insert(segments.end(), {first + k, first + (k + 1) % n});
+    };
+    loop(0, 0, side, side, 10);
+    if (hole) loop(0.4 * side, 0.4 * side, 0.6 * side, 0.6 * side, 2);
+    triangulateio in, out;
+    in.pointlist = QuadMalloc(xy);
+    in.numberofpoints = int(xy.size() / 2);
+    in.segmentlist = QuadMalloc(segments);
+    in.numberofsegments = int(segments.size() / 2);
+    if (hole) {
+        in.holelist = QuadMalloc(std::vector<double>{0.5 * side, 0.5 * side});
+        in.numberofholes = 1;
+    }
+    char switches[64];
+    std::snprintf(switches, sizeof switches, "pa%fzenYY", maxArea);
+    triangulate(switches, &in, &out, nullptr);
+    auto mesh = std::make_unique<MeshQuad>();
+    for (int i = 0; i < out.numberofpoints; ++i)
+        mesh->AddVertex(float(out.pointlist[2 * i]), float(out.pointlist[2 * i + 1]));
+    for (int t = 0; t < out.numberoftriangles; ++t)
+        mesh->AddTriangle(uint32_t(out.trianglelist[3 * t]), uint32_t(out.trianglelist[3 * t + 1]),
+                          uint32_t(out.trianglelist[3 * t + 2]));
+    mesh->BuildEdges(uint32_t(segments.size() / 2), segments.data());
+    FreeTriangulation(in);
+    FreeTriangulation(out);
+    return mesh;
+}
+
+// Every field of the mesh, to tell "changed nothing" bit for bit.
+std::string QuadSnapshot(const MeshQuad& mesh)
+{
+    std::ostringstream s;
+    for (const QuadVertex& v : mesh.vertices) {
+        s << FloatBits(v.position[0]) << ',' << FloatBits(v.position[1]) << ',' << v.alive << " f";
+        for (uint32_t f : v.faces) s << f << ',';
+        s << " e";
+        for (uint32_t e : v.edges) s << e << ',';
+        s << '\n';
+    }
+    for (const QuadEdge& e : mesh.edges)
+        s << e.vertex[0] << ',' << e.vertex[1] << ',' << e.face[0] << ',' << e.face[1] << ',' << e.state << ','
+          << e.level << ',' << e.boundary << ',' << e.alive << ',' << e.heapPos << '\n';
+    for (const QuadFace& f : mesh.faces) {
+        for (int k = 0; k < 4; ++k) s << f.vertex[k] << ',' << f.edge[k] << ',';
+        s << f.closed << ',' << f.alive << '\n';
+    }
+    for (uint32_t e : mesh.front) s << e << ',';
+    s << '|' << FloatBits(mesh.meanBoundaryLength) << ',' << mesh.currentLevel << ',' << mesh.boundaryEdgeCount;
+    return s.str();
+}
+
+// --- Accessors and helpers --------------------------------------------------
+
+TEST(MeshQuadElements, AccessorsAndGeometryHelpers)
+{
+    const float o[2] = {0, 0}, east[2] = {10, 0}, west[2] = {-3, 0}, north[2] = {0, 4};
+    EXPECT_EQ(FloatBits(QuadGeometry::AngleAt(o, east, west)), 0x40490FDAu);
+    EXPECT_FLOAT_EQ(QuadGeometry::AngleAt(o, o, east), 1.5707964f);
+    EXPECT_FLOAT_EQ(QuadGeometry::AngleAt(o, east, north), 1.5707964f);
+    EXPECT_EQ(QuadGeometry::AngleAt(o, east, east), 0.0f);
+
+    struct Case {
+        const char* name;
+        QuadPoint p1, p2, q1, q2;
+        bool intersect, cross;
+    };
+    const Case cases[] = {
+        {"crossing", {0, 0}, {10, 10}, {0, 10}, {10, 0}, true, true},
+        {"shared end", {0, 0}, {10, 0}, {10, 0}, {10, 10}, true, false},
+        {"touching at an end of one", {0, 0}, {10, 0}, {5, 0}, {5, 10}, true, false},
+        {"apart", {0, 0}, {10, 0}, {20, -5}, {20, 5}, false, false},
+        {"parallel", {0, 0}, {10, 0}, {0, 1}, {10, 1}, false, false},
+        {"collinear overlapping", {0, 0}, {10, 0}, {5, 0}, {15, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        const float p1[2] = {c.p1.x, c.p1.y}, p2[2] = {c.p2.x, c.p2.y};
+        const float q1[2] = {c.q1.x, c.q1.y}, q2[2] = {c.q2.x, c.q2.y};
+        float out[2] = {-7, -7};
+        EXPECT_EQ(QuadGeometry::IntersectSegments(p1, p2, q1, q2, out), c.intersect) << c.name;
+        EXPECT_EQ(QuadGeometry::SegmentsCross(p1, p2, q1, q2), c.cross) << c.name;
+    }
+    float out[2] = {-7, -7};
+    const float p1[2] = {0, 0}, p2[2] = {10, 0}, q1[2] = {0, 1}, q2[2] = {10, 1};
+    QuadGeometry::IntersectSegments(p1, p2, q1, q2, out);
+    EXPECT_EQ(out[0], -7.0f) << "parallel segments leave out untouched";
+
+    QuadEdge edge(0, 1);
+    edge.face[0] = 5;
+    EXPECT_TRUE(edge.ReplaceFace(NoIndex, 2));
+    EXPECT_EQ(edge.face[0], 2u);
+    EXPECT_EQ(edge.face[1], 5u);
+
+    QuadFace dead;
+    dead.vertex[0] = 1, dead.vertex[1] = 2, dead.vertex[2] = 3;
+    EXPECT_TRUE(dead.IsTriangle());
+    dead.alive = false;
+    EXPECT_FALSE(dead.IsTriangle());
+    EXPECT_FALSE(dead.IsQuad());
+    EXPECT_FALSE(dead.ReplaceVertex(1, 7));
+    EXPECT_EQ(dead.vertex[0], 1u);
+
+    auto mesh = TwoTriangles();
+    EXPECT_EQ(mesh->FindEdge(0, 0), NoIndex);
+    EXPECT_EQ(mesh->FindEdge(2, 0), mesh->FindEdge(0, 2));
+    const std::string before = QuadSnapshot(*mesh);
+    const uint32_t boundaryEdge = mesh->FindEdge(0, 1);
+    const uint32_t diagonal = mesh->FindEdge(0, 2);
+    struct Bad {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Bad bad[] = {
+        {"vertex coordinate 2", [&] { mesh->vertices[0].GetPosition(2); }},
+        {"vertex set position 2", [&] { mesh->vertices[0].SetPosition(2, 1.0f); }},
+        {"vertex edge past its set", [&] { mesh->vertices[0].GetEdge(9); }},
+        {"vertex face past its set", [&] { mesh->vertices[0].GetFace(2); }},
+        {"edge end 2", [&] { mesh->edges[0].GetVertex(2); }},
+        {"face corner 4", [&] { mesh->faces[0].GetVertex(4); }},
+        {"face side 4", [&] { mesh->faces[0].SetEdge(4, 0); }},
+        {"mesh vertex out of range", [&] { mesh->GetVertex(4); }},
+        {"mesh face out of range", [&] { mesh->GetFace(2); }},
+        {"kill of a boundary edge", [&] { mesh->edges[boundaryEdge].Kill(); }},
+        {"replace by a present face", [&] { mesh->edges[diagonal].ReplaceFace(0, 1); }},
+        {"replace of an absent face", [&] { mesh->edges[diagonal].ReplaceFace(7, 8); }},
+        {"pop from an empty front", [&] { mesh->PopFront(); }},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_THROW(b.call(), QuadMeshError) << b.name;
+        EXPECT_EQ(QuadSnapshot(*mesh), before) << b.name;
+    }
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadElements, AFailedCheckOnAWorkerThreadLeavesThroughTheError)
+{
+    // The mesh build runs pieces side by side: the error reaches the
+    // worker's catcher, the program goes on.
+    std::string caught;
+    std::thread worker([&] {
+        auto mesh = TwoTriangles();
+        try {
+            mesh->GetFace(9);
+        } catch (const QuadMeshError& error) {
+            caught = error.what();
+        }
+    });
+    worker.join();
+    EXPECT_NE(caught.find("MeshQuad.cpp:"), std::string::npos) << caught;
+}
+
+// --- Building from triangles ------------------------------------------------
+
+TEST(MeshQuadBuild, EdgesFacesAndFrontFromTriangles)
+{
+    auto mesh = TwoTriangles();
+    // Numbered by (smaller end, larger end).
+    ASSERT_EQ(mesh->edges.size(), 5u);
+    const uint32_t ends[5][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {2, 3}};
+    for (uint32_t e = 0; e < 5; ++e) {
+        EXPECT_EQ(mesh->edges[e].vertex[0], ends[e][0]);
+        EXPECT_EQ(mesh->edges[e].vertex[1], ends[e][1]);
+        EXPECT_EQ(mesh->edges[e].boundary, e != 1) << e;
+    }
+    EXPECT_EQ(mesh->edges[1].face[0], 0u);
+    EXPECT_EQ(mesh->edges[1].face[1], 1u);
+    EXPECT_EQ(mesh->edges[0].face[1], NoIndex);
+    EXPECT_EQ(mesh->faces[0].edge[0], 0u); // 0-1
+    EXPECT_EQ(mesh->faces[0].edge[1], 3u); // 1-2
+    EXPECT_EQ(mesh->faces[0].edge[2], 1u); // 2-0
+    EXPECT_FLOAT_EQ(mesh->meanBoundaryLength, 10.0f);
+    mesh->InitFront();
+    EXPECT_EQ(mesh->boundaryEdgeCount, 4u);
+    EXPECT_EQ(mesh->front.size(), 4u);
+    // Every side meets two right-angled corners: both bits set.
+    for (uint32_t e : {0u, 2u, 3u, 4u}) {
+        EXPECT_EQ(mesh->edges[e].level, 0u);
+        EXPECT_EQ(mesh->edges[e].state, 3) << e;
+    }
+    EXPECT_EQ(mesh->edges[1].level, NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+
+    // A triangulation with a hole: every input segment is a boundary edge.
+    auto holed = TriangulatedSquare(100, true, 40);
+    holed->InitFront();
+    EXPECT_EQ(holed->boundaryEdgeCount, 48u);
+    EXPECT_GT(holed->faces.size(), 50u);
+    EXPECT_EQ(CheckQuadMesh(*holed), "");
+}
+
+TEST(MeshQuadBuild, AnEdgeWithoutFaceFailsTheCheck)
+{
+    MeshQuad mesh;
+    mesh.AddVertex(0, 0);
+    mesh.AddVertex(1, 0);
+    mesh.AddVertex(0, 1);
+    mesh.AddTriangle(0, 1, 2);
+    const int notAnEdge[2] = {0, 3};
+    EXPECT_THROW(mesh.BuildEdges(1, notAnEdge), QuadMeshError);
+}
+
+// --- Queries ------------------------------------------------------------------
+
+TEST(MeshQuadQueries, OpenTrianglesNeighboursAndAngles)
+{
+    // Between two open triangles: the one in which the edge runs from its
+    // vertex 1 to its vertex 0.
+    auto mesh = TwoTriangles();
+    const uint32_t diagonal = mesh->FindEdge(0, 2);
+    EXPECT_EQ(mesh->OpenTriangle(diagonal), 0u); // (0, 1, 2) runs 2 -> 0
+    mesh->faces[0].closed = true;
+    EXPECT_EQ(mesh->OpenTriangle(diagonal), 1u);
+    mesh->faces[1].closed = true;
+    EXPECT_EQ(mesh->OpenTriangle(diagonal), NoIndex);
+    mesh->faces[0].closed = mesh->faces[1].closed = false;
+
+    // A dangling front edge: its own neighbour at its free end, a full turn.
+    mesh->InitFront();
+    mesh->edges[diagonal].level = 1;
+    const FrontSide start{diagonal, mesh->OpenTriangle(diagonal)};
+    bool ownNeighbour = false;
+    for (uint32_t dir : {0u, 1u}) {
+        const FrontSide next = mesh->NextFrontSide(start, dir);
+        if (next.edge == diagonal) {
+            ownNeighbour = true;
+            EXPECT_EQ(next.triangle, 0u);
+            EXPECT_EQ(FloatBits(mesh->FrontAngle(diagonal, diagonal, dir)), FloatBits(6.283185f));
+        }
+    }
+    EXPECT_FALSE(ownNeighbour) << "both ends of the diagonal carry other front edges";
+    mesh->edges[diagonal].level = NoIndex;
+
+    auto fan = FourTriangles();
+    fan->InitFront();
+    const uint32_t spoke = fan->FindEdge(0, 4);
+    fan->edges[spoke].level = 1;
+    const FrontSide side{spoke, fan->OpenTriangle(spoke)};
+    uint32_t freeEnd = NoIndex;
+    for (uint32_t dir : {0u, 1u})
+        if (fan->NextFrontSide(side, dir).edge == spoke) freeEnd = dir;
+    ASSERT_NE(freeEnd, NoIndex);
+    const FrontSide back = fan->NextFrontSide(side, freeEnd);
+    EXPECT_NE(back.triangle, side.triangle);
+    EXPECT_EQ(FloatBits(fan->FrontAngle(spoke, spoke, 1 - freeEnd)), FloatBits(6.283185f));
+    // At its outline end the spoke splits the right angle in two.
+    const FrontSide atCorner = fan->NextFrontSide(side, 1 - freeEnd);
+    EXPECT_NEAR(fan->FrontAngle(spoke, atCorner.edge, freeEnd), 0.7853982f, 1e-6f);
+    EXPECT_EQ(CheckQuadMesh(*fan), "");
+
+    // Around a vertex: stops at the outline and at quads.
+    const uint32_t e01 = fan->FindEdge(0, 1);
+    EXPECT_EQ(fan->NextEdgeAroundVertex(0, e01, true), spoke);
+    EXPECT_EQ(fan->NextEdgeAroundVertex(0, e01, false), NoIndex);
+    EXPECT_EQ(fan->SharedVertex(e01, spoke), 0u);
+    EXPECT_EQ(fan->SharedVertex(e01, fan->FindEdge(2, 3)), NoIndex);
+    EXPECT_EQ(fan->FaceAcross(0, 1), 1u);
+    EXPECT_EQ(fan->FaceAcross(0, 0), NoIndex);
+    EXPECT_FLOAT_EQ(fan->TriangleArea(0), 25.0f);
+    EXPECT_FLOAT_EQ(fan->EdgeLength(spoke), std::sqrt(50.0f));
+    EXPECT_TRUE(fan->IsBoundaryVertex(0));
+    EXPECT_FALSE(fan->IsBoundaryVertex(4));
+    EXPECT_TRUE(fan->IsFrontVertex(4));
+    EXPECT_FALSE(fan->IsSurroundedByQuads(4));
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadQueries, CornerAnglesOfAReflexQuad)
+{
+    // A dart: the corner at the origin opens 200 degrees inside.
+    const float r = 10.0f, a = 100.0f * 3.14159265f / 180.0f;
+    const std::vector<QuadPoint> points = {{0, 0}, {r * std::cos(-a), r * std::sin(-a)}, {20, 0},
+                                           {r * std::cos(a), r * std::sin(a)}};
+    MeshQuad mesh;
+    for (const QuadPoint& p : points) mesh.AddVertex(p.x, p.y);
+    mesh.faces.emplace_back();
+    for (uint32_t k = 0; k < 4; ++k) {
+        mesh.faces[0].vertex[k] = k;
+        mesh.vertices[k].AddFace(0);
+    }
+    const int outline[8] = {0, 1, 1, 2, 2, 3, 3, 0};
+    mesh.BuildEdges(4, outline);
+    EXPECT_NEAR(mesh.CornerAngle(0, 0), 3.4907f, 1e-4f);
+    float sum = 0.0f;
+    for (uint32_t k = 0; k < 4; ++k) sum += mesh.CornerAngle(0, k);
+    EXPECT_NEAR(sum, 2.0f * 3.14159265f, 1e-4f);
+    EXPECT_TRUE(mesh.IsSurroundedByQuads(2));
+    EXPECT_TRUE(mesh.IsBetweenQuads(0));
+    mesh.faces[0].alive = false;
+    EXPECT_EQ(mesh.CornerAngle(0, 1), 10000000.0f);
+    mesh.faces[0].alive = true;
+    EXPECT_EQ(CheckQuadMesh(mesh), "");
+}
+
+TEST(MeshQuadQueries, WalkingTheFrontComesBackToItsStart)
+{
+    auto mesh = TriangulatedSquare(100, true, 60);
+    mesh->InitFront();
+    for (uint32_t first : {0u, 40u}) { // an edge of the outline, then of the hole
+        const uint32_t e = mesh->FindEdge(first, first + 1);
+        ASSERT_NE(e, NoIndex);
+        const FrontSide start{e, mesh->OpenTriangle(e)};
+        FrontSide at = start;
+        std::vector<uint32_t> seen;
+        do {
+            seen.push_back(at.edge);
+            EXPECT_TRUE(mesh->IsBoundaryEdge(at.edge));
+            EXPECT_EQ(at.triangle, mesh->OpenTriangle(at.edge));
+            at = mesh->NextFrontSide(at, 1);
+        } while (!(at == start) && seen.size() < 100);
+        EXPECT_EQ(seen.size(), first == 0 ? 40u : 8u) << "loop of " << first;
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+    }
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+// --- Move limits -------------------------------------------------------------
+
+TEST(MeshQuadMoves, LimitsInTrianglesAndQuads)
+{
+    auto mesh = HandMesh({{0, 0}, {10, 0}, {0, 10}}, {{0, 1, 2}}, {0, 1, 1, 2, 2, 0});
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        float d[2];
+        float lower, upper;
+    };
+    const Case cases[] = {
+        {"towards the far side", {s, s}, -10000000.0f, std::sqrt(50.0f)},
+        {"away from it", {-s, -s}, -std::sqrt(50.0f), 10000000.0f},
+        {"parallel to it", {-s, s}, -10000000.0f, 10000000.0f},
+    };
+    for (const Case& c : cases) {
+        float limits[2] = {0, 0};
+        mesh->MoveLimitsInTriangle(0, 0, c.d, limits);
+        EXPECT_NEAR(limits[0], c.lower, 1e-4f) << c.name;
+        EXPECT_NEAR(limits[1], c.upper, 1e-4f) << c.name;
+    }
+    float limits[2];
+    EXPECT_THROW(mesh->MoveLimitsInTriangle(3, 0, cases[0].d, limits), QuadMeshError);
+
+    // Round a vertex: the tightest face wins; a face parallel to the move leaves it open.
+    auto square = TwoTriangles();
+    const float east[2] = {1, 0};
+    square->MoveLimits(0, east, limits);
+    EXPECT_EQ(limits[0], -10000000.0f);
+    EXPECT_NEAR(limits[1], 10.0f, 1e-4f);
+
+    // A dart whose corner opposite the moving vertex is reflex: the long line
+    // through its far side 0-1 stops the move before the side itself would.
+    const float r = 10.0f, a = 100.0f * 3.14159265f / 180.0f;
+    MeshQuad dart;
+    dart.AddVertex(0, 0);
+    dart.AddVertex(r * std::cos(-a), r * std::sin(-a));
+    dart.AddVertex(20, 0);
+    dart.AddVertex(r * std::cos(a), r * std::sin(a));
+    dart.faces.emplace_back();
+    for (uint32_t k = 0; k < 4; ++k) {
+        dart.faces[0].vertex[k] = k;
+        dart.vertices[k].AddFace(0);
+    }
+    const int outline[8] = {0, 1, 1, 2, 2, 3, 3, 0};
+    dart.BuildEdges(4, outline);
+    const float len = std::hypot(1.0f, 0.2f);
+    const float d[2] = {-1.0f / len, 0.2f / len};
+    dart.MoveLimitsInQuad(2, 0, d, limits);
+    // Where the move's line meets the line through corners 0 and 1.
+    const double k = double(dart.vertices[1].position[1]) / dart.vertices[1].position[0];
+    const double x = 4.0 / (k + 0.2), y = k * x;
+    EXPECT_NEAR(limits[1], std::hypot(20.0 - x, y), 1e-3);
+    EXPECT_EQ(limits[0], -10000000.0f);
+    EXPECT_EQ(CheckQuadMesh(dart), "");
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+// --- Front heap ---------------------------------------------------------------
+
+TEST(MeshQuadHeap, PopsInFrontOrder)
+{
+    auto mesh = TriangulatedSquare(100, false, 4);
+    ASSERT_GE(mesh->edges.size(), 1000u);
+    std::mt19937 random(106);
+    std::vector<uint32_t> pushed;
+    for (uint32_t e = 0; e < 1000; ++e) {
+        mesh->edges[e].level = random() % 6;
+        mesh->edges[e].state = int32_t(random() % 4);
+        mesh->PushFront(e);
+        pushed.push_back(e);
+    }
+    ASSERT_EQ(CheckQuadMesh(*mesh), "");
+    std::vector<uint32_t> expected = pushed;
+    // Level ascending, state descending, index ascending.
+    std::sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+        const QuadEdge &x = mesh->edges[a], &y = mesh->edges[b];
+        return std::make_tuple(x.level, -x.state, a) < std::make_tuple(y.level, -y.state, b);
+    });
+    for (size_t k = 1; k < expected.size(); ++k) EXPECT_TRUE(mesh->FrontPrecedes(expected[k - 1], expected[k]));
+    // A key set to NoIndex leaves from the middle of the heap.
+    const uint32_t leaving = mesh->front[mesh->front.size() / 2];
+    mesh->edges[leaving].level = NoIndex;
+    mesh->edges[leaving].state = 0;
+    mesh->RepositionInFront(leaving);
+    EXPECT_EQ(mesh->edges[leaving].heapPos, NoIndex);
+    EXPECT_EQ(mesh->front.size(), 999u);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    expected.erase(std::find(expected.begin(), expected.end(), leaving));
+    std::vector<uint32_t> popped;
+    while (!mesh->front.empty()) {
+        popped.push_back(mesh->PopFront());
+        EXPECT_EQ(mesh->edges[popped.back()].heapPos, NoIndex);
+    }
+    EXPECT_EQ(popped, expected);
+    EXPECT_FALSE(mesh->FrontPrecedes(5, 5));
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadHeap, PostponedAndRemovedEdges)
+{
+    auto mesh = TriangulatedSquare(100, false, 100);
+    ASSERT_GE(mesh->edges.size(), 20u);
+    for (uint32_t e = 0; e < 20; ++e) {
+        mesh->edges[e].level = e < 10 ? 4 : 5;
+        mesh->edges[e].state = int32_t(e % 4);
+        mesh->PushFront(e);
+    }
+    // Level 4, state 3, lowest index: edge 3.
+    const uint32_t first = mesh->PopFront();
+    EXPECT_EQ(first, 3u);
+    mesh->PostponeFrontEdge(first);
+    EXPECT_EQ(mesh->edges[first].level, 5u);
+    std::vector<uint32_t> order;
+    while (!mesh->front.empty()) order.push_back(mesh->PopFront());
+    const auto at = std::find(order.begin(), order.end(), first);
+    for (auto it = at; it != order.end(); ++it) EXPECT_EQ(mesh->edges[*it].level, 5u);
+    EXPECT_EQ(std::count_if(order.begin(), at, [&](uint32_t e) { return mesh->edges[e].level == 4; }), 9);
+    // Equal level and state: lower index first; a higher state before a lower.
+    EXPECT_TRUE(mesh->FrontPrecedes(11, 15));
+    EXPECT_TRUE(mesh->FrontPrecedes(19, 16));
+
+    // One entry: popped by swapping with itself.
+    mesh->PushFront(7);
+    EXPECT_EQ(mesh->PopFront(), 7u);
+    EXPECT_TRUE(mesh->front.empty());
+    mesh->PushFront(7);
+    EXPECT_THROW(mesh->PushFront(7), QuadMeshError);
+    mesh->RemoveFromFront(7);
+    EXPECT_TRUE(mesh->front.empty());
+    EXPECT_EQ(mesh->edges[7].level, NoIndex);
+    for (QuadEdge& e : mesh->edges) e.level = NoIndex, e.state = 0;
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadHeap, StateBitsFollowTheFrontAngles)
+{
+    // Corner 0 opens exactly 3 pi / 4 (as a float) inside one triangle.
+    auto mesh = HandMesh({{0, 0}, {10, 0}, {5, 15}, {-10, 10}}, {{0, 1, 3}, {1, 2, 3}},
+                         {0, 1, 1, 2, 2, 3, 3, 0});
+    mesh->InitFront();
+    const uint32_t bottom = mesh->FindEdge(0, 1);
+    const FrontSide side{bottom, mesh->OpenTriangle(bottom)};
+    const float atCorner0 = mesh->FrontAngle(bottom, mesh->NextFrontSide(side, 0).edge, 1);
+    ASSERT_EQ(FloatBits(atCorner0), FloatBits(2.3561945f));
+    const float atCorner1 = mesh->FrontAngle(bottom, mesh->NextFrontSide(side, 1).edge, 0);
+    ASSERT_LT(atCorner1, 2.3561945f);
+    EXPECT_EQ(mesh->edges[bottom].state, 1);
+    // Set and cleared bit by bit, from any stored state.
+    for (int32_t stored : {0, 1, 2, 3}) {
+        mesh->edges[bottom].state = stored;
+        mesh->UpdateFrontState(bottom);
+        EXPECT_EQ(mesh->edges[bottom].state, 1) << stored;
+    }
+    // A dead edge keeps its state and leaves the heap.
+    const uint32_t diagonal = mesh->FindEdge(1, 3);
+    mesh->edges[diagonal].level = 0;
+    mesh->edges[diagonal].state = 2;
+    mesh->PushFront(diagonal);
+    mesh->edges[diagonal].alive = false;
+    mesh->UpdateFrontState(diagonal);
+    EXPECT_EQ(mesh->edges[diagonal].state, 2);
+    EXPECT_EQ(mesh->edges[diagonal].heapPos, NoIndex);
+    mesh->edges[diagonal].alive = true;
+    mesh->edges[diagonal].level = NoIndex;
+    mesh->edges[diagonal].state = 0;
+    EXPECT_EQ(mesh->front.size(), 4u);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+// --- Forming faces ------------------------------------------------------------
+
+TEST(MeshQuadForm, FacesFromTheirBoundingEdges)
+{
+    {
+        auto mesh = TwoTriangles();
+        const uint32_t bounding[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3),
+                                      mesh->FindEdge(3, 0)};
+        const uint32_t diagonal = mesh->FindEdge(0, 2);
+        const uint32_t quad = mesh->FormQuad(bounding);
+        ASSERT_EQ(quad, 2u);
+        EXPECT_TRUE(mesh->faces[quad].IsQuad());
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(mesh->faces[quad].vertex[k], k);
+            EXPECT_EQ(mesh->faces[quad].edge[k], bounding[k]);
+            EXPECT_TRUE(mesh->vertices[k].alive);
+        }
+        EXPECT_FALSE(mesh->edges[diagonal].alive);
+        EXPECT_FALSE(mesh->faces[0].alive || mesh->faces[1].alive);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+        // Asked again: the face is there, nothing changes.
+        const std::string before = QuadSnapshot(*mesh);
+        EXPECT_EQ(mesh->FormQuad(bounding), quad);
+        EXPECT_EQ(QuadSnapshot(*mesh), before);
+    }
+    {
+        auto mesh = FourTriangles();
+        mesh->InitFront();
+        const uint32_t bounding[4] = {mesh->FindEdge(1, 2), mesh->FindEdge(2, 3), mesh->FindEdge(3, 0),
+                                      mesh->FindEdge(0, 1)};
+        std::vector<uint32_t> spokes;
+        for (uint32_t v = 0; v < 4; ++v) spokes.push_back(mesh->FindEdge(v, 4));
+        mesh->edges[spokes[0]].level = 1; // killed edges lose their level
+        const uint32_t quad = mesh->FormQuad(bounding);
+        ASSERT_EQ(quad, 4u);
+        const uint32_t corners[4] = {1, 2, 3, 0};
+        for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(mesh->faces[quad].vertex[k], corners[k]);
+        EXPECT_FALSE(mesh->vertices[4].alive);
+        for (uint32_t e : spokes) EXPECT_FALSE(mesh->edges[e].alive);
+        EXPECT_EQ(mesh->edges[spokes[0]].level, NoIndex);
+        for (uint32_t v = 0; v < 4; ++v) {
+            EXPECT_EQ(mesh->vertices[v].edges.size(), 2u) << v;
+            ASSERT_EQ(mesh->vertices[v].faces.size(), 1u) << v;
+            EXPECT_EQ(*mesh->vertices[v].faces.begin(), quad);
+        }
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // Three edges round one triangle give it back; round a fan of three,
+        // one new triangle and a dead centre.
+        auto mesh = HandMesh({{0, 0}, {10, 0}, {5, 10}, {5, 3}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
+                             {0, 1, 1, 2, 2, 0});
+        const uint32_t one[3] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 3), mesh->FindEdge(3, 0)};
+        EXPECT_EQ(mesh->FormTriangle(one), 0u);
+        const uint32_t outer[3] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 0)};
+        const uint32_t made = mesh->FormTriangle(outer);
+        ASSERT_EQ(made, 3u);
+        EXPECT_TRUE(mesh->faces[made].IsTriangle());
+        EXPECT_FALSE(mesh->vertices[3].alive);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
+TEST(MeshQuadForm, RefusedRegionsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<MeshQuad>()> make;
+        std::vector<uint32_t> loop; // corners in the order of the bounding edges
+    };
+    const Case cases[] = {
+        {"region holds a quad",
+         [] {
+             auto mesh = HandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {5, 2}},
+                                  {{0, 1, 5}, {1, 4, 5}, {4, 0, 5}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}},
+                                  {0, 1, 1, 2, 2, 3, 3, 0});
+             mesh->InitFront();
+             const uint32_t inner[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 4), mesh->FindEdge(4, 5),
+                                        mesh->FindEdge(5, 0)};
+             EXPECT_NE(mesh->FormQuad(inner), NoIndex);
+             return mesh;
+         },
+         {1, 2, 3, 0}}, // the seed beside 1-2 is a triangle
+        {"region holds a closed triangle",
+         [] {
+             auto mesh = TwoTriangles();
+             mesh->InitFront();
+             mesh->faces[1].closed = true;
+             return mesh;
+         },
+         {0, 1, 2, 3}},
+        {"region holds another boundary edge",
+         [] {
+             auto mesh = TwoTriangles();
+             mesh->InitFront();
+             mesh->edges[mesh->FindEdge(0, 2)].boundary = true;
+             return mesh;
+         },
+         {0, 1, 2, 3}},
+        {"outline edges facing away",
+         [] {
+             auto mesh = TwoTriangles();
+             mesh->InitFront();
+             return mesh;
+         },
+         {0, 3, 2, 1}},
+        {"inner edges taken clockwise",
+         [] {
+             auto mesh = TriangulatedSquare(100, false, 100);
+             mesh->InitFront();
+             return mesh;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        uint32_t bounding[4];
+        if (c.loop.empty()) {
+            // The four outer sides of an inner triangle pair, taken clockwise:
+            // the flood runs outwards and meets the outline.
+            std::vector<uint32_t> sides;
+            for (uint32_t e = 0; e < mesh->edges.size() && sides.empty(); ++e) {
+                if (mesh->edges[e].boundary) continue;
+                for (uint32_t f : mesh->edges[e].face) {
+                    const QuadFace& t = mesh->faces[f];
+                    uint32_t k = 0;
+                    while (t.edge[k] != e) ++k;
+                    sides.push_back(t.edge[(k + 1) % 3]);
+                    sides.push_back(t.edge[(k + 2) % 3]);
+                }
+                if (std::any_of(sides.begin(), sides.end(),
+                                [&](uint32_t side) { return mesh->edges[side].boundary; }))
+                    sides.clear();
+            }
+            ASSERT_EQ(sides.size(), 4u);
+            for (uint32_t k = 0; k < 4; ++k) bounding[k] = sides[3 - k];
+        } else {
+            for (uint32_t k = 0; k < 4; ++k) bounding[k] = mesh->FindEdge(c.loop[k], c.loop[(k + 1) % 4]);
+        }
+        const std::string before = QuadSnapshot(*mesh);
+        EXPECT_EQ(mesh->FormQuad(bounding), NoIndex) << c.name;
+        EXPECT_EQ(QuadSnapshot(*mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.name;
+    }
+}
+
+} // namespace
