@@ -26,6 +26,10 @@ public:
     // accessoryMode binds the model to the current avatar (hair and the
     // like rigidly, shoes through their accessory map).
     Transformer3D* Load(const QString& path, bool createSkins, float scale, bool accessoryMode);
+    // Reads and checks the document alone (its scene and nodes), so that a
+    // refused one is known before anything changes; the next Load of that
+    // path builds from it. False when refused (the user was told why).
+    bool Open(const QString& path);
 
     // Of the last load: the DOM's parse and our build, in seconds.
     double parseSeconds = 0.0;
