@@ -122,9 +122,11 @@ bool AccessoryJointName(const QString& accessoryName, QString& joint)
 }
 
 Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const QString& path,
-                                bool asAvatar, float scale, bool asAccessory, bool* reported)
+                                bool asAvatar, float scale, bool asAccessory, bool* reported,
+                                ColladaLoader* opened)
 {
-    ColladaLoader loader;
+    ColladaLoader own;
+    ColladaLoader& loader = opened ? *opened : own;
     Transformer3D* root = loader.Load(path, asAvatar, scale, asAccessory);
     if (reported) *reported = !root && !loader.failure.isEmpty();
     if (parent && root) {

@@ -9,6 +9,7 @@
 
 namespace Sartorine {
 
+class ColladaLoader;
 class SceneGraph;
 class Transformer3D;
 
@@ -45,10 +46,11 @@ void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool
 // with it the file's first accessory node is hung on its joint and the tree
 // is left to the caller. The tree's root, or null; reported (when given)
 // tells whether the reader has already shown the user why it refused the
-// file.
+// file. An opened loader (ColladaLoader::Open) builds from the document it
+// holds.
 Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const QString& path,
                                 bool asAvatar, float scale, bool asAccessory,
-                                bool* reported = nullptr);
+                                bool* reported = nullptr, ColladaLoader* opened = nullptr);
 
 // One COLLADA accessory onto the avatar; only the scale reaches the reader,
 // the eight values become the store's avatar import values on success.

@@ -14,6 +14,7 @@
 #include "document/AvatarFile.h"
 #include "document/AvatarLoading.h"
 #include "document/AvatarLoadingSupport.h"
+#include "document/ColladaLoader.h"
 #include "document/FbxLoader.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
@@ -256,6 +257,15 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
         }
     }
 
+    // A COLLADA document is read and checked before the avatar goes.
+    ColladaLoader colladaDocument;
+    if (collada && !colladaDocument.Open(path)) {
+        RebuildAvatarOutline();
+        display.Restore();
+        if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
+        return false;
+    }
+
     Avatar& avatar = gLibrary.avatar;
     if (addToWorkplace) {
         for (LibraryFileSlot slot :
@@ -278,7 +288,8 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     // The COLLADA reader names what is wrong with a document it refuses.
     bool reported = false;
     if (collada)
-        model = LoadColladaModel(scene, avatar.root, path, true, scale, false, &reported);
+        model = LoadColladaModel(scene, avatar.root, path, true, scale, false, &reported,
+                                 &colladaDocument);
     else if (avatarFile)
         result = LoadAvatarFile(scene, path, addToWorkplace, false);
     else

@@ -519,6 +519,76 @@ IntSpan ColladaLoader::Impl::IntsOf(const domListOfInts& list) const
     return SpanOf<IntSpan>(list, shadowInts);
 }
 
+bool ColladaLoader::Open(const QString& path)
+{
+    Impl& d = *impl_;
+    failure.clear();
+    d.path = path;
+    folder = QFileInfo(path).absolutePath() + "/";
+    const std::string file = path.toLocal8Bit().toStdString();
+    // A document this loader holds already is used as it is.
+    if (d.document && d.document == d.dae.getRoot141(file) && d.visualScene) return true;
+    Progress("Reading Collada .dae File", 2);
+    struct Active {
+        explicit Active(Impl* d) { activeLoad = d; }
+        ~Active() { activeLoad = nullptr; }
+    } active(&d);
+    // A refusal: the document and the tables go, and the user reads why.
+    auto refuse = [&](const QString& reason) {
+        d.dae.clear();
+        d.document = nullptr;
+        d.ClearTables();
+        // The request for the file only where an address is set.
+        const QString address = SupportAddress().trimmed();
+        failure = ColladaTr("Failed to load the COLLADA file. ") + reason;
+        if (!address.isEmpty())
+            failure += ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
+                       address + QStringLiteral(".");
+        ShowMessageBoxOfKind(failure, 2);
+        return false;
+    };
+
+    PerformanceTimer clock;
+    d.dae.clear();
+    d.ClearTables();
+    QByteArray text = Utf8OfUtf16Document(path);
+    if (text.isEmpty()) {
+        QFile in(path);
+        if (in.open(QIODevice::ReadOnly)) text = in.readAll();
+    }
+    const QByteArray shadowed = d.ShadowNumberLists(text);
+    if (!shadowed.isEmpty()) text = shadowed;
+    const QString fault = XmlFault(path, text);
+    if (!fault.isEmpty()) {
+        Log("Load failed in COLLADA DOM\n");
+        return refuse(fault);
+    }
+    d.document = d.dae.openFromMemory141(file, text.constData());
+    parseSeconds = clock.Lap();
+    Progress("Reading Collada .dae File", 20);
+    if (!d.document) {
+        Log("Load failed in COLLADA DOM\n");
+        return refuse(ColladaTr("The file is not a COLLADA 1.4 document."));
+    }
+    domCOLLADA::domSceneRef scene = d.document->getScene();
+    if (!scene || !scene->getInstance_visual_scene()) {
+        Log("No scene found! \n");
+        return refuse(ColladaTr("The document names no visual scene to show."));
+    }
+    const daeURI& sceneUrl = scene->getInstance_visual_scene()->getUrl();
+    d.visualScene = ResolveAs<domVisual_scene>(sceneUrl);
+    if (!d.visualScene) {
+        Log("Unable to locate visual scene!");
+        return refuse(ColladaTr("The visual scene \"%1\" the document shows is not in it.")
+                          .arg(QString::fromUtf8(sceneUrl.originalStr().c_str())));
+    }
+    if (d.visualScene->getNode_array().getCount() == 0) {
+        Log("#Nodes not found in Visual Scene\n");
+        return refuse(ColladaTr("Its visual scene holds no node."));
+    }
+    return true;
+}
+
 Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float scaleFactor,
                                    bool accessoryMode)
 {
@@ -528,22 +598,22 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     unitName = QStringLiteral("meter");
     scale = 1.0f;
     upAxis = 1;
-    parseSeconds = buildSeconds = 0.0;
-    d.path = path;
-    d.createSkins = createSkins;
-    folder = QFileInfo(path).absolutePath() + "/";
+    buildSeconds = 0.0;
     Log("Start Collada File (%s) Loading\n", path.toLocal8Bit().constData());
-    Progress("Reading Collada .dae File", 2);
+    PerformanceTimer clock;
+    const bool held = d.document && d.path == path && d.visualScene;
+    if (!Open(path)) return nullptr;
+    if (!held) clock.Lap();
+    d.createSkins = createSkins;
 
     const ListSizes before = ListSizes::Now();
-    failure.clear();
     struct Active {
         explicit Active(Impl* d) { activeLoad = d; }
         ~Active() { activeLoad = nullptr; }
     } active(&d);
     // A refusal: the document and the tables go, and so does everything the
-    // load listed. A document refused for what it holds says why.
-    auto refuse = [&](Transformer3D* tree, const QString& reason = QString()) -> Transformer3D* {
+    // load listed.
+    auto refuse = [&](Transformer3D* tree) -> Transformer3D* {
         DeleteTree(tree);
         delete d.animation;
         d.animation = nullptr;
@@ -552,49 +622,9 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         d.document = nullptr;
         d.ClearTables();
         root = nullptr;
-        if (!reason.isEmpty()) {
-            // The request for the file only where an address is set.
-            const QString address = SupportAddress().trimmed();
-            failure = ColladaTr("Failed to load the COLLADA file. ") + reason;
-            if (!address.isEmpty())
-                failure += ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
-                           address + QStringLiteral(".");
-            ShowMessageBoxOfKind(failure, 2);
-        }
         return nullptr;
     };
-
-    PerformanceTimer clock;
-    const std::string file = path.toLocal8Bit().toStdString();
-    // A document this loader holds already is used as it is.
-    d.document = d.dae.getRoot141(file);
-    if (!d.document) {
-        QByteArray text = Utf8OfUtf16Document(path);
-        if (text.isEmpty()) {
-            QFile in(path);
-            if (in.open(QIODevice::ReadOnly)) text = in.readAll();
-        }
-        const QByteArray shadowed = d.ShadowNumberLists(text);
-        if (!shadowed.isEmpty()) text = shadowed;
-        const QString fault = XmlFault(path, text);
-        if (!fault.isEmpty()) {
-            Log("Load failed in COLLADA DOM\n");
-            return refuse(nullptr, fault);
-        }
-        d.document = d.dae.openFromMemory141(file, text.constData());
-    }
-    parseSeconds = clock.Lap();
-    Progress("Reading Collada .dae File", 20);
-    if (!d.document) {
-        Log("Load failed in COLLADA DOM\n");
-        return refuse(nullptr, ColladaTr("The file is not a COLLADA 1.4 document."));
-    }
     domCOLLADA* dom = d.document;
-    domCOLLADA::domSceneRef scene = dom->getScene();
-    if (!scene || !scene->getInstance_visual_scene()) {
-        Log("No scene found! \n");
-        return refuse(nullptr, ColladaTr("The document names no visual scene to show."));
-    }
 
     if (domAssetRef asset = dom->getAsset()) {
         for (size_t i = 0; i < asset->getContributor_array().getCount(); ++i) {
@@ -609,14 +639,6 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     }
     scale *= scaleFactor;
     d.unitFactor = scale * 1000.0f;
-
-    const daeURI& sceneUrl = scene->getInstance_visual_scene()->getUrl();
-    d.visualScene = ResolveAs<domVisual_scene>(sceneUrl);
-    if (!d.visualScene) {
-        Log("Unable to locate visual scene!");
-        return refuse(nullptr, ColladaTr("The visual scene \"%1\" the document shows is not in it.")
-                                   .arg(QString::fromUtf8(sceneUrl.originalStr().c_str())));
-    }
 
     Progress("Loading Materials", 40);
     for (size_t l = 0; l < dom->getLibrary_materials_array().getCount(); ++l) {
@@ -662,10 +684,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         root->SetLocalMatrix(root->localMatrix.Multiply(r));
     }
     if (root && createSkins && !d.SkinStep(accessoryMode)) return refuse(root);
-    if (!root) {
-        // A scene without nodes: the library as it was.
-        return refuse(nullptr, ColladaTr("Its visual scene holds no node."));
-    }
+    if (!root) return refuse(nullptr); // a scene without nodes, refused when opened
 
     Progress("Optimizing Geometry", 0);
     for (Shape* shape : d.shapesBuilt) {

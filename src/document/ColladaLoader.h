@@ -31,6 +31,10 @@ public:
     // a unit no reader could use (not a positive finite number). Reads the
     // document's head only.
     static double ReadUnitMeter(const QString& path);
+    // Reads and checks the document alone (its scene and nodes), so that a
+    // refused one is known before anything changes; the next Load of that
+    // path builds from it. False when refused (the user was told why).
+    bool Open(const QString& path);
 
     // Of the last load: the DOM's parse and our build, in seconds.
     double parseSeconds = 0.0;

@@ -30,7 +30,6 @@ TEST_F(AvatarColladaRefusal, TheReadersReasonIsTheOneMessage)
              return false;
          }},
         {"prop", [&] { return LoadSceneProp(*scene, path, 1.0f, false, 0, 1, 2, false, false, false) != nullptr; }},
-        // Last: a COLLADA body replaces the avatar as it is read.
         {"body", [&] { return LoadModel(path); }},
     };
     for (const auto& c : cases) {
@@ -40,7 +39,6 @@ TEST_F(AvatarColladaRefusal, TheReadersReasonIsTheOneMessage)
         ASSERT_EQ(messages.Shown().size(), shown + 1);
         EXPECT_EQ(messages.Shown().back().text.toStdString(), expected.toStdString());
         EXPECT_EQ(messages.Shown().back().kind, 2);
-        if (std::string(c.what) == "body") continue;
         // The body loaded before is still the avatar's.
         ASSERT_TRUE(gLibrary.avatar.root);
         EXPECT_EQ(gLibrary.avatar.root->children.size(), 1u);
