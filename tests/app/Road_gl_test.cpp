@@ -674,7 +674,10 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
             .section('\n', -1);
     };
     QString id;
-    if (!QTest::qWaitFor([&] { return !(id = dialog()).isEmpty(); }, 30000)) return false;
+    if (!QTest::qWaitFor([&] { return !(id = dialog()).isEmpty(); }, 30000)) {
+        Screen().save(QDir::currentPath() + "/road-screens/no-file-dialog.png");
+        return false;
+    }
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A click in the name field, above the file kinds' row at the foot.
         QRect box;
@@ -742,7 +745,16 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     KeyIn(first.windowId, "2");
     const QImage bare = Settled(first.view3D, 20000);
     bare.save(shots.folder + "/0-avatar-3d.png");
-    KeyIn(first.windowId, "ctrl+shift+d");
+    // The shortcut again while no dialog comes: a key sent as the window
+    // takes the focus can be lost.
+    const int dialogsBefore = run.Report()["dialogsShown"].toArray().size();
+    for (int tries = 0; tries < 3; ++tries) {
+        KeyIn(first.windowId, "ctrl+shift+d");
+        if (QTest::qWaitFor(
+                [&] { return run.Report()["dialogsShown"].toArray().size() > dialogsBefore; },
+                10000))
+            break;
+    }
     ASSERT_TRUE(AnswerFileDialog(first.process, dxf, [&] {
         return run.Report()["patterns"].toArray().size() == 2;
     })) << "two pieces imported";
