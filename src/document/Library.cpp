@@ -283,12 +283,7 @@ void Library::Initialize()
     LoadPhysicalPropertyPresets();
     LoadSimulationPresets();
 
-    if (HasCurrentGLContext()) {
-        static const unsigned sizes[SharedTextFontCount] = {10, 12, 15, 20, 30};
-        Text* fonts = SharedTextFonts();
-        for (int i = 0; i < SharedTextFontCount; ++i)
-            fonts[i].Init(QStringLiteral("nanumgothic.ttf"), sizes[i]);
-    }
+    if (HasCurrentGLContext()) LoadSharedTextFonts();
 
     FillColorScheme();
     PublishGround(simulationProperties.solver.groundCollision,

@@ -96,4 +96,12 @@ Text* SharedTextFonts()
     return fonts;
 }
 
+void LoadSharedTextFonts()
+{
+    static const unsigned sizes[SharedTextFontCount] = {10, 12, 15, 20, 30};
+    Text* fonts = SharedTextFonts();
+    for (int i = 0; i < SharedTextFontCount; ++i)
+        if (fonts[i].HasError()) fonts[i].Init(QStringLiteral("nanumgothic.ttf"), sizes[i]);
+}
+
 } // namespace Sartorine

@@ -29,6 +29,9 @@ public:
 // The five shared fonts (sizes 10, 12, 15, 20, 30 once the document store is
 // initialised). They are destroyed before the font library they use.
 Text* SharedTextFonts();
+// Loads those of the shared fonts not loaded yet; the first GL context of a
+// window calls it, since the store is set up before any context exists.
+void LoadSharedTextFonts();
 // Wide strings with the shared 15-point font at a 2D raster position, and
 // with the 12-point one at a 3D position (nothing when that font failed).
 void DrawWideText2D(const float position[2], const wchar_t* text);

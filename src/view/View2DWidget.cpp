@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "editor/PatternEditor.h"
+#include "graphics/Text.h"
 #include "view/GraphicsView.h"
 #include "view/QtView2D.h"
 
@@ -52,6 +53,9 @@ void View2DWidget::initializeGL()
     }
     if (!IsSharing()) ShowMessageBox(QString::fromLatin1(kSharingMessage));
     if (scene && scene->Editor()) scene->Editor()->SetupGLState();
+    // The store was set up before this context: the view's texts (the 3D
+    // speed line among them) need the fonts now.
+    LoadSharedTextFonts();
 }
 
 } // namespace Sartorine

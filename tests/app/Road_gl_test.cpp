@@ -12,11 +12,14 @@
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
 #include "view/View3DWidget.h"
+#include "exchange/DxfText.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTextStream>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QScreen>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Sartorine;
@@ -421,4 +425,537 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     EXPECT_LT(GarmentMismatch(simulated3D, again3D), 0.1);
     EXPECT_TRUE(NearBox(FindGarment(again3D).box, draped.box, 6));
     EXPECT_LT(DifferingShare(again2D, opened2D, 12), 0.01);
+}
+
+// ---- The road from a pattern file, through the window's own input ----
+
+namespace {
+
+// Front and back of a skirt as a pattern program writes them: cut lines on
+// layer 1, grain lines on 7, the piece's name as its text; waist at the top.
+constexpr double kWaist = 380.0, kHem = 520.0, kLength = 450.0;
+// How far down the pieces are dragged on the screen (about 2 mm a pixel).
+constexpr int kLowerPixels = 110;
+
+QByteArray SkirtDxf()
+{
+    DxfText t;
+    t.Header("AC1009").Section("BLOCKS");
+    const double in = (kHem - kWaist) / 2;
+    for (const char* name : {"Front", "Back"}) {
+        t.Block(name).Polyline("1", {{0, 0}, {kHem, 0}, {kHem - in, kLength}, {in, kLength}}, true);
+        t.Line("7", kHem / 2, 50, kHem / 2, kLength - 50);
+        t.Text(std::string("PIECE NAME: ") + name).EndBlock();
+    }
+    t.EndSection().Section("ENTITIES").Insert("Front", 0, 0).Insert("Back", kHem + 200, 0);
+    return QByteArray::fromStdString(t.EndSection().End().str());
+}
+
+void Click(const QPoint& at)
+{
+    // A move beside it first: the tools act on what the pointer hovers.
+    Xdotool({"mousemove", QString::number(at.x() + 3), QString::number(at.y() + 3)});
+    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    Xdotool({"click", "1"});
+}
+
+QPoint PointOf(const QJsonValue& v)
+{
+    const QJsonArray a = v.toArray();
+    return QPoint(a.at(0).toInt(), a.at(1).toInt());
+}
+
+QJsonObject PatternNamed(const QJsonObject& report, const QString& name)
+{
+    for (const QJsonValue& p : report["patterns"].toArray())
+        if (p.toObject()["name"].toString().contains(name, Qt::CaseInsensitive)) return p.toObject();
+    return {};
+}
+
+QJsonObject PointNamed(const QJsonObject& report, const QString& name)
+{
+    for (const QJsonValue& p : report["arrangementPoints"].toArray())
+        if (p.toObject()["name"].toString() == name) return p.toObject();
+    return {};
+}
+
+// A piece's side on the screen, a quarter of its length up from the hem:
+// the left or right one of its four corners.
+QPoint SidePoint(const QJsonObject& pattern, bool left)
+{
+    std::vector<QPoint> corners;
+    for (const QJsonValue& c : pattern["corners2D"].toArray()) corners.push_back(PointOf(c));
+    if (corners.size() != 4) return {};
+    std::sort(corners.begin(), corners.end(),
+              [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    QPoint a = left ? corners[0] : corners[3], b = left ? corners[1] : corners[2];
+    if (a.y() < b.y()) std::swap(a, b); // a at the hem (lower on the screen)
+    return a + (b - a) * 0.25;
+}
+
+QPoint Middle(const QJsonObject& pattern)
+{
+    QPoint sum;
+    const QJsonArray corners = pattern["corners2D"].toArray();
+    for (const QJsonValue& c : corners) sum += PointOf(c);
+    return corners.isEmpty() ? QPoint() : sum / corners.size();
+}
+
+struct GarmentShape {
+    struct Vertex {
+        Vector3 at;
+        int pattern = 0;
+        Vector2 flat;
+    };
+    std::vector<Vertex> garment;
+    std::vector<std::pair<Vector3, Vector3>> skin; // position, normal
+    std::map<QString, Vector3> joints;
+};
+
+GarmentShape ReadShape(const QString& path)
+{
+    GarmentShape s;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return s;
+    QTextStream in(&f);
+    QString word;
+    int count = 0;
+    in >> word >> count;
+    for (int i = 0; i < count && !in.atEnd(); ++i) {
+        GarmentShape::Vertex v;
+        in >> v.at.x >> v.at.y >> v.at.z >> v.pattern >> v.flat.x >> v.flat.y;
+        s.garment.push_back(v);
+    }
+    in >> word >> count;
+    for (int i = 0; i < count && !in.atEnd(); ++i) {
+        Vector3 p, n;
+        in >> p.x >> p.y >> p.z >> n.x >> n.y >> n.z;
+        s.skin.emplace_back(p, n);
+    }
+    while (!in.atEnd()) {
+        QString name;
+        Vector3 p;
+        in >> word >> name >> p.x >> p.y >> p.z;
+        if (word == "joint") s.joints[name] = p;
+    }
+    return s;
+}
+
+// The garment hangs on the body: above the floor, much of it close to the
+// skin, none inside, its waist above the knees.
+void ExpectHangsOnTheBody(const GarmentShape& s)
+{
+    ASSERT_FALSE(s.garment.empty());
+    ASSERT_FALSE(s.skin.empty());
+    float floor = s.skin.front().first.y;
+    for (const auto& k : s.skin) floor = std::min(floor, k.first.y);
+    int close = 0, inside = 0, below = 0;
+    QString deepest; // the first vertex inside
+    for (const GarmentShape::Vertex& v : s.garment) {
+        below += v.at.y <= floor;
+        float nearest = 1e30f;
+        const std::pair<Vector3, Vector3>* skin = nullptr;
+        for (const auto& k : s.skin) {
+            const float d = (k.first - v.at).LengthSquared();
+            if (d < nearest) nearest = d, skin = &k;
+        }
+        const float distance = std::sqrt(nearest);
+        // On the skin's plane at its nearest vertex, within the vertices'
+        // spacing.
+        const float height = (v.at - skin->first).Dot(skin->second);
+        close += distance < 20.0f || (distance < 40.0f && height >= 0.0f && height < 20.0f);
+        if (distance < 40.0f && height < -5.0f && !inside++)
+            deepest = QStringLiteral("%1 mm deep at %2, %3, %4")
+                          .arg(double(-height), 0, 'f', 1)
+                          .arg(double(v.at.x), 0, 'f', 0)
+                          .arg(double(v.at.y), 0, 'f', 0)
+                          .arg(double(v.at.z), 0, 'f', 0);
+    }
+    EXPECT_EQ(below, 0) << "vertices on or below the floor";
+    EXPECT_EQ(inside, 0) << "vertices inside the body, the first " << deepest.toStdString();
+    EXPECT_GE(close, int(0.3 * double(s.garment.size())))
+        << "of " << s.garment.size() << " vertices within 20 mm of the skin";
+    ASSERT_TRUE(s.joints.count("j_l_lowleg"));
+    const float knee = s.joints.at("j_l_lowleg").y;
+    // The waist: each pattern's top row in the 2D window.
+    std::map<int, float> top;
+    for (const GarmentShape::Vertex& v : s.garment)
+        top[v.pattern] = std::max(top.count(v.pattern) ? top[v.pattern] : -1e30f, v.flat.y);
+    int waist = 0, waistAbove = 0;
+    for (const GarmentShape::Vertex& v : s.garment)
+        if (v.flat.y > top[v.pattern] - 5.0f) ++waist, waistAbove += v.at.y > knee;
+    EXPECT_GT(waist, 0);
+    EXPECT_EQ(waistAbove, waist) << "waist vertices above the knees (at " << knee << " mm)";
+}
+
+float LargestShift(const GarmentShape& a, const GarmentShape& b)
+{
+    if (a.garment.size() != b.garment.size()) return 1e30f;
+    float most = 0.0f;
+    for (size_t i = 0; i < a.garment.size(); ++i)
+        most = std::max(most, (a.garment[i].at - b.garment[i].at).Length());
+    return most;
+}
+
+bool IsPointBlue(const QColor& c) { return c.blue() > 180 && c.blue() > c.red() + 80; }
+
+int CountNear(const QImage& image, QPoint at, int radius, bool (*test)(const QColor&))
+{
+    int n = 0;
+    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+        for (int x = at.x() - radius; x <= at.x() + radius; ++x)
+            if (image.valid(x, y) && test(image.pixelColor(x, y))) ++n;
+    return n;
+}
+
+// Dark pixels of the speed line's text, at the 3D view's bottom left.
+int SpeedLineInk(const QImage& view)
+{
+    int n = 0;
+    for (int y = std::max(0, view.height() - 45); y < view.height(); ++y)
+        for (int x = 0; x < std::min(view.width(), 320); ++x)
+            n += qGray(view.pixel(x, y)) < 60;
+    return n;
+}
+
+class RoadShots {
+public:
+    RoadShots() : folder(QDir::currentPath() + "/road-screens") { QDir().mkpath(folder); }
+    QImage Keep(const QString& stage, const QRect& part)
+    {
+        const QImage shot = Screen().copy(part);
+        shot.save(folder + "/" + stage + ".png");
+        return shot;
+    }
+    QString folder;
+};
+
+struct Blank {
+    QProcess* process = nullptr;
+    QString windowId;
+    QRect view3D, view2D, closeButton;
+};
+
+// A start with no file, up to its one window and its report's parts.
+Blank StartBlank(ProgramRun& run, const QStringList& arguments)
+{
+    Blank b;
+    QFile::remove(run.ReportPath());
+    b.process = run.Start(arguments);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["startupTickDone"].toBool() && r["messagesRun"].toInt() >= (arguments.isEmpty() ? 0 : 1) &&
+                   !RectOf(r["widget3d"].toObject()).isEmpty();
+        },
+        120000))
+        << "the window is up";
+    QTest::qWaitFor(
+        [&] {
+            const QStringList windows = VisibleWindows(b.process);
+            if (windows.size() == 1) b.windowId = windows.front();
+            return windows.size() == 1;
+        },
+        30000);
+    const QJsonObject r = run.Report();
+    b.view3D = RectOf(r["widget3d"].toObject());
+    b.view2D = RectOf(r["widget2d"].toObject());
+    b.closeButton = RectOf(r["closeButton"].toObject());
+    return b;
+}
+
+void KeyIn(const QString& windowId, const char* key)
+{
+    Xdotool({"windowfocus", "--sync", windowId});
+    Xdotool({"key", "--clearmodifiers", key});
+}
+
+// The file dialog a command opened ("Open File", "Save File"): the path
+// typed into its name field until what the command does is done. A dialog
+// just mapped may not take keys yet: the name is typed again, over what the
+// field holds, while nothing is done.
+bool AnswerFileDialog(QProcess* process, const QString& path, const std::function<bool()>& done)
+{
+    const auto dialog = [&] {
+        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId()),
+                        "--name", "^(Open|Save) File$"})
+            .section('\n', -1);
+    };
+    QString id;
+    if (!QTest::qWaitFor([&] { return !(id = dialog()).isEmpty(); }, 30000)) {
+        Screen().save(QDir::currentPath() + "/road-screens/no-file-dialog.png");
+        return false;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // A click in the name field, above the file kinds' row at the foot.
+        QRect box;
+        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("X=")) box.moveLeft(value.toInt());
+            if (line.startsWith("Y=")) box.moveTop(value.toInt());
+            if (line.startsWith("WIDTH=")) box.setWidth(value.toInt());
+            if (line.startsWith("HEIGHT=")) box.setHeight(value.toInt());
+        }
+        Click(QPoint(box.left() + box.width() / 2, box.bottom() - 55));
+        Xdotool({"key", "ctrl+a"});
+        Xdotool({"type", "--delay", "5", path});
+        Xdotool({"key", "Return"});
+        // Typed again only into a dialog still there.
+        if (QTest::qWaitFor([&] { return done() || dialog() != id; }, 30000))
+            return QTest::qWaitFor(done, 60000);
+    }
+    Screen().save(QDir::currentPath() + "/road-screens/file-dialog-stays.png");
+    return false;
+}
+
+bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
+{
+    QPoint at;
+    for (const QJsonValue& t : run.Report()["menuTitles"].toArray())
+        if (t.toObject()["text"].toString().remove('&') == title)
+            at = RectOf(t.toObject()).center();
+    if (at.isNull()) return false;
+    Click(at);
+    QPoint itemAt;
+    QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
+                if (i.toObject()["text"].toString().remove('&').trimmed() == item)
+                    itemAt = RectOf(i.toObject()).center();
+            return !itemAt.isNull();
+        },
+        20000);
+    if (itemAt.isNull()) return false;
+    Click(itemAt);
+    return true;
+}
+
+} // namespace
+
+TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString folder = run.folder + "/patterns";
+    QDir().mkpath(folder);
+    const QString dxf = folder + "/skirt.dxf";
+    {
+        QFile f(dxf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SkirtDxf());
+    }
+
+    // 1. Import through File > Import's shortcut and the file dialog.
+    Blank first = StartBlank(run, {});
+    if (HasFailure()) return;
+    // The bare avatar from the front, to tell the garment on it later.
+    KeyIn(first.windowId, "2");
+    const QImage bare = Settled(first.view3D, 20000);
+    bare.save(shots.folder + "/0-avatar-3d.png");
+    // The shortcut again while no dialog comes: a key sent as the window
+    // takes the focus can be lost.
+    const int dialogsBefore = run.Report()["dialogsShown"].toArray().size();
+    for (int tries = 0; tries < 3; ++tries) {
+        KeyIn(first.windowId, "ctrl+shift+d");
+        if (QTest::qWaitFor(
+                [&] { return run.Report()["dialogsShown"].toArray().size() > dialogsBefore; },
+                10000))
+            break;
+    }
+    ASSERT_TRUE(AnswerFileDialog(first.process, dxf, [&] {
+        return run.Report()["patterns"].toArray().size() == 2;
+    })) << "two pieces imported";
+    QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 20000);
+    // Fitted: every corner of both pieces inside the 2D window.
+    for (const char* name : {"Front", "Back"}) {
+        const QJsonObject piece = PatternNamed(run.Report(), name);
+        ASSERT_FALSE(piece.isEmpty()) << name;
+        for (const QJsonValue& c : piece["corners2D"].toArray())
+            EXPECT_TRUE(first.view2D.contains(PointOf(c))) << name;
+    }
+    Settled(first.view2D, 20000).save(shots.folder + "/1-imported-2d.png");
+    shots.Keep("1-imported-3d", first.view3D);
+
+    // 2. The sync (Ctrl+D) brings the pieces into the 3D window.
+    KeyIn(first.windowId, "ctrl+d");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["sync"].toBool() && PatternNamed(r, "Front").contains("middle3D") &&
+                   PatternNamed(r, "Back").contains("middle3D");
+        },
+        60000))
+        << "both pieces in 3D";
+    shots.Keep("2-synchronised-3d", first.view3D);
+
+    // 3. Shift+F shows the points; each piece, selected in the 2D window,
+    //    goes onto its point by a click on it in the 3D window (the back one
+    //    from the back view).
+    KeyIn(first.windowId, "shift+f");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return PointNamed(run.Report(), "Front")["shown"].toBool(); }, 20000));
+    struct Placing {
+        const char* piece;
+        const char* point;
+        const char* view;
+    };
+    for (const Placing& p : {Placing{"Front", "Front", "2"}, Placing{"Back", "Back", "8"}}) {
+        SCOPED_TRACE(p.piece);
+        KeyIn(first.windowId, p.view);
+        QPoint at;
+        // The camera comes round: the point faces it and stands still.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QJsonObject point = PointNamed(run.Report(), p.point);
+                const QPoint now = PointOf(point["at"]);
+                const bool still = point["facing"].toBool() && now == at;
+                at = now;
+                return still && first.view3D.contains(at);
+            },
+            30000));
+        const QImage shown = Settled(first.view3D, 20000);
+        shown.save(shots.folder + "/3-points-" + p.point + ".png");
+        EXPECT_GE(CountNear(shown, at - first.view3D.topLeft(), 10, IsPointBlue), 20)
+            << "the point is drawn";
+        Click(Middle(PatternNamed(run.Report(), p.piece)));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PatternNamed(run.Report(), p.piece)["selected"].toBool(); }, 20000))
+            << "selected by the click in the 2D window";
+        Click(at);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PatternNamed(run.Report(), p.piece)["arrangement"].toString() == p.point; },
+            20000))
+            << "placed on the point\n"
+            << QJsonDocument(run.Report()["patterns"].toArray()).toJson().constData();
+    }
+    KeyIn(first.windowId, "2");
+    // The torso's points stand at its middle, where a skirt's top would
+    // reach the arms: each piece, selected, goes down by its gizmo's
+    // upright arrow, dragged from the front.
+    for (const char* piece : {"Front", "Back"}) {
+        SCOPED_TRACE(piece);
+        Click(Middle(PatternNamed(run.Report(), piece)));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PatternNamed(run.Report(), piece)["selected"].toBool(); }, 20000));
+        QPoint middle;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QPoint now = PointOf(PatternNamed(run.Report(), piece)["middle3D"]);
+                const bool still = now == middle;
+                middle = now;
+                return still;
+            },
+            20000));
+        Settled(first.view3D, 20000);
+        const QPoint grip = middle - QPoint(0, 45);
+        Xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+        Xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 10; ++step)
+            Xdotool({"mousemove", QString::number(grip.x()),
+                     QString::number(grip.y() + step * kLowerPixels / 10)});
+        Xdotool({"mouseup", "1"});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return PointOf(PatternNamed(run.Report(), piece)["middle3D"]).y() >
+                       middle.y() + kLowerPixels / 2;
+            },
+            20000))
+            << "lowered by the gizmo";
+    }
+    shots.Keep("3-placed-3d", first.view3D);
+    if (HasFailure()) return;
+
+    // 4. Segment Sewing (N): each side of the front to the facing side of
+    //    the back, both picked near the hem so that they run alike.
+    KeyIn(first.windowId, "n");
+    const QJsonObject report = run.Report();
+    const QJsonObject front = PatternNamed(report, "Front"), back = PatternNamed(report, "Back");
+    const int seamsBefore = report["seamPairs"].toInt();
+    int sewn = 0;
+    for (const bool frontLeft : {true, false}) {
+        Click(SidePoint(front, frontLeft));
+        Click(SidePoint(back, !frontLeft));
+        ++sewn;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return run.Report()["seamPairs"].toInt() == seamsBefore + sewn; }, 20000))
+            << "seam " << sewn;
+    }
+    EXPECT_TRUE(run.Report()["messageBoxes"].toArray().isEmpty());
+    shots.Keep("4-sewn-2d", first.view2D);
+    if (HasFailure()) return;
+
+    // 5. The speed line on (Display > Show Frame Rate), and Space until the
+    //    garment has settled.
+    EXPECT_TRUE(run.Report()["sync"].toBool());
+    const int inkBefore = SpeedLineInk(Screen().copy(first.view3D));
+    ASSERT_TRUE(MenuItem(run, "Display", "Show Frame Rate")) << "no Show Frame Rate item";
+    KeyIn(first.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    QElapsedTimer simulated;
+    simulated.start();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const double speed = run.Report()["meanSpeed"].toDouble(-1.0);
+            return simulated.elapsed() > 5000 && speed >= 0.0 && speed < 5.0;
+        },
+        120000);
+    const QImage draping = shots.Keep("5-draping-3d", first.view3D);
+    EXPECT_GT(SpeedLineInk(draping), inkBefore + 50) << "the speed line shows";
+    KeyIn(first.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+    EXPECT_TRUE(settled) << "mean speed still " << run.Report()["meanSpeed"].toDouble() << " mm/s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report()["shapeFile"].toString().isEmpty() &&
+                                             !Simulating(run); },
+                                20000));
+    const QImage draped = Settled(first.view3D, 20000);
+    draped.save(shots.folder + "/5-draped-3d.png");
+    const GarmentShape hung = ReadShape(run.Report()["shapeFile"].toString());
+    {
+        SCOPED_TRACE("draped");
+        ExpectHangsOnTheBody(hung);
+    }
+    // The front piece covers the body where the bare avatar showed skin.
+    {
+        const QPoint middle = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]) -
+                              first.view3D.topLeft();
+        int skin = 0, covered = 0;
+        for (int y = middle.y() - 10; y <= middle.y() + 10; ++y)
+            for (int x = middle.x() - 10; x <= middle.x() + 10; ++x) {
+                if (!bare.valid(x, y) || !draped.valid(x, y)) continue;
+                const QColor b = bare.pixelColor(x, y);
+                if (b.red() <= b.blue() + 20) continue;
+                ++skin;
+                covered += !Near(b, draped.pixelColor(x, y), 12);
+            }
+        EXPECT_GT(skin, 200) << "skin behind the front piece's middle";
+        EXPECT_GT(covered, skin / 2) << "the garment over the body";
+    }
+
+    // 6. Save (Ctrl+S asks for the name), close, start with the file: the
+    //    same shape.
+    const QString saved = folder + "/skirt.zpac";
+    KeyIn(first.windowId, "ctrl+s");
+    ASSERT_TRUE(AnswerFileDialog(first.process, saved, [&] { return QFileInfo(saved).size() > 0; }))
+        << "saved";
+    QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 30000);
+    Xdotool({"mousemove", QString::number(first.closeButton.center().x()),
+             QString::number(first.closeButton.center().y()), "click", "1"});
+    ASSERT_TRUE(first.process->waitForFinished(60000));
+    EXPECT_EQ(first.process->exitCode(), 0);
+    ExpectNoInternalErrorBox(run, first.process);
+    QFile::remove(run.ReportPath() + ".shape");
+
+    Blank again = StartBlank(run, {saved});
+    ASSERT_FALSE(again.windowId.isEmpty()) << "the second start's window";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["garmentVertices"].toInt() == int(hung.garment.size()) &&
+                   !r["shapeFile"].toString().isEmpty();
+        },
+        60000));
+    const GarmentShape reopened = ReadShape(run.Report()["shapeFile"].toString());
+    EXPECT_LT(LargestShift(hung, reopened), 1.0f) << "the same shape within 1 mm";
+    shots.Keep("6-reopened-3d", again.view3D);
 }

@@ -41,7 +41,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
@@ -251,6 +253,12 @@ void InitializeApplication::CreateMainWindow()
                 startupTickDone = true;
                 WriteTestReport();
             });
+            // The camera, the drape and the selection move what the
+            // report tells of the scene.
+            reportTimer = new QTimer(this);
+            reportTimer->setInterval(ReportIntervalMs);
+            connect(reportTimer, &QTimer::timeout, this, &InitializeApplication::WriteTestReport);
+            reportTimer->start();
             // A file opened or saved shows in the docks' titles.
             for (QWidget* dock : {static_cast<QWidget*>(window->dockWidget2D),
                                   static_cast<QWidget*>(window->dockWidget3D)})
@@ -298,6 +306,11 @@ bool InitializeApplication::eventFilter(QObject* watched, QEvent* event)
         reportScheduled = true;
         QTimer::singleShot(0, this, &InitializeApplication::WriteTestReport);
     }
+    if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) {
+        // A test clicks the items of the menu it opened.
+        openMenu = qobject_cast<QMenu*>(watched);
+        QTimer::singleShot(0, this, &InitializeApplication::WriteTestReport);
+    }
     if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched)) {
         if (dialogsShown.size() >= 100) dialogsShown.removeFirst();
         dialogsShown << watched->objectName();
@@ -332,8 +345,30 @@ void InitializeApplication::WriteTestReport()
     if (auto* window = qobject_cast<Vestoria*>(gMainWindow)) {
         for (const QString& m : window->Messages()) messages.append(m);
         report["messagesRun"] = window->MessageRunner().RunCount();
-        report["simulating"] = window->action_SimStop && window->action_SimStop->isChecked();
+        const bool simulating = window->action_SimStop && window->action_SimStop->isChecked();
+        report["simulating"] = simulating;
         DescribeWindowParts(window, report);
+        sceneReport.Describe(window, report);
+        report["sync"] = window->action_SyncOption && window->action_SyncOption->isChecked();
+        QJsonArray items;
+        if (openMenu && openMenu->isVisible())
+            for (QAction* action : openMenu->actions()) {
+                const QRect r = openMenu->actionGeometry(action);
+                if (r.isEmpty() || action->isSeparator()) continue;
+                QJsonObject item;
+                const QPoint origin = openMenu->mapToGlobal(r.topLeft());
+                item["text"] = action->text();
+                item["x"] = origin.x();
+                item["y"] = origin.y();
+                item["width"] = r.width();
+                item["height"] = r.height();
+                item["checked"] = action->isChecked();
+                items.append(item);
+            }
+        report["openMenu"] = items;
+        // The vertices only while they stand still: a reader compares them.
+        if (!simulating && TestReportScene::WriteShape(testReportPath + ".shape"))
+            report["shapeFile"] = testReportPath + ".shape";
     }
     report["messages"] = messages;
     report["dialogsShown"] = QJsonArray::fromStringList(dialogsShown);

@@ -8,9 +8,12 @@
 #pragma once
 
 #include "app/startup/InitializeInterface.h"
+#include "app/startup/TestReportScene.h"
 #include "core/ClientInfo.h"
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -42,6 +45,7 @@ public:
     // but one busy for seconds on a loaded machine (a load, a drape) still
     // takes the files: 5 s lost them under load.
     static constexpr int HandOffTimeoutMs = 30000;
+    static constexpr int ReportIntervalMs = 500;
 
     const QString& StartupArguments() const { return startupArguments; }
     TitleFrame* GetTitleFrame() const { return titleFrame; }
@@ -73,6 +77,9 @@ private:
     bool startupTickDone = false;  // the tick after the start-up steps ran
     QStringList dialogsShown;      // their object names, for the test report
     QStringList messageBoxesShown; // the message boxes' texts, likewise
+    TestReportScene sceneReport;
+    QPointer<QMenu> openMenu; // the last menu shown, for the report
+    QTimer* reportTimer = nullptr; // the scene's places change without an event
 };
 
 // The test switches of the program, read once at start: VESTORIA_AUTO_ACCEPT=1

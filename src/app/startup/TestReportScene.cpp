@@ -1,0 +1,186 @@
+#include "app/startup/TestReportScene.h"
+
+#include "app/mainwindow/Vestoria.h"
+#include "avatar/Arrangement.h"
+#include "avatar/Pan.h"
+#include "avatar/SkinController.h"
+#include "cloth/ClothController.h"
+#include "core/Matrix3.h"
+#include "core/Matrix4.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "scene/SceneGraph.h"
+#include "view/QtView2D.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+// A window point of a camera (y from the bottom) on the screen.
+QJsonArray OnScreen(const QWidget* widget, const Camera& camera, const Vector3& at)
+{
+    const Vector2 w = camera.WorldToWindow(at);
+    const QPoint global = widget->mapToGlobal(
+        QPoint(int(std::lround(w.x)), int(std::lround(float(widget->height()) - w.y))));
+    return QJsonArray{global.x(), global.y()};
+}
+
+Vector3 Flat(const Vector2& p) { return Vector3(p.x, p.y, 0.0f); }
+
+ClothController* Garment() { return gLibrary.currentClothController; }
+
+void AppendGarmentPositions(std::vector<Vector3>& out)
+{
+    out.clear();
+    ClothController* cloth = Garment();
+    if (!cloth) return;
+    for (Pattern* p : cloth->patterns)
+        if (p && p->Mesh3D::vertices)
+            out.insert(out.end(), p->Mesh3D::vertices.get(),
+                       p->Mesh3D::vertices.get() + p->Mesh3D::vertexCount);
+}
+
+} // namespace
+
+void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
+{
+    auto* scene = dynamic_cast<SceneGraph*>(window->GetView3D());
+    auto* view2D = dynamic_cast<QtView2D*>(window->GetView2D());
+    const Camera* camera3D = scene ? scene->camera : nullptr;
+    PatternEditor* editor = view2D ? view2D->Editor() : nullptr;
+
+    QJsonArray points;
+    if (camera3D && window->widget3d) {
+        const Vector3 eye = camera3D->GetCameraToWorld().GetTranslation();
+        for (Arrangement* a : gLibrary.arrangements) {
+            const Pan* pan = a ? gLibrary.FindByName(a->boundingVolumeName) : nullptr;
+            if (!pan) continue;
+            // Where the point's disk is drawn, and whether it faces the eye.
+            Matrix4 frame;
+            pan->GetSurfaceFrame(
+                frame, Vector2(a->positionX * pan->GetPerimeter(), a->positionY * pan->height));
+            const Vector3 centre = frame.TransformPoint(Vector3(0.0f, 0.0f, a->offset + 1.0f));
+            const Vector3 normal = frame.TransformPoint(Vector3(0.0f, 0.0f, a->offset + 2.0f)) - centre;
+            QJsonObject o;
+            o["name"] = a->name;
+            o["shown"] = a->shown;
+            o["at"] = OnScreen(window->widget3d, *camera3D, centre);
+            o["facing"] = normal.Dot(eye - centre) > 0.0f;
+            points.append(o);
+        }
+    }
+    report["arrangementPoints"] = points;
+
+    QJsonArray patterns;
+    if (editor) {
+        ClothController* cloth = Garment();
+        for (Pattern* p : editor->EditedPatterns()) {
+            if (!p) continue;
+            QJsonObject o;
+            o["name"] = p->name;
+            o["selected"] = p->IsSelected();
+            o["arrangement"] = p->arrangement.name;
+            QJsonArray corners;
+            if (window->widget2d) {
+                const Matrix3 world = p->GetWorldMatrix();
+                for (Line* line : p->Lines)
+                    if (line && line->start)
+                        corners.append(OnScreen(
+                            window->widget2d, editor->camera,
+                            Flat(TransformPoint2D(world, line->start->position))));
+            }
+            o["corners2D"] = corners;
+            const bool simulated = cloth && p->Mesh3D::vertexCount > 0 && p->Mesh3D::vertices;
+            if (simulated && camera3D && window->widget3d)
+                o["middle3D"] = OnScreen(window->widget3d, *camera3D, p->GetBoundsCentre3D());
+            patterns.append(o);
+        }
+        report["seamPairs"] = int(editor->seamLinePairs.size());
+    }
+    report["patterns"] = patterns;
+
+    // The mean speed over the time since the previous report.
+    std::vector<Vector3> now;
+    AppendGarmentPositions(now);
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (now.empty() || now.size() != lastPositions.size()) {
+        meanSpeed = -1.0;
+    } else if (ms - lastMs >= 200) {
+        double moved = 0.0;
+        for (size_t i = 0; i < now.size(); ++i) moved += double((now[i] - lastPositions[i]).Length());
+        meanSpeed = moved / double(now.size()) / (double(ms - lastMs) / 1000.0);
+    } else {
+        report["garmentVertices"] = int(now.size());
+        report["meanSpeed"] = meanSpeed;
+        return;
+    }
+    lastPositions.swap(now);
+    lastMs = ms;
+    report["garmentVertices"] = int(lastPositions.size());
+    report["meanSpeed"] = meanSpeed;
+}
+
+bool TestReportScene::WriteShape(const QString& path)
+{
+    QFile file(path + ".part");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+    QTextStream out(&file);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(3);
+    std::vector<Vector3> garment;
+    AppendGarmentPositions(garment);
+    out << "garment " << garment.size() << '\n';
+    // Each with its pattern's index and its place in the 2D window, where
+    // that pattern has one per vertex.
+    if (ClothController* cloth = Garment()) {
+        int index = 0;
+        for (Pattern* p : cloth->patterns) {
+            if (!p || !p->Mesh3D::vertices) continue;
+            const bool flat = p->Mesh2D::positions.size() == p->Mesh3D::vertexCount;
+            for (uint32_t i = 0; i < p->Mesh3D::vertexCount; ++i) {
+                const Vector3& v = p->Mesh3D::vertices[i];
+                const Vector2 f = flat ? p->Mesh2D::positions[i] : Vector2();
+                out << v.x << ' ' << v.y << ' ' << v.z << ' ' << index << ' ' << f.x << ' ' << f.y
+                    << '\n';
+            }
+            ++index;
+        }
+    }
+    const SkinController* skin = gLibrary.avatar.mainSkinController;
+    const uint32_t count = skin && skin->vertexNormals.size() >= skin->vertexCount &&
+                                   skin->positions.size() >= skin->vertexCount
+                               ? skin->vertexCount
+                               : 0;
+    out << "skin " << count << '\n';
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vector3& p = skin->positions[i];
+        const Vector3& n = skin->vertexNormals[i];
+        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << n.x << ' ' << n.y << ' ' << n.z << '\n';
+    }
+    if (skin)
+        for (size_t j = 0; j < skin->jointNodes.size() && j < size_t(skin->jointNames.size()); ++j)
+            if (Transformer3D* node = skin->jointNodes[j]) {
+                const Vector3 at = node->GetPosition();
+                out << "joint " << skin->jointNames[int(j)] << ' ' << at.x << ' ' << at.y << ' '
+                    << at.z << '\n';
+            }
+    out.flush();
+    file.close();
+    QFile::remove(path);
+    return file.rename(path);
+}
+
+} // namespace Sartorine
