@@ -672,8 +672,10 @@ void KeyIn(const QString& windowId, const char* key)
 
 // The file dialog a command opened ("Open File", "Save File"): the path
 // typed into its name field until what the command does is done. A dialog
-// just mapped may not take keys yet: the name is typed again, over what the
-// field holds, while nothing is done.
+// just mapped may not take keys yet, and a loaded machine may drop a typed
+// key: the name is typed again, over what the field holds, into the dialog
+// while it stays, or into the dialog the command shows again after it
+// refused the name it got.
 bool AnswerFileDialog(QProcess* process, const QString& path, const std::function<bool()>& done)
 {
     const auto dialog = [&] {
@@ -681,12 +683,13 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
                         "--name", "^(Open|Save) File$"})
             .section('\n', -1);
     };
-    QString id;
-    if (!QTest::qWaitFor([&] { return !(id = dialog()).isEmpty(); }, 30000)) {
-        Screen().save(QDir::currentPath() + "/road-screens/no-file-dialog.png");
-        return false;
-    }
     for (int attempt = 0; attempt < 5; ++attempt) {
+        QString id;
+        if (!QTest::qWaitFor([&] { return done() || !(id = dialog()).isEmpty(); }, 30000)) {
+            Screen().save(QDir::currentPath() + "/road-screens/no-file-dialog.png");
+            return false;
+        }
+        if (done()) return true;
         // A click in the name field, above the file kinds' row at the foot.
         QRect box;
         for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
@@ -700,9 +703,18 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
         Xdotool({"key", "ctrl+a"});
         Xdotool({"type", "--delay", "5", path});
         Xdotool({"key", "Return"});
-        // Typed again only into a dialog still there.
-        if (QTest::qWaitFor([&] { return done() || dialog() != id; }, 30000))
-            return QTest::qWaitFor(done, 60000);
+        // Done, or the dialog went (then done, or shown again), or it stayed.
+        bool gone = false;
+        QTest::qWaitFor(
+            [&] {
+                if (done()) return true;
+                const QString now = dialog();
+                if (now.isEmpty()) gone = true;
+                return gone && !now.isEmpty();
+            },
+            30000);
+        if (done()) return true;
+        if (gone && dialog().isEmpty() && QTest::qWaitFor(done, 60000)) return true;
     }
     Screen().save(QDir::currentPath() + "/road-screens/file-dialog-stays.png");
     return false;

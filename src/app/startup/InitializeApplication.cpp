@@ -380,8 +380,10 @@ void InitializeApplication::WriteTestReport()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     file.write(QJsonDocument(report).toJson());
     file.close();
-    QFile::remove(testReportPath);
-    file.rename(testReportPath);
+    // Renamed over the old report in one step: a remove first left a moment
+    // with no report, which a reader polling it took for an empty one.
+    std::rename(QFile::encodeName(file.fileName()).constData(),
+                QFile::encodeName(testReportPath).constData());
 }
 
 void InitializeApplication::ApplyStyleSheet()
