@@ -13,6 +13,7 @@
 #include "models/ObjLoader.h"
 #include "models/StlLoader.h"
 #include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
 #include "support/RecordingFrame.h"
 
 #include <QApplication>
@@ -269,18 +270,21 @@ void BM_ObjOpenSteps(benchmark::State& state)
         const auto t1 = Clock::now();
         auto* render = new MatShape(obj, 0);
         const auto t2 = Clock::now();
+        // The skin binds the shape where its node places it.
+        auto* node = new Transformer3D;
+        node->AddSceneObject(render);
         render->shape->OptimizeGeometry();
         const auto t3 = Clock::now();
         auto* controller = new SkinController;
         controller->BuildFromSkinData(render);
+        node->AddController(controller);
         const auto t4 = Clock::now();
         read += ms(t0, t1);
         build += ms(t1, t2);
         weld += ms(t2, t3);
         skin += ms(t3, t4);
         state.PauseTiming();
-        delete controller;
-        delete render;
+        delete node;
         Resources().shapes.DeleteUnreferenced();
         Resources().materials.DeleteUnreferenced();
         state.ResumeTiming();
