@@ -1,13 +1,22 @@
 // The OBJ and STL readers against assimp's on the same generated files: an
 // OBJ of about 250,000 vertices ("f v/vt/vn" triangles and quads, five
 // materials, about 30 MB) and one tenth of it, read raw and read into a
-// welded triangle shape; an ASCII STL of 200,000 facets and one tenth.
+// welded triangle shape; an ASCII STL of 200,000 facets and one tenth. The
+// OBJ is also opened as the avatar's body as the window's open command does,
+// whole and step by step.
+#include "avatar/SkinController.h"
+#include "document/AvatarLoading.h"
+#include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
 #include "models/ObjLoader.h"
 #include "models/StlLoader.h"
+#include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
+#include "support/RecordingFrame.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -205,6 +216,87 @@ void BM_AssimpStlRead(benchmark::State& state)
 }
 BENCHMARK(BM_AssimpStlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The library's session for opening a body: each open replaces the avatar as
+// the window's open command does; the removal is not timed.
+struct AvatarSession {
+    AvatarSession()
+    {
+        gLibrary.Initialize();
+        scene = new SceneGraph;
+        gLibrary.mainFrame = &frame;
+    }
+    ~AvatarSession()
+    {
+        frame.RemoveAvatar();
+        gLibrary.mainFrame = nullptr;
+        delete scene;
+        gLibrary.ClearAll();
+    }
+    VstTest::ThumbnailFrame frame;
+    SceneGraph* scene = nullptr;
+};
+
+void BM_ObjOpenAsAvatar(benchmark::State& state)
+{
+    const QString path = ObjFile(ObjSide(state));
+    AvatarSession session;
+    for (auto _ : state) {
+        if (!LoadAvatarModel(*session.scene, path, 1.0f, false, 0, 1, 2, false, false, false,
+                             false, true)) {
+            state.SkipWithError("the body did not load");
+            break;
+        }
+        state.PauseTiming();
+        session.frame.RemoveAvatar();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ObjOpenAsAvatar)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The open's steps one by one, each timed alone: the read, the render shape,
+// its weld and the rigid skin on the welded shape.
+void BM_ObjOpenSteps(benchmark::State& state)
+{
+    const QString path = ObjFile(ObjSide(state));
+    double read = 0, build = 0, weld = 0, skin = 0;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ObjLoader obj(path, 1.0f, true, false, 0, 1, 2, false, false, false, false);
+        if (!obj.success) state.SkipWithError("not read");
+        const auto t1 = Clock::now();
+        auto* render = new MatShape(obj, 0);
+        const auto t2 = Clock::now();
+        // The skin binds the shape where its node places it.
+        auto* node = new Transformer3D;
+        node->AddSceneObject(render);
+        render->shape->OptimizeGeometry();
+        const auto t3 = Clock::now();
+        auto* controller = new SkinController;
+        controller->BuildFromSkinData(render);
+        node->AddController(controller);
+        const auto t4 = Clock::now();
+        read += ms(t0, t1);
+        build += ms(t1, t2);
+        weld += ms(t2, t3);
+        skin += ms(t3, t4);
+        state.PauseTiming();
+        delete node;
+        Resources().shapes.DeleteUnreferenced();
+        Resources().materials.DeleteUnreferenced();
+        state.ResumeTiming();
+    }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["read_ms"] = read / n;
+    state.counters["shape_ms"] = build / n;
+    state.counters["weld_ms"] = weld / n;
+    state.counters["skin_ms"] = skin / n;
+}
+BENCHMARK(BM_ObjOpenSteps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 // The OBJ records of a prop (the generated grid read into a welded shape)
 // against assimp's OBJ exporter writing the same grid as assimp read it.
 void BM_ObjWrite(benchmark::State& state)
@@ -246,4 +338,12 @@ BENCHMARK(BM_AssimpObjWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "sewing/ButtonHead.h"
 #include "view/ToolFactory.h"
+#include "view/ViewSession.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "files/GarmentFile.h"

@@ -109,12 +109,15 @@ void InteractiveMesh::BuildCollisionData()
     ReleaseCollisionBuffers();
 }
 
-void InteractiveMesh::BuildEdges()
+namespace {
+
+using InteractiveEdgeEnds = std::vector<std::pair<uint32_t, uint32_t>>;
+
+// Sides numbered through an open-addressing table of vertex pairs (linear
+// probing, at most half full): for corners that name no vertex of the mesh.
+void NumberInteractiveEdgesByPair(const uint32_t* indices, uint32_t triangleCount,
+                                  std::vector<InteractiveTriangle>& records, InteractiveEdgeEnds& ends)
 {
-    // Edges are numbered in order of first appearance: triangles in index
-    // order, sides 0-1, 1-2, 2-0 within each.
-    // An open-addressing table (linear probing, at most half full) numbers
-    // the pairs without a node allocation per edge.
     const size_t sides = 3 * static_cast<size_t>(triangleCount);
     size_t capacity = 16;
     while (capacity < 2 * sides) capacity *= 2;
@@ -123,13 +126,9 @@ void InteractiveMesh::BuildEdges()
     constexpr uint64_t kEmpty = UINT64_MAX; // no pair of 32-bit ids has this key
     std::vector<uint64_t> keys(capacity, kEmpty);
     std::vector<uint32_t> numbers(capacity);
-    std::vector<std::pair<uint32_t, uint32_t>> ends;
-    ends.reserve(sides);
-    for (uint32_t t = 0; t < triangleCount; ++t) {
-        const uint32_t c[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
-        InteractiveTriangle& record = triangleRecords[t];
+    for (uint32_t t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k) {
-            const uint32_t a = c[k], b = c[(k + 1) % 3];
+            const uint32_t a = indices[3 * t + k], b = indices[3 * t + (k + 1) % 3];
             const uint64_t key = PairKey(a, b);
             size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
             while (keys[slot] != kEmpty && keys[slot] != key) slot = (slot + 1) & (capacity - 1);
@@ -138,8 +137,61 @@ void InteractiveMesh::BuildEdges()
                 numbers[slot] = static_cast<uint32_t>(ends.size());
                 ends.emplace_back(std::min(a, b), std::max(a, b));
             }
-            record.edges[k] = numbers[slot];
+            records[t].edges[k] = numbers[slot];
         }
+}
+
+// Each side looked up among the sides already seen at its lower vertex: a
+// few entries in that vertex's bucket of one flat array laid out by a
+// counting pass, so the lookups stay near each other in memory (a table of
+// pairs misses the cache on nearly every side of a large body).
+void NumberInteractiveEdgesByVertex(const uint32_t* indices, uint32_t triangleCount,
+                                    uint32_t vertexCount,
+                                    std::vector<InteractiveTriangle>& records, InteractiveEdgeEnds& ends)
+{
+    const size_t sides = 3 * static_cast<size_t>(triangleCount);
+    std::vector<uint32_t> start(size_t(vertexCount) + 1, 0);
+    for (uint32_t t = 0; t < triangleCount; ++t)
+        for (int k = 0; k < 3; ++k)
+            ++start[size_t(std::min(indices[3 * t + k], indices[3 * t + (k + 1) % 3])) + 1];
+    for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
+    std::vector<uint32_t> used(vertexCount, 0), upper(sides), numbers(sides);
+    for (uint32_t t = 0; t < triangleCount; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t c0 = indices[3 * t + k], c1 = indices[3 * t + (k + 1) % 3];
+            const uint32_t a = std::min(c0, c1), b = std::max(c0, c1);
+            const uint32_t first = start[a], last = first + used[a];
+            uint32_t at = first;
+            while (at < last && upper[at] != b) ++at;
+            if (at == last) {
+                upper[at] = b;
+                numbers[at] = static_cast<uint32_t>(ends.size());
+                ++used[a];
+                ends.emplace_back(a, b);
+            }
+            records[t].edges[k] = numbers[at];
+        }
+}
+
+} // namespace
+
+void InteractiveMesh::BuildEdges()
+{
+    // Edges are numbered in order of first appearance: triangles in index
+    // order, sides 0-1, 1-2, 2-0 within each.
+    const size_t sides = 3 * static_cast<size_t>(triangleCount);
+    const bool inRange = std::all_of(indices.begin(), indices.begin() + sides,
+                                     [this](uint32_t i) { return i < vertexCount; });
+    InteractiveEdgeEnds ends;
+    ends.reserve(sides / 2 + 16);
+    if (inRange)
+        NumberInteractiveEdgesByVertex(indices.data(), triangleCount, vertexCount, triangleRecords,
+                                       ends);
+    else
+        NumberInteractiveEdgesByPair(indices.data(), triangleCount, triangleRecords, ends);
+    for (uint32_t t = 0; t < triangleCount; ++t) {
+        InteractiveTriangle& record = triangleRecords[t];
+        const uint32_t* c = &indices[3 * size_t(t)];
         record.degenerate = c[0] == c[1] || c[1] == c[2] || c[0] == c[2];
     }
     edgeCount = static_cast<uint32_t>(ends.size());

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <utility>
@@ -50,6 +52,36 @@ TEST(InteractiveMesh, EdgesAreNumberedInOrderOfFirstAppearance)
     EXPECT_TRUE(mesh.vertexRecords[4].incidentTriangles.empty());
     EXPECT_EQ(mesh.vertexRecords[3].incidentTriangles, (std::vector<uint32_t>{1}));
     EXPECT_EQ(mesh.OtherEndOfIncidentEdge(4, 0), 3u);
+}
+
+// A fan of many triangles around one hub and scattered corners elsewhere:
+// the hub's sides share one long bucket, the others short ones; every side
+// gets the number a map of vertex pairs gives it in order of appearance.
+TEST(InteractiveMesh, EdgeNumbersMatchAPairMapOnAManySidedMesh)
+{
+    const uint32_t vertices = 300;
+    std::vector<Vector3> p(vertices);
+    for (uint32_t v = 0; v < vertices; ++v) p[v] = Vector3(float(v % 17), float(v / 17), 0.0f);
+    std::vector<uint32_t> corners;
+    for (uint32_t v = 1; v + 1 < vertices; ++v) corners.insert(corners.end(), {0, v, v + 1});
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> pick(0, vertices - 1);
+    for (int t = 0; t < 900; ++t) corners.insert(corners.end(), {pick(random), pick(random), pick(random)});
+    const auto triangles = uint32_t(corners.size() / 3);
+    InteractiveMesh mesh;
+    mesh.Setup(vertices, p.data(), triangles, corners.data());
+
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> numbers;
+    for (uint32_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = corners[3 * t + k], b = corners[3 * t + (k + 1) % 3];
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            const auto found = numbers.emplace(key, uint32_t(numbers.size())).first;
+            ASSERT_EQ(mesh.triangleRecords[t].edges[k], found->second) << t << " " << k;
+            EXPECT_EQ(mesh.edgeRecords[found->second].vertex0, key.first);
+            EXPECT_EQ(mesh.edgeRecords[found->second].vertex1, key.second);
+        }
+    EXPECT_EQ(mesh.edgeCount, numbers.size());
 }
 
 TEST(InteractiveMesh, EachVertexAndEdgeHasOneOwner)
