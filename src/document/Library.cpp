@@ -77,6 +77,11 @@ Library gLibrary;
 
 MainFrameBase* MainFrame() { return gLibrary.mainFrame; }
 
+void RequestView2DRedraw()
+{
+    if (View2DBase* view = gLibrary.mainFrame ? gLibrary.mainFrame->GetView2D() : nullptr) view->RequestRedraw();
+}
+
 namespace {
 
 QString WriteDocumentBugReport(bool keep, const char* sourceFile, int line)

@@ -13,7 +13,6 @@
 #include "core/frame/AvatarWindowAction.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
-#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "graphics/Material.h"
 #include "graphics/Text.h"
@@ -573,8 +572,7 @@ void PatternEditor::RebuildAvatarDisplayList()
         }
         if (xray) avatar->SetXRay(true);
     }
-    MainFrameBase* frame = MainFrame();
-    if (View2DBase* view = frame ? frame->GetView2D() : nullptr) view->RequestRedraw();
+    RequestView2DRedraw();
 }
 
 void PatternEditor::PrintPatterns(QPainter* painter, int width, int height)

@@ -32,7 +32,7 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kHoverPixels = 6.0f;
+constexpr float kPickHoverPixels = 6.0f;
 constexpr float kShortRay = 1e-5f;
 constexpr float kWeightTie = 1e-6f;
 
@@ -428,7 +428,7 @@ bool AvatarWindowPickingBase::HoverClothVertex(const Vector2& pos, Camera* camer
                 uint32_t(vertex) < pattern->Mesh3D::vertexCount) {
                 at = pattern->Mesh3D::vertices[size_t(vertex)];
                 const Vector2 w = camera->WorldToWindow(at);
-                if ((w - pos).Length() < kHoverPixels) {
+                if ((w - pos).Length() < kPickHoverPixels) {
                     Pin* pin = pattern->FindPinAtVertex(vertex);
                     const bool locked =
                         pattern->IsVertexPinned(uint32_t(vertex)) && pin && pin->attached;

@@ -28,7 +28,7 @@ namespace Sartorine {
 namespace {
 
 constexpr int kPickRegion = 8;       // pixels of the hover pick
-constexpr float kHoverPixels = 6.0f; // the particle lies this near the cursor
+constexpr float kClothHoverPixels = 6.0f; // the particle lies this near the cursor
 constexpr float kCrowdPixels = 20.0f; // a runner-up this near makes the pick ambiguous
 constexpr int kMeshLines = 2;         // display flag of the particle display
 constexpr int kPinDrawCode = 10, kSelectDrawCode = 9, kOtherDrawCode = 3;
@@ -200,7 +200,7 @@ bool PatternWindowEditClothWindowAction::HoverParticle(const Vector2& point)
         const Vector2& p = positions[size_t(vertex)];
         return (camera->WorldToWindow(Vector3(p.x, p.y, 1.0f)) - w).Length();
     };
-    if (pixelsFromCursor(nearest) > kHoverPixels) return true;
+    if (pixelsFromCursor(nearest) > kClothHoverPixels) return true;
     if (runnerUp >= 0 && pixelsFromCursor(runnerUp) <= kCrowdPixels) return true;
     if (pattern->IsVertexPinned(uint32_t(nearest))) {
         const Pin* pin = pattern->FindPinAtVertex(nearest);

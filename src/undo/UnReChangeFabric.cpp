@@ -1,7 +1,6 @@
 #include "undo/UnReChangeFabric.h"
 
 #include "core/frame/MainFrameBase.h"
-#include "core/frame/View2DBase.h"
 #include "editor/Editor2D.h"
 #include "editor/GarmentStore.h"
 #include "graphics/MatShape.h"
@@ -27,12 +26,6 @@ void RebindRenderMaterials(FabricShape2D* shape)
         mesh->SetMaterial(shape->GetMaterial(face));
         shape->BuildRenderMeshes(face);
     }
-}
-
-void Redraw2D()
-{
-    MainFrameBase* frame = MainFrame();
-    if (View2DBase* view = frame ? frame->GetView2D() : nullptr) view->RequestRedraw();
 }
 
 } // namespace
@@ -113,7 +106,7 @@ void UnReChangeFabric::Refresh(Editor2D* owner)
 {
     if (owner) {
         if (MainFrame()) MainFrame()->RebuildFabricList();
-        Redraw2D();
+        RequestView2DRedraw();
     }
     RequestRedraw3D();
 }

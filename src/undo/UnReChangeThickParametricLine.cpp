@@ -1,7 +1,6 @@
 #include "undo/UnReChangeThickParametricLine.h"
 
 #include "core/frame/MainFrameBase.h"
-#include "core/frame/View2DBase.h"
 #include "editor/GarmentStore.h"
 #include "editor/Editor2D.h"
 #include "editor/PatternEditor.h"
@@ -70,12 +69,6 @@ void GiveStyle(ThickParametricLine* line, SewingStyleProperty* style)
     line->SetSewingStyle(style, true);
 }
 
-void Redraw2D()
-{
-    MainFrameBase* frame = MainFrame();
-    if (View2DBase* view = frame ? frame->GetView2D() : nullptr) view->RequestRedraw();
-}
-
 // The panels, the seams' bands and the views after the lines changed.
 void RefreshAfterChange(Editor2D* owner, bool showProperties)
 {
@@ -85,7 +78,7 @@ void RefreshAfterChange(Editor2D* owner, bool showProperties)
             if (showProperties) frame->ShowSewingStyleSelectionProperties();
         }
         RefreshSeamsAndThickLines(*owner);
-        Redraw2D();
+        RequestView2DRedraw();
     }
     RequestRedraw3D();
 }

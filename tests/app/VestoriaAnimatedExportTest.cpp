@@ -17,6 +17,7 @@
 #include "support/TestSeams.h"
 #include "support/VectorNear.h"
 #include "support/VertexCacheFiles.h"
+#include "support/SettingsOrg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ public:
     VstTest::SceneView3D view;
 };
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 using Command = void (Vestoria::*)();
 

@@ -28,6 +28,7 @@
 #include "support/SceneView3D.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
+#include "support/SettingsOrg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -73,7 +74,7 @@ public:
     SceneView view;
 };
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 class ModelRowsTest : public ::testing::Test {
 protected:

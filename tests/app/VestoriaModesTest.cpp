@@ -37,6 +37,7 @@
 #include "view/OverlayIcons.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
+#include "support/SettingsOrg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -64,7 +65,7 @@ public:
     bool Start(const QString&, const QString&) override { return false; }
 };
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 // A fresh settings folder, three quality presets ("Normal" in force), the
 // message boxes answered by the fixture, and the document's mode flags put

@@ -14,6 +14,7 @@
 #include "support/SceneView3D.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
+#include "support/SettingsOrg.h"
 
 #include <QFile>
 #include <QSettings>
@@ -51,7 +52,7 @@ public:
     QStringList titles;
 };
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 class OpenMotionTest : public ::testing::Test {
 protected:

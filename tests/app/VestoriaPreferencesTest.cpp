@@ -8,6 +8,7 @@
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "support/TestSeams.h"
+#include "support/SettingsOrg.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,7 +25,7 @@ using namespace Sartorine;
 
 namespace {
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 class PreferencesTest : public ::testing::Test {
 protected:

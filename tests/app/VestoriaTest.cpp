@@ -27,6 +27,7 @@
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "support/TestSeams.h"
+#include "support/SettingsOrg.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -59,7 +60,7 @@ public:
     bool available;
 };
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 // Every test in its own empty settings folder, with the program's identity,
 // an installed converter and no main window left behind.

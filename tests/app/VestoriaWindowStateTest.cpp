@@ -16,6 +16,7 @@
 #include "scene/SceneGraph.h"
 #include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
+#include "support/SettingsOrg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ using namespace Sartorine;
 
 namespace {
 
-QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+using VstTest::Org;
 
 class CountingQuit : public InitializeInterface {
 public:

@@ -591,4 +591,7 @@ namespace Sartorine {
 // store. Defined by the store.
 MainFrameBase* MainFrame();
 
+// Asks the main window's pattern window, if there is one, to draw again.
+void RequestView2DRedraw();
+
 } // namespace Sartorine
