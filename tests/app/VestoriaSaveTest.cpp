@@ -123,6 +123,8 @@ protected:
     {
         SaveDocument::SetUp();
         scene = std::make_unique<SceneGraph>();
+        // The dialogs start in the user's documents where they are.
+        ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     }
     void TearDown() override
     {

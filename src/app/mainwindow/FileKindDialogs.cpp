@@ -131,8 +131,10 @@ QString DefaultOpenFolderOfKind(int kind)
 
 QString UnrememberedDialogFolder()
 {
+    // A documents folder that is not there (a fresh account may have none)
+    // would leave the dialog in the working folder: the home folder then.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return folder.endsWith('/') ? folder : folder + '/';
 }
 
