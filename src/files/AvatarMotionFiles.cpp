@@ -259,21 +259,34 @@ bool Avatar::LoadMotionFile(const QString& path, bool createTransition)
     return true;
 }
 
+namespace {
+
+// The read motion checked and matched against the avatar's nodes, or said
+// why not: the count of its joints that name a node, 0 for a refused file.
+size_t MatchBvhToAvatar(Transformer* root, const BvhMotion& motion,
+                        std::map<QString, Transformer*>& nodes)
+{
+    const uint64_t keys = uint64_t(motion.joints.size()) * uint64_t(std::max(motion.frameCount, 0));
+    if (!motion.success || keys > kMaxBvhKeys) {
+        ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
+        return 0;
+    }
+    Transformer::BuildNameMap(root, nodes);
+    const size_t matched = MatchedJoints(motion, nodes);
+    if (matched == 0)
+        ShowMessageBox(
+            QCoreApplication::translate("Motion", "None of the motion's joints matches the avatar."));
+    return matched;
+}
+
+} // namespace
+
 bool Avatar::CheckBvhFile(const QString& path)
 {
     if (!root) return false;
     const BvhMotion motion(path.toLocal8Bit());
-    const uint64_t keys = uint64_t(motion.joints.size()) * uint64_t(std::max(motion.frameCount, 0));
-    if (!motion.success || keys > kMaxBvhKeys) {
-        ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
-        return false;
-    }
     std::map<QString, Transformer*> nodes;
-    Transformer::BuildNameMap(root, nodes);
-    if (MatchedJoints(motion, nodes) > 0) return true;
-    ShowMessageBox(
-        QCoreApplication::translate("Motion", "None of the motion's joints matches the avatar."));
-    return false;
+    return MatchBvhToAvatar(root, motion, nodes) > 0;
 }
 
 bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
@@ -282,19 +295,9 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
     ProjectFileSession* s = ProjectSession();
     if (!root || !s) return false;
     const BvhMotion motion(path.toLocal8Bit());
-    const uint64_t keys = uint64_t(motion.joints.size()) * uint64_t(std::max(motion.frameCount, 0));
-    if (!motion.success || keys > kMaxBvhKeys) {
-        ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
-        return false;
-    }
     std::map<QString, Transformer*> nodes;
-    Transformer::BuildNameMap(root, nodes);
-    const size_t matched = MatchedJoints(motion, nodes);
-    if (matched == 0) {
-        ShowMessageBox(QCoreApplication::translate(
-            "Motion", "None of the motion's joints matches the avatar."));
-        return false;
-    }
+    const size_t matched = MatchBvhToAvatar(root, motion, nodes);
+    if (matched == 0) return false;
     if (matched < motion.joints.size())
         ShowMessageBoxOfKind(QCoreApplication::translate("Motion",
                                                          "%1 of the motion's %2 joints match the "
