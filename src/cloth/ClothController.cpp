@@ -271,4 +271,14 @@ uint32_t ClothController::GetVertexCount() const
     return n;
 }
 
+uint32_t ClothController::GetPatternTriangleCount() const
+{
+    uint32_t n = 0;
+    // The pattern's own count: a flat piece keeps its triangles in the 2D
+    // mesh, not in the 3D mesh's array.
+    for (const Pattern* pattern : patterns)
+        if (pattern) n += pattern->GetTriangleCount();
+    return n;
+}
+
 } // namespace Sartorine

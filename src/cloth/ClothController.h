@@ -189,6 +189,8 @@ public:
     // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
     // once per pattern.
     uint32_t GetVertexCount() const override;
+    // Sum of the patterns' triangle counts, as the statistics line shows it.
+    uint32_t GetPatternTriangleCount() const;
 
     // True at once without simulation data (dt not stored); otherwise applies
     // the record, stores dt, and is false while not simulating.

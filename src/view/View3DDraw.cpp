@@ -167,10 +167,8 @@ void View3D::DrawHud()
     glColor3f(0.0f, 0.0f, 0.0f);
     if (showFrameRate) {
         if (cloth) {
-            uint32_t triangles = 0;
-            for (const Pattern* p : cloth->patterns)
-                if (p) triangles += p->Mesh3D::GetTriangleCount();
-            std::snprintf(polyText, sizeof polyText, "Poly Count: %u tris, %u verts", triangles,
+            std::snprintf(polyText, sizeof polyText, "Poly Count: %u tris, %u verts",
+                          cloth->GetPatternTriangleCount(),
                           cloth->GetVertexCount());
             write(10.0f, animation ? 50.0f : 30.0f, polyText);
         }

@@ -103,6 +103,7 @@ TEST_F(Lifecycle, NewGarmentSharesTheItemsAndKeepsATextureWithoutPicture)
     EXPECT_FALSE(c.HasSimulationData());
     EXPECT_EQ(a->firstJoinTable.size(), 4u);
     EXPECT_EQ(c.GetVertexCount(), 4u);
+    EXPECT_EQ(c.GetPatternTriangleCount(), 2u);
 }
 
 TEST_F(Lifecycle, NewGarmentFindsTackCollidersInTheListItIsGiven)
