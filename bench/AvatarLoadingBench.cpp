@@ -3,6 +3,7 @@
 // joints, four influences a vertex) through LoadAvatarModel, and the avatar
 // file of the COLLADA body saved and loaded again. Each load replaces the
 // avatar as the open command does; the removal is not timed.
+#include "AvatarBenchSession.h"
 #include "document/AvatarFile.h"
 #include "document/AvatarLoading.h"
 #include "document/Library.h"
@@ -66,27 +67,7 @@ const QString& ColladaFile()
     return path;
 }
 
-struct Session {
-    Session()
-    {
-        gLibrary.Initialize();
-        scene = new SceneGraph;
-        gLibrary.mainFrame = &frame;
-    }
-    ~Session()
-    {
-        frame.RemoveAvatar();
-        gLibrary.mainFrame = nullptr;
-        delete scene;
-        gLibrary.ClearAll();
-    }
-    bool Load(const QString& path)
-    {
-        return LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false, true);
-    }
-    VstTest::ThumbnailFrame frame;
-    SceneGraph* scene = nullptr;
-};
+using Session = VstBench::AvatarSession;
 
 void LoadBody(benchmark::State& state, const QString& path)
 {

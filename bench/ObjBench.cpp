@@ -4,6 +4,7 @@
 // welded triangle shape; an ASCII STL of 200,000 facets and one tenth. The
 // OBJ is also opened as the avatar's body as the window's open command does,
 // whole and step by step.
+#include "AvatarBenchSession.h"
 #include "avatar/SkinController.h"
 #include "document/AvatarLoading.h"
 #include "document/Library.h"
@@ -218,31 +219,14 @@ BENCHMARK(BM_AssimpStlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The library's session for opening a body: each open replaces the avatar as
 // the window's open command does; the removal is not timed.
-struct AvatarSession {
-    AvatarSession()
-    {
-        gLibrary.Initialize();
-        scene = new SceneGraph;
-        gLibrary.mainFrame = &frame;
-    }
-    ~AvatarSession()
-    {
-        frame.RemoveAvatar();
-        gLibrary.mainFrame = nullptr;
-        delete scene;
-        gLibrary.ClearAll();
-    }
-    VstTest::ThumbnailFrame frame;
-    SceneGraph* scene = nullptr;
-};
+using VstBench::AvatarSession;
 
 void BM_ObjOpenAsAvatar(benchmark::State& state)
 {
     const QString path = ObjFile(ObjSide(state));
     AvatarSession session;
     for (auto _ : state) {
-        if (!LoadAvatarModel(*session.scene, path, 1.0f, false, 0, 1, 2, false, false, false,
-                             false, true)) {
+        if (!session.Load(path)) {
             state.SkipWithError("the body did not load");
             break;
         }
