@@ -714,4 +714,185 @@ TEST(MeshQuadForm, RefusedRegionsChangeNothing)
     }
 }
 
+
+// --- Swaps and edge recovery ----------------------------------------------------
+
+// The mesh as its positions, its edges by their ends and its faces by their
+// corners, each turned to start at its smallest corner: a swap and its swap
+// back give the same triangles, not in the same face slots or corner order.
+std::string CanonicalSnapshot(const MeshQuad& mesh)
+{
+    std::ostringstream s;
+    for (const QuadVertex& v : mesh.vertices)
+        s << FloatBits(v.position[0]) << ',' << FloatBits(v.position[1]) << ',' << v.alive << ',' << v.edges.size()
+          << ',' << v.faces.size() << '\n';
+    for (const QuadEdge& e : mesh.edges)
+        s << e.vertex[0] << ',' << e.vertex[1] << ',' << e.boundary << ',' << e.alive << '\n';
+    std::vector<std::string> faces;
+    for (const QuadFace& f : mesh.faces) {
+        const uint32_t n = f.CornerCount();
+        uint32_t first = 0;
+        for (uint32_t k = 1; k < n; ++k)
+            if (f.vertex[k] < f.vertex[first]) first = k;
+        std::ostringstream face;
+        for (uint32_t k = 0; k < n; ++k) face << f.vertex[(first + k) % n] << ',' << f.edge[(first + k) % n] << ',';
+        face << f.alive;
+        faces.push_back(face.str());
+    }
+    std::sort(faces.begin(), faces.end());
+    for (const std::string& f : faces) s << f << '\n';
+    return s.str();
+}
+
+TEST(MeshQuadSwaps, SwapAndSwapBackRestoreTheMesh)
+{
+    auto mesh = TwoTriangles();
+    mesh->InitFront();
+    const std::string before = CanonicalSnapshot(*mesh);
+    const uint32_t diagonal = mesh->FindEdge(0, 2);
+    ASSERT_TRUE(mesh->SwapEdge(diagonal));
+    EXPECT_EQ(mesh->edges.size(), 5u);
+    EXPECT_EQ(mesh->faces.size(), 2u);
+    EXPECT_EQ(mesh->FindEdge(1, 3), diagonal);
+    EXPECT_EQ(mesh->FindEdge(0, 2), NoIndex);
+    EXPECT_EQ(mesh->edges[diagonal].face[0], 0u);
+    EXPECT_EQ(mesh->edges[diagonal].face[1], 1u);
+    for (uint32_t f = 0; f < 2; ++f) EXPECT_GT(mesh->TriangleArea(f), 0.0f);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    ASSERT_TRUE(mesh->SwapEdge(diagonal));
+    EXPECT_EQ(mesh->FindEdge(0, 2), diagonal);
+    EXPECT_EQ(CanonicalSnapshot(*mesh), before);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadSwaps, RefusedSwapsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<QuadPoint> points; // the pair (0, 1, 2), (0, 2, 3) on the edge 0-2
+        bool swaps;
+    };
+    const Case cases[] = {
+        {"convex", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true},
+        {"a reflex corner", {{0, 0}, {10, -5}, {4, 0}, {10, 5}}, false},
+        // The new triangle (1, 2, 3) would have an area of 0.005, below 0.001 L.
+        {"a new triangle too small", {{0, 0}, {10, 0}, {5.0005f, 5.0005f}, {0, 10}}, false},
+        {"a new triangle just large enough", {{0, 0}, {10, 0}, {5.01f, 5.01f}, {0, 10}}, true},
+    };
+    for (const Case& c : cases) {
+        auto mesh = HandMesh(c.points, {{0, 1, 2}, {0, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        const uint32_t diagonal = mesh->FindEdge(0, 2);
+        EXPECT_EQ(mesh->CanSwapEdge(diagonal), c.swaps) << c.name;
+        const std::string before = QuadSnapshot(*mesh);
+        EXPECT_EQ(mesh->SwapEdge(diagonal), c.swaps) << c.name;
+        if (!c.swaps) EXPECT_EQ(QuadSnapshot(*mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.name;
+    }
+    auto mesh = TwoTriangles();
+    const std::string before = QuadSnapshot(*mesh);
+    EXPECT_FALSE(mesh->SwapEdge(mesh->FindEdge(0, 1))) << "a boundary edge";
+    EXPECT_FALSE(mesh->CanSwapEdge(NoIndex));
+    EXPECT_EQ(QuadSnapshot(*mesh), before);
+}
+
+// A base 0-1 with sides 1-2 and 3-0 whose top 3-2 is to be recovered across
+// vertex 4, with an apex 5 above it; vertex 4 at the given place.
+std::unique_ptr<MeshQuad> RecoveryMesh(QuadPoint inner)
+{
+    return HandMesh({{0, 0}, {20, 0}, {20, 10}, {0, 10}, inner, {10, 20}},
+                    {{0, 1, 4}, {1, 2, 4}, {3, 0, 4}, {3, 4, 5}, {4, 2, 5}}, {0, 1, 1, 2, 2, 5, 5, 3, 3, 0});
+}
+
+TEST(MeshQuadSwaps, RecoveringATopEdge)
+{
+    {
+        // The segment 3-2 runs exactly through vertex 4: it is nudged off it
+        // by 0.005 L and the walk goes on.
+        auto mesh = RecoveryMesh({10, 10});
+        const float L = mesh->meanBoundaryLength;
+        QuadSides q;
+        q[0] = mesh->FindEdge(0, 1), q[1] = mesh->FindEdge(1, 2), q[3] = mesh->FindEdge(3, 0);
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        ASSERT_NE(q[2], NoIndex);
+        EXPECT_EQ(q[2], mesh->FindEdge(2, 3));
+        EXPECT_EQ(mesh->vertices[4].position[0], 10.0f);
+        EXPECT_NEAR(mesh->vertices[4].position[1], 10.0f + 0.005f * L, 1e-5f);
+        for (uint32_t f = 0; f < mesh->faces.size(); ++f) EXPECT_GT(mesh->TriangleArea(f), 0.0f) << f;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // A front edge 4-5 in the way: its end below the segment is pushed
+        // across, half-way to its move limit, and the next run succeeds.
+        auto mesh = RecoveryMesh({10, 9});
+        const uint32_t inTheWay = mesh->FindEdge(4, 5);
+        mesh->edges[inTheWay].level = 1;
+        QuadSides q;
+        q[0] = mesh->FindEdge(0, 1), q[1] = mesh->FindEdge(1, 2), q[3] = mesh->FindEdge(3, 0);
+        QuadEdgeQueue queue;
+        EXPECT_FALSE(mesh->CollectCrossedEdges(3, 2, queue));
+        EXPECT_NEAR(mesh->vertices[4].position[1], 15.0f, 1e-3f); // (11 + 1) / 2 up from 9
+        mesh->vertices[4].position[1] = 9.0f;
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        EXPECT_EQ(q[2], mesh->FindEdge(2, 3));
+        EXPECT_NEAR(mesh->vertices[4].position[1], 15.0f, 1e-3f);
+        EXPECT_TRUE(mesh->edges[inTheWay].alive);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // The top edge is there: taken without a swap or a move.
+        auto mesh = HandMesh({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, {{0, 1, 2}, {0, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        QuadSides q;
+        q[0] = mesh->FindEdge(0, 1), q[1] = mesh->FindEdge(1, 2), q[3] = mesh->FindEdge(3, 0);
+        const std::string before = QuadSnapshot(*mesh);
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        EXPECT_EQ(q[2], mesh->FindEdge(3, 2));
+        EXPECT_EQ(QuadSnapshot(*mesh), before);
+        QuadSides missing = q;
+        missing[1] = NoIndex;
+        EXPECT_FALSE(mesh->RecoverTopEdge(missing));
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // An outline edge in the way ends the walk with no face beyond it: the
+        // segment 4-2 leaves the notched piece under its notch 1.
+        auto mesh = HandMesh({{0, 0}, {10, 8}, {20, 0}, {20, 10}, {0, 10}}, {{0, 1, 4}, {1, 3, 4}, {1, 2, 3}},
+                             {0, 1, 1, 2, 2, 3, 3, 4, 4, 0});
+        QuadEdgeQueue queue;
+        EXPECT_FALSE(mesh->CollectCrossedEdges(4, 2, queue));
+        EXPECT_EQ(queue.size(), 1u);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
+TEST(MeshQuadSwaps, SwapsUntilJoinedOnAnEmptiedQueueGiveNoEdge)
+{
+    auto mesh = RecoveryMesh({10, 9});
+    QuadEdgeQueue queue;
+    EXPECT_EQ(mesh->SwapUntilJoined(queue, mesh->FindEdge(3, 0), mesh->FindEdge(1, 2), 3, 2), NoIndex);
+    // Only an edge that no longer crosses after its swap: dropped, no join.
+    queue.push(mesh->FindEdge(0, 4));
+    EXPECT_EQ(mesh->SwapUntilJoined(queue, mesh->FindEdge(3, 0), mesh->FindEdge(1, 2), 3, 2), NoIndex);
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadSwaps, ClosingACornerTriangle)
+{
+    // Two front edges 0-1 and 0-3 round the corner 0 of a square split along
+    // 0-2: the edge 1-3 is swapped in and the triangle 0, 1, 3 formed.
+    auto mesh = TwoTriangles();
+    mesh->InitFront();
+    const uint32_t a = mesh->FindEdge(0, 1), b = mesh->FindEdge(3, 0);
+    const uint32_t r = mesh->CloseCornerTriangle(a, b);
+    ASSERT_NE(r, NoIndex);
+    EXPECT_EQ(r, mesh->FindEdge(1, 3));
+    const uint32_t t = mesh->OpenTriangle(a);
+    ASSERT_NE(t, NoIndex);
+    std::vector<uint32_t> corners(mesh->faces[t].vertex, mesh->faces[t].vertex + 3);
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<uint32_t>{0, 1, 3}));
+    EXPECT_EQ(mesh->faces[t].vertex[3], NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
 } // namespace
