@@ -895,4 +895,276 @@ TEST(MeshQuadSwaps, ClosingACornerTriangle)
     EXPECT_EQ(CheckQuadMesh(*mesh), "");
 }
 
+
+// --- Vertex moves and smoothing ---------------------------------------------------
+
+TEST(MeshQuadMoves, SmoothingAVertexTowardsItsNeighbours)
+{
+    // Vertex 0 at the origin; the mean of its five neighbours lies 1 mm to
+    // the east, and the long line through the far side 2-3 of its triangle
+    // (0, 2, 3) (and 5-1 of (0, 5, 1)) leaves it `room` mm that way (L = 10 mm).
+    struct Case {
+        float room;
+        float movedTo;
+    };
+    const Case cases[] = {{5.0f, 1.0f}, {1.05f, 0.85f}, {0.15f, 0.0f}};
+    for (const Case& c : cases) {
+        const float far = 20.0f - c.room, west = 2.0f * c.room - 55.0f;
+        auto mesh = HandMesh({{0, 0}, {10, -5}, {10, 5}, {far, 10}, {west, 0}, {far, -10}},
+                             {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}}, {1, 2, 2, 3, 3, 4, 4, 5, 5, 1});
+        float limits[2];
+        const float east[2] = {1, 0};
+        mesh->MoveLimits(0, east, limits);
+        ASSERT_NEAR(limits[1], c.room, 1e-3f);
+        mesh->meanBoundaryLength = 10.0f;
+        mesh->SmoothVertex(0, false);
+        EXPECT_NEAR(mesh->vertices[0].position[0], c.movedTo, 1e-4f) << c.room;
+        EXPECT_NEAR(mesh->vertices[0].position[1], 0.0f, 1e-5f) << c.room;
+        // Boundary vertices never move.
+        const std::string before = QuadSnapshot(*mesh);
+        for (uint32_t v = 1; v < 6; ++v) mesh->SmoothVertex(v, true);
+        EXPECT_EQ(QuadSnapshot(*mesh), before) << c.room;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.room;
+    }
+    // A front vertex moves only when the front is included.
+    auto mesh = HandMesh({{0, 0}, {5, -5}, {5, 5}, {1, 10}, {-10, 0}, {1, -10}},
+                         {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}}, {1, 2, 2, 3, 3, 4, 4, 5, 5, 1});
+    mesh->edges[mesh->FindEdge(0, 1)].level = 1;
+    mesh->SmoothVertex(0, false);
+    EXPECT_EQ(mesh->vertices[0].position[0], 0.0f);
+    mesh->SmoothVertex(0, true);
+    EXPECT_NEAR(mesh->vertices[0].position[0], 0.4f, 1e-4f);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+// Two 10 mm squares (0, 1, 4, 3) and (1, 2, 5, 4) under a row of triangles,
+// the edges 3-4 and 4-5 on the front; vertex 4 where given.
+std::unique_ptr<MeshQuad> TwoQuadsUnderTriangles(QuadPoint middle)
+{
+    auto mesh = HandMesh({{0, 0}, {10, 0}, {20, 0}, {0, 10}, middle, {20, 10}, {0, 20}, {10, 20}, {20, 20}},
+                         {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 7}, {4, 5, 7}, {3, 7, 6}, {5, 8, 7}},
+                         {0, 1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0});
+    const uint32_t left[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 4), mesh->FindEdge(4, 3), mesh->FindEdge(3, 0)};
+    const uint32_t right[4] = {mesh->FindEdge(1, 2), mesh->FindEdge(2, 5), mesh->FindEdge(5, 4), mesh->FindEdge(4, 1)};
+    EXPECT_NE(mesh->FormQuad(left), NoIndex);
+    EXPECT_NE(mesh->FormQuad(right), NoIndex);
+    mesh->edges[mesh->FindEdge(3, 4)].level = 1;
+    mesh->edges[mesh->FindEdge(4, 5)].level = 1;
+    return mesh;
+}
+
+TEST(MeshQuadMoves, SmoothingAFrontVertexBetweenTwoQuads)
+{
+    {
+        // Between two equal squares under a straight front: already in place.
+        auto mesh = TwoQuadsUnderTriangles({10, 10});
+        const std::string before = QuadSnapshot(*mesh);
+        mesh->SmoothFrontVertex(4);
+        EXPECT_EQ(QuadSnapshot(*mesh), before);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // Slid 2 mm along the front: the isoparametric point and the bisector
+        // both pull it back towards x = 10, along the front.
+        auto mesh = TwoQuadsUnderTriangles({12, 10});
+        mesh->SmoothFrontVertex(4);
+        EXPECT_GT(mesh->vertices[4].position[0], 10.0f);
+        EXPECT_LT(mesh->vertices[4].position[0], 11.5f);
+        EXPECT_NEAR(mesh->vertices[4].position[1], 10.0f, 1e-4f);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // Only one triangle ahead: its far side is swapped first, which gives
+        // the vertex a second triangle.
+        auto mesh = HandMesh({{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 9}, {20, 10}, {10, 20}},
+                             {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 5}, {3, 5, 6}},
+                             {0, 1, 1, 2, 2, 5, 5, 6, 6, 3, 3, 0});
+        const uint32_t left[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 4), mesh->FindEdge(4, 3),
+                                  mesh->FindEdge(3, 0)};
+        const uint32_t right[4] = {mesh->FindEdge(1, 2), mesh->FindEdge(2, 5), mesh->FindEdge(5, 4),
+                                   mesh->FindEdge(4, 1)};
+        ASSERT_NE(mesh->FormQuad(left), NoIndex);
+        ASSERT_NE(mesh->FormQuad(right), NoIndex);
+        mesh->edges[mesh->FindEdge(3, 4)].level = 1;
+        mesh->edges[mesh->FindEdge(4, 5)].level = 1;
+        const uint32_t far = mesh->FindEdge(3, 5);
+        ASSERT_EQ(mesh->vertices[4].faces.size(), 3u);
+        mesh->SmoothFrontVertex(4);
+        EXPECT_EQ(mesh->FindEdge(4, 6), far);
+        EXPECT_EQ(mesh->vertices[4].faces.size(), 4u);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
+TEST(MeshQuadMoves, MergePositions)
+{
+    // A 30 x 20 rectangle with the interior vertices 4 and 5 2 mm apart.
+    auto strip = HandMesh({{0, 0}, {30, 0}, {30, 20}, {0, 20}, {14, 10}, {16, 10}},
+                          {{0, 1, 5}, {1, 2, 5}, {2, 3, 4}, {3, 0, 4}, {0, 5, 4}, {2, 4, 5}},
+                          {0, 1, 1, 2, 2, 3, 3, 0});
+    // Vertex 3 above a boundary line 0-1-2: merged onto 2 it would flatten
+    // the triangle (0, 1, 3) onto that line.
+    auto flat = HandMesh({{0, 0}, {10, 0}, {20, 0}, {5, 4}, {20, 10}, {0, 10}},
+                         {{0, 1, 3}, {1, 2, 3}, {2, 4, 3}, {4, 5, 3}, {5, 0, 3}}, {0, 1, 1, 2, 2, 4, 4, 5, 5, 0});
+    struct Case {
+        const char* name;
+        MeshQuad* mesh;
+        uint32_t a, b;
+        bool merges;
+        QuadPoint at;
+    };
+    const Case cases[] = {
+        {"two interior vertices at their midpoint", strip.get(), 4, 5, true, {15, 10}},
+        {"onto a boundary b", strip.get(), 5, 1, true, {30, 0}},
+        {"onto a boundary a", strip.get(), 1, 5, true, {30, 0}},
+        {"two boundary vertices", strip.get(), 0, 1, false, {0, 0}},
+        {"a triangle would flatten", flat.get(), 2, 3, false, {0, 0}},
+        {"the same triangle kept", flat.get(), 1, 3, true, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string before = QuadSnapshot(*c.mesh);
+        float out[2] = {-7, -7};
+        EXPECT_EQ(c.mesh->MergePosition(c.a, c.b, out), c.merges) << c.name;
+        EXPECT_NEAR(out[0], c.at.x, 1e-3f) << c.name;
+        EXPECT_NEAR(out[1], c.at.y, 1e-3f) << c.name;
+        EXPECT_EQ(QuadSnapshot(*c.mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*c.mesh), "") << c.name;
+    }
+}
+
+// --- Low valence, split, rotation ---------------------------------------------------
+
+TEST(MeshQuadLowValence, AValenceThreeVertexGivesWayToOneTriangle)
+{
+    auto mesh = HandMesh({{0, 0}, {20, 0}, {10, 20}, {10, 6}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {0, 1, 1, 2, 2, 0});
+    mesh->InitFront();
+    const uint32_t sides[3] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 0)};
+    // Classified afresh, from the sharp corners of the new triangle.
+    for (uint32_t e : sides) mesh->edges[e].state = 0;
+    EXPECT_TRUE(mesh->RemoveLowValenceNeighbours(sides[0]));
+    EXPECT_FALSE(mesh->vertices[3].alive);
+    uint32_t alive = 0;
+    for (const QuadFace& f : mesh->faces) alive += f.IsTriangle();
+    EXPECT_EQ(alive, 1u);
+    for (uint32_t e : sides) EXPECT_EQ(mesh->edges[e].state, 3) << e;
+    EXPECT_FALSE(mesh->RemoveLowValenceNeighbours(sides[0])) << "nothing left to remove";
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadLowValence, AValenceFourVertexSplitsAlongTheWiderDiagonal)
+{
+    // A parallelogram round vertex 4, its corner angles 100, 80, 100, 80 or
+    // 80, 100, 80, 100 degrees from corner 0.
+    struct Case {
+        float angle;
+        uint32_t from, to; // the diagonal
+    };
+    for (const Case& c : {Case{100.0f, 0, 2}, Case{80.0f, 1, 3}}) {
+        const float a = c.angle * 3.14159265f / 180.0f;
+        const QuadPoint p3 = {10 * std::cos(a), 10 * std::sin(a)};
+        auto mesh = HandMesh({{0, 0}, {10, 0}, {10 + p3.x, p3.y}, p3, {(10 + p3.x) / 2, p3.y / 2}},
+                             {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        mesh->InitFront();
+        EXPECT_TRUE(mesh->RemoveLowValenceVertex(4)) << c.angle;
+        EXPECT_FALSE(mesh->vertices[4].alive);
+        const uint32_t diagonal = mesh->FindEdge(c.from, c.to);
+        ASSERT_NE(diagonal, NoIndex) << c.angle;
+        EXPECT_EQ(mesh->FindEdge(c.from == 0 ? 1 : 0, c.to == 2 ? 3 : 2), NoIndex) << c.angle;
+        uint32_t triangles = 0, quads = 0;
+        for (const QuadFace& f : mesh->faces) triangles += f.IsTriangle(), quads += f.IsQuad();
+        EXPECT_EQ(triangles, 2u);
+        EXPECT_EQ(quads, 0u);
+        EXPECT_FALSE(mesh->faces[4].alive) << "the quad between";
+        for (uint32_t f : mesh->edges[diagonal].face) EXPECT_GT(mesh->TriangleArea(f), 1.0f);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.angle;
+    }
+}
+
+TEST(MeshQuadLowValence, VerticesLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<MeshQuad>()> make;
+        uint32_t vertex;
+    };
+    const Case cases[] = {
+        {"valence five",
+         [] {
+             return HandMesh({{0, 0}, {10, 0}, {14, 8}, {5, 14}, {-4, 8}, {5, 5}},
+                             {{0, 1, 5}, {1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 0, 5}}, {0, 1, 1, 2, 2, 3, 3, 4, 4, 0});
+         },
+         5},
+        {"a neighbouring quad",
+         [] {
+             auto mesh = HandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {5, -5}},
+                                  {{0, 5, 4}, {5, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}},
+                                  {0, 5, 5, 1, 1, 2, 2, 3, 3, 0});
+             const uint32_t diamond[4] = {mesh->FindEdge(0, 5), mesh->FindEdge(5, 1), mesh->FindEdge(1, 4),
+                                          mesh->FindEdge(4, 0)};
+             EXPECT_NE(mesh->FormQuad(diamond), NoIndex);
+             return mesh;
+         },
+         4},
+        {"a boundary vertex", [] { return TwoTriangles(); }, 0},
+        {"a closed triangle in the region",
+         [] {
+             auto mesh = HandMesh({{0, 0}, {20, 0}, {10, 20}, {10, 6}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
+                                  {0, 1, 1, 2, 2, 0});
+             mesh->faces[1].closed = true;
+             return mesh;
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        ASSERT_EQ(CheckQuadMesh(*mesh), "") << c.name;
+        const std::string before = QuadSnapshot(*mesh);
+        EXPECT_FALSE(mesh->RemoveLowValenceVertex(c.vertex)) << c.name;
+        EXPECT_EQ(QuadSnapshot(*mesh), before) << c.name;
+    }
+}
+
+TEST(MeshQuadLowValence, SplittingAndRotatingFaces)
+{
+    auto mesh = TwoTriangles();
+    const uint32_t bounding[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3),
+                                  mesh->FindEdge(3, 0)};
+    const uint32_t quad = mesh->FormQuad(bounding);
+    ASSERT_EQ(quad, 2u);
+    const std::string before = QuadSnapshot(*mesh);
+    mesh->RotateFace(quad, 0);
+    EXPECT_EQ(QuadSnapshot(*mesh), before);
+    mesh->RotateFace(quad, 1);
+    const uint32_t corners[4] = {3, 0, 1, 2};
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(mesh->faces[quad].vertex[k], corners[k]);
+        EXPECT_EQ(mesh->faces[quad].edge[k], bounding[(k + 3) % 4]);
+    }
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+
+    // Split from its corner 1 (vertex 0): the diagonal 0-2, two triangles.
+    const uint32_t edgeCount = uint32_t(mesh->edges.size());
+    mesh->SplitQuad(quad, 1);
+    EXPECT_FALSE(mesh->faces[quad].alive);
+    ASSERT_EQ(mesh->edges.size(), edgeCount + 1);
+    EXPECT_EQ(mesh->FindEdge(0, 2), edgeCount);
+    EXPECT_EQ(mesh->edges[edgeCount].face[0], 3u);
+    EXPECT_EQ(mesh->edges[edgeCount].face[1], 4u);
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {2, 3, 0};
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(mesh->faces[3].vertex[k], first[k]);
+        EXPECT_EQ(mesh->faces[4].vertex[k], second[k]);
+    }
+    EXPECT_EQ(mesh->edges[edgeCount].level, NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+
+    // A triangle turns within its three corners.
+    mesh->RotateFace(3, 2);
+    const uint32_t turned[3] = {1, 2, 0};
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(mesh->faces[3].vertex[k], turned[k]);
+    EXPECT_EQ(mesh->faces[3].vertex[3], NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    EXPECT_THROW(mesh->SplitQuad(3, 0), QuadMeshError) << "not a quad";
+}
+
 } // namespace
