@@ -1167,4 +1167,101 @@ TEST(MeshQuadLowValence, SplittingAndRotatingFaces)
     EXPECT_THROW(mesh->SplitQuad(3, 0), QuadMeshError) << "not a quad";
 }
 
+
+// --- A random walk of local steps ------------------------------------------------
+
+// Signed area of a face from its corners in their order.
+double QuadSignedArea(const MeshQuad& mesh, const QuadFace& face)
+{
+    double twice = 0.0;
+    const uint32_t n = face.CornerCount();
+    for (uint32_t k = 0; k < n; ++k) {
+        const float* p = mesh.vertices[face.vertex[k]].position;
+        const float* q = mesh.vertices[face.vertex[(k + 1) % n]].position;
+        twice += double(p[0]) * q[1] - double(p[1]) * q[0];
+    }
+    return 0.5 * twice;
+}
+
+TEST(MeshQuadRandomWalk, LocalStepsKeepTheMeshWhole)
+{
+    auto mesh = TriangulatedSquare(100, true, 20);
+    std::vector<std::tuple<uint32_t, float, float>> outline;
+    for (uint32_t v = 0; v < mesh->vertices.size(); ++v)
+        if (mesh->IsBoundaryVertex(v)) outline.emplace_back(v, mesh->vertices[v].position[0], mesh->vertices[v].position[1]);
+    const auto totalArea = [&] {
+        double sum = 0.0;
+        for (const QuadFace& f : mesh->faces)
+            if (f.alive) sum += QuadSignedArea(*mesh, f);
+        return sum;
+    };
+    const double area = totalArea();
+    ASSERT_NEAR(area, 9600.0, 1e-2);
+
+    std::mt19937 random(106);
+    int swaps = 0, forms = 0, splits = 0, moves = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const uint32_t kind = random() % 4;
+        if (kind == 0) {
+            const uint32_t e = random() % mesh->edges.size();
+            if (mesh->edges[e].alive && mesh->SwapEdge(e)) ++swaps;
+        } else if (kind == 1) {
+            // A quad on a convex pair of triangles.
+            const uint32_t e = random() % mesh->edges.size();
+            if (!mesh->edges[e].alive || !mesh->CanSwapEdge(e)) continue;
+            uint32_t sides[4], at = 0;
+            for (uint32_t f : mesh->edges[e].face) {
+                const QuadFace& t = mesh->faces[f];
+                uint32_t k = 0;
+                while (t.edge[k] != e) ++k;
+                sides[at++] = t.edge[(k + 1) % 3];
+                sides[at++] = t.edge[(k + 2) % 3];
+            }
+            ASSERT_NE(mesh->FormQuad(sides), NoIndex) << step;
+            ++forms;
+        } else if (kind == 2) {
+            const uint32_t f = random() % mesh->faces.size();
+            if (!mesh->faces[f].IsQuad()) continue;
+            // From a corner whose diagonal keeps both halves counter-clockwise.
+            const uint32_t first = random() % 4;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t c = (first + k) % 4;
+                QuadFace half;
+                const QuadFace& quad = mesh->faces[f];
+                half.vertex[0] = quad.vertex[c], half.vertex[1] = quad.vertex[(c + 1) % 4];
+                half.vertex[2] = quad.vertex[(c + 2) % 4];
+                const bool one = QuadSignedArea(*mesh, half) > 0.0;
+                half.vertex[0] = quad.vertex[(c + 2) % 4], half.vertex[1] = quad.vertex[(c + 3) % 4];
+                half.vertex[2] = quad.vertex[c];
+                if (one && QuadSignedArea(*mesh, half) > 0.0) {
+                    mesh->SplitQuad(f, c);
+                    ++splits;
+                    break;
+                }
+            }
+        } else {
+            const uint32_t v = random() % mesh->vertices.size();
+            const float before[2] = {mesh->vertices[v].position[0], mesh->vertices[v].position[1]};
+            mesh->SmoothVertex(v, true);
+            moves += before[0] != mesh->vertices[v].position[0] || before[1] != mesh->vertices[v].position[1];
+        }
+        ASSERT_EQ(CheckQuadMesh(*mesh), "") << "step " << step;
+    }
+    mesh->SmoothAllVertices();
+    mesh->FinishLevel();
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    // Enough of every step for the walk to mean something.
+    EXPECT_GT(swaps, 100);
+    EXPECT_GT(forms, 50);
+    EXPECT_GT(splits, 20);
+    EXPECT_GT(moves, 100);
+    EXPECT_NEAR(totalArea(), area, 1e-4 * area);
+    for (uint32_t f = 0; f < mesh->faces.size(); ++f)
+        if (mesh->faces[f].alive) EXPECT_GT(QuadSignedArea(*mesh, mesh->faces[f]), 0.0) << "face " << f;
+    for (const auto& [v, x, y] : outline) {
+        EXPECT_EQ(mesh->vertices[v].position[0], x) << v;
+        EXPECT_EQ(mesh->vertices[v].position[1], y) << v;
+    }
+}
+
 } // namespace
