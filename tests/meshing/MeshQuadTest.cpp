@@ -1106,6 +1106,15 @@ TEST(MeshQuadLowValence, VerticesLeftAlone)
          },
          4},
         {"a boundary vertex", [] { return TwoTriangles(); }, 0},
+        {"a vertex gone already",
+         [] {
+             auto mesh = FourTriangles();
+             const uint32_t outer[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3),
+                                        mesh->FindEdge(3, 0)};
+             EXPECT_NE(mesh->FormQuad(outer), NoIndex);
+             return mesh;
+         },
+         4},
         {"a closed triangle in the region",
          [] {
              auto mesh = HandMesh({{0, 0}, {20, 0}, {10, 20}, {10, 6}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
