@@ -938,10 +938,14 @@ TEST(MeshQuadMoves, SmoothingAVertexTowardsItsNeighbours)
 }
 
 // Two 10 mm squares (0, 1, 4, 3) and (1, 2, 5, 4) under a row of triangles,
-// the edges 3-4 and 4-5 on the front; vertex 4 where given.
-std::unique_ptr<MeshQuad> TwoQuadsUnderTriangles(QuadPoint middle)
+// the edges 3-4 and 4-5 on the front; vertex 4 where given; all turned by
+// `turn` radians about the origin.
+std::unique_ptr<MeshQuad> TwoQuadsUnderTriangles(QuadPoint middle, float turn = 0.0f)
 {
-    auto mesh = HandMesh({{0, 0}, {10, 0}, {20, 0}, {0, 10}, middle, {20, 10}, {0, 20}, {10, 20}, {20, 20}},
+    std::vector<QuadPoint> points = {{0, 0}, {10, 0}, {20, 0}, {0, 10}, middle, {20, 10}, {0, 20}, {10, 20}, {20, 20}};
+    const float c = std::cos(turn), s = std::sin(turn);
+    for (QuadPoint& p : points) p = {c * p.x - s * p.y, s * p.x + c * p.y};
+    auto mesh = HandMesh(points,
                          {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 7}, {4, 5, 7}, {3, 7, 6}, {5, 8, 7}},
                          {0, 1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0});
     const uint32_t left[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 4), mesh->FindEdge(4, 3), mesh->FindEdge(3, 0)};
@@ -972,6 +976,16 @@ TEST(MeshQuadMoves, SmoothingAFrontVertexBetweenTwoQuads)
         EXPECT_LT(mesh->vertices[4].position[0], 11.5f);
         EXPECT_NEAR(mesh->vertices[4].position[1], 10.0f, 1e-4f);
         EXPECT_EQ(CheckQuadMesh(*mesh), "");
+        // Turned so that the front faces about +x: the mean of two direction
+        // angles either side of 0 (320 and 50 degrees, then 5 and 354) points
+        // backwards and is reversed; the move turns with the mesh.
+        const float turn = -85.0f * 3.14159265f / 180.0f;
+        auto turned = TwoQuadsUnderTriangles({12, 10}, turn);
+        turned->SmoothFrontVertex(4);
+        const float* p = mesh->vertices[4].position;
+        EXPECT_NEAR(turned->vertices[4].position[0], std::cos(turn) * p[0] - std::sin(turn) * p[1], 1e-3f);
+        EXPECT_NEAR(turned->vertices[4].position[1], std::sin(turn) * p[0] + std::cos(turn) * p[1], 1e-3f);
+        EXPECT_EQ(CheckQuadMesh(*turned), "");
     }
     {
         // Only one triangle ahead: its far side is swapped first, which gives
