@@ -793,6 +793,7 @@ TEST(MeshQuadSwaps, RefusedSwapsChangeNothing)
     EXPECT_FALSE(mesh->SwapEdge(mesh->FindEdge(0, 1))) << "a boundary edge";
     EXPECT_FALSE(mesh->CanSwapEdge(NoIndex));
     EXPECT_EQ(QuadSnapshot(*mesh), before);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
 }
 
 // A base 0-1 with sides 1-2 and 3-0 whose top 3-2 is to be recovered across
@@ -1144,6 +1145,7 @@ TEST(MeshQuadLowValence, VerticesLeftAlone)
         const std::string before = QuadSnapshot(*mesh);
         EXPECT_FALSE(mesh->RemoveLowValenceVertex(c.vertex)) << c.name;
         EXPECT_EQ(QuadSnapshot(*mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.name;
     }
 }
 
