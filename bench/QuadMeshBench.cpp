@@ -2,7 +2,10 @@
 // piece sampled at 20 mm and 5 mm:
 //   FormQuad - one quad formed on a pair of triangles that share an edge (its
 //              time must not grow with the mesh);
-//   Heap     - 100,000 pushes then 100,000 pops of the front heap.
+//   Heap     - 100,000 pushes then 100,000 pops of the front heap;
+//   SwapBack - a diagonal swap and the swap that takes it back;
+//   SmoothVertex - one plain smoothing move of an interior vertex;
+//   FinishLevel  - the smoothing passes and state updates at a level change.
 // Each reports the allocations per call once the vectors are warm.
 #include "AllocationCounter.h"
 
@@ -155,6 +158,66 @@ void BM_Heap(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * 2 * count);
 }
 BENCHMARK(BM_Heap)->Unit(benchmark::kMillisecond);
+
+// Interior edges whose two triangles form a convex pair.
+std::vector<uint32_t> SwappableEdges(const MeshQuad& mesh)
+{
+    std::vector<uint32_t> swappable;
+    for (uint32_t e = 0; e < mesh.edges.size(); ++e)
+        if (mesh.CanSwapEdge(e)) swappable.push_back(e);
+    return swappable;
+}
+
+void BM_SwapBack(benchmark::State& state)
+{
+    std::unique_ptr<MeshQuad> mesh = PieceMesh(double(state.range(0)));
+    const std::vector<uint32_t> swappable = SwappableEdges(*mesh);
+    size_t next = 0;
+    long allocations = 0, calls = 0;
+    for (auto _ : state) {
+        const uint32_t e = swappable[next];
+        next = (next + 1) % swappable.size();
+        bool done = false;
+        allocations += VstBench::CountAllocations([&] { done = mesh->SwapEdge(e) && mesh->SwapEdge(e); });
+        ++calls;
+        if (!done) {
+            state.SkipWithError("a swap was refused");
+            break;
+        }
+    }
+    state.counters["edges"] = double(mesh->edges.size());
+    state.counters["allocs/call"] = calls ? double(allocations) / double(calls) : 0.0;
+}
+BENCHMARK(BM_SwapBack)->Arg(20)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+void BM_SmoothVertex(benchmark::State& state)
+{
+    std::unique_ptr<MeshQuad> mesh = PieceMesh(double(state.range(0)));
+    std::vector<uint32_t> inner;
+    for (uint32_t v = 0; v < mesh->vertices.size(); ++v)
+        if (!mesh->IsBoundaryVertex(v)) inner.push_back(v);
+    size_t next = 0;
+    long allocations = 0, calls = 0;
+    for (auto _ : state) {
+        const uint32_t v = inner[next];
+        next = (next + 1) % inner.size();
+        allocations += VstBench::CountAllocations([&] { mesh->SmoothVertex(v, true); });
+        ++calls;
+    }
+    state.counters["vertices"] = double(mesh->vertices.size());
+    state.counters["allocs/call"] = calls ? double(allocations) / double(calls) : 0.0;
+}
+BENCHMARK(BM_SmoothVertex)->Arg(20)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+void BM_FinishLevel(benchmark::State& state)
+{
+    std::unique_ptr<MeshQuad> mesh = PieceMesh(double(state.range(0)));
+    long allocations = 0;
+    for (auto _ : state) allocations += VstBench::CountAllocations([&] { mesh->FinishLevel(); });
+    state.counters["vertices"] = double(mesh->vertices.size());
+    state.counters["allocs/run"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_FinishLevel)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

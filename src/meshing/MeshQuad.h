@@ -19,6 +19,39 @@ struct FrontSide {
     bool operator==(const FrontSide& o) const { return edge == o.edge && triangle == o.triangle; }
 };
 
+// The quad being built on a front edge: [0] the base (the front edge), [1]
+// the side at its end 1, [2] the top, [3] the side at its end 0; in this
+// order they run round the quad.
+struct QuadSides {
+    uint32_t edge[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
+    uint32_t& operator[](uint32_t i) { return edge[i]; }
+    uint32_t operator[](uint32_t i) const { return edge[i]; }
+};
+
+// First-in first-out queue of edge indices that keeps its storage.
+class QuadEdgeQueue {
+public:
+    bool empty() const { return head_ == items_.size(); }
+    size_t size() const { return items_.size() - head_; }
+    void clear() { items_.clear(), head_ = 0; }
+    void push(uint32_t e) { items_.push_back(e); }
+    uint32_t pop()
+    {
+        const uint32_t e = items_[head_++];
+        // Reclaim the consumed front once it outweighs what is left.
+        if (head_ > 32 && head_ * 2 > items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + long(head_));
+            head_ = 0;
+        }
+        return e;
+    }
+    uint32_t at(size_t i) const { return items_[head_ + i]; }
+
+private:
+    std::vector<uint32_t> items_;
+    size_t head_ = 0;
+};
+
 class MeshQuad {
 public:
     MeshQuad() = default;
@@ -101,6 +134,44 @@ public:
     uint32_t FormQuad(const uint32_t edges[4]);
     uint32_t FormTriangle(const uint32_t edges[3]);
 
+    // --- Swaps and edge recovery ------------------------------------------
+    bool CanSwapEdge(uint32_t e) const;
+    // The other diagonal of the two triangles on e; e and both faces keep
+    // their indices. False with nothing changed when refused.
+    bool SwapEdge(uint32_t e);
+    // The edges the segment a-b crosses, in order, into queue; true when the
+    // walk reached a face with b as a corner. May nudge vertices off the
+    // segment, so a run that failed may succeed when repeated.
+    bool CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue);
+    // n: the unit left normal of a-b; x: the front edge in the way.
+    bool PushFrontVertexAside(uint32_t a, uint32_t b, const float n[2], uint32_t x);
+    // Swaps the queued edges until one joins a and b (ea ends at a, eb at b);
+    // that edge, or NoIndex.
+    uint32_t SwapUntilJoined(QuadEdgeQueue& queue, uint32_t ea, uint32_t eb, uint32_t a, uint32_t b);
+    // The top edge between the far ends of q[3] and q[1] into q[2].
+    bool RecoverTopEdge(QuadSides& q);
+    // The edge joining the far ends of two front edges with a common vertex,
+    // with the triangle of the three formed; NoIndex when it cannot be.
+    uint32_t CloseCornerTriangle(uint32_t a, uint32_t b);
+
+    // --- Vertex moves and smoothing ---------------------------------------
+    void SmoothVertex(uint32_t v, bool includeFront);
+    void SmoothFrontVertex(uint32_t v);
+    void SmoothFrontQuadCorners(uint32_t f);
+    void FinishLevel();
+    void SmoothAllVertices();
+    // Where a and b may meet when the edge between them collapses; out is
+    // (0, 0) when they may not.
+    bool MergePosition(uint32_t a, uint32_t b, float out[2]) const;
+
+    // --- Low valence, split, rotation -------------------------------------
+    bool RemoveLowValenceNeighbours(uint32_t e);
+    bool RemoveLowValenceVertex(uint32_t v);
+    // The quad f into two triangles along the diagonal from its corner c.
+    void SplitQuad(uint32_t f, uint32_t c);
+    // Corner (and side) k moves to place k + shift.
+    void RotateFace(uint32_t f, uint32_t shift);
+
     std::vector<QuadVertex> vertices;
     std::vector<QuadFace> faces;
     std::vector<QuadEdge> edges;
@@ -119,6 +190,7 @@ private:
     std::vector<uint32_t> queue_;
     std::vector<uint32_t> region_;
     std::vector<uint32_t> scratch_;
+    QuadEdgeQueue crossed_;
 };
 
 } // namespace Sartorine

@@ -714,4 +714,579 @@ TEST(MeshQuadForm, RefusedRegionsChangeNothing)
     }
 }
 
+
+// --- Swaps and edge recovery ----------------------------------------------------
+
+// The mesh as its positions, its edges by their ends and its faces by their
+// corners, each turned to start at its smallest corner: a swap and its swap
+// back give the same triangles, not in the same face slots or corner order.
+std::string CanonicalSnapshot(const MeshQuad& mesh)
+{
+    std::ostringstream s;
+    for (const QuadVertex& v : mesh.vertices)
+        s << FloatBits(v.position[0]) << ',' << FloatBits(v.position[1]) << ',' << v.alive << ',' << v.edges.size()
+          << ',' << v.faces.size() << '\n';
+    for (const QuadEdge& e : mesh.edges)
+        s << e.vertex[0] << ',' << e.vertex[1] << ',' << e.boundary << ',' << e.alive << '\n';
+    std::vector<std::string> faces;
+    for (const QuadFace& f : mesh.faces) {
+        const uint32_t n = f.CornerCount();
+        uint32_t first = 0;
+        for (uint32_t k = 1; k < n; ++k)
+            if (f.vertex[k] < f.vertex[first]) first = k;
+        std::ostringstream face;
+        for (uint32_t k = 0; k < n; ++k) face << f.vertex[(first + k) % n] << ',' << f.edge[(first + k) % n] << ',';
+        face << f.alive;
+        faces.push_back(face.str());
+    }
+    std::sort(faces.begin(), faces.end());
+    for (const std::string& f : faces) s << f << '\n';
+    return s.str();
+}
+
+TEST(MeshQuadSwaps, SwapAndSwapBackRestoreTheMesh)
+{
+    auto mesh = TwoTriangles();
+    mesh->InitFront();
+    const std::string before = CanonicalSnapshot(*mesh);
+    const uint32_t diagonal = mesh->FindEdge(0, 2);
+    ASSERT_TRUE(mesh->SwapEdge(diagonal));
+    EXPECT_EQ(mesh->edges.size(), 5u);
+    EXPECT_EQ(mesh->faces.size(), 2u);
+    EXPECT_EQ(mesh->FindEdge(1, 3), diagonal);
+    EXPECT_EQ(mesh->FindEdge(0, 2), NoIndex);
+    EXPECT_EQ(mesh->edges[diagonal].face[0], 0u);
+    EXPECT_EQ(mesh->edges[diagonal].face[1], 1u);
+    for (uint32_t f = 0; f < 2; ++f) EXPECT_GT(mesh->TriangleArea(f), 0.0f);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    ASSERT_TRUE(mesh->SwapEdge(diagonal));
+    EXPECT_EQ(mesh->FindEdge(0, 2), diagonal);
+    EXPECT_EQ(CanonicalSnapshot(*mesh), before);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadSwaps, RefusedSwapsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<QuadPoint> points; // the pair (0, 1, 2), (0, 2, 3) on the edge 0-2
+        bool swaps;
+    };
+    const Case cases[] = {
+        {"convex", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true},
+        {"a reflex corner", {{0, 0}, {10, -5}, {4, 0}, {10, 5}}, false},
+        // The new triangle (1, 2, 3) would have an area of 0.005, below 0.001 L.
+        {"a new triangle too small", {{0, 0}, {10, 0}, {5.0005f, 5.0005f}, {0, 10}}, false},
+        {"a new triangle just large enough", {{0, 0}, {10, 0}, {5.01f, 5.01f}, {0, 10}}, true},
+    };
+    for (const Case& c : cases) {
+        auto mesh = HandMesh(c.points, {{0, 1, 2}, {0, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        const uint32_t diagonal = mesh->FindEdge(0, 2);
+        EXPECT_EQ(mesh->CanSwapEdge(diagonal), c.swaps) << c.name;
+        const std::string before = QuadSnapshot(*mesh);
+        EXPECT_EQ(mesh->SwapEdge(diagonal), c.swaps) << c.name;
+        if (!c.swaps) EXPECT_EQ(QuadSnapshot(*mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.name;
+    }
+    auto mesh = TwoTriangles();
+    const std::string before = QuadSnapshot(*mesh);
+    EXPECT_FALSE(mesh->SwapEdge(mesh->FindEdge(0, 1))) << "a boundary edge";
+    EXPECT_FALSE(mesh->CanSwapEdge(NoIndex));
+    EXPECT_EQ(QuadSnapshot(*mesh), before);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+// A base 0-1 with sides 1-2 and 3-0 whose top 3-2 is to be recovered across
+// vertex 4, with an apex 5 above it; vertex 4 at the given place.
+std::unique_ptr<MeshQuad> RecoveryMesh(QuadPoint inner)
+{
+    return HandMesh({{0, 0}, {20, 0}, {20, 10}, {0, 10}, inner, {10, 20}},
+                    {{0, 1, 4}, {1, 2, 4}, {3, 0, 4}, {3, 4, 5}, {4, 2, 5}}, {0, 1, 1, 2, 2, 5, 5, 3, 3, 0});
+}
+
+TEST(MeshQuadSwaps, RecoveringATopEdge)
+{
+    {
+        // The segment 3-2 runs exactly through vertex 4: it is nudged off it
+        // by 0.005 L and the walk goes on.
+        auto mesh = RecoveryMesh({10, 10});
+        const float L = mesh->meanBoundaryLength;
+        QuadSides q;
+        q[0] = mesh->FindEdge(0, 1), q[1] = mesh->FindEdge(1, 2), q[3] = mesh->FindEdge(3, 0);
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        ASSERT_NE(q[2], NoIndex);
+        EXPECT_EQ(q[2], mesh->FindEdge(2, 3));
+        EXPECT_EQ(mesh->vertices[4].position[0], 10.0f);
+        EXPECT_NEAR(mesh->vertices[4].position[1], 10.0f + 0.005f * L, 1e-5f);
+        for (uint32_t f = 0; f < mesh->faces.size(); ++f) EXPECT_GT(mesh->TriangleArea(f), 0.0f) << f;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // A front edge 4-5 in the way: its end below the segment is pushed
+        // across, half-way to its move limit, and the next run succeeds.
+        auto mesh = RecoveryMesh({10, 9});
+        const uint32_t inTheWay = mesh->FindEdge(4, 5);
+        mesh->edges[inTheWay].level = 1;
+        QuadSides q;
+        q[0] = mesh->FindEdge(0, 1), q[1] = mesh->FindEdge(1, 2), q[3] = mesh->FindEdge(3, 0);
+        QuadEdgeQueue queue;
+        EXPECT_FALSE(mesh->CollectCrossedEdges(3, 2, queue));
+        EXPECT_NEAR(mesh->vertices[4].position[1], 15.0f, 1e-3f); // (11 + 1) / 2 up from 9
+        mesh->vertices[4].position[1] = 9.0f;
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        EXPECT_EQ(q[2], mesh->FindEdge(2, 3));
+        EXPECT_NEAR(mesh->vertices[4].position[1], 15.0f, 1e-3f);
+        EXPECT_TRUE(mesh->edges[inTheWay].alive);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // The top edge is there: taken without a swap or a move.
+        auto mesh = HandMesh({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, {{0, 1, 2}, {0, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        QuadSides q;
+        q[0] = mesh->FindEdge(0, 1), q[1] = mesh->FindEdge(1, 2), q[3] = mesh->FindEdge(3, 0);
+        const std::string before = QuadSnapshot(*mesh);
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        EXPECT_EQ(q[2], mesh->FindEdge(3, 2));
+        EXPECT_EQ(QuadSnapshot(*mesh), before);
+        QuadSides missing = q;
+        missing[1] = NoIndex;
+        EXPECT_FALSE(mesh->RecoverTopEdge(missing));
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // An outline edge in the way ends the walk with no face beyond it: the
+        // segment 4-2 leaves the notched piece under its notch 1.
+        auto mesh = HandMesh({{0, 0}, {10, 8}, {20, 0}, {20, 10}, {0, 10}}, {{0, 1, 4}, {1, 3, 4}, {1, 2, 3}},
+                             {0, 1, 1, 2, 2, 3, 3, 4, 4, 0});
+        QuadEdgeQueue queue;
+        EXPECT_FALSE(mesh->CollectCrossedEdges(4, 2, queue));
+        EXPECT_EQ(queue.size(), 1u);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
+TEST(MeshQuadSwaps, SwapsUntilJoinedOnAnEmptiedQueueGiveNoEdge)
+{
+    auto mesh = RecoveryMesh({10, 9});
+    QuadEdgeQueue queue;
+    EXPECT_EQ(mesh->SwapUntilJoined(queue, mesh->FindEdge(3, 0), mesh->FindEdge(1, 2), 3, 2), NoIndex);
+    // Only an edge that no longer crosses after its swap: dropped, no join.
+    queue.push(mesh->FindEdge(0, 4));
+    EXPECT_EQ(mesh->SwapUntilJoined(queue, mesh->FindEdge(3, 0), mesh->FindEdge(1, 2), 3, 2), NoIndex);
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadSwaps, ClosingACornerTriangle)
+{
+    // Two front edges 0-1 and 0-3 round the corner 0 of a square split along
+    // 0-2: the edge 1-3 is swapped in and the triangle 0, 1, 3 formed.
+    auto mesh = TwoTriangles();
+    mesh->InitFront();
+    const uint32_t a = mesh->FindEdge(0, 1), b = mesh->FindEdge(3, 0);
+    const uint32_t r = mesh->CloseCornerTriangle(a, b);
+    ASSERT_NE(r, NoIndex);
+    EXPECT_EQ(r, mesh->FindEdge(1, 3));
+    const uint32_t t = mesh->OpenTriangle(a);
+    ASSERT_NE(t, NoIndex);
+    std::vector<uint32_t> corners(mesh->faces[t].vertex, mesh->faces[t].vertex + 3);
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<uint32_t>{0, 1, 3}));
+    EXPECT_EQ(mesh->faces[t].vertex[3], NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+
+// --- Vertex moves and smoothing ---------------------------------------------------
+
+TEST(MeshQuadMoves, SmoothingAVertexTowardsItsNeighbours)
+{
+    // Vertex 0 at the origin; the mean of its five neighbours lies 1 mm to
+    // the east, and the long line through the far side 2-3 of its triangle
+    // (0, 2, 3) (and 5-1 of (0, 5, 1)) leaves it `room` mm that way (L = 10 mm).
+    struct Case {
+        float room;
+        float movedTo;
+    };
+    const Case cases[] = {{5.0f, 1.0f}, {1.05f, 0.85f}, {0.15f, 0.0f}};
+    for (const Case& c : cases) {
+        const float far = 20.0f - c.room, west = 2.0f * c.room - 55.0f;
+        auto mesh = HandMesh({{0, 0}, {10, -5}, {10, 5}, {far, 10}, {west, 0}, {far, -10}},
+                             {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}}, {1, 2, 2, 3, 3, 4, 4, 5, 5, 1});
+        float limits[2];
+        const float east[2] = {1, 0};
+        mesh->MoveLimits(0, east, limits);
+        ASSERT_NEAR(limits[1], c.room, 1e-3f);
+        mesh->meanBoundaryLength = 10.0f;
+        mesh->SmoothVertex(0, false);
+        EXPECT_NEAR(mesh->vertices[0].position[0], c.movedTo, 1e-4f) << c.room;
+        EXPECT_NEAR(mesh->vertices[0].position[1], 0.0f, 1e-5f) << c.room;
+        // Boundary vertices never move.
+        const std::string before = QuadSnapshot(*mesh);
+        for (uint32_t v = 1; v < 6; ++v) mesh->SmoothVertex(v, true);
+        EXPECT_EQ(QuadSnapshot(*mesh), before) << c.room;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.room;
+    }
+    // A front vertex moves only when the front is included.
+    auto mesh = HandMesh({{0, 0}, {5, -5}, {5, 5}, {1, 10}, {-10, 0}, {1, -10}},
+                         {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}}, {1, 2, 2, 3, 3, 4, 4, 5, 5, 1});
+    mesh->edges[mesh->FindEdge(0, 1)].level = 1;
+    mesh->SmoothVertex(0, false);
+    EXPECT_EQ(mesh->vertices[0].position[0], 0.0f);
+    mesh->SmoothVertex(0, true);
+    EXPECT_NEAR(mesh->vertices[0].position[0], 0.4f, 1e-4f);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+// Two 10 mm squares (0, 1, 4, 3) and (1, 2, 5, 4) under a row of triangles,
+// the edges 3-4 and 4-5 on the front; vertex 4 where given; all turned by
+// `turn` radians about the origin.
+std::unique_ptr<MeshQuad> TwoQuadsUnderTriangles(QuadPoint middle, float turn = 0.0f)
+{
+    std::vector<QuadPoint> points = {{0, 0}, {10, 0}, {20, 0}, {0, 10}, middle, {20, 10}, {0, 20}, {10, 20}, {20, 20}};
+    const float c = std::cos(turn), s = std::sin(turn);
+    for (QuadPoint& p : points) p = {c * p.x - s * p.y, s * p.x + c * p.y};
+    auto mesh = HandMesh(points,
+                         {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 7}, {4, 5, 7}, {3, 7, 6}, {5, 8, 7}},
+                         {0, 1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0});
+    const uint32_t left[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 4), mesh->FindEdge(4, 3), mesh->FindEdge(3, 0)};
+    const uint32_t right[4] = {mesh->FindEdge(1, 2), mesh->FindEdge(2, 5), mesh->FindEdge(5, 4), mesh->FindEdge(4, 1)};
+    EXPECT_NE(mesh->FormQuad(left), NoIndex);
+    EXPECT_NE(mesh->FormQuad(right), NoIndex);
+    mesh->edges[mesh->FindEdge(3, 4)].level = 1;
+    mesh->edges[mesh->FindEdge(4, 5)].level = 1;
+    return mesh;
+}
+
+TEST(MeshQuadMoves, SmoothingAFrontVertexBetweenTwoQuads)
+{
+    {
+        // Between two equal squares under a straight front: already in place.
+        auto mesh = TwoQuadsUnderTriangles({10, 10});
+        const std::string before = QuadSnapshot(*mesh);
+        mesh->SmoothFrontVertex(4);
+        EXPECT_EQ(QuadSnapshot(*mesh), before);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+    {
+        // Slid 2 mm along the front: the isoparametric point and the bisector
+        // both pull it back towards x = 10, along the front.
+        auto mesh = TwoQuadsUnderTriangles({12, 10});
+        mesh->SmoothFrontVertex(4);
+        EXPECT_GT(mesh->vertices[4].position[0], 10.0f);
+        EXPECT_LT(mesh->vertices[4].position[0], 11.5f);
+        EXPECT_NEAR(mesh->vertices[4].position[1], 10.0f, 1e-4f);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+        // Turned so that the front faces about +x: the mean of two direction
+        // angles either side of 0 (320 and 50 degrees, then 5 and 354) points
+        // backwards and is reversed; the move turns with the mesh.
+        const float turn = -85.0f * 3.14159265f / 180.0f;
+        auto turned = TwoQuadsUnderTriangles({12, 10}, turn);
+        turned->SmoothFrontVertex(4);
+        const float* p = mesh->vertices[4].position;
+        EXPECT_NEAR(turned->vertices[4].position[0], std::cos(turn) * p[0] - std::sin(turn) * p[1], 1e-3f);
+        EXPECT_NEAR(turned->vertices[4].position[1], std::sin(turn) * p[0] + std::cos(turn) * p[1], 1e-3f);
+        EXPECT_EQ(CheckQuadMesh(*turned), "");
+    }
+    {
+        // Only one triangle ahead: its far side is swapped first, which gives
+        // the vertex a second triangle.
+        auto mesh = HandMesh({{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 9}, {20, 10}, {10, 20}},
+                             {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 5}, {3, 5, 6}},
+                             {0, 1, 1, 2, 2, 5, 5, 6, 6, 3, 3, 0});
+        const uint32_t left[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 4), mesh->FindEdge(4, 3),
+                                  mesh->FindEdge(3, 0)};
+        const uint32_t right[4] = {mesh->FindEdge(1, 2), mesh->FindEdge(2, 5), mesh->FindEdge(5, 4),
+                                   mesh->FindEdge(4, 1)};
+        ASSERT_NE(mesh->FormQuad(left), NoIndex);
+        ASSERT_NE(mesh->FormQuad(right), NoIndex);
+        mesh->edges[mesh->FindEdge(3, 4)].level = 1;
+        mesh->edges[mesh->FindEdge(4, 5)].level = 1;
+        const uint32_t far = mesh->FindEdge(3, 5);
+        ASSERT_EQ(mesh->vertices[4].faces.size(), 3u);
+        mesh->SmoothFrontVertex(4);
+        EXPECT_EQ(mesh->FindEdge(4, 6), far);
+        EXPECT_EQ(mesh->vertices[4].faces.size(), 4u);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
+TEST(MeshQuadMoves, MergePositions)
+{
+    // A 30 x 20 rectangle with the interior vertices 4 and 5 2 mm apart.
+    auto strip = HandMesh({{0, 0}, {30, 0}, {30, 20}, {0, 20}, {14, 10}, {16, 10}},
+                          {{0, 1, 5}, {1, 2, 5}, {2, 3, 4}, {3, 0, 4}, {0, 5, 4}, {2, 4, 5}},
+                          {0, 1, 1, 2, 2, 3, 3, 0});
+    // Vertex 3 above a boundary line 0-1-2: merged onto 2 it would flatten
+    // the triangle (0, 1, 3) onto that line.
+    auto flat = HandMesh({{0, 0}, {10, 0}, {20, 0}, {5, 4}, {20, 10}, {0, 10}},
+                         {{0, 1, 3}, {1, 2, 3}, {2, 4, 3}, {4, 5, 3}, {5, 0, 3}}, {0, 1, 1, 2, 2, 4, 4, 5, 5, 0});
+    struct Case {
+        const char* name;
+        MeshQuad* mesh;
+        uint32_t a, b;
+        bool merges;
+        QuadPoint at;
+    };
+    const Case cases[] = {
+        {"two interior vertices at their midpoint", strip.get(), 4, 5, true, {15, 10}},
+        {"onto a boundary b", strip.get(), 5, 1, true, {30, 0}},
+        {"onto a boundary a", strip.get(), 1, 5, true, {30, 0}},
+        {"two boundary vertices", strip.get(), 0, 1, false, {0, 0}},
+        {"a triangle would flatten", flat.get(), 2, 3, false, {0, 0}},
+        {"the same triangle kept", flat.get(), 1, 3, true, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string before = QuadSnapshot(*c.mesh);
+        float out[2] = {-7, -7};
+        EXPECT_EQ(c.mesh->MergePosition(c.a, c.b, out), c.merges) << c.name;
+        EXPECT_NEAR(out[0], c.at.x, 1e-3f) << c.name;
+        EXPECT_NEAR(out[1], c.at.y, 1e-3f) << c.name;
+        EXPECT_EQ(QuadSnapshot(*c.mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*c.mesh), "") << c.name;
+    }
+}
+
+// --- Low valence, split, rotation ---------------------------------------------------
+
+TEST(MeshQuadLowValence, AValenceThreeVertexGivesWayToOneTriangle)
+{
+    auto mesh = HandMesh({{0, 0}, {20, 0}, {10, 20}, {10, 6}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {0, 1, 1, 2, 2, 0});
+    mesh->InitFront();
+    const uint32_t sides[3] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 0)};
+    // Classified afresh, from the sharp corners of the new triangle.
+    for (uint32_t e : sides) mesh->edges[e].state = 0;
+    EXPECT_TRUE(mesh->RemoveLowValenceNeighbours(sides[0]));
+    EXPECT_FALSE(mesh->vertices[3].alive);
+    uint32_t alive = 0;
+    for (const QuadFace& f : mesh->faces) alive += f.IsTriangle();
+    EXPECT_EQ(alive, 1u);
+    for (uint32_t e : sides) EXPECT_EQ(mesh->edges[e].state, 3) << e;
+    EXPECT_FALSE(mesh->RemoveLowValenceNeighbours(sides[0])) << "nothing left to remove";
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadLowValence, AValenceFourVertexSplitsAlongTheWiderDiagonal)
+{
+    // A parallelogram round vertex 4, its corner angles 100, 80, 100, 80 or
+    // 80, 100, 80, 100 degrees from corner 0.
+    struct Case {
+        float angle;
+        uint32_t from, to; // the diagonal
+    };
+    for (const Case& c : {Case{100.0f, 0, 2}, Case{80.0f, 1, 3}}) {
+        const float a = c.angle * 3.14159265f / 180.0f;
+        const QuadPoint p3 = {10 * std::cos(a), 10 * std::sin(a)};
+        auto mesh = HandMesh({{0, 0}, {10, 0}, {10 + p3.x, p3.y}, p3, {(10 + p3.x) / 2, p3.y / 2}},
+                             {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        mesh->InitFront();
+        EXPECT_TRUE(mesh->RemoveLowValenceVertex(4)) << c.angle;
+        EXPECT_FALSE(mesh->vertices[4].alive);
+        const uint32_t diagonal = mesh->FindEdge(c.from, c.to);
+        ASSERT_NE(diagonal, NoIndex) << c.angle;
+        EXPECT_EQ(mesh->FindEdge(c.from == 0 ? 1 : 0, c.to == 2 ? 3 : 2), NoIndex) << c.angle;
+        uint32_t triangles = 0, quads = 0;
+        for (const QuadFace& f : mesh->faces) triangles += f.IsTriangle(), quads += f.IsQuad();
+        EXPECT_EQ(triangles, 2u);
+        EXPECT_EQ(quads, 0u);
+        EXPECT_FALSE(mesh->faces[4].alive) << "the quad between";
+        for (uint32_t f : mesh->edges[diagonal].face) EXPECT_GT(mesh->TriangleArea(f), 1.0f);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.angle;
+    }
+}
+
+TEST(MeshQuadLowValence, VerticesLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<MeshQuad>()> make;
+        uint32_t vertex;
+    };
+    const Case cases[] = {
+        {"valence five",
+         [] {
+             return HandMesh({{0, 0}, {10, 0}, {14, 8}, {5, 14}, {-4, 8}, {5, 5}},
+                             {{0, 1, 5}, {1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 0, 5}}, {0, 1, 1, 2, 2, 3, 3, 4, 4, 0});
+         },
+         5},
+        {"a neighbouring quad",
+         [] {
+             auto mesh = HandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {5, -5}},
+                                  {{0, 5, 4}, {5, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}},
+                                  {0, 5, 5, 1, 1, 2, 2, 3, 3, 0});
+             const uint32_t diamond[4] = {mesh->FindEdge(0, 5), mesh->FindEdge(5, 1), mesh->FindEdge(1, 4),
+                                          mesh->FindEdge(4, 0)};
+             EXPECT_NE(mesh->FormQuad(diamond), NoIndex);
+             return mesh;
+         },
+         4},
+        {"a boundary vertex", [] { return TwoTriangles(); }, 0},
+        {"a vertex gone already",
+         [] {
+             auto mesh = FourTriangles();
+             const uint32_t outer[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3),
+                                        mesh->FindEdge(3, 0)};
+             EXPECT_NE(mesh->FormQuad(outer), NoIndex);
+             return mesh;
+         },
+         4},
+        {"a closed triangle in the region",
+         [] {
+             auto mesh = HandMesh({{0, 0}, {20, 0}, {10, 20}, {10, 6}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
+                                  {0, 1, 1, 2, 2, 0});
+             mesh->faces[1].closed = true;
+             return mesh;
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        auto mesh = c.make();
+        ASSERT_EQ(CheckQuadMesh(*mesh), "") << c.name;
+        const std::string before = QuadSnapshot(*mesh);
+        EXPECT_FALSE(mesh->RemoveLowValenceVertex(c.vertex)) << c.name;
+        EXPECT_EQ(QuadSnapshot(*mesh), before) << c.name;
+        EXPECT_EQ(CheckQuadMesh(*mesh), "") << c.name;
+    }
+}
+
+TEST(MeshQuadLowValence, SplittingAndRotatingFaces)
+{
+    auto mesh = TwoTriangles();
+    const uint32_t bounding[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3),
+                                  mesh->FindEdge(3, 0)};
+    const uint32_t quad = mesh->FormQuad(bounding);
+    ASSERT_EQ(quad, 2u);
+    const std::string before = QuadSnapshot(*mesh);
+    mesh->RotateFace(quad, 0);
+    EXPECT_EQ(QuadSnapshot(*mesh), before);
+    mesh->RotateFace(quad, 1);
+    const uint32_t corners[4] = {3, 0, 1, 2};
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(mesh->faces[quad].vertex[k], corners[k]);
+        EXPECT_EQ(mesh->faces[quad].edge[k], bounding[(k + 3) % 4]);
+    }
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+
+    // Split from its corner 1 (vertex 0): the diagonal 0-2, two triangles.
+    const uint32_t edgeCount = uint32_t(mesh->edges.size());
+    mesh->SplitQuad(quad, 1);
+    EXPECT_FALSE(mesh->faces[quad].alive);
+    ASSERT_EQ(mesh->edges.size(), edgeCount + 1);
+    EXPECT_EQ(mesh->FindEdge(0, 2), edgeCount);
+    EXPECT_EQ(mesh->edges[edgeCount].face[0], 3u);
+    EXPECT_EQ(mesh->edges[edgeCount].face[1], 4u);
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {2, 3, 0};
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(mesh->faces[3].vertex[k], first[k]);
+        EXPECT_EQ(mesh->faces[4].vertex[k], second[k]);
+    }
+    EXPECT_EQ(mesh->edges[edgeCount].level, NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+
+    // A triangle turns within its three corners.
+    mesh->RotateFace(3, 2);
+    const uint32_t turned[3] = {1, 2, 0};
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(mesh->faces[3].vertex[k], turned[k]);
+    EXPECT_EQ(mesh->faces[3].vertex[3], NoIndex);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    EXPECT_THROW(mesh->SplitQuad(3, 0), QuadMeshError) << "not a quad";
+}
+
+
+// --- A random walk of local steps ------------------------------------------------
+
+// Signed area of a face from its corners in their order.
+double QuadSignedArea(const MeshQuad& mesh, const QuadFace& face)
+{
+    double twice = 0.0;
+    const uint32_t n = face.CornerCount();
+    for (uint32_t k = 0; k < n; ++k) {
+        const float* p = mesh.vertices[face.vertex[k]].position;
+        const float* q = mesh.vertices[face.vertex[(k + 1) % n]].position;
+        twice += double(p[0]) * q[1] - double(p[1]) * q[0];
+    }
+    return 0.5 * twice;
+}
+
+TEST(MeshQuadRandomWalk, LocalStepsKeepTheMeshWhole)
+{
+    auto mesh = TriangulatedSquare(100, true, 20);
+    std::vector<std::tuple<uint32_t, float, float>> outline;
+    for (uint32_t v = 0; v < mesh->vertices.size(); ++v)
+        if (mesh->IsBoundaryVertex(v)) outline.emplace_back(v, mesh->vertices[v].position[0], mesh->vertices[v].position[1]);
+    const auto totalArea = [&] {
+        double sum = 0.0;
+        for (const QuadFace& f : mesh->faces)
+            if (f.alive) sum += QuadSignedArea(*mesh, f);
+        return sum;
+    };
+    const double area = totalArea();
+    ASSERT_NEAR(area, 9600.0, 1e-2);
+
+    std::mt19937 random(106);
+    int swaps = 0, forms = 0, splits = 0, moves = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const uint32_t kind = random() % 4;
+        if (kind == 0) {
+            const uint32_t e = random() % mesh->edges.size();
+            if (mesh->edges[e].alive && mesh->SwapEdge(e)) ++swaps;
+        } else if (kind == 1) {
+            // A quad on a convex pair of triangles.
+            const uint32_t e = random() % mesh->edges.size();
+            if (!mesh->edges[e].alive || !mesh->CanSwapEdge(e)) continue;
+            uint32_t sides[4], at = 0;
+            for (uint32_t f : mesh->edges[e].face) {
+                const QuadFace& t = mesh->faces[f];
+                uint32_t k = 0;
+                while (t.edge[k] != e) ++k;
+                sides[at++] = t.edge[(k + 1) % 3];
+                sides[at++] = t.edge[(k + 2) % 3];
+            }
+            ASSERT_NE(mesh->FormQuad(sides), NoIndex) << step;
+            ++forms;
+        } else if (kind == 2) {
+            const uint32_t f = random() % mesh->faces.size();
+            if (!mesh->faces[f].IsQuad()) continue;
+            // From a corner whose diagonal keeps both halves counter-clockwise.
+            const uint32_t first = random() % 4;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t c = (first + k) % 4;
+                QuadFace half;
+                const QuadFace& quad = mesh->faces[f];
+                half.vertex[0] = quad.vertex[c], half.vertex[1] = quad.vertex[(c + 1) % 4];
+                half.vertex[2] = quad.vertex[(c + 2) % 4];
+                const bool one = QuadSignedArea(*mesh, half) > 0.0;
+                half.vertex[0] = quad.vertex[(c + 2) % 4], half.vertex[1] = quad.vertex[(c + 3) % 4];
+                half.vertex[2] = quad.vertex[c];
+                if (one && QuadSignedArea(*mesh, half) > 0.0) {
+                    mesh->SplitQuad(f, c);
+                    ++splits;
+                    break;
+                }
+            }
+        } else {
+            const uint32_t v = random() % mesh->vertices.size();
+            const float before[2] = {mesh->vertices[v].position[0], mesh->vertices[v].position[1]};
+            mesh->SmoothVertex(v, true);
+            moves += before[0] != mesh->vertices[v].position[0] || before[1] != mesh->vertices[v].position[1];
+        }
+        ASSERT_EQ(CheckQuadMesh(*mesh), "") << "step " << step;
+    }
+    mesh->SmoothAllVertices();
+    mesh->FinishLevel();
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    // Enough of every step for the walk to mean something.
+    EXPECT_GT(swaps, 100);
+    EXPECT_GT(forms, 50);
+    EXPECT_GT(splits, 20);
+    EXPECT_GT(moves, 100);
+    EXPECT_NEAR(totalArea(), area, 1e-4 * area);
+    for (uint32_t f = 0; f < mesh->faces.size(); ++f)
+        if (mesh->faces[f].alive) EXPECT_GT(QuadSignedArea(*mesh, mesh->faces[f]), 0.0) << "face " << f;
+    for (const auto& [v, x, y] : outline) {
+        EXPECT_EQ(mesh->vertices[v].position[0], x) << v;
+        EXPECT_EQ(mesh->vertices[v].position[1], y) << v;
+    }
+}
+
 } // namespace
