@@ -354,8 +354,8 @@ void ClothController::DrawBasePolylines()
     glPushAttrib(GL_LINE_BIT);
     for (ParametricBasePolyline* polyline : basePolylines) {
         if (!polyline) continue;
-        if (polyline->selected) polyline->Draw3D(kSelectionColour, 3.0f);
-        else polyline->Draw3D(kBasePolylineColour, 2.0f);
+        if (polyline->selected) polyline->Draw(kSelectionColour, 3.0f);
+        else polyline->Draw(kBasePolylineColour, 2.0f);
     }
     glPopAttrib();
 }
