@@ -338,6 +338,7 @@ void ClothController::DrawTacksAndButtons()
         style.lineWidth = basting->selected ? 2.0f : 1.0f;
         style.endPointSize = 7.0f;
         style.showEnds = showTackEnds;
+        style.colliders = &colliders;
         basting->Draw3D(style);
     }
     for (Pattern* p : patterns) {
