@@ -45,6 +45,8 @@ struct MergedGraphNode {
     // The far node of each of the node's edges, in edge creation order; they
     // point into the graph's node list, which is sized once per build.
     std::vector<MergedGraphNode*> Neighbours;
+    // The edge to each neighbour, by its position in the graph's edges.
+    std::vector<uint32_t> NeighbourEdges;
     // Set to the node's own number by the shortest-distance queries.
     int32_t Id = -1;
 };

@@ -191,9 +191,14 @@ float MergedGraph::ShortestDistance(uint32_t source, uint32_t target,
     while (!heap_.empty()) {
         const uint32_t u = HeapPop();
         if (u == target) break;
-        for (const MergedGraphNode* m : Nodes[u].Neighbours) {
-            const uint32_t next = uint32_t(m - Nodes.data());
-            const MergedGraphEdge* edge = FindEdge(u, next);
+        const MergedGraphNode& node = Nodes[u];
+        for (size_t k = 0; k < node.Neighbours.size(); ++k) {
+            const uint32_t next = uint32_t(node.Neighbours[k] - Nodes.data());
+            // The edge beside its neighbour, not looked up by the pair.
+            const MergedGraphEdge* edge =
+                k < node.NeighbourEdges.size() && node.NeighbourEdges[k] < Edges.size()
+                    ? &Edges[node.NeighbourEdges[k]]
+                    : FindEdge(u, next);
             if (!edge) {
                 stAssert(false, "MergedGraph", 1239);
                 continue;

@@ -152,6 +152,10 @@ void ExpectWellFormed(const MergedGraph& g)
         for (const MergedGraphNode* m : g.Nodes[n].Neighbours)
             listed.push_back(uint32_t(m - g.Nodes.data()));
         EXPECT_EQ(listed, neighbours[n]) << "node " << n;
+        // Each neighbour's edge beside it.
+        ASSERT_EQ(g.Nodes[n].NeighbourEdges.size(), listed.size());
+        for (size_t k = 0; k < listed.size(); ++k)
+            EXPECT_EQ(&g.Edges[g.Nodes[n].NeighbourEdges[k]], g.FindEdge(uint32_t(n), listed[k]));
     }
 }
 
