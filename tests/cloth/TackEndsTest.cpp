@@ -1,5 +1,6 @@
 #include "ClothControllerFixture.h"
 
+#include "core/Mesh.h"
 #include "document/Library.h"
 #include "scene/Camera.h"
 #include "sewing/Tack.h"
@@ -124,4 +125,30 @@ TEST_F(TackEnds, SetEndMovesOneEndAndResetsTheSimulationData)
     EXPECT_EQ(onAvatar.clothEnds.size(), 1u);
     EXPECT_EQ(onAvatar.clothEnds[0].pattern, b);
     EXPECT_FALSE(cloth->HasSimulationData());
+}
+
+TEST_F(TackEnds, PickEndOnTheAvatarCountsOnlyAValidAvatarEnd)
+{
+    // The avatar end 200 mm nearer the eye than the cloth end, both over the
+    // window's centre.
+    const Vector3 corners[3] = {{0, 0, 200}, {100, 0, 200}, {0, 100, 200}};
+    const uint32_t triangle[3] = {0, 1, 2};
+    Mesh body(3, corners, 1, triangle);
+    const std::vector<Mesh*> colliders{&body};
+    TackOnAvatar tack;
+    SolidParametricPoint onBody;
+    onBody.triangle = 0;
+    onBody.collider = 0;
+    onBody.colliderTriangleCount = 1;
+    onBody.colliderVertexCount = 3;
+    tack.avatarEnds.push_back(onBody);
+    tack.clothEnds.push_back(Corner(a, 0));
+    tack.PickEnd(camera, 50, 50, colliders);
+    EXPECT_EQ(tack.selectedEnd, 0);
+    // A changed body: only the cloth end is left to pick.
+    tack.avatarEnds[0].colliderVertexCount = 4;
+    tack.PickEnd(camera, 50, 50, colliders);
+    EXPECT_EQ(tack.selectedEnd, 1);
+    tack.PickEnd(camera, 50, 50, {});
+    EXPECT_EQ(tack.selectedEnd, 1);
 }

@@ -1,7 +1,9 @@
 #include <GL/glew.h>
 
+#include "core/Mesh.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/Tack.h"
+#include "sewing/TackOnAvatar.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +121,46 @@ TEST(TackDrawGL, AnEndOnADeactivatedPatternDrawsNeitherLineNorPoint)
     tack.Draw3D(Style(true));
     EXPECT_TRUE(Is(gl.PixelAt(56, 34), kTack));
     EXPECT_FALSE(Is(gl.PixelAt(32, 32), kBlack));
+}
+
+TEST(TackDrawGL, AnAvatarEndDrawsOnlyWhileItsColliderIsTheOneItWasMadeOn)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Pattern cloth;
+    OneTriangleAt(cloth, 56.5f, 32.5f);
+    const Vector3 corners[3] = {{8.5f, 32.5f, 0}, {8.5f, 60.5f, 0}, {4.5f, 60.5f, 0}};
+    const uint32_t triangle[3] = {0, 1, 2};
+    Mesh body(3, corners, 1, triangle);
+    std::vector<Mesh*> colliders{&body};
+    TackOnAvatar tack;
+    SolidParametricPoint onBody;
+    onBody.triangle = 0;
+    onBody.collider = 0;
+    onBody.colliderTriangleCount = 1;
+    onBody.colliderVertexCount = 3;
+    tack.avatarEnds.push_back(onBody);
+    tack.clothEnds.push_back(FirstCorner(&cloth));
+    BastingDrawStyle style = Style(true);
+    style.colliders = &colliders;
+
+    gl.BeginFrame();
+    tack.Draw3D(style);
+    EXPECT_TRUE(Is(gl.PixelAt(8, 34), kTack));
+    EXPECT_FALSE(Is(gl.PixelAt(32, 32), kBlack));
+
+    // The body's mesh has changed its counts: neither its end nor the line.
+    body.vertexCount = 4;
+    gl.BeginFrame();
+    tack.Draw3D(style);
+    EXPECT_TRUE(Is(gl.PixelAt(8, 34), kBlack));
+    for (int x = 14; x < 50; ++x) EXPECT_TRUE(Is(gl.PixelAt(x, 32), kBlack)) << x;
+    EXPECT_TRUE(Is(gl.PixelAt(56, 34), kTack));
+    // Without the meshes at all, the same.
+    body.vertexCount = 3;
+    style.colliders = nullptr;
+    gl.BeginFrame();
+    tack.Draw3D(style);
+    EXPECT_TRUE(Is(gl.PixelAt(8, 34), kBlack));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
