@@ -94,7 +94,7 @@ public:
     void ReleaseGarmentItems();
     // Drops the solver set-up, both maps and the join sets; in the map
     // display modes the data are built again at once.
-    void ResetSimulationData();
+    void ResetSimulationData() override;
     // Applies every pattern's inactive and frozen state again; with
     // structureChanged the next step prepares the collision state afresh.
     void ApplyPatternStates(bool structureChanged);

@@ -338,6 +338,7 @@ void ClothController::DrawTacksAndButtons()
         style.lineWidth = basting->selected ? 2.0f : 1.0f;
         style.endPointSize = 7.0f;
         style.showEnds = showTackEnds;
+        style.colliders = &colliders;
         basting->Draw3D(style);
     }
     for (Pattern* p : patterns) {
@@ -354,8 +355,8 @@ void ClothController::DrawBasePolylines()
     glPushAttrib(GL_LINE_BIT);
     for (ParametricBasePolyline* polyline : basePolylines) {
         if (!polyline) continue;
-        if (polyline->selected) polyline->Draw3D(kSelectionColour, 3.0f);
-        else polyline->Draw3D(kBasePolylineColour, 2.0f);
+        if (polyline->selected) polyline->Draw(kSelectionColour, 3.0f);
+        else polyline->Draw(kBasePolylineColour, 2.0f);
     }
     glPopAttrib();
 }

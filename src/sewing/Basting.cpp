@@ -2,12 +2,19 @@
 // collider point still belongs to the mesh it was made on, and the records.
 #include "sewing/Tack.h"
 
+#include "core/Failure.h"
 #include "core/Matrix3.h"
 #include "core/Mesh.h"
 #include "core/RecordStream.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "scene/Camera.h"
 #include "sewing/TackOnAvatar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Sartorine {
 
@@ -35,7 +42,134 @@ bool WritePairs(FILE* file, const std::vector<A>& first, const std::vector<B>& s
     return true;
 }
 
+constexpr float kNoEnd = std::numeric_limits<float>::max();
+
+// The least eye distance of the places within 4 pixels of the cursor (y from
+// the top); kNoEnd when none is.
+template <class Places> float NearestWithin4Pixels(const Camera& camera, float x, float y, Places places)
+{
+    float best = kNoEnd;
+    const float height = float(camera.viewport[3]);
+    places([&](const Vector3& p) {
+        const Vector2 w = camera.WorldToWindow(p);
+        if (std::abs(w.x - x) <= 4.0f && std::abs(height - w.y - y) <= 4.0f)
+            best = std::min(best, camera.DistanceToEye(p));
+    });
+    return best;
+}
+
+int ChooseEnd(float d1, float d2)
+{
+    if (d1 < d2 && d1 != kNoEnd) return 0;
+    if (d1 > d2 && d2 != kNoEnd) return 1;
+    return 2;
+}
+
+// The tack springs come from the ends: the garment builds them again.
+void ResetCurrentSimulation()
+{
+    if (GarmentLink* garment = CurrentGarment()) garment->ResetSimulationData();
+}
+
 } // namespace
+
+void ParametricPoint::Set(Pattern* host, int32_t triangleIndex, const float w[3])
+{
+    pattern = host;
+    triangle = triangleIndex;
+    for (int k = 0; k < 3; ++k) weights[k] = w[k];
+    const Mesh2D& mesh = *host;
+    const size_t at = 3 * size_t(triangleIndex);
+    if (triangleIndex < 0 || at + 2 >= mesh.triangles.size()) return;
+    Vector2 place;
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t v = mesh.triangles[at + size_t(k)];
+        if (v >= mesh.positions.size()) return;
+        place += mesh.positions[v] * w[k];
+    }
+    // The 2D mesh is kept in window coordinates.
+    const Vector2 own = TransformPoint2D(InvertMatrix3(host->GetWorldMatrix()), place);
+    position[0] = own.x;
+    position[1] = own.y;
+}
+
+bool ParametricPoint::OnMesh() const
+{
+    return pattern && triangle >= 0 && uint32_t(triangle) < pattern->GetTriangleCount();
+}
+
+bool ParametricPoint::Placed3D() const
+{
+    return OnMesh() && (pattern->active || pattern->frozen);
+}
+
+Vector3 ParametricPoint::Position3D() const
+{
+    Vector3 p;
+    if (OnMesh()) pattern->GetPointOnFace3D(&p, uint32_t(triangle), weights);
+    return p;
+}
+
+Vector3 SolidParametricPoint::PositionOn(const Mesh& mesh) const
+{
+    if (triangle < 0 || uint32_t(triangle) >= mesh.triangleCount) return Vector3();
+    return mesh.GetPointOnTriangle(uint32_t(triangle), weights[0], weights[1], weights[2]);
+}
+
+void Basting::PickEnd(const Camera&, float, float, const std::vector<Mesh*>&) { Select(); }
+
+void Tack::PickEnd(const Camera& camera, float x, float y, const std::vector<Mesh*>&)
+{
+    selected = true;
+    // Ends are picked on inactive patterns too, but only on their mesh.
+    const auto over = [](const std::vector<ParametricPoint>& ends) {
+        return [&ends](auto&& take) {
+            for (const ParametricPoint& end : ends)
+                if (end.OnMesh()) take(end.Position3D());
+        };
+    };
+    selectedEnd = ChooseEnd(NearestWithin4Pixels(camera, x, y, over(firstEnds)),
+                            NearestWithin4Pixels(camera, x, y, over(secondEnds)));
+}
+
+void TackOnAvatar::PickEnd(const Camera& camera, float x, float y, const std::vector<Mesh*>& colliders)
+{
+    selected = true;
+    const float d1 = NearestWithin4Pixels(camera, x, y, [&](auto&& take) {
+        for (const SolidParametricPoint& end : avatarEnds)
+            if (end.IsValidFor(colliders)) take(end.PositionOn(*colliders[size_t(end.collider)]));
+    });
+    const float d2 = NearestWithin4Pixels(camera, x, y, [&](auto&& take) {
+        for (const ParametricPoint& end : clothEnds)
+            if (end.OnMesh()) take(end.Position3D());
+    });
+    selectedEnd = ChooseEnd(d1, d2);
+}
+
+void Tack::SetEnd(int end, Pattern* pattern, int32_t triangle, const float weights[3])
+{
+    if (!pattern) {
+        stAssert(false, "Basting", 243);
+        return;
+    }
+    std::vector<ParametricPoint>* ends = end == 0 ? &firstEnds : end == 1 ? &secondEnds : nullptr;
+    if (ends) {
+        if (ends->empty()) ends->emplace_back();
+        ends->front().Set(pattern, triangle, weights);
+    }
+    ResetCurrentSimulation();
+}
+
+void TackOnAvatar::SetClothEnd(Pattern* pattern, int32_t triangle, const float weights[3])
+{
+    if (!pattern) {
+        stAssert(false, "Basting", 454);
+        return;
+    }
+    if (clothEnds.empty()) clothEnds.emplace_back();
+    clothEnds.front().Set(pattern, triangle, weights);
+    ResetCurrentSimulation();
+}
 
 void ParametricPoint::Relocate()
 {

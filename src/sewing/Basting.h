@@ -13,6 +13,7 @@
 
 namespace Sartorine {
 
+class Camera;
 class Mesh;
 class Pattern;
 class PatternList;
@@ -35,6 +36,15 @@ struct ParametricPoint {
     // Bound again to the pattern's current 2D mesh from the stored place
     // (under the pattern's world matrix); the triangle is -1 off the mesh.
     void Relocate();
+    // Bound to the triangle at the weights; the 2D place is the weighted
+    // 2D mesh corners taken back into the pattern's own coordinates.
+    void Set(Pattern* host, int32_t triangleIndex, const float w[3]);
+    // On a triangle of its pattern's 3D mesh; Placed3D also asks that the
+    // pattern take part in 3D (active or frozen).
+    bool OnMesh() const;
+    bool Placed3D() const;
+    // The place on the pattern's simulated mesh; OnMesh first.
+    Vector3 Position3D() const;
 };
 
 // A point on a collider triangle, with the collider's counts when it was made:
@@ -53,6 +63,8 @@ struct SolidParametricPoint {
     // 28 bytes: triangle, weights, collider, triangle count, vertex count.
     bool Write(FILE* file) const;
     bool Read(RecordReader& in);
+    // The place on the collider; IsValidFor first.
+    Vector3 PositionOn(const Mesh& mesh) const;
 };
 
 // How the cloth controller asks a basting to draw itself in 3D.
@@ -63,6 +75,8 @@ struct BastingDrawStyle {
     float lineWidth = 1.0f;
     float endPointSize = 7.0f;
     bool showEnds = false;
+    // The avatar's collision meshes the ends on the avatar lie on.
+    const std::vector<Mesh*>* colliders = nullptr;
 };
 
 class Basting : public Element {
@@ -93,8 +107,15 @@ public:
 
     // Its ends (and lines) in the pattern window, in world coordinates.
     virtual void Draw2D() {}
-    // Its 3D drawing on the garment; a kind without one draws nothing.
+    // Its 3D drawing on the garment under its id as GL name: the lines
+    // between placed ends dashed in the colour and white, and with showEnds
+    // the ends; the picked part in the selection colour. Allocates nothing.
     virtual void Draw3D(const BastingDrawStyle&) {}
+    // Selects the basting and picks the end whose 3D place projects within
+    // 4 pixels of the cursor (widget pixels, y from the top), the nearer
+    // to the eye of two; the whole basting (2) when none or both at one
+    // distance. The base picks the whole basting.
+    virtual void PickEnd(const Camera& camera, float x, float y, const std::vector<Mesh*>& colliders);
 
     // 0 the first end is picked, 1 the second, 2 both.
     int32_t selectedEnd = 2;

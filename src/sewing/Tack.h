@@ -19,6 +19,13 @@ public:
 
     void RelocateEnds() override;
     void Draw2D() override;
+    void Draw3D(const BastingDrawStyle& style) override;
+    void PickEnd(const Camera& camera, float x, float y, const std::vector<Mesh*>& colliders) override;
+    // Entry 0 of the first (end 0) or second (end 1) ends bound to the
+    // triangle; another end moves nothing. Either way the current garment's
+    // simulation data are reset, so that its tack springs are made again.
+    // A null pattern is refused (internal check), changing nothing.
+    virtual void SetEnd(int end, Pattern* pattern, int32_t triangle, const float weights[3]);
     bool WriteBinary(FILE* file) const override;
     bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
                     unsigned patternIndexBase) override;

@@ -15,6 +15,10 @@ public:
 
     void RelocateEnds() override;
     void Draw2D() override;
+    void Draw3D(const BastingDrawStyle& style) override;
+    void PickEnd(const Camera& camera, float x, float y, const std::vector<Mesh*>& colliders) override;
+    // Entry 0 of the cloth ends, as Tack::SetEnd does it.
+    void SetClothEnd(Pattern* pattern, int32_t triangle, const float weights[3]);
     bool WriteBinary(FILE* file) const override;
     bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
                     unsigned patternIndexBase) override;

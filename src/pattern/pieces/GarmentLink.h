@@ -109,6 +109,8 @@ public:
     virtual void TranslateParticles(const Vector3& offset, std::set<Particle>& particles) = 0;
     virtual void RotateParticles(const Matrix4& rotation, const Vector3& centre,
                                  const std::set<Particle>& particles) = 0;
+    // The simulation mesh is made again from the garment on the next step.
+    virtual void ResetSimulationData() = 0;
 
 protected:
     ~GarmentLink() = default;

@@ -220,7 +220,10 @@ void MergedGraph::NumberOutlineVertices(const PatternList& patterns, uint32_t ne
     Nodes.resize(next);
     for (const auto& entry : NodeOfKey) Nodes[entry.second].Keys.push_back(entry.first);
     // Most nodes sit on one outline between two others.
-    for (MergedGraphNode& node : Nodes) node.Neighbours.reserve(2);
+    for (MergedGraphNode& node : Nodes) {
+        node.Neighbours.reserve(2);
+        node.NeighbourEdges.reserve(2);
+    }
 }
 
 void MergedGraph::BuildEdges(const PatternList& patterns, const std::vector<uint32_t>& outlineNodes)
@@ -270,6 +273,8 @@ void MergedGraph::AddStep(uint32_t a, uint32_t b, const VertexKey& keyA, const V
     Edges.back().Pieces.push_back({keyA, keyB, line});
     Nodes[a].Neighbours.push_back(&Nodes[b]);
     Nodes[b].Neighbours.push_back(&Nodes[a]);
+    Nodes[a].NeighbourEdges.push_back(uint32_t(Edges.size() - 1));
+    Nodes[b].NeighbourEdges.push_back(uint32_t(Edges.size() - 1));
 }
 
 } // namespace Sartorine

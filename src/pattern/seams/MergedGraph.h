@@ -14,8 +14,12 @@
 namespace Sartorine {
 
 class Line;
+class MergedGraph;
+class ParametricLineGroup;
 class PatternList;
 class SeamLinePairList;
+struct Vector2;
+struct Vector3;
 
 // A vertex of a pattern's simulation mesh: the pattern's position in the
 // garment's pattern list and the vertex. Ordered pattern first.
@@ -41,6 +45,8 @@ struct MergedGraphNode {
     // The far node of each of the node's edges, in edge creation order; they
     // point into the graph's node list, which is sized once per build.
     std::vector<MergedGraphNode*> Neighbours;
+    // The edge to each neighbour, by its position in the graph's edges.
+    std::vector<uint32_t> NeighbourEdges;
     // Set to the node's own number by the shortest-distance queries.
     int32_t Id = -1;
 };
@@ -84,6 +90,46 @@ struct MergedGraphEdge {
     float Length = -1.0f;
 };
 
+// A place on an edge: Parameter 0 at its Node1, 1 at its Node2.
+struct MergedGraphPoint {
+    MergedGraphEdge* GraphEdge = nullptr; // not owned
+    float Parameter = 0.0f;
+
+    // For each piece of the edge, in order, the place on that piece's
+    // pattern in the list: on its simulated (3D) or its 2D mesh. False,
+    // after the internal check, without an edge or for a piece whose two
+    // vertices lie on two patterns.
+    bool Get3DPositions(const PatternList& patterns, std::vector<Vector3>& out) const;
+    bool Get2DPositions(const PatternList& patterns, std::vector<Vector2>& out) const;
+};
+
+// A run along one edge.
+struct MergedGraphStep {
+    MergedGraphPoint From;
+    MergedGraphPoint To;
+
+    bool IsForward() const { return From.Parameter <= To.Parameter; }
+};
+
+// A route over the graph through the places the user put down. Refers to
+// the graph's edges: valid while the graph lives.
+struct MergedGraphPath {
+    std::vector<MergedGraphStep> Steps;
+    std::vector<MergedGraphPoint> Waypoints;
+
+    // The routes between consecutive waypoints again, each avoiding the
+    // edges the earlier ones took.
+    void Rebuild(MergedGraph& graph);
+    void Append(const MergedGraphPath& other);
+    // Waypoints as red points, steps as thick red lines on the draped
+    // patterns; the GL state it sets is put back. Allocates nothing.
+    void Draw3D(const PatternList& patterns) const;
+    // The steps as outline stretches, one per run over one pattern, into
+    // the group (emptied first; its fractions updated). False, the group
+    // left empty, when a step cannot be followed on its patterns' meshes.
+    bool ToParametricLines(const PatternList& patterns, ParametricLineGroup& group) const;
+};
+
 class MergedGraph {
 public:
     MergedGraph() = default;
@@ -107,6 +153,19 @@ public:
     // The node of a boundary vertex; -1 when the vertex is not in the graph.
     int FindNode(int patternIndex, int vertex) const;
 
+    // The length of the shortest route from source to target over enabled
+    // edges, its edges appended to `edges` in route order; -1, the list
+    // untouched, when there is none. source = target answers 0 while the
+    // node has an enabled edge, else -1 with the list emptied. Numbers the
+    // nodes' Id. Allocates nothing once its storage has grown to the graph.
+    float ShortestDistance(uint32_t source, uint32_t target, std::vector<MergedGraphEdge*>& edges);
+    // The shortest route from start to end into result (waypoints emptied),
+    // never over an edge of `avoided`'s steps and leaving the start's edge
+    // the way avoided's last step ran; result stays empty without a route.
+    // Sets the edges' Enabled flags. result must not be `avoided`.
+    void FindPath(const MergedGraphPoint& start, const MergedGraphPath& avoided,
+                  const MergedGraphPoint& end, MergedGraphPath& result);
+
     // The node number is the position.
     std::vector<MergedGraphNode> Nodes;
     // In creation order.
@@ -116,6 +175,21 @@ public:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> EdgeOfPair;
 
 private:
+    // The search's queue: node numbers in a binary heap on (distance, node),
+    // with each node's place in it (-1 when out).
+    bool Before(uint32_t a, uint32_t b) const;
+    void HeapUp(size_t at);
+    void HeapDown(size_t at);
+    void HeapPushOrRaise(uint32_t node);
+    uint32_t HeapPop();
+
+    std::vector<float> distance_;
+    std::vector<int32_t> predecessor_;
+    std::vector<uint32_t> heap_;
+    std::vector<int32_t> heapPlace_;
+    std::vector<uint32_t> backtrack_;
+    std::vector<MergedGraphEdge*> routes_[4];
+
     // Numbers the sewn classes; the count of numbers given.
     uint32_t NumberSewnVertices(const PatternList& patterns, const SeamLinePairList& pairs);
     // Numbers every other outline vertex from `next` on, then makes the

@@ -37,8 +37,9 @@ public:
     // Its segments in the pattern window, in world coordinates: those whose
     // two ends are bound to one pattern.
     void Draw2D(const Vector3& colour, float width) const;
-    // Its drawing on the avatar in the colour and width; none yet.
-    virtual void Draw3D(const Vector3&, float) {}
+    // The same on the draped garment, at the points' lifted 3D places,
+    // under the polyline's id as GL name for the 3D picking.
+    void Draw(const Vector3& colour, float width) const;
     // Point count, the points' records, then the line list record.
     bool WriteBinary(FILE* file);
 

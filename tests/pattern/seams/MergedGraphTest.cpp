@@ -1,6 +1,8 @@
 #include "SeamTestSupport.h"
 
 #include "pattern/seams/MergedGraph.h"
+#include "pattern/seams/ParametricLine.h"
+#include "pattern/seams/ParametricLineGroup.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 
@@ -150,6 +152,10 @@ void ExpectWellFormed(const MergedGraph& g)
         for (const MergedGraphNode* m : g.Nodes[n].Neighbours)
             listed.push_back(uint32_t(m - g.Nodes.data()));
         EXPECT_EQ(listed, neighbours[n]) << "node " << n;
+        // Each neighbour's edge beside it.
+        ASSERT_EQ(g.Nodes[n].NeighbourEdges.size(), listed.size());
+        for (size_t k = 0; k < listed.size(); ++k)
+            EXPECT_EQ(&g.Edges[g.Nodes[n].NeighbourEdges[k]], g.FindEdge(uint32_t(n), listed[k]));
     }
 }
 
@@ -458,4 +464,208 @@ TEST(MergedGraph, BuildStartsAfreshAndClearEmpties)
     EXPECT_TRUE(g.EdgeOfPair.empty());
     EXPECT_EQ(g.FindEdge(0, 1), nullptr);
     EXPECT_EQ(g.FindNode(0, 0), -1);
+}
+
+namespace {
+
+// One ring of eight unit edges: edge r runs from node r to node r + 1.
+struct OneRing {
+    Garment garment;
+    Pattern& p = garment.AddPattern();
+    PatternList patterns;
+    MergedGraph g;
+
+    OneRing()
+    {
+        MakeRing(p, kIdentityRing);
+        patterns = ListOf({&p});
+        g.Build(patterns, SeamLinePairList());
+    }
+    MergedGraphEdge* E(uint32_t r) { return &g.Edges[r]; }
+    MergedGraphPoint At(uint32_t r, float u) { return {E(r), u}; }
+};
+
+struct StepSpec {
+    const MergedGraphEdge* edge;
+    float from, to;
+};
+
+void ExpectSteps(const MergedGraphPath& path, const std::vector<StepSpec>& want)
+{
+    ASSERT_EQ(path.Steps.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(path.Steps[k].From.GraphEdge, want[k].edge);
+        EXPECT_EQ(path.Steps[k].To.GraphEdge, want[k].edge);
+        EXPECT_FLOAT_EQ(path.Steps[k].From.Parameter, want[k].from);
+        EXPECT_FLOAT_EQ(path.Steps[k].To.Parameter, want[k].to);
+    }
+}
+
+// The 2D mesh of a ring: its outline square of 100 mm, each line over its
+// three vertices at parameters 0, 0.5, 1.
+void MeshRing2D(Pattern& p, float x)
+{
+    const Vector2 at[8] = {{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}, {50, 100}, {0, 100}, {0, 50}};
+    p.Mesh2D::positions.assign(8, Vector2());
+    for (uint32_t r = 0; r < 8; ++r) p.Mesh2D::positions[r] = at[r] + Vector2(x, 0);
+    p.Mesh2D::vertexCount = 8;
+    for (Line* line : p.Lines) line->meshVertexParameters = {0.0f, 0.5f, 1.0f};
+}
+
+} // namespace
+
+TEST(MergedGraphPaths, ShortestDistance)
+{
+    OneRing r;
+    std::vector<MergedGraphEdge*> edges;
+    // Two routes of 4: equal distances leave the queue by node number, so
+    // the way through node 1 wins over the one through node 7.
+    EXPECT_FLOAT_EQ(r.g.ShortestDistance(0, 4, edges), 4.0f);
+    EXPECT_EQ(edges, (std::vector<MergedGraphEdge*>{r.E(0), r.E(1), r.E(2), r.E(3)}));
+    for (size_t n = 0; n < r.g.Nodes.size(); ++n) EXPECT_EQ(r.g.Nodes[n].Id, int(n));
+
+    // Appended, backwards along the edges.
+    EXPECT_FLOAT_EQ(r.g.ShortestDistance(6, 5, edges), 1.0f);
+    EXPECT_EQ(edges.back(), r.E(5));
+    EXPECT_EQ(edges.size(), 5u);
+
+    // A cut ring still joins round the other way; cut twice it does not,
+    // and the list stays as it was.
+    edges.clear();
+    r.E(1)->Enabled = false;
+    EXPECT_FLOAT_EQ(r.g.ShortestDistance(0, 2, edges), 6.0f);
+    EXPECT_EQ(edges.size(), 6u);
+    r.E(5)->Enabled = false;
+    EXPECT_FLOAT_EQ(r.g.ShortestDistance(0, 2, edges), -1.0f);
+    EXPECT_EQ(edges.size(), 6u);
+
+    // Source = target: 0 while the node has an enabled edge, else -1 with
+    // the list emptied.
+    EXPECT_FLOAT_EQ(r.g.ShortestDistance(1, 1, edges), 0.0f);
+    EXPECT_EQ(edges.size(), 6u);
+    r.E(0)->Enabled = false;
+    EXPECT_FLOAT_EQ(r.g.ShortestDistance(1, 1, edges), -1.0f);
+    EXPECT_TRUE(edges.empty());
+}
+
+TEST(MergedGraphPaths, FindPathBetweenTwoPoints)
+{
+    struct Case {
+        const char* name;
+        uint32_t d;
+        float f;
+        uint32_t e;
+        float g;
+        std::vector<std::pair<uint32_t, std::pair<float, float>>> steps; // edge, from, to
+    };
+    const Case cases[] = {
+        {"one edge: one step", 2, 0.2f, 2, 0.7f, {{2, {0.2f, 0.7f}}}},
+        {"the cheaper start and end nodes", 0, 0.5f, 3, 0.5f,
+         {{0, {0.5f, 1}}, {1, {0, 1}}, {2, {0, 1}}, {3, {0, 0.5f}}}},
+        // Node 0 to node 5 and node 1 to node 4 cost the same: Node1 starts.
+        {"equal costs start at Node1", 0, 0.5f, 4, 0.5f,
+         {{0, {0.5f, 0}}, {7, {1, 0}}, {6, {1, 0}}, {5, {1, 0}}, {4, {1, 0.5f}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneRing r;
+        MergedGraphPath result, avoided;
+        result.Waypoints.push_back(r.At(5, 0.5f));
+        r.g.FindPath(r.At(c.d, c.f), avoided, r.At(c.e, c.g), result);
+        std::vector<StepSpec> want;
+        for (const auto& s : c.steps) want.push_back({r.E(s.first), s.second.first, s.second.second});
+        ExpectSteps(result, want);
+        EXPECT_TRUE(result.Waypoints.empty());
+    }
+    // A step on one edge is no search.
+    OneRing r;
+    MergedGraphPath result;
+    r.g.FindPath(r.At(2, 0.2f), MergedGraphPath(), r.At(2, 0.7f), result);
+    for (const MergedGraphNode& n : r.g.Nodes) EXPECT_EQ(n.Id, -1);
+}
+
+TEST(MergedGraphPaths, FindPathAfterThePathSoFar)
+{
+    OneRing r;
+    MergedGraphPath avoided;
+    avoided.Steps.push_back({r.At(0, 0.0f), r.At(0, 0.5f)}); // arrived running forward
+    MergedGraphPath result;
+
+    // Further on in the direction of arrival: one step.
+    r.g.FindPath(r.At(0, 0.5f), avoided, r.At(0, 0.8f), result);
+    ExpectSteps(result, {{r.E(0), 0.5f, 0.8f}});
+
+    // Behind: the route leaves through the far node, Node2.
+    r.g.FindPath(r.At(0, 0.5f), avoided, r.At(0, 0.2f), result);
+    ExpectSteps(result, {{r.E(0), 0.5f, 1.0f}, {r.E(0), 1.0f, 0.2f}});
+
+    // A route that needs an edge the path took is not found.
+    MergedGraphPath blocked;
+    blocked.Steps.push_back({r.At(1, 0.0f), r.At(1, 1.0f)});
+    blocked.Steps.push_back({r.At(7, 1.0f), r.At(7, 0.0f)}); // arrived backward: leave by Node1
+    result.Steps.push_back({r.At(3, 0.0f), r.At(3, 1.0f)});
+    r.g.FindPath(r.At(0, 0.5f), blocked, r.At(4, 0.5f), result);
+    EXPECT_TRUE(result.Steps.empty());
+    EXPECT_FALSE(r.E(1)->Enabled);
+    EXPECT_FALSE(r.E(7)->Enabled);
+    EXPECT_TRUE(r.E(0)->Enabled);
+}
+
+TEST(MergedGraphPaths, RebuildNeverReusesAnEdge)
+{
+    OneRing r;
+    MergedGraphPath path;
+    path.Waypoints = {r.At(0, 0.5f), r.At(2, 0.5f), r.At(1, 0.5f)};
+    path.Steps.push_back({r.At(6, 0.0f), r.At(6, 1.0f)});
+    path.Rebuild(r.g);
+    // The way back to edge 1 would need the edges just taken (or edge 0):
+    // only the first route is there.
+    ExpectSteps(path, {{r.E(0), 0.5f, 1.0f}, {r.E(1), 0.0f, 1.0f}, {r.E(2), 0.0f, 0.5f}});
+    EXPECT_EQ(path.Waypoints.size(), 3u);
+
+    path.Waypoints.pop_back();
+    path.Waypoints.push_back(r.At(4, 0.25f));
+    path.Rebuild(r.g);
+    ExpectSteps(path, {{r.E(0), 0.5f, 1.0f}, {r.E(1), 0.0f, 1.0f}, {r.E(2), 0.0f, 0.5f},
+                       {r.E(2), 0.5f, 1.0f}, {r.E(3), 0.0f, 1.0f}, {r.E(4), 0.0f, 0.25f}});
+}
+
+TEST(MergedGraphPaths, ToParametricLinesMakesOneStretchPerPattern)
+{
+    TwoSewnPatterns f(1.0f);
+    MeshRing2D(f.a, 0.0f);
+    MeshRing2D(f.b, 200.0f);
+    MergedGraph g;
+    g.Build(f.patterns, f.seams.list);
+    // a5 to a2 backward along a (lines 2 and 1), then a2 = b4 to b3 on b.
+    const auto node = [&](int p, int v) { return NodeOf(g, p, v); };
+    const auto step = [&](int p, int v, int w) {
+        MergedGraphEdge* e = g.FindEdge(node(p, v), node(p, w));
+        EXPECT_NE(e, nullptr);
+        const bool along = e && e->Node1 == node(p, v);
+        return MergedGraphStep{{e, along ? 0.0f : 1.0f}, {e, along ? 1.0f : 0.0f}};
+    };
+    MergedGraphPath path;
+    path.Steps = {step(0, 5, 4), step(0, 4, 3), step(0, 3, 2), step(1, 4, 3)};
+
+    ParametricLineGroup group;
+    group.Stretches.push_back(new ParametricLine); // emptied first
+    ASSERT_TRUE(path.ToParametricLines(f.patterns, group));
+    ASSERT_EQ(group.Stretches.size(), 2u);
+    const ParametricLine& onA = *group.Stretches[0];
+    const ParametricLine& onB = *group.Stretches[1];
+    EXPECT_EQ(onA.OwnerShape, &f.a);
+    EXPECT_FALSE(onA.Forward);
+    EXPECT_FLOAT_EQ(onA.GetLength(), 150.0f);
+    EXPECT_EQ(onB.OwnerShape, &f.b);
+    EXPECT_FALSE(onB.Forward);
+    EXPECT_FLOAT_EQ(onB.GetLength(), 50.0f);
+    ASSERT_EQ(group.Fractions.size(), 3u);
+    EXPECT_FLOAT_EQ(group.Fractions[1], 0.75f);
+    // The stretch on a starts half-way along line 2 and ends at the corner
+    // a2, the start of line 1.
+    const Vector2 start = onA.GetEndPoint(0), end = onA.GetEndPoint(1);
+    EXPECT_NEAR((start - Vector2(50, 100)).Length(), 0.0f, 1e-3f);
+    EXPECT_NEAR((end - Vector2(100, 0)).Length(), 0.0f, 1e-3f);
 }
