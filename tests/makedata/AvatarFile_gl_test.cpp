@@ -45,7 +45,8 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
         const char* point;
         Vector3 direction;
     } sides[] = {{"Front", {0, 0, 1}}, {"Back", {0, 0, -1}}, {"Left", {1, 0, 0}},
-                 {"Right", {-1, 0, 0}}, {"Left Sleeve", {0, 1, 0}}, {"Right Sleeve", {0, 1, 0}}};
+                 {"Right", {-1, 0, 0}}, {"Left Sleeve", {0, 1, 0}}, {"Right Sleeve", {0, 1, 0}},
+                 {"Left Leg", {0, 0, 1}}, {"Right Leg", {0, 0, 1}}};
     for (const auto& side : sides) {
         SCOPED_TRACE(side.point);
         const Arrangement* point = nullptr;

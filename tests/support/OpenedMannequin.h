@@ -72,7 +72,8 @@ inline void ExpectOpenedMannequin(const std::function<Sartorine::Transformer3D*(
         EXPECT_EQ(pans.count(a->boundingVolumeName), 1u) << a->name.toStdString();
     }
     EXPECT_EQ(pans, (std::set<QString>{"Torso", "Left Upper Arm", "Right Upper Arm", "Left Thigh", "Right Thigh"}));
-    EXPECT_EQ(points, (std::set<QString>{"Front", "Back", "Left", "Right", "Left Sleeve", "Right Sleeve"}));
+    EXPECT_EQ(points, (std::set<QString>{"Front", "Back", "Left", "Right", "Left Sleeve", "Right Sleeve",
+                                         "Left Leg", "Right Leg"}));
 }
 
 } // namespace VstTest

@@ -232,10 +232,10 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
                                 QStringLiteral("j_l_lowarm"), 90.0f, margin, rest, owned, errors),
                         MakePan(QStringLiteral("Right Upper Arm"), QStringLiteral("j_r_upperarm"),
                                 QStringLiteral("j_r_lowarm"), 90.0f, margin, rest, owned, errors)};
-        MakePan(QStringLiteral("Left Thigh"), QStringLiteral("j_l_upleg"), QStringLiteral("j_l_lowleg"), 100.0f, margin,
-                rest, owned, errors);
-        MakePan(QStringLiteral("Right Thigh"), QStringLiteral("j_r_upleg"), QStringLiteral("j_r_lowleg"), 100.0f,
-                margin, rest, owned, errors);
+        Pan* thighs[2] = {MakePan(QStringLiteral("Left Thigh"), QStringLiteral("j_l_upleg"),
+                                  QStringLiteral("j_l_lowleg"), 100.0f, margin, rest, owned, errors),
+                          MakePan(QStringLiteral("Right Thigh"), QStringLiteral("j_r_upleg"),
+                                  QStringLiteral("j_r_lowleg"), 100.0f, margin, rest, owned, errors)};
         ok = errors.isEmpty();
         if (ok) {
             AddPoint(QStringLiteral("Front"), torso, Vector3(0, 0, 1), 50.0f, owned);
@@ -244,6 +244,9 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             AddPoint(QStringLiteral("Right"), torso, Vector3(-1, 0, 0), 50.0f, owned);
             AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f, owned);
             AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f, owned);
+            // Trouser legs go round the thighs: a point on the front of each.
+            AddPoint(QStringLiteral("Left Leg"), thighs[0], Vector3(0, 0, 1), 30.0f, owned);
+            AddPoint(QStringLiteral("Right Leg"), thighs[1], Vector3(0, 0, 1), 30.0f, owned);
             if (!SavePanFile(paths.pan)) errors << QStringLiteral("the volumes were not written");
             if (!SaveArrangementFile(paths.arrangement)) errors << QStringLiteral("the points were not written");
             LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
