@@ -191,6 +191,7 @@ DialogAvatarEditor::DialogAvatarEditor(Vestoria* mainWindow, bool sizingEnabled)
     ConnectSizingSignals();
     ApplyStyleSheets();
     UpdateSectionButtonStyles();
+    InstallSpinBoxFilters();
 }
 
 void DialogAvatarEditor::SelectItemsForLoadedAvatar(const QString& modelPath,
@@ -430,7 +431,7 @@ bool DialogAvatarEditor::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    return STDialog::eventFilter(watched, event);
 }
 
 void DialogAvatarEditor::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,8 @@
 // tree and its translation walk the same list.
 #include "app/avatareditor/DialogAvatarEditorForm.h"
 
+#include "app/widgets/STFrame.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -514,7 +516,17 @@ void Ui_DialogAvatarEditor::setupUi(QDialog* dialog)
     sizePage->addLayout(fileRow);
     avatarEditor->addTab(avatarSize, QString());
     tabs->addWidget(avatarEditor);
-    verticalLayout_5->addLayout(tabs);
+    auto* outerFrame = new Sartorine::STOutterFrame(dialog);
+    outerFrame->setFrameShape(QFrame::StyledPanel);
+    outerFrame->setFrameShadow(QFrame::Raised);
+    auto* outerBox = new QVBoxLayout(outerFrame);
+    outerBox->setContentsMargins(0, 0, 0, 0);
+    auto* subFrame = new Sartorine::STSubFrame(outerFrame);
+    outerBox->addWidget(subFrame);
+    auto* subBox = new QVBoxLayout(subFrame);
+    subBox->setContentsMargins(0, 0, 0, 0);
+    subBox->addLayout(tabs);
+    verticalLayout_5->addWidget(outerFrame);
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setObjectName(QStringLiteral("horizontalLayout_9"));

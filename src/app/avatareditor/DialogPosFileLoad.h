@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/widgets/STDialog.h"
+#include "app/widgets/STFrame.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,15 +19,22 @@ public:
         setObjectName(QStringLiteral("DialogPosFileLoad"));
         setWindowTitle(tr("Load Pose & Size"));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(tr("Do you want to load Pose and Size file too?"), this));
-        auto* sameAvatar = new QRadioButton(tr("For the same Avatar"), this);
+        auto* outer = new STOutterFrame(this);
+        auto* outerBox = new QVBoxLayout(outer);
+        auto* inner = new STSubFrame(outer);
+        outerBox->addWidget(inner);
+        auto* innerBox = new QVBoxLayout(inner);
+        innerBox->addWidget(new QLabel(tr("Do you want to load Pose and Size file too?"), inner));
+        auto* sameAvatar = new QRadioButton(tr("For the same Avatar"), inner);
         sameAvatar->setChecked(true);
-        layout->addWidget(sameAvatar);
-        layout->addWidget(new QRadioButton(tr("For the different size Avatar"), this));
+        innerBox->addWidget(sameAvatar);
+        innerBox->addWidget(new QRadioButton(tr("For the different size Avatar"), inner));
+        layout->addWidget(outer);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
+        InstallTitleBar();
     }
 };
 

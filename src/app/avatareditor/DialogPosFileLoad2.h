@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/widgets/STDialog.h"
+#include "app/widgets/STFrame.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +25,12 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setSpacing(10);
         layout->setContentsMargins(4, 4, 4, 10);
-        groupBox = new QGroupBox(this);
+        auto* outer = new STOutterFrame(this);
+        auto* outerBox = new QVBoxLayout(outer);
+        auto* inner = new STSubFrame(outer);
+        outerBox->addWidget(inner);
+        auto* innerBox = new QVBoxLayout(inner);
+        groupBox = new QGroupBox(inner);
         auto* choices = new QVBoxLayout(groupBox);
         ui_Load_Pos_All =
             new QRadioButton(tr("Avatar Size + Joint Rotation && Position"), groupBox);
@@ -33,7 +39,8 @@ public:
         ui_Load_Pos_All->setChecked(true);
         choices->addWidget(ui_Load_Pos_All);
         choices->addWidget(ui_Load_Pos_Joint_Rotation_Only);
-        layout->addWidget(groupBox);
+        innerBox->addWidget(groupBox);
+        layout->addWidget(outer);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(1);
         okButton = new QPushButton(
@@ -54,6 +61,7 @@ public:
                 [this] { choice = 1; });
         connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
         connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+        InstallTitleBar();
         resize(minimumSizeHint());
     }
     int Choice() const { return choice; }

@@ -2,6 +2,7 @@
 // and the object lists.
 #include "app/dialogs/DialogImportOBJ.h"
 
+#include "app/widgets/STFrame.h"
 #include "app/widgets/STGroupFrame.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
@@ -154,7 +155,6 @@ DialogImportOBJ::DialogImportOBJ(QWidget* parent, int code, Transformer3D* scene
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     scaleSpin->installEventFilter(this);
-    if (QLineEdit* field = scaleSpin->findChild<QLineEdit*>()) field->installEventFilter(this);
     okButton->setAutoDefault(true);
     okButton->setDefault(true);
     frame_Object->SetTitle(QStringLiteral("Object"));
@@ -228,6 +228,7 @@ DialogImportOBJ::DialogImportOBJ(QWidget* parent, int code, Transformer3D* scene
 
     OnLoadCurrentRegistry();
     if (IsExportList()) ApplyThinRule();
+    InstallSpinBoxFilters();
 }
 
 void DialogImportOBJ::BuildForm()
@@ -239,8 +240,7 @@ void DialogImportOBJ::BuildForm()
     auto tr = [](const char* text) { return QCoreApplication::translate("ImportOBJ", text); };
 
     auto* top = new QVBoxLayout(this);
-    auto* outer = new QFrame(this);
-    outer->setObjectName(QStringLiteral("frame_Outter"));
+    auto* outer = new STOutterFrame(this);
     auto* column = new QVBoxLayout(outer);
     top->addWidget(outer);
     QWidget* inner = nullptr;
@@ -782,13 +782,7 @@ bool DialogImportOBJ::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (field && field->parent() == scaleSpin && event->type() == QEvent::MouseButtonPress &&
-        !field->hasSelectedText()) {
-        field->selectAll();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return STDialog::eventFilter(watched, event);
 }
 
 // ---- Object lists ----

@@ -1,5 +1,6 @@
 #include "app/dialogs/SaveOption.h"
 
+#include "app/widgets/STFrame.h"
 #include "core/TitleBar.h"
 
 #include <QFrame>
@@ -24,8 +25,7 @@ SaveOption::SaveOption() : STDialog(nullptr)
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(10);
     grid->setContentsMargins(4, 4, 4, 10);
-    auto* outer = new QFrame(this);
-    outer->setObjectName(QStringLiteral("frame_Outter"));
+    auto* outer = new STOutterFrame(this);
     outer->setFrameShape(QFrame::StyledPanel);
     outer->setFrameShadow(QFrame::Raised);
     auto* outerGrid = new QGridLayout(outer);
@@ -33,7 +33,7 @@ SaveOption::SaveOption() : STDialog(nullptr)
     outerGrid->setHorizontalSpacing(0);
     outerGrid->setVerticalSpacing(10);
     outerGrid->setContentsMargins(20, 20, 20, 10);
-    auto* inner = new QFrame(outer);
+    auto* inner = new STSubFrame(outer);
     inner->setFrameShape(QFrame::StyledPanel);
     inner->setFrameShadow(QFrame::Raised);
     auto* innerGrid = new QGridLayout(inner);

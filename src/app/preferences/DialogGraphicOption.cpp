@@ -1,5 +1,6 @@
 #include "app/preferences/DialogGraphicOption.h"
 
+#include "app/widgets/STFrame.h"
 #include "core/VersionInfo.h"
 
 #include <QCheckBox>
@@ -19,22 +20,27 @@ DialogGraphicOption::DialogGraphicOption(QWidget* parent) : STDialog(parent)
 {
     setObjectName(QStringLiteral("DialogGraphicOption"));
     setWindowTitle(tr("Graphic Option"));
-    shadowBox = new QCheckBox(tr("Shadow"), this);
-    shaderBox = new QCheckBox(tr("Shader"), this);
-    samplesBox = new QComboBox(this);
+    auto* outer = new STOutterFrame(this);
+    auto* outerBox = new QVBoxLayout(outer);
+    auto* inner = new STSubFrame(outer);
+    outerBox->addWidget(inner);
+    shadowBox = new QCheckBox(tr("Shadow"), inner);
+    shaderBox = new QCheckBox(tr("Shader"), inner);
+    samplesBox = new QComboBox(inner);
     for (int i = 0; i <= kMaxSamples; ++i) samplesBox->addItem(QString::number(i));
-    turnOffBox = new QCheckBox(tr("Do not show at start"), this);
+    turnOffBox = new QCheckBox(tr("Do not show at start"), inner);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
-    auto* form = new QFormLayout;
+    auto* form = new QFormLayout(inner);
     form->addRow(shadowBox);
     form->addRow(shaderBox);
     form->addRow(tr("Antialiasing samples"), samplesBox);
     form->addRow(turnOffBox);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(outer);
     layout->addWidget(buttons);
+    InstallTitleBar();
 }
 
 void DialogGraphicOption::ReadSettings()

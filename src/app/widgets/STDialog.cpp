@@ -1,13 +1,25 @@
 #include "app/widgets/STDialog.h"
 
+#include "core/TitleBar.h"
+
+#include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace Sartorine {
 
 namespace {
 STDialog::Presenter presenter;
+
+void FilterLineEditOf(QObject* filter, QWidget* spinBox)
+{
+    if (auto* edit = spinBox->findChild<QLineEdit*>()) edit->installEventFilter(filter);
 }
+} // namespace
 
 STDialog::Presenter STDialog::SetPresenter(Presenter p)
 {
@@ -16,7 +28,12 @@ STDialog::Presenter STDialog::SetPresenter(Presenter p)
     return previous;
 }
 
-STDialog::STDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+STDialog::STDialog(QWidget* parent) : QDialog(nullptr, Qt::WindowFlags()), keptParent(parent)
+{
+    setParent(parent);
+}
+
+STDialog::~STDialog() { lastSpinBoxLineEdit = nullptr; }
 
 int STDialog::exec()
 {
@@ -35,11 +52,52 @@ void STDialog::SetAutoAccept(bool on)
     autoAccept = on;
 }
 
+TitleBar* STDialog::InstallTitleBar(Qt::WindowFlags extraFlags)
+{
+    if (!layout()) new QGridLayout(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | extraFlags);
+    auto* bar = new TitleBar(this, windowTitle());
+    layout()->setMenuBar(bar);
+    return bar;
+}
+
+void STDialog::InstallSpinBoxFilters()
+{
+    for (QObject* child : children())
+        if (qobject_cast<QFrame*>(child)) InstallSpinBoxFiltersInFrame(this, child);
+}
+
+void InstallSpinBoxFiltersInFrame(QObject* filter, QObject* frame)
+{
+    for (QObject* child : frame->children()) {
+        if (qobject_cast<QFrame*>(child))
+            InstallSpinBoxFiltersInFrame(filter, child);
+        else if (auto* spin = qobject_cast<QSpinBox*>(child))
+            FilterLineEditOf(filter, spin);
+        else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(child))
+            FilterLineEditOf(filter, doubleSpin);
+    }
+}
+
 bool STDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this && autoAccept && event->type() == QEvent::WindowActivate)
+    if (autoAccept && watched == this && event->type() == QEvent::WindowActivate) {
         QTimer::singleShot(AutoAcceptDelayMs, this, &QDialog::accept);
-    return QDialog::eventFilter(watched, event);
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    if (watched->objectName() != QLatin1String("qt_spinbox_lineedit")) return false;
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || !edit->isEnabled()) return false;
+    // A second press into the same field places the cursor.
+    if (edit == lastSpinBoxLineEdit) return false;
+    lastSpinBoxLineEdit = edit;
+    if (!edit->hasSelectedText()) {
+        edit->selectAll();
+        // Consumed, so the press does not undo the selection.
+        return true;
+    }
+    return false;
 }
 
 } // namespace Sartorine
