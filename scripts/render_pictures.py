@@ -11,8 +11,8 @@ colour) or a short label tells related commands apart. A "themed" drawing
 (backgrounds, tracks, handles) takes the state's surface colours for its
 $top, $bottom, $edge and $mark; a "cursor=SHAPE@X,Y" picture is a pointer, a
 cross or its glyph centred at its hot spot X,Y, with the tool's glyph on a
-light plate; a "tab" picture is a title bar mode button: its glyph and its
-label on the state's background.
+light plate; a "tab" picture is a title bar mode button's background: its glyph
+on the state's background.
 Usage: scripts/render_pictures.py OUTPUT_FOLDER"""
 import concurrent.futures
 import os
@@ -185,8 +185,10 @@ def cursor(width, height, shape, hot, glyph, badge, extra):
 
 
 def tab(width, height, glyph, label, state):
-    """A title bar mode button: glyph and label centred, on the state's
-    background; the checked one is underlined in the accent colour."""
+    """A title bar button's background: the state's background, the glyph at
+    the left (a mode button draws its action's text over the middle) or a
+    label of its own in the middle, the checked one underlined in the
+    accent colour."""
     background, colour, accent = STATES[state]
     parts = []
     if background:
@@ -195,16 +197,14 @@ def tab(width, height, glyph, label, state):
     if state == 'on':
         parts.append('<rect x="4" y="%d" width="%d" height="2" fill="%s"/>'
                      % (height - 3, width - 8, accent))
-    size = 11 if height >= 26 else 10
-    text_width = len(label) * size * 0.7
-    icon = 16 if glyph != 'none' else 0
-    gap = 6 if icon else 0
-    x = (width - icon - gap - text_width) / 2
-    if icon:
-        parts.append(nested(x, (height - icon) / 2, icon, glyph, colour))
-    parts.append('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
-                 'fill="%s">%s</text>' % (x + icon + gap, height / 2 + size * 0.36, size, colour,
-                                          label))
+    if glyph != 'none':
+        # The bar shows the picture's lower rows: the glyph sits low.
+        parts.append(nested(8, height - 18, 14, glyph, colour))
+    if label:
+        size = 10
+        parts.append('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" '
+                     'font-size="%d" text-anchor="middle" fill="%s">%s</text>'
+                     % (width / 2, height / 2 + size * 0.36, size, colour, label))
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s'
             '</svg>' % (width, height, width, height, ''.join(parts)))
 
