@@ -7,11 +7,17 @@ when the list, a glyph or this script changes.
 
 Each picture is its glyph, recoloured for the state its name ends in, on the
 state's background; a badge glyph (smaller, lower right, in the accent
-colour) or a short label tells related commands apart.
+colour) or a short label tells related commands apart. A "themed" drawing
+(backgrounds, tracks, handles) takes the state's surface colours for its
+$top, $bottom, $edge and $mark; a "cursor=SHAPE@X,Y" picture is a pointer, a
+cross or its glyph centred at its hot spot X,Y, with the tool's glyph on a
+light plate; a "tab" picture is a title bar mode button's background: its glyph
+on the state's background.
 Usage: scripts/render_pictures.py OUTPUT_FOLDER"""
 import concurrent.futures
 import os
 import re
+import string
 import subprocess
 import sys
 
@@ -30,6 +36,22 @@ STATES = {
     'disabled': (None, '#6c7079', '#7c705c'),
     'plain': (None, '#d7d9de', '#e8a33d'),
 }
+# state: (top, bottom, edge, mark) of themed drawings.
+SURFACES = {
+    'none': ('#4a4e57', '#3b3e45', '#25272c', '#c9ccd3'),
+    'plain': ('#4a4e57', '#3b3e45', '#25272c', '#c9ccd3'),
+    'over': ('#5d626d', '#4a4e57', '#7d828d', '#ffffff'),
+    'on': ('#4b8fd8', '#2c6cb2', '#1e4e84', '#ffffff'),
+    'onover': ('#62a2ea', '#3a7cc2', '#2c6cb2', '#ffffff'),
+    'press': ('#2a2d33', '#373a41', '#17181b', '#e4e6ea'),
+    'onpress': ('#245a96', '#2c6cb2', '#16395f', '#ffffff'),
+    'disabled': ('#37393e', '#313338', '#2a2c30', '#6c7079'),
+    'track': ('#1f2125', '#292b30', '#17181b', '#3a3d44'),
+}
+# Cursors: the plate behind the tool's glyph and the glyph's colour; the
+# variant badges' colours.
+CURSOR_PLATE = ('#f4f5f7', '#1c1d21')
+BADGE_COLOURS = {'plus': '#2f9e44', 'minus': '#c92a2a', 'plusminus': '#d9822b'}
 # Longest first.
 SUFFIXES = [
     ('_Selected_Over', 'onover'), ('_Normal_Over', 'over'), ('_Off_Press', 'press'),
@@ -37,7 +59,7 @@ SUFFIXES = [
     ('_on_over', 'onover'), ('_onover', 'onover'), ('_deactivate', 'disabled'),
     ('_Selected', 'on'), ('_disable', 'disabled'), ('_Normal', 'none'), ('_deact', 'disabled'),
     ('_press', 'press'), ('_none', 'none'), ('_over', 'over'), ('_Off', 'none'), ('_On', 'on'),
-    ('_on', 'on'),
+    ('_on', 'on'), ('_Sel', 'on'), ('_Over', 'over'), ('_Nor', 'none'),
 ]
 # Check boxes and radio buttons that are on show in the accent blue.
 CHECKED = '#6fb4ff'
@@ -102,6 +124,91 @@ def compose(name, width, height, glyph, badge, label, state):
             '</svg>' % (width, height, width, height, ''.join(parts)))
 
 
+def themed(glyph, state):
+    top, bottom, edge, mark = SURFACES[state]
+    text = open(os.path.join(PICTURES, 'own', glyph + '.svg'), encoding='utf-8').read()
+    return string.Template(text).substitute(top=top, bottom=bottom, edge=edge, mark=mark)
+
+
+def nested(x, y, side, glyph, colour):
+    return ('<svg x="%g" y="%g" width="%g" height="%g" viewBox="0 0 16 16">%s</svg>'
+            % (x, y, side, side, glyph_body(glyph, colour)))
+
+
+def mark(x, y, side, what, colour):
+    if what.startswith('@'):
+        return ('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" font-size="%g" '
+                'text-anchor="middle" fill="%s" stroke="#ffffff" stroke-width="2" '
+                'paint-order="stroke">%s</text>'
+                % (x + side / 2, y + side - 1, side, colour, what[1:]))
+    return nested(x, y, side, what, colour)
+
+
+def cursor(width, height, shape, hot, glyph, badge, extra):
+    """A pointer whose tip, a cross whose centre or a glyph whose centre is at
+    the hot spot, the tool's glyph on a plate below right, a variant badge
+    above right and a second mark below left."""
+    hx, hy = hot
+    plate, ink = CURSOR_PLATE
+    parts = []
+    if shape == 'arrow':
+        parts.append('<path transform="translate(%g %g)" d="M0 0 V16 L4.2 12.2 L7 18.4 L9.6 17.2 '
+                     'L6.9 11.2 L12.2 11.2 Z" fill="#ffffff" stroke="#000000" stroke-width="1.1" '
+                     'stroke-linejoin="round"/>' % (hx + 0.6, hy + 0.6))
+    elif shape == 'cross':
+        d = 'M%g %g V%g M%g %g V%g M%g %g H%g M%g %g H%g' % (
+            hx + .5, hy - 7, hy - 2, hx + .5, hy + 3, hy + 8,
+            hx - 7, hy + .5, hx - 2, hx + 3, hy + .5, hx + 8)
+        parts.append('<path d="%s" stroke="#ffffff" stroke-width="3"/>' % d)
+        parts.append('<path d="%s" stroke="#000000" stroke-width="1"/>' % d)
+        # A dot on the hot spot itself.
+        parts.append('<rect x="%d" y="%d" width="3" height="3" fill="#ffffff"/>'
+                     '<rect x="%d" y="%d" width="1" height="1" fill="#000000"/>'
+                     % (hx - 1, hy - 1, hx, hy))
+    if shape == 'centre':
+        parts.append('<circle cx="%g" cy="%g" r="9.5" fill="%s" fill-opacity="0.9" stroke="%s"/>'
+                     % (hx + .5, hy + .5, plate, ink))
+        parts.append(nested(hx + .5 - 7, hy + .5 - 7, 14, glyph, ink))
+    elif glyph != 'none':
+        parts.append('<rect x="15.5" y="15.5" width="16" height="16" rx="3" fill="%s" '
+                     'fill-opacity="0.92" stroke="%s"/>' % (plate, ink))
+        parts.append(nested(16.5, 16.5, 14, glyph, ink))
+    if badge:
+        parts.append('<circle cx="26" cy="6" r="5.5" fill="%s" stroke="%s"/>' % (plate, ink))
+        parts.append(mark(21.5, 1.5, 9, badge, BADGE_COLOURS.get(badge, ink)))
+    if extra:
+        parts.append('<rect x="1.5" y="20.5" width="11" height="11" rx="2" fill="%s" stroke="%s"/>'
+                     % (plate, ink))
+        parts.append(mark(2.5, 21.5, 9, extra, ink))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s'
+            '</svg>' % (width, height, width, height, ''.join(parts)))
+
+
+def tab(width, height, glyph, label, state):
+    """A title bar button's background: the state's background, the glyph at
+    the left (a mode button draws its action's text over the middle) or a
+    label of its own in the middle, the checked one underlined in the
+    accent colour."""
+    background, colour, accent = STATES[state]
+    parts = []
+    if background:
+        parts.append('<rect x="0" y="0" width="%d" height="%d" rx="3" fill="%s"/>'
+                     % (width, height, background))
+    if state == 'on':
+        parts.append('<rect x="4" y="%d" width="%d" height="2" fill="%s"/>'
+                     % (height - 3, width - 8, accent))
+    if glyph != 'none':
+        # The bar shows the picture's lower rows: the glyph sits low.
+        parts.append(nested(8, height - 18, 14, glyph, colour))
+    if label:
+        size = 10
+        parts.append('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" '
+                     'font-size="%d" text-anchor="middle" fill="%s">%s</text>'
+                     % (width / 2, height / 2 + size * 0.36, size, colour, label))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s'
+            '</svg>' % (width, height, width, height, ''.join(parts)))
+
+
 def entries():
     for line in open(os.path.join(PICTURES, 'pictures.txt'), encoding='utf-8'):
         line = line.strip()
@@ -110,27 +217,53 @@ def entries():
         words = line.split()
         name, size = words[0], words[1]
         width, height = (int(v) for v in size.split('x'))
-        raw = 'raw' in words[2:]
-        glyphs = [w for w in words[2:] if not w.startswith(('@', 'state=')) and w != 'raw']
-        labels = [w[1:] for w in words[2:] if w.startswith('@')]
-        states = [w[6:] for w in words[2:] if w.startswith('state=')]
+        options = {}
+        glyphs, labels = [], []
+        for w in words[2:]:
+            if w in ('raw', 'themed', 'tab'):
+                options['kind'] = w
+            elif '=' in w:
+                key, value = w.split('=', 1)
+                options[key] = value
+            elif w.startswith('@'):
+                labels.append(w[1:])
+            else:
+                glyphs.append(w)
+        if 'cursor' in options:
+            shape, hot = options['cursor'].split('@')
+            options['kind'] = 'cursor'
+            options['shape'] = shape
+            options['hot'] = tuple(int(v) for v in hot.split(','))
+            # The variant badge and the second mark: glyphs or "@" labels.
+            options['marks'] = glyphs[1:] + ['@' + l for l in labels]
         yield (name, width, height, glyphs[0], glyphs[1] if len(glyphs) > 1 else None,
-               labels[0] if labels else None, states[0] if states else state_of(name), raw)
+               labels[0] if labels else None, options.get('state', state_of(name)), options)
 
 
 def render(out, entry):
-    name, width, height, glyph, badge, label, state, raw = entry
+    name, width, height, glyph, badge, label, state, options = entry
+    kind = options.get('kind')
     target = os.path.join(out, 'Resources', name)
     os.makedirs(os.path.dirname(target), exist_ok=True)
     if glyph == 'program':
         source = open(PROGRAM_ICON, 'rb').read()
-    elif raw:
+    elif kind == 'raw':
         source = open(os.path.join(PICTURES, 'own', glyph + '.svg'), 'rb').read()
+    elif kind == 'themed':
+        source = themed(glyph, state).encode()
+    elif kind == 'cursor':
+        marks = options['marks']
+        badges = [m for m in marks if m in BADGE_COLOURS]
+        others = [m for m in marks if m not in BADGE_COLOURS]
+        source = cursor(width, height, options['shape'], options['hot'], glyph,
+                        badges[0] if badges else None, others[0] if others else None).encode()
+    elif kind == 'tab':
+        source = tab(width, height, glyph, label, state).encode()
     else:
         source = compose(name, width, height, glyph, badge, label, state).encode()
     subprocess.run(['rsvg-convert', '-w', str(width), '-h', str(height), '-o', target],
                    input=source, check=True)
-    return name
+    return options.get('prefix', '/Vestoria'), name
 
 
 def main():
@@ -140,8 +273,12 @@ def main():
     all_entries = list(entries())
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         names = list(pool.map(lambda e: render(out, e), all_entries))
-    qrc = ''.join('    <file>Resources/%s</file>\n' % n for n in names)
-    text = '<RCC>\n  <qresource prefix="/Vestoria">\n%s  </qresource>\n</RCC>\n' % qrc
+    text = '<RCC>\n'
+    for prefix in sorted(set(p for p, _ in names)):
+        text += '  <qresource prefix="%s">\n' % prefix
+        text += ''.join('    <file>Resources/%s</file>\n' % n for p, n in names if p == prefix)
+        text += '  </qresource>\n'
+    text += '</RCC>\n'
     path = os.path.join(out, 'pictures.qrc')
     # Written last: the build takes the folder as done when the list is there.
     with open(path + '.tmp', 'w', encoding='utf-8') as stream:

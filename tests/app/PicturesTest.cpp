@@ -1,10 +1,13 @@
 // The pictures of commands and controls: every picture the build renders is
 // in the compiled-in resources at its listed size and drawn (a flat frame or
-// a placeholder's frame and mark holds three colours at most), the states of
-// one control differ, and every picture the style sheet names is there.
+// a placeholder's frame and mark holds three colours at most; a background
+// or a line at least two), the states of one control differ, the cursors
+// are drawn at their hot spots and apart, and every picture the style sheet
+// and the sources name is there.
 #include "app/style/ApplicationStyleSheet.h"
 #include "support/TestData.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -12,13 +15,17 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QImage Picture(const QString& name)
+QImage Picture(const QString& name, const QString& prefix = QStringLiteral("/Vestoria"))
 {
-    return QImage(":/Vestoria/Resources/" + name).convertToFormat(QImage::Format_ARGB32);
+    return QImage(":" + prefix + "/Resources/" + name).convertToFormat(QImage::Format_ARGB32);
 }
 
 int DistinctColours(const QImage& image)
@@ -32,7 +39,9 @@ int DistinctColours(const QImage& image)
 struct Listed {
     QString name;
     QSize size;
-    bool background; // drawn in its own colours, may be one colour
+    bool background; // drawn in its own or the state's surface colours
+    QString prefix;
+    QPoint hotSpot; // a cursor's, else (-1, -1)
 };
 
 std::vector<Listed> RenderedPictures()
@@ -44,8 +53,17 @@ std::vector<Listed> RenderedPictures()
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
         if (words.size() < 3 || words[0].startsWith('#')) continue;
         const QStringList size = words[1].split('x');
-        all.push_back({words[0], QSize(size.value(0).toInt(), size.value(1).toInt()),
-                       words.contains("raw")});
+        Listed p{words[0], QSize(size.value(0).toInt(), size.value(1).toInt()),
+                 words.contains("raw") || words.contains("themed"), QStringLiteral("/Vestoria"),
+                 QPoint(-1, -1)};
+        for (const QString& w : words) {
+            if (w.startsWith("prefix=")) p.prefix = w.mid(7);
+            if (w.startsWith("cursor=")) {
+                const QStringList hot = w.section('@', 1).split(',');
+                p.hotSpot = QPoint(hot.value(0).toInt(), hot.value(1).toInt());
+            }
+        }
+        all.push_back(p);
     }
     return all;
 }
@@ -59,26 +77,93 @@ TEST(Pictures, EveryRenderedPictureIsThereAtItsSizeAndDrawn)
     QHash<QString, QImage> byName;
     for (const Listed& p : all) {
         SCOPED_TRACE(p.name.toStdString());
-        const QImage image = Picture(p.name);
+        const QImage image = Picture(p.name, p.prefix);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), p.size);
-        if (!p.background) EXPECT_GE(DistinctColours(image), 4);
+        EXPECT_GE(DistinctColours(image), p.background ? 2 : 4);
         byName.insert(p.name, image);
     }
-    // A control's states look different: its normal, pointed-at, on and
-    // disabled pictures.
+    // A control's states look different: its normal, pointed-at, on,
+    // pressed and disabled pictures.
+    const struct {
+        const char* normal;
+        std::vector<const char*> others;
+    } families[] = {
+        {"_none.png", {"_over.png", "_on.png", "_onover.png", "_disable.png", "_press.png",
+                       "_deact.png"}},
+        {"_Nor.png", {"_Sel.png", "_Over.png"}},
+    };
     int pairs = 0;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
-        if (!it.key().endsWith("_none.png")) continue;
-        const QString stem = it.key().left(it.key().size() - int(sizeof("_none.png")) + 1);
-        for (const char* state : {"_over.png", "_on.png", "_onover.png", "_disable.png"}) {
-            const auto other = byName.constFind(stem + state);
-            if (other == byName.cend()) continue;
-            EXPECT_NE(it.value(), other.value()) << it.key().toStdString() << " " << state;
-            ++pairs;
+        for (const auto& family : families) {
+            if (!it.key().endsWith(family.normal)) continue;
+            const QString stem = it.key().left(it.key().size() - int(strlen(family.normal)));
+            for (const char* state : family.others) {
+                const auto other = byName.constFind(stem + state);
+                if (other == byName.cend()) continue;
+                EXPECT_NE(it.value(), other.value()) << it.key().toStdString() << " " << state;
+                ++pairs;
+            }
         }
     }
-    EXPECT_GT(pairs, 150);
+    EXPECT_GT(pairs, 180);
+}
+
+TEST(Pictures, CursorsAreDrawnAtTheirHotSpotsAndApart)
+{
+    std::vector<std::pair<QString, QImage>> cursors;
+    for (const Listed& p : RenderedPictures()) {
+        if (p.hotSpot.x() < 0) continue;
+        SCOPED_TRACE(p.name.toStdString());
+        const QImage image = Picture(p.name, p.prefix);
+        ASSERT_FALSE(image.isNull());
+        // The pointer's tip, or the cross's or the glyph's middle, lies on
+        // the hot spot: something opaque within two pixels of it.
+        int opaque = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint at = p.hotSpot + QPoint(dx, dy);
+                if (image.rect().contains(at)) opaque += qAlpha(image.pixel(at)) > 200;
+            }
+        EXPECT_GT(opaque, 0);
+        cursors.emplace_back(p.name, image);
+    }
+    ASSERT_GT(cursors.size(), 80u);
+    // The pattern window's and the 3D window's cursor of one tool may look
+    // alike; every other two differ.
+    const auto tool = [](const QString& name) {
+        const QString file = name.section('/', -1);
+        return file.startsWith("2d_") || file.startsWith("3d_") ? file.mid(3) : file;
+    };
+    for (size_t i = 0; i < cursors.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (tool(cursors[i].first) != tool(cursors[j].first))
+                EXPECT_NE(cursors[i].second, cursors[j].second)
+                    << cursors[i].first.toStdString() << " " << cursors[j].first.toStdString();
+}
+
+TEST(Pictures, EveryPictureTheSourcesNameIsThere)
+{
+    // Names written out whole in the program's sources; the ones put
+    // together from a stem are checked where their widgets are built.
+    const QRegularExpression named(
+        QStringLiteral("\":/?((?:Vestoria|AvatarEditor/Avatar)/Resources/[A-Za-z0-9_/]+\\.png)\""));
+    QSet<QString> names;
+    QDirIterator files(VstTest::ResourcesDir() + "/../src", {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = named.globalMatch(text); m.hasNext();) names.insert(m.next().captured(1));
+    }
+    ASSERT_GT(names.size(), 25);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image(":/" + name);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(DistinctColours(image.convertToFormat(QImage::Format_ARGB32)), 2);
+    }
 }
 
 TEST(Pictures, TheStyleSheetsPicturesAreThereAndItsControlsAreDrawn)

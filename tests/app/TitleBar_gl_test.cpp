@@ -18,9 +18,8 @@ using VstTest::TitleFrameTest;
 
 namespace {
 
-// Colours of the flat pictures of the title bar's mode buttons and logo, by state.
-const QColor kNone(210, 30, 30);
-const QColor kOn(30, 170, 30);
+// The checked mode button's background (the accent blue) and the logo's colour.
+const QColor kOn(0x2c, 0x6c, 0xb2);
 const QColor kLogo(170, 120, 210);
 
 bool Near(const QColor& a, const QColor& b)
@@ -29,7 +28,8 @@ bool Near(const QColor& a, const QColor& b)
            std::abs(a.blue() - b.blue()) <= 8;
 }
 
-// A pixel of a button's background picture, drawn at the button's bottom.
+// A pixel of a button's background picture, drawn at the button's bottom:
+// the unchecked look's is the bar's own.
 QColor ButtonColour(QToolButton* button)
 {
     const QImage picture = button->grab().toImage();
@@ -83,11 +83,11 @@ TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
             "background-repeat: "
             "none;background-position: bottom; width:123px;}"));
     EXPECT_TRUE(Near(ButtonColour(bar->simulationButton), kOn));
-    EXPECT_TRUE(Near(ButtonColour(bar->animationButton), kNone));
+    EXPECT_FALSE(Near(ButtonColour(bar->animationButton), kOn));
 
     QTest::mouseClick(bar->simulationButton, Qt::LeftButton);
     EXPECT_FALSE(bar->simulationAction->isChecked());
-    EXPECT_TRUE(Near(ButtonColour(bar->simulationButton), kNone));
+    EXPECT_FALSE(Near(ButtonColour(bar->simulationButton), kOn));
     EXPECT_EQ(host.commands, QStringList({"simulation"}));
 
     bar->ShowAnimationMode();
@@ -106,7 +106,7 @@ TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
     EXPECT_TRUE(bar->simulationAction->isChecked());
     EXPECT_FALSE(bar->animationAction->isChecked());
     EXPECT_TRUE(Near(ButtonColour(bar->simulationButton), kOn));
-    EXPECT_TRUE(Near(ButtonColour(bar->animationButton), kNone));
+    EXPECT_FALSE(Near(ButtonColour(bar->animationButton), kOn));
 }
 
 TEST_F(TitleBarTest, TopCornerDragsResizeWithTheOppositeCornerKept)

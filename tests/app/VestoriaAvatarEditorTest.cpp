@@ -15,9 +15,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QIcon>
 #include <QImage>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
 using namespace Sartorine;
 
@@ -328,4 +333,48 @@ TEST_F(AvatarEditorTest, EscapeHidesTheEditorAndUnchecksItsActionReturnKeepsItOp
     styleOnly.show();
     styleOnly.showEvent(nullptr);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AvatarEditorTest, EveryRowAndBodyButtonShowsAPictureOfItsOwn)
+{
+    const auto drawn = [](const QIcon& icon, QIcon::Mode mode, QIcon::State state) {
+        return icon.pixmap(QSize(80, 80), mode, state).toImage();
+    };
+    const auto colours = [](const QImage& image) {
+        QSet<QRgb> all;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) all.insert(image.pixel(x, y));
+        return all.size();
+    };
+    for (const QListWidget* list : {static_cast<const QListWidget*>(E().avatarList),
+                                    static_cast<const QListWidget*>(E().hairList),
+                                    static_cast<const QListWidget*>(E().shoesList)}) {
+        ASSERT_TRUE(list);
+        std::vector<QImage> rows;
+        for (int row = 0; row < list->count(); ++row) {
+            SCOPED_TRACE(list->objectName().toStdString() + " " + std::to_string(row));
+            const QImage image = drawn(list->item(row)->icon(), QIcon::Normal, QIcon::Off);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_GE(colours(image), 4);
+            for (const QImage& earlier : rows) EXPECT_NE(image, earlier);
+            rows.push_back(image);
+        }
+    }
+    // The body types: each its own, in its normal, chosen and pointed-at look.
+    std::vector<QImage> looks;
+    for (const char* name : {"slimShortPushButton", "heavyShortPushButton", "slimTallPushButton",
+                             "heavyTallPushButton"}) {
+        SCOPED_TRACE(name);
+        const auto* button = E().findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        for (const auto& look : {std::make_pair(QIcon::Normal, QIcon::Off),
+                                 std::make_pair(QIcon::Normal, QIcon::On),
+                                 std::make_pair(QIcon::Active, QIcon::Off)}) {
+            const QImage image = drawn(button->icon(), look.first, look.second);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_GE(colours(image), 4);
+            for (const QImage& earlier : looks) EXPECT_NE(image, earlier);
+            looks.push_back(image);
+        }
+    }
 }

@@ -46,22 +46,64 @@ struct SkinDistance {
     bool inside;
 };
 
-// Nearest distance to the skinned triangles, and the side by ray parity
-// (a slanted ray, so that it meets no edge of the tube head on).
-SkinDistance ToSkin(const Vector3& p, const std::vector<Vector3>& skin, const std::vector<uint32_t>& triangles)
-{
-    const Vector3 ray = Vector3(1.0f, 0.013f, 0.007f);
-    float best = FLT_MAX;
-    int crossings = 0;
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Vector3& a = skin[triangles[t]];
-        const Vector3& b = skin[triangles[t + 1]];
-        const Vector3& c = skin[triangles[t + 2]];
-        best = std::min(best, (ClosestOnTriangle(p, a, b, c) - p).Length());
-        crossings += RayCrosses(p, ray, a, b, c);
+// The skinned triangles at one moment, with their bounds widened by a
+// margin far above the rounding of the exact tests, so that a triangle
+// whose bounds are too far or off the ray is passed over unchanged.
+class SkinShape {
+public:
+    SkinShape(const std::vector<Vector3>& positions, const std::vector<uint32_t>& triangleIndices)
+        : skin(positions), triangles(triangleIndices)
+    {
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            Box b{skin[triangles[t]], skin[triangles[t]]};
+            for (size_t k = 1; k < 3; ++k) {
+                const Vector3& q = skin[triangles[t + k]];
+                b.lo = Vector3(std::min(b.lo.x, q.x), std::min(b.lo.y, q.y), std::min(b.lo.z, q.z));
+                b.hi = Vector3(std::max(b.hi.x, q.x), std::max(b.hi.y, q.y), std::max(b.hi.z, q.z));
+            }
+            b.lo -= Vector3(kMargin, kMargin, kMargin);
+            b.hi += Vector3(kMargin, kMargin, kMargin);
+            boxes.push_back(b);
+        }
     }
-    return {best, crossings % 2 == 1};
-}
+
+    // Nearest distance to the triangles, and the side by ray parity (a
+    // slanted ray, so that it meets no edge of the tube head on), by brute
+    // force over every triangle.
+    SkinDistance To(const Vector3& p) const
+    {
+        const Vector3 ray = Vector3(1.0f, 0.013f, 0.007f);
+        float best = FLT_MAX;
+        int crossings = 0;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Box& b = boxes[t / 3];
+            const Vector3& x0 = skin[triangles[t]];
+            const Vector3& x1 = skin[triangles[t + 1]];
+            const Vector3& x2 = skin[triangles[t + 2]];
+            const float gx = std::max({b.lo.x - p.x, 0.0f, p.x - b.hi.x});
+            const float gy = std::max({b.lo.y - p.y, 0.0f, p.y - b.hi.y});
+            const float gz = std::max({b.lo.z - p.z, 0.0f, p.z - b.hi.z});
+            if (gx * gx + gy * gy + gz * gz < best * best)
+                best = std::min(best, (ClosestOnTriangle(p, x0, x1, x2) - p).Length());
+            // The ray runs up x, y and z: its stretch over the box's x range.
+            const float t0 = std::max(b.lo.x - p.x, 0.0f), t1 = b.hi.x - p.x;
+            if (t1 < 0.0f || p.y + ray.y * t1 < b.lo.y || p.y + ray.y * t0 > b.hi.y ||
+                p.z + ray.z * t1 < b.lo.z || p.z + ray.z * t0 > b.hi.z)
+                continue;
+            crossings += RayCrosses(p, ray, x0, x1, x2);
+        }
+        return {best, crossings % 2 == 1};
+    }
+
+private:
+    static constexpr float kMargin = 0.5f; // mm
+    struct Box {
+        Vector3 lo, hi;
+    };
+    const std::vector<Vector3>& skin;
+    const std::vector<uint32_t>& triangles;
+    std::vector<Box> boxes;
+};
 
 std::vector<Vector3> SkinPositions(const SkinMesh& skin)
 {
@@ -76,6 +118,7 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
     const std::vector<Vector3> skinAtRest = SkinPositions(skin);
     const std::vector<uint32_t> skinTriangles(skin.indices.begin(),
                                               skin.indices.begin() + 3 * size_t(skin.triangleCount));
+    const SkinShape atRest(skinAtRest, skinTriangles);
     const float skinOffset = skin.skinOffset;
     Pattern* const* patterns = scene.patterns;
 
@@ -99,7 +142,7 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
         EXPECT_EQ(p->arrangement.name, k == 0 ? QStringLiteral("Front") : QStringLiteral("Back"));
         // Placed round the volume, every vertex clear of the skin.
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
-            const SkinDistance d = ToSkin(p->vertices[v], skinAtRest, skinTriangles);
+            const SkinDistance d = atRest.To(p->vertices[v]);
             ASSERT_FALSE(d.inside) << v;
             ASSERT_GT(d.distance, skinOffset) << v;
         }
@@ -176,11 +219,12 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
     }
     // 3. On the body, not in it; 6. finite.
     const std::vector<Vector3> skinNow = SkinPositions(skin);
+    const SkinShape now(skinNow, skinTriangles);
     for (int k = 0; k < 2; ++k) {
         const Pattern* p = patterns[k];
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
             ASSERT_TRUE(IsFinite(p->vertices[v])) << v;
-            const SkinDistance d = ToSkin(p->vertices[v], skinNow, skinTriangles);
+            const SkinDistance d = now.To(p->vertices[v]);
             EXPECT_FALSE(d.inside) << k << " " << v;
             EXPECT_GE(d.distance, 0.25f * skinOffset) << k << " " << v;
         }
@@ -195,7 +239,7 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
         uint32_t close = 0;
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
             lowest = std::min(lowest, p->vertices[v].y);
-            close += ToSkin(p->vertices[v], skinNow, skinTriangles).distance <= near;
+            close += now.To(p->vertices[v]).distance <= near;
         }
         EXPECT_GE(float(close), kCloseShare * float(p->Mesh3D::vertexCount)) << k;
     }
@@ -213,7 +257,7 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
             float turn =
                 std::fabs(std::remainder(std::atan2(q.z, q.x) - frontAngle, 2.0f * float(M_PI)));
             worstTurn = std::max(worstTurn, std::fabs(turn - 0.5f * float(M_PI)));
-            farthest = std::max(farthest, ToSkin(q, skinNow, skinTriangles).distance);
+            farthest = std::max(farthest, now.To(q).distance);
             EXPECT_LE(std::fabs(q.y - scene.TorsoCentreHeight()), 0.5f * scene.TorsoHeight()) << v;
         }
         EXPECT_LE(worstTurn, kSeamTurn);

@@ -40,10 +40,11 @@ TEST(MannequinDrape, TwoSewnRectanglesRoundTheTorsoEndOutsideTheSkin)
     const std::vector<uint32_t> triangles(skin->indices.begin(), skin->indices.begin() + 3 * size_t(skin->triangleCount));
     auto inside = [&](int k) {
         const std::vector<Vector3> now(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
+        const MeshInterior interior(now, triangles);
         std::vector<uint32_t> in;
         const Pattern* p = scene.patterns[k];
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
-            if (InsideMesh(p->vertices[v], now, triangles)) in.push_back(v);
+            if (interior.Inside(p->vertices[v])) in.push_back(v);
         return in;
     };
     for (int k = 0; k < 2; ++k) {

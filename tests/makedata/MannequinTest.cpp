@@ -299,10 +299,11 @@ TEST_F(Mannequin, TheHairCapHangsOnTheHeadTipClearOfTheSkin)
 
     SkinController* skin = gLibrary.avatar.mainSkinController;
     const Welded head = Weld(skin->positions.data(), skin->vertexCount, skin->indices.data(), skin->triangleCount);
+    const MeshInterior interior(head.points, head.triangles);
     for (uint32_t v = 0; v < cap->vertexCount; ++v) {
         const Vector3& p = cap->positions[v];
         ASSERT_GT(p.y, 1450.0f) << v; // on the head, above the neck
-        ASSERT_FALSE(InsideMesh(p, head.points, head.triangles)) << v;
+        ASSERT_FALSE(interior.Inside(p)) << v;
     }
 }
 

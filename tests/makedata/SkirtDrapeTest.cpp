@@ -70,7 +70,7 @@ struct Skin {
         }
         return best;
     }
-    // An odd number of crossings along the slanted ray InsideMesh casts;
+    // An odd number of crossings along the slanted ray MeshInterior casts;
     // the ray rises by y, drifting less than 30 mm in x and 20 mm in z
     // over the body's height, so triangles off that column are skipped.
     bool Inside(const Vector3& q) const

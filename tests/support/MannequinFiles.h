@@ -31,28 +31,64 @@ inline QString MannequinFile(const QString& relative)
                            relative);
 }
 
-// Inside a closed mesh: an odd number of crossings along a slanted ray.
-inline bool InsideMesh(const Sartorine::Vector3& p, const std::vector<Sartorine::Vector3>& points,
-                       const std::vector<uint32_t>& triangles)
-{
-    using Sartorine::Vector3;
-    const Vector3 d(0.013f, 1.0f, 0.007f);
-    int crossings = 0;
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Vector3 &a = points[triangles[t]], &b = points[triangles[t + 1]], &c = points[triangles[t + 2]];
-        const Vector3 e1 = b - a, e2 = c - a, h = d.Cross(e2);
-        const float det = e1.Dot(h);
-        if (std::fabs(det) < 1e-12f) continue;
-        const Vector3 s = p - a;
-        const float u = s.Dot(h) / det;
-        if (u < 0 || u > 1) continue;
-        const Vector3 q = s.Cross(e1);
-        const float v = d.Dot(q) / det;
-        if (v < 0 || u + v > 1) continue;
-        if (e2.Dot(q) / det > 0) ++crossings;
+// Inside a closed mesh: an odd number of crossings along a slanted ray. Every
+// triangle's bounds are kept, so that a triangle the ray cannot reach (below
+// the point, or off the ray's column over the triangle's heights, by more
+// than a margin far above rounding) is passed over.
+class MeshInterior {
+public:
+    MeshInterior(const std::vector<Sartorine::Vector3>& meshPoints, const std::vector<uint32_t>& meshTriangles)
+        : points(meshPoints), triangles(meshTriangles)
+    {
+        using Sartorine::Vector3;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            Vector3 lo = points[triangles[t]], hi = lo;
+            for (size_t k = 1; k < 3; ++k) {
+                const Vector3& q = points[triangles[t + k]];
+                lo = Vector3(std::fmin(lo.x, q.x), std::fmin(lo.y, q.y), std::fmin(lo.z, q.z));
+                hi = Vector3(std::fmax(hi.x, q.x), std::fmax(hi.y, q.y), std::fmax(hi.z, q.z));
+            }
+            low.push_back(lo - Vector3(kMargin, kMargin, kMargin));
+            high.push_back(hi + Vector3(kMargin, kMargin, kMargin));
+        }
     }
-    return crossings % 2 == 1;
-}
+
+    bool Inside(const Sartorine::Vector3& p) const
+    {
+        using Sartorine::Vector3;
+        const Vector3 d(0.013f, 1.0f, 0.007f);
+        int crossings = 0;
+        for (size_t k = 0; k < low.size(); ++k) {
+            // The ray rises in y and drifts up x and z: its stretch over
+            // the triangle's heights.
+            const float t1 = high[k].y - p.y;
+            if (t1 < 0.0f) continue;
+            const float t0 = std::fmax(low[k].y - p.y, 0.0f);
+            if (p.x + d.x * t1 < low[k].x || p.x + d.x * t0 > high[k].x || p.z + d.z * t1 < low[k].z ||
+                p.z + d.z * t0 > high[k].z)
+                continue;
+            const Vector3 &a = points[triangles[3 * k]], &b = points[triangles[3 * k + 1]],
+                          &c = points[triangles[3 * k + 2]];
+            const Vector3 e1 = b - a, e2 = c - a, h = d.Cross(e2);
+            const float det = e1.Dot(h);
+            if (std::fabs(det) < 1e-12f) continue;
+            const Vector3 s = p - a;
+            const float u = s.Dot(h) / det;
+            if (u < 0 || u > 1) continue;
+            const Vector3 q = s.Cross(e1);
+            const float v = d.Dot(q) / det;
+            if (v < 0 || u + v > 1) continue;
+            if (e2.Dot(q) / det > 0) ++crossings;
+        }
+        return crossings % 2 == 1;
+    }
+
+private:
+    static constexpr float kMargin = 0.5f; // mm
+    const std::vector<Sartorine::Vector3>& points;
+    const std::vector<uint32_t>& triangles;
+    std::vector<Sartorine::Vector3> low, high;
+};
 
 class MannequinBody {
 public:

@@ -1049,7 +1049,7 @@ TEST(View2DCursors, TheTableGivesEachKindItsPictureOrShape)
     std::vector<int> kinds = {1,  2,  10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                               23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 38};
     for (int k = 63; k <= 86; ++k) kinds.push_back(k);
-    std::vector<QRgb> middles;
+    std::vector<std::pair<int, QImage>> tools;
     for (int kind : kinds) {
         SCOPED_TRACE(kind);
         const QString path = QtView2D::CursorPicture(kind);
@@ -1057,13 +1057,11 @@ TEST(View2DCursors, TheTableGivesEachKindItsPictureOrShape)
         EXPECT_TRUE(path.endsWith(".png"));
         const QPixmap picture = QtView2D::CursorOf(kind).pixmap();
         ASSERT_FALSE(picture.isNull());
-        if (kind >= 10 && kind != 23 && kind != 38) {
-            const QImage image = picture.toImage();
-            middles.push_back(image.pixel(image.width() / 2, image.height() / 2));
-        }
+        if (kind >= 10 && kind != 23 && kind != 38) tools.emplace_back(kind, picture.toImage());
     }
-    std::sort(middles.begin(), middles.end());
-    EXPECT_EQ(std::unique(middles.begin(), middles.end()), middles.end());
+    for (size_t i = 0; i < tools.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(tools[i].second, tools[j].second) << tools[i].first << " " << tools[j].first;
     EXPECT_TRUE(QtView2D::CursorPicture(14).endsWith("2D_Shape_Polygon.png"));
 
     struct HotSpot {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace Sartorine;
 using VstTest::ClothDropScene;
@@ -39,7 +40,7 @@ float LowestHeight(const DeforSartor& c)
 
 TEST(ClothDrop, SheetDrapesAndComesToRestOnTheSphere)
 {
-    ClothDropScene scene(50, 1.0f / 30.0f, true);
+    ClothDropScene scene(40, 1.0f / 30.0f, true);
     DeforSartor& c = scene.cloth;
     ASSERT_EQ(c.colliders.size(), 1u);
     // Free fall through 500 mm, less the half thickness and skin offset.
@@ -356,19 +357,52 @@ TEST(ClothDropCrossing, SegmentTriangleTable)
     }
 }
 
-// Edges that pass through a triangle they do not touch, by brute force.
+// Axis-aligned bounds of a few points.
+struct CrossingBounds {
+    float lo[3], hi[3];
+    explicit CrossingBounds(const Vector3& p) : lo{p.x, p.y, p.z}, hi{p.x, p.y, p.z} {}
+    void Add(const Vector3& p)
+    {
+        const float v[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], v[i]);
+            hi[i] = std::max(hi[i], v[i]);
+        }
+    }
+    bool Meets(const CrossingBounds& o) const
+    {
+        for (int i = 0; i < 3; ++i)
+            if (hi[i] < o.lo[i] || o.hi[i] < lo[i]) return false;
+        return true;
+    }
+};
+
+// Edges that pass through a triangle they do not touch, by brute force over
+// every pair; a segment through a triangle meets its closed bounds, so pairs
+// whose bounds are apart are passed over without the exact test.
 int CountPiercingEdges(const DeforSartor& c)
 {
+    const Vector3* x = c.positions.data();
+    const uint32_t* indices = c.indices.data();
+    std::vector<CrossingBounds> triangles;
+    triangles.reserve(c.triangleCount);
+    for (uint32_t t = 0; t < c.triangleCount; ++t) {
+        CrossingBounds b(x[indices[3 * t]]);
+        b.Add(x[indices[3 * t + 1]]);
+        b.Add(x[indices[3 * t + 2]]);
+        triangles.push_back(b);
+    }
     int count = 0;
     for (uint32_t e = 0; e < c.edgeCount; ++e) {
         const uint32_t a = c.edgeRecords[e].vertex0, b = c.edgeRecords[e].vertex1;
+        CrossingBounds edge(x[a]);
+        edge.Add(x[b]);
         for (uint32_t t = 0; t < c.triangleCount; ++t) {
-            const uint32_t* k = &c.indices[3 * t];
+            if (!edge.Meets(triangles[t])) continue;
+            const uint32_t* k = indices + 3 * t;
             if (k[0] == a || k[1] == a || k[2] == a || k[0] == b || k[1] == b || k[2] == b)
                 continue;
-            if (SegmentCrossesTriangle(c.positions[a], c.positions[b], c.positions[k[0]],
-                                       c.positions[k[1]], c.positions[k[2]]))
-                ++count;
+            if (SegmentCrossesTriangle(x[a], x[b], x[k[0]], x[k[1]], x[k[2]])) ++count;
         }
     }
     return count;
