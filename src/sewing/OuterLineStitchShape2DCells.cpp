@@ -160,8 +160,7 @@ void OuterLineStitchShape2D::LayOutStitchTexture()
             out.push_back(std::move(cell));
         }
         cells.swap(out);
-        for (StitchCell& c : out) work.spareCells.push_back(std::move(c));
-        out.clear();
+        out.clear(); // moved-from cells, without storage of their own
     }
 
     const size_t n = cells.size();

@@ -98,6 +98,7 @@ void StitchShape2D::ClearPath()
 {
     pathEdges.clear();
     pathPoints.clear();
+    if (work_) work_->pathIndex.Clear();
     if (cells.empty()) return;
     // The cells' own arrays are kept for the next rebuild.
     std::vector<StitchCell>& spare = Work().spareCells;

@@ -139,6 +139,8 @@ protected:
     void JoinCorners(bool whole);
     void RemoveShortEdges(bool whole);
     void SplitAtSelfCrossings();
+    // Keep flags toggled at every crossing point; blocked open ends dropped.
+    void MarkKeptEdges(bool whole);
     void RoundCorners(bool whole, float thickness);
     void BridgeGaps(bool whole);
     void RemoveDroppedEdges();

@@ -97,7 +97,8 @@ int32_t PathPointIndex::Find(const std::vector<StitchPathPoint>& points, const V
         for (int64_t dy = -1; dy <= 1; ++dy) {
             const Slot& s = slots_[SlotOf(cx + dx, cy + dy)];
             if (s.stamp != stamp_) continue;
-            for (int32_t i = s.head; i >= 0; i = next_[size_t(i)]) {
+            for (int32_t i = s.head; i >= 0 && size_t(i) < next_.size(); i = next_[size_t(i)]) {
+                if (size_t(i) >= points.size()) continue; // the list was emptied behind the index
                 const StitchPathPoint& q = points[size_t(i)];
                 if ((Vector2(q.x, q.y) - p).Length() < kSame && (best < 0 || i < best)) best = i;
             }
@@ -327,6 +328,20 @@ void StitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
     RemoveShortEdges(whole);
     SplitAtSelfCrossings();
 
+    MarkKeptEdges(whole);
+    RemoveDroppedEdges();
+
+    const StitchProperty* look = ownerProperty;
+    if (!pathEdges.empty() && look && look->curvedCorner) {
+        RoundCorners(whole, look->stitchThickness);
+        RemoveDroppedEdges();
+        BridgeGaps(whole);
+    }
+}
+
+void StitchShape2D::MarkKeptEdges(bool whole)
+{
+    if (pathEdges.empty()) return;
     // Keep flags alternate at every crossing point.
     pathEdges[0].keep = whole ? IsPointClearOfOutline(PathPoint(pathEdges[0].start)) : true;
     for (size_t i = 1; i < pathEdges.size(); ++i)
@@ -334,7 +349,7 @@ void StitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
 
     // The ends of an open stitch on a closed outline lose the edges that
     // run too close to the outline.
-    if (!whole && !OwnerShape->Lines.empty() && OwnerShape->Lines.IsClosed()) {
+    if (!whole && OwnerShape && !OwnerShape->Lines.empty() && OwnerShape->Lines.IsClosed()) {
         for (StitchPathEdge& e : pathEdges) {
             if (!IsEdgeBlocked(e)) break;
             e.keep = false;
@@ -344,14 +359,6 @@ void StitchShape2D::BuildOffsetPath(std::vector<StitchPathEdge>& edges,
                 if (!IsEdgeBlocked(pathEdges[i])) break;
                 pathEdges[i].keep = false;
             }
-    }
-    RemoveDroppedEdges();
-
-    const StitchProperty* look = ownerProperty;
-    if (!pathEdges.empty() && look && look->curvedCorner) {
-        RoundCorners(whole, look->stitchThickness);
-        RemoveDroppedEdges();
-        BridgeGaps(whole);
     }
 }
 

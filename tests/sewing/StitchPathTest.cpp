@@ -21,7 +21,32 @@ using namespace Sartorine;
 // Opens the path passes to the tests.
 class PathProbe : public OuterLineStitchShape2D {
 public:
+    using StitchShape2D::BridgeGaps;
+    using StitchShape2D::MarkKeptEdges;
+    using StitchShape2D::RemoveDroppedEdges;
+    using StitchShape2D::RemoveShortEdges;
     using StitchShape2D::RoundCorners;
+    using StitchShape2D::SplitAtSelfCrossings;
+    // An open chain through the points, every normal (0, 1).
+    void Chain(const std::vector<Vector2>& points)
+    {
+        pathEdges.clear();
+        pathPoints.clear();
+        uint32_t prev = FindOrAddPathPoint(points[0]);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const uint32_t next = FindOrAddPathPoint(points[i]);
+            Edge(prev, next, {0, 1});
+            prev = next;
+        }
+    }
+    std::vector<Vector2> Points() const
+    {
+        std::vector<Vector2> out;
+        for (const StitchPathEdge& e : pathEdges) out.push_back({pathPoints[e.start].x, pathPoints[e.start].y});
+        if (!pathEdges.empty())
+            out.push_back({pathPoints[pathEdges.back().end].x, pathPoints[pathEdges.back().end].y});
+        return out;
+    }
     uint32_t Point(float x, float y) { return AppendPathPoint(x, y); }
     void Edge(uint32_t a, uint32_t b, Vector2 n)
     {
@@ -309,6 +334,68 @@ TEST_F(StitchPath, ACornerFoldingStraightBackStaysUnrounded)
         s.pathEdges.clear();
     }
     EXPECT_TRUE(recorder.Failures().empty());
+}
+
+void ExpectPoints(const std::vector<Vector2>& got, const std::vector<Vector2>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-4f) << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-4f) << i;
+    }
+}
+
+TEST_F(StitchPath, ShortEdgesCollapseOrMergeButAnOpenPathKeepsItsLast)
+{
+    struct Case {
+        const char* what;
+        std::vector<Vector2> chain, want;
+    };
+    const std::vector<Case> cases = {
+        {"between two edges: its midpoint", {{0, 0}, {10, 0}, {10.05f, 0}, {20, 0}}, {{0, 0}, {10.025f, 0}, {20, 0}}},
+        {"at an open start: merged into the next", {{0, 0}, {0.05f, 0}, {10, 0}}, {{0, 0}, {10, 0}}},
+        {"at an open end: kept", {{0, 0}, {10, 0}, {10.05f, 0}}, {{0, 0}, {10, 0}, {10.05f, 0}}},
+        {"long edges stay", {{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 0}, {10, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathProbe s;
+        s.Chain(c.chain);
+        s.RemoveShortEdges(false);
+        ExpectPoints(s.Points(), c.want);
+    }
+}
+
+TEST_F(StitchPath, ALoopBetweenTwoVisitsOfACrossingIsDropped)
+{
+    PathProbe s;
+    // The fourth edge crosses the first at (10, 0); the square loop after
+    // the crossing is dropped, the rest kept.
+    s.Chain({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -10}, {30, -10}});
+    s.SplitAtSelfCrossings();
+    EXPECT_EQ(s.pathEdges.size(), 7u);
+    s.MarkKeptEdges(false);
+    s.RemoveDroppedEdges();
+    ExpectPoints(s.Points(), {{0, 0}, {10, 0}, {10, -10}, {30, -10}});
+}
+
+TEST_F(StitchPath, CurvedCornerGapsOfMoreThanOneAreBridged)
+{
+    for (float gap : {1.5f, 0.8f}) {
+        SCOPED_TRACE(gap);
+        PathProbe s;
+        const uint32_t a = s.Point(0, 0), b = s.Point(10, 0), c = s.Point(10 + gap, 0), d = s.Point(20, 0);
+        s.Edge(a, b, {0, 1});
+        s.Edge(c, d, {0, 1});
+        s.RoundCorners(false, 0.3f);
+        s.BridgeGaps(false);
+        ASSERT_EQ(s.pathEdges.size(), gap > 1.0f ? 3u : 2u);
+        if (gap > 1.0f) {
+            EXPECT_EQ(s.pathEdges[1].start, b);
+            EXPECT_EQ(s.pathEdges[1].end, c);
+            EXPECT_NEAR(s.pathEdges[1].normal.y, 1.0f, 1e-6f);
+        }
+    }
 }
 
 TEST_F(StitchPath, OutlineWalkSharesItsPointsAndClosesALoop)
