@@ -494,6 +494,9 @@ public:
     void BuildThickLineRenderShapes(Pattern* pattern);
     void BuildSeamThickRegionRenderShapes(SeamLinePair* pair);
     void BuildStitchRenderShapes(SeamLinePair* pair);
+    // One overlay per outer-line stitch of the pattern and its inner shapes
+    // that has a mesh; the stitch keeps its id.
+    void BuildOuterLineStitchRenderShapes(Pattern* pattern);
     // ---- end of render shapes
 
     // ---- Drawing (ClothControllerDraw.cpp)

@@ -15,6 +15,7 @@
 #include "pattern/seams/ThickRegion.h"
 #include "scene/Transformer3D.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/SeamLineStitchShape2DPair.h"
 
 namespace Sartorine {
@@ -173,6 +174,25 @@ void ClothController::BuildStitchRenderShapes(SeamLinePair* pair)
             side.renderElementId = render ? render->id : 0;
         }
     }
+}
+
+void ClothController::BuildOuterLineStitchRenderShapes(Pattern* pattern)
+{
+    if (!pattern) return;
+    const int index = IndexOfPattern(pattern);
+    if (index < 0) return;
+    auto build = [&](Shape2D& shape) {
+        for (OuterLineStitchShape2D* stitch : shape.OuterLineStitches) {
+            if (!stitch || stitch->Mesh2D::vertexCount == 0) continue;
+            const int face = stitch->GetFace();
+            MatShape* render = CreateOverlayRenderShape(BuildOverlayClothShape(*stitch, face, index), face,
+                                                        stitch->GetMaterial(0), index);
+            stitch->renderElementId = render ? render->id : 0;
+        }
+    };
+    build(*pattern);
+    for (Shape2D* inner : pattern->innerShapes)
+        if (inner) build(*inner);
 }
 
 } // namespace Sartorine

@@ -51,6 +51,8 @@ Transformer3D* ClothController::RebuildRenderShapes(bool refreshPatternMeshes)
         if (pair) BuildStitchRenderShapes(pair);
     for (SeamLinePair* pair : seamLinePairs)
         if (pair) BuildSeamThickRegionRenderShapes(pair);
+    for (Pattern* pattern : patterns)
+        if (pattern) BuildOuterLineStitchRenderShapes(pattern);
 
     ResourceLibrary& library = Resources();
     for (MatShape* shape : old) {

@@ -2,6 +2,7 @@
 #include "sewing/OuterLineStitchShape2D.h"
 
 #include "core/RecordStream.h"
+#include "graphics/MatShape.h"
 #include "meshing/Mesh2D.h"
 #include "pattern/shapes/OuterLineStitchShape2DList.h"
 #include "pattern/shapes/Shape2D.h"
@@ -38,7 +39,14 @@ void OuterLineStitchShape2D::Init()
 
 Material* OuterLineStitchShape2D::GetMaterial(int) { return front; }
 
-Material* OuterLineStitchShape2D::GetMaterial() { return front; }
+Material* OuterLineStitchShape2D::GetMaterial() { return GetLookMaterial(); }
+
+Material* OuterLineStitchShape2D::GetLookMaterial()
+{
+    if (front) return front;
+    MatMesh* mesh = GetMatShape(0);
+    return mesh ? mesh->GetMaterial(0) : nullptr;
+}
 
 StitchProperty* OuterLineStitchShape2D::GetStitchProperty() { return this; }
 

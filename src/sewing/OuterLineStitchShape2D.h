@@ -20,9 +20,11 @@ public:
     OuterLineStitchShape2D& operator=(const OuterLineStitchShape2D&) = delete;
     ~OuterLineStitchShape2D() override;
 
-    // The front face of the look, for the element queries and the look's.
+    // The front face of the look, for the element queries.
     Material* GetMaterial(int face) override;
+    // The look's query: its front face, else the render mesh's material.
     Material* GetMaterial() override;
+    Material* GetLookMaterial();
     StitchProperty* GetStitchProperty() override;
     // Runs only when the look's front face has a colour texture.
     void UpdateTextureCoordinates() override;
@@ -31,6 +33,18 @@ public:
     // material, then the stretch in its pick state; nothing without the
     // display flag.
     void Draw2D(bool display);
+
+    // Path, cells and texture layout of the stretch in its current look.
+    // A look whose thickness or pitch is not a positive number builds the
+    // path but no cells.
+    void Regenerate() override;
+    // One cell of width w per kept path edge, mitred at the joints and
+    // straightened at sharp corners unless corners are curved.
+    void BuildStitchCells(float w);
+    // Splits cells longer than ten thicknesses and repeats the texture a
+    // whole number of times along every run of cells.
+    void LayOutStitchTexture() override;
+    void ApplyTexture(Texture* texture, int index) override;
 
 private:
     void Init();

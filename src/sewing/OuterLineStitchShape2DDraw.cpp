@@ -9,7 +9,7 @@ void OuterLineStitchShape2D::Draw2D(bool display)
     if (!OwnerShape) return;
     glLoadName(static_cast<GLuint>(id));
     if (!display) return;
-    if (GetMaterial()) {
+    if (GetMaterial(0)) {
         BeginMaterialDrawing(true);
         DrawCells(true);
         if (front) {

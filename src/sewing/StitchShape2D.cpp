@@ -12,6 +12,7 @@
 #include "pattern/curves/LineList.h"
 #include "pattern/pieces/GarmentLink.h"
 #include "pattern/shapes/Shape2D.h"
+#include "sewing/StitchPathWork.h"
 #include "sewing/StitchProperty.h"
 
 namespace Sartorine {
@@ -79,21 +80,46 @@ StitchProperty* StitchShape2D::GetStitchProperty() { return ownerProperty; }
 
 uint32_t StitchShape2D::AppendPathPoint(float x, float y)
 {
-    auto* p = new StitchPathPoint;
-    p->x = x;
-    p->y = y;
-    p->index = static_cast<uint32_t>(pathPoints.size());
+    StitchPathPoint p;
+    p.x = x;
+    p.y = y;
+    p.index = static_cast<uint32_t>(pathPoints.size());
     pathPoints.push_back(p);
-    return p->index;
+    return p.index;
+}
+
+StitchPathWork& StitchShape2D::Work()
+{
+    if (!work_) work_ = std::make_unique<StitchPathWork>();
+    return *work_;
 }
 
 void StitchShape2D::ClearPath()
 {
-    for (StitchPathEdge* e : pathEdges) delete e;
     pathEdges.clear();
-    for (StitchPathPoint* p : pathPoints) delete p;
     pathPoints.clear();
-    if (!cells.empty()) cells.clear();
+    if (work_) work_->pathIndex.Clear();
+    if (cells.empty()) return;
+    // The cells' own arrays are kept for the next rebuild.
+    std::vector<StitchCell>& spare = Work().spareCells;
+    for (StitchCell& c : cells) spare.push_back(std::move(c));
+    cells.clear();
+}
+
+StitchCell& StitchShape2D::AppendCell(std::vector<StitchCell>& list)
+{
+    std::vector<StitchCell>& spare = Work().spareCells;
+    if (spare.empty()) {
+        list.emplace_back();
+    } else {
+        list.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    StitchCell& c = list.back();
+    c.corners.resize(4);
+    c.texCoords.clear();
+    c.runEnd = 0;
+    return c;
 }
 
 MatMesh* StitchShape2D::GetMatShape(int)
@@ -168,8 +194,8 @@ void StitchShape2D::DrawOutline(bool outlineOnly, bool display) const
     if (outlineOnly || pathEdges.empty() || pathPoints.empty() || !picked) return;
 
     auto point = [this](uint32_t i, Vector2& out) {
-        if (i >= pathPoints.size() || !pathPoints[i]) return false;
-        out = Vector2(pathPoints[i]->x, pathPoints[i]->y);
+        if (i >= pathPoints.size()) return false;
+        out = Vector2(pathPoints[i].x, pathPoints[i].y);
         return true;
     };
     glPushMatrix();
@@ -178,16 +204,16 @@ void StitchShape2D::DrawOutline(bool outlineOnly, bool display) const
     glLineWidth(4.0f);
     glColor4f(0.745f, 1.0f, 0.51f, 0.7f);
     glBegin(GL_LINES);
-    for (const StitchPathEdge* e : pathEdges) {
+    for (const StitchPathEdge& e : pathEdges) {
         Vector2 a, b;
-        if (!e || !point(e->start, a) || !point(e->end, b)) continue;
+        if (!point(e.start, a) || !point(e.end, b)) continue;
         glVertex2f(a.x, a.y);
         glVertex2f(b.x, b.y);
     }
     glEnd();
     Vector2 first, last;
-    const bool hasFirst = pathEdges.front() && point(pathEdges.front()->start, first);
-    const bool hasLast = pathEdges.back() && point(pathEdges.back()->end, last);
+    const bool hasFirst = point(pathEdges.front().start, first);
+    const bool hasLast = point(pathEdges.back().end, last);
     if (hasFirst) {
         glPointSize(startSize);
         glColor4f(1.0f, 0.588f, 0.0f, 0.7f);

@@ -18,6 +18,7 @@
 #include "scene/Transformer3D.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/SeamLineStitchShape2DPair.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "SmallGarment.h"
 #include "support/TestSeams.h"
 
@@ -589,6 +590,53 @@ TEST_F(RenderShapes, SeamStitchSidesFollowOnlyTheirUpdatedPattern)
     EXPECT_TRUE(a->renderRefreshed);
     EXPECT_FALSE(b->renderRefreshed);
     pair->stitchPairs.Clear(false);
+}
+
+TEST_F(RenderShapes, OuterLineStitchesWithAMeshGetOverlaysThatFollowTheCloth)
+{
+    cloth->renderNode = nullptr;
+    delete node;
+    node = nullptr;
+    Pattern* p = Square();
+    Shape2D* hole = Hole(p);
+    // A stitch on the pattern and one on its inner shape, each with a mesh
+    // of one triangle bound to the pattern's corners kBound; a third
+    // without a mesh gets no render shape.
+    OuterLineStitchShape2D onPattern, onInner, empty;
+    for (OuterLineStitchShape2D* s : {&onPattern, &onInner}) {
+        s->positions = {{0, 0}, {1, 0}, {0, 1}};
+        s->vertexCount = 3;
+        s->triangles = {0, 1, 2};
+        s->triangleCount = 1;
+        s->bindings.resize(3);
+        for (int v = 0; v < 3; ++v) {
+            for (int k = 0; k < 3; ++k) s->bindings[size_t(v)].hostCorners[k] = kBound[k];
+            s->bindings[size_t(v)].weights[v] = 1.0f;
+        }
+    }
+    p->OuterLineStitches.push_back(&onPattern);
+    p->OuterLineStitches.push_back(&empty);
+    hole->OuterLineStitches.push_back(&onInner);
+    cloth->displayMode = 2;
+    node = cloth->RebuildRenderShapes(true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(empty.renderElementId, 0u);
+    for (OuterLineStitchShape2D* s : {&onPattern, &onInner}) {
+        ASSERT_NE(s->renderElementId, 0u);
+        ASSERT_NE(s->GetMatShape(0), nullptr);
+    }
+    for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->Mesh3D::vertices[v].z = 6.0f;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    for (OuterLineStitchShape2D* s : {&onPattern, &onInner}) {
+        auto* render = dynamic_cast<MatShape*>(FindElementById(s->renderElementId));
+        ASSERT_NE(render, nullptr);
+        const Shape* shape = render->shape;
+        ASSERT_NE(shape, nullptr);
+        ASSERT_GE(shape->GetVertexCount(), 3u);
+        for (int v = 0; v < 3; ++v) EXPECT_EQ(Positions(*shape)[v].z, 6.0f) << v;
+    }
+    p->OuterLineStitches.elements.clear();
+    hole->OuterLineStitches.elements.clear();
 }
 
 TEST_F(RenderShapes, LayeredSeamSpringsRestAtTheMeanThickness)

@@ -208,8 +208,8 @@ TEST_F(StitchMapping, PathClearingKeepsTheMeshAndBadEdgesAreChecked)
     const uint32_t a = stitch.AppendPathPoint(1, 2), b = stitch.AppendPathPoint(3, 4);
     EXPECT_EQ(a, 0u);
     EXPECT_EQ(b, 1u);
-    EXPECT_EQ(stitch.pathPoints[1]->index, 1u);
-    stitch.pathEdges.push_back(new StitchPathEdge(a, b));
+    EXPECT_EQ(stitch.pathPoints[1].index, 1u);
+    stitch.pathEdges.emplace_back(a, b);
     stitch.cells = {Box({0, 0}, {1, 1})};
     stitch.vertexCells = {0};
     stitch.positions = {{0, 0}};

@@ -68,8 +68,8 @@ protected:
         stitch.Set(a, a->Lines[0], a->Lines[0], 0.0f, 1.0f, true);
         const uint32_t p0 = stitch.AppendPathPoint(0, 5), p1 = stitch.AppendPathPoint(50, 5),
                        p2 = stitch.AppendPathPoint(100, 5);
-        stitch.pathEdges.push_back(new StitchPathEdge(p0, p1));
-        stitch.pathEdges.push_back(new StitchPathEdge(p1, p2));
+        stitch.pathEdges.emplace_back(p0, p1);
+        stitch.pathEdges.emplace_back(p1, p2);
     }
 
     VstTest::GLTestContext gl{64, 64};
