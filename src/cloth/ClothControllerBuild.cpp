@@ -21,7 +21,6 @@ namespace Sartorine {
 
 namespace {
 
-bool IsSimulated(const Pattern* p) { return p && (p->active || p->frozen); }
 
 Vector3 PatternVertex3D(const Pattern& p, uint32_t v)
 {
@@ -52,7 +51,7 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
 {
     colliders = colliderList;
     bool any = false;
-    for (const Pattern* p : patterns) any = any || IsSimulated(p);
+    for (const Pattern* p : patterns) any = any || (p && p->IsSimulated());
     if (patterns.empty() || !any) return;
 
     patterns.ClearTables();
@@ -230,7 +229,7 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
     patterns.BuildSolverTriangleLists(uint32_t(std::min(triangles.size(), triangleRecords.size())));
 
     for (Pattern* p : patterns)
-        if (IsSimulated(p)) p->ApplyAllPropertiesToSolver(this);
+        if (p && p->IsSimulated()) p->ApplyAllPropertiesToSolver(this);
     // Spring list positions become spring table indices.
     const int32_t seamBase = int32_t(springCount - c2 - c1), layeredBase = int32_t(springCount - c2);
     for (SeamLinePair* pair : seamLinePairs) {
@@ -268,7 +267,7 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
 
 bool ClothController::IsTackPointSimulated(const ParametricPoint& point) const
 {
-    return point.pattern && IsSimulated(point.pattern) && point.triangle >= 0 &&
+    return point.pattern && point.pattern->IsSimulated() && point.triangle >= 0 &&
            patterns.Contains(point.pattern);
 }
 
@@ -410,7 +409,7 @@ uint32_t ClothController::CountRestVertices() const
         if (p && !dynamic_cast<const CurvedPattern*>(p)) ++d;
     }
     for (const Pattern* p : patterns)
-        if (IsSimulated(p) && dynamic_cast<const CurvedPattern*>(p)) d += p->Mesh2D::vertexCount;
+        if (p && p->IsSimulated() && dynamic_cast<const CurvedPattern*>(p)) d += p->Mesh2D::vertexCount;
     return d;
 }
 
@@ -443,7 +442,7 @@ void ClothController::BuildRestMesh(Vector3* restPositions, uint32_t* restTriang
     }
     for (size_t j = 0; j < patterns.size(); ++j) {
         Pattern* p = patterns[j];
-        if (!IsSimulated(p) || !curved[j]) continue;
+        if (!(p && p->IsSimulated()) || !curved[j]) continue;
         for (uint32_t k = 0; k < p->Mesh2D::vertexCount; ++k) {
             const Vector2 q = k < p->Mesh2D::positions.size() ? p->Mesh2D::positions[k] : Vector2();
             if (k < rest[j].size()) rest[j][k] = int32_t(next);

@@ -29,7 +29,6 @@ void VisitLines(Pattern& pattern, Visit&& visit)
     }
 }
 
-bool IsSimulated(const Pattern* p) { return p && (p->active || p->frozen); }
 
 // Consecutive entries k - 1 and k of the line's vertex list that its flags
 // mark as joined, as the particles of pattern i; both -1 when either has none.
@@ -92,11 +91,11 @@ void ClothController::ApplyLinePropertiesToSolver()
 {
     for (DeforSartorSpring& s : springs) s.elastic = false;
     for (Pattern* p : patterns) {
-        if (!IsSimulated(p)) continue;
+        if (!(p && p->IsSimulated())) continue;
         VisitLines(*p, [&](Line& line, bool) { line.ResetElasticSprings(&springs); });
     }
     for (Pattern* p : patterns) {
-        if (!IsSimulated(p)) continue;
+        if (!(p && p->IsSimulated())) continue;
         const std::vector<Vector2>& flat = p->Mesh2D::positions;
         VisitLines(*p, [&](Line& line, bool) {
             line.SetElastic(line.elastic, &springs);

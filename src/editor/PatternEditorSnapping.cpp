@@ -23,16 +23,16 @@ namespace {
 constexpr float kMinimumTolerance = 0.55f;
 constexpr float kMaximumTolerance = 5.0f;
 constexpr float kTiny = 0.00001f;
-constexpr uint32_t kCellChunk = 10;
+constexpr uint32_t kSnapCellChunk = 10;
 // A corner wins unless it lies at least this many times as far as the foot.
-constexpr float kCornerRatio = 2.0f;
+constexpr float kSnapCornerRatio = 2.0f;
 constexpr int32_t kStill = 0, kStartMoves = 1, kEndMoves = 2, kCurveDeforms = 3;
 
 float Cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
 
 // Foot of p on the piece (a piece shorter than 1e-5 points along +x) and its
 // local parameter on the piece's line.
-Vector2 FootOn(const LineEdge& e, const Vector2& p, float& lineParameter)
+Vector2 SnapFootOn(const LineEdge& e, const Vector2& p, float& lineParameter)
 {
     Vector2 a = e.from, b = e.to;
     if ((b - a).Length() < kTiny) b = a + Vector2(kTiny, 0.0f);
@@ -42,7 +42,7 @@ Vector2 FootOn(const LineEdge& e, const Vector2& p, float& lineParameter)
     return q;
 }
 
-bool InBox(const LineEdge& e, const Vector2& p)
+bool SnapInBox(const LineEdge& e, const Vector2& p)
 {
     return p.x >= e.boxMin.x && p.x <= e.boxMax.x && p.y >= e.boxMin.y && p.y <= e.boxMax.y;
 }
@@ -50,7 +50,7 @@ bool InBox(const LineEdge& e, const Vector2& p)
 float DistanceToPiece(const LineEdge& e, const Vector2& p)
 {
     float t = 0.0f;
-    return (FootOn(e, p, t) - p).Length();
+    return (SnapFootOn(e, p, t) - p).Length();
 }
 
 bool SharesEnd(const LineEdge& a, const LineEdge& b)
@@ -109,8 +109,8 @@ void PatternEditor::BuildSnapGrid(Shape2D* target, bool allLines)
     Shape2D::CollectEdges(target, staticEdges, allLines, 0);
     if (staticEdges.empty()) return;
     const uint32_t cells = 2u * uint32_t(std::max(staticEdges.back().index, 0));
-    if (snapGrid.CellCount() != NearestPrime(cells) || snapGrid.Capacity() != kCellChunk)
-        snapGrid.Allocate(cells, kCellChunk);
+    if (snapGrid.CellCount() != NearestPrime(cells) || snapGrid.Capacity() != kSnapCellChunk)
+        snapGrid.Allocate(cells, kSnapCellChunk);
     const float g = std::max(SnapPixelTolerance(), kMinimumTolerance);
     snapGrid.cellSize = staticEdges.AverageExtent(g + kTiny);
     snapGrid.InsertLineEdges(staticEdges);
@@ -166,7 +166,7 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                 if (items[k] == previous || items[k] >= staticEdges.size()) continue;
                 previous = items[k];
                 const LineEdge& c = staticEdges[items[k]];
-                if ((m.boundary && c.boundary) || !InBox(c, p)) continue;
+                if ((m.boundary && c.boundary) || !SnapInBox(c, p)) continue;
                 if (LineEdge::TouchesLinesAround(c, m, atStart)) continue;
                 if (m.movingEnds == kCurveDeforms && mi > 0 && mi + 1 < count) {
                     // Inside a deforming curve only a point that stands out
@@ -186,7 +186,7 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                     if (!outstanding || !sameSide) continue;
                 }
                 float parameter = 0.0f;
-                const Vector2 q = FootOn(c, p, parameter);
+                const Vector2 q = SnapFootOn(c, p, parameter);
                 const float d = (q - p).Length();
                 if (d <= t) found.push_back({&c, nullptr, q, p, parameter, d});
             }
@@ -200,7 +200,7 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                        : Vector2();
             const float e = f.Length();
             if (!(o < bestDistance)) continue;
-            if (!vertex || o < kTiny || e / o >= kCornerRatio) {
+            if (!vertex || o < kTiny || e / o >= kSnapCornerRatio) {
                 best = near.foot - p;
                 bestDistance = o;
                 corrected = m.movingEnds == kCurveDeforms;
@@ -233,7 +233,7 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                             const Vector2 p = end == 0 ? c.from : c.to;
                             const Point* point = end == 0 ? c.start : c.end;
                             float x = 0.0f;
-                            const Vector2 q = FootOn(edge, p, x);
+                            const Vector2 q = SnapFootOn(edge, p, x);
                             const float d = (q - p).Length();
                             if (d > t || !(x > 0.1f && x < 0.9f)) continue;
                             if (edge.movingEnds == kStill && (point == edge.start || point == edge.end))
@@ -254,7 +254,7 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                                  : Vector2();
         const float fDistance = h.Length();
         if (!(m0 < bestDistance)) continue;
-        if (!vertex || m0 < kTiny || fDistance / m0 >= kCornerRatio) {
+        if (!vertex || m0 < kTiny || fDistance / m0 >= kSnapCornerRatio) {
             best = near.point - near.foot;
             bestDistance = m0;
             corrected = true;

@@ -15,7 +15,7 @@ namespace Sartorine {
 namespace {
 
 // Group codes and integer values as the C library reads them, clamped to int.
-int ParseInt(const char* text)
+int ParseDxfInt(const char* text)
 {
     const long v = std::strtol(text, nullptr, 10);
     if (v > INT_MAX) return INT_MAX;
@@ -31,8 +31,8 @@ double ParseNumber(const char* text)
     return std::isfinite(v) ? v : 0.0;
 }
 
-int16_t ParseInt16(const char* text) { return static_cast<int16_t>(ParseInt(text)); }
-uint8_t ParseInt8(const char* text) { return static_cast<uint8_t>(ParseInt(text)); }
+int16_t ParseInt16(const char* text) { return static_cast<int16_t>(ParseDxfInt(text)); }
+uint8_t ParseInt8(const char* text) { return static_cast<uint8_t>(ParseDxfInt(text)); }
 
 void CopyText(char* target, int capacity, const char* text)
 {
@@ -269,7 +269,7 @@ void DxfReader::ReadPair()
     codeText[0] = 0;
     value[0] = 0;
     ReadLine(codeText, kCodeCapacity);
-    code = ParseInt(codeText);
+    code = ParseDxfInt(codeText);
     ReadLine(value, kValueCapacity);
     // The real-valued groups: coordinates, distances, scales and angles.
     const bool real = (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
@@ -538,7 +538,7 @@ void DxfReader::ReadPolyline(DxfParsedEntity& e)
     while (code != 0) {
         if (!ApplyHeaderGroup(e, code, value, false)) {
             if (code == 70) p.flags = ParseInt16(value);
-            if (code == 250) p.role = static_cast<uint16_t>(ParseInt(value));
+            if (code == 250) p.role = static_cast<uint16_t>(ParseDxfInt(value));
         }
         SetMark();
         ReadPair();
@@ -580,7 +580,7 @@ void DxfReader::ReadLwPolyline(DxfParsedEntity& e)
             ApplyHeaderGroup(e, code, value, false);
             p.vertexLayer = ParseInt16(value);
             break;
-        case 70: p.flags = static_cast<int16_t>(ParseInt(value) & 1); break;
+        case 70: p.flags = static_cast<int16_t>(ParseDxfInt(value) & 1); break;
         case 38:
             elevation = ParseNumber(value);
             elevated = true;

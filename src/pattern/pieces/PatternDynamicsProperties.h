@@ -31,6 +31,9 @@ public:
     float pressure = 0.0f;
     bool active = true;
     bool frozen = false;
+
+    // In the simulation: moving, or held still where it is.
+    bool IsSimulated() const { return active || frozen; }
 };
 
 } // namespace Sartorine
