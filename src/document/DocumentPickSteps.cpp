@@ -9,6 +9,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PinSteps.h"
+#include "undo/UnReAttachPins.h"
 #include "undo/UnReChangePinList.h"
 #include "undo/UnReReleaseAllPins.h"
 #include "undo/UnReSelection.h"
@@ -38,6 +39,17 @@ public:
     {
         if (PatternEditor* editor = gLibrary.GetPatternEditor())
             editor->AddUndo(new UnReReleaseAllPins(editor, change));
+    }
+    void RecordAttachPins(const std::vector<Pattern*>& patterns, const PinList& pins,
+                          const std::vector<Vector3>& positions) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReAttachPins(editor, patterns, pins, positions));
+    }
+    void RecordDetachPins(const std::vector<Pattern*>& patterns, const PinList& pins) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReDetachPins(editor, patterns, pins));
     }
 };
 
