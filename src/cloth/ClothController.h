@@ -737,6 +737,22 @@ public:
     void MoveParticleTo(const VertexPair& particle, const Vector3& position);
     // ---- end of pins on the avatar
 
+    // ---- Pattern states in 3D (ClothControllerStates.cpp). The changed
+    // patterns come with their former active and frozen flags, in order.
+    // Selected patterns (with the strips of selected pipings) in or out of
+    // the simulation; activating unfreezes.
+    void SetActiveOfSelectedPatterns(bool activate, PatternList& changed, std::vector<bool>& oldActive,
+                                     std::vector<bool>& oldFrozen);
+    // Freezing makes the inactive seams to an active or frozen neighbour
+    // active and lists them; unfreezing activates.
+    void SetFrozenOfSelectedPatterns(PatternList& changed, std::vector<bool>& oldActive,
+                                     std::vector<bool>& oldFrozen, SeamLinePairList& activatedPairs, bool freeze);
+    void SetStrengthenedOfSelectedPatterns(bool strengthen, PatternList& changed);
+    // The pairs between the pressed pattern and the others take the fold
+    // the cloth has taken along them, in one undo step; none without a pair.
+    void SetSeamFoldsFromShape(Pattern* pressed, const PatternList& others, SeamLinePairList& pairs);
+    // ---- end of pattern states
+
 private:
     // Per pattern whether its render shape is shown, gathered once a frame.
     void GatherShownPatterns();

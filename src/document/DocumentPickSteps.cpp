@@ -6,6 +6,9 @@
 
 #include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
+#include "cloth/ClothSteps.h"
+#include "sewing/SeamLinePair.h"
+#include "undo/UnReSetParameter.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PinSteps.h"
@@ -50,6 +53,16 @@ public:
     {
         if (PatternEditor* editor = gLibrary.GetPatternEditor())
             editor->AddUndo(new UnReDetachPins(editor, patterns, pins));
+    }
+};
+
+class DocumentClothSteps final : public ClothSteps {
+public:
+    void RecordSeamFolds(const std::vector<SeamLinePair*>& pairs, const std::vector<float>& before) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReSetParameter<SeamLinePair, float>(editor, pairs, before, &SeamLinePair::GetFoldValue,
+                                                                      &SeamLinePair::SetFoldAngle));
     }
 };
 
@@ -102,6 +115,12 @@ const bool applierInstalled = [] {
 PinSteps* DocumentPinStepsInstance()
 {
     static DocumentPinSteps steps;
+    return &steps;
+}
+
+ClothSteps* DocumentClothStepsInstance()
+{
+    static DocumentClothSteps steps;
     return &steps;
 }
 

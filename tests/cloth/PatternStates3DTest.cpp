@@ -1,0 +1,134 @@
+// Activating, freezing and strengthening selected patterns in 3D, and the
+// seam press, on the sewn rectangles above the sphere.
+#include "SphereDrape.h"
+
+#include "graphics/MatShape.h"
+#include "sewing/SeamLinePair.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+class PatternStates3D : public VstTest::SphereDrape {
+protected:
+    void SetUp() override
+    {
+        VstTest::SphereDrape::SetUp();
+        BuildSewnGarment();
+        garment->BuildSimulationData(std::vector<Mesh*>(garment->colliders));
+    }
+    static int DrawMode(Pattern* p)
+    {
+        MatShape* shape = p->GetRenderShape();
+        return shape && !shape->meshes.empty() && shape->meshes[0] ? shape->meshes[0]->drawMode : -99;
+    }
+};
+
+TEST_F(PatternStates3D, ActivatingAndFreezingReportWhatChanged)
+{
+    gLibrary.DeselectAll();
+    right->Select();
+    PatternList changed;
+    std::vector<bool> active, frozen;
+    // Already active: nothing to report.
+    garment->SetActiveOfSelectedPatterns(true, changed, active, frozen);
+    EXPECT_TRUE(changed.empty());
+
+    garment->SetActiveOfSelectedPatterns(false, changed, active, frozen);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], right);
+    EXPECT_EQ(active, std::vector<bool>{true});
+    EXPECT_FALSE(right->active);
+
+    // Freezing the inactive pattern: the seam to its active neighbour is
+    // switched on and reported.
+    seam->activate = false;
+    seam->firstLine.Active = seam->secondLine.Active = false;
+    changed.elements.clear();
+    active.clear();
+    frozen.clear();
+    SeamLinePairList activated;
+    garment->SetFrozenOfSelectedPatterns(changed, active, frozen, activated, true);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(right->frozen);
+    EXPECT_FALSE(right->active);
+    EXPECT_EQ(DrawMode(right), 3);
+    ASSERT_EQ(activated.size(), 1u);
+    EXPECT_EQ(activated[0], seam);
+    EXPECT_TRUE(seam->activate && seam->firstLine.Active && seam->secondLine.Active);
+
+    // Activating a frozen pattern unfreezes it and asks for a fresh
+    // collision state.
+    garment->Mesh::built = true;
+    changed.elements.clear();
+    active.clear();
+    frozen.clear();
+    garment->SetActiveOfSelectedPatterns(true, changed, active, frozen);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(frozen, std::vector<bool>{true});
+    EXPECT_TRUE(right->active);
+    EXPECT_FALSE(right->frozen);
+    EXPECT_EQ(DrawMode(right), 0);
+    EXPECT_FALSE(garment->Mesh::built);
+
+    // Strengthening reports only the patterns whose state changes.
+    changed.elements.clear();
+    garment->SetStrengthenedOfSelectedPatterns(true, changed);
+    EXPECT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(right->strengthened);
+    changed.elements.clear();
+    garment->SetStrengthenedOfSelectedPatterns(true, changed);
+    EXPECT_TRUE(changed.empty());
+}
+
+// The right rectangle turned about the seam line by the angle: down for a
+// positive angle.
+void BendRight(Pattern* right, float angle)
+{
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+        Vector3& x = right->vertices[v];
+        const float r = x.x - 5.0f; // from the seam side at x = 5
+        x = Vector3(5.0f + r * std::cos(angle), 350.0f - r * std::sin(angle), x.z);
+    }
+}
+
+TEST_F(PatternStates3D, PressingTakesTheFoldTheSeamBendsToAndOneUndoGivesItBack)
+{
+    // The gap closed: both seam sides on one line.
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) right->vertices[v].x -= 10.0f;
+    PatternList others;
+    others.push_back(right);
+    float folds[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<Vector3> flat = Positions(right);
+        BendRight(right, k == 0 ? 0.6f : -0.6f);
+        seam->SetFoldAngle(0.0f);
+        const int steps = editor.currentUndoIndex;
+        SeamLinePairList pressed;
+        garment->SetSeamFoldsFromShape(left, others, pressed);
+        ASSERT_EQ(pressed.size(), 1u);
+        EXPECT_EQ(editor.currentUndoIndex, steps + 1);
+        folds[k] = seam->GetFoldValue();
+        EXPECT_EQ(std::fabs(folds[k]), 1.0f);
+        editor.Undo();
+        EXPECT_EQ(seam->GetFoldValue(), 0.0f);
+        std::copy(flat.begin(), flat.end(), right->vertices.get());
+    }
+    EXPECT_EQ(folds[0], -folds[1]);
+
+    // A pattern sharing no seam with the listed ones records nothing.
+    others.elements.clear();
+    others.push_back(left);
+    const int steps = editor.currentUndoIndex;
+    SeamLinePairList pressed;
+    garment->SetSeamFoldsFromShape(left, others, pressed);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_EQ(editor.currentUndoIndex, steps);
+}
+
+} // namespace
