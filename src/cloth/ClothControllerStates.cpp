@@ -6,6 +6,7 @@
 
 #include "cloth/ClothSteps.h"
 #include "core/Failure.h"
+#include "graphics/MatShape.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "sewing/Piping.h"

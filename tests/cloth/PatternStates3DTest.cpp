@@ -4,6 +4,7 @@
 
 #include "graphics/MatShape.h"
 #include "sewing/SeamLinePair.h"
+#include "undo/UnReShowHide3D.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,66 @@ TEST_F(PatternStates3D, PressingTakesTheFoldTheSeamBendsToAndOneUndoGivesItBack)
     garment->SetSeamFoldsFromShape(left, others, pressed);
     EXPECT_TRUE(pressed.empty());
     EXPECT_EQ(editor.currentUndoIndex, steps);
+}
+
+TEST_F(PatternStates3D, HiddenPatternsComeBackAndAPatternThatLeftKeepsItsBit)
+{
+    MatShape* shapes[2] = {left->GetRenderShape(), right->GetRenderShape()};
+    ASSERT_TRUE(shapes[0] && shapes[1]);
+    // The hide command: both hidden, the record keeps both shown.
+    for (int k = 0; k < 2; ++k) shapes[k]->shown = false;
+    left->shownIn3D = right->shownIn3D = 0;
+    UnReShowHide3DPattern record(&editor, {left, right}, {true, true});
+    record.Undo(&editor);
+    EXPECT_TRUE(shapes[0]->shown && shapes[1]->shown);
+    EXPECT_EQ(right->shownIn3D, 1);
+    record.Redo(&editor);
+    EXPECT_FALSE(shapes[0]->shown || shapes[1]->shown);
+    EXPECT_EQ(left->shownIn3D, 0);
+
+    // The left pattern leaves the garment: its bit stays, the right one's
+    // is still its own.
+    garment->patterns.elements.erase(garment->patterns.elements.begin());
+    record.Undo(&editor);
+    EXPECT_FALSE(shapes[0]->shown);
+    EXPECT_TRUE(shapes[1]->shown);
+    EXPECT_EQ(record.shownBits, (std::vector<bool>{true, false}));
+    // Back in the garment, it takes the bit it kept.
+    garment->patterns.elements.insert(garment->patterns.elements.begin(), left);
+    record.Undo(&editor);
+    EXPECT_TRUE(shapes[0]->shown);
+    EXPECT_FALSE(shapes[1]->shown);
+    EXPECT_EQ(record.shownBits, (std::vector<bool>{false, true}));
+}
+
+TEST_F(PatternStates3D, SeamAndStrengthenRecordsSwapTheirStateBack)
+{
+    seam->seamShown = true; // the show-seam command
+    UnReShowHideSeam shown(&editor, {seam});
+    left->UpdateLevel = right->UpdateLevel = 0;
+    EXPECT_EQ(shown.StampUpdateLevel(), 5);
+    EXPECT_EQ(left->UpdateLevel, 5);
+    EXPECT_EQ(right->UpdateLevel, 5);
+    right->UpdateLevel = 7;
+    shown.StampUpdateLevel();
+    EXPECT_EQ(right->UpdateLevel, 7);
+    shown.Undo(&editor);
+    EXPECT_FALSE(seam->seamShown);
+    shown.Redo(&editor);
+    EXPECT_TRUE(seam->seamShown);
+
+    gLibrary.DeselectAll();
+    right->Select();
+    PatternList changed;
+    garment->SetStrengthenedOfSelectedPatterns(true, changed);
+    ASSERT_EQ(changed.size(), 1u);
+    UnReStrengthenPattern strengthened(&editor, {right}, false);
+    strengthened.Undo(&editor);
+    EXPECT_FALSE(right->strengthened);
+    strengthened.Redo(&editor);
+    EXPECT_TRUE(right->strengthened);
+    strengthened.Undo(&editor);
+    EXPECT_FALSE(right->strengthened);
 }
 
 } // namespace
