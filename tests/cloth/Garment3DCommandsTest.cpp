@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -227,9 +228,24 @@ TEST_F(Garment3DCommands, SuperimposeLaysThePatternOverOrUnderItsNeighbour)
         const int i = ParticleOf(1, 0);
         ASSERT_GE(i, 0);
         EXPECT_EQ(garment->positions[size_t(i)], right->vertices[0]);
+        // Draped a while, it stays on its side of the neighbour: above (or
+        // below) the nearest vertex of the neighbour; the seam pulls its own
+        // vertices onto their partners.
+        DeforSartorProperties properties;
+        garment->StepN(DeforSartor::StepWithGravity, 12, properties.timeStep, &properties);
+        int wrongSide = 0;
+        for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+            if (std::find(rightSide.begin(), rightSide.end(), v) != rightSide.end()) continue;
+            const Vector3 x = right->vertices[v];
+            const Vector3 below = left->vertices[LeftVertexNear(x.x, x.z)];
+            if ((x.y - below.y) * (under ? -1.0f : 1.0f) <= 0.0f) ++wrongSide;
+        }
+        EXPECT_EQ(wrongSide, 0);
         // One undo puts every position back.
         editor.Undo();
         EXPECT_EQ(Positions(right), folded);
+        std::copy(flat.begin(), flat.end(), left->vertices.get());
+        garment->ResetSimulationData();
     }
 }
 

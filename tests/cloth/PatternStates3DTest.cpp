@@ -193,3 +193,76 @@ TEST_F(PatternStates3D, SeamAndStrengthenRecordsSwapTheirStateBack)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Sartorine;
+
+class PatternStatesDrape : public VstTest::SphereDrape {
+protected:
+    void SetUp() override
+    {
+        VstTest::SphereDrape::SetUp();
+        BuildSewnGarment();
+    }
+    void Drape(uint32_t steps)
+    {
+        if (!garment->HasSimulationData()) garment->BuildSimulationData(std::vector<Mesh*>(garment->colliders));
+        DeforSartorProperties properties;
+        garment->StepN(DeforSartor::StepWithGravity, steps, properties.timeStep, &properties);
+    }
+    static float MeanHeight(const Pattern* p)
+    {
+        double sum = 0.0;
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) sum += p->vertices[v].y;
+        return float(sum / p->Mesh3D::vertexCount);
+    }
+};
+
+TEST_F(PatternStatesDrape, AFrozenPatternKeepsItsPlaceWhileItsNeighbourFalls)
+{
+    gLibrary.DeselectAll();
+    right->Select();
+    PatternList changed;
+    std::vector<bool> active, frozen;
+    SeamLinePairList activated;
+    garment->SetFrozenOfSelectedPatterns(changed, active, frozen, activated, true);
+    ASSERT_EQ(changed.size(), 1u);
+    garment->ResetSimulationData();
+    const std::vector<Vector3> kept = Positions(right);
+    const float leftStart = MeanHeight(left);
+    Drape(30);
+    EXPECT_EQ(Positions(right), kept);
+    EXPECT_LT(MeanHeight(left), leftStart - 1.0f);
+}
+
+TEST_F(PatternStatesDrape, AStrengthenedPatternSagsLessAndItsUndoBringsTheSagBack)
+{
+    // The right rectangle alone over the sphere's edge: its outer half
+    // hangs free.
+    seam->activate = false;
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) right->vertices[v].x += 100.0f;
+    const std::vector<Vector3> start[2] = {Positions(left), Positions(right)};
+    auto sag = [&]() {
+        garment->ResetSimulationData();
+        std::copy(start[0].begin(), start[0].end(), left->vertices.get());
+        std::copy(start[1].begin(), start[1].end(), right->vertices.get());
+        Drape(12);
+        float lowest = 1e30f;
+        for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) lowest = std::min(lowest, right->vertices[v].y);
+        return lowest;
+    };
+    const float plain = sag();
+    gLibrary.DeselectAll();
+    right->Select();
+    PatternList changed;
+    garment->SetStrengthenedOfSelectedPatterns(true, changed);
+    ASSERT_EQ(changed.size(), 1u);
+    const float stiff = sag();
+    EXPECT_GT(stiff, plain + 1.0f);
+    UnReStrengthenPattern record(&editor, {right}, false);
+    record.Undo(&editor);
+    EXPECT_NEAR(sag(), plain, 1e-2f);
+}
+
+} // namespace
