@@ -139,6 +139,10 @@ TEST_F(Garment3DCommands, TheNearestBodyIsTheFirstOfEqualsAndNeverTheFloor)
         {"only the floor", {&floor}, false, 0},
         {"the first of two equal bodies, after the floor", {&floor, &sphere, &twin}, true, 1},
     };
+    // A pin whose vertex is not in the mesh is passed over.
+    Pin outside;
+    outside.vertex = int32_t(left->Mesh3D::vertexCount) + 5;
+    left->pins.push_back(&outside);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         garment->colliders = k.colliders;
@@ -152,7 +156,9 @@ TEST_F(Garment3DCommands, TheNearestBodyIsTheFirstOfEqualsAndNeverTheFloor)
         if (!k.attached) EXPECT_EQ(left->vertices[v], before);
         garment->AttachSelectedPinsToAvatar();
         EXPECT_EQ(Steps(), steps + (k.attached ? 2 : 1)); // recorded, even empty
+        EXPECT_FALSE(outside.attached);
     }
+    left->pins.elements.pop_back();
     garment->colliders = {&sphere};
 }
 
@@ -316,14 +322,19 @@ TEST_F(Garment3DCommands, RollUpMirrorsTheSelectionAndItsRecordIsItsOwnInverse)
     UnReRollUpPartialCloth record(&editor);
     record.particles = strip;
     for (const auto& [p, v] : strip) record.storedPositions.push_back(before[v]);
+    // The sync flag turned since the record was made: undo then redo must
+    // leave it as it is now.
+    editor.syncFlag = !editor.syncFlag;
     const bool flag = editor.syncFlag;
     record.Undo(&editor);
+    EXPECT_NE(editor.syncFlag, flag);
     EXPECT_EQ(Positions(left), before);
     record.Redo(&editor);
     EXPECT_EQ(Positions(left), rolled);
     EXPECT_EQ(editor.syncFlag, flag);
     record.Undo(&editor);
     EXPECT_EQ(Positions(left), before);
+    editor.syncFlag = !editor.syncFlag;
     EXPECT_EQ(garment->positions[size_t(ParticleOf(0, strip.begin()->second))], before[strip.begin()->second]);
 }
 
