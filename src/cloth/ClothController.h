@@ -405,7 +405,7 @@ public:
                          const std::set<VertexPair>& particles) override;
     // Every pattern's selected particles turned by angle about the axis
     // through the centre, then mirrored in the plane through the centre with
-    // the normal; their constraints kept.
+    // the normal; their constraints kept. Nothing without simulation data.
     void RollUpSelectedParticles(const Vector3& axis, float angle, const Vector3& planeNormal,
                                  const Vector3& centre);
     // Emptied, then every selected particle of every pattern.

@@ -260,6 +260,7 @@ namespace Sartorine {
 void ClothController::RollUpSelectedParticles(const Vector3& axis, float angle, const Vector3& planeNormal,
                                               const Vector3& centre)
 {
+    if (!HasSimulationData()) return;
     const Matrix4 r = RotationAbout(axis, angle);
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
