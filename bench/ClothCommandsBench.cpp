@@ -2,9 +2,10 @@
 // Superimpose: an N x N grid (N = 45: 2,025 vertices) folded over a
 // neighbour of the same grid and sewn to it along one side, laid over it
 // once per iteration from the folded shape. Argument: N.
-// AttachAllPins: 200 pins of a 1 m grid above the drop scene's sphere
-// attached to it once per iteration (nearest triangle by a scan of every
-// sphere triangle). Argument: the sphere's segments.
+// AttachAllPins, AttachPinsByScan: 200 pins of a 1 m grid above the drop
+// scene's sphere attached to it once per iteration, the nearest triangle
+// found through a box tree per body, or by a scan of every triangle.
+// Argument: the sphere's segments.
 // RollUp: every particle of an N x N grid (N = 71: 5,041) rolled up about
 // its centre once per iteration. Argument: N.
 #include "../tests/cloth/solver/ClothDropScene.h"
@@ -143,7 +144,9 @@ void BM_Superimpose(benchmark::State& state)
 }
 BENCHMARK(BM_Superimpose)->Arg(45)->Unit(benchmark::kMillisecond);
 
-void BM_AttachAllPins(benchmark::State& state)
+// byScan: the pins attached as the selected ones, each by a scan of every
+// triangle; else "attach all", through one tree per body.
+void AttachPins(benchmark::State& state, bool byScan)
 {
     SkinMesh sphere;
     VstTest::BuildDropSphere(sphere, 300.0f, int(state.range(0)), int(state.range(0)) / 2);
@@ -155,6 +158,8 @@ void BM_AttachAllPins(benchmark::State& state)
         g.pins.push_back(std::make_unique<Pin>());
         g.pins.back()->vertex = int32_t((k * 13) % (n * n));
         p->pins.push_back(g.pins.back().get());
+        g.pins.back()->patternId = int32_t(p->id);
+        g.pins.back()->Select();
     }
     ClothController& c = g.Controller({&sphere});
     const std::vector<Vector3> start(p->vertices.get(), p->vertices.get() + p->Mesh3D::vertexCount);
@@ -164,12 +169,18 @@ void BM_AttachAllPins(benchmark::State& state)
         std::copy(start.begin(), start.end(), p->vertices.get());
         g.editor.ClearUndoStack();
         state.ResumeTiming();
-        c.AttachAllPinsToAvatar();
+        if (byScan)
+            c.AttachSelectedPinsToAvatar();
+        else
+            c.AttachAllPinsToAvatar();
     }
     p->pins.elements.clear();
     state.counters["triangles"] = double(sphere.triangleCount);
 }
+void BM_AttachAllPins(benchmark::State& state) { AttachPins(state, false); }
+void BM_AttachPinsByScan(benchmark::State& state) { AttachPins(state, true); }
 BENCHMARK(BM_AttachAllPins)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttachPinsByScan)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void BM_RollUp(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 // their undo steps through PinSteps.
 #include "cloth/ClothController.h"
 
+#include "cloth/ClosestTriangleIndex.h"
 #include "core/Failure.h"
 #include "core/GroundTriangle.h"
 #include "core/Mesh.h"
@@ -32,6 +33,10 @@ bool FindPinOfPattern(Pattern& pattern, Visit&& visit)
     return false;
 }
 
+// While "attach all" runs, a box tree per collider (by collider position)
+// answers the nearest-triangle question in place of the scan.
+const std::vector<ClosestTriangleIndex>* colliderIndexes = nullptr;
+
 } // namespace
 
 bool ClothController::AttachParticleToNearestCollider(const VertexPair& particle, uint32_t& collider,
@@ -50,16 +55,19 @@ bool ClothController::AttachParticleToNearestCollider(const VertexPair& particle
         if (!body || dynamic_cast<const GroundTriangle*>(body) || body->triangleCount == 0) continue;
         float best = FLT_MAX, u = 0.0f, v = 0.0f;
         uint32_t nearest = 0;
-        for (uint32_t j = 0; j < body->triangleCount; ++j) {
-            float wB = 0.0f, wC = 0.0f;
-            const float d = body->ClosestPointOnTriangle(j, position, wB, wC);
-            if (d < best) {
-                best = d;
-                nearest = j;
-                u = wB;
-                v = wC;
+        if (colliderIndexes && c < colliderIndexes->size())
+            best = (*colliderIndexes)[c].Nearest(position, nearest, u, v);
+        else
+            for (uint32_t j = 0; j < body->triangleCount; ++j) {
+                float wB = 0.0f, wC = 0.0f;
+                const float d = body->ClosestPointOnTriangle(j, position, wB, wC);
+                if (d < best) {
+                    best = d;
+                    nearest = j;
+                    u = wB;
+                    v = wC;
+                }
             }
-        }
         if (best < overall) {
             overall = best;
             found = true;
@@ -197,6 +205,14 @@ void ClothController::AttachSelectedPinsToAvatar()
 void ClothController::AttachAllPinsToAvatar()
 {
     if (!HasSimulationData()) return;
+    // One tree per body for the whole command, not a scan per pin.
+    std::vector<ClosestTriangleIndex> indexes(colliders.size());
+    for (size_t c = 0; c < colliders.size(); ++c)
+        if (colliders[c] && !dynamic_cast<const GroundTriangle*>(colliders[c])) indexes[c].Build(*colliders[c]);
+    struct Scope {
+        explicit Scope(const std::vector<ClosestTriangleIndex>* in) { colliderIndexes = in; }
+        ~Scope() { colliderIndexes = nullptr; }
+    } scope(&indexes);
     std::vector<Pattern*> recordedPatterns;
     PinList recordedPins;
     std::vector<Vector3> before;
