@@ -187,7 +187,7 @@ void ClothController::ResetSimulationData()
     if (displayMode >= 5 && displayMode <= 7) UpdateMapDisplay(kept);
 }
 
-void ClothController::ApplyPatternStates(bool structureChanged)
+void ClothController::RefreshPatternStates(bool structureChanged)
 {
     for (Pattern* p : patterns) {
         if (!p) continue;

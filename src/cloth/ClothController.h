@@ -43,6 +43,7 @@ class MatShape;
 class PrintTexture;
 class Texture;
 class Transformer3D;
+class TracePoint;
 
 class ClothController : public Controller,
                         public DeforSartor,
@@ -97,7 +98,7 @@ public:
     void ResetSimulationData() override;
     // Applies every pattern's inactive and frozen state again; with
     // structureChanged the next step prepares the collision state afresh.
-    void ApplyPatternStates(bool structureChanged);
+    void RefreshPatternStates(bool structureChanged);
 
     // Seam switches: they change the pairs' sewn flags (never the activation)
     // and drop the simulation data so that the next build uses them.
@@ -295,7 +296,7 @@ public:
     // another count is an internal error); every seam-line pair with stitch
     // pairs gives its first side to the first seam line's pattern and its
     // second to the second's.
-    void CollectSeamStitchesByPattern(std::vector<std::vector<StitchShape2D*>>& out) const;
+    void CollectStitchSidesPerPattern(std::vector<std::vector<StitchShape2D*>>& out) const;
     // Wings inside the active patterns (at every edge table entry with
     // several triangles, first to each further one) and across the sewn
     // seams; count receives their number. A seam pair whose two vertex lists
@@ -353,9 +354,10 @@ public:
     // weights; false when nothing is picked.
     bool GetPickedSurfacePoint(Vector3* out);
     // The nearest collision body (ground triangles left out) the ray meets:
-    // its index, the triangle and the weights (1 - u - v, u, v); -1 for none.
-    int RayHitCollisionBody(const Vector3& origin, const Vector3& direction, int* face,
-                            Vector3* weights);
+    // its index, the triangle and the weights (1 - u - v, u, v); all ones
+    // for none.
+    uint32_t PickCollider(const Vector3& rayOrigin, const Vector3& rayDirection, int32_t& triangle,
+                          Vector3& barycentric);
     // Every pattern's render shape under its element ids as names.
     void DrawClothForPicking(bool flag);
 
@@ -373,7 +375,7 @@ public:
     // The pattern-space point where the 3D camera's eye ray through the
     // window point (y from the top of a view of that height) meets the
     // pattern's mesh; (0, 0) on a miss, for null or without a camera.
-    Vector2 PatternPositionAtWindowPoint(const Vector2& point, int viewHeight, Pattern* pattern);
+    Vector2 WindowPointToPattern2D(const Vector2& point, int viewHeight, Pattern* pattern);
 
     // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
     // The selected patterns, or with particlesOnly the selected particles
@@ -403,6 +405,11 @@ public:
     // Every particle turns about the centre; welded members follow.
     void RotateParticles(const Matrix4& rotation, const Vector3& centre,
                          const std::set<VertexPair>& particles) override;
+    // Every pattern's selected particles turned by angle about the axis
+    // through the centre, then mirrored in the plane through the centre with
+    // the normal; their constraints kept. Nothing without simulation data.
+    void RollUpSelectedParticles(const Vector3& axis, float angle, const Vector3& planeNormal,
+                                 const Vector3& centre);
     // Emptied, then every selected particle of every pattern.
     void CollectSelectedVertices(std::set<VertexPair>& out);
     // Clears every held flag; a particle nothing else fixes becomes free.
@@ -667,6 +674,89 @@ public:
     std::vector<uint8_t> savedPatternActive;
     std::vector<uint8_t> savedPatternFrozen;
     std::vector<uint8_t> savedSeamActivation;
+
+    // ---- Laying patterns onto their sewn neighbours and the surface steps
+    // of that walk (ClothControllerSuperimpose.cpp). Trace records are one
+    // per vertex of the pattern being laid.
+    // The triangle across the edge (a, b): the pattern's own neighbour, else
+    // over a seam the first triangle of an unselected sewn pattern other
+    // than placed that holds both joined vertices (outA, outB); -1 for none.
+    int FindTriangleAcrossEdge(Pattern* pattern, int triangle, int vertexA, int vertexB, Pattern* placed,
+                               Pattern*& outPattern, int& outA, int& outB);
+    // Walks a copy of start toward the target's plane point and places the
+    // target where it lies; unplaced when the walk finds no way on.
+    void TraceToPoint(Pattern* placed, TracePoint start, TracePoint& target);
+    // The third vertex of the triangle laid out in the plane from the
+    // records of i and j, left of i -> j with side; -1 when it has a kind.
+    int LayOutThirdVertex(Pattern* pattern, int triangle, int i, int j, bool side,
+                          std::vector<TracePoint>& traces);
+    // The same for the triangle across (i, j), when one end lies on the
+    // surface and both come from the same seam.
+    int LayOutAcrossEdge(Pattern* pattern, int triangle, int i, int j, bool side,
+                         std::vector<TracePoint>& traces);
+    // The third vertex across (i, j), both ends off the surface, takes the 3D
+    // point of its flat place extended from the given triangle.
+    int ExtrapolateAcrossEdge(Pattern* pattern, int triangle, int i, int j, std::vector<TracePoint>& traces);
+    // Every selected pattern laid onto the unselected patterns it is sewn
+    // to, over them or under, in one undo step recorded first. A pattern
+    // that cannot be laid (a seam side of fewer than two vertices, a mesh
+    // the walk cannot cover) keeps its shape and place, and a message says
+    // so once. Nothing without simulation data.
+    void Superimpose(bool under);
+    // One pattern onto the far sides of the pairs; false, positions partly
+    // written, when a vertex stays unplaced.
+    bool SuperimposePattern(Pattern* pattern, SeamLinePairList& pairs, bool sameOrientation, bool positiveSide);
+    // The rigid quarter-turn placement, the closest seam segment and the
+    // sides it gives, then SuperimposePattern.
+    bool LayPatternOntoNeighbours(Pattern* pattern, SeamLinePairList& pairs, bool under);
+    // ---- end of laying patterns
+
+    // ---- Pins on the avatar (ClothControllerAvatarPins.cpp)
+    // The particle onto the nearest triangle of the nearest collider, ground
+    // triangles left out (the first collider and triangle win ties), raised
+    // by half its pattern's thickness and bound there in the solver when it
+    // has a particle; false for a particle outside the garment or without a
+    // collider triangle.
+    bool AttachParticleToNearestCollider(const VertexPair& particle, uint32_t& collider, uint32_t& triangle,
+                                         Vector3& barycentric);
+    // The first unattached pin at the particle (the pattern's own pins
+    // first, then its outline lines') held on the nearest body; nothing
+    // when there is none or no body triangle is found.
+    void AttachPinToAvatar(const VertexPair& particle);
+    // The first attached pin at the particle lets go: the particle stays
+    // fixed where it is, as a plain pin.
+    void DetachPinFromAvatar(const VertexPair& particle);
+    // The selected forms record their step even when nothing changed, the
+    // "all" forms only when something did. Nothing without simulation data.
+    void AttachSelectedPinsToAvatar();
+    void AttachAllPinsToAvatar();
+    void DetachSelectedPinsFromAvatar();
+    void DetachAllPinsFromAvatar();
+    // The pin held again on the body nearest now, its binding and the
+    // body's counts stored; unattached when no body triangle is found.
+    bool AttachPinAgain(int patternIndex, Pin& pin);
+    // The particle's solver contact with a body dropped; it stays fixed.
+    void LetParticleGoOfCollider(const VertexPair& particle);
+    // The pattern vertex, and its particle when it has one, at the point,
+    // the particle's motion stopped.
+    void MoveParticleTo(const VertexPair& particle, const Vector3& position);
+    // ---- end of pins on the avatar
+
+    // ---- Pattern states in 3D (ClothControllerStates.cpp). The changed
+    // patterns come with their former active and frozen flags, in order.
+    // Selected patterns (with the strips of selected pipings) in or out of
+    // the simulation; activating unfreezes.
+    void SetActiveOfSelectedPatterns(bool activate, PatternList& changed, std::vector<bool>& oldActive,
+                                     std::vector<bool>& oldFrozen);
+    // Freezing makes the inactive seams to an active or frozen neighbour
+    // active and lists them; unfreezing activates.
+    void SetFrozenOfSelectedPatterns(PatternList& changed, std::vector<bool>& oldActive,
+                                     std::vector<bool>& oldFrozen, SeamLinePairList& activatedPairs, bool freeze);
+    void SetStrengthenedOfSelectedPatterns(bool strengthen, PatternList& changed);
+    // The pairs between the pressed pattern and the others take the fold
+    // the cloth has taken along them, in one undo step; none without a pair.
+    void SetSeamFoldsFromShape(Pattern* pressed, const PatternList& others, SeamLinePairList& pairs);
+    // ---- end of pattern states
 
 private:
     // Per pattern whether its render shape is shown, gathered once a frame.

@@ -254,3 +254,21 @@ void ClothController::ReleaseHeldParticles()
 }
 
 } // namespace Sartorine
+
+namespace Sartorine {
+
+void ClothController::RollUpSelectedParticles(const Vector3& axis, float angle, const Vector3& planeNormal,
+                                              const Vector3& centre)
+{
+    if (!HasSimulationData()) return;
+    const Matrix4 r = RotationAbout(axis, angle);
+    for (uint32_t i = 0; i < patterns.size(); ++i) {
+        Pattern* p = patterns[i];
+        if (!p || p->selectedParticles.empty()) continue;
+        p->RollUpSelectedParticles(r, planeNormal, centre);
+        SyncPatternVerticesToCloth(i, false, true);
+    }
+    UpdateRenderMeshes();
+}
+
+} // namespace Sartorine

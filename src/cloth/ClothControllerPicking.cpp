@@ -31,21 +31,21 @@ bool ClothController::GetPickedSurfacePoint(Vector3* out)
     return true;
 }
 
-int ClothController::RayHitCollisionBody(const Vector3& origin, const Vector3& direction, int* face,
-                                         Vector3* weights)
+uint32_t ClothController::PickCollider(const Vector3& rayOrigin, const Vector3& rayDirection,
+                                       int32_t& triangle, Vector3& barycentric)
 {
-    int best = -1;
+    uint32_t best = UINT32_MAX;
     float nearest = FLT_MAX;
     for (size_t i = 0; i < DeforSartor::colliders.size(); ++i) {
         const Mesh* body = DeforSartor::colliders[i];
         if (!body || dynamic_cast<const GroundTriangle*>(body)) continue;
         float u = 0.0f, v = 0.0f, t = 0.0f;
-        const int hit = body->IntersectRay(origin, direction, u, v, t);
+        const int hit = body->IntersectRay(rayOrigin, rayDirection, u, v, t);
         if (hit < 0 || !(t < nearest)) continue;
         nearest = t;
-        best = int(i);
-        if (face) *face = hit;
-        if (weights) *weights = Vector3(1.0f - u - v, u, v);
+        best = uint32_t(i);
+        triangle = hit;
+        barycentric = Vector3(1.0f - u - v, u, v);
     }
     return best;
 }
@@ -58,7 +58,7 @@ void ClothController::DrawClothForPicking(bool flag)
     }
 }
 
-Vector2 ClothController::PatternPositionAtWindowPoint(const Vector2& point, int viewHeight,
+Vector2 ClothController::WindowPointToPattern2D(const Vector2& point, int viewHeight,
                                                       Pattern* pattern)
 {
     Camera* camera = Drawing().findCamera ? Drawing().findCamera() : nullptr;

@@ -5,7 +5,7 @@
 
 namespace Sartorine {
 
-void ClothController::CollectSeamStitchesByPattern(
+void ClothController::CollectStitchSidesPerPattern(
     std::vector<std::vector<StitchShape2D*>>& out) const
 {
     if (out.empty())

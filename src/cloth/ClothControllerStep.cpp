@@ -173,7 +173,7 @@ void ClothController::BeginFolding()
         else
             DeactivateSeamsOfPattern(p, seamLinePairs);
     }
-    ApplyPatternStates(false);
+    RefreshPatternStates(false);
 }
 
 void ClothController::RestoreSavedActivation()
@@ -191,7 +191,7 @@ void ClothController::RestoreSavedActivation()
         p->SetActive(savedPatternActive[i] != 0);
         p->SetFrozen(savedPatternFrozen[i] != 0);
     }
-    ApplyPatternStates(reactivated);
+    RefreshPatternStates(reactivated);
     for (size_t j = 0; j < seamLinePairs.size(); ++j)
         if (SeamLinePair* pair = seamLinePairs[j]) pair->SetActivate(savedSeamActivation[j] != 0);
     savedPatternActive.clear();

@@ -6,9 +6,13 @@
 
 #include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
+#include "cloth/ClothSteps.h"
+#include "sewing/SeamLinePair.h"
+#include "undo/UnReSetParameter.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PinSteps.h"
+#include "undo/UnReAttachPins.h"
 #include "undo/UnReChangePinList.h"
 #include "undo/UnReReleaseAllPins.h"
 #include "undo/UnReSelection.h"
@@ -38,6 +42,27 @@ public:
     {
         if (PatternEditor* editor = gLibrary.GetPatternEditor())
             editor->AddUndo(new UnReReleaseAllPins(editor, change));
+    }
+    void RecordAttachPins(const std::vector<Pattern*>& patterns, const PinList& pins,
+                          const std::vector<Vector3>& positions) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReAttachPins(editor, patterns, pins, positions));
+    }
+    void RecordDetachPins(const std::vector<Pattern*>& patterns, const PinList& pins) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReDetachPins(editor, patterns, pins));
+    }
+};
+
+class DocumentClothSteps final : public ClothSteps {
+public:
+    void RecordSeamFolds(const std::vector<SeamLinePair*>& pairs, const std::vector<float>& before) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReSetParameter<SeamLinePair, float>(editor, pairs, before, &SeamLinePair::GetFoldValue,
+                                                                      &SeamLinePair::SetFoldAngle));
     }
 };
 
@@ -90,6 +115,12 @@ const bool applierInstalled = [] {
 PinSteps* DocumentPinStepsInstance()
 {
     static DocumentPinSteps steps;
+    return &steps;
+}
+
+ClothSteps* DocumentClothStepsInstance()
+{
+    static DocumentClothSteps steps;
     return &steps;
 }
 

@@ -7,6 +7,7 @@
 #include "avatar/AnimatedGarment.h"
 #include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
+#include "cloth/ClothSteps.h"
 #include "document/LibraryGarmentFileSession.h"
 #include "document/LibraryProjectFileSession.h"
 #include "files/ProjectFile.h"
@@ -126,6 +127,7 @@ const bool storeHooksInstalled = [] {
         LoadProjectFile(scene, path, editor, nullptr, nullptr, false, false, false, freshFolder);
     });
     SetPinSteps(DocumentPinStepsInstance());
+    SetClothSteps(DocumentClothStepsInstance());
     InstallEditorRecordMakers();
     return true;
 }();

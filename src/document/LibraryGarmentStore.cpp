@@ -90,7 +90,7 @@ public:
     void CollectClothSeamStitches(std::vector<std::vector<StitchShape2D*>>& out) override
     {
         if (gLibrary.currentClothController)
-            gLibrary.currentClothController->CollectSeamStitchesByPattern(out);
+            gLibrary.currentClothController->CollectStitchSidesPerPattern(out);
     }
     bool SetMaterialTextureFromFile(Material* material, const QString& path) override
     {

@@ -80,7 +80,7 @@ public:
     // constraints are rebuilt.
     virtual void SetClothSubLayers(const std::vector<SubLayer>& layers) = 0;
     virtual void RefreshClothRenderShapes() = 0;
-    // One stitch list per controller pattern (ClothController::CollectSeamStitchesByPattern).
+    // One stitch list per controller pattern (ClothController::CollectStitchSidesPerPattern).
     virtual void CollectClothSeamStitches(std::vector<std::vector<StitchShape2D*>>& out) = 0;
     // The material takes a new texture of the image file, no undo step;
     // false when the file gives none.

@@ -72,6 +72,9 @@ public:
     // Both sides on pattern outlines, or both on holes of patterns.
     bool ConnectsPatterns() const;
 
+    // The fold from the shape the cloth has taken: +1 when its seam edges
+    // bend that way on the mean (or lie flat), else -1.
+    void SetFoldFromShape();
     // Fold value, and while bound to a built solver its seam-fold elements.
     void SetFoldAngle(float value);
     void PushFoldStrength(GarmentLink* controller);

@@ -381,7 +381,13 @@ int AvatarWindowPickingBase::PickAvatarSurface(const Vector2& pos, int* face, Ve
     if (!PickElement(pos, PickAvatar, region, camera) || !cloth) return -1;
     Vector3 eye, dir;
     EyeRay(*camera, pos, eye, dir);
-    return cloth->RayHitCollisionBody(eye, dir, face, weights);
+    int32_t triangle = -1;
+    Vector3 barycentric;
+    const uint32_t body = cloth->PickCollider(eye, dir, triangle, barycentric);
+    if (body == UINT32_MAX) return -1;
+    if (face) *face = triangle;
+    if (weights) *weights = barycentric;
+    return int(body);
 }
 
 bool AvatarWindowPickingBase::HoverClothVertex(const Vector2& pos, Camera* camera)

@@ -146,7 +146,7 @@ void QtView3D::PlaceWaitingGraphic(const Vector2& pos)
                                       true, width, height)) {
         const int viewHeight = camera ? camera->viewport[3] : 0;
         const Vector2 at =
-            cloth->PatternPositionAtWindowPoint(pos, viewHeight, dynamic_cast<Pattern*>(shape));
+            cloth->WindowPointToPattern2D(pos, viewHeight, dynamic_cast<Pattern*>(shape));
         editor->AddPrintTexture(shape, file, width, height, at, true);
         mainFrame->ShowElementProperties(shape);
     }

@@ -238,12 +238,12 @@ TEST_F(Lifecycle, RefreshedStatesKeepFrozenPatternsFrozenAndInactive)
     b->active = true; // a state the refresh must not keep
     a->active = false;
     cloth->built = true;
-    cloth->ApplyPatternStates(false);
+    cloth->RefreshPatternStates(false);
     EXPECT_TRUE(cloth->built);
     EXPECT_TRUE(b->frozen);
     EXPECT_FALSE(b->active);
     EXPECT_FALSE(a->active);
-    cloth->ApplyPatternStates(true);
+    cloth->RefreshPatternStates(true);
     EXPECT_FALSE(cloth->built);
 }
 

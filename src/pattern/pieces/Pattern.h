@@ -94,6 +94,9 @@ public:
     // Listed by the library's current cloth controller; listed with a link
     // to another controller (or none) fails an internal check.
     bool IsInClothController();
+    // The render shapes of its thick lines and those of its inner shapes
+    // shown in 3D or not; the outline draw reads shownIn3D.
+    void SetLinesShownIn3D(bool shown);
     // Each push sends the value to the pattern's solver triangles through
     // the linked controller (the argument only names the caller's), and
     // only while that controller's simulation is built and the pattern is

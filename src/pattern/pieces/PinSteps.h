@@ -34,6 +34,13 @@ public:
                                      const std::vector<SelectionSnapshot>& after,
                                      const PinList& addedPins) = 0;
     virtual void RecordReleaseAllPins(const PinListChange& change) = 0;
+    // Pins held on the avatar or let go, in parallel lists (a pattern once
+    // per pin); positions: each particle's place before the attach.
+    virtual void RecordAttachPins(const std::vector<Pattern*>& patterns, const PinList& pins,
+                                  const std::vector<Vector3>& positions)
+    {
+    }
+    virtual void RecordDetachPins(const std::vector<Pattern*>& patterns, const PinList& pins) {}
 
 protected:
     ~PinSteps() = default;

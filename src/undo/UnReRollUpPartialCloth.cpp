@@ -1,0 +1,50 @@
+#include "undo/UnReRollUpPartialCloth.h"
+
+#include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "pattern/pieces/Pattern.h"
+
+namespace Sartorine {
+
+void UnReRollUpPartialCloth::Undo(Editor2D* editor)
+{
+    SwapSyncFlag(editor);
+    Exchange();
+}
+
+void UnReRollUpPartialCloth::Redo(Editor2D* editor)
+{
+    // Both directions exchange the sync flag, so that undo then redo leaves
+    // the editor's flag as it was.
+    SwapSyncFlag(editor);
+    Exchange();
+}
+
+void UnReRollUpPartialCloth::Exchange()
+{
+    if (particles.empty()) return;
+    auto* cloth = dynamic_cast<ClothController*>(CurrentGarment());
+    if (!cloth) {
+        stAssert(false, "UndoFunctions", 7460);
+        return;
+    }
+    cloth->SelectParticles(particles);
+    std::swap(cloth->pickedParticle, pickedParticle);
+    std::set<uint32_t> touched;
+    size_t rank = 0;
+    for (const Particle& particle : particles) {
+        Pattern* p = cloth->ListedPattern(particle.first);
+        if (rank >= storedPositions.size()) break;
+        Vector3& stored = storedPositions[rank++];
+        if (!p || !p->Mesh3D::vertices || particle.second >= p->Mesh3D::vertexCount) continue;
+        std::swap(p->Mesh3D::vertices[particle.second], stored);
+        touched.insert(uint32_t(particle.first));
+    }
+    // The particles take the exchanged places too, or the next step would
+    // bring the cloth's own ones back.
+    for (uint32_t i : touched) cloth->SyncPatternVerticesToCloth(i, false, true);
+    if (cloth->HasRenderShapes()) cloth->UpdateRenderMeshes();
+    cloth->ResetMotion();
+}
+
+} // namespace Sartorine

@@ -1,0 +1,341 @@
+// The 3D garment commands on the sewn rectangles above the sphere: pins
+// held on the sphere and let go with their undo steps, the superimpose over
+// and under, and the roll-up with its record.
+#include "SphereDrape.h"
+
+#include "cloth/TracePoint.h"
+#include "core/DialogMessageBox.h"
+#include "core/GroundTriangle.h"
+#include "sewing/Pin.h"
+#include "undo/UnReAttachPins.h"
+#include "undo/UnReRollUpPartialCloth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+class Garment3DCommands : public VstTest::SphereDrape {
+protected:
+    void Build() { garment->BuildSimulationData(std::vector<Mesh*>(garment->colliders)); }
+
+    // A pin at the left pattern's vertex, selected alone.
+    Pin* SelectedPinAt(uint32_t vertex)
+    {
+        garment->CreatePinsForSelection({{0, vertex}});
+        Pin* pin = garment->FindPinAtParticle({0, vertex});
+        EXPECT_NE(pin, nullptr);
+        gLibrary.DeselectAll();
+        if (pin) pin->Select();
+        return pin;
+    }
+
+    // The left pattern's vertex nearest to the point above the sphere's top.
+    uint32_t LeftVertexNear(float x, float z) const
+    {
+        uint32_t best = 0;
+        float d = 1e30f;
+        for (uint32_t v = 0; v < left->Mesh3D::vertexCount; ++v) {
+            const float e = std::hypot(left->vertices[v].x - x, left->vertices[v].z - z);
+            if (e < d) {
+                d = e;
+                best = v;
+            }
+        }
+        return best;
+    }
+
+    size_t Steps() const { return editor.undoStack.size(); }
+};
+
+TEST_F(Garment3DCommands, AttachedPinsHoldTheirParticlesOnTheSphereUntilLetGo)
+{
+    BuildSewnGarment();
+    Build();
+    ASSERT_TRUE(garment->HasSimulationData());
+    const uint32_t v = LeftVertexNear(-60.0f, 0.0f);
+    Pin* pin = SelectedPinAt(v);
+    ASSERT_NE(pin, nullptr);
+    const Vector3 before = left->vertices[v];
+    const int i = ParticleOf(0, v);
+    ASSERT_GE(i, 0);
+    const float half = 0.5f * left->GetSimulationThickness();
+
+    const size_t steps = Steps();
+    garment->AttachSelectedPinsToAvatar();
+    ASSERT_EQ(Steps(), steps + 1);
+    ASSERT_TRUE(pin->attached);
+    EXPECT_EQ(pin->bodyIndex, 0);
+    EXPECT_EQ(pin->bodyTriangleCount, int32_t(sphere.triangleCount));
+    // On the sphere's surface, half the thickness off it.
+    const Vector3 onSphere = sphere.PointOnTriangle(uint32_t(pin->triangle), pin->weights.x, pin->weights.y,
+                                                    pin->weights.z, half);
+    EXPECT_EQ(left->vertices[v], onSphere);
+    EXPECT_NEAR(pin->weights.x + pin->weights.y + pin->weights.z, 1.0f, 1e-5f);
+    EXPECT_LT(left->vertices[v].Length(), VstTest::ClothDropScene::kRadius + 10.0f);
+    EXPECT_EQ(garment->positions[size_t(i)], left->vertices[v]);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, &sphere);
+    EXPECT_EQ(garment->constraintKinds[size_t(i)], DeforSartor::FixedConstraint);
+
+    // Undo after the cloth moved: the particle is back where it was.
+    left->vertices[v] = left->vertices[v] + Vector3(0.0f, 5.0f, 0.0f);
+    editor.Undo();
+    EXPECT_FALSE(pin->attached);
+    EXPECT_EQ(left->vertices[v], before);
+    EXPECT_EQ(garment->positions[size_t(i)], before);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, nullptr);
+    editor.Redo();
+    EXPECT_TRUE(pin->attached);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, &sphere);
+    const Vector3 held = left->vertices[v];
+
+    // Letting go keeps the particle fixed where it is.
+    garment->DetachSelectedPinsFromAvatar();
+    ASSERT_EQ(Steps(), steps + 2);
+    EXPECT_FALSE(pin->attached);
+    EXPECT_EQ(left->vertices[v], held);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, nullptr);
+    EXPECT_EQ(garment->constraintKinds[size_t(i)], DeforSartor::FixedConstraint);
+    // Its undo attaches again by a fresh search.
+    editor.Undo();
+    EXPECT_TRUE(pin->attached);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, &sphere);
+
+    // Nothing left to let go: the "all" form records nothing, the selected
+    // form an empty step.
+    editor.Redo();
+    const size_t now = Steps();
+    garment->DetachAllPinsFromAvatar();
+    EXPECT_EQ(Steps(), now);
+    garment->DetachSelectedPinsFromAvatar();
+    EXPECT_EQ(Steps(), now + 1);
+}
+
+TEST_F(Garment3DCommands, TheNearestBodyIsTheFirstOfEqualsAndNeverTheFloor)
+{
+    BuildSewnGarment();
+    SkinMesh twin;
+    VstTest::BuildDropSphere(twin);
+    GroundTriangle floor;
+    Build();
+    const uint32_t v = LeftVertexNear(-60.0f, 0.0f);
+    Pin* pin = SelectedPinAt(v);
+    ASSERT_NE(pin, nullptr);
+    const Vector3 before = left->vertices[v];
+
+    struct Case {
+        const char* name;
+        std::vector<Mesh*> colliders;
+        bool attached;
+        int32_t body;
+    };
+    const Case cases[] = {
+        {"no body", {}, false, 0},
+        {"only the floor", {&floor}, false, 0},
+        {"the first of two equal bodies, after the floor", {&floor, &sphere, &twin}, true, 1},
+    };
+    // A pin whose vertex is not in the mesh is passed over.
+    Pin outside;
+    outside.vertex = int32_t(left->Mesh3D::vertexCount) + 5;
+    left->pins.push_back(&outside);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        garment->colliders = k.colliders;
+        left->vertices[v] = before;
+        pin->attached = false;
+        const size_t steps = Steps();
+        garment->AttachAllPinsToAvatar();
+        EXPECT_EQ(pin->attached, k.attached);
+        EXPECT_EQ(Steps(), steps + (k.attached ? 1 : 0));
+        if (k.attached) EXPECT_EQ(pin->bodyIndex, k.body);
+        if (!k.attached) EXPECT_EQ(left->vertices[v], before);
+        garment->AttachSelectedPinsToAvatar();
+        EXPECT_EQ(Steps(), steps + (k.attached ? 2 : 1)); // recorded, even empty
+        EXPECT_FALSE(outside.attached);
+    }
+    left->pins.elements.pop_back();
+    garment->colliders = {&sphere};
+}
+
+TEST_F(Garment3DCommands, RedoBindsToTheBodyItFoundAgainNotTheFirstCounts)
+{
+    BuildSewnGarment();
+    Build();
+    const uint32_t v = LeftVertexNear(-60.0f, 0.0f);
+    Pin* pin = SelectedPinAt(v);
+    ASSERT_NE(pin, nullptr);
+    garment->AttachSelectedPinsToAvatar();
+    ASSERT_TRUE(pin->attached);
+    editor.Undo();
+    // A finer body takes the sphere's place before the redo.
+    SkinMesh finer;
+    VstTest::BuildDropSphere(finer, VstTest::ClothDropScene::kRadius, 96, 48);
+    garment->colliders = {&finer};
+    editor.Redo();
+    ASSERT_TRUE(pin->attached);
+    EXPECT_EQ(pin->bodyTriangleCount, int32_t(finer.triangleCount));
+    EXPECT_EQ(pin->bodyVertexCount, int32_t(finer.vertexCount));
+    // A rebuild binds the pin to that body.
+    garment->ResetSimulationData();
+    Build();
+    const int i = ParticleOf(0, v);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, &finer);
+    // A body of other counts: still attached, but bound to nothing.
+    garment->colliders = {&sphere};
+    garment->ResetSimulationData();
+    Build();
+    EXPECT_TRUE(pin->attached);
+    EXPECT_EQ(garment->vertices[size_t(ParticleOf(0, v))].solid, nullptr);
+    garment->colliders = {&sphere};
+}
+
+// The right rectangle folded over the left one along the seam, 20 mm above
+// it, as a user would turn it before laying it on.
+void FoldRightOverLeft(Pattern* right)
+{
+    Vector2 low(1e30f, 1e30f);
+    for (const Vector2& q : right->positions) low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+        const Vector2 q = right->positions[v] - low;
+        right->vertices[v] = Vector3(-5.0f - q.x, 370.0f, 200.0f - q.y);
+    }
+}
+
+TEST_F(Garment3DCommands, SuperimposeLaysThePatternOverOrUnderItsNeighbour)
+{
+    BuildSewnGarment();
+    FoldRightOverLeft(right);
+    Build();
+    gLibrary.DeselectAll();
+    right->Select();
+    const std::vector<Vector3> folded = Positions(right), flat = Positions(left);
+    const float s = 0.5f * (left->GetSimulationThickness() + right->GetSimulationThickness());
+    for (const bool under : {false, true}) {
+        SCOPED_TRACE(under ? "under" : "over");
+        if (!right->IsSelected()) right->Select();
+        if (!garment->HasSimulationData()) Build();
+        const int steps = editor.currentUndoIndex;
+        garment->Superimpose(under);
+        EXPECT_EQ(editor.currentUndoIndex, steps + 1);
+        // Every vertex on the flat neighbour, half the thicknesses off it,
+        // straight over (or under) where it lay folded.
+        for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+            ASSERT_NEAR(right->vertices[v].y, kHeight + (under ? -s : s), 1e-3f) << v;
+            ASSERT_NEAR(right->vertices[v].x, folded[v].x, 1e-2f) << v;
+            ASSERT_NEAR(right->vertices[v].z, folded[v].z, 1e-2f) << v;
+        }
+        EXPECT_EQ(Positions(left), flat);
+        const int i = ParticleOf(1, 0);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(garment->positions[size_t(i)], right->vertices[0]);
+        // Draped a while, it stays on its side of the neighbour: above (or
+        // below) the nearest vertex of the neighbour; the seam pulls its own
+        // vertices onto their partners.
+        DeforSartorProperties properties;
+        garment->StepN(DeforSartor::StepWithGravity, 12, properties.timeStep, &properties);
+        int wrongSide = 0;
+        for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+            if (std::find(rightSide.begin(), rightSide.end(), v) != rightSide.end()) continue;
+            const Vector3 x = right->vertices[v];
+            const Vector3 below = left->vertices[LeftVertexNear(x.x, x.z)];
+            if ((x.y - below.y) * (under ? -1.0f : 1.0f) <= 0.0f) ++wrongSide;
+        }
+        EXPECT_EQ(wrongSide, 0);
+        // One undo puts every position back.
+        editor.Undo();
+        EXPECT_EQ(Positions(right), folded);
+        std::copy(flat.begin(), flat.end(), left->vertices.get());
+        garment->ResetSimulationData();
+    }
+}
+
+TEST_F(Garment3DCommands, SuperimposeLeavesWhatItCannotLayAndSaysSoOnce)
+{
+    BuildSewnGarment();
+    FoldRightOverLeft(right);
+    Build();
+    const std::vector<Vector3> folded = Positions(right);
+    QStringList shown;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { shown << box.GetText(); });
+
+    // Nothing selected: only the undo step.
+    gLibrary.DeselectAll();
+    size_t steps = Steps();
+    garment->Superimpose(false);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Positions(right), folded);
+    // Both selected: no unselected neighbour, nothing changes.
+    right->Select();
+    left->Select();
+    garment->Superimpose(false);
+    EXPECT_EQ(Positions(right), folded);
+    EXPECT_TRUE(shown.isEmpty());
+    left->Deselect();
+
+    // A seam side of one vertex gives nothing to lay the pattern from.
+    const std::vector<uint32_t> first = seam->firstLine.MeshVertexIndices;
+    const std::vector<uint32_t> second = seam->secondLine.MeshVertexIndices;
+    seam->firstLine.MeshVertexIndices.resize(1);
+    seam->secondLine.MeshVertexIndices.resize(1);
+    steps = Steps();
+    garment->Superimpose(false);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Positions(right), folded);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("A pattern could not be laid onto the patterns it is sewn to.")});
+    seam->firstLine.MeshVertexIndices = first;
+    seam->secondLine.MeshVertexIndices = second;
+    DialogMessageBox::SetPresenter(kept);
+}
+
+TEST_F(Garment3DCommands, RollUpMirrorsTheSelectionAndItsRecordIsItsOwnInverse)
+{
+    BuildSewnGarment();
+    Build();
+    // A strip of the left pattern along its outer side.
+    std::set<std::pair<int, uint32_t>> strip;
+    Vector3 centre;
+    for (uint32_t v = 0; v < left->Mesh3D::vertexCount; ++v)
+        if (left->vertices[v].x < -200.0f) {
+            strip.insert({0, v});
+            centre += left->vertices[v];
+        }
+    ASSERT_GE(strip.size(), 10u);
+    centre = centre * (1.0f / float(strip.size()));
+    garment->SelectParticles(strip);
+    const std::vector<Vector3> before = Positions(left);
+    garment->RollUpSelectedParticles(Vector3(0, 1, 0), 3.1415927f, Vector3(0, 0, 1), centre);
+    for (const auto& [p, v] : strip) {
+        EXPECT_NEAR(left->vertices[v].x, 2.0f * centre.x - before[v].x, 1e-3f) << v;
+        EXPECT_EQ(left->vertices[v].y, before[v].y) << v;
+        EXPECT_NEAR(left->vertices[v].z, before[v].z, 1e-3f) << v;
+        EXPECT_EQ(garment->positions[size_t(ParticleOf(0, v))], left->vertices[v]);
+    }
+    const std::vector<Vector3> rolled = Positions(left);
+
+    UnReRollUpPartialCloth record(&editor);
+    record.particles = strip;
+    for (const auto& [p, v] : strip) record.storedPositions.push_back(before[v]);
+    // The sync flag turned since the record was made: undo then redo must
+    // leave it as it is now.
+    editor.syncFlag = !editor.syncFlag;
+    const bool flag = editor.syncFlag;
+    record.Undo(&editor);
+    EXPECT_NE(editor.syncFlag, flag);
+    EXPECT_EQ(Positions(left), before);
+    record.Redo(&editor);
+    EXPECT_EQ(Positions(left), rolled);
+    EXPECT_EQ(editor.syncFlag, flag);
+    record.Undo(&editor);
+    EXPECT_EQ(Positions(left), before);
+    editor.syncFlag = !editor.syncFlag;
+    EXPECT_EQ(garment->positions[size_t(ParticleOf(0, strip.begin()->second))], before[strip.begin()->second]);
+}
+
+} // namespace
