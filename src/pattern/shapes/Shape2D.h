@@ -32,7 +32,9 @@
 #include <type_traits>
 #include <vector>
 
+class QColor;
 class QPainter;
+class QStringList;
 class QXmlStreamWriter;
 
 namespace Sartorine {
@@ -437,6 +439,46 @@ public:
     // The same text into a caller's buffer (no allocation, for the frame's
     // drawing); the buffer is returned.
     static const char* FormatLineLength(float millimetres, char* out, size_t size);
+    // The grey arrow head of a comment leader: a triangle with its tip at
+    // `to`, `length` long along from-to and `width` wide at its base (local
+    // coordinates, inside the shape's pushed matrix).
+    void DrawLeaderArrowHead(const Vector2& from, const Vector2& to, float length, float width);
+    // A comment leader's sketch stroke: its lines and points but the first
+    // (under the note) in grey, and the arrow head at its tip; nothing when
+    // it points into the current note.
+    void DrawCommentLeader(int flags);
+    // The transform box of a selected shape (black), then the children's
+    // overlays; nothing for an inner shape of an entirely selected pattern,
+    // whose own box covers it. The mode forms take the pattern window's
+    // camera and draw nothing without an editor.
+    virtual void DrawOverlayGL(const Camera& camera);
+    void DrawOverlayGL(int mode) override;
+    // The box of a selected or hovered shape (hover colour when hovered).
+    virtual void DrawOverlayPainter(QPainter* painter, const Camera& camera);
+    void DrawOverlayPainter(QPainter* painter, int mode) override;
+    // The outline lines that lie on the pattern's 3D mesh as strips through
+    // the positions (indexed by mesh vertex), one unit towards the viewer
+    // with `offset`: in the line colour, or pink when highlighted; in the
+    // current colour, and only for a hole when offset; and their length
+    // labels in the current colour.
+    void DrawLinesOnMesh3D(const Vector3* positions, bool offset, bool highlight) const;
+    void DrawOutlineOnMesh3D(const Vector3* positions, bool offset) const;
+    void DrawLineLengths3D(const Vector3* positions) const;
+    // Every outline point's index field becomes 1 when the point or a
+    // selected line ending at it is selected, else 0 (the pattern window
+    // reads the marks at once; PointList::UpdateIndices writes positions
+    // back).
+    void MarkSelectedPoints();
+    // The sketch stroke: line type 0 normal, 1 dotted, named by the items;
+    // colour without alpha; width in the display unit, a width under 1 mm
+    // being ignored.
+    void SetLineType(int type) { LineType = type; }
+    int GetLineType() const { return LineType; }
+    static QStringList GetLineTypeItems();
+    void SetStrokeColor(const QColor& colour);
+    QColor GetStrokeColor() const;
+    void SetStrokeWidthInUnits(float width);
+    float GetStrokeWidthInUnits() const;
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);
