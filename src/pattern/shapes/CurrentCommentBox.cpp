@@ -5,12 +5,14 @@ namespace Sartorine {
 namespace {
 // Constant-initialised: the store may install its lookup from its own static
 // constructor whatever the order of initialisation.
-bool (*installedCommentBox)(Vector2&, Vector2&) = nullptr;
+CommentBoxLookup installedCommentBox = nullptr;
 } // namespace
 
-void SetCurrentCommentBoxLookup(bool (*lookup)(Vector2& min, Vector2& max))
+CommentBoxLookup SetCurrentCommentBoxLookup(CommentBoxLookup lookup)
 {
+    const CommentBoxLookup before = installedCommentBox;
     installedCommentBox = lookup;
+    return before;
 }
 
 bool CurrentCommentBox(Vector2& min, Vector2& max)

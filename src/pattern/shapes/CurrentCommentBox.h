@@ -11,7 +11,9 @@ namespace Sartorine {
 
 // The lookup fills the box's lower-left and upper-right corners and answers
 // whether there is a current note; null makes CurrentCommentBox answer false.
-void SetCurrentCommentBoxLookup(bool (*lookup)(Vector2& min, Vector2& max));
+// Answers the lookup installed before.
+using CommentBoxLookup = bool (*)(Vector2& min, Vector2& max);
+CommentBoxLookup SetCurrentCommentBoxLookup(CommentBoxLookup lookup);
 bool CurrentCommentBox(Vector2& min, Vector2& max);
 
 } // namespace Sartorine

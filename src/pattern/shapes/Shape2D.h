@@ -40,6 +40,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class SeamLinePairList;
+class DeforSartorSpring;
 
 class Camera;
 class GarmentLink;
@@ -479,6 +480,57 @@ public:
     QColor GetStrokeColor() const;
     void SetStrokeWidthInUnits(float width);
     float GetStrokeWidthInUnits() const;
+
+    // --- Line properties of the selected lines (Shape2DLineProperties.cpp).
+    // The selected lines, in outline order: selected here or at the same
+    // index in the twin. The i-th value of every vector below is the i-th
+    // selected line's; a pattern's forms run on its inner shapes too (its
+    // values first, then each inner shape's in list order). Strength shows
+    // stored / 1,000,000 and ratio percent, both truncated; the length is
+    // one value, the selected lines' total rest length in the display unit
+    // (none without a selected line). The vector setters take values from
+    // the front (one per selected line, one for the length) and consume them;
+    // the lines past the values stay. Length and ratio setters give a shape's
+    // lines the ratio that makes their total rest length the value; a length
+    // change over selected lines of total length 1e-5 mm or less is refused.
+    // The running cloth follows at once when the owning pattern's controller
+    // is the current one and has simulation data; otherwise only the lines
+    // change and the next build applies them.
+    void CollectSelectedLines(std::vector<Line*>& out);
+    virtual std::vector<bool> GetSelectedLineElastic();
+    virtual std::vector<int> GetSelectedLineStrength();
+    virtual std::vector<float> GetSelectedLineLength();
+    virtual std::vector<int> GetSelectedLineRatio();
+    virtual void SetSelectedLineElastic(bool value);
+    virtual void SetSelectedLineElasticValues(std::vector<bool> values);
+    virtual void SetSelectedLineStrength(int value);
+    virtual void SetSelectedLineStrengthValues(std::vector<int> values);
+    virtual void SetSelectedLineLength(float value);
+    virtual void SetSelectedLineLengthValues(std::vector<float> values);
+    virtual void SetSelectedLineRatio(int percent);
+    virtual void SetSelectedLineRatioValues(std::vector<int> percents);
+    // Stored strengths and ratio fractions, one per selected line from the
+    // front, then the cloth refresh.
+    void ApplyStrengthValues(std::vector<float> values);
+    void ApplyRatioValues(std::vector<float> values);
+    // The selected lines' total length under the world matrix, without
+    // their ratios.
+    float GetSelectedLinesLength();
+    // The controller's pass over the garment: the shape's outline lines
+    // leave their elastic targets, then write their values into the springs
+    // (positions: the pattern's 2D mesh).
+    void ResetElasticVertices(std::vector<DeforSartorSpring>* springs);
+    void ApplyLinePropertiesToCloth(const std::vector<Vector2>& positions,
+                                    std::vector<DeforSartorSpring>* springs);
+    // The owning pattern's controller when it is the current one with
+    // simulation data, else null.
+    GarmentLink* CurrentSimulatingController();
+    // The fold shows in the render mesh; the render meshes of the current
+    // garment follow unless the cloth is due to be rebuilt (update level
+    // 7). The inner-shape form acts on kind 17 only.
+    void SetFoldRendering(bool value);
+    void SetInnerShapeFoldRendering(bool value);
+    // --- end of line properties
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);

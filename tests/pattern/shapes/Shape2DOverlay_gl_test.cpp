@@ -55,7 +55,7 @@ TEST(ShapeOverlayGL, CommentLeaderArrowHeadAndItsNote)
 {
     VstTest::GLTestContext gl(64, 64);
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-    SetCurrentCommentBoxLookup(&TestNoteBox);
+    const CommentBoxLookup kept = SetCurrentCommentBoxLookup(&TestNoteBox);
     struct Case {
         const char* name;
         bool anchorInComment, noteShown;
@@ -93,7 +93,7 @@ TEST(ShapeOverlayGL, CommentLeaderArrowHeadAndItsNote)
         EXPECT_EQ(gl.PixelAt(12, 47), QColor(Qt::black));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    SetCurrentCommentBoxLookup(nullptr);
+    SetCurrentCommentBoxLookup(kept);
     noteShown = false;
 }
 
