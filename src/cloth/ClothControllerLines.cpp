@@ -29,7 +29,7 @@ void VisitLines(Pattern& pattern, Visit&& visit)
     }
 }
 
-bool IsSimulated(const Pattern* p) { return p && (p->active || p->frozen); }
+bool IsSimulatedForLines(const Pattern* p) { return p && (p->active || p->frozen); }
 
 // Consecutive entries k - 1 and k of the line's vertex list that its flags
 // mark as joined, as the particles of pattern i; both -1 when either has none.
@@ -94,13 +94,13 @@ void ClothController::ApplyLinePropertiesToSolver()
     // Every target reset before any is applied: a spring shared by two
     // elastic lines keeps the shorter one.
     for (Pattern* p : patterns) {
-        if (!IsSimulated(p)) continue;
+        if (!IsSimulatedForLines(p)) continue;
         p->ResetElasticVertices(&springs);
         for (Shape2D* inner : p->innerShapes)
             if (inner) inner->ResetElasticVertices(&springs);
     }
     for (Pattern* p : patterns) {
-        if (!IsSimulated(p)) continue;
+        if (!IsSimulatedForLines(p)) continue;
         const std::vector<Vector2>& flat = p->Mesh2D::positions;
         p->ApplyLinePropertiesToCloth(flat, &springs);
         for (Shape2D* inner : p->innerShapes)

@@ -40,6 +40,8 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class SeamLinePairList;
+class SeamLinePair;
+class ParametricLineForUndo;
 class DeforSartorSpring;
 
 class Camera;
@@ -531,6 +533,43 @@ public:
     void SetFoldRendering(bool value);
     void SetInnerShapeFoldRendering(bool value);
     // --- end of line properties
+
+    // --- Splitting a line and inserting points on the hovered line
+    // (Shape2DInsertPoints.cpp). SplitLine appends to `pieces` the lines
+    // from the line's start through the new points (ordered from the start,
+    // on the line) to its end, following the curve as its type allows: a
+    // curve through curve points keeps those strictly inside each piece and
+    // more than 0.55 (world) from its ends; a quadratic curve's pieces take
+    // the controls where the tangent at each point meets the two legs; any
+    // other type splits straight. The shape's lists are not touched.
+    void SplitLine(Line& line, PointList& newPoints, LineList& pieces);
+    // The insertion preview (GL, world coordinates): a marker at every
+    // pending position (or the hovered position) and the lengths the split
+    // leaves. No allocation: it is drawn every frame while hovering.
+    void DrawInsertionPreview(const Vector3& colour);
+    // The two lengths the hovered position splits the hovered line into
+    // (world mm); -1 and -1 without a hovered line.
+    void GetHoverSplitLengths(float& first, float& second) const;
+    // No new point would lie within 0.55 (world) of the hovered line's
+    // ends.
+    bool CanInsertPendingPoints();
+    // Replaces the hovered line by its pieces through new points at the
+    // pending positions (the hovered position when there are none, which
+    // is then added to them): the points go after the line's start point,
+    // the pieces in its place, its notches to the nearest piece. The new
+    // points and lines are appended to the lists; the replaced line is kept
+    // (undo data refers to it).
+    void InsertPendingPoints(PointList& newPoints, LineList& newLines, bool select);
+    // The insertion with its undo data: the snapshot captures the outline
+    // and owns what is made; every seam line (first then second of each
+    // pair), outer-line stitch and thick line with an end on the hovered
+    // line keeps its place along the outline on the new lines, a copy of
+    // its ends from before appended to `undoCopies` (and its pair to
+    // `affectedPairs`) once per end, each pair's stitches rebuilt.
+    void InsertPointsOnHoveredLine(ShapeGeometrySnapshot& snapshot, SeamLinePairList& pairs,
+                                   std::vector<ParametricLineForUndo>& undoCopies,
+                                   std::vector<SeamLinePair*>& affectedPairs, bool select);
+    // --- end of splitting and inserting
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);

@@ -6,6 +6,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
 #include "scene/ColorScheme.h"
+#include "support/AllocationCount.h"
 #include "support/GLTestContext.h"
 #include "support/PixelNear.h"
 
@@ -159,4 +160,48 @@ TEST(ShapeOverlayGL, SelectedShapeBoxAndTheEntirelySelectedPattern)
     EXPECT_EQ(drawn(*inner), 0);
     EXPECT_GT(drawn(pattern), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The insertion preview: a marker at every pending position (the hovered
+// one without any), grey inside the marker colour, drawn without allocating.
+TEST(ShapeOverlayGL, InsertionPreviewMarkers)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    FillColorScheme();
+    Shape2D shape({{10.5f, 10.5f}, {50.5f, 10.5f}, {50.5f, 50.5f}, {10.5f, 50.5f}}, nullptr, true, false,
+                  false);
+    const Vector3 marker(1.0f, 0.0f, 0.0f);
+    struct Case {
+        const char* name;
+        std::vector<Vector2> pending;
+        std::vector<Vector2> expected;
+    };
+    const Case cases[] = {
+        {"the hovered position", {}, {{20.5f, 30.5f}}},
+        {"every pending position", {{40.5f, 20.5f}, {40.5f, 44.5f}}, {{40.5f, 20.5f}, {40.5f, 44.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shape.HoveredPosition = Vector2(20.5f, 30.5f);
+        shape.PendingInsertPositions = c.pending;
+        gl.BeginFrame(Qt::black);
+        glDisable(GL_BLEND);
+        glDisable(GL_POINT_SMOOTH);
+        shape.DrawInsertionPreview(marker);
+        int markers = 0;
+        for (const Vector2& p : c.expected) {
+            const int x = int(p.x), y = int(p.y);
+            EXPECT_TRUE(VstTest::PixelNear(gl.PixelAt(x, y), 199, 199, 199));
+            EXPECT_TRUE(VstTest::PixelNear(gl.PixelAt(x + 3, y), 255, 0, 0));
+            EXPECT_EQ(gl.PixelAt(x + 6, y), QColor(Qt::black));
+            ++markers;
+        }
+        EXPECT_EQ(CountNot(gl, Qt::black), markers * 64);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    if (VstTest::kCountsAllocations) {
+        shape.DrawInsertionPreview(marker);
+        EXPECT_EQ(VstTest::CountAllocations([&] { shape.DrawInsertionPreview(marker); }), 0);
+    }
 }
