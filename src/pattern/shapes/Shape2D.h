@@ -42,6 +42,7 @@ namespace Sartorine {
 class SeamLinePairList;
 class SeamLinePair;
 class ParametricLineForUndo;
+class ParametricLine;
 class DeforSartorSpring;
 
 class Camera;
@@ -570,6 +571,34 @@ public:
                                    std::vector<ParametricLineForUndo>& undoCopies,
                                    std::vector<SeamLinePair*>& affectedPairs, bool select);
     // --- end of splitting and inserting
+
+    // --- Merging the two lines at a point (Shape2DMergeLines.cpp).
+    // MergeLinesAtPoint: the line ending at the point and the one starting
+    // there give way to one curve through their control points and the
+    // point, from the first's start to the second's end (appended to
+    // `merged`; the two old lines to `removed`, neither deleted); the point
+    // leaves the outline, the old lines' notches go to the curve. False,
+    // with nothing changed, at the ends of an open outline or without both
+    // lines. No trial, no seams.
+    bool MergeLinesAtPoint(Point* point, LineList& merged, std::vector<Line*>& removed);
+    // The merge at the hovered point with its trial: refused (false,
+    // nothing changed, nothing appended) without a hovered point, without
+    // an owning pattern, or when a copy of the pattern merged the same way
+    // fails the validity check (its messages shown). Otherwise every seam
+    // end on the two old lines moves onto the merged line without a jump
+    // along the outline (a line's range mapped onto [0, m] or [m, 1], m
+    // the point's parameter on it); outer-line stitches and thick lines are
+    // not re-attached. Appends one entry of undo data to the first three
+    // lists (the point and line lists as they were, and the owning list of
+    // the merged line, which the caller takes over) and one per moved seam
+    // end to the last four.
+    bool MergeLinesAtHoveredPoint(SeamLinePairList& pairs, std::vector<PointList>& pointsBefore,
+                                  std::vector<LineList>& linesBefore,
+                                  std::vector<LineList*>& mergedLines,
+                                  std::vector<ParametricLine*>& movedSeamLines,
+                                  std::vector<Line*>& oldLines, std::vector<float>& oldParameters,
+                                  std::vector<bool>& movedStarts);
+    // --- end of merging
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);
