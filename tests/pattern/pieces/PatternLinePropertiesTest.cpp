@@ -26,14 +26,16 @@ std::unique_ptr<Shape2D> Rectangle()
 
 class DisplayUnitScope {
 public:
-    explicit DisplayUnitScope(int unit)
+    explicit DisplayUnitScope(int unit) : kept_(InstalledDrawing())
     {
+        if (kept_) context_ = *kept_;
         context_.displayUnit = unit;
         SetDrawContext(&context_);
     }
-    ~DisplayUnitScope() { SetDrawContext(nullptr); }
+    ~DisplayUnitScope() { SetDrawContext(kept_); }
 
 private:
+    DrawContext* kept_;
     DrawContext context_;
 };
 

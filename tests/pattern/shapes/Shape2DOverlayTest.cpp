@@ -32,17 +32,19 @@ float MmPer(int unit)
     return table[unit];
 }
 
-// The display unit while the test runs; the default context afterwards.
+// The display unit while the test runs; the installed context afterwards.
 class DisplayUnit {
 public:
-    explicit DisplayUnit(int unit)
+    explicit DisplayUnit(int unit) : kept_(InstalledDrawing())
     {
+        if (kept_) context_ = *kept_;
         context_.displayUnit = unit;
         SetDrawContext(&context_);
     }
-    ~DisplayUnit() { SetDrawContext(nullptr); }
+    ~DisplayUnit() { SetDrawContext(kept_); }
 
 private:
+    DrawContext* kept_;
     DrawContext context_;
 };
 
