@@ -4,6 +4,7 @@
 // insertion preview drawn every frame while hovering (with its allocations).
 #include "AllocationCounter.h"
 #include "BenchGLContext.h"
+#include "GridGarmentScene.h"
 
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
@@ -150,6 +151,38 @@ void BM_DrawInsertionPreview(benchmark::State& state)
     state.counters["allocations_per_call"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_DrawInsertionPreview)->Unit(benchmark::kMicrosecond);
+
+// A ratio change on 20 selected lines along the bottom row of a simulated
+// grid garment of about 100,000 particles: the lines, then the garment's
+// line properties into the solver once.
+void BM_SetSelectedLineRatio(benchmark::State& state)
+{
+    VstBench::GridGarmentScene scene(316, 0, kView);
+    Pattern* p = scene.cloth->patterns[0];
+    p->clothController = scene.cloth;
+    std::vector<std::unique_ptr<Line>> lines;
+    for (uint32_t i = 0; i < 20; ++i) {
+        auto line = std::make_unique<Line>();
+        for (uint32_t v = 15 * i; v <= 15 * i + 15; ++v) {
+            line->meshVertices.push_back(v);
+            line->meshVertexFlags.push_back(true);
+        }
+        line->selected = true;
+        line->elastic = true;
+        p->Lines.push_back(line.get());
+        lines.push_back(std::move(line));
+    }
+    scene.cloth->ApplyElasticLineRestLengths();
+    int percent = 50;
+    for (auto _ : state) {
+        p->SetSelectedLineRatio(percent);
+        percent = percent == 50 ? 60 : 50;
+    }
+    state.counters["particles"] = double(p->Mesh3D::vertexCount);
+    state.counters["springs_on_lines"] = double(lines[0]->springIndices.size() * lines.size());
+    p->Lines.Clear(false);
+}
+BENCHMARK(BM_SetSelectedLineRatio)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
