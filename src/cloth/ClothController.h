@@ -290,6 +290,7 @@ public:
     void AssignInternalLineBendingWings();
     // The elastic marks and line values sent to the solver again.
     void ApplyLinePropertiesToSolver();
+    void ReapplyLineProperties() override { ApplyLinePropertiesToSolver(); }
     // The sub-layer records become the solver's collision groups.
     void ApplySubLayers();
     // One list per controller pattern, in pattern order (an existing list of
@@ -488,7 +489,7 @@ public:
     void SetThickFlagOnRenderShapes(bool thick);
     // The crease split of every flat pattern's render shape along its folded
     // internal shapes (ClothControllerCrease.cpp).
-    void RefreshPatternRenderMeshes();
+    void RefreshPatternRenderMeshes() override;
 
     // ---- Overlays on the cloth (ClothControllerOverlays.cpp)
     // The mesh's vertices bound to the pattern's 3D mesh, in the layout the

@@ -90,19 +90,20 @@ void ClothController::ApplyElasticLineRestLengths()
 void ClothController::ApplyLinePropertiesToSolver()
 {
     for (DeforSartorSpring& s : springs) s.elastic = false;
+    // Every target reset before any is applied: a spring shared by two
+    // elastic lines keeps the shorter one.
     for (Pattern* p : patterns) {
         if (!(p && p->IsSimulated())) continue;
-        VisitLines(*p, [&](Line& line, bool) { line.ResetElasticSprings(&springs); });
+        p->ResetElasticVertices(&springs);
+        for (Shape2D* inner : p->innerShapes)
+            if (inner) inner->ResetElasticVertices(&springs);
     }
     for (Pattern* p : patterns) {
         if (!(p && p->IsSimulated())) continue;
         const std::vector<Vector2>& flat = p->Mesh2D::positions;
-        VisitLines(*p, [&](Line& line, bool) {
-            line.SetElastic(line.elastic, &springs);
-            line.SetSeamTaping(flat, line.seamTaping, &springs);
-            line.SetRatio(flat, line.ratio, &springs);
-            line.SetStrength(flat, line.strength, &springs);
-        });
+        p->ApplyLinePropertiesToCloth(flat, &springs);
+        for (Shape2D* inner : p->innerShapes)
+            if (inner) inner->ApplyLinePropertiesToCloth(flat, &springs);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "files/GarmentFileSession.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
+#include "editor/Comment.h"
+#include "pattern/shapes/CurrentCommentBox.h"
 #include "graphics/Text.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
@@ -115,6 +117,17 @@ const bool storeHooksInstalled = [] {
     SetCurrentAnimatedGarmentLookup(
         []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
+    SetCurrentCommentBoxLookup([](Vector2& min, Vector2& max) {
+        auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
+        const Comment* note = sketch ? sketch->currentComment : nullptr;
+        if (!note) return false;
+        min = max = note->worldTopLeft;
+        for (const Vector2& c : {note->worldTopRight, note->worldBottomLeft, note->worldBottomRight}) {
+            min = Vector2(std::min(min.x, c.x), std::min(min.y, c.y));
+            max = Vector2(std::max(max.x, c.x), std::max(max.y, c.y));
+        }
+        return true;
+    });
     SetFabricLibraryLookup([]() -> FabricLibrary* { return &gLibrary.fabricLibrary; });
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());

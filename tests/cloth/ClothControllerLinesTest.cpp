@@ -2,6 +2,8 @@
 // along them (elastic lines shortened by their ratio) and the fold values of
 // the wings across internal lines.
 #include "cloth/ClothController.h"
+#include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/curves/SubLayer.h"
 #include "SmallGarment.h"
 
@@ -151,6 +153,43 @@ TEST_F(Lines, SubLayersBecomeTheSolverCollisionGroups)
     const int32_t groups[3] = {0, -1, 2};
     for (const auto& [key, s] : cloth->patterns.triangleMap)
         EXPECT_EQ(cloth->triangleRecords[size_t(s)].groupId, groups[key.first]);
+}
+
+// A line-property edit reaches the springs of the current garment at once;
+// on another garment only the line changes, and its next pass applies it.
+TEST_F(Lines, LinePropertyEditsReachTheCurrentGarmentOnly)
+{
+    ClothController* const kept = gLibrary.currentClothController;
+    struct Restore {
+        ClothController* kept;
+        ~Restore() { gLibrary.currentClothController = kept; }
+    } restore{kept};
+    Line* line = AddLine(pattern->Lines, {0, 1, 2});
+    line->selected = true;
+    pattern->clothController = cloth.get();
+    cloth->BuildSimulationData({});
+    cloth->ApplyElasticLineRestLengths();
+    ASSERT_EQ(line->springIndices.size(), 2u);
+    const uint32_t spring = line->springIndices[0];
+    for (bool isCurrent : {false, true}) {
+        SCOPED_TRACE(isCurrent);
+        gLibrary.currentClothController = isCurrent ? cloth.get() : nullptr;
+        ASSERT_EQ(CurrentGarment() == cloth.get(), isCurrent);
+        pattern->SetSelectedLineElastic(false);
+        cloth->ApplyLinePropertiesToSolver();
+        pattern->SetSelectedLineElastic(true);
+        EXPECT_TRUE(line->elastic);
+        EXPECT_EQ(cloth->springs[spring].elastic, isCurrent);
+        const int percent = isCurrent ? 40 : 50;
+        const float before = cloth->springs[spring].lineRatio;
+        ASSERT_NE(before, float(percent) / 100.0f);
+        pattern->SetSelectedLineRatio(percent);
+        EXPECT_EQ(line->ratio, float(percent) / 100.0f);
+        EXPECT_EQ(cloth->springs[spring].lineRatio, isCurrent ? float(percent) / 100.0f : before);
+        cloth->ApplyLinePropertiesToSolver();
+        EXPECT_TRUE(cloth->springs[spring].elastic);
+        EXPECT_EQ(cloth->springs[spring].lineRatio, float(percent) / 100.0f);
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kPiF = 3.14159265358979f;
+constexpr float kSetupPi = 3.14159265358979f;
 
 // Index k of edge {a, b} in a triangle: it runs from corner k to k + 1.
 int LocalEdgeIndex(const uint32_t* c, uint32_t a, uint32_t b)
@@ -50,7 +50,7 @@ void FillOffsetTable(uint32_t rows, VisitAll&& visitAll, std::vector<uint32_t>& 
 void DeforSartorTriangle::SetMaterialFrame(const float p0[2], const float p1[2],
                                            const float p2[2], float grainAngle)
 {
-    const float alpha = grainAngle * -kPiF / 180.0f;
+    const float alpha = grainAngle * -kSetupPi / 180.0f;
     float r[3][2];
     Rotate2D(p0[0], p0[1], alpha, r[0][0], r[0][1]);
     Rotate2D(p1[0], p1[1], alpha, r[1][0], r[1][1]);
@@ -250,7 +250,7 @@ uint32_t DeforSartor::FindTriangleEdgeSpring(uint32_t triangle, uint32_t a, uint
 void DeforSartor::ComputeBendingBlend(BendingWing& wing, const Vector3* R, uint32_t from,
                                       uint32_t to, float grainAngle) const
 {
-    const float alpha = grainAngle * -kPiF * 0.005555555f;
+    const float alpha = grainAngle * -kSetupPi * 0.005555555f;
     float fx, fy, tx, ty;
     Rotate2D(R[from].x, R[from].y, alpha, fx, fy);
     Rotate2D(R[to].x, R[to].y, alpha, tx, ty);

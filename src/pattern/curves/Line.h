@@ -266,6 +266,9 @@ public:
     std::vector<Segment*> segments;
     std::vector<ParametricLine*> coveringSeamLines;
     std::vector<AttachedParameter> attachedParameters;
+    // Points a trace of shapes from lines attached along the line, in
+    // order along it; never owning.
+    PointList pointsOnLine;
     float secondListStart = 0.0f;
     float secondListEnd = 0.0f;
 

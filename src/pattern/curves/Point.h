@@ -64,6 +64,9 @@ public:
     uint32_t index = 0; // position in its list (PointList::UpdateIndices)
     bool highlighted = false;
     std::vector<Vector2> sizePositions; // by size number; empty when ungraded
+    // The edges of a trace of shapes from lines that end at the point
+    // (indices into the trace's edge array, ascending).
+    std::vector<int32_t> edgeIndices;
 };
 
 } // namespace Sartorine

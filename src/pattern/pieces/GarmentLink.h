@@ -85,6 +85,14 @@ public:
                                    bool particlesOnly) = 0;
     virtual void SyncFromController() = 0;
 
+    // The line properties (elastic, taping, ratio, strength) of every
+    // simulated pattern go into the solver's springs again from a clean
+    // state; once per edit, however many lines it changed.
+    virtual void ReapplyLineProperties() = 0;
+    // The flat patterns' render meshes split again along their folded inner
+    // shapes.
+    virtual void RefreshPatternRenderMeshes() = 0;
+
     // The render node exists and holds at least one shape; the render shapes
     // of every pattern follow their 3D vertices.
     virtual bool HasRenderShapes() const = 0;

@@ -399,6 +399,37 @@ public:
     // close, holes overlapping, a hole outside, a graphic outside, crossing
     // lines); false at the first that fails, with its message when asked.
     bool CheckValidity(bool showMessage);
+
+    // ---- Line properties over the pattern and its inner shapes, and the
+    // readers of its property page (PatternLineProperties.cpp). Each runs
+    // the shape's form on the pattern, then on every inner shape in list
+    // order: getters give the pattern's values followed by each inner
+    // shape's; vector setters give each shape from the front one value per
+    // selected line (one for the length), so that setting what was read
+    // changes nothing; the cloth is refreshed once per call.
+    void ClearLineMeshData() override;
+    std::vector<bool> GetSelectedLineElastic() override;
+    std::vector<int> GetSelectedLineStrength() override;
+    std::vector<float> GetSelectedLineLength() override;
+    std::vector<int> GetSelectedLineRatio() override;
+    void SetSelectedLineElastic(bool value) override;
+    void SetSelectedLineElasticValues(std::vector<bool> values) override;
+    void SetSelectedLineStrength(int value) override;
+    void SetSelectedLineStrengthValues(std::vector<int> values) override;
+    void SetSelectedLineLength(float value) override;
+    void SetSelectedLineLengthValues(std::vector<float> values) override;
+    void SetSelectedLineRatio(int percent) override;
+    void SetSelectedLineRatioValues(std::vector<int> percents) override;
+    // mm; stored only, the next meshing uses it.
+    float GetParticleDistance() { return particleDistance; }
+    void SetParticleDistance(float value) { particleDistance = value; }
+    // The 2D mesh's quad count as text when it has quads, else its triangle
+    // count; its vertex count; the primitive name of the first render mesh
+    // ("TRIANGLE", "LINE STRIP", ...), empty without one.
+    QString GetFaceCountText();
+    QString GetVertexCountText();
+    QString GetElementTypeText();
+    // ---- end of line properties and page readers
     // Lines or points of the outline and its holes closer than 0.1 mm.
     bool HasTooCloseLines();
     // The outline and its holes triangulated as they are: a crossing shows

@@ -11,25 +11,15 @@
 
 namespace Sartorine {
 
-namespace {
-
-void Strips(const Shape2D& shape, const Vector3* positions, bool towardsViewer)
-{
-    for (const Line* line : shape.Lines)
-        if (line && !line->meshVertices.empty()) line->DrawPolylineStrip(positions, towardsViewer);
-}
-
-} // namespace
-
 void Pattern::DrawOutlines3D()
 {
     const Vector3* positions = Mesh3D::vertices.get();
     if (!positions) return;
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    Strips(*this, positions, false);
+    DrawOutlineOnMesh3D(positions, false);
     for (const Shape2D* inner : innerShapes)
-        if (inner && inner->IsHole) Strips(*inner, positions, true);
+        if (inner) inner->DrawOutlineOnMesh3D(positions, true);
     glPopAttrib();
 }
 
@@ -42,11 +32,9 @@ void Pattern::DrawSelectionOutline3D(bool force)
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(2.0f);
-    if (fabricSelected) glColor4f(1.0f, 0.0f, 0.5f, 1.0f);
-    else glColor3f(1.0f, 1.0f, 0.0f);
-    if (IsSelected() || force || fabricSelected) Strips(*this, positions, false);
+    if (IsSelected() || force || fabricSelected) DrawLinesOnMesh3D(positions, false, fabricSelected);
     for (const Shape2D* inner : innerShapes)
-        if (inner && inner->selected) Strips(*inner, positions, true);
+        if (inner && inner->selected) inner->DrawLinesOnMesh3D(positions, true, fabricSelected);
     glPopAttrib();
 }
 
@@ -56,15 +44,9 @@ void Pattern::DrawLineLengths3D()
     if (!positions) return;
     glPushAttrib(GL_CURRENT_BIT);
     glColor3f(0.9529f, 0.1f, 0.2549f);
-    const Matrix3 world = GetWorldMatrix();
-    for (const Line* line : Lines)
-        if (line) line->DrawLengthLabel(positions, world);
-    for (const Shape2D* inner : innerShapes) {
-        if (!inner) continue;
-        const Matrix3 innerWorld = inner->GetWorldMatrix();
-        for (const Line* line : inner->Lines)
-            if (line) line->DrawLengthLabel(positions, innerWorld);
-    }
+    Shape2D::DrawLineLengths3D(positions);
+    for (const Shape2D* inner : innerShapes)
+        if (inner) inner->DrawLineLengths3D(positions);
     glPopAttrib();
 }
 

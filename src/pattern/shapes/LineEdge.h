@@ -8,6 +8,7 @@
 #include "core/Vector2.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Sartorine {
 
@@ -55,6 +56,29 @@ struct LineEdge {
     Vector2 LineEndPosition(bool atStart) const;
     // The two lines hold a common end Point.
     static bool LinesShareEndPoint(const Line& a, const Line& b);
+
+    // --- The trace of shapes from lines (LineEdgeTrace.cpp). The chain
+    // toward the start is the previous line and this one, toward the end
+    // this line and the next. GetChainStart and GetChainEnd answer its first
+    // and last outer end in world coordinates; false and (0, 0) without the
+    // previous or next line.
+    bool GetChainStart(bool towardStart, Vector2& position) const;
+    bool GetChainEnd(bool towardStart, Vector2& position) const;
+    // The point nearest the world position, strictly within the radius (the
+    // first of equal ones): the piece's ends, then the line's points by
+    // index (start, control points, end), and only when none is near, the
+    // points the trace attached along the line. Null when none is.
+    Point* FindPointNear(const Vector2& position, float radius) const;
+    // `keep` takes `remove`'s place in every edge of the array that ends at
+    // it (those `remove` lists, and this one), in their lines' ends,
+    // control points and attached points; `keep` then lists those edges too
+    // (ascending, each once). `remove` is not deleted.
+    void ReplacePoint(std::vector<LineEdge>& edges, Point* keep, Point* remove) const;
+    // Attaches the point along the line, keeping the attached points in
+    // order along it; nothing when it is already attached or, on a piece at
+    // a line end, when it is one of the line's ends or within the tolerance
+    // of one (local coordinates).
+    void AttachPoint(Point* point, float tolerance) const;
 
     Vector2 from; // world start of the piece, mm
     Vector2 to;   // world end

@@ -32,12 +32,18 @@
 #include <type_traits>
 #include <vector>
 
+class QColor;
 class QPainter;
+class QStringList;
 class QXmlStreamWriter;
 
 namespace Sartorine {
 
 class SeamLinePairList;
+class SeamLinePair;
+class ParametricLineForUndo;
+class ParametricLine;
+class DeforSartorSpring;
 
 class Camera;
 class GarmentLink;
@@ -437,6 +443,162 @@ public:
     // The same text into a caller's buffer (no allocation, for the frame's
     // drawing); the buffer is returned.
     static const char* FormatLineLength(float millimetres, char* out, size_t size);
+    // The grey arrow head of a comment leader: a triangle with its tip at
+    // `to`, `length` long along from-to and `width` wide at its base (local
+    // coordinates, inside the shape's pushed matrix).
+    void DrawLeaderArrowHead(const Vector2& from, const Vector2& to, float length, float width);
+    // A comment leader's sketch stroke: its lines and points but the first
+    // (under the note) in grey, and the arrow head at its tip; nothing when
+    // it points into the current note.
+    void DrawCommentLeader(int flags);
+    // The transform box of a selected shape (black), then the children's
+    // overlays; nothing for an inner shape of an entirely selected pattern,
+    // whose own box covers it. The mode forms take the pattern window's
+    // camera and draw nothing without an editor.
+    virtual void DrawOverlayGL(const Camera& camera);
+    void DrawOverlayGL(int mode) override;
+    // The box of a selected or hovered shape (hover colour when hovered).
+    virtual void DrawOverlayPainter(QPainter* painter, const Camera& camera);
+    void DrawOverlayPainter(QPainter* painter, int mode) override;
+    // The outline lines that lie on the pattern's 3D mesh as strips through
+    // the positions (indexed by mesh vertex), one unit towards the viewer
+    // with `offset`: in the line colour, or pink when highlighted; in the
+    // current colour, and only for a hole when offset; and their length
+    // labels in the current colour.
+    void DrawLinesOnMesh3D(const Vector3* positions, bool offset, bool highlight) const;
+    void DrawOutlineOnMesh3D(const Vector3* positions, bool offset) const;
+    void DrawLineLengths3D(const Vector3* positions) const;
+    // Every outline point's index field becomes 1 when the point or a
+    // selected line ending at it is selected, else 0 (the pattern window
+    // reads the marks at once; PointList::UpdateIndices writes positions
+    // back).
+    void MarkSelectedPoints();
+    // The sketch stroke: line type 0 normal, 1 dotted, named by the items;
+    // colour without alpha; width in the display unit, a width under 1 mm
+    // being ignored.
+    void SetLineType(int type) { LineType = type; }
+    int GetLineType() const { return LineType; }
+    static QStringList GetLineTypeItems();
+    void SetStrokeColor(const QColor& colour);
+    QColor GetStrokeColor() const;
+    void SetStrokeWidthInUnits(float width);
+    float GetStrokeWidthInUnits() const;
+
+    // --- Line properties of the selected lines (Shape2DLineProperties.cpp).
+    // The selected lines, in outline order: selected here or at the same
+    // index in the twin. The i-th value of every vector below is the i-th
+    // selected line's; a pattern's forms run on its inner shapes too (its
+    // values first, then each inner shape's in list order). Strength shows
+    // stored / 1,000,000 and ratio percent, both truncated; the length is
+    // one value, the selected lines' total rest length in the display unit
+    // (none without a selected line). The vector setters take values from
+    // the front (one per selected line, one for the length) and consume them;
+    // the lines past the values stay. Length and ratio setters give a shape's
+    // lines the ratio that makes their total rest length the value; a length
+    // change over selected lines of total length 1e-5 mm or less is refused.
+    // The running cloth follows at once when the owning pattern's controller
+    // is the current one and has simulation data; otherwise only the lines
+    // change and the next build applies them.
+    void CollectSelectedLines(std::vector<Line*>& out);
+    virtual std::vector<bool> GetSelectedLineElastic();
+    virtual std::vector<int> GetSelectedLineStrength();
+    virtual std::vector<float> GetSelectedLineLength();
+    virtual std::vector<int> GetSelectedLineRatio();
+    virtual void SetSelectedLineElastic(bool value);
+    virtual void SetSelectedLineElasticValues(std::vector<bool> values);
+    virtual void SetSelectedLineStrength(int value);
+    virtual void SetSelectedLineStrengthValues(std::vector<int> values);
+    virtual void SetSelectedLineLength(float value);
+    virtual void SetSelectedLineLengthValues(std::vector<float> values);
+    virtual void SetSelectedLineRatio(int percent);
+    virtual void SetSelectedLineRatioValues(std::vector<int> percents);
+    // Stored strengths and ratio fractions, one per selected line from the
+    // front, then the cloth refresh.
+    void ApplyStrengthValues(std::vector<float> values);
+    void ApplyRatioValues(std::vector<float> values);
+    // The selected lines' total length under the world matrix, without
+    // their ratios.
+    float GetSelectedLinesLength();
+    // The controller's pass over the garment: the shape's outline lines
+    // leave their elastic targets, then write their values into the springs
+    // (positions: the pattern's 2D mesh).
+    void ResetElasticVertices(std::vector<DeforSartorSpring>* springs);
+    void ApplyLinePropertiesToCloth(const std::vector<Vector2>& positions,
+                                    std::vector<DeforSartorSpring>* springs);
+    // The owning pattern's controller when it is the current one with
+    // simulation data, else null.
+    GarmentLink* CurrentSimulatingController();
+    // The fold shows in the render mesh; the render meshes of the current
+    // garment follow unless the cloth is due to be rebuilt (update level
+    // 7). The inner-shape form acts on kind 17 only.
+    void SetFoldRendering(bool value);
+    void SetInnerShapeFoldRendering(bool value);
+    // --- end of line properties
+
+    // --- Splitting a line and inserting points on the hovered line
+    // (Shape2DInsertPoints.cpp). SplitLine appends to `pieces` the lines
+    // from the line's start through the new points (ordered from the start,
+    // on the line) to its end, following the curve as its type allows: a
+    // curve through curve points keeps those strictly inside each piece and
+    // more than 0.55 (world) from its ends; a quadratic curve's pieces take
+    // the controls where the tangent at each point meets the two legs; any
+    // other type splits straight. The shape's lists are not touched.
+    void SplitLine(Line& line, PointList& newPoints, LineList& pieces);
+    // The insertion preview (GL, world coordinates): a marker at every
+    // pending position (or the hovered position) and the lengths the split
+    // leaves. No allocation: it is drawn every frame while hovering.
+    void DrawInsertionPreview(const Vector3& colour);
+    // The two lengths the hovered position splits the hovered line into
+    // (world mm); -1 and -1 without a hovered line.
+    void GetHoverSplitLengths(float& first, float& second) const;
+    // No new point would lie within 0.55 (world) of the hovered line's
+    // ends.
+    bool CanInsertPendingPoints();
+    // Replaces the hovered line by its pieces through new points at the
+    // pending positions (the hovered position when there are none, which
+    // is then added to them): the points go after the line's start point,
+    // the pieces in its place, its notches to the nearest piece. The new
+    // points and lines are appended to the lists; the replaced line is kept
+    // (undo data refers to it).
+    void InsertPendingPoints(PointList& newPoints, LineList& newLines, bool select);
+    // The insertion with its undo data: the snapshot captures the outline
+    // and owns what is made; every seam line (first then second of each
+    // pair), outer-line stitch and thick line with an end on the hovered
+    // line keeps its place along the outline on the new lines, a copy of
+    // its ends from before appended to `undoCopies` (and its pair to
+    // `affectedPairs`) once per end, each pair's stitches rebuilt.
+    void InsertPointsOnHoveredLine(ShapeGeometrySnapshot& snapshot, SeamLinePairList& pairs,
+                                   std::vector<ParametricLineForUndo>& undoCopies,
+                                   std::vector<SeamLinePair*>& affectedPairs, bool select);
+    // --- end of splitting and inserting
+
+    // --- Merging the two lines at a point (Shape2DMergeLines.cpp).
+    // MergeLinesAtPoint: the line ending at the point and the one starting
+    // there give way to one curve through their control points and the
+    // point, from the first's start to the second's end (appended to
+    // `merged`; the two old lines to `removed`, neither deleted); the point
+    // leaves the outline, the old lines' notches go to the curve. False,
+    // with nothing changed, at the ends of an open outline or without both
+    // lines. No trial, no seams.
+    bool MergeLinesAtPoint(Point* point, LineList& merged, std::vector<Line*>& removed);
+    // The merge at the hovered point with its trial: refused (false,
+    // nothing changed, nothing appended) without a hovered point, without
+    // an owning pattern, or when a copy of the pattern merged the same way
+    // fails the validity check (its messages shown). Otherwise every seam
+    // end on the two old lines moves onto the merged line without a jump
+    // along the outline (a line's range mapped onto [0, m] or [m, 1], m
+    // the point's parameter on it); outer-line stitches and thick lines are
+    // not re-attached. Appends one entry of undo data to the first three
+    // lists (the point and line lists as they were, and the owning list of
+    // the merged line, which the caller takes over) and one per moved seam
+    // end to the last four.
+    bool MergeLinesAtHoveredPoint(SeamLinePairList& pairs, std::vector<PointList>& pointsBefore,
+                                  std::vector<LineList>& linesBefore,
+                                  std::vector<LineList*>& mergedLines,
+                                  std::vector<ParametricLine*>& movedSeamLines,
+                                  std::vector<Line*>& oldLines, std::vector<float>& oldParameters,
+                                  std::vector<bool>& movedStarts);
+    // --- end of merging
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);

@@ -4,6 +4,7 @@
 
 #include "pattern/pieces/Pattern.h"
 #include "graphics/Text.h"
+#include "pattern/shapes/CurrentCommentBox.h"
 #include "pattern/shapes/DisplayState2D.h"
 #include "pattern/shapes/Shape2D.h"
 #include "core/LengthUnit.h"
@@ -34,6 +35,7 @@ const Vector3& Cyan() { return SchemeColors[20]; }
 constexpr Vector3 kSelectedShapeColour(1.0f, 0.6f, 0.1f);
 constexpr Vector3 kTapedLineColour(1.0f, 0.35f, 0.0f);
 constexpr Vector3 kSelectedTapedLineColour(0.96f, 0.59f, 0.0f);
+constexpr float kLeaderLineGrey = 165.0f / 255.0f;
 
 // Colours can come from files: anything outside 0..1 (or not a number) is
 // pinned to the nearest end before it is scaled.
@@ -158,6 +160,11 @@ void Shape2D::DrawInColour(const Vector3& c, float width, int flags, int toolMod
 
 void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode)
 {
+    if (IsCommentLeader) {
+        glColor3f(c.x, c.y, c.z);
+        DrawCommentLeader(flags);
+        return;
+    }
     const bool dotted = LineType == 1;
     if (dotted) {
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
@@ -195,6 +202,44 @@ void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int
     if (pointStyle.flags & DrawPointsFlag)
         for (const Point* p : Points)
             if (p) p->DrawGL(pointStyle);
+}
+
+void Shape2D::DrawCommentLeader(int flags)
+{
+    if (Points.empty() || !Points[Points.size() - 1]) return;
+    const Point* first = Points[0];
+    const Point* last = Points[Points.size() - 1];
+    // A leader whose tip lies in the note being worked on is hidden.
+    Vector2 min, max;
+    if (AnchorInComment && CurrentCommentBox(min, max)) {
+        const Vector2 tip = TransformPoint2D(GetWorldMatrix(), last->position);
+        if (tip.x >= min.x && tip.x <= max.x && tip.y >= min.y && tip.y <= max.y) return;
+    }
+    // The first line and point sit under the note.
+    glColor3f(kLeaderLineGrey, kLeaderLineGrey, kLeaderLineGrey);
+    glBegin(GL_LINES);
+    for (size_t i = 1; i < Lines.size(); ++i) {
+        const Line* line = Lines[i];
+        if (!line || !line->start || !line->end) continue;
+        glVertex2f(line->start->position.x, line->start->position.y);
+        glVertex2f(line->end->position.x, line->end->position.y);
+    }
+    glEnd();
+    if (flags & DrawPointsFlag) {
+        glPointSize(6.0f);
+        glBegin(GL_POINTS);
+        for (size_t i = 1; i < Points.size(); ++i) {
+            const Point* p = Points[i];
+            if (!p) continue;
+            if (p->highlighted || p->selected || AnchorInComment)
+                glColor3f(Cyan().x, Cyan().y, Cyan().z);
+            else
+                glColor3f(kLeaderLineGrey, kLeaderLineGrey, kLeaderLineGrey);
+            glVertex2f(p->position.x, p->position.y);
+        }
+        glEnd();
+    }
+    if (first) DrawLeaderArrowHead(first->position, last->position, 50.0f, 30.0f);
 }
 
 void Shape2D::DrawPointsAndLines(const DisplayState2D& state)
