@@ -280,4 +280,66 @@ private:
     bool editorGiven = false;
 };
 
+// A preset loaded into existing entries: whole entries exchanged with the
+// copies made before the load (owned by the record), level 5. The sync flag
+// is not swapped. The record holds one reference on every live entry, so
+// none is purged while the record may give it back.
+template <typename T> class UnReLoadElement : public UnReFunctionCloth {
+public:
+    const char* ClassName() const override { return "UnReLoadElement"; }
+    UnReLoadElement(Editor2D* owner, std::vector<T*> saved, std::vector<T*> live)
+        : UnReFunctionCloth(owner), savedElements(std::move(saved)), elements(std::move(live)),
+          editorGiven(owner != nullptr)
+    {
+        for (T* e : elements)
+            if (e) ++e->referenceCount;
+        Refresh();
+    }
+    ~UnReLoadElement() override
+    {
+        for (T* e : savedElements) delete e;
+        for (T* e : elements)
+            if (e) e->MinusRefer();
+        ElementLibraryFunction<T>().PurgeLibrary();
+    }
+
+    void Undo(Editor2D*) override
+    {
+        T held;
+        for (size_t i = 0; i < elements.size() && i < savedElements.size(); ++i) {
+            if (!elements[i] || !savedElements[i]) continue;
+            held.CopyFrom(*elements[i]);
+            elements[i]->CopyFrom(*savedElements[i]);
+            savedElements[i]->CopyFrom(held);
+        }
+        Refresh();
+    }
+    void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
+    int GetUpdateLevel() override { return updateLevel; }
+    int StampUpdateLevel() override { return updateLevel; }
+
+    int updateLevel = 5;
+    std::vector<T*> savedElements;
+    std::vector<T*> elements;
+
+private:
+    void Refresh()
+    {
+        T* first = elements.empty() ? nullptr : elements.front();
+        if (!editorGiven || !first) return;
+        if (MainFrameBase* frame = MainFrame()) {
+            if (first->kind == KindSewingStyleProperty) frame->SelectInBrowsers(first);
+            frame->ShowElementProperties(first);
+        }
+        ElementLibraryRecordSteps::RefreshSeams(first->kind);
+    }
+    bool editorGiven = false;
+};
+
+class UnReLoadSewingStyle : public UnReLoadElement<SewingStyleProperty> {
+public:
+    using UnReLoadElement<SewingStyleProperty>::UnReLoadElement;
+    const char* ClassName() const override { return "UnReLoadSewingStyle"; }
+};
+
 } // namespace Sartorine

@@ -132,5 +132,45 @@ TEST_F(ElementLibraryRecords, ResetOfOneEntryUndoesAllAndRedoesItsOwn)
     EXPECT_TRUE(b->IsEqual(beforeB));
 }
 
+TEST_F(ElementLibraryRecords, PresetLoadedIntoTwoStylesExchangesThemWhole)
+{
+    ASSERT_NE(a->seamAllowance, nullptr);
+    a->seamAllowance->allowanceWidth = 3.0f;
+    b->seamAllowance->allowanceWidth = 4.0f;
+    SewingStyleProperty preset;
+    preset.name = QStringLiteral("Preset");
+    ASSERT_NE(preset.seamAllowance, nullptr);
+    preset.seamAllowance->allowanceWidth = 11.0f;
+    std::vector<SewingStyleProperty*> saved;
+    for (SewingStyleProperty* s : {a, b}) {
+        saved.push_back(new SewingStyleProperty);
+        saved.back()->CopyFrom(*s);
+        s->CopyFrom(preset);
+    }
+    editor.syncFlag = true;
+    auto record = std::make_unique<UnReLoadSewingStyle>(&editor, saved, std::vector<SewingStyleProperty*>{a, b});
+    EXPECT_EQ(record->GetUpdateLevel(), 5);
+    record->savedSyncFlag = false;
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1) record->Redo(&editor);
+        else record->Undo(&editor);
+        const bool loaded = step == 1;
+        EXPECT_EQ(a->seamAllowance->allowanceWidth, loaded ? 11.0f : 3.0f) << step;
+        EXPECT_EQ(b->seamAllowance->allowanceWidth, loaded ? 11.0f : 4.0f) << step;
+        EXPECT_EQ(b->name, loaded ? QStringLiteral("Preset") : QStringLiteral("B")) << step;
+        EXPECT_TRUE(editor.syncFlag) << "the sync flag stays";
+    }
+
+    // A style the store no longer lists is kept while the record holds it.
+    const int id = int(b->id);
+    --b->referenceCount;
+    gLibrary.sewingStyleList.Remove(b);
+    ElementLibraryFunction<SewingStyleProperty>().PurgeLibrary();
+    EXPECT_TRUE(IsAlive(id));
+    record.reset();
+    EXPECT_FALSE(IsAlive(id)) << "purged with the record";
+    b = nullptr;
+}
+
 } // namespace
 } // namespace VstTest
