@@ -100,7 +100,11 @@ void ClothController::BuildPrintRenderShapes(Pattern* pattern)
     int i = 0;
     for (PrintTexture* print : *pattern->printTextures) {
         const int at = i++;
-        if (!print || print->Mesh3D::vertexCount == 0 || print->Mesh2D::triangleCount == 0) continue;
+        // A print has no 3D mesh of its own: its vertices follow the
+        // pattern's through their bindings.
+        if (!print || print->Mesh2D::vertexCount == 0 || print->Mesh2D::triangleCount == 0 ||
+            pattern->Mesh3D::vertexCount == 0)
+            continue;
         ClothShape* shape = BuildOverlayClothShape(*print, print->side, index);
         Fabric* fabric = print->GetFabric();
         MatShape* render =

@@ -2,6 +2,9 @@
 
 #include "core/Geometry2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Sartorine {
 
 namespace {
@@ -62,6 +65,49 @@ bool Polygon2D::ContainsPoint(const Vector2* p, size_t count, const Vector2& q)
         if (side * reference < 0.0f) return false;
     }
     return found;
+}
+
+bool CollectTriangleOverlap(const Vector2* polygon, size_t corners, const Vector2 t[3],
+                            OverlapPoint* out, size_t& count)
+{
+    constexpr float kLow = -1e-5f;
+    constexpr float kHigh = 1.00001f;
+    count = 0;
+    for (int k = 0; k < 3; ++k)
+        if (Polygon2D::ContainsPoint(polygon, corners, t[k])) out[count++].p = t[k];
+    if (count == 3) return true;
+    for (size_t k = 0; k < corners; ++k)
+        if (Polygon2D::ContainsPoint(t, 3, polygon[k])) out[count++].p = polygon[k];
+    for (int i = 0; i < 3; ++i) {
+        const Vector2& a = t[i];
+        const Vector2& b = t[(i + 1) % 3];
+        for (size_t j = 0; j < corners; ++j) {
+            float s = 0.0f, u = 0.0f;
+            if (!IntersectLines2D(a, b, polygon[j], polygon[(j + 1) % corners], s, u)) continue;
+            if (s < kLow || s > kHigh || u < kLow || u > kHigh) continue;
+            out[count++].p = a + (b - a) * s;
+        }
+    }
+    return false;
+}
+
+size_t OrderOverlapByAngle(OverlapPoint* points, size_t count)
+{
+    if (count == 0) return 0;
+    double sx = 0.0, sy = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        sx += points[i].p.x;
+        sy += points[i].p.y;
+    }
+    const float cx = float(sx / double(count)), cy = float(sy / double(count));
+    for (size_t i = 0; i < count; ++i) points[i].angle = std::atan2(points[i].p.y - cy, points[i].p.x - cx);
+    // Stable, so that among equal angles the one collected first survives.
+    std::stable_sort(points, points + count,
+                     [](const OverlapPoint& l, const OverlapPoint& r) { return l.angle < r.angle; });
+    size_t kept = 1;
+    for (size_t i = 1; i < count; ++i)
+        if (points[i].angle != points[kept - 1].angle) points[kept++] = points[i];
+    return kept;
 }
 
 } // namespace Sartorine

@@ -333,6 +333,13 @@ void Material::SetColor(const Vector3& c)
     if (Fabric* fabric = gLibrary.FindFabricOfMaterial(this, fabrics)) fabric->UpdateThumbnail();
 }
 
+void Material::RefreshFabricThumbnail()
+{
+    std::vector<Fabric*> fabrics;
+    gLibrary.CollectFabricsOfMaterials({this}, fabrics);
+    if (!fabrics.empty() && fabrics.front()) fabrics.front()->UpdateThumbnail();
+}
+
 void Material::SetAmbient(int face, const Vec4& colour)
 {
     if (face == GL_FRONT_AND_BACK) {

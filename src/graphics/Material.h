@@ -6,6 +6,7 @@
 
 #include "core/Element.h"
 
+#include <QColor>
 #include <QString>
 
 #include <cstdio>
@@ -127,6 +128,68 @@ public:
     void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths,
                   const std::map<QString, QString>* written = nullptr) const;
 
+    // The material page's accessor pairs (MaterialAccessors.cpp). Colours
+    // read as trunc(c x 255) per channel with alpha 255 and are stored as
+    // c / 255, so every channel value 0..255 reads back unchanged.
+    QColor GetBaseColor() const;
+    void SetBaseColor(const QColor& c);
+    // 0..255 against the base colour; the factor is clamped to 0..1 and the
+    // colour's red, green and blue follow it (alphas and back colours stay).
+    int GetAmbientIntensity() const;
+    void SetAmbientIntensity(int value);
+    int GetDiffuseIntensity() const;
+    void SetDiffuseIntensity(int value);
+    // Both faces' ambient colour with alpha 1.
+    QColor GetAmbientColor() const;
+    void SetAmbientColor(const QColor& c);
+    // Red, green and blue of both diffuse colours; the opacity stays.
+    QColor GetDiffuseColor() const;
+    void SetDiffuseColor(const QColor& c);
+    // Both faces with alpha 1.
+    QColor GetSpecularColor() const;
+    void SetSpecularColor(const QColor& c);
+    QColor GetEmissionColor() const;
+    void SetEmissionColor(const QColor& c);
+    // Both faces, clamped to 1..128.
+    int GetShininess() const;
+    void SetShininess(int value);
+    // The front diffuse alpha in percent, rounded.
+    int GetOpacity() const;
+    void SetOpacity(int value);
+    // With a colour texture it shows desaturated at the stored shadow
+    // values; without one only the flag is kept. The fabric showing the
+    // material gets a new thumbnail.
+    bool IsDesaturated() const { return desaturated; }
+    void SetDesaturated(bool on);
+    // Stored, and shown at once while the colour texture is desaturated.
+    int GetShadowIntensity() const { return shadowIntensity; }
+    void SetShadowIntensity(int value);
+    int GetShadowBrightness() const { return shadowBrightness; }
+    void SetShadowBrightness(int value);
+    // Normal map: mode 1 generated from the colour texture, 2 from the
+    // image at normalMapImagePath, which the radio pair keeps while the
+    // generated map is shown. The queries change nothing and answer false
+    // without a colour texture; the setters do nothing without one.
+    bool HasNormalBump() const { return normalMapMode == 1 || normalMapMode == 2; }
+    void SetNormalBump(bool on);
+    bool IsNormalMapGenerated() const;
+    void SetNormalMapGenerated(bool on);
+    int GetNormalMapIntensity() const { return normalMapIntensity; }
+    void SetNormalMapIntensity(int value);
+    bool IsNormalMapFromImage() const;
+    void SetNormalMapFromImage(bool on);
+    // Texture maps of types 1, 2 and 3; null removes that type's textures.
+    Texture* GetDiffuseMap() const { return FindTextureByType(1); }
+    void SetDiffuseMap(Texture* texture) { SetMapOfType(texture, 1); }
+    Texture* GetAmbientMap() const { return FindTextureByType(2); }
+    void SetAmbientMap(Texture* texture) { SetMapOfType(texture, 2); }
+    Texture* GetSpecularMap() const { return FindTextureByType(3); }
+    void SetSpecularMap(Texture* texture) { SetMapOfType(texture, 3); }
+    // The undoable colour changes.
+    Vector3 GetColor() const { return color; }
+    Vec4 GetEmission() const { return emission; }
+    void SetEmission(const Vec4& value);
+
     Vector3 color;
     Vec4 ambient;
     Vec4 backAmbient;
@@ -153,6 +216,13 @@ public:
     int shadowBrightness = 0;
 
 private:
+    void SetMapOfType(Texture* texture, int textureType);
+    // The remembered normal-map image as the normal map, or no normal map
+    // when it cannot be loaded; nothing without a path or with the colour
+    // texture's own.
+    void LoadRememberedNormalMap();
+    // The fabric that shows the material as a face renews its thumbnail.
+    void RefreshFabricThumbnail();
     bool ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned,
                     bool confinedTextures);
 };

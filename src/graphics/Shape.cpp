@@ -293,6 +293,21 @@ float* Shape::GetNormals() const
     return normalSource >= 0 ? sources[size_t(normalSource)]->data : nullptr;
 }
 
+uint32_t Shape::GetNormalCount() const
+{
+    return normalSource >= 0 ? sources[size_t(normalSource)]->count : 0;
+}
+
+const float* Shape::GetColors() const
+{
+    return colorSource >= 0 ? sources[size_t(colorSource)]->data : nullptr;
+}
+
+int32_t Shape::GetColorComponentCount() const
+{
+    return colorSource >= 0 ? sources[size_t(colorSource)]->stride : 0;
+}
+
 uint32_t Shape::GetVertexCount() const
 {
     return positionSource >= 0 ? sources[size_t(positionSource)]->count : 0;

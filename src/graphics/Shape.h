@@ -76,6 +76,11 @@ public:
     void SetColorSource(uint32_t index);
     float* GetPositions() const;
     float* GetNormals() const;
+    // The normals of the normal source (3 floats each), and the colour
+    // source's data and width (3 or 4); 0, null and 0 without the source.
+    uint32_t GetNormalCount() const;
+    const float* GetColors() const;
+    int32_t GetColorComponentCount() const;
     uint32_t GetVertexCount() const;
     // Vertex count of the n-th source (from 0) that holds neither the
     // positions, the normals nor the colours; 0 when there is none.

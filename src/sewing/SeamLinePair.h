@@ -182,7 +182,10 @@ public:
     float foldValue = 0.0f;
     ElementIdentity linkIdentity;
     int32_t foldElementCount = 0;
+    // Which seam line carries a one-sided style: 0 the first, 1 the second,
+    // 2 both (the "Sewing Style Direction" of the seam pair page).
     int32_t styleSide = 0;
+    int32_t GetSewingStyleDirection() const { return styleSide; }
     // The stitch shape pairs along the seam; the owning list holds the same
     // pointers after a read or copy, and those removed for undo.
     SeamLineStitchShape2DPairList stitchPairs{false};

@@ -19,59 +19,6 @@ namespace {
 constexpr size_t kMaxCorners = 8;
 // Three triangle corners, the cell's corners and every edge crossing.
 constexpr size_t kMaxPieces = 3 + kMaxCorners + 3 * kMaxCorners;
-constexpr float kLow = -1e-5f;
-constexpr float kHigh = 1.00001f;
-
-struct AnglePoint {
-    Vector2 p;
-    float angle;
-};
-
-// Collects the overlap of one cell and one triangle: the triangle's corners
-// inside the cell, the cell's corners inside the triangle, and the edge
-// crossings. True when the triangle lies wholly inside the cell.
-bool CollectOverlap(const Vector2* cell, size_t corners, const Vector2 t[3], AnglePoint* out,
-                    size_t& count)
-{
-    count = 0;
-    for (int k = 0; k < 3; ++k)
-        if (Polygon2D::ContainsPoint(cell, corners, t[k])) out[count++].p = t[k];
-    if (count == 3) return true;
-    for (size_t k = 0; k < corners; ++k)
-        if (Polygon2D::ContainsPoint(t, 3, cell[k])) out[count++].p = cell[k];
-    for (int i = 0; i < 3; ++i) {
-        const Vector2& a = t[i];
-        const Vector2& b = t[(i + 1) % 3];
-        for (size_t j = 0; j < corners; ++j) {
-            float s = 0.0f, u = 0.0f;
-            if (!IntersectLines2D(a, b, cell[j], cell[(j + 1) % corners], s, u)) continue;
-            if (s < kLow || s > kHigh || u < kLow || u > kHigh) continue;
-            out[count++].p = a + (b - a) * s;
-        }
-    }
-    return false;
-}
-
-// Orders the points by their angle round the centre of all of them; a point
-// at exactly the angle of an earlier one is dropped. Returns what is left.
-size_t OrderByAngle(AnglePoint* pts, size_t count)
-{
-    if (count == 0) return 0;
-    double sx = 0.0, sy = 0.0;
-    for (size_t i = 0; i < count; ++i) {
-        sx += pts[i].p.x;
-        sy += pts[i].p.y;
-    }
-    const float cx = float(sx / double(count)), cy = float(sy / double(count));
-    for (size_t i = 0; i < count; ++i) pts[i].angle = std::atan2(pts[i].p.y - cy, pts[i].p.x - cx);
-    // Stable, so that among equal angles the one collected first survives.
-    std::stable_sort(pts, pts + count,
-                     [](const AnglePoint& l, const AnglePoint& r) { return l.angle < r.angle; });
-    size_t kept = 1;
-    for (size_t i = 1; i < count; ++i)
-        if (pts[i].angle != pts[kept - 1].angle) pts[kept++] = pts[i];
-    return kept;
-}
 
 } // namespace
 
@@ -94,7 +41,7 @@ void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t p
     candidates.reserve(32);
 
     Vector2 c[kMaxCorners];
-    AnglePoint pieces[kMaxPieces];
+    OverlapPoint pieces[kMaxPieces];
     auto emit = [&](const Vector2& p, const Vector2 t[3], const uint32_t tv[3], int position,
                     int32_t cellIndex, bool unit) {
         MeshBinding b;
@@ -152,11 +99,11 @@ void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t p
             const Vector2 t[3] = {patternPositions[tv[0]], patternPositions[tv[1]],
                                   patternPositions[tv[2]]};
             size_t count = 0;
-            if (CollectOverlap(c, corners, t, pieces, count)) {
+            if (CollectTriangleOverlap(c, corners, t, pieces, count)) {
                 for (int k = 0; k < 3; ++k) emit(t[k], t, tv, k, int32_t(ci), true);
                 continue;
             }
-            const size_t m = OrderByAngle(pieces, count);
+            const size_t m = OrderOverlapByAngle(pieces, count);
             for (size_t k = 1; m >= 3 && k + 1 < m; ++k) {
                 emit(pieces[0].p, t, tv, 0, int32_t(ci), false);
                 emit(pieces[k].p, t, tv, 1, int32_t(ci), false);

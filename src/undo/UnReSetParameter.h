@@ -8,6 +8,7 @@
 #include "core/Failure.h"
 #include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
 
 #include <type_traits>
 #include <utility>
@@ -67,6 +68,42 @@ public:
     Getter getter;
     Setter setter;
     int updateLevel = 0;
+};
+
+// The same scheme over pattern lists: each target a copy of a list naming
+// live patterns, the parameter read and written through members of the
+// list. Level 0, stamping nothing.
+template <class T, class L = PatternList> class UnReSetPatternListParameter : public UnReFunctionCloth {
+public:
+    const char* ClassName() const override { return "UnReSetPatternListParameter"; }
+    using Getter = T (L::*)();
+    using Setter = void (L::*)(T);
+
+    // The lists are changed already; `before` holds one value per list.
+    UnReSetPatternListParameter(Editor2D* owner, std::vector<L> targets_, std::vector<T> before,
+                                Getter getter_, Setter setter_)
+        : UnReFunctionCloth(owner), targets(std::move(targets_)), nextValues(std::move(before)),
+          getter(getter_), setter(setter_)
+    {
+        refreshProperties = true;
+        otherValues.reserve(targets.size());
+        for (L& target : targets) otherValues.push_back((target.*getter)());
+    }
+
+    void Undo(Editor2D* editor) override
+    {
+        SwapSyncFlag(editor);
+        for (size_t i = 0; i < targets.size() && i < nextValues.size(); ++i)
+            (targets[i].*setter)(nextValues[i]);
+        std::swap(nextValues, otherValues);
+    }
+    void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
+
+    std::vector<L> targets;
+    std::vector<T> nextValues;
+    std::vector<T> otherValues;
+    Getter getter;
+    Setter setter;
 };
 
 } // namespace Sartorine

@@ -125,6 +125,33 @@ TEST(Shape, SourceSettersCheckStrides)
     EXPECT_EQ(recorder.Failures().size(), 4u);
 }
 
+TEST(Shape, NormalAndColourReadersFollowTheirOwnSources)
+{
+    Shape s;
+    EXPECT_EQ(s.GetNormalCount(), 0u);
+    EXPECT_EQ(s.GetColors(), nullptr);
+    EXPECT_EQ(s.GetColorComponentCount(), 0);
+    for (int stride : {3, 3, 4}) {
+        s.sources.push_back(new Source);
+        s.sources.elements.back()->Set(stride, 5, new float[size_t(stride) * 5]());
+    }
+    s.SetNormalSource(1);
+    EXPECT_EQ(s.GetNormalCount(), 5u);
+    EXPECT_EQ(s.GetColors(), nullptr) << "the roles are independent";
+    EXPECT_EQ(s.GetColorComponentCount(), 0);
+    s.SetColorSource(2);
+    EXPECT_EQ(s.GetColors(), s.sources[2]->data);
+    EXPECT_EQ(s.GetColorComponentCount(), 4);
+    s.SetColorSource(0);
+    EXPECT_EQ(s.GetColorComponentCount(), 3);
+    Shape colourOnly;
+    colourOnly.sources.push_back(new Source);
+    colourOnly.sources[0]->Set(3, 2, new float[6]());
+    colourOnly.SetColorSource(0);
+    EXPECT_EQ(colourOnly.GetNormalCount(), 0u);
+    EXPECT_EQ(colourOnly.GetColorComponentCount(), 3);
+}
+
 TEST(Shape, TransformAndScale)
 {
     const std::vector<Vector3> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};

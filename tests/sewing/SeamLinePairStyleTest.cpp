@@ -76,11 +76,13 @@ TEST_F(SeamStyle, TheAllowanceKindAndTheSideChooseWhichLineCarriesTheStitches)
         SCOPED_TRACE(testing::Message() << "allowance " << c.allowance << " side " << c.sideBefore);
         style.seamAllowance->seamType = c.allowance;
         SeamLinePair& pair = NewPair();
+        EXPECT_EQ(pair.GetSewingStyleDirection(), 0) << "a new pair";
         pair.firstLine.SetSewingStyle(&style);
         const unsigned references = style.referenceCount;
         pair.styleSide = c.sideBefore;
         pair.ApplySewingStyle();
         EXPECT_EQ(pair.styleSide, c.sideAfter);
+        EXPECT_EQ(pair.GetSewingStyleDirection(), c.sideAfter);
         EXPECT_EQ(pair.firstLine.SewingStyle, &style);
         EXPECT_EQ(pair.secondLine.SewingStyle, &style);
         // The second line took one reference; the first kept its own.

@@ -926,4 +926,19 @@ void SetFabricLibraryLookup(FabricLibrary* (*lookup)()) { installedFabrics = loo
 
 FabricLibrary* DocumentFabrics() { return installedFabrics ? installedFabrics() : nullptr; }
 
+int FabricLibrary::IndexOf(const Fabric* fabric) const
+{
+    // A print's or button's private fabric is never listed: asking for it
+    // is no fault, and must not end the program.
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i] == fabric) return int(i);
+    return -1;
+}
+
+void FabricLibrary::CollectSelected(std::vector<Fabric*>& out) const
+{
+    for (Fabric* f : elements)
+        if (f && f->GetFlagA() && f->IsSelected()) out.push_back(f);
+}
+
 } // namespace Sartorine

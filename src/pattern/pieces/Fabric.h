@@ -214,6 +214,20 @@ public:
     // fabric of every pattern of the pattern editor and of the current cloth
     // controller.
     void MarkFabricsInUse();
+
+    // The fabric's place in the list; -1 for a fabric that is not listed (a
+    // private fabric of a print or button).
+    int IndexOf(const Fabric* fabric) const;
+    // Appends, in list order, every listed (flag A) selected fabric.
+    void CollectSelected(std::vector<Fabric*>& out) const;
+    // Every fabric of the list back to the default fabric's faces and
+    // physical values, as one undo step when a pattern editor exists
+    // (UnReFabricLibraryRecords.cpp, beside the undo records).
+    void ResetFabric();
+    // The fabric file loaded into every fabric of the list, with undo as one
+    // step. A file that cannot be read shows the reader's message and
+    // changes and records nothing: false.
+    bool LoadFabricFile(const QString& path, bool withUndo);
 };
 
 // The document's fabric library, through the lookup the document store

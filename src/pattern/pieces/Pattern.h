@@ -326,8 +326,8 @@ public:
     // Every pin takes the vertex nearest to its place on the new mesh.
     virtual void RebindPinsToMesh(const Matrix3& worldMatrix);
     virtual void RebuildSeamsAndDecorations();
-    // The outer-line stitches of the pattern and of its inner shapes clipped
-    // onto the 2D mesh and bound to its triangles.
+    // The prints and the outer-line stitches of the pattern and of its inner
+    // shapes clipped onto the 2D mesh and bound to its triangles.
     void MapDecorationsToMesh() override;
     // The listed seam-line stitch sides clipped onto the 2D mesh.
     void MapSeamStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches) override;

@@ -8,10 +8,15 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "graphics/ResourceLibrary.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "scene/Transformer.h"
 
 #include <algorithm>
 #include <cfloat>
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace Sartorine {
 
@@ -253,6 +258,64 @@ void PatternList::CollectMaterials(std::set<QString>& paths) const
         if (!pattern->printTextures) continue;
         for (PrintTexture* print : *pattern->printTextures)
             if (print) CollectLoadedPictures(print->fabric, paths);
+    }
+}
+
+bool PatternList::CheckValidity(int)
+{
+    for (Pattern* pattern : elements)
+        if (pattern && !pattern->CheckValidity(true)) return false;
+    return true;
+}
+
+void PatternList::CollectSelected(std::vector<Element*>& out)
+{
+    for (Pattern* pattern : elements) {
+        if (!pattern) continue;
+        if (pattern->IsSelected()) out.push_back(pattern);
+        if (pattern->IsEntirelySelected(true)) continue;
+        for (Transformer* child : pattern->children)
+            if (child && child->IsSelected()) out.push_back(child);
+    }
+}
+
+namespace {
+
+// A picture the image library holds with pixels, or reads now.
+bool IsLoadablePicture(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    const int at = Resources().images.Load(path, false);
+    if (at < 0) return false;
+    const Image* image = Resources().images[size_t(at)];
+    return image && image->width > 0 && image->height > 0;
+}
+
+void AddStitchPicture(const QString& name, QStringList& out)
+{
+    if (name.isEmpty()) return;
+    if (IsLoadablePicture(name) && !out.contains(name)) out.append(name);
+    const QFileInfo info(name);
+    for (const char* thickness : {".verythin", ".thin", ".thick", ".verythick"}) {
+        const QString variant = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                                QLatin1String(thickness) + QLatin1Char('.') + info.suffix();
+        if (variant != name && IsLoadablePicture(variant) && !out.contains(variant)) out.append(variant);
+    }
+}
+
+} // namespace
+
+void PatternList::CollectStitchTexturePaths(QStringList& out) const
+{
+    for (Pattern* pattern : elements) {
+        if (!pattern) continue;
+        for (OuterLineStitchShape2D* stitch : pattern->OuterLineStitches)
+            if (stitch) AddStitchPicture(stitch->texturePath, out);
+        for (Shape2D* inner : pattern->innerShapes) {
+            if (!inner) continue;
+            for (OuterLineStitchShape2D* stitch : inner->OuterLineStitches)
+                if (stitch) AddStitchPicture(stitch->texturePath, out);
+        }
     }
 }
 

@@ -12,8 +12,10 @@
 #include "core/Vector2.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+
 #include <map>
 #include <set>
 #include <utility>
@@ -105,6 +107,17 @@ public:
     // pictures that were actually loaded are listed: a path named by a file
     // whose picture did not load is never handed to the packer.
     void CollectMaterials(std::set<QString>& paths) const;
+    // Every pattern's validity check with its messages, in list order, up
+    // to the first that fails (false); true for an empty list.
+    bool CheckValidity(int unused);
+    // Each selected pattern, and each selected child shape of a pattern
+    // that is not selected whole.
+    void CollectSelected(std::vector<Element*>& out);
+    // The thread pictures of the outer-line stitches of the patterns and
+    // their inner shapes, each with its thickness variants, for packing. A
+    // name read from a garment reaches the packer only as a picture the
+    // image library loaded or loads now, never as just any file.
+    void CollectStitchTexturePaths(QStringList& out) const;
 
     // (pattern index, vertex) to particle; (pattern index, triangle) to
     // solver triangle.

@@ -1,8 +1,10 @@
-// Pattern: the stitch shapes on the pattern clipped onto its 2D mesh after a
-// remesh, all of them through one set of triangle records and one grid.
+// Pattern: the prints and stitch shapes on the pattern clipped onto its 2D
+// mesh after a remesh, all of them through one set of triangle records and
+// one grid.
 #include "pattern/pieces/Pattern.h"
 
 #include "core/Voxel.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "sewing/OuterLineStitchShape2D.h"
 
 namespace Sartorine {
@@ -42,15 +44,23 @@ void MapEach(Pattern& pattern, const Stitches& stitches, std::vector<MeshTriangl
 
 void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
 {
-    // Most patterns carry no stitch: the records and the grid would be built
-    // for nothing on every remesh.
-    bool any = !OuterLineStitches.empty() || !seamStitches.empty();
+    // Most patterns carry no print and no stitch: the records and the grid
+    // would be built for nothing on every remesh.
+    const bool hasPrints = printTextures && !printTextures->empty();
+    bool any = hasPrints || !OuterLineStitches.empty() || !seamStitches.empty();
     for (Shape2D* inner : innerShapes)
         if (inner && !inner->OuterLineStitches.empty()) any = true;
     if (!any) return;
     std::vector<MeshTriangleRecord> records;
     Voxel grid;
     if (!BuildTriangleRecords(records, grid)) return;
+    if (hasPrints) {
+        const uint32_t n = HeldVertexCount();
+        for (PrintTexture* print : *printTextures)
+            if (print)
+                print->BuildPrintMesh(positions.data(), n, uint32_t(records.size()), triangles.data(),
+                                      records, grid);
+    }
     MapEach(*this, OuterLineStitches, records, grid);
     for (Shape2D* inner : innerShapes)
         if (inner) MapEach(*this, inner->OuterLineStitches, records, grid);

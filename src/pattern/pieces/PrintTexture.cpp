@@ -1,13 +1,17 @@
 #include "pattern/pieces/PrintTexture.h"
 
 #include "core/Failure.h"
+#include "core/SmallHelpers.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/GarmentLink.h"
 
 #include <QCoreApplication>
+#include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <vector>
 
 namespace Sartorine {
@@ -119,6 +123,76 @@ void PrintTexture::ComputeMeshTextureCoordinates()
         for (uint32_t i = 0; i < n; ++i) coordinates[i] = TransformPoint2D(inverse, Mesh2D::positions[i]);
     }
     Mesh2D::textureCoordinates = std::move(coordinates);
+}
+
+void PrintTexture::BuildRenderMeshes(int face)
+{
+    MatMesh* mesh = GetMatShape(face);
+    if (!mesh) return;
+    mesh->RebuildTextureSlots();
+    GarmentLink* cloth = CurrentGarment();
+    if (!cloth) {
+        ST_ASSERT(false);
+        return;
+    }
+    // The thick display draws a print on its own layers, 3 to 5.
+    const int type = CombineFlagAndTypeIndex(cloth->DisplayMode() != 0, side);
+    if (Mesh2D::textureCoordinates.empty()) return;
+    const size_t corners = size_t(Mesh2D::triangleCount) * 3;
+    if (corners > Mesh2D::triangles.size()) return;
+    for (size_t k = 0; k < corners; ++k)
+        if (Mesh2D::triangles[k] >= Mesh2D::textureCoordinates.size()) return;
+    mesh->SetTextureCoordinates(uint32_t(corners),
+                                reinterpret_cast<const float*>(Mesh2D::textureCoordinates.data()),
+                                Mesh2D::triangles.data(), face, type);
+}
+
+void PrintTexture::WriteXml(QXmlStreamWriter& writer)
+{
+    auto number = [](float v) { return QString::number(double(v), 'g', 6); };
+    writer.writeStartElement(QStringLiteral("OverlayTexture"));
+    writer.writeAttribute(QStringLiteral("GID"), QString::number(identity.first));
+    writer.writeAttribute(QStringLiteral("R0"), number(matrix.m[0]));
+    writer.writeAttribute(QStringLiteral("R1"), number(matrix.m[3]));
+    writer.writeAttribute(QStringLiteral("R2"), number(matrix.m[1]));
+    writer.writeAttribute(QStringLiteral("R3"), number(matrix.m[4]));
+    writer.writeAttribute(QStringLiteral("X"), number(matrix.m[6]));
+    writer.writeAttribute(QStringLiteral("Y"), number(matrix.m[7]));
+    Material* front = GetMaterial(0);
+    Texture* texture = front ? front->FindTextureByType(0) : nullptr;
+    Fabric* f = GetFabric();
+    if (texture && f) {
+        const Vector2 size = f->GetFaceTextureSize(0);
+        writer.writeAttribute(QStringLiteral("TranslationX"), number(textureOffset.x));
+        writer.writeAttribute(QStringLiteral("TranslationY"), number(textureOffset.y));
+        writer.writeAttribute(QStringLiteral("ScaleX"), number(size.x));
+        writer.writeAttribute(QStringLiteral("ScaleY"), number(size.y));
+        writer.writeAttribute(QStringLiteral("Angle"), number(grainAngle));
+        writer.writeAttribute(QStringLiteral("Path"), texture->GetFilePath());
+    }
+    Shape2D::WriteXml(writer, false);
+    writer.writeEndElement();
+}
+
+void PrintTextureList::RemoveSelected()
+{
+    // One pass per print at most, each taking the first selected one out.
+    const size_t passes = elements.size();
+    for (size_t pass = 0; pass < passes; ++pass) {
+        auto found = std::find_if(elements.begin(), elements.end(),
+                                  [](PrintTexture* t) { return t && t->IsSelected(); });
+        if (found == elements.end()) break;
+        PrintTexture* print = *found;
+        print->DetachFromParent();
+        if (MatShape* render = print->GetRenderShape()) render->DetachFromParent();
+        elements.erase(found);
+    }
+}
+
+void PrintTextureList::WriteXml(QXmlStreamWriter& writer)
+{
+    for (PrintTexture* print : elements)
+        if (print) print->WriteXml(writer);
 }
 
 void PrintTexture::InitDefaults()

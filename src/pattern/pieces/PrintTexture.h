@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+class QXmlStreamWriter;
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -20,6 +22,8 @@ namespace Sartorine {
 
 class Fabric;
 class Pattern;
+class Voxel;
+struct MeshTriangleRecord;
 
 class PrintTexture : public FabricShape2D {
 public:
@@ -59,6 +63,22 @@ public:
     // for each without a front texture.
     void ComputeMeshTextureCoordinates();
     void UpdateTextureCoordinates() override { ComputeMeshTextureCoordinates(); }
+    // The print's render mesh of the face takes the texture coordinates,
+    // shown on the side the cloth's display mode and `side` give; nothing
+    // without a render shape.
+    void BuildRenderMeshes(int face) override;
+
+    // The print mesh cut from the pattern's 2D mesh under the print's
+    // outline: whole triangles inside it with unit weights, the others
+    // clipped to a fan, every vertex bound to its pattern triangle. The
+    // records' marks are 0 before and after. Without pattern triangles the
+    // mesh is left as it is.
+    void BuildPrintMesh(const Vector2* patternPositions, uint32_t patternVertexCount,
+                        uint32_t patternTriangleCount, const uint32_t* patternTriangles,
+                        std::vector<MeshTriangleRecord>& records, const Voxel& grid);
+
+    // The "OverlayTexture" element of the pattern exchange file.
+    void WriteXml(QXmlStreamWriter& writer);
 
     // The binary print record of the garment file (newest layout), and its
     // reader for versions from 50; fabricBaseIndex places the fabric index
@@ -85,6 +105,9 @@ private:
     // The box updated and the offset set so the image at the front face's
     // texture size is centred on the print.
     void CentreImage(Fabric& f);
+
+    // Candidate triangles of the last print mesh build, kept for the next.
+    std::vector<uint32_t> candidateScratch;
 };
 
 class PrintTextureList : public TransformerVector<PrintTexture*> {
@@ -94,6 +117,13 @@ public:
     // Every print's outline, then (separately) every print's image.
     void DrawOutlines2D(int mode);
     void DrawImages2D(bool textured);
+
+    // Takes every selected print out of the list, detached from its parent
+    // with its render shape (the undo records of the delete commands own
+    // them afterwards).
+    void RemoveSelected();
+    // Every print's "OverlayTexture" element, in list order.
+    void WriteXml(QXmlStreamWriter& writer);
 
     // The count, then every print's record.
     bool Write(FILE* file) const;

@@ -1,0 +1,229 @@
+// The material page's accessor pairs: conversions, clamps and the derived
+// textures they keep in step.
+#include "ImageFiles.h"
+#include "document/Library.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
+#include "support/GLDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Sartorine;
+
+namespace {
+
+class MaterialAccessors : public VstTest::GLDocument {
+protected:
+    void SetUp() override
+    {
+        GLDocument::SetUp();
+        if (HasFatalFailure()) return;
+        red = GraphicsTest::WriteImage(folder, "red.png", Qt::red);
+        bump = GraphicsTest::WriteImage(folder, "bump.png", Qt::gray);
+    }
+    Texture* Load(const QString& path)
+    {
+        Texture* t = gLibrary.AddTextureFromFile(path, QString());
+        EXPECT_NE(t, nullptr);
+        return t;
+    }
+    // The colour texture through the material's own door.
+    void AddColour(Material& m)
+    {
+        Texture* t = Load(red);
+        ASSERT_NE(t, nullptr);
+        t->type = 0;
+        m.AddOrReplaceTexture(t);
+    }
+    static int Count(const Material& m, int type)
+    {
+        int n = 0;
+        for (const Texture* t : m.textures) n += t && t->type == type ? 1 : 0;
+        return n;
+    }
+    QString red, bump;
+};
+
+TEST_F(MaterialAccessors, ColoursAndNumbersReadBackAsSet)
+{
+    Material m;
+    for (int c = 0; c <= 255; ++c) {
+        const QColor q(c, 255 - c, (c * 7) % 256);
+        m.SetBaseColor(q);
+        m.SetAmbientColor(q);
+        m.SetDiffuseColor(q);
+        m.SetSpecularColor(q);
+        m.SetEmissionColor(q);
+        for (const QColor& back : {m.GetBaseColor(), m.GetAmbientColor(), m.GetDiffuseColor(),
+                                   m.GetSpecularColor(), m.GetEmissionColor()}) {
+            ASSERT_EQ(back.red(), q.red()) << c;
+            ASSERT_EQ(back.green(), q.green()) << c;
+            ASSERT_EQ(back.blue(), q.blue()) << c;
+            ASSERT_EQ(back.alpha(), 255) << c;
+        }
+    }
+    EXPECT_EQ(m.backAmbient.a, 1.0f);
+    EXPECT_EQ(m.backSpecular.g, m.specular.g);
+    EXPECT_EQ(m.backEmission.b, m.emission.b);
+
+    // The diffuse colour keeps the opacity; the opacity only the front's.
+    m.diffuse.a = 0.5f;
+    m.backDiffuse.a = 0.7f;
+    m.SetDiffuseColor(Qt::green);
+    EXPECT_EQ(m.GetOpacity(), 50);
+    for (int percent : {30, 15, 0, 100}) {
+        m.SetOpacity(percent);
+        EXPECT_EQ(m.GetOpacity(), percent);
+    }
+    EXPECT_EQ(m.backDiffuse.a, 0.7f);
+
+    struct Shine {
+        int in, stored;
+    };
+    for (const Shine& s : {Shine{0, 1}, Shine{200, 128}, Shine{-5, 1}, Shine{64, 64}}) {
+        m.SetShininess(s.in);
+        EXPECT_EQ(m.GetShininess(), s.stored) << s.in;
+        EXPECT_EQ(m.backShininess, float(s.stored)) << s.in;
+    }
+
+    m.SetColor(Vector3(0.5f, 0.5f, 0.5f));
+    m.ambient.a = 0.25f;
+    m.SetAmbientIntensity(255);
+    EXPECT_EQ(m.GetAmbientIntensity(), 255);
+    EXPECT_FLOAT_EQ(m.ambient.r, 0.5f);
+    EXPECT_FLOAT_EQ(m.ambient.b, 0.5f);
+    EXPECT_EQ(m.ambient.a, 0.25f);
+    m.SetAmbientIntensity(-10);
+    EXPECT_EQ(m.ambientFactor, 0.0f);
+    EXPECT_EQ(m.ambient.g, 0.0f);
+    m.SetDiffuseIntensity(51);
+    EXPECT_EQ(m.GetDiffuseIntensity(), 51);
+    EXPECT_FLOAT_EQ(m.diffuse.r, 0.1f);
+
+    Vec4 glow;
+    glow.r = 0.1f;
+    glow.a = 0.4f;
+    m.SetEmission(glow);
+    EXPECT_EQ(m.GetEmission().a, 0.4f);
+    EXPECT_EQ(m.backEmission.r, 0.1f);
+}
+
+TEST_F(MaterialAccessors, DesaturationWaitsForAColourTextureAndRefreshesTheFabric)
+{
+    struct CountingFabric : Fabric {
+        int refreshed = 0;
+        void UpdateThumbnail() override { ++refreshed; }
+    };
+    CountingFabric fabric;
+    gLibrary.fabricList.push_back(&fabric);
+    Material& m = *fabric.front;
+    m.shadowIntensity = 20;
+    m.shadowBrightness = -10;
+    m.SetDesaturated(true);
+    EXPECT_TRUE(m.IsDesaturated());
+    EXPECT_EQ(fabric.refreshed, 1);
+
+    AddColour(m);
+    Texture* colour = m.FindTextureByType(0);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(colour->image, nullptr);
+    EXPECT_TRUE(colour->image->colourChanged) << "the arriving colour texture shows desaturated";
+    EXPECT_EQ(colour->image->intensity, 20);
+    EXPECT_EQ(colour->image->grayCoefficient, -10);
+
+    m.SetDesaturated(false);
+    EXPECT_FALSE(m.IsDesaturated());
+    ASSERT_NE(colour->image, nullptr);
+    EXPECT_FALSE(colour->image->colourChanged);
+    EXPECT_EQ(m.GetShadowIntensity(), 20);
+    EXPECT_EQ(m.GetShadowBrightness(), -10);
+    EXPECT_EQ(fabric.refreshed, 2);
+
+    m.SetDesaturated(true);
+    m.SetShadowBrightness(40);
+    ASSERT_NE(colour->image, nullptr);
+    EXPECT_EQ(colour->image->grayCoefficient, 40) << "a new brightness shows at once";
+    m.SetDesaturated(false);
+    m.SetShadowIntensity(-30);
+    EXPECT_FALSE(colour->image->colourChanged) << "not while the texture shows plain";
+    m.ReleaseTextures();
+    gLibrary.fabricList.Remove(&fabric);
+}
+
+TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)
+{
+    Material m;
+    // Without a colour texture the queries answer false and change nothing.
+    Texture* image = Load(bump);
+    ASSERT_NE(image, nullptr);
+    image->type = 4;
+    m.AddOrReplaceTexture(image);
+    m.normalMapMode = 2;
+    m.normalMapImagePath = bump;
+    EXPECT_FALSE(m.IsNormalMapGenerated());
+    EXPECT_FALSE(m.IsNormalMapFromImage());
+    EXPECT_EQ(Count(m, 4), 1);
+    EXPECT_EQ(m.normalMapMode, 2);
+
+    AddColour(m);
+    EXPECT_TRUE(m.IsNormalMapFromImage());
+    m.SetNormalMapGenerated(true);
+    EXPECT_TRUE(m.IsNormalMapGenerated());
+    EXPECT_EQ(m.normalMapImagePath, bump);
+    ASSERT_EQ(Count(m, 4), 1);
+    EXPECT_EQ(m.FindTextureByType(4)->GetFilePath(), m.FindTextureByType(0)->GetFilePath())
+        << "the generated map replaces the image";
+
+    m.SetNormalMapFromImage(true);
+    EXPECT_TRUE(m.IsNormalMapFromImage());
+    ASSERT_EQ(Count(m, 4), 1);
+    EXPECT_EQ(m.FindTextureByType(4)->GetFilePath(), bump) << "the image is back";
+
+    // An image that is gone leaves no normal map and mode 0.
+    m.SetNormalMapGenerated(true);
+    m.normalMapImagePath = folder + "/gone.png";
+    m.SetNormalMapFromImage(true);
+    EXPECT_EQ(Count(m, 4), 0);
+    EXPECT_EQ(m.normalMapMode, 0);
+
+    m.SetNormalBump(true);
+    EXPECT_TRUE(m.HasNormalBump());
+    EXPECT_EQ(Count(m, 4), 1);
+    m.SetNormalBump(false);
+    EXPECT_FALSE(m.HasNormalBump());
+    EXPECT_EQ(Count(m, 4), 0);
+    m.ReleaseTextures();
+}
+
+TEST_F(MaterialAccessors, ClearingAMapTakesThatTypeOnly)
+{
+    Material m;
+    AddColour(m);
+    struct Map {
+        void (Material::*set)(Texture*);
+        Texture* (Material::*get)() const;
+        int type;
+    };
+    const Map maps[] = {{&Material::SetDiffuseMap, &Material::GetDiffuseMap, 1},
+                        {&Material::SetAmbientMap, &Material::GetAmbientMap, 2},
+                        {&Material::SetSpecularMap, &Material::GetSpecularMap, 3}};
+    for (const Map& map : maps) {
+        Texture* t = Load(bump);
+        ASSERT_NE(t, nullptr);
+        (m.*map.set)(t);
+        EXPECT_EQ((m.*map.get)(), t);
+        EXPECT_EQ(t->type, map.type);
+    }
+    for (const Map& map : maps) {
+        (m.*map.set)(nullptr);
+        EXPECT_EQ((m.*map.get)(), nullptr) << map.type;
+        EXPECT_NE(m.FindTextureByType(0), nullptr) << "the colour texture stays";
+    }
+    EXPECT_EQ(m.textures.size(), 1u);
+    m.ReleaseTextures();
+}
+
+} // namespace
