@@ -4,6 +4,8 @@
 
 #include "avatar/MeasureKinds.h"
 
+#include "avatar/Avatar.h"
+
 #include "graphics/Text.h"
 
 namespace Sartorine {
@@ -151,6 +153,24 @@ void HeightMeasure::Draw()
     UpdateLengths();
     SelectionOr(selected, 0.098f, 0.686f, 0.353f);
     DrawLabel(selected, Vector3(from.x, (from.y + level) * 0.5f, from.z), GetLabelText());
+    glPopAttrib();
+}
+
+void Avatar::DrawMeasures()
+{
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
+    glLineWidth(2.0f);
+    glDisable(GL_LIGHTING);
+    glPointSize(5.0f);
+    for (Measure* m : measures) {
+        if (!m) continue;
+        switch (m->Kind()) {
+        case kTapeMeasureKind: static_cast<TapeMeasure*>(m)->Draw(); break;
+        case kCircumMeasureKind: static_cast<CircumMeasure*>(m)->Draw(); break;
+        case kHeightMeasureKind: static_cast<HeightMeasure*>(m)->Draw(); break;
+        default: break;
+        }
+    }
     glPopAttrib();
 }
 

@@ -399,7 +399,7 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     EXPECT_EQ(QDir(GetDirectoryPath(written)).entryList(QDir::Files), QStringList{"project.avt"});
 }
 
-TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkippedMeasuresAreTold)
+TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkipsAMissingMeasureFile)
 {
     QTemporaryDir elsewhere;
     const QString model = elsewhere.filePath("far.obj");
@@ -421,12 +421,11 @@ TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkippedMeasuresAr
 
     messages.Answer("YES");
     EXPECT_TRUE(LoadAvatarFile(*scene, plain, false, true));
-    // One question for both files; the hair finds no head on this body.
-    ASSERT_EQ(messages.Shown().size(), 4u);
+    // One question for both files; the hair finds no head on this body; the
+    // measure file is not there and goes unmentioned.
+    ASSERT_EQ(messages.Shown().size(), 3u);
     EXPECT_EQ(messages.Shown()[1].kind, 3);
     EXPECT_EQ(messages.Shown()[2].text, "Invalid file - mismatched joint name");
-    EXPECT_EQ(messages.Shown()[3].text,
-              "Measures in this avatar file were skipped: measure files are not supported yet.");
     EXPECT_EQ(gLibrary.avatarModelFile.path, model);
     EXPECT_EQ(gLibrary.avatar.root->children[0]->name, "far");
 }

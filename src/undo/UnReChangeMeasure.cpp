@@ -1,0 +1,60 @@
+#include "undo/UnReChangeMeasure.h"
+
+#include "avatar/Avatar.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
+#include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Sartorine {
+
+UnReChangeMeasure::UnReChangeMeasure(Editor2D* owner, const ElementVector<Measure*>& previous,
+                                     std::vector<Measure*> created,
+                                     std::vector<SelectionSnapshot> before,
+                                     std::vector<SelectionSnapshot> after)
+    : UnReChangeElementList<Measure>(owner, gLibrary.avatar.measures, previous, std::move(created),
+                                     std::move(before), std::move(after))
+{
+    MainFrameBase* frame = owner ? owner->mainFrame : nullptr;
+    if (frame) frame->RefreshMeasureTreeFromSelection();
+}
+
+UnReChangeMeasure::~UnReChangeMeasure()
+{
+    // A created measure still listed (the history cleared with the avatar
+    // kept) stays on the avatar, which then owns it; one out of the list is
+    // the record's alone. Either way it is deleted once.
+    Avatar& avatar = gLibrary.avatar;
+    const auto& listed = avatar.measures.elements;
+    for (Measure* m : ownedItems) {
+        if (std::find(listed.begin(), listed.end(), m) != listed.end())
+            avatar.loadedMeasures.elements.push_back(m);
+        else
+            delete m;
+    }
+    ownedItems.clear();
+}
+
+void UnReChangeMeasure::Undo(Editor2D* editor)
+{
+    UnReChangeElementList<Measure>::Undo(editor);
+    Refresh(editor, selectionBefore);
+}
+
+void UnReChangeMeasure::Redo(Editor2D* editor)
+{
+    UnReChangeElementList<Measure>::Redo(editor);
+    Refresh(editor, selectionAfter);
+}
+
+void UnReChangeMeasure::Refresh(Editor2D* editor, const std::vector<SelectionSnapshot>& selection)
+{
+    if (!editor) return;
+    editor->SelectionChanged();
+    if (editor->mainFrame) editor->mainFrame->RefreshMeasureTree(FirstAliveElement(selection));
+}
+
+} // namespace Sartorine
