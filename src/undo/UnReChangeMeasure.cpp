@@ -1,8 +1,8 @@
 #include "undo/UnReChangeMeasure.h"
 
 #include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
 #include "editor/Editor2D.h"
 #include "undo/UndoSteps.h"
 
@@ -11,11 +11,23 @@
 
 namespace Sartorine {
 
+namespace {
+
+// The document avatar's measure list; without one an empty list stands in.
+ElementVector<Measure*>& AvatarMeasureList()
+{
+    static ElementVector<Measure*> none{false};
+    Avatar* avatar = CurrentAvatar();
+    return avatar ? avatar->measures : none;
+}
+
+} // namespace
+
 UnReChangeMeasure::UnReChangeMeasure(Editor2D* owner, const ElementVector<Measure*>& previous,
                                      std::vector<Measure*> created,
                                      std::vector<SelectionSnapshot> before,
                                      std::vector<SelectionSnapshot> after)
-    : UnReChangeElementList<Measure>(owner, gLibrary.avatar.measures, previous, std::move(created),
+    : UnReChangeElementList<Measure>(owner, AvatarMeasureList(), previous, std::move(created),
                                      std::move(before), std::move(after))
 {
     MainFrameBase* frame = owner ? owner->mainFrame : nullptr;
@@ -27,11 +39,11 @@ UnReChangeMeasure::~UnReChangeMeasure()
     // A created measure still listed (the history cleared with the avatar
     // kept) stays on the avatar, which then owns it; one out of the list is
     // the record's alone. Either way it is deleted once.
-    Avatar& avatar = gLibrary.avatar;
-    const auto& listed = avatar.measures.elements;
+    Avatar* avatar = CurrentAvatar();
+    const auto& listed = AvatarMeasureList().elements;
     for (Measure* m : ownedItems) {
-        if (std::find(listed.begin(), listed.end(), m) != listed.end())
-            avatar.loadedMeasures.elements.push_back(m);
+        if (avatar && std::find(listed.begin(), listed.end(), m) != listed.end())
+            avatar->loadedMeasures.elements.push_back(m);
         else
             delete m;
     }
