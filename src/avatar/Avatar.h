@@ -284,6 +284,13 @@ public:
     // valid sizing data, leaves the list as it is. ByNeck reads value 0 as
     // To Neck (8 values only).
     void ComputeSizeValues(std::vector<float>& values) const;
+    // The current body blended from the size cell of the total height and
+    // Waist, then the avatar re-shaped; nothing without a valid body matrix.
+    void SetBodySize(float height, float waist);
+    // The current body becomes a copy of the cell's body (also without a
+    // valid matrix), then with apply sized by its own height and Waist.
+    // Nothing without a root or for a cell that does not exist.
+    void SelectBodySample(uint32_t row, uint32_t column, bool apply);
     void ComputeSizeValuesByNeck(std::vector<float>& values) const;
     // Size parameters 1 to 4, 6 and 7 into the body, scaling the values
     // that hang on each (a previous value of 0 scales nothing).
