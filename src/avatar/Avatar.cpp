@@ -95,8 +95,8 @@ void Avatar::Clear()
     bodySegments.clear();
     bodyLengths.clear();
     bodyFatnesses.clear();
-    loadedMeasures.Clear(true);
     measures.Clear(false);
+    ReleaseLoadedMeasures();
     gLibrary.DeletePansAndArrangements();
     InitDefaults();
     const QString none = QStringLiteral("NULL");
@@ -257,6 +257,16 @@ void Avatar::CollectSelectedMeasures(std::vector<Measure*>& out) const
 {
     for (Measure* m : measures)
         if (m && m->IsSelected()) out.push_back(m);
+}
+
+float Avatar::GetWaistFatness() const
+{
+    return currentBody.fatnessValues.size() > 5 ? currentBody.fatnessValues[5] : 0.0f;
+}
+
+const BodyLength* Avatar::GetBodyLengths() const
+{
+    return bodyLengths.empty() ? nullptr : &bodyLengths.front();
 }
 
 } // namespace Sartorine

@@ -25,6 +25,7 @@
 namespace Sartorine {
 
 class ArticulatedBodyAnimation;
+class Mesh;
 
 class MatShape;
 class SkinController;
@@ -54,6 +55,37 @@ public:
     void SetDisplayMode(int mode);
     // Appends the selected measures, in list order.
     void CollectSelectedMeasures(std::vector<Measure*>& out) const;
+    // The measure list's edits, each one undo step (document/AvatarMeasures.cpp).
+    // A copy of source (of the kind: 1 tape, 2 circumference, 3 height)
+    // appended and alone selected; null, nothing done, when source is not of
+    // that kind.
+    Measure* AddMeasureCopy(int32_t kind, const Measure& source);
+    // The selected measures leave the list; no step when none is selected.
+    void DeleteSelectedMeasures();
+    // The selected measures whose flag differs take it; no step when none.
+    void SetSelectedMeasuresShown(bool shown);
+    // Empties loadedMeasures: a measure an undo step keeps in its former list
+    // goes over to that step, the others are deleted.
+    void ReleaseLoadedMeasures();
+    // Every measure of the list in its kind's colours, in one saved GL state.
+    void DrawMeasures();
+    // The measure file (document/AvatarMeasureFile.cpp): version 3 in the
+    // container; false when it cannot be written whole.
+    bool SaveMeasureFile(const QString& path);
+    // Replaces the measures by the file's (one undo step with recordUndo,
+    // else owned by loadedMeasures) and fits them to the skin. A damaged,
+    // foreign or newer file shows why and changes nothing.
+    bool LoadMeasureFile(const QString& path, bool recordUndo);
+    // Heights remeasured, the others' points and paths moved with the main
+    // skin's current mesh.
+    void RecomputeMeasures();
+    // Every measure rebuilt from its surface points on the main skin.
+    void RemeasureAll();
+    // The main skin controller's mesh, null without one.
+    const Mesh* MeasureMesh() const;
+    float GetWaistFatness() const;
+    // The first length entry; null without entries.
+    const BodyLength* GetBodyLengths() const;
     // Joint markers over the scene and the meshes drawn as X-ray (draw mode
     // 2, never picked); switching off resets only draw mode 2.
     void SetXRay(bool on);
@@ -252,6 +284,13 @@ public:
     // valid sizing data, leaves the list as it is. ByNeck reads value 0 as
     // To Neck (8 values only).
     void ComputeSizeValues(std::vector<float>& values) const;
+    // The current body blended from the size cell of the total height and
+    // Waist, then the avatar re-shaped; nothing without a valid body matrix.
+    void SetBodySize(float height, float waist);
+    // The current body becomes a copy of the cell's body (also without a
+    // valid matrix), then with apply sized by its own height and Waist.
+    // Nothing without a root or for a cell that does not exist.
+    void SelectBodySample(uint32_t row, uint32_t column, bool apply);
     void ComputeSizeValuesByNeck(std::vector<float>& values) const;
     // Size parameters 1 to 4, 6 and 7 into the body, scaling the values
     // that hang on each (a previous value of 0 scales nothing).

@@ -492,6 +492,20 @@ void Avatar::ComputeSizeValuesByNeck(std::vector<float>& values) const
     SizeValuesFromParameters(*this, values, true);
 }
 
+void Avatar::SetBodySize(float height, float waist)
+{
+    if (!HasValidBodySpaceData()) return;
+    BlendBodyValues(currentBody, FindSizeCell(height, waist));
+    ApplyBodySizing();
+}
+
+void Avatar::SelectBodySample(uint32_t row, uint32_t column, bool apply)
+{
+    if (!root || row >= bodyMatrix.size() || column >= bodyMatrix[row].size()) return;
+    currentBody = bodyMatrix[row][column];
+    if (apply) SetBodySize(currentBody.GetTotalHeight(), GetWaistFatness());
+}
+
 namespace {
 
 bool StartSizeMorph(Avatar& avatar, std::vector<float> values, bool byNeck, float steps)

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "avatar/Measure.h"
+#include "avatar/MeasureKinds.h"
 
 #include "core/Mesh.h"
 #include "core/RecordStream.h"
@@ -119,6 +120,52 @@ void Measure::CopyFrom(const Measure& other)
     shown = other.shown;
     length[0] = other.length[0];
     length[1] = other.length[1];
+}
+
+QString Measure::GetKindText() const
+{
+    if (Kind() == kTapeMeasureKind) return QStringLiteral("Tape");
+    if (Kind() == kCircumMeasureKind) return QStringLiteral("Circumference");
+    return QStringLiteral("Height");
+}
+
+bool Measure::Write(FILE* f) const
+{
+    RecordWriter w(f);
+    w.WriteI32(Kind());
+    if (!w.Ok() || !WriteKindPart(f)) return false;
+    return WriteSegments(f);
+}
+
+void Measure::FollowMesh(const Mesh* mesh)
+{
+    if (!mesh) return;
+    for (auto& lists : segments)
+        for (MeasurePointList& list : lists)
+            for (MeasurePoint& p : list.points) p.UpdatePosition(mesh);
+    const auto* circum = dynamic_cast<const CircumMeasure*>(this);
+    if (Kind() == kTapeMeasureKind || circum) {
+        std::vector<MeasurePointList>& surface = segments[Surface];
+        std::vector<MeasurePointList>& basic = segments[Basic];
+        if (basic.size() < surface.size()) basic.resize(surface.size());
+        for (size_t i = 0; i < surface.size(); ++i) {
+            const std::vector<MeasurePoint>& from = surface[i].points;
+            if (from.empty()) continue;
+            if (circum) {
+                SelectHullLoop(surface[i], circum->planeNormal, followed);
+            } else {
+                Vector3 navg = from.front().normal + from.back().normal;
+                NormalizeVec3(navg);
+                Vector3 axis = (from.front().position - from.back().position).Cross(navg);
+                NormalizeVec3(axis);
+                SelectTapePoints(surface[i], axis, followed);
+            }
+            std::vector<MeasurePoint>& to = basic[i].points;
+            to.clear();
+            for (int k : followed) to.push_back(from[size_t(k)]);
+        }
+    }
+    UpdateLengths();
 }
 
 QStringList Measure::GetTypeNames()

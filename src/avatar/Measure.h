@@ -80,6 +80,16 @@ public:
     virtual void Remeasure(const Mesh* mesh) {}
     virtual void UpdatePointPositions(const Mesh* mesh) {}
     virtual bool RemoveLastPoint() { return true; }
+    // The record's kind number (1 tape, 2 circumference, 3 height); 0 for
+    // the bare base.
+    virtual int32_t Kind() const { return 0; }
+    // The record's kind part; the base has none to write.
+    virtual bool WriteKindPart(FILE* f) const { return false; }
+    // The kind part and, from version 2, the segment blocks; false when the
+    // file ends early or a count passes the bytes left.
+    virtual bool Read(FILE* f, int version) { return false; }
+    // Whether every stored surface point names a triangle of the mesh.
+    virtual bool FitsMesh(const Mesh* mesh) const { return true; }
 
     // Both lengths: every committed list of the path plus its current piece.
     void UpdateLengths();
@@ -92,7 +102,16 @@ public:
     // as GL selection name; the current piece always in the kind colour.
     void DrawPaths();
 
+    // The whole record: kind, kind part, both segment blocks.
+    bool Write(FILE* f) const;
+    // Moves every committed path point with the mesh (normals kept) and
+    // rebuilds the Basic paths of a tape or circumference from the Surface
+    // ones; then the lengths.
+    void FollowMesh(const Mesh* mesh);
+
     static QStringList GetTypeNames();
+    // "Tape", "Circumference", else "Height".
+    QString GetKindText() const;
     int GetType() const { return type == 0 || type == 1 ? type : -1; }
     void SetType(int value);
     QString GetBasicLengthText() const;
@@ -142,6 +161,7 @@ private:
     std::vector<std::pair<uint64_t, uint32_t>> endCells; // (cell, end index), sorted
     std::vector<uint8_t> segmentUsed;
     std::vector<std::pair<float, int>> hullAngles;
+    std::vector<int> followed;
 };
 
 } // namespace Sartorine

@@ -298,8 +298,17 @@ void Measure::SelectHullLoop(const MeasurePointList& path, const Vector3& axis,
         if (angle < 0.0f) angle += 6.2831855f;
         hullAngles.push_back({angle, i});
     }
-    // Ordered by angle; of equal angles the point entered first stays.
-    std::sort(hullAngles.begin(), hullAngles.end());
+    // Ordered by angle. Of equal angles the farthest point stays (the first
+    // entered of equally far ones): keeping a nearer one would cut the
+    // corner the farther one makes.
+    const auto farther = [&](int i, int j) {
+        const P2 a = at(i) - qs, b = at(j) - qs;
+        return a.x * a.x + a.y * a.y > b.x * b.x + b.y * b.y;
+    };
+    std::stable_sort(hullAngles.begin(), hullAngles.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return farther(a.second, b.second);
+    });
     hullAngles.erase(std::unique(hullAngles.begin(), hullAngles.end(),
                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
                      hullAngles.end());
@@ -309,7 +318,12 @@ void Measure::SelectHullLoop(const MeasurePointList& path, const Vector3& axis,
         const int m = entry.second;
         while (out.size() >= 2) {
             const P2 a = at(out[out.size() - 2]);
-            if (Cross2(at(out.back()) - a, at(m) - a) >= 0.0f) break;
+            const P2 u = at(out.back()) - a, v = at(m) - a;
+            // Within rounding of a straight line the point lies on the hull
+            // edge and stays; a strict test drops hull corners whose
+            // neighbours on one side are almost in line with them.
+            const float slack = 1e-6f * (std::fabs(u.x * v.y) + std::fabs(u.y * v.x));
+            if (Cross2(u, v) >= -slack) break;
             out.pop_back();
         }
         out.push_back(m);

@@ -357,6 +357,8 @@ bool SaveAvatarFile(const QString& path, bool exportObj, QString* writtenPath)
             addSide(side("arr"), SaveArrangementFile(side("arr")), r.arrangement);
         if (gLibrary.panFile.path != kNull || !gLibrary.pans.empty())
             addSide(side("pan"), SavePanFile(side("pan")), r.pan);
+        if (gLibrary.measureFile.path != kNull || !avatar.measures.empty())
+            addSide(side("mea"), avatar.SaveMeasureFile(side("mea")), r.measure);
         if (gLibrary.avatarSizeFile.path != kNull && avatar.HasValidBodySpaceData())
             addSide(side("avs"), avatar.SaveAvatarSizeFile(side("avs")), r.size);
         // The pose always goes in; saving it must not take the place of the
@@ -477,6 +479,8 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
         {&r.pan, "Invalid Arrangement Bounding Volume file path.", false},
         {&r.arrangement, "Invalid Arrangement Point file path.", false},
         {&r.pose, "Invalid Pose file path.", false},
+        // A missing measure file is skipped without a word.
+        {&r.measure, nullptr, false},
     };
     std::vector<QString> outside;
     for (const Named& n : named) {
@@ -487,12 +491,12 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
                                          n.name->contains(QLatin1Char('\\')));
         *n.name = folder + *n.name;
         if (escapes) {
-            ShowMessageBox(AvatarFileTr(n.message));
+            if (n.message) ShowMessageBox(AvatarFileTr(n.message));
             *n.name = kNull;
             continue;
         }
         if (!LocateFileUnderApplicationFolder(*n.name)) {
-            ShowMessageBox(AvatarFileTr(n.message));
+            if (n.message) ShowMessageBox(AvatarFileTr(n.message));
             if (n.dropWhenMissing) *n.name = kNull;
             continue;
         }
@@ -555,10 +559,8 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
             LoadPoseAsAnimation(scene, r.pose, false, silentPose, addToWorkplace);
         gLibrary.poseFile.SetFilePath(r.pose);
     }
-    if (r.version >= 2 && r.measure != kNull)
-        ShowMessageBox(
-            AvatarFileTr("Measures in this avatar file were skipped: measure files are not "
-                         "supported yet."));
+    if (r.version >= 2 && fresh(r.measure, gLibrary.measureFile))
+        avatar.LoadMeasureFile(r.measure, false);
 
     gLibrary.avatarFile.SetFilePath(path);
     if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);

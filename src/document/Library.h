@@ -329,6 +329,7 @@ public:
     void DrawBoundingVolumes() override { DrawPansForPicking(); }
     void DrawArrangementPoints() override { DrawArrangementsForPicking(); }
     void DrawWindForPicking() override;
+    void DrawMeasures() override { avatar.DrawMeasures(); }
 
     // Sketch layers (LibrarySketchLayers.cpp): the owning list, the current
     // layer and the tool mode all layers share.

@@ -129,8 +129,7 @@ public:
                               p.motionTransition, p.pointCacheFrameRate, p.vertexCacheTimeScale,
                               animationFlagB);
     }
-    // No measures are kept yet, so there is nothing to recompute.
-    void RecomputeMeasures() override {}
+    void RecomputeMeasures() override { gLibrary.avatar.RecomputeMeasures(); }
     void SetAnimation(const AnimationParameter& p) override { gLibrary.SetAnimationParameter(p); }
     void SetPointCacheShapeName(const QString& name) override
     {

@@ -69,6 +69,7 @@ void AvatarWindowAction::DrawScene(View3DBase* view, int width, int height)
     glDepthMask(GL_FALSE);
     session->DrawBoundingVolumes();
     glPopAttrib();
+    if (view->MeasuresShown()) session->DrawMeasures();
 }
 
 bool AvatarWindowAction::MousePress(const Vector2&, const Points&, bool, bool, bool, int&)

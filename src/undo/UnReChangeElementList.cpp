@@ -1,6 +1,7 @@
 #include "undo/UnReChangeElementList.h"
 
 #include "avatar/Arrangement.h"
+#include "avatar/Measure.h"
 #include "avatar/Pan.h"
 #include "core/frame/MainFrameBase.h"
 #include "editor/Editor2D.h"
@@ -63,5 +64,6 @@ template <class T> void UnReChangeElementList<T>::Redo(Editor2D* editor)
 
 template class UnReChangeElementList<Arrangement>;
 template class UnReChangeElementList<Pan>;
+template class UnReChangeElementList<Measure>;
 
 } // namespace Sartorine

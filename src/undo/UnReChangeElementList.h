@@ -47,7 +47,9 @@ private:
 
 class Arrangement;
 class Pan;
+class Measure;
 extern template class UnReChangeElementList<Arrangement>;
 extern template class UnReChangeElementList<Pan>;
+extern template class UnReChangeElementList<Measure>;
 
 } // namespace Sartorine

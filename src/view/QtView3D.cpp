@@ -497,8 +497,24 @@ void QtView3D::NotAvailableYet()
     ShowMessageBox(tr("This command is not available yet."));
 }
 
-// No measurement is drawn in the 3D window yet.
-void QtView3D::OnMeasureHide() { NotAvailableYet(); }
+void QtView3D::OnMeasureHide()
+{
+    if (!form) return;
+    measuresShown = Checked(form->actionShow_Measure);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowMeasure()
+{
+    if (ViewSession* session = Session()) session->SceneAvatar().SetSelectedMeasuresShown(true);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnHideMeasure()
+{
+    if (ViewSession* session = Session()) session->SceneAvatar().SetSelectedMeasuresShown(false);
+    RequestRedraw(false);
+}
 // No wind arrow, press, mesh selection, pin or measuring tool yet.
 void QtView3D::OnShowWind() { NotAvailableYet(); }
 void QtView3D::OnPress() { NotAvailableYet(); }

@@ -42,7 +42,7 @@ class View3DWidget;
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
     X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                    \
-    X(OnDetachFromAvatar) X(OnShowMeasure) X(OnHideMeasure) X(OnReverseX) X(OnReverseY)            \
+    X(OnDetachFromAvatar) X(OnReverseX) X(OnReverseY)                                             \
     X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY) X(OnHide3DPattern) X(OnShowAll3DPattern)             \
     X(OnActivate3DPattern) X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen)                 \
     X(OnSuperimposeOver) X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern)       \
@@ -92,6 +92,8 @@ public:
     std::array<QPointer<BasePanel>, 4> overlayPanels;
 
     bool windowSizeShown = false;
+    bool measuresShown = false;
+    bool MeasuresShown() const override { return measuresShown; }
     // Frames painted by the widget, drawing disabled or not.
     int paintedFrames = 0;
 
@@ -161,7 +163,8 @@ public Q_SLOTS:
     // when they come on. Nothing without a garment or an avatar.
     void OnClothSeamline();
     void OnClothHide();
-    void OnMeasureHide();  // not available yet
+    // The avatar's measures drawn over the scene while checked.
+    void OnMeasureHide();
     // The pipings' strips in 3D: all of them (with the pattern editor), or
     // the selected pipings hidden as one undo step.
     void OnHideAllPiping();
@@ -190,8 +193,9 @@ public Q_SLOTS:
     void OnRemoveAllPinsOnSelectedPatterns();
     void OnShowPan();
     void OnShowArrangement();
-    void OnShowMeasure();  // later
-    void OnHideMeasure();  // later
+    // The selected measures shown or hidden as one undo step.
+    void OnShowMeasure();
+    void OnHideMeasure();
     void OnReverseX();  // later
     void OnReverseY();  // later
     void OnFlipNormal();  // later

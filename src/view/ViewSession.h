@@ -79,6 +79,8 @@ public:
     virtual void DrawBoundingVolumes() {}
     virtual void DrawArrangementPoints() {}
     virtual void DrawWindForPicking() {}
+    // The avatar's measures over the scene; nothing without a store.
+    virtual void DrawMeasures() {}
     // The ordered object map (scene props) and the further avatar nodes the
     // store lists, as element ids.
     virtual int ObjectMapCount() const { return 0; }

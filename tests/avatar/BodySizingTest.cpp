@@ -386,3 +386,38 @@ TEST_F(BodySizing, TheAuthorsOperationsBuildSegmentsAndFillTheMatrix)
 }
 
 } // namespace
+
+TEST_F(BodySizing, HeightAndWaistOfARowsFirstBodyGiveThatBodyAndPresetsPickTheirCells)
+{
+    for (int r = 0; r < 2; ++r) {
+        const Body& first = avatar.bodyMatrix[size_t(r)][0];
+        avatar.SetBodySize(first.GetTotalHeight(), first.fatnessValues[5]);
+        for (size_t i = 0; i < first.lengthValues.size(); ++i)
+            EXPECT_NEAR(avatar.currentBody.lengthValues[i], first.lengthValues[i], 1e-2f) << r << " length " << i;
+        for (size_t i = 0; i < first.fatnessValues.size(); ++i)
+            EXPECT_NEAR(avatar.currentBody.fatnessValues[i], first.fatnessValues[i], 1e-2f) << r << " fatness " << i;
+    }
+    ExpectNear(Position(neck->worldMatrix), {0, 1500, 0}, "neck of the upper row");
+
+    // The four presets' cells, copied and sized by their own values.
+    const struct {
+        uint32_t row, column;
+    } presets[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto& p : presets) {
+        avatar.SelectBodySample(p.row, p.column, true);
+        const Body& cell = avatar.bodyMatrix[p.row][p.column];
+        EXPECT_EQ(avatar.currentBody.fatnessValues[5], cell.fatnessValues[5]) << p.row << p.column;
+        EXPECT_NEAR(avatar.currentBody.lengthValues[Body::ShoulderWidth],
+                    cell.lengthValues[Body::ShoulderWidth], 1e-2f) << p.row << p.column;
+    }
+    const Body before = avatar.currentBody;
+    avatar.SelectBodySample(2, 0, true); // no such cell
+    EXPECT_EQ(avatar.currentBody.lengthValues, before.lengthValues);
+
+    // Without a root nothing is copied.
+    Transformer3D* root = avatar.root;
+    avatar.root = nullptr;
+    avatar.SelectBodySample(1, 1, false);
+    avatar.root = root;
+    EXPECT_EQ(avatar.currentBody.lengthValues, before.lengthValues);
+}

@@ -16,7 +16,7 @@ using SketchTest::AddTaggedLayer;
 using SketchTest::LayerTag;
 using SketchTest::RichSketch;
 
-constexpr unsigned kCurrent = 241;
+constexpr unsigned kCurrentSketchVersion = 241;
 
 class SketchPanel : public TestFrame {
 public:
@@ -69,7 +69,7 @@ protected:
     bool Read(const std::string& bytes, bool keepExisting)
     {
         Stream file(bytes);
-        return gLibrary.ReadSketchEditors(file.File(), kCurrent, &camera3D, keepExisting);
+        return gLibrary.ReadSketchEditors(file.File(), kCurrentSketchVersion, &camera3D, keepExisting);
     }
     void ExpectOnlyCurrentShown() const
     {

@@ -2,6 +2,7 @@
 // refused files and their messages, and the saves that must not succeed.
 #include "avatar/AnimationController.h"
 #include "avatar/Arrangement.h"
+#include "avatar/MeasureKinds.h"
 #include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "core/FileContainer.h"
@@ -144,6 +145,27 @@ protected:
                 b.fatnessValues.assign(Body::FatnessCount, 300.0f);
             }
         ASSERT_TRUE(a.SaveAvatarSizeFile(dir.filePath("sizing.avs")));
+
+        // A height measure from the skin's highest triangle down to the floor.
+        const Mesh* skin = a.MeasureMesh();
+        ASSERT_NE(skin, nullptr);
+        ASSERT_GT(skin->triangleCount, 0u);
+        uint32_t last = 0;
+        for (uint32_t t = 0; t < skin->triangleCount; ++t)
+            if (skin->positions[skin->indices[3 * size_t(t)]].y >
+                skin->positions[skin->indices[3 * size_t(last)]].y)
+                last = t;
+        auto* height = new HeightMeasure;
+        height->name = "Crown";
+        for (int k = 0; k < 3; ++k) {
+            height->surfacePoint.hostCorners[k] = skin->indices[3 * size_t(last) + size_t(k)];
+            height->surfacePoint.weights[k] = 1.0f / 3.0f;
+        }
+        SetSurfaceTriangle(height->surfacePoint, last);
+        height->Remeasure(skin);
+        a.measures.push_back(height);
+        a.loadedMeasures.push_back(height);
+        a.loadedMeasures.ownsElements = true;
     }
 };
 
@@ -162,7 +184,9 @@ TEST_F(AvatarFiles, AnAvatarSavedWithEverythingComesBackEqual)
     EXPECT_EQ(gLibrary.avatarFile.path, avt);
     // Without a GL context the body's pictures make no textures: the
     // drawn round trip packs them.
-    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "body.dae dressed.acs dressed.arr dressed.avs dressed.pan dressed.pos hair.dae "
+    const uint32_t savedTriangle =
+        SurfaceTriangle(static_cast<const HeightMeasure*>(gLibrary.avatar.measures[0])->surfacePoint);
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "body.dae dressed.acs dressed.arr dressed.avs dressed.mea dressed.pan dressed.pos hair.dae "
                                                            "left.acc left.dae right.acc right.dae");
     // The side files written for the archive are gone again.
     EXPECT_EQ(QDir(GetWorkFolder()).entryList({"dressed.*"}, QDir::Files, QDir::Name), QStringList());
@@ -183,6 +207,14 @@ TEST_F(AvatarFiles, AnAvatarSavedWithEverythingComesBackEqual)
                                      &gLibrary.arrangementFile})
         EXPECT_TRUE(IsPathInsideFolder(record->path, GetWorkFolder())) << record->path.toStdString();
     EXPECT_TRUE(gLibrary.avatar.HasValidBodySpaceData());
+    // The measures came back with it, on the same place of the skin.
+    ASSERT_EQ(gLibrary.avatar.measures.size(), 1u);
+    const auto* height = dynamic_cast<const HeightMeasure*>(gLibrary.avatar.measures[0]);
+    ASSERT_NE(height, nullptr);
+    EXPECT_EQ(height->name, "Crown");
+    EXPECT_EQ(SurfaceTriangle(height->surfacePoint), savedTriangle);
+    EXPECT_EQ(height->segments[Measure::Surface].size(), 1u) << "remeasured on the skin";
+    EXPECT_TRUE(IsPathInsideFolder(gLibrary.measureFile.path, GetWorkFolder()));
 }
 
 TEST_F(AvatarFiles, LoadingTwiceUnpacksAgainButAPlainFileOfTheSameModelIsRefused)
@@ -399,7 +431,7 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     EXPECT_EQ(QDir(GetDirectoryPath(written)).entryList(QDir::Files), QStringList{"project.avt"});
 }
 
-TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkippedMeasuresAreTold)
+TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkipsAMissingMeasureFile)
 {
     QTemporaryDir elsewhere;
     const QString model = elsewhere.filePath("far.obj");
@@ -421,12 +453,11 @@ TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkippedMeasuresAr
 
     messages.Answer("YES");
     EXPECT_TRUE(LoadAvatarFile(*scene, plain, false, true));
-    // One question for both files; the hair finds no head on this body.
-    ASSERT_EQ(messages.Shown().size(), 4u);
+    // One question for both files; the hair finds no head on this body; the
+    // measure file is not there and goes unmentioned.
+    ASSERT_EQ(messages.Shown().size(), 3u);
     EXPECT_EQ(messages.Shown()[1].kind, 3);
     EXPECT_EQ(messages.Shown()[2].text, "Invalid file - mismatched joint name");
-    EXPECT_EQ(messages.Shown()[3].text,
-              "Measures in this avatar file were skipped: measure files are not supported yet.");
     EXPECT_EQ(gLibrary.avatarModelFile.path, model);
     EXPECT_EQ(gLibrary.avatar.root->children[0]->name, "far");
 }

@@ -127,6 +127,7 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::CameraTransform:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
+    case FK::Measures:
     case FK::Motion:
     case FK::Bvh:
     case FK::Pose:
@@ -342,6 +343,11 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     case FK::ArrangementPoints:
         loaded = LoadArrangementFile(path, true);
         if (loaded) settings.setValue(QStringLiteral("CurrentPlacementFilePath"), folder);
+        RefreshObjectBrowser(nullptr);
+        break;
+    case FK::Measures:
+        loaded = gLibrary.avatar.LoadMeasureFile(path, true);
+        if (loaded) settings.setValue(QStringLiteral("CurrentMeasureFilePath"), folder);
         RefreshObjectBrowser(nullptr);
         break;
     // A file these rows refuse leaves the remembered folders as they were.

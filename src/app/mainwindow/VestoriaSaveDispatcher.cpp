@@ -86,6 +86,7 @@ bool HasWriter(int kind)
     case Kind::Project:
     case Kind::BoundingVolumes:
     case Kind::ArrangementPoints:
+    case Kind::Measures:
     case Kind::ViewPicture:
     case Kind::MultiViewPicture:
     case Kind::PackedFabric:
@@ -374,6 +375,9 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
     case Kind::ArrangementPoints:
         folders.setValue(QStringLiteral("CurrentPlacementFilePath"), folder);
         return SaveArrangementFile(path);
+    case Kind::Measures:
+        folders.setValue(QStringLiteral("CurrentMeasureFilePath"), folder);
+        return gLibrary.avatar.SaveMeasureFile(path);
     case Kind::ViewPicture:
         folders.setValue(QStringLiteral("CurrentScreenCaptureFilePath"), folder);
         return SaveScreenImage(path);

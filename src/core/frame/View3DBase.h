@@ -61,6 +61,8 @@ public:
     }
     // Whether the scene is shown in red and cyan stereo.
     virtual bool StereoShown() const { return false; }
+    // Whether the tools draw the avatar's measures over the scene.
+    virtual bool MeasuresShown() const { return false; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

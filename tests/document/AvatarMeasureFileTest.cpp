@@ -1,0 +1,303 @@
+// The measure file on a small skinned avatar: round trips of every kind, the
+// older plain form, the refusals that change nothing, and the undo step of
+// an opened file.
+#include "avatar/Avatar.h"
+#include "avatar/MeasureKinds.h"
+#include "avatar/SkinController.h"
+#include "core/FileContainer.h"
+#include "support/DocumentFixture.h"
+#include "support/RecordFiles.h"
+#include "support/SkinnedBody.h"
+#include "support/TestSeams.h"
+#include "undo/UnReChangeMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <cstdio>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+const QString kMeasureCorrupted = "Failed to load - corrupted File.";
+const QString kMeasureNewer = "Failed to load because this file was created in a higher version.";
+// Kind id, header version and size, then a header block of 76 + 19 bytes.
+constexpr int kMeasurePayloadOffset = 24 + 76 + 19;
+
+QByteArray MeasureI32(int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+QByteArray MeasureBytes(const std::function<bool(FILE*)>& write)
+{
+    FILE* f = std::tmpfile();
+    EXPECT_TRUE(write(f));
+    const long size = std::ftell(f);
+    std::rewind(f);
+    QByteArray bytes(static_cast<int>(size), '\0');
+    EXPECT_EQ(std::fread(bytes.data(), 1, size_t(size), f), size_t(size));
+    std::fclose(f);
+    return bytes;
+}
+
+class MeasureFile : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        body = std::make_unique<VstTest::SkinnedBody>();
+        body->LoadIntoAvatar();
+        folder = VstTest::MakeScratchFolder();
+        gLibrary.measureFile.SetFilePath("NULL");
+    }
+    void TearDown() override
+    {
+        editor.ClearUndoStack();
+        gLibrary.avatar.measures.Clear(false);
+        gLibrary.avatar.ReleaseLoadedMeasures();
+        body.reset();
+        Document::TearDown();
+    }
+
+    const Mesh& Skin() const { return *gLibrary.avatar.MeasureMesh(); }
+
+    // The triangle whose centre lies nearest to the point on the tube at the
+    // angle and height, with its corners and equal weights.
+    SurfacePoint Near(float degrees, float y) const
+    {
+        const Mesh& m = Skin();
+        const float a = degrees * 3.14159265f / 180.0f;
+        const Vector3 target(150.0f * std::cos(a), y, 150.0f * std::sin(a));
+        uint32_t best = 0;
+        float bestDistance = 1e30f;
+        for (uint32_t t = 0; t < m.triangleCount; ++t) {
+            const uint32_t* v = &m.indices[3 * t];
+            const Vector3 c = (m.positions[v[0]] + m.positions[v[1]] + m.positions[v[2]]) / 3.0f;
+            const float d = (c - target).Length();
+            if (d < bestDistance) bestDistance = d, best = t;
+        }
+        SurfacePoint sp;
+        SetSurfaceTriangle(sp, best);
+        for (int k = 0; k < 3; ++k) {
+            sp.hostCorners[k] = m.indices[3 * best + uint32_t(k)];
+            sp.weights[k] = 1.0f / 3.0f;
+        }
+        return sp;
+    }
+    MeasurePoint PointOf(const SurfacePoint& sp) const
+    {
+        MeasurePoint p;
+        MakeMeasurePoint(&Skin(), sp, p);
+        p.surfacePoint = sp;
+        return p;
+    }
+
+    // One measure of each kind in the avatar's list, as the tool makes them.
+    void AddOneOfEach()
+    {
+        Avatar& avatar = gLibrary.avatar;
+        TapeMeasure tape;
+        for (float degrees : {0.0f, 60.0f, 100.0f}) {
+            const SurfacePoint sp = Near(degrees, 800.0f);
+            tape.MeasureToPoint(&Skin(), PointOf(sp), sp);
+            tape.AddPoint(PointOf(sp), sp);
+        }
+        tape.SetType(1);
+        tape.UpdateLengths();
+        ASSERT_GT(tape.length[1], 100.0f);
+        ASSERT_NE(avatar.AddMeasureCopy(kTapeMeasureKind, tape), nullptr);
+
+        CircumMeasure circum;
+        for (float degrees : {0.0f, 120.0f}) {
+            circum.SetPoint(PointOf(Near(degrees, 1000.0f)), Near(degrees, 1000.0f));
+            ++circum.pointCount;
+        }
+        const SurfacePoint third = Near(240.0f, 1000.0f);
+        circum.MeasureToPoint(&Skin(), PointOf(third), third);
+        circum.SetPoint(PointOf(third), third);
+        ++circum.pointCount;
+        circum.CommitCurrentSegment();
+        circum.UpdateLengths();
+        ASSERT_GT(circum.length[1], 800.0f);
+        ASSERT_NE(avatar.AddMeasureCopy(kCircumMeasureKind, circum), nullptr);
+
+        HeightMeasure height;
+        const SurfacePoint top = Near(30.0f, 1200.0f);
+        height.MeasureToPoint(&Skin(), PointOf(top), top);
+        height.SetPoint(PointOf(top), top);
+        height.UpdateLengths();
+        ASSERT_NE(avatar.AddMeasureCopy(kHeightMeasureKind, height), nullptr);
+        gLibrary.DeselectAll();
+    }
+
+    struct Kept {
+        std::vector<Measure*> measures;
+        size_t steps = 0;
+        QString path;
+    };
+    Kept State() const
+    {
+        return {gLibrary.avatar.measures.elements, editor.undoStack.size(),
+                gLibrary.measureFile.path};
+    }
+    void ExpectUnchanged(const Kept& k, const char* what) const
+    {
+        EXPECT_EQ(gLibrary.avatar.measures.elements, k.measures) << what;
+        EXPECT_EQ(editor.undoStack.size(), k.steps) << what;
+        EXPECT_EQ(gLibrary.measureFile.path, k.path) << what;
+    }
+
+    std::unique_ptr<VstTest::SkinnedBody> body;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(MeasureFile, EveryKindRoundTripsAndTheOpenIsOneUndoStep)
+{
+    AddOneOfEach();
+    Avatar& avatar = gLibrary.avatar;
+    const std::vector<Measure*> before = avatar.measures.elements;
+    before[1]->Select();
+    const QString path = folder + "/body.mea";
+    ASSERT_TRUE(avatar.SaveMeasureFile(path));
+    EXPECT_EQ(gLibrary.measureFile.path, path);
+    EXPECT_EQ(VstTest::ReadAll(path).mid(0, 16), QByteArray(" MEA        TAV "));
+
+    const size_t steps = editor.undoStack.size();
+    VstTest::ScriptedMessages messages;
+    ASSERT_TRUE(avatar.LoadMeasureFile(path, true));
+    EXPECT_TRUE(messages.Shown().empty());
+    const std::vector<Measure*> loaded = avatar.measures.elements;
+    ASSERT_EQ(loaded.size(), 3u);
+    ASSERT_EQ(editor.undoStack.size(), steps + 1);
+    auto* record = dynamic_cast<UnReChangeMeasure*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ownedItems, loaded);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(loaded[i], before[i]);
+        EXPECT_EQ(loaded[i]->Kind(), before[i]->Kind()) << i;
+        EXPECT_EQ(loaded[i]->name, before[i]->name) << i;
+        EXPECT_EQ(loaded[i]->type, before[i]->type) << i;
+        for (int t = 0; t < 2; ++t)
+            EXPECT_NEAR(loaded[i]->length[t], before[i]->length[t], 0.05f) << i << " type " << t;
+    }
+    const auto* tapeIn = static_cast<const TapeMeasure*>(loaded[0]);
+    const auto* tapeOut = static_cast<const TapeMeasure*>(before[0]);
+    ASSERT_EQ(tapeIn->surfacePoints.size(), 3u);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(SurfaceTriangle(tapeIn->surfacePoints[k]), SurfaceTriangle(tapeOut->surfacePoints[k]));
+    EXPECT_EQ(tapeIn->points.size(), 3u) << "remeasured on the skin";
+
+    record->Undo(&editor);
+    EXPECT_EQ(avatar.measures.elements, before);
+    EXPECT_TRUE(before[1]->IsSelected()) << "the selection before";
+    record->Redo(&editor);
+    EXPECT_EQ(avatar.measures.elements, loaded);
+
+    // The skin moves: the paths follow it.
+    Mesh& skin = *gLibrary.avatar.mainSkinController;
+    for (Vector3& p : skin.positions) p = Vector3(p.x * 1.2f, p.y, p.z * 1.2f);
+    const float girth = loaded[1]->length[1];
+    avatar.RecomputeMeasures();
+    EXPECT_NEAR(loaded[1]->length[1], 1.2f * girth, 0.5f);
+}
+
+TEST_F(MeasureFile, AnEmptyListAndTheOlderPlainFormsLoad)
+{
+    AddOneOfEach();
+    Avatar& avatar = gLibrary.avatar;
+    const std::vector<Measure*> three = avatar.measures.elements;
+
+    // Count 0 empties the list, undoably.
+    const QString emptyPath = folder + "/empty.mea";
+    {
+        const ElementVector<Measure*> keep = avatar.measures;
+        avatar.measures.elements.clear();
+        ASSERT_TRUE(avatar.SaveMeasureFile(emptyPath));
+        avatar.measures.elements = keep.elements;
+    }
+    EXPECT_EQ(VstTest::ReadAll(emptyPath).mid(kMeasurePayloadOffset), MeasureI32(3) + MeasureI32(0));
+    ASSERT_TRUE(avatar.LoadMeasureFile(emptyPath, true));
+    EXPECT_TRUE(avatar.measures.empty());
+    editor.undoStack.back()->Undo(&editor);
+    EXPECT_EQ(avatar.measures.elements, three);
+
+    // The text header of version 2 before the same payload.
+    QByteArray records;
+    for (const Measure* m : three) records += MeasureBytes([&](FILE* f) { return m->Write(f); });
+    const QString plain = folder + "/plain.mea";
+    VstTest::WriteAll(plain, "version:2|^^|" + MeasureI32(3) + records);
+    ASSERT_TRUE(avatar.LoadMeasureFile(plain, false));
+    ASSERT_EQ(avatar.measures.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(avatar.measures[i]->length[1], three[i]->length[1], 0.05f) << i;
+    EXPECT_TRUE(avatar.loadedMeasures.Contains(avatar.measures[0])) << "owned without undo";
+
+    // Version 1 holds no paths: the tape is rebuilt from its points.
+    const QByteArray oldTape = MeasureI32(kTapeMeasureKind) + MeasureBytes([&](FILE* f) {
+                                   return three[0]->WriteKindPart(f);
+                               });
+    const QString old = folder + "/old.mea";
+    VstTest::WriteAll(old, "version:1|^^|" + MeasureI32(1) + oldTape);
+    ASSERT_TRUE(avatar.LoadMeasureFile(old, false));
+    ASSERT_EQ(avatar.measures.size(), 1u);
+    EXPECT_EQ(avatar.measures[0]->segments[1].size(), 2u);
+    EXPECT_NEAR(avatar.measures[0]->length[1], three[0]->length[1], 0.05f);
+}
+
+TEST_F(MeasureFile, DamagedForeignAndNewerFilesChangeNothing)
+{
+    AddOneOfEach();
+    Avatar& avatar = gLibrary.avatar;
+    avatar.measures[0]->Select();
+    const QString good = folder + "/good.mea";
+    ASSERT_TRUE(avatar.SaveMeasureFile(good));
+    const QByteArray bytes = VstTest::ReadAll(good);
+    const int firstRecord = kMeasurePayloadOffset + 8;
+
+    // A tape placed on triangle 1e6 of a skin that has a few hundred.
+    TapeMeasure far;
+    SurfacePoint off;
+    SetSurfaceTriangle(off, 1000000u);
+    far.surfacePoints = {off};
+    far.pointCount = 1;
+    const QByteArray farRecord = MeasureBytes([&](FILE* f) { return far.Write(f); });
+
+    QByteArray withVersion4 = bytes;
+    withVersion4.replace(kMeasurePayloadOffset, 4, MeasureI32(4));
+    QByteArray kind7 = bytes;
+    kind7.replace(firstRecord, 4, MeasureI32(7));
+    QByteArray countPastEnd = bytes;
+    countPastEnd.replace(kMeasurePayloadOffset + 4, 4, MeasureI32(0x0fffffff));
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString message;
+    } cases[] = {
+        {"version 4", withVersion4, kMeasureNewer},
+        {"text form of version 4", "version:4|^^|" + MeasureI32(0), kMeasureNewer},
+        {"a record of kind 7", kind7, kMeasureCorrupted},
+        {"a count past the end", countPastEnd, kMeasureCorrupted},
+        {"a triangle past the skin", "version:3|^^|" + MeasureI32(1) + farRecord, kMeasureCorrupted},
+        {"cut inside a record", bytes.left(bytes.size() - 20), kMeasureCorrupted},
+        {"no header", "garbage", kMeasureCorrupted},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder + "/bad.mea";
+        VstTest::WriteAll(path, c.file);
+        const Kept kept = State();
+        VstTest::ScriptedMessages messages;
+        EXPECT_FALSE(avatar.LoadMeasureFile(path, true)) << c.name;
+        ASSERT_EQ(messages.Shown().size(), 1u) << c.name;
+        EXPECT_EQ(messages.Shown()[0].text, c.message) << c.name;
+        ExpectUnchanged(kept, c.name);
+        EXPECT_TRUE(avatar.measures[0]->IsSelected()) << c.name;
+    }
+    VstTest::ScriptedMessages messages;
+    const Kept kept = State();
+    EXPECT_FALSE(avatar.LoadMeasureFile(folder + "/missing.mea", true));
+    EXPECT_TRUE(messages.Shown().empty());
+    ExpectUnchanged(kept, "a missing file");
+}
