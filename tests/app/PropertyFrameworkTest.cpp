@@ -5,6 +5,7 @@
 #include "app/properties/PropertyEditorUtil.h"
 #include "app/properties/STPropertyWidgetT.h"
 #include "app/widgets/STPropertyItem.h"
+#include "sewing/PuckeringProperty.h"
 #include "support/DocumentFixture.h"
 
 #include <QApplication>
@@ -24,9 +25,9 @@ using namespace Sartorine;
 
 // A typed row whose control is a stored value: the shared path without a
 // kind's control.
-template <class C> class FrameworkValueRow : public STPropertyWidgetT<C, float> {
+template <class C, class T = float> class FrameworkValueRow : public STPropertyWidgetT<C, T> {
 public:
-    using Base = STPropertyWidgetT<C, float>;
+    using Base = STPropertyWidgetT<C, T>;
     FrameworkValueRow(typename Base::Getter getter, typename Base::Setter setter)
         : Base(getter, setter, nullptr)
     {
@@ -36,14 +37,14 @@ public:
     {
         this->KeepElements(list);
         ++calls;
-        float first = 0;
+        T first{};
         const bool any = this->FirstValue(first);
         if (any) shown = first;
         mixed = this->IsMixed();
         this->ShowOwnerRow(any);
     }
-    float GetValue() const override { return shown; }
-    float shown = 0;
+    T GetValue() const override { return shown; }
+    T shown{};
     bool mixed = false;
     int calls = 0;
 };
@@ -57,13 +58,28 @@ public:
     }
 };
 
-class PropertyFramework : public DocumentWithFrame<> {
+// Counts the sewing-style panel refreshes an edit asks for.
+class SewingCountingFrame : public RecordingFrame {
+public:
+    void ShowSewingStyleSelectionProperties() override { ++sewingRefreshes; }
+    int sewingRefreshes = 0;
+};
+
+class PropertyFramework : public DocumentWithFrame<SewingCountingFrame> {
 protected:
+    void SetUp() override
+    {
+        DocumentWithFrame<SewingCountingFrame>::SetUp();
+        frame.view2D = &view2D;
+        frame.view3D = &view3D;
+    }
     void TearDown() override
     {
         STPropertyWidget::SetMenuPresenter(nullptr);
-        DocumentWithFrame<>::TearDown();
+        DocumentWithFrame<SewingCountingFrame>::TearDown();
     }
+    RecordingView2D view2D;
+    RecordingView3D view3D;
     size_t Steps() const { return editor.undoStack.size(); }
     std::vector<Fabric*> Fabrics(std::vector<float> densities)
     {
@@ -208,6 +224,30 @@ TEST_F(PropertyFramework, AnEditWritesEveryTargetAndTwinAsOneStepAndUndoRestores
     editor.Undo();
     EXPECT_FLOAT_EQ(a->GetGrainDirection(), 10);
     EXPECT_FLOAT_EQ(b->GetGrainDirection(), 20);
+}
+
+TEST_F(PropertyFramework, EveryWriteRedrawsBothViewsAndASewingEditRefreshesTheSewingPanel)
+{
+    std::vector<Fabric*> f = Fabrics({100});
+    FrameworkFabricRow row(&Fabric::GetDensity, &Fabric::SetDensity);
+    row.SetElements({f[0]});
+    row.Apply(200.0f, false);
+    row.Apply(300.0f, true);
+    EXPECT_EQ(view2D.requests, 2);
+    EXPECT_EQ(view3D.requests, (std::vector<bool>{false, false}));
+    EXPECT_EQ(frame.sewingRefreshes, 0);
+
+    PuckeringProperty puckering;
+    puckering.SetIntensity(10);
+    FrameworkValueRow<PuckeringProperty, int> intensity(&PuckeringProperty::GetIntensity,
+                                                        &PuckeringProperty::SetIntensity);
+    intensity.SetElements({&puckering});
+    intensity.Apply(20, false); // live: no refresh
+    EXPECT_EQ(frame.sewingRefreshes, 0);
+    intensity.Apply(30, true);
+    EXPECT_EQ(puckering.GetIntensity(), 30);
+    EXPECT_EQ(frame.sewingRefreshes, 1);
+    editor.ClearUndoStack();
 }
 
 TEST_F(PropertyFramework, ASliderDragIsOneStepWhoseUndoGivesThePressValuesTwinsTheirOwners)
