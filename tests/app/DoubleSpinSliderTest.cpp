@@ -4,6 +4,7 @@
 #include "app/properties/STDoubleSpinSlider.h"
 #include "app/properties/SliderScales.h"
 #include "support/DocumentFixture.h"
+#include "WidgetPictureColours.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -151,6 +152,29 @@ TEST_F(DoubleSpinSlider, AMixedRowShowsTheFirstValueInRedAndEnterUnchangedWrites
     Focus(row->lineReal);
     QTest::keyClick(row->lineReal, Qt::Key_Return);
     EXPECT_EQ(Steps(), 1u);
+}
+
+TEST_F(DoubleSpinSlider, OnScreenAMixedRowsLabelAndValueAreRedAndAnEqualRowsAreNot)
+{
+    std::vector<Fabric*> f = Fabrics({0.0003f, 0.0005f}, &Fabric::SetDensity);
+    for (Fabric* fabric : f) fabric->SetFriction(0.5f);
+    SpinSliderRow* density = MakeRow(&Fabric::GetDensity, &Fabric::SetDensity, 10, 6);
+    SpinSliderRow* friction = MakeRow(&Fabric::GetFriction, &Fabric::SetFriction, 11, 2);
+    friction->move(0, 80);
+    host->resize(300, 200);
+    density->SetElements(List(f));
+    friction->SetElements(List(f));
+    const QColor red(QStringLiteral("#D72E1D"));
+    auto holdsRed = [&](QWidget* widget) {
+        const QImage picture = widget->grab().toImage();
+        return Holds(picture, picture.rect(), red, 12);
+    };
+    QTRY_VERIFY(holdsRed(density->lbPropertyName));
+    EXPECT_TRUE(holdsRed(density->spinBox));
+    EXPECT_TRUE(holdsRed(density->lineReal));
+    EXPECT_FALSE(holdsRed(friction->lbPropertyName));
+    EXPECT_FALSE(holdsRed(friction->spinBox));
+    EXPECT_FALSE(holdsRed(friction->lineReal));
 }
 
 TEST_F(DoubleSpinSlider, ADragIsOneStepOfThePressValuesAndKeyStepsRecordNone)
