@@ -20,6 +20,7 @@ template <class C, class T> class UnReSetParameter : public UnReFunctionCloth {
 public:
     const char* ClassName() const override { return "UnReSetParameter"; }
     using Getter = T (C::*)();
+    using ConstGetter = T (C::*)() const;
     using Setter = void (C::*)(T);
 
     // The caller has changed the targets already; `before` holds their
@@ -32,6 +33,18 @@ public:
         refreshProperties = true;
         otherValues.reserve(targets.size());
         for (C* target : targets) otherValues.push_back(target ? (target->*getter)() : T());
+    }
+    // The same over a const getter (the model's getters are const); a
+    // template so that a null getter still picks the constructor above.
+    template <class G, std::enable_if_t<std::is_same_v<G, ConstGetter>, int> = 0>
+    UnReSetParameter(Editor2D* owner, std::vector<C*> targets_, std::vector<T> before,
+                     G getter_, Setter setter_, int updateLevel_ = 0)
+        : UnReFunctionCloth(owner), targets(std::move(targets_)), nextValues(std::move(before)),
+          constGetter(getter_), setter(setter_), updateLevel(updateLevel_)
+    {
+        refreshProperties = true;
+        otherValues.reserve(targets.size());
+        for (C* target : targets) otherValues.push_back(target ? (target->*constGetter)() : T());
     }
 
     void Undo(Editor2D* editor) override
@@ -65,7 +78,8 @@ public:
     std::vector<C*> targets;
     std::vector<T> nextValues;
     std::vector<T> otherValues;
-    Getter getter;
+    Getter getter = nullptr;
+    ConstGetter constGetter = nullptr;
     Setter setter;
     int updateLevel = 0;
 };

@@ -113,6 +113,7 @@ protected:
     ViewedWindow& W() { return *window; }
     int ShownPage() const { return window->propertyStack->currentIndex(); }
     PropertyEditorUtil* Page(int index) const { return window->PropertyPage(index); }
+    QWidget* PageWidget(int index) const { return dynamic_cast<QWidget*>(Page(index)); }
     int TotalPageCalls() const
     {
         int calls = 0;
@@ -145,10 +146,10 @@ TEST_F(MainFrameTest, ThePropertyDockHoldsTheThirteenPagesInIndexOrder)
     for (int index = 1; index <= 12; ++index) {
         SCOPED_TRACE(index);
         ASSERT_NE(Page(index), nullptr);
-        EXPECT_EQ(Page(index)->parentWidget(), W().propertyContents);
+        EXPECT_EQ(PageWidget(index)->parentWidget(), W().propertyContents);
     }
     EXPECT_NE(dynamic_cast<PatternPropertyWidget*>(Page(1)), nullptr);
-    EXPECT_TRUE(Page(1)->styleSheet().contains("#2C2C2E"));
+    EXPECT_TRUE(PageWidget(1)->styleSheet().contains("#2C2C2E"));
     EXPECT_EQ(W().propertyDock->minimumWidth(), 300);
 }
 
@@ -200,7 +201,7 @@ TEST_F(MainFrameTest, ThePageFollowsThePropertyKindOfTheFirstElement)
     W().ChangePropertyWidget({light, selected}, false);
     EXPECT_EQ(ShownPage(), 6);
     EXPECT_EQ(Page(6)->PageElements(), (std::vector<Element*>{light, selected}));
-    EXPECT_TRUE(Page(6)->isVisibleTo(W().propertyContents));
+    EXPECT_TRUE(PageWidget(6)->isVisibleTo(W().propertyContents));
     // No list ever opens the shape page.
     for (const Case& c : cases) EXPECT_NE(Vestoria::SelectPropertyPageIndex({c.first}), 2);
 }
@@ -225,7 +226,7 @@ TEST_F(MainFrameTest, ModesOverrideTheChoiceOfPage)
     EXPECT_TRUE(W().CurrentPropertyElements().empty());
     EXPECT_EQ(TotalPageCalls(), before);
     for (int index = 1; index <= 12; ++index)
-        EXPECT_FALSE(Page(index)->isVisibleTo(W().propertyContents)) << index;
+        EXPECT_FALSE(PageWidget(index)->isVisibleTo(W().propertyContents)) << index;
 }
 
 TEST_F(MainFrameTest, APipingPatternShowsThePipingsOfEverySelectedStrip)
@@ -356,10 +357,10 @@ TEST_F(MainFrameTest, TheStitchAndSewingStylePagesTakeTheirElements)
     Element* stitch = ElementOfKind(keep, KindStitchRecord);
     W().SetStitchPageElements({stitch}, 0, 0);
     EXPECT_EQ(Page(9)->PageElements(), std::vector<Element*>{stitch});
-    EXPECT_TRUE(Page(9)->isVisibleTo(W().propertyContents));
+    EXPECT_TRUE(PageWidget(9)->isVisibleTo(W().propertyContents));
     W().SetSewingStylePageElements({}, 0, 0);
     EXPECT_EQ(Page(12)->PageElementCalls(), 1);
-    EXPECT_FALSE(Page(12)->isVisibleTo(W().propertyContents));
+    EXPECT_FALSE(PageWidget(12)->isVisibleTo(W().propertyContents));
 }
 
 TEST_F(MainFrameTest, DecliningTheRecordingQuestionStopsNothing)

@@ -416,6 +416,8 @@ public:
     // The panel's elements still alive.
     std::vector<Element*> CurrentPropertyElements() const;
     PropertyEditorUtil* PropertyPage(int index) const;
+    // Hands the page at the index its elements; shown when there are any.
+    void SetPageElements(int index, const std::vector<Element*>& elements);
     bool Is3DViewFocused() const;
     void SetEditingActionsEnabled(bool on);
     // False when the user keeps the recording; then nothing was stopped.

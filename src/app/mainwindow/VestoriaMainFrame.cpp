@@ -109,12 +109,12 @@ void Vestoria::SetCurrentFabricIndex(int index)
 
 void Vestoria::SetStitchPageElements(std::vector<Element*> elements, int, int)
 {
-    if (PropertyEditorUtil* page = PropertyPage(9)) page->SetPageElements(elements);
+    SetPageElements(9, elements);
 }
 
 void Vestoria::SetSewingStylePageElements(std::vector<Element*> elements, int, int)
 {
-    if (PropertyEditorUtil* page = PropertyPage(12)) page->SetPageElements(elements);
+    SetPageElements(12, elements);
 }
 
 namespace {

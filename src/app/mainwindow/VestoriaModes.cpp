@@ -140,8 +140,7 @@ void Vestoria::EnterEditingMode(int mode, bool recordUndo)
     if (mode == kPlacement)
         if (PlacementOnFabricAction* tool = PlacementTool()) tool->SelectFirstTexturedFabric();
     gLibrary.ApplyQualityPreset(unsigned(qualityOutsideAnimation));
-    if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
-        page->SetPageElements(CurrentPropertyElements());
+    SetPageElements(kGeneralPage, CurrentPropertyElements());
     SetVisible(ToolBar(QStringLiteral("Measure ToolBar")), false);
     if (HasSavedLayoutForMode(mode)) {
         RestoreLayoutForMode(mode);
@@ -242,8 +241,7 @@ void Vestoria::OnChangeToAnimationMode(bool recordUndo)
     SetEditingActionsEnabled(false);
     gLibrary.ApplyQualityPreset(unsigned(qualityInAnimation));
     gLibrary.avatarMotion.loop = savedRepeat;
-    if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
-        page->SetPageElements(CurrentPropertyElements());
+    SetPageElements(kGeneralPage, CurrentPropertyElements());
     if (firstAnimation) {
         const QString text =
             tr("Simulation Quality changed to \"Complete\" for high quality animation.");

@@ -90,6 +90,14 @@ PropertyEditorUtil* Vestoria::PropertyPage(int index) const
     return dynamic_cast<PropertyEditorUtil*>(propertyStack->widget(index));
 }
 
+void Vestoria::SetPageElements(int index, const std::vector<Element*>& elements)
+{
+    PropertyEditorUtil* page = PropertyPage(index);
+    if (!page) return;
+    page->SetElements(elements);
+    propertyStack->widget(index)->setVisible(!elements.empty());
+}
+
 int Vestoria::GetPropertyKind(Element* element)
 {
     if (!element) return 0;
@@ -168,9 +176,8 @@ void Vestoria::ChangePropertyWidget(std::vector<Element*> elements, bool /*flag*
 
     propertyStack->setCurrentIndex(index);
     currentPropertyIds = ElementIds::Of(shown);
-    PropertyEditorUtil* page = PropertyPage(index);
-    if (page)
-        page->SetPageElements(shown);
+    if (PropertyPage(index))
+        SetPageElements(index, shown);
     else if (QWidget* blank = propertyStack->widget(0))
         blank->show();
 }

@@ -4,11 +4,13 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class AvatarPropertyWidget : public PropertyEditorUtil {
+class AvatarPropertyWidget : public QWidget, public PropertyEditorUtil {
 public:
-    explicit AvatarPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit AvatarPropertyWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

@@ -4,12 +4,14 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class DecorStitchWidget : public PropertyEditorUtil {
+class DecorStitchWidget : public QWidget, public PropertyEditorUtil {
     Q_OBJECT
 public:
-    explicit DecorStitchWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit DecorStitchWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

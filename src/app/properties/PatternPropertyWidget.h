@@ -5,14 +5,16 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace Sartorine {
 
-class PatternPropertyWidget : public PropertyEditorUtil {
+class PatternPropertyWidget : public QWidget, public PropertyEditorUtil {
 public:
-    explicit PatternPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent)
+    explicit PatternPropertyWidget(QWidget* parent) : QWidget(parent)
     {
         auto* layout = new QVBoxLayout(this);
         particleDistanceItem = new QLabel(QStringLiteral("Particle Distance (mm)"), this);

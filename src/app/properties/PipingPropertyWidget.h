@@ -4,11 +4,13 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class PipingPropertyWidget : public PropertyEditorUtil {
+class PipingPropertyWidget : public QWidget, public PropertyEditorUtil {
 public:
-    explicit PipingPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit PipingPropertyWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

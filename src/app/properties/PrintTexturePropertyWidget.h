@@ -4,11 +4,13 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class PrintTexturePropertyWidget : public PropertyEditorUtil {
+class PrintTexturePropertyWidget : public QWidget, public PropertyEditorUtil {
 public:
-    explicit PrintTexturePropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit PrintTexturePropertyWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

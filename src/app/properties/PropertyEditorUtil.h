@@ -1,32 +1,75 @@
-// PropertyEditorUtil: the base of every property page but the blank one. The
-// panel hands a page the elements it shows; an empty list hides the page. For
-// now the pages keep the list (by id: the document may free an element while
-// its page is up) and show nothing of it; the property pages' own code fills
-// them. GUI thread only.
+// PropertyEditorUtil: the second base of every property page (the first is
+// QWidget). Lays the page out (an optional scroll area, the "BaseLayout" that
+// takes every row, a closing spacer), wraps rows in STPropertyItem and hands
+// the selection to the typed rows registered for it. Owns none of what it
+// builds: Qt's parenting does. GUI thread only.
 #pragma once
 
 #include "app/browsers/ElementIds.h"
 
-#include <QWidget>
+#include <QString>
 
 #include <vector>
 
+class QBoxLayout;
+class QHBoxLayout;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class QWidget;
+
 namespace Sartorine {
 
-class PropertyEditorUtil : public QWidget {
+class Element;
+class STPropertyItem;
+class STSubPropertyItemT;
+
+class PropertyEditorUtil {
 public:
-    explicit PropertyEditorUtil(QWidget* parent) : QWidget(parent) {}
-    // The page's values taken again from its elements.
-    virtual void RefreshPage() {}
-    virtual void SetPageElements(const std::vector<Element*>& elements)
-    {
-        pageIds = ElementIds::Of(elements);
-        ++pageElementCalls;
-        setVisible(!elements.empty());
-    }
-    // The page's elements still alive.
+    PropertyEditorUtil() = default;
+    virtual ~PropertyEditorUtil() = default;
+    PropertyEditorUtil(const PropertyEditorUtil&) = delete;
+    PropertyEditorUtil& operator=(const PropertyEditorUtil&) = delete;
+
+    // An empty list keeps every row showing what it showed.
+    virtual void SetElements(const std::vector<Element*>& elements);
+
+    void SetupPageUi(QWidget* page, const QString& name, bool withScroll);
+    STPropertyItem* AddGroup(const QString& title);
+    STPropertyItem* AddGroupToLayout(QBoxLayout* layout, const QString& title, QWidget* labelParent);
+    STPropertyItem* AddPropertyItem(QWidget* widget, QBoxLayout* layout, bool registerWidget);
+    STPropertyItem* AddSubPropertyItem(STPropertyItem* parent, QWidget* widget, bool registerWidget);
+    STPropertyItem* AddFixedSubPropertyItem(STPropertyItem* parent, QWidget* widget, bool ignored);
+    void AddToLayout(STPropertyItem* item, QBoxLayout* layout);
+    void AddSpacer(QBoxLayout* layout);
+
+    // Drops repeated pointers, keeping each element's first place: what a
+    // mixed row shows then follows the selection, not the allocator.
+    static void RemoveDuplicateElements(std::vector<Element*>& elements);
+
+    QVBoxLayout* BaseLayout() const { return baseLayout; }
+    QScrollArea* ScrollArea() const { return scrollArea; }
+    const std::vector<STSubPropertyItemT*>& RegisteredWidgets() const { return registered; }
+    const std::vector<Element*>& Elements() const { return elements; }
+
+    // The elements last handed to the page that are still alive, and how
+    // often the page was handed a list.
     std::vector<Element*> PageElements() const { return ElementIds::Live(pageIds); }
     int PageElementCalls() const { return pageElementCalls; }
+
+protected:
+    void Register(QWidget* widget, bool registerWidget);
+
+    QHBoxLayout* horizontalLayout = nullptr;
+    QScrollArea* scrollArea = nullptr;
+    QWidget* scrollContents = nullptr;
+    QVBoxLayout* contentsLayout = nullptr;
+    QVBoxLayout* baseLayout = nullptr;
+    QVBoxLayout* spacerLayout = nullptr;
+    QSpacerItem* spacer = nullptr;
+    std::vector<STSubPropertyItemT*> registered;
+    std::vector<Element*> elements;
+    QWidget* groupParent = nullptr;
 
 private:
     std::vector<int> pageIds;

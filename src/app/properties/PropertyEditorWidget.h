@@ -5,11 +5,13 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class PropertyEditorWidget : public PropertyEditorUtil {
+class PropertyEditorWidget : public QWidget, public PropertyEditorUtil {
 public:
-    explicit PropertyEditorWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit PropertyEditorWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

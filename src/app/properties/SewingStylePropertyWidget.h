@@ -4,12 +4,14 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class SewingStylePropertyWidget : public PropertyEditorUtil {
+class SewingStylePropertyWidget : public QWidget, public PropertyEditorUtil {
     Q_OBJECT
 public:
-    explicit SewingStylePropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit SewingStylePropertyWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

@@ -4,11 +4,13 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class ShapePropertyWidget : public PropertyEditorUtil {
+class ShapePropertyWidget : public QWidget, public PropertyEditorUtil {
 public:
-    explicit ShapePropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit ShapePropertyWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

@@ -5,12 +5,14 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class SimulationPropertyWidget : public PropertyEditorUtil {
+class SimulationPropertyWidget : public QWidget, public PropertyEditorUtil {
 public:
     SimulationPropertyWidget(QWidget* parent, QWidget* mainWindow)
-        : PropertyEditorUtil(parent),
+        : QWidget(parent),
           mainWindow(mainWindow)
     {
     }

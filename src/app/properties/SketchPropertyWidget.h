@@ -4,12 +4,14 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class SketchPropertyWidget : public PropertyEditorUtil {
+class SketchPropertyWidget : public QWidget, public PropertyEditorUtil {
     Q_OBJECT
 public:
-    explicit SketchPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
+    explicit SketchPropertyWidget(QWidget* parent) : QWidget(parent) {}
 };
 
 } // namespace Sartorine

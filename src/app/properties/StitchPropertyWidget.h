@@ -4,13 +4,15 @@
 
 #include "app/properties/PropertyEditorUtil.h"
 
+#include <QWidget>
+
 namespace Sartorine {
 
-class StitchPropertyWidget : public PropertyEditorUtil {
+class StitchPropertyWidget : public QWidget, public PropertyEditorUtil {
     Q_OBJECT
 public:
     StitchPropertyWidget(QWidget* parent, int first, int second)
-        : PropertyEditorUtil(parent),
+        : QWidget(parent),
           first(first),
           second(second)
     {

@@ -1,5 +1,6 @@
 #include "app/widgets/STPropertyItem.h"
 
+#include "app/properties/STSubPropertyItemT.h"
 #include "app/widgets/STEditColor.h"
 #include "app/widgets/STRadioButton.h"
 
@@ -106,7 +107,18 @@ void STPropertyItem::AddWidget(QWidget* widget)
     }
     if (auto* radio = qobject_cast<STRadioButton*>(widget))
         connect(radio, &STRadioButton::SubItemTriggered, this, &STPropertyItem::ShowSubItem);
+    // A typed row shows and hides this row with its values.
+    if (auto* typed = dynamic_cast<STSubPropertyItemT*>(widget)) typed->SetOwnerRow(this);
     horizontalLayout->addWidget(widget, 0);
+}
+
+void STPropertyItem::MakeFixed()
+{
+    lbClose->hide();
+    colorRow = true;
+    lbClose->hide();
+    lbNone->hide();
+    lbOpen->hide();
 }
 
 void STPropertyItem::AddSubWidget(QWidget* widget)

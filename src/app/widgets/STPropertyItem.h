@@ -20,6 +20,8 @@ public:
     void InitLayout();
     void AddWidget(QWidget* widget);
     void AddSubWidget(QWidget* widget);
+    // A sub-row that never folds: no open, close or placeholder icon.
+    void MakeFixed();
 
     bool IsColorRow() const { return colorRow; }
     bool HasSubItems() const { return hasSubItems; }

@@ -1,0 +1,215 @@
+// STSubPropertyItemT: the part of every typed property row that holds the
+// selection: the elements last handed to it (with their ids, so an element
+// the document freed meanwhile is skipped), the row that holds the widget,
+// the values saved at a slider press and the mixed colour. Its templates are
+// the one edit path every row kind shares: collect the values of class C,
+// tell whether they are mixed, collect the targets (each one's mirrored twin
+// after them), write a value with one undo record, and end a slider drag with
+// one record whose old values are those of the press. GUI thread only.
+#pragma once
+
+#include "core/Element.h"
+#include "core/Failure.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "scene/SymmetricElement.h"
+#include "undo/UnReSetParameter.h"
+
+#include <QColor>
+
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+class QWidget;
+
+namespace Sartorine {
+
+class PatternList;
+class STPropertyItem;
+
+class STSubPropertyItemT {
+public:
+    enum SliderEventType { SliderMove = 0, SliderPress = 1, SliderRelease = 3 };
+
+    STSubPropertyItemT();
+    virtual ~STSubPropertyItemT() = default;
+    STSubPropertyItemT(const STSubPropertyItemT&) = delete;
+    STSubPropertyItemT& operator=(const STSubPropertyItemT&) = delete;
+
+    // Keeps the list; the bound kinds show their class's values of it.
+    virtual void SetElements(const std::vector<Element*>& elements) { KeepElements(elements); }
+    virtual void SetElementsWithList(const std::vector<Element*>&, PatternList*) {}
+
+    void SetOwnerRow(STPropertyItem* row) { ownerRow = row; }
+    STPropertyItem* OwnerRow() const { return ownerRow; }
+    void ShowOwnerRow(bool show);
+    const std::vector<Element*>& ElementList() const { return elements; }
+    const QColor& MixedColor() const { return mixedColor; }
+
+    // The element's own object of class C when it is one and still alive.
+    template <class C> C* Object(size_t index) const
+    {
+        if (index >= elements.size() || FindElementById(ids[index]) != elements[index])
+            return nullptr;
+        return dynamic_cast<C*>(elements[index]);
+    }
+
+    template <class C, class T> std::vector<T> CollectValues(T (C::*getter)() const) const
+    {
+        std::vector<T> values;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) values.push_back((object->*getter)());
+        return values;
+    }
+
+    // Two distinct values among the objects of class C; others never count.
+    template <class C, class T> bool HasMixedValues(T (C::*getter)() const) const
+    {
+        bool any = false;
+        T first{};
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) {
+                const T value = (object->*getter)();
+                if (!any) {
+                    first = value;
+                    any = true;
+                } else if (!(value == first))
+                    return true;
+            }
+        return false;
+    }
+
+    // The objects of class C in list order, then each one's twin.
+    template <class C> std::vector<C*> CollectTargets() const
+    {
+        std::vector<C*> targets;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) targets.push_back(object);
+        AppendTwins(targets, nullptr);
+        return targets;
+    }
+
+    template <class C, class T>
+    void ApplyValue(T (C::*getter)() const, void (C::*setter)(T), T value, bool record, int level)
+    {
+        if (!record) {
+            // A live move: the same targets in the same order, nothing kept.
+            WriteLive(setter, value);
+            RedrawViews();
+            return;
+        }
+        std::vector<C*> targets = CollectTargets<C>();
+        std::vector<T> before;
+        before.reserve(targets.size());
+        for (C* target : targets) before.push_back((target->*getter)());
+        for (C* target : targets) (target->*setter)(value);
+        if (record && !targets.empty()) {
+            if (FirstIsSewingProperty()) RefreshSewing();
+            PushRecord(targets, std::move(before), getter, setter, level);
+        }
+        RedrawViews();
+    }
+
+    // At press: the value of each object of class C, twins left out.
+    template <class C, class T> void SaveSliderValues(T (C::*getter)() const)
+    {
+        static_assert(sizeof(T) == 4, "slider values are four bytes");
+        saved.clear();
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) {
+                const T value = (object->*getter)();
+                std::uint32_t bits;
+                std::memcpy(&bits, &value, 4);
+                saved.push_back(bits);
+            }
+    }
+
+    template <class C, class T>
+    void ApplySliderRelease(T (C::*getter)() const, void (C::*setter)(T), T value, bool record,
+                            int level)
+    {
+        std::vector<C*> targets;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) targets.push_back(object);
+        // An object freed since the press has no value here: pair by count.
+        if (targets.size() != saved.size()) {
+            stAssert(false, "PropertyGrid/STSubPropertyItemT", 1);
+            return;
+        }
+        std::vector<T> before(targets.size());
+        for (size_t i = 0; i < targets.size(); ++i) std::memcpy(&before[i], &saved[i], 4);
+        AppendTwins(targets, &before);
+        for (C* target : targets) (target->*setter)(value);
+        if (record && !targets.empty()) PushRecord(targets, std::move(before), getter, setter, level);
+        RedrawViews();
+    }
+
+    size_t SavedSliderCount() const { return saved.size(); }
+
+    // A fresh palette, Text and WindowText in the mixed colour when mixed.
+    void SetMixedPalette(QWidget* widget, bool mixed) const;
+    void SetMixedPalette(QWidget* widget, QWidget* second, bool mixed) const;
+
+    static void RedrawViews();
+
+protected:
+    void KeepElements(const std::vector<Element*>& list);
+    bool FirstIsSewingProperty() const;
+    static void RefreshSewing();
+
+    template <class C, class T>
+    static void PushRecord(const std::vector<C*>& targets, std::vector<T> before,
+                           T (C::*getter)() const, void (C::*setter)(T), int level)
+    {
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (!editor) return;
+        editor->AddUndo(new UnReSetParameter<C, T>(editor, targets, std::move(before), getter,
+                                                   setter, level));
+    }
+
+    // Appends each target's twin; with `values`, the owner's value for it.
+    template <class C, class T> static void AppendTwins(std::vector<C*>& targets, std::vector<T>* values)
+    {
+        const size_t owners = targets.size();
+        for (size_t i = 0; i < owners; ++i) {
+            auto* symmetric = dynamic_cast<SymmetricElement*>(targets[i]);
+            SymmetricElement* twin = symmetric ? symmetric->GetTwin() : nullptr;
+            if (!twin) continue;
+            C* typed = dynamic_cast<C*>(twin);
+            if (!typed) {
+                stAssert(false, "PropertyGrid/STSubPropertyItemT", 2);
+                continue;
+            }
+            targets.push_back(typed);
+            if (values) values->push_back((*values)[i]);
+        }
+    }
+    template <class C> static void AppendTwins(std::vector<C*>& targets, std::nullptr_t)
+    {
+        AppendTwins<C, int>(targets, static_cast<std::vector<int>*>(nullptr));
+    }
+
+    template <class C, class T> void WriteLive(void (C::*setter)(T), T value) const
+    {
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) (object->*setter)(value);
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i))
+                if (auto* symmetric = dynamic_cast<SymmetricElement*>(object))
+                    if (SymmetricElement* twin = symmetric->GetTwin())
+                        if (C* typed = dynamic_cast<C*>(twin)) (typed->*setter)(value);
+    }
+
+    std::vector<Element*> elements;
+    std::vector<unsigned> ids;
+    STPropertyItem* ownerRow = nullptr;
+    std::vector<std::uint32_t> saved;
+    QColor mixedColor;
+};
+
+} // namespace Sartorine
