@@ -1,0 +1,677 @@
+#include "exchange/AmxFile.h"
+
+#include "core/Failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Sartorine {
+
+namespace {
+
+QString AmxTr(const char* text) { return QCoreApplication::translate("AmxFile", text); }
+
+// Decimal integer; 0 when missing or malformed.
+int AmxInt(const QDomElement& e, const char* name)
+{
+    bool ok = false;
+    const int v = e.attribute(QLatin1String(name)).toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+// C-locale float whatever the process locale; 0 when missing, malformed or
+// not finite.
+float AmxFloat(const QDomElement& e, const char* name)
+{
+    bool ok = false;
+    const float v = e.attribute(QLatin1String(name)).toFloat(&ok);
+    return ok && std::isfinite(v) ? v : 0.0f;
+}
+
+bool AmxFlag(const QDomElement& e, const char* name)
+{
+    return e.attribute(QLatin1String(name)) == QLatin1String("true");
+}
+
+// What matching compares: both numbers and the first flag.
+struct AmxIdentityKey {
+    int first, second;
+    bool flag;
+    explicit AmxIdentityKey(const ElementIdentity& id)
+        : first(id.first), second(id.second), flag(id.flag)
+    {
+    }
+    bool operator==(const AmxIdentityKey& o) const
+    {
+        return first == o.first && second == o.second && flag == o.flag;
+    }
+};
+
+struct AmxIdentityHash {
+    size_t operator()(const AmxIdentityKey& k) const
+    {
+        const uint64_t v = uint64_t(uint32_t(k.first)) << 32 | uint32_t(k.second);
+        return std::hash<uint64_t>()(v) ^ (k.flag ? 0x9e3779b9u : 0u);
+    }
+};
+
+bool AmxCoincide(const AmxPoint& p, const AmxPoint& q)
+{
+    return q.x - 1e-5f <= p.x && p.x <= q.x + 1e-5f && q.y - 1e-5f <= p.y && p.y <= q.y + 1e-5f;
+}
+
+bool AmxTouches(const AmxElement& e, const AmxPoint& p)
+{
+    return AmxCoincide(*e.points[0], p) || AmxCoincide(*e.points[1], p);
+}
+
+// The file's folder joined with a name from the file; empty when the result
+// leaves that folder, so a document cannot point the program elsewhere.
+QString AmxConfinedPath(const QString& folder, const QString& name)
+{
+    const QString base = QDir::cleanPath(folder);
+    const QString joined = QDir::cleanPath(folder + QLatin1Char('/') + name);
+    if (!joined.startsWith(base + QLatin1Char('/'))) return QString();
+    return QFileInfo::exists(joined) ? joined : QString();
+}
+
+} // namespace
+
+AmxElement::~AmxElement()
+{
+    for (AmxPoint* p : points) Release(p);
+}
+
+void AmxElement::Release(AmxPoint* p)
+{
+    if (--p->refCount <= 0) delete p;
+}
+
+void AmxPart::ReleaseContents()
+{
+    placements.clear();
+    seamLines.clear();
+    outlines.clear();
+    buttons.clear();
+    linkMarks.clear();
+    internalLines.clear();
+    notches.clear();
+}
+
+void AmxPart::Clear()
+{
+    ReleaseContents();
+    name.clear();
+    setMirror = false;
+}
+
+AmxArrangementEntry::AmxArrangementEntry()
+{
+    identity.Clear();
+    normalIdentity.Clear();
+}
+
+AmxArrangementEntry::~AmxArrangementEntry() { SetTexture(nullptr); }
+
+void AmxArrangementEntry::SetTexture(AmxTexture* t)
+{
+    if (t) ++t->refCount;
+    if (texture && --texture->refCount <= 0) delete texture;
+    texture = t;
+}
+
+AmxFile::AmxFile() = default;
+AmxFile::~AmxFile() = default;
+
+ElementIdentity AmxFile::Identity(int first, int second) const
+{
+    ElementIdentity id;
+    id.Set(filePath_, first, second);
+    return id;
+}
+
+void AmxFile::ReportProblem(const QString& text)
+{
+    if (problemsShown_ < kShownProblems) {
+        ++problemsShown_;
+        ShowMessageBox(text);
+    } else {
+        ++problemsHidden_;
+    }
+}
+
+void AmxFile::FinishProblems()
+{
+    if (problemsHidden_ > 0)
+        ShowMessageBox(AmxTr("\u2026 and %1 more problems in this file.").arg(problemsHidden_));
+    problemsShown_ = 0;
+    problemsHidden_ = 0;
+}
+
+bool AmxFile::Open(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    filePath_ = path;
+    const QFileInfo info(path);
+    if (!info.exists()) return false;
+    folder_ = info.absolutePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ShowMessageBox(AmxTr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
+        return false;
+    }
+    return Parse(file);
+}
+
+bool AmxFile::Parse(QIODevice& device)
+{
+    QDomDocument document;
+    QString error;
+    int line = 0, column = 0;
+    if (!document.setContent(&device, true, &error, &line, &column)) {
+        ShowMessageBoxOfKind(
+            AmxTr("Error code : W14001 - Parse error at line %1, column %2:\n%3")
+                .arg(line)
+                .arg(column)
+                .arg(error),
+            8);
+        device.close();
+        return false;
+    }
+    device.close();
+    std::vector<AmxSizeIndex> sizes;
+    for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement e = n.toElement();
+        if (e.isNull()) continue;
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("size"))
+            ReadSizeIndexes(e, sizes);
+        else if (tag == QLatin1String("views"))
+            ReadViews(e, sizes);
+        else if (tag == QLatin1String("parts"))
+            ReadParts(e);
+        else if (tag == QLatin1String("sewing"))
+            ReadSewing(e);
+        else if (tag == QLatin1String("arrangement"))
+            ReadArrangement(e);
+    }
+    ApplyArrangement();
+    MarkSidesOnInternalLines();
+    FinishProblems();
+    return true;
+}
+
+void AmxFile::ReadSizeIndexes(const QDomElement& size, std::vector<AmxSizeIndex>& list)
+{
+    const QDomElement indexes = size.firstChildElement(QStringLiteral("indexes"));
+    if (indexes.isNull()) return;
+    for (QDomElement c = indexes.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        list.push_back({AmxInt(c, "row"), AmxInt(c, "col"), AmxInt(c, "value")});
+}
+
+void AmxFile::ReadViews(const QDomElement& views, const std::vector<AmxSizeIndex>& list)
+{
+    const QDomElement view = views.firstChildElement(QStringLiteral("view"));
+    if (view.isNull()) return;
+    const int row = AmxInt(view, "curSizeRowIdx");
+    const int column = AmxInt(view, "curSizeColIdx");
+    for (const AmxSizeIndex& s : list)
+        if (s.row == row && s.column == column) selectedSize_ = s.value;
+    if (selectedSize_ < 0) ShowMessageBox(AmxTr("Size Load Failed"));
+}
+
+void AmxFile::ReadParts(const QDomElement& element)
+{
+    // Grading files hold many sizes and layers: a refused part's children
+    // are never visited.
+    if (AmxInt(element, "size") != selectedSize_) return;
+    if (AmxInt(element, "layer") != 0) return;
+    if (AmxInt(element, "loopStat") != 1) return;
+
+    auto part = std::make_unique<AmxPart>();
+    part->name = element.attribute(QStringLiteral("name"));
+    part->setMirror = AmxFlag(element, "isSetMirror");
+    const float ax = AmxFloat(element, "mirrorX1"), ay = AmxFloat(element, "mirrorY1");
+    const float bx = AmxFloat(element, "mirrorX2"), by = AmxFloat(element, "mirrorY2");
+
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QString tag = c.tagName();
+        if (tag == QLatin1String("pos")) {
+            auto pos = std::make_unique<AmxPosition>();
+            pos->identity = Identity(AmxInt(c, "gid"), 0);
+            pos->mirrorIdentity = Identity(AmxInt(c, "mirrorGid"), 0);
+            pos->axisEndX = AmxFloat(c, "x1");
+            pos->axisEndY = AmxFloat(c, "y1");
+            pos->axisStartX = AmxFloat(c, "x0");
+            pos->axisStartY = AmxFloat(c, "y0");
+            pos->mirrored = AmxFlag(c, "isMirrored");
+            part->placements.push_back(std::move(pos));
+        } else if (tag == QLatin1String("line")) {
+            part->outlines.push_back(ReadElement(c, AmxOutline, 0, 0));
+        } else if (tag == QLatin1String("sewlines")) {
+            for (QDomElement s = c.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
+                const int gid = AmxInt(s, "gid"), mirGid = AmxInt(s, "mirGid");
+                for (QDomElement g = s.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
+                    part->seamLines.push_back(ReadElement(g, AmxSeamLine, gid, mirGid));
+            }
+        } else if (tag == QLatin1String("notch")) {
+            ReadNotch(c, *part);
+        } else if (tag == QLatin1String("button")) {
+            ReadButtons(c, *part);
+        } else if (tag == QLatin1String("linkmark")) {
+            ReadLinkMark(c, *part);
+        } else if (tag == QLatin1String("internallines")) {
+            ReadInternalLines(c, *part);
+        } else if (tag == QLatin1String("internalpnt")) {
+            ReadInternalPoint(c, *part);
+        }
+    }
+
+    if (part->setMirror) MergeMirrorLine(part->seamLines, ax, ay, bx, by);
+    NormaliseElements(part->outlines);
+    NormaliseElements(part->seamLines);
+    NormaliseInternalLines(part->internalLines);
+    for (AmxElementList& marks : part->linkMarks) NormaliseElements(marks);
+    parts.push_back(std::move(part));
+}
+
+std::unique_ptr<AmxElement> AmxFile::ReadElement(const QDomElement& line, int role, int gid,
+                                                 int mirrorGid)
+{
+    auto element = std::make_unique<AmxElement>();
+    for (QDomNode n = line.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement c = n.toElement();
+        if (!c.isNull() &&
+            (c.tagName() == QLatin1String("startpt") || c.tagName() == QLatin1String("pt"))) {
+            auto* p = new AmxPoint;
+            p->x = AmxFloat(c, "x");
+            p->y = AmxFloat(c, "y");
+            p->kind = AmxInt(c, "type");
+            element->Adopt(p);
+        } else {
+            ReportProblem(AmxTr("Invalid Element Type"));
+        }
+    }
+    element->role = role;
+    element->identity = Identity(0, gid);
+    element->mirrorIdentity = Identity(0, mirrorGid);
+    element->mirrorLine = 0;
+    return element;
+}
+
+void AmxFile::ReadLinkMark(const QDomElement& linkmark, AmxPart& part)
+{
+    AmxElementList marks;
+    for (QDomElement c = linkmark.firstChildElement(QStringLiteral("line")); !c.isNull();
+         c = c.nextSiblingElement(QStringLiteral("line")))
+        marks.push_back(ReadElement(c, AmxLinkMark, 0, 0));
+    part.linkMarks.push_back(std::move(marks));
+}
+
+void AmxFile::ReadInternalLines(const QDomElement& internallines, AmxPart& part)
+{
+    auto group = std::make_unique<AmxInternalLineGroup>();
+    group->hole = AmxFlag(internallines, "isHole");
+    group->foldAngle = AmxFloat(internallines, "foldAngle");
+    group->identity = Identity(AmxInt(internallines, "gid"), 0);
+    for (QDomElement il = internallines.firstChildElement(QStringLiteral("internalline"));
+         !il.isNull(); il = il.nextSiblingElement(QStringLiteral("internalline"))) {
+        const int gid = AmxInt(il, "gid"), mirGid = AmxInt(il, "mirGid");
+        for (QDomElement l = il.firstChildElement(QStringLiteral("line")); !l.isNull();
+             l = l.nextSiblingElement(QStringLiteral("line")))
+            group->elements.push_back(ReadElement(l, AmxInternal, gid, mirGid));
+    }
+    part.internalLines.push_back(std::move(group));
+}
+
+void AmxFile::ReadInternalPoint(const QDomElement& internalpnt, AmxPart& part)
+{
+    auto group = std::make_unique<AmxInternalLineGroup>();
+    group->foldAngle = 180.0f;
+    const int gid = AmxInt(internalpnt, "gid");
+    group->identity = Identity(gid, 0);
+    const float x = AmxFloat(internalpnt, "x"), y = AmxFloat(internalpnt, "y");
+    auto element = std::make_unique<AmxElement>();
+    element->role = AmxInternal;
+    element->Adopt(new AmxPoint{x, y, 1, 1});
+    element->Adopt(new AmxPoint{x - 0.6f, y, 0, 1});
+    element->identity = Identity(0, gid);
+    element->mirrorIdentity = Identity(0, 0);
+    // Only the placements read so far count.
+    for (const auto& pos : part.placements)
+        if (pos->mirrorIdentity.first != 0) {
+            element->mirrorIdentity = Identity(0, gid);
+            break;
+        }
+    group->elements.push_back(std::move(element));
+    part.internalLines.push_back(std::move(group));
+}
+
+void AmxFile::ReadNotch(const QDomElement& notch, AmxPart& part)
+{
+    auto n = std::make_unique<AmxNotch>();
+    for (QDomElement c = notch.firstChildElement(QStringLiteral("line")); !c.isNull();
+         c = c.nextSiblingElement(QStringLiteral("line")))
+        n->lines.push_back(ReadElement(c, AmxNotchLine, 0, 0));
+    part.notches.push_back(std::move(n));
+}
+
+void AmxFile::ReadButtons(const QDomElement& button, AmxPart& part)
+{
+    for (QDomElement u = button.firstChildElement(QStringLiteral("unibutton")); !u.isNull();
+         u = u.nextSiblingElement(QStringLiteral("unibutton"))) {
+        auto b = std::make_unique<AmxButton>();
+        for (QDomElement c = u.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            if (c.tagName() == QLatin1String("line")) {
+                b->lines.push_back(ReadElement(c, AmxButtonLine, 0, 0));
+            } else if (c.tagName() == QLatin1String("ellipse")) {
+                b->centreX = AmxFloat(c, "x");
+                b->centreY = AmxFloat(c, "y");
+                const float w = AmxFloat(c, "width"), h = AmxFloat(c, "height");
+                if (h == w) b->radius = w * 0.5f;
+                b->hasEllipse = true;
+            }
+        }
+        part.buttons.push_back(std::move(b));
+    }
+}
+
+void AmxFile::ReadSewing(const QDomElement& sewing)
+{
+    for (QDomElement s = sewing.firstChildElement(); !s.isNull(); s = s.nextSiblingElement()) {
+        auto seam = std::make_unique<AmxSeam>();
+        seam->identity = Identity(0, AmxInt(s, "gid"));
+        seam->foldAngle = AmxFloat(s, "foldAngle");
+        for (QDomElement c = s.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            auto side = std::make_unique<AmxSeamSide>();
+            side->placementIdentity = Identity(AmxInt(c, "posId"), 0);
+            side->lineIdentity = Identity(AmxInt(c, "gid"), 0);
+            side->reverse = AmxFlag(c, "isReverse");
+            ReadSideLineRefs(c, *side);
+            seam->sides.push_back(std::move(side));
+        }
+        seams.push_back(std::move(seam));
+    }
+}
+
+void AmxFile::ReadSideLineRefs(const QDomElement& sideElement, AmxSeamSide& side)
+{
+    for (QDomElement c = sideElement.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        auto ref = std::make_unique<AmxLineRef>();
+        ref->identity = Identity(0, AmxInt(c, "gid"));
+        ref->ratio = AmxFloat(c, "ratio");
+        side.lineRefs.push_back(std::move(ref));
+    }
+}
+
+void AmxFile::ReadArrangement(const QDomElement& arrangement)
+{
+    for (QDomElement g = arrangement.firstChildElement(); !g.isNull(); g = g.nextSiblingElement()) {
+        ElementIdentity normal;
+        normal.Clear();
+        // The group holds its texture too, so one that no entry takes is
+        // freed when the group ends or another texture replaces it.
+        AmxTexture* texture = nullptr;
+        auto release = [&texture]() {
+            if (texture && --texture->refCount <= 0) delete texture;
+            texture = nullptr;
+        };
+        for (QDomElement c = g.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            const QString tag = c.tagName();
+            if (tag == QLatin1String("texture")) {
+                release();
+                texture = new AmxTexture;
+                texture->refCount = 1;
+                texture->path = AmxConfinedPath(folder_, c.attribute(QStringLiteral("path")));
+            } else if (tag == QLatin1String("normalPos") || tag == QLatin1String("mirrorPos")) {
+                auto entry = std::make_unique<AmxArrangementEntry>();
+                entry->identity = Identity(AmxInt(c, "gid"), 0);
+                entry->placement = c.attribute(QStringLiteral("placement"));
+                entry->orientation = AmxFloat(c, "orientation");
+                entry->offset = AmxInt(c, "offset");
+                entry->visible = AmxFlag(c, "visible");
+                if (tag == QLatin1String("normalPos")) {
+                    normal = entry->identity;
+                } else {
+                    entry->mirror = true;
+                    entry->normalIdentity = normal;
+                }
+                entry->SetTexture(texture);
+                arrangementEntries.push_back(std::move(entry));
+            }
+        }
+        release();
+    }
+}
+
+void AmxFile::ApplyArrangement()
+{
+    // Placements hashed by their own and their mirror identities, so an entry
+    // costs no scan of every placement.
+    using Index = std::unordered_map<AmxIdentityKey, std::vector<AmxPosition*>, AmxIdentityHash>;
+    Index own, mirrored;
+    for (const auto& part : parts)
+        for (const auto& pos : part->placements) {
+            own[AmxIdentityKey(pos->identity)].push_back(pos.get());
+            mirrored[AmxIdentityKey(pos->mirrorIdentity)].push_back(pos.get());
+        }
+    for (const auto& entry : arrangementEntries) {
+        if (!entry->visible) continue;
+        const AmxIdentityKey key(entry->identity);
+        bool found = false;
+        auto o = own.find(key);
+        if (o != own.end())
+            for (AmxPosition* pos : o->second)
+                if (pos->identity.first != 0) pos->normalPlaced = true;
+        auto m = mirrored.find(key);
+        if (m != mirrored.end())
+            for (AmxPosition* pos : m->second)
+                if (pos->mirrorIdentity.first != 0) {
+                    pos->mirrorPlaced = true;
+                    found = true;
+                }
+        if (!entry->mirror || found) continue;
+        // The first placement, in file order, whose own identity is the
+        // group's normal one (the lists keep file order).
+        auto n = own.find(AmxIdentityKey(entry->normalIdentity));
+        if (n == own.end() || n->second.empty()) continue;
+        AmxPosition* pos = n->second.front();
+        auto& oldList = mirrored[AmxIdentityKey(pos->mirrorIdentity)];
+        oldList.erase(std::find(oldList.begin(), oldList.end(), pos));
+        pos->mirrorIdentity = entry->identity;
+        pos->mirrorPlaced = true;
+        mirrored[key].push_back(pos);
+    }
+}
+
+bool AmxFile::IsInternalLineIdentity(const ElementIdentity& identity) const
+{
+    for (const auto& part : parts)
+        for (const auto& group : part->internalLines)
+            if (group->identity.Matches(identity)) return true;
+    return false;
+}
+
+void AmxFile::MarkSidesOnInternalLines()
+{
+    std::unordered_set<AmxIdentityKey, AmxIdentityHash> groups;
+    for (const auto& part : parts)
+        for (const auto& group : part->internalLines) groups.insert(AmxIdentityKey(group->identity));
+    for (const auto& seam : seams)
+        for (const auto& side : seam->sides)
+            side->onInternalLine = groups.count(AmxIdentityKey(side->lineIdentity)) != 0;
+}
+
+AmxElement* AmxFile::FindMirrorStartSegment(const AmxElementList& seamLines, float ax, float ay,
+                                            float bx, float by, std::vector<int>& indices)
+{
+    const AmxPoint a{ax, ay, 0, 1}, b{bx, by, 0, 1};
+    for (size_t i = 0; i < seamLines.size(); ++i) {
+        const AmxElement& e = *seamLines[i];
+        if (e.points.size() != 2) continue;
+        if (AmxCoincide(*e.points[0], a) || AmxCoincide(*e.points[0], b) ||
+            AmxCoincide(*e.points[1], a) || AmxCoincide(*e.points[1], b)) {
+            indices.push_back(int(i));
+            return seamLines[i].get();
+        }
+    }
+    return nullptr;
+}
+
+bool AmxFile::IsSameDirection(const AmxElement& a, const AmxElement& b)
+{
+    if (&a == &b) return false;
+    auto direction = [](const AmxElement& e, float& dx, float& dy) {
+        dx = e.points[0]->x - e.points[1]->x;
+        dy = e.points[0]->y - e.points[1]->y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length <= 1e-5f) {
+            dx = 1;
+            dy = 0;
+        } else {
+            dx /= length;
+            dy /= length;
+        }
+    };
+    float ax, ay, bx, by;
+    direction(a, ax, ay);
+    direction(b, bx, by);
+    return ax == bx && ay == by;
+}
+
+void AmxFile::CollectMirrorSegments(AmxElement* current, const AmxElementList& seamLines,
+                                    std::vector<AmxElement*>& collected,
+                                    std::vector<int>& indices)
+{
+    // Depth first, as a recursion would go, on an explicit stack: a long
+    // chain in a hostile file must not exhaust the call stack.
+    std::vector<bool> taken(seamLines.size(), false);
+    for (int i : indices) taken[size_t(i)] = true;
+    struct Frame {
+        AmxElement* current;
+        size_t next;
+    };
+    std::vector<Frame> stack{{current, 0}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next >= seamLines.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const size_t i = f.next++;
+        AmxElement* s = seamLines[i].get();
+        if (s == f.current || s->points.size() != 2 || taken[i]) continue;
+        const AmxElement& c = *f.current;
+        if (!AmxTouches(c, *s->points[0]) && !AmxTouches(c, *s->points[1])) continue;
+        if (!IsSameDirection(c, *s)) continue;
+        taken[i] = true;
+        indices.push_back(int(i));
+        collected.push_back(s);
+        stack.push_back({s, 0});
+    }
+}
+
+void AmxFile::MergeMirrorSegments(AmxElementList& seamLines,
+                                  const std::vector<AmxElement*>& collected,
+                                  const std::vector<int>& indices)
+{
+    if (collected.size() == 1) {
+        collected[0]->mirrorLine = 1;
+        return;
+    }
+    const int lo = *std::min_element(indices.begin(), indices.end());
+    const int hi = *std::max_element(indices.begin(), indices.end());
+    const AmxElement& first = *seamLines[size_t(lo)];
+    const AmxElement& last = *seamLines[size_t(hi)];
+    auto merged = std::make_unique<AmxElement>();
+    merged->role = last.role;
+    merged->identity = last.identity;
+    merged->mirrorIdentity = last.mirrorIdentity;
+    AmxPoint* start = first.points[0];
+    AmxPoint* end = last.points[1];
+    ++start->refCount;
+    ++end->refCount;
+    merged->Adopt(start);
+    merged->Adopt(end);
+    merged->mirrorLine = 1;
+    seamLines.insert(seamLines.begin() + lo, std::move(merged));
+}
+
+void AmxFile::RemoveMergedSegments(AmxElementList& seamLines,
+                                   const std::vector<AmxElement*>& collected)
+{
+    if (collected.size() <= 1) return;
+    const std::unordered_set<const AmxElement*> gone(collected.begin(), collected.end());
+    seamLines.erase(std::remove_if(seamLines.begin(), seamLines.end(),
+                                   [&](const std::unique_ptr<AmxElement>& e) {
+                                       return gone.count(e.get()) != 0;
+                                   }),
+                    seamLines.end());
+}
+
+void AmxFile::MergeMirrorLine(AmxElementList& seamLines, float ax, float ay, float bx, float by)
+{
+    std::vector<int> indices;
+    AmxElement* start = FindMirrorStartSegment(seamLines, ax, ay, bx, by, indices);
+    if (!start) return;
+    std::vector<AmxElement*> collected{start};
+    CollectMirrorSegments(start, seamLines, collected, indices);
+    MergeMirrorSegments(seamLines, collected, indices);
+    RemoveMergedSegments(seamLines, collected);
+}
+
+void AmxFile::NormaliseElements(AmxElementList& list)
+{
+    for (const auto& e : list) {
+        if (e->role == AmxSeamLine) DropJoinPoints(*e);
+        MapPointKinds(*e);
+    }
+}
+
+void AmxFile::NormaliseInternalLines(std::vector<std::unique_ptr<AmxInternalLineGroup>>& groups)
+{
+    for (const auto& g : groups) {
+        if (g->elements.empty()) continue;
+        const AmxElement& head = *g->elements.front();
+        const AmxElement& tail = *g->elements.back();
+        // A group whose end elements hold no points counts as open.
+        g->closed = !head.points.empty() && !tail.points.empty() &&
+                    head.points.front()->x == tail.points.back()->x &&
+                    head.points.front()->y == tail.points.back()->y;
+        for (size_t i = 0; i < g->elements.size(); ++i) {
+            AmxElement& e = *g->elements[i];
+            if (g->closed || i + 1 < g->elements.size()) DropJoinPoints(e);
+            MapPointKinds(e);
+        }
+    }
+}
+
+void AmxFile::DropJoinPoints(AmxElement& element)
+{
+    auto& pts = element.points;
+    pts.erase(std::remove_if(pts.begin(), pts.end(),
+                             [](AmxPoint* p) {
+                                 if (p->kind != 0) return false;
+                                 AmxElement::Release(p);
+                                 return true;
+                             }),
+              pts.end());
+}
+
+void AmxFile::MapPointKinds(AmxElement& element)
+{
+    for (AmxPoint* p : element.points)
+        p->kind = (p->kind == 5 || p->kind == 6) ? 3 : p->kind == 3 ? 4 : 0;
+}
+
+} // namespace Sartorine
