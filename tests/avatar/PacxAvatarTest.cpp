@@ -25,7 +25,7 @@ Body NumberedBody()
 }
 
 // The attributes of the one element written, in order; empty without one.
-std::vector<std::pair<QString, QString>> Written(const Avatar& avatar)
+std::vector<std::pair<QString, QString>> AvatarElement(const Avatar& avatar)
 {
     QString text;
     QXmlStreamWriter writer(&text);
@@ -47,7 +47,7 @@ TEST(PacxAvatar, WritesTheMeasuresInCentimetresInFileOrder)
 {
     Avatar avatar;
     avatar.currentBody = NumberedBody();
-    const auto attributes = Written(avatar);
+    const auto attributes = AvatarElement(avatar);
     ASSERT_EQ(attributes.size(), 27u);
     EXPECT_EQ(attributes[0], std::make_pair(QString("AvatarName"), QString("woman_west")));
     EXPECT_EQ(attributes[1], std::make_pair(QString("Path"), QString()));
@@ -64,10 +64,10 @@ TEST(PacxAvatar, WritesTheMeasuresInCentimetresInFileOrder)
     // A body without length values writes nothing; a short one writes 0
     // for what it lacks.
     avatar.currentBody.lengthValues.clear();
-    EXPECT_TRUE(Written(avatar).empty());
+    EXPECT_TRUE(AvatarElement(avatar).empty());
     avatar.currentBody = NumberedBody();
     avatar.currentBody.fatnessValues.resize(3);
-    const auto shortBody = Written(avatar);
+    const auto shortBody = AvatarElement(avatar);
     ASSERT_EQ(shortBody.size(), 27u);
     EXPECT_EQ(shortBody[26].second, "0");
 }
@@ -103,7 +103,7 @@ TEST(PacxAvatar, WrittenValuesApplyBackToTheSameBody)
     Avatar source;
     source.currentBody = NumberedBody();
     std::map<QString, float> values;
-    for (const auto& a : Written(source))
+    for (const auto& a : AvatarElement(source))
         if (a.first != "AvatarName" && a.first != "Path") values[a.first] = a.second.toFloat();
     ASSERT_EQ(values.size(), 25u);
     Avatar target;
