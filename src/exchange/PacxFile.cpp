@@ -3,11 +3,14 @@
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/Utility.h"
+#include "editor/PatternEditor.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
 
 #include <cmath>
 #include <cstring>
@@ -152,6 +155,29 @@ PacxFile::PacxFile(PatternEditor* editor, bool keepEndPoints)
 }
 
 PacxFile::~PacxFile() = default;
+
+bool PacxFile::Write(const QString& target)
+{
+    if (!editor || target.isEmpty()) return false;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Pacx"));
+    writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0, 'g', 6));
+    writer.writeAttribute(QStringLiteral("CurrentSize"), QStringLiteral("M"));
+    editor->WriteExchangeBody(writer);
+    writer.writeEmptyElement(QStringLiteral("FileInfo"));
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
 
 void PacxFile::Report(const QString& text)
 {

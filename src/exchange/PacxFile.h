@@ -123,6 +123,9 @@ public:
     PacxFile(const PacxFile&) = delete;
     PacxFile& operator=(const PacxFile&) = delete;
 
+    // Writes the editor's garment beside path and renames it over path, so
+    // a failed write keeps the file that was there; false then.
+    bool Write(const QString& path);
     // True when the file parsed, has a Version and gave at least one usable
     // pattern; what was read stays available after a false.
     bool Read(const QString& path, const QString& tagText);

@@ -2,6 +2,8 @@
 // them: point numbering, Bézier control points, notch pairs, the instance
 // and the empty fabric list, checked in the text and read back by the
 // interchange reader.
+#include "avatar/Avatar.h"
+#include "document/Library.h"
 #include "exchange/PacxFile.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
@@ -11,6 +13,7 @@
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -142,4 +145,81 @@ TEST_F(PacxXmlWriter, PrintsWithoutAnImageWriteTheirOutlineOnly)
     // The print sits inside the instance, before its arrangement.
     EXPECT_LT(text.indexOf("<OverlayTexture "), text.indexOf("<Arrangement "));
     EXPECT_LT(text.indexOf("<Arrangement "), text.indexOf("</Instance>"));
+}
+
+namespace {
+
+QString FileText(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(PacxXmlWriter, WholeFileFrameAvatarNameAndReplacedFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("garment.pacx");
+    const Body keptBody = gLibrary.avatar.currentBody;
+    const QString keptAvatarPath = gLibrary.avatarFile.path;
+    {
+        // An empty garment without avatar measures: the frame alone.
+        gLibrary.avatar.currentBody = Body();
+        PacxFile file(&editor, false);
+        ASSERT_TRUE(file.Write(path));
+        EXPECT_EQ(FileText(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<Pacx Version=\"2\" CurrentSize=\"M\">\n"
+                                  "    <FabricList/>\n"
+                                  "    <FileInfo/>\n"
+                                  "</Pacx>\n");
+    }
+    Body body;
+    body.lengthValues.assign(Body::LengthCount, 500.0f);
+    body.fatnessValues.assign(Body::FatnessCount, 100.0f);
+    body.lengthValues[Body::ToNeck] = 1405.0f;
+    gLibrary.avatar.currentBody = body;
+    struct Row {
+        const char* avatarFile;
+        const char* name;
+    };
+    for (const Row& row : {Row{"/models/Model/Avatar/AVT/woman_west_V0_2_7.avt", "woman_west"},
+                           Row{"/models/kid_V0_1_1.avt", "kid"}, Row{"/elsewhere/Woman_west_V0_2_7.avt", "custom"},
+                           Row{"", "custom"}}) {
+        gLibrary.avatarFile.path = row.avatarFile;
+        PacxFile file(&editor, false);
+        ASSERT_TRUE(file.Write(path));
+        const QString text = FileText(path);
+        EXPECT_TRUE(text.contains(QString("    <Avatar AvatarName=\"%1\" Path=\"\" HeightToNeck=\"140.5\" ").arg(row.name)))
+            << row.avatarFile << "\n" << text.toStdString();
+        // Read back: a custom avatar without a path is no avatar.
+        VstTest::ScriptedMessages messages;
+        PacxFile read(nullptr, false);
+        EXPECT_FALSE(read.Read(path, path)); // no pattern
+        EXPECT_EQ(read.GetAvatar().name, std::string(row.name) == "custom" ? QString() : QString(row.name));
+    }
+
+    // With pieces; a later write replaces the whole file.
+    gLibrary.avatarFile.path = "/models/kid_V0_1_3.avt";
+    editor.patterns.push_back(Piece({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, {0, 0, 0, 0}, 41, "Front"));
+    {
+        PacxFile file(&editor, false);
+        ASSERT_TRUE(file.Write(path));
+        VstTest::ScriptedMessages messages;
+        PacxFile read(nullptr, false);
+        ASSERT_TRUE(read.Read(path, path));
+        EXPECT_EQ(read.GetPatterns().size(), 1u);
+        EXPECT_FLOAT_EQ(read.GetAvatar().measures.at("HeightToNeck"), 140.5f);
+    }
+    // A target that cannot be written: false, and the file beside it stays.
+    const QString before = FileText(path);
+    {
+        PacxFile file(&editor, false);
+        EXPECT_FALSE(file.Write(path + "/inside.pacx"));
+        EXPECT_FALSE(PacxFile(nullptr, false).Write(dir.filePath("other.pacx")));
+    }
+    EXPECT_EQ(FileText(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"garment.pacx"});
+    gLibrary.avatar.currentBody = keptBody;
+    gLibrary.avatarFile.path = keptAvatarPath;
 }
