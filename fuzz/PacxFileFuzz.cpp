@@ -2,10 +2,11 @@
 // an overrun or a failed check; what an accepted file gives is finite, every
 // line point of a kept piece is a live shared point, and choosing any size
 // or turning the pieces keeps it so.
-#include "FuzzSupport.h"
+#include "FuzzOpenGarment.h"
 
 #include "exchange/PacxText.h"
 
+#include "avatar/Avatar.h"
 #include "exchange/PacxFile.h"
 
 using namespace Sartorine;
@@ -14,6 +15,23 @@ using namespace VstTest;
 
 void VstFuzz::WriteSeeds()
 {
+    // The program's own writer: a piece with notches, and the avatar.
+    {
+        OpenGarment& g = TheGarment();
+        g.Reset();
+        g.editor.patterns[0]->notchPoints = {{50, 0}, {50, 5}, {0, 40}, {5, 40}};
+        const Body kept = gLibrary.avatar.currentBody;
+        const QString keptPath = gLibrary.avatarFile.path;
+        gLibrary.avatar.currentBody.lengthValues.assign(Body::LengthCount, 600.0f);
+        gLibrary.avatar.currentBody.fatnessValues.assign(Body::FatnessCount, 90.0f);
+        gLibrary.avatarFile.path = "woman_west_V0_2_7.avt";
+        const QString written = Folder() + "/written.pacx";
+        if (PacxFile(&g.editor, false).Write(written)) Seed("written.pacx", FileBytes(written));
+        gLibrary.avatar.currentBody = kept;
+        gLibrary.avatarFile.path = keptPath;
+        g.editor.ClearAll();
+        OpenGarment::ReleaseLeftovers();
+    }
     const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 100)}});
     const std::string hole = PacxInternalXml(
         9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 1}) + PacxLineXml(32, 0, {1, 2}) +
