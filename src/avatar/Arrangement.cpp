@@ -198,13 +198,26 @@ void Arrangement::SetFromPlacementRecord(const ArrangementPlacementRecord& recor
 
 void Arrangement::WritePacx(QXmlStreamWriter& writer) const
 {
+    // The positions as readers take them back: the shift in centimetres from
+    // the named point along its volume (outline, height); 0 without one.
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+    const Arrangement* base = nullptr;
+    for (const Arrangement* point : gLibrary.arrangements)
+        if (point && point->name == name) base = point;
+    const Pan* pan = base ? gLibrary.FindByName(base->boundingVolumeName) : nullptr;
+    if (pan && IsUsableVolume(*pan)) {
+        shiftX = (positionX - base->positionX) * pan->GetPerimeter() / 10.0f;
+        shiftY = (positionY - base->positionY) * pan->height / 10.0f;
+        if (!std::isfinite(shiftX) || !std::isfinite(shiftY)) shiftX = shiftY = 0.0f;
+    }
     writer.writeStartElement("Arrangement");
     writer.writeAttribute("Name", name);
     writer.writeAttribute("Type", QString::number(type));
     writer.writeAttribute("UpDownReverse", upDownReverse ? "true" : "false");
     writer.writeAttribute("LeftRightReverse", leftRightReverse ? "true" : "false");
-    writer.writeAttribute("PositionX", Number(positionX * 100.0f + 50.0f));
-    writer.writeAttribute("PositionY", Number(positionY * 100.0f + 50.0f));
+    writer.writeAttribute("PositionX", Number(shiftX));
+    writer.writeAttribute("PositionY", Number(shiftY));
     writer.writeAttribute("Orientation", Number(orientation + 180.0f));
     writer.writeAttribute("Offset", Number(offset * 0.5f + 50.0f));
     writer.writeAttribute("ForceToUpdate", "true");

@@ -18,9 +18,13 @@
 
 #include <QString>
 
+#include <map>
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+class QXmlStreamWriter;
 
 namespace Sartorine {
 
@@ -243,6 +247,12 @@ public:
     // keeps the pose and re-skins. False, nothing changed, without valid
     // sizing data (or with rows of different lengths).
     bool ApplyBodySizing();
+    // The interchange file's "Avatar" element from the current body
+    // (centimetres); nothing when the body has no length or fatness values.
+    void WritePacxAvatar(QXmlStreamWriter& writer, const QString& avatarName) const;
+    // Measures in centimetres by attribute name; 0 or missing leaves that
+    // value; body sizing runs after.
+    void ApplyPacxAvatarValues(const std::map<QString, float>& values);
     // The cell lookups; callers check the sizing data first.
     BodyCell FindSizingCell() const;
     BodyCell FindSegmentCell(const BodySegment& segment) const;

@@ -4,6 +4,10 @@
 
 #include "avatar/SkinController.h"
 
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
 namespace Sartorine {
 
 namespace {
@@ -19,7 +23,67 @@ float ValueAt(const std::vector<float>& values, int index)
     return index >= 0 && size_t(index) < values.size() ? values[size_t(index)] : 0.0f;
 }
 
+// The interchange element's measures in file order: length entries, then
+// the fatnesses from 0 (value 100 + k for fatness k).
+struct PacxMeasure {
+    const char* name;
+    int value;
+};
+constexpr PacxMeasure kPacxMeasures[25] = {
+    {"HeightToNeck", Body::ToNeck},       {"HeightToWaist", Body::ToWaist},
+    {"HeightToHip", Body::ToHip},         {"KneeToHeight", Body::ToKnee},
+    {"NeckLength", Body::NeckLength},     {"ShoulderLength", Body::ShoulderWidth},
+    {"ArmLength", Body::LeftArmLength},   {"UpperArmLength", Body::LeftUpperArmLength},
+    {"HeadWidth", 100},      {"NeckWidth", 101},      {"UpperChestWidth", 102},
+    {"UpperBackWidth", 103}, {"ChestWidth", 104},     {"WaistWidth", 105},
+    {"HipWidth", 106},       {"BicepWidth", 107},     {"ElbowWidth", 108},
+    {"ForearmWidth", 109},   {"WristWidth", 110},     {"HandWidth", 111},
+    {"ThighWidth", 112},     {"KneeWidth", 113},      {"CalfWidth", 114},
+    {"AnkleWidth", 115},     {"FootWidth", 116},
+};
+
 } // namespace
+
+void Avatar::WritePacxAvatar(QXmlStreamWriter& writer, const QString& avatarName) const
+{
+    const Body& body = currentBody;
+    if (body.lengthValues.empty() || body.fatnessValues.empty()) return;
+    writer.writeStartElement(QStringLiteral("Avatar"));
+    writer.writeAttribute(QStringLiteral("AvatarName"), avatarName);
+    writer.writeAttribute(QStringLiteral("Path"), QString());
+    for (const PacxMeasure& m : kPacxMeasures) {
+        // A value a short body lacks is written as 0, which readers skip.
+        const float mm = m.value >= 100 ? ValueAt(body.fatnessValues, m.value - 100)
+                                        : ValueAt(body.lengthValues, m.value);
+        writer.writeAttribute(QLatin1String(m.name), QString::number(double(mm / 10.0f), 'g', 6));
+    }
+    writer.writeEndElement();
+}
+
+void Avatar::ApplyPacxAvatarValues(const std::map<QString, float>& values)
+{
+    Body& body = currentBody;
+    // The setters index the full tables.
+    if (body.lengthValues.size() < size_t(Body::LengthCount))
+        body.lengthValues.resize(Body::LengthCount, 0.0f);
+    if (body.fatnessValues.size() < size_t(Body::FatnessCount))
+        body.fatnessValues.resize(Body::FatnessCount, 0.0f);
+    for (const PacxMeasure& m : kPacxMeasures) {
+        const auto found = values.find(QLatin1String(m.name));
+        const float cm = found == values.end() ? 0.0f : found->second;
+        if (cm == 0.0f || !std::isfinite(cm)) continue;
+        const float mm = cm * 10.0f;
+        if (m.value >= 100)
+            body.fatnessValues[size_t(m.value - 100)] = mm;
+        else if (m.value == Body::LeftArmLength)
+            body.SetArmLength(mm);
+        else if (m.value == Body::LeftUpperArmLength)
+            body.SetUpperArmLength(mm);
+        else
+            body.lengthValues[size_t(m.value)] = mm;
+    }
+    ApplyBodySizing();
+}
 
 void Body::CollectSizeValues(std::vector<float>& out) const
 {

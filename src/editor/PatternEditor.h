@@ -27,6 +27,8 @@ class QPainter;
 #include <memory>
 #include <vector>
 
+class QXmlStreamWriter;
+
 namespace Sartorine {
 
 class Basting;
@@ -615,6 +617,10 @@ public:
     // first, then replacing or merging into the garment as one undo step.
     // False, after its message and with nothing changed, when nothing was
     // read.
+    // The pattern interchange file's body: the tree renumbered, the avatar's
+    // element under the name its file stands for ("custom" for others), the
+    // pieces and the empty fabric list.
+    void WriteExchangeBody(QXmlStreamWriter& writer);
     bool ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);

@@ -12,6 +12,8 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "avatar/AvatarLookup.h"
+#include "avatar/Avatar.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "exchange/DxfLoader.h"
@@ -23,7 +25,9 @@
 #include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <memory>
@@ -305,6 +309,38 @@ bool MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float 
     if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);
     if (read && !merge) SetCurrentFileName(QString());
     return read;
+}
+
+namespace {
+
+// Avatar files by their file name, and the name the interchange file gives
+// each; every other file is "custom".
+struct ExchangeAvatarFile {
+    const char* fileName;
+    const char* avatarName;
+};
+const ExchangeAvatarFile kExchangeAvatarFiles[] = {
+    {"woman_west_V0_2_7.avt", "woman_west"}, {"woman_west_V0_2_2.avt", "woman_west"},
+    {"woman_east_V0_2_2.avt", "woman_east"}, {"woman_east_V0_1_7.avt", "woman_east"},
+    {"man_west_V0_1_6.avt", "man_west"},     {"man_west_V0_1_2.avt", "man_west"},
+    {"man_west_V0_1_1.avt", "man_west"},     {"man_east_V0_1_8.avt", "man_east"},
+    {"man_east_V0_1_4.avt", "man_east"},     {"man_east_V0_1_3.avt", "man_east"},
+    {"kid_V0_1_3.avt", "kid"},               {"kid_V0_1_2.avt", "kid"},
+    {"kid_V0_1_1.avt", "kid"},
+};
+
+} // namespace
+
+void PatternEditor::WriteExchangeBody(QXmlStreamWriter& writer)
+{
+    RenumberChildren();
+    const QString fileName = QFileInfo(gLibrary.avatarFile.path).fileName();
+    QString avatarName = QStringLiteral("custom");
+    for (const ExchangeAvatarFile& known : kExchangeAvatarFiles)
+        if (fileName == QLatin1String(known.fileName)) avatarName = QLatin1String(known.avatarName);
+    if (const Avatar* avatar = CurrentAvatar()) avatar->WritePacxAvatar(writer, avatarName);
+    patterns.WritePatternsXml(writer);
+    PatternList::WriteFabricListXml(writer);
 }
 
 } // namespace Sartorine

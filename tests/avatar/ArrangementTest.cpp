@@ -201,6 +201,6 @@ TEST(ArrangementTest, PacxElementWritesItsAttributesInOrder)
     point.WritePacx(writer);
     EXPECT_EQ(text.toStdString(),
               "<Arrangement Name=\"Front\" Type=\"0\" UpDownReverse=\"true\" LeftRightReverse=\"false\" "
-              "PositionX=\"62.3457\" PositionY=\"0\" Orientation=\"192.5\" Offset=\"53.5\" "
+              "PositionX=\"0\" PositionY=\"0\" Orientation=\"192.5\" Offset=\"53.5\" "
               "ForceToUpdate=\"true\"/>");
 }

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+class QXmlStreamWriter;
+
 namespace Sartorine {
 
 class SegmentEdgeList;
@@ -666,6 +668,10 @@ public:
     // The piece's record of the garment file, always in the newest layout
     // (garment version 241). False when a write failed.
     virtual bool Write(FILE* file);
+    // The interchange file's content of this piece's "Pattern" element, which
+    // the caller opens and this closes: the instance with its prints and
+    // arrangement, the outline, the inner shapes and the whole notch pairs.
+    void WriteXml(QXmlStreamWriter& writer, int position);
     // One record of a garment file of the version (text up to 49, binary
     // from 50) into a freshly constructed pattern; files before 202 fill the
     // fabric of its own the caller gave it. The texture folder is the

@@ -23,6 +23,8 @@
 
 class QPainter;
 
+class QXmlStreamWriter;
+
 namespace Sartorine {
 
 class Arrangement;
@@ -134,6 +136,10 @@ public:
     // record has no form for, are left out and not counted. Renumbers the
     // list. False when a write failed.
     bool Write(FILE* file);
+    // One interchange "Pattern" element per piece in list order.
+    void WritePatternsXml(QXmlStreamWriter& writer);
+    // The interchange file's "FabricList", written empty.
+    static void WriteFabricListXml(QXmlStreamWriter& writer);
     // Appends the record's pieces (AddPattern under the editor). Files
     // before 202 give each piece a fabric of its own, shared between equal
     // ones when the user agrees; those fabrics join the library and the

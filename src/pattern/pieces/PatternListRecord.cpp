@@ -10,6 +10,8 @@
 #include "pattern/pieces/PipingPattern.h"
 #include "sewing/ButtonBase.h"
 
+#include <QXmlStreamWriter>
+
 #include <algorithm>
 
 namespace Sartorine {
@@ -50,6 +52,22 @@ bool PatternList::Write(FILE* file)
         out.WriteI32(twin && at != written.end() ? int32_t(at - written.begin()) : -1);
     }
     return ok && out.Ok();
+}
+
+void PatternList::WritePatternsXml(QXmlStreamWriter& writer)
+{
+    int position = 0;
+    for (Pattern* p : elements) {
+        if (!p) continue;
+        writer.writeStartElement(QStringLiteral("Pattern"));
+        p->WriteXml(writer, position++);
+    }
+}
+
+void PatternList::WriteFabricListXml(QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(QStringLiteral("FabricList"));
+    writer.writeEndElement();
 }
 
 } // namespace Sartorine

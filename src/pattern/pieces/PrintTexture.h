@@ -88,6 +88,10 @@ public:
     bool Write(FILE* file);
     bool Read(FILE* file, unsigned version, Pattern* owner, const QString& folder,
               int fabricBaseIndex);
+    // The interchange file's "OverlayTexture" element (written only): the
+    // identity and matrix, the front texture's placement when there is one,
+    // then the outline.
+    void WriteXml(QXmlStreamWriter& writer);
 
     // The pattern window's drawing (PrintTextureDraw2D.cpp): the outline by
     // draw mode (1 plain, else highlighted while its fabric is selected),
@@ -127,6 +131,8 @@ public:
 
     // The count, then every print's record.
     bool Write(FILE* file) const;
+    // Every print's "OverlayTexture" element in list order.
+    void WriteXml(QXmlStreamWriter& writer) const;
     // The list record of a garment file of the version, appended in file
     // order; a damaged record appends nothing. The text form (up to 49) is
     // read as far as its count: prints stored in it are refused.

@@ -6,6 +6,7 @@
 #include "avatar/Pan.h"
 #include "cloth/ClothController.h"
 #include "cloth/SmallGarment.h"
+#include "exchange/PacxFile.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/Camera.h"
@@ -17,6 +18,9 @@
 #include "support/TestSeams.h"
 #include "support/VectorNear.h"
 #include "undo/UnReSetArrangementPoint.h"
+
+#include <QDomDocument>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -923,6 +927,46 @@ TEST_F(PatternArrangement, PlacementRecordShiftsTheLastPointOfItsName)
     unknown.SetFromPlacementRecord(record);
     EXPECT_EQ(unknown.positionX, 0.0f);
     EXPECT_TRUE(unknown.boundingVolumeName.isEmpty());
+}
+
+// The interchange element holds the shift from the named point in
+// centimetres, which the reader turns into millimetres and the placement
+// record back into the piece's position.
+TEST_F(PatternArrangement, InterchangeElementGivesThePositionBack)
+{
+    AddPan("Torso", 50, 1000, kAt);
+    AddPoint("Side", "Torso", 0.1f, 0.2f, 0);
+    Arrangement piece;
+    piece.name = "Side";
+    piece.positionX = 0.15f;
+    piece.positionY = 0.3f;
+    piece.orientation = 20.0f;
+    piece.offset = 6.0f;
+    for (const char* name : {"Side", "Nowhere"}) {
+        SCOPED_TRACE(name);
+        piece.name = name;
+        QString text;
+        QXmlStreamWriter writer(&text);
+        piece.WritePacx(writer);
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(text));
+        PacxFile file(nullptr, false);
+        PacxInstance instance;
+        file.ReadArrangement(instance, document.documentElement());
+        ArrangementPlacementRecord record;
+        record.name = instance.arrangement.name;
+        record.shiftX = instance.arrangement.positionX;
+        record.shiftY = instance.arrangement.positionY;
+        record.orientation = instance.arrangement.orientation;
+        record.offset = instance.arrangement.offset;
+        Arrangement back;
+        back.SetFromPlacementRecord(record);
+        const bool named = std::string(name) == "Side";
+        EXPECT_NEAR(back.positionX, named ? 0.15f : 0.0f, 1e-5f);
+        EXPECT_NEAR(back.positionY, named ? 0.3f : 0.0f, 1e-5f);
+        EXPECT_NEAR(back.orientation, 20.0f, 1e-4f);
+        EXPECT_NEAR(back.offset, 6.0f, 1e-4f);
+    }
 }
 
 TEST_F(PatternArrangement, BoundingVolumeComboNamesTheVolumesThenNotAssigned)

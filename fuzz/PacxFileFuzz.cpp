@@ -1,0 +1,122 @@
+// PACX files read into records: any input must come through without a crash,
+// an overrun or a failed check; what an accepted file gives is finite, every
+// line point of a kept piece is a live shared point, and choosing any size
+// or turning the pieces keeps it so.
+#include "FuzzOpenGarment.h"
+
+#include "exchange/PacxText.h"
+
+#include "avatar/Avatar.h"
+#include "exchange/PacxFile.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+using namespace VstTest;
+
+void VstFuzz::WriteSeeds()
+{
+    // The program's own writer: a piece with notches, and the avatar.
+    {
+        OpenGarment& g = TheGarment();
+        g.Reset();
+        g.editor.patterns[0]->notchPoints = {{50, 0}, {50, 5}, {0, 40}, {5, 40}};
+        const Body kept = gLibrary.avatar.currentBody;
+        const QString keptPath = gLibrary.avatarFile.path;
+        gLibrary.avatar.currentBody.lengthValues.assign(Body::LengthCount, 600.0f);
+        gLibrary.avatar.currentBody.fatnessValues.assign(Body::FatnessCount, 90.0f);
+        gLibrary.avatarFile.path = "woman_west_V0_2_7.avt";
+        const QString written = Folder() + "/written.pacx";
+        if (PacxFile(&g.editor, false).Write(written)) Seed("written.pacx", FileBytes(written));
+        gLibrary.avatar.currentBody = kept;
+        gLibrary.avatarFile.path = keptPath;
+        g.editor.ClearAll();
+        OpenGarment::ReleaseLeftovers();
+    }
+    const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 100)}});
+    const std::string hole = PacxInternalXml(
+        9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 1}) + PacxLineXml(32, 0, {1, 2}) +
+               PacxLineXml(33, 0, {2, 3}) + PacxLineXml(34, 0, {3, 0}));
+    const std::string open = PacxInternalXml(
+        10, PacxPointListXml("M", {{30, 30}, {60, 40}, {50, 60}, {70, 70}}) + PacxLineXml(41, 3, {0, 1, 2, 3}), "false");
+    const std::string notches = "<NotchPoint StartPointX=\"50\" StartPointY=\"0\" EndPointX=\"50\" EndPointY=\"5\"/>"
+                                "<NotchPoint StartPointX=\"0\" StartPointY=\"50\" EndPointX=\"5\" EndPointY=\"50\"/>";
+    const std::string arrangement =
+        "<Arrangement Name=\"Chest\" Type=\"1\" UpDownReverse=\"false\" LeftRightReverse=\"true\" "
+        "PositionX=\"2.5\" PositionY=\"-1\" Orientation=\"180\" Offset=\"50\" ForceToUpdate=\"true\"/>";
+    const std::string avatar = "<Avatar AvatarName=\"woman_west\" Path=\"\" HeightToNeck=\"140.5\" ChestWidth=\"88\"/>";
+    Seed("plain.pacx",
+         PacxDocument(avatar + PacxPatternXml(PacxInstanceXml(5, "Front", 100, 200, arrangement) +
+                                           "<Instance GID=\"6\" PatternName=\"Front\"" +
+                                           PacxMatrixAttributes(-1, 0, 0, 1, 400, 200) + "/>" + PacxBoundaryXml(square) +
+                                           hole + open + notches + "<LinkMark LineGID=\"12\"/>") +
+                      "<FabricList/><FileInfo/>"));
+
+    std::vector<std::pair<std::string, PacxXY>> sizes;
+    const char* names[] = {"S", "M", "L"};
+    for (int i = 0; i < 3; ++i) sizes.emplace_back(names[i], PacxSquare(-5.0 * i, 0, 90 + 10.0 * i));
+    Seed("graded.pacx", PacxDocument(PacxPatternXml(PacxInstanceXml(7, "Back") + PacxBoundaryXml(PacxSquareBody(sizes)) +
+                                                 PacxInternalXml(8, PacxSquareBody(sizes, 51))) +
+                                         PacxSquarePattern(12, "Sleeve", 300),
+                                     "2", "L"));
+
+    Seed("legacy.pacx",
+         PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") +
+                                  PacxBoundaryXml(PacxLegacyLineXml(11, 0, {{0, 0}, {100, 0}}) +
+                                               PacxLegacyLineXml(12, 3, {{100, 0}, {110, 30}, {110, 70}, {100, 100}}) +
+                                               PacxLegacyLineXml(13, 1, {{100, 100}, {50, 120}, {0, 100}}) +
+                                               PacxLegacyLineXml(14, 0, {{0, 100}, {0, 0}})) +
+                                  PacxInternalXml(9, PacxLegacyLineXml(21, 0, {{20, 20}, {40, 40}}), "false")),
+                      "1.5"));
+}
+
+namespace {
+
+void RequireLines(const std::vector<PacxLine>& lines)
+{
+    for (const PacxLine& line : lines)
+        for (const PacxPointRef& p : line.points) {
+            Require(p != nullptr, "a line holds no point");
+            RequireFinite({p->x, p->y}, "an accepted file gave a non-finite point");
+            for (const auto& position : p->positions)
+                RequireFinite({position.first, position.second}, "a non-finite size position");
+        }
+}
+
+void RequireRecords(const PacxFile& file)
+{
+    for (const auto& record : file.GetPatterns()) {
+        Require(!record->instances.empty() && !record->boundary.lines.empty(), "a record kept without its piece");
+        for (const PacxInstance& instance : record->instances) {
+            RequireFinite(instance.matrix.data(), instance.matrix.size(), "a non-finite placement");
+            const PacxArrangement& a = instance.arrangement;
+            RequireFinite({a.positionX, a.positionY, a.orientation, a.offset}, "a non-finite arrangement");
+        }
+        RequireLines(record->boundary.lines);
+        for (const PacxInternalShape& shape : record->internalShapes) {
+            RequireFinite(shape.matrix.data(), shape.matrix.size(), "a non-finite internal placement");
+            RequireLines(shape.lines);
+        }
+        for (const auto& notch : record->notchPoints) RequireFinite({notch.first, notch.second}, "a non-finite notch");
+    }
+    for (const auto& measure : file.GetAvatar().measures) RequireFinite({measure.second}, "a non-finite measure");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = WriteInput("input.pacx", data, size);
+    {
+        PacxFile file(nullptr, size % 2 == 1);
+        const bool accepted = file.Read(path, path);
+        Require(accepted == !file.GetPatterns().empty(), "the result does not say whether a piece was kept");
+        RequireRecords(file);
+        if (file.GetVersion() >= 2.0f)
+            for (int i = 0; i <= file.GetSizeNames().size(); ++i) file.ApplySize(i);
+        file.RotatePatterns(size % 3 == 0);
+        RequireRecords(file);
+    }
+    Require(FailedChecks() == 0, "an internal check failed");
+    EndInput();
+    return 0;
+}

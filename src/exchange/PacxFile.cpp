@@ -1,0 +1,734 @@
+#include "exchange/PacxFile.h"
+
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/Utility.h"
+#include "editor/PatternEditor.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace Sartorine {
+
+namespace {
+
+// Beyond this no pattern, placement or measure makes sense, and sums and
+// turns of larger values could overflow.
+constexpr float kPacxLargestValue = 1.0e9f;
+
+// Text to a 32-bit float; unparsable, non-finite or absurd text reads as 0.
+float PacxReal(const QString& text)
+{
+    bool ok = false;
+    const float v = text.toFloat(&ok);
+    return ok && std::isfinite(v) && std::fabs(v) <= kPacxLargestValue ? v : 0.0f;
+}
+
+float PacxRealAttribute(const QDomElement& e, const char* name)
+{
+    return PacxReal(e.attribute(QLatin1String(name)));
+}
+
+// A product that would overflow a float reads as 0, as unparsable text does.
+float PacxFinite(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f;
+}
+
+bool PacxFlag(const QDomElement& e, const char* name)
+{
+    return e.attribute(QLatin1String(name)) == QLatin1String("true");
+}
+
+struct PacxBuiltInAvatar {
+    const char* name;
+    const char* relativePath;
+};
+
+const PacxBuiltInAvatar kPacxBuiltInAvatars[] = {
+    {"woman_west", "Model/Avatar/AVT/woman_west_V0_2_7.avt"},
+    {"woman_east", "Model/Avatar/AVT/woman_east_V0_2_2.avt"},
+    {"man_west", "Model/Avatar/AVT/man_west_V0_1_6.avt"},
+    {"man_east", "Model/Avatar/AVT/man_east_V0_1_8.avt"},
+    {"kid", "Model/Avatar/AVT/kid_V0_1_3.avt"},
+};
+
+bool PacxWithin(const PacxPoint& first, const PacxPoint& last)
+{
+    return first.x - 0.1f < last.x && last.x < first.x + 0.1f && first.y - 0.1f < last.y &&
+           last.y < first.y + 0.1f;
+}
+
+uint64_t PacxPointKey(const PacxPoint& p)
+{
+    // Exact coordinates; -0 and +0 compare equal, so they share a key.
+    const float x = p.x == 0.0f ? 0.0f : p.x;
+    const float y = p.y == 0.0f ? 0.0f : p.y;
+    uint32_t bx = 0;
+    uint32_t by = 0;
+    std::memcpy(&bx, &x, 4);
+    std::memcpy(&by, &y, 4);
+    return (static_cast<uint64_t>(bx) << 32) | by;
+}
+
+// The walk of one shape's lines: each line, in order, drops its last point
+// when the first line (other than itself, before the first empty one) starts
+// exactly there. The lines' first points are kept in a hash by coordinates.
+void RemoveSharedEndPointsOf(std::vector<PacxLine>& lines)
+{
+    const size_t n = lines.size();
+    size_t firstEmpty = n;
+    for (size_t i = 0; i < n; ++i)
+        if (lines[i].points.empty()) {
+            firstEmpty = i;
+            break;
+        }
+    // Line numbers by start point, ascending; only lines before the first
+    // empty one can answer.
+    std::unordered_map<uint64_t, std::vector<size_t>> starts;
+    starts.reserve(firstEmpty * 2);
+    for (size_t i = 0; i < firstEmpty; ++i) starts[PacxPointKey(*lines[i].points.front())].push_back(i);
+
+    for (size_t i = 0; i < n; ++i) {
+        PacxLine& line = lines[i];
+        if (line.points.empty()) continue;
+        const PacxPoint& q = *line.points.back();
+        const auto found = starts.find(PacxPointKey(q));
+        if (found == starts.end()) continue;
+        const std::vector<size_t>& candidates = found->second;
+        size_t match = n;
+        for (size_t c : candidates) {
+            if (c == i) continue;
+            match = c;
+            break;
+        }
+        if (match >= firstEmpty) continue;
+        line.points.pop_back();
+        if (line.points.empty()) {
+            // Its start was q: it leaves the hash and ends later walks here.
+            std::vector<size_t>& own = found->second;
+            for (size_t k = 0; k < own.size(); ++k)
+                if (own[k] == i) {
+                    own.erase(own.begin() + static_cast<std::ptrdiff_t>(k));
+                    break;
+                }
+            if (i < firstEmpty) firstEmpty = i;
+        }
+    }
+}
+
+} // namespace
+
+void PacxPattern::Clear()
+{
+    instances.clear();
+    internalShapes.clear();
+    notchPoints.clear();
+    linkMarks.clear();
+    boundary.lines.clear();
+    boundary.pointLists.clear();
+    boundary.closed = true;
+}
+
+const std::array<const char*, 25>& PacxFile::MeasureNames()
+{
+    static const std::array<const char*, 25> names = {
+        "HeightToNeck", "HeightToWaist", "HeightToHip",    "KneeToHeight", "NeckLength",
+        "ShoulderLength", "ArmLength",   "UpperArmLength", "HeadWidth",    "NeckWidth",
+        "UpperChestWidth", "UpperBackWidth", "ChestWidth", "WaistWidth",   "HipWidth",
+        "BicepWidth",     "ElbowWidth",  "ForearmWidth",   "WristWidth",   "HandWidth",
+        "ThighWidth",     "KneeWidth",   "CalfWidth",      "AnkleWidth",   "FootWidth"};
+    return names;
+}
+
+PacxFile::PacxFile(PatternEditor* editor, bool keepEndPoints)
+    : editor(editor), keepEndPoints(keepEndPoints)
+{
+}
+
+PacxFile::~PacxFile() = default;
+
+bool PacxFile::Write(const QString& target)
+{
+    if (!editor || target.isEmpty()) return false;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Pacx"));
+    writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0, 'g', 6));
+    writer.writeAttribute(QStringLiteral("CurrentSize"), QStringLiteral("M"));
+    editor->WriteExchangeBody(writer);
+    writer.writeEmptyElement(QStringLiteral("FileInfo"));
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void PacxFile::Report(const QString& text)
+{
+    if (messagesShown < kShownMessages) {
+        ++messagesShown;
+        ShowMessageBox(text);
+    } else {
+        ++messagesHeld;
+    }
+}
+
+bool PacxFile::CheckAttribute(const QDomElement& element, const QString& name, const QString& gidText)
+{
+    if (element.hasAttribute(name)) return true;
+    Report(QStringLiteral("Unknown Attribute - ") + name + QStringLiteral(", GID = ") + gidText +
+           QStringLiteral(", Element = ") + element.tagName());
+    return false;
+}
+
+QString PacxFile::InstanceGidList(const PacxPattern& record)
+{
+    QStringList gids;
+    for (const PacxInstance& instance : record.instances)
+        gids << QString::number(static_cast<uint32_t>(instance.identity.first));
+    return gids.join(QStringLiteral(", "));
+}
+
+QString PacxFile::NameList(const PacxPattern& record) const
+{
+    QStringList names;
+    for (const PacxInstance& instance : record.instances) names << instance.patternName;
+    return names.join(QStringLiteral(", "));
+}
+
+bool PacxFile::Read(const QString& filePath, const QString& tag)
+{
+    if (filePath.isEmpty()) return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        DialogMessageBox box(QStringLiteral("Error code : W14002 - Cannot read file %1:\n%2.")
+                                 .arg(filePath, file.errorString()),
+                             8, nullptr, QString());
+        box.exec();
+        return false;
+    }
+    tagText = tag;
+
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, true, &error, &line, &column)) {
+        DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
+                                 .arg(line)
+                                 .arg(column)
+                                 .arg(error),
+                             8, nullptr, QString());
+        box.exec();
+        return false;
+    }
+    file.close();
+
+    const QDomElement root = document.documentElement();
+    if (!CheckAttribute(root, QStringLiteral("Version"), QStringLiteral("0"))) return false;
+    version = PacxRealAttribute(root, "Version");
+    path = filePath;
+    QString wantedSize;
+    if (version >= 2.0f) wantedSize = root.attribute(QStringLiteral("CurrentSize"));
+
+    int patternElements = 0;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement()) continue;
+        const QDomElement e = node.toElement();
+        const QString name = e.tagName();
+        if (name == QLatin1String("Pattern")) {
+            ++patternElements;
+            ReadPattern(e);
+        } else if (name == QLatin1String("Avatar")) {
+            ReadAvatar(e);
+        }
+    }
+    if (messagesHeld > 0) {
+        ShowMessageBox(QStringLiteral("\u2026 and %1 more problems in this file.").arg(messagesHeld));
+        messagesHeld = 0;
+    }
+    if (patterns.empty()) return false;
+
+    if (version >= 2.0f) {
+        const std::vector<PacxPointList>& lists = patterns.front()->boundary.pointLists;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            sizeNames << lists[i].size;
+            if (lists[i].size == wantedSize) currentSize = static_cast<int>(i);
+        }
+        ApplySize(currentSize);
+    }
+    if (patternElements != static_cast<int>(patterns.size()))
+        ShowMessageBox(QStringLiteral("Some patterns are not properly loaded."));
+    return true;
+}
+
+bool PacxFile::ReadAvatar(const QDomElement& element)
+{
+    const QString name = element.attribute(QStringLiteral("AvatarName"));
+    if (name.isEmpty()) {
+        avatar.Clear();
+        return false;
+    }
+    QString avatarPath;
+    if (name == QLatin1String("custom")) {
+        avatarPath = element.attribute(QStringLiteral("Path"));
+        if (avatarPath.isEmpty()) {
+            avatar.Clear();
+            return false;
+        }
+    } else {
+        for (const PacxBuiltInAvatar& builtIn : kPacxBuiltInAvatars)
+            if (name == QLatin1String(builtIn.name))
+                avatarPath = GetApplicationFolder() + QLatin1String(builtIn.relativePath);
+        if (avatarPath.isEmpty()) {
+            avatar.Clear();
+            return false;
+        }
+    }
+    avatar.name = name;
+    avatar.path = avatarPath;
+    avatar.measures.clear();
+    for (const char* measure : MeasureNames())
+        avatar.measures[QLatin1String(measure)] =
+            PacxReal(element.attribute(QLatin1String(measure), QStringLiteral("0")));
+    return true;
+}
+
+void PacxFile::ApplySize(int index)
+{
+    if (index < 0) return;
+    const size_t at = static_cast<size_t>(index);
+    auto apply = [at](std::vector<PacxLine>& lines) {
+        for (PacxLine& line : lines)
+            for (const PacxPointRef& p : line.points)
+                if (at < p->positions.size()) {
+                    p->x = p->positions[at].first;
+                    p->y = p->positions[at].second;
+                }
+    };
+    for (const auto& record : patterns) {
+        apply(record->boundary.lines);
+        for (PacxInternalShape& shape : record->internalShapes) apply(shape.lines);
+    }
+}
+
+void PacxFile::RotatePatterns(bool clockwise)
+{
+    const float a = clockwise ? -1.5707964f : 1.5707964f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const PacxMatrix r = {c, s, 0, -s, c, 0, 0, 0, 1};
+    auto multiply = [](const PacxMatrix& l, const PacxMatrix& m) {
+        PacxMatrix out{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                out[i * 3 + j] = l[i * 3] * m[j] + l[i * 3 + 1] * m[3 + j] + l[i * 3 + 2] * m[6 + j];
+        return out;
+    };
+    for (const auto& record : patterns)
+        for (PacxInstance& instance : record->instances) {
+            if (!instance.mirrored) continue;
+            instance.matrix[0] = -instance.matrix[0];
+            instance.matrix[4] = -instance.matrix[4];
+        }
+    for (const auto& record : patterns)
+        for (PacxInstance& instance : record->instances) {
+            PacxMatrix& m = instance.matrix;
+            const float x = m[6];
+            const float y = m[7];
+            const PacxMatrix back = {1, 0, 0, 0, 1, 0, -x, -y, 1};
+            const PacxMatrix there = {1, 0, 0, 0, 1, 0, x, y, 1};
+            m = multiply(multiply(multiply(m, back), r), there);
+        }
+}
+
+void PacxFile::ReadPattern(const QDomElement& element)
+{
+    auto record = std::make_unique<PacxPattern>();
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString name = node.nodeName();
+        const QDomElement e = node.toElement();
+        if (name == QLatin1String("Instance") && node.isElement())
+            ReadInstance(*record, e);
+        else if (name == QLatin1String("BoundaryShape") && node.isElement())
+            ReadBoundaryShape(*record, e);
+        else if (name == QLatin1String("InternalShape") && node.isElement())
+            ReadInternalShape(*record, e);
+        else if (name == QLatin1String("NotchPoint") && node.isElement())
+            ReadNotchPoint(*record, e);
+        else if (name == QLatin1String("LinkMark") && node.isElement())
+            ReadLinkMark(*record, e);
+        else
+            Report(QStringLiteral("Unknown Element - ") + name);
+    }
+    if (record->instances.empty() || record->boundary.lines.empty()) return;
+    if (!keepEndPoints) RemoveSharedEndPoints(*record);
+    patterns.push_back(std::move(record));
+}
+
+bool PacxFile::ReadInstance(PacxPattern& record, const QDomElement& element)
+{
+    if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
+    PacxInstance instance;
+    instance.identity = ElementIdentity(
+        tagText, static_cast<int>(element.attribute(QStringLiteral("GID")).toUInt()), 0);
+    instance.patternName = element.attribute(QStringLiteral("PatternName"));
+    instance.matrix = ReadTransform(element, &instance);
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
+        if (node.isElement() && node.nodeName() == QLatin1String("Arrangement"))
+            ReadArrangement(instance, node.toElement());
+    record.instances.push_back(std::move(instance));
+    return true;
+}
+
+void PacxFile::ReadArrangement(PacxInstance& instance, const QDomElement& element)
+{
+    PacxArrangement& a = instance.arrangement;
+    a.name = element.attribute(QStringLiteral("Name"));
+    a.type = element.attribute(QStringLiteral("Type")).toInt();
+    a.upDownReverse = PacxFlag(element, "UpDownReverse");
+    a.leftRightReverse = PacxFlag(element, "LeftRightReverse");
+    a.positionX = PacxFinite(PacxRealAttribute(element, "PositionX") * 10.0);
+    a.positionY = PacxFinite(PacxRealAttribute(element, "PositionY") * 10.0);
+    a.orientation = PacxFinite(PacxRealAttribute(element, "Orientation") - 180.0);
+    a.offset = PacxFinite((PacxRealAttribute(element, "Offset") - 50.0) * 2.0);
+    a.forceToUpdate = PacxFlag(element, "ForceToUpdate");
+}
+
+PacxMatrix PacxFile::ReadTransform(const QDomElement& element, PacxInstance* named)
+{
+    PacxMatrix m = PacxIdentity();
+    static const char* const kNames[] = {"R0", "R1", "R2", "R3", "X", "Y"};
+    for (const char* name : kNames)
+        if (!element.hasAttribute(QLatin1String(name))) {
+            Report(QStringLiteral("Invalid transformation matrix attributes - GID = ") +
+                   element.attribute(QStringLiteral("GID")) +
+                   QStringLiteral(". It will be replaced with the default value.") +
+                   QStringLiteral(" Pattern Name : ") + (named ? named->patternName : QString()));
+            return m;
+        }
+    m[0] = PacxRealAttribute(element, "R0");
+    m[3] = PacxRealAttribute(element, "R1");
+    m[1] = PacxRealAttribute(element, "R2");
+    m[4] = PacxRealAttribute(element, "R3");
+    m[6] = PacxRealAttribute(element, "X");
+    m[7] = PacxRealAttribute(element, "Y");
+    if (named && ((m[0] < 0 && 0 < m[4]) || (m[4] < 0 && 0 < m[0]))) named->mirrored = true;
+    return m;
+}
+
+bool PacxFile::ReadNotchPoint(PacxPattern& record, const QDomElement& element)
+{
+    const QString gids = InstanceGidList(record);
+    for (const char* name : {"StartPointX", "StartPointY", "EndPointX", "EndPointY"})
+        if (!CheckAttribute(element, QLatin1String(name), gids)) return false;
+    record.notchPoints.emplace_back(PacxRealAttribute(element, "StartPointX"),
+                                    PacxRealAttribute(element, "StartPointY"));
+    record.notchPoints.emplace_back(PacxRealAttribute(element, "EndPointX"),
+                                    PacxRealAttribute(element, "EndPointY"));
+    return true;
+}
+
+bool PacxFile::ReadLinkMark(PacxPattern& record, const QDomElement& element)
+{
+    if (!CheckAttribute(element, QStringLiteral("LineGID"), InstanceGidList(record))) return false;
+    const int gid = static_cast<int>(element.attribute(QStringLiteral("LineGID")).toUInt());
+    for (const PacxLine& line : record.boundary.lines)
+        if (line.identity.second == gid) record.linkMarks.push_back({line.identity});
+    return true;
+}
+
+void PacxFile::RemoveSharedEndPoints(PacxPattern& record)
+{
+    RemoveSharedEndPointsOf(record.boundary.lines);
+    for (PacxInternalShape& shape : record.internalShapes) RemoveSharedEndPointsOf(shape.lines);
+}
+
+// Shapes
+
+PacxPointList PacxFile::ReadPointList(const QDomElement& element)
+{
+    PacxPointList list;
+    list.size = element.attribute(QStringLiteral("Size"));
+    const QDomNodeList children = element.childNodes();
+    list.points.reserve(static_cast<size_t>(children.size()));
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
+        list.points.push_back(ReadPoint(node.toElement()));
+    return list;
+}
+
+PacxPointRef PacxFile::ReadPoint(const QDomElement& element)
+{
+    auto point = std::make_shared<PacxPoint>();
+    point->x = PacxRealAttribute(element, "X");
+    point->y = PacxRealAttribute(element, "Y");
+    return point;
+}
+
+bool PacxFile::ReadLine(const QDomElement& element, PacxLine& line)
+{
+    if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
+    const QString gidText = element.attribute(QStringLiteral("GID"));
+    if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
+    line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
+    line.curveType = element.attribute(QStringLiteral("Type")).toInt();
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement e = node.toElement();
+        if (!e.hasAttribute(QStringLiteral("Index"))) return false;
+        line.pointNumbers.push_back(e.attribute(QStringLiteral("Index")).toUInt());
+    }
+    if (line.curveType == 0 && line.pointNumbers.size() >= 4) line.curveType = 3;
+    return true;
+}
+
+bool PacxFile::ReadLegacyLine(const QDomElement& element, const PacxPattern& record, PacxLine& line)
+{
+    if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
+    const QString gidText = element.attribute(QStringLiteral("GID"));
+    if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
+    line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
+    line.curveType = element.attribute(QStringLiteral("Type")).toInt();
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
+        line.points.push_back(ReadPoint(node.toElement()));
+
+    const bool tell = !record.instances.empty();
+    const QString names = QStringLiteral(" Pattern Name : ") + NameList(record);
+    const QString gid = QString::number(static_cast<uint32_t>(line.identity.second));
+    const size_t n = line.points.size();
+    if (n < 2) {
+        if (tell)
+            Report(QStringLiteral("Invalid Point element data - Line GID : ") + gid +
+                   QStringLiteral(". Pattern including the point will not be loaded.") + names);
+        return false;
+    }
+    int type = line.curveType;
+    switch (line.curveType) {
+    case 0:
+        if (n > 2) type = 2;
+        break;
+    case 1:
+    case 4:
+        if (n == 2)
+            type = 0;
+        else if (n != 3)
+            type = 2;
+        break;
+    case 3:
+        if (n % 3 != 1) {
+            if (tell)
+                Report(QStringLiteral("Invalid Line Element Data - Line GID : ") + gid +
+                       QStringLiteral(". Pattern including the point will not be loaded.") + names);
+            return false;
+        }
+        break;
+    default:
+        if (n == 2) type = 0;
+        break;
+    }
+    if (type != line.curveType) {
+        line.curveType = type;
+        if (tell)
+            Report(QStringLiteral("Point element data is not consistent with the type of Line - GID = ") +
+                   gid + QStringLiteral(". Line type will be changed to") +
+                   (type == 0 ? QStringLiteral("Straight Line") : QStringLiteral("cubic spline curve")) +
+                   names);
+    }
+    return true;
+}
+
+void PacxFile::RemoveDegenerateBezierSegments(PacxLine* line)
+{
+    if (!line || line->curveType != 3) return;
+    std::vector<PacxPointRef>& p = line->points;
+    size_t i = 0;
+    while (i + 3 < p.size()) {
+        const PacxPoint& a = *p[i];
+        bool same = true;
+        for (size_t k = 1; k <= 3 && same; ++k) same = p[i + k]->x == a.x && p[i + k]->y == a.y;
+        if (same) {
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i),
+                    p.begin() + static_cast<std::ptrdiff_t>(i + 3));
+            // Starting again at 0 meets the same groups as going back one:
+            // the groups before it did not change.
+            i = i >= 3 ? i - 3 : 0;
+        } else {
+            i += 3;
+        }
+    }
+}
+
+void PacxFile::IsLineChainClosed(const std::vector<PacxLine>& lines, bool& closed)
+{
+    const PacxPoint* first = nullptr;
+    const PacxPoint* last = nullptr;
+    for (const PacxLine& line : lines) {
+        if (line.points.empty()) continue;
+        if (!first) first = line.points.front().get();
+        last = line.points.back().get();
+    }
+    if (!first) return;
+    closed = last->x == first->x && last->y == first->y;
+}
+
+bool PacxFile::CheckLineChain(const std::vector<PacxLine>& lines, bool closed)
+{
+    bool result = true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].points.empty()) return false;
+        const PacxPoint& last = *lines[i].points.back();
+        if (i + 1 == lines.size()) {
+            if (closed && !PacxWithin(*lines[0].points.front(), last)) result = false;
+        } else if (lines[i + 1].points.empty()) {
+            return false;
+        } else if (!PacxWithin(*lines[i + 1].points.front(), last)) {
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool PacxFile::SharePoints(std::vector<PacxPointList>& lists, std::vector<PacxLine>& lines,
+                           QString& refusal)
+{
+    std::vector<PacxPointRef> shared;
+    if (!lists.empty()) {
+        const std::vector<PacxPointRef>& first = lists.front().points;
+        for (const PacxPointList& list : lists)
+            if (list.points.size() < first.size()) {
+                refusal = QStringLiteral("PacX Spec Violation - ") + QStringLiteral("PointList Size : ") +
+                          list.size;
+                return false;
+            }
+        shared.reserve(first.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            auto point = std::make_shared<PacxPoint>();
+            point->positions.reserve(lists.size());
+            for (const PacxPointList& list : lists)
+                point->positions.emplace_back(list.points[i]->x, list.points[i]->y);
+            point->x = first[i]->x;
+            point->y = first[i]->y;
+            point->curveControl = first[i]->curveControl;
+            shared.push_back(std::move(point));
+        }
+    }
+    for (PacxLine& line : lines) {
+        line.points.reserve(line.pointNumbers.size());
+        for (uint32_t k : line.pointNumbers) {
+            if (k >= shared.size()) {
+                refusal = QStringLiteral("PacX Spec Violation - ") + QStringLiteral("Line GID : ") +
+                          QString::number(static_cast<uint32_t>(line.identity.second));
+                return false;
+            }
+            line.points.push_back(shared[k]);
+        }
+        RemoveDegenerateBezierSegments(&line);
+    }
+    return true;
+}
+
+bool PacxFile::ReadBoundaryShape(PacxPattern& record, const QDomElement& element)
+{
+    PacxBoundaryShape& boundary = record.boundary;
+    const bool indexed = version >= 2.0f;
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString name = node.nodeName();
+        const QDomElement e = node.toElement();
+        if (indexed && name == QLatin1String("PointList") && node.isElement()) {
+            boundary.pointLists.push_back(ReadPointList(e));
+        } else if (name == QLatin1String("Line") && node.isElement()) {
+            PacxLine line;
+            const bool ok = indexed ? ReadLine(e, line) : ReadLegacyLine(e, record, line);
+            if (!ok) {
+                record.Clear();
+                return false;
+            }
+            if (!indexed) RemoveDegenerateBezierSegments(&line);
+            boundary.lines.push_back(std::move(line));
+        } else {
+            Report(name + QStringLiteral(" Unknown Type"));
+        }
+    }
+    if (indexed) {
+        QString refusal;
+        if (!SharePoints(boundary.pointLists, boundary.lines, refusal)) {
+            Report(refusal);
+            record.Clear();
+            return false;
+        }
+    }
+    IsLineChainClosed(boundary.lines, boundary.closed);
+    if (CheckLineChain(boundary.lines, boundary.closed)) {
+        if (boundary.closed) return true;
+        Report(QStringLiteral("BoundayShape is not closed - Pattern Name : ") +
+               (record.instances.empty() ? QString() : record.instances.front().patternName) +
+               QStringLiteral(" , Pattern's instance GID List : ") + InstanceGidList(record));
+        record.Clear();
+        return false;
+    }
+    for (const PacxInstance& instance : record.instances)
+        Report(QStringLiteral("PacX Spec Violation - ") + QStringLiteral("Pattern Name : ") +
+               instance.patternName);
+    record.Clear();
+    return false;
+}
+
+bool PacxFile::ReadInternalShape(PacxPattern& record, const QDomElement& element)
+{
+    if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
+    if (record.instances.empty()) return false;
+    const QString gidText = element.attribute(QStringLiteral("GID"));
+    PacxInternalShape shape;
+    shape.identity = ElementIdentity(tagText, static_cast<int>(gidText.toUInt()), 0);
+    CheckAttribute(element, QStringLiteral("Hole"), gidText);
+    shape.hole = PacxFlag(element, "Hole");
+    shape.matrix = ReadTransform(element, &record.instances.front());
+
+    const bool indexed = version >= 2.0f;
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString name = node.nodeName();
+        const QDomElement e = node.toElement();
+        if (indexed && name == QLatin1String("PointList") && node.isElement()) {
+            shape.pointLists.push_back(ReadPointList(e));
+        } else if (name == QLatin1String("Line") && node.isElement()) {
+            PacxLine line;
+            if (!(indexed ? ReadLine(e, line) : ReadLegacyLine(e, record, line))) return false;
+            if (!indexed) RemoveDegenerateBezierSegments(&line);
+            shape.lines.push_back(std::move(line));
+        } else if (!indexed) {
+            Report(name + QStringLiteral(" Unknown Type"));
+        }
+    }
+    if (indexed) {
+        QString refusal;
+        if (!SharePoints(shape.pointLists, shape.lines, refusal)) {
+            Report(refusal);
+            return false;
+        }
+    }
+    IsLineChainClosed(shape.lines, shape.closed);
+    if (CheckLineChain(shape.lines, shape.closed)) {
+        record.internalShapes.push_back(std::move(shape));
+        return true;
+    }
+    Report(QStringLiteral("PacX Spec Violoation - ") + QStringLiteral("InternalShape GID : ") + gidText +
+           QStringLiteral("Pattern Name : ") + NameList(record));
+    return false;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,537 @@
+// PACX files read into records: the document frame, sizes and rotation, the
+// avatar block, the pattern and shape elements with their refusals, and the
+// cap on messages from one damaged file.
+#include "PacxText.h"
+
+#include "exchange/PacxFile.h"
+#include "support/TestSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace Sartorine;
+using namespace VstTest;
+
+namespace {
+
+std::vector<QString> Texts(const ScriptedMessages& messages)
+{
+    std::vector<QString> texts;
+    for (const ShownMessage& m : messages.Shown()) texts.push_back(m.text);
+    return texts;
+}
+
+// One file read by its own PacxFile, with the messages it showed.
+struct ReadPacx {
+    explicit ReadPacx(const std::string& text, bool keepEndPoints = false) : file(nullptr, keepEndPoints)
+    {
+        path = dir.filePath("garment.pacx");
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly)) out.write(text.data(), static_cast<qint64>(text.size()));
+        out.close();
+        ScriptedMessages messages;
+        accepted = file.Read(path, path);
+        shown = Texts(messages);
+    }
+
+    const PacxPattern& Pattern(size_t i = 0) const { return *file.GetPatterns().at(i); }
+
+    QTemporaryDir dir;
+    QString path;
+    PacxFile file;
+    bool accepted = false;
+    std::vector<QString> shown;
+};
+
+std::vector<std::pair<float, float>> LinePoints(const PacxLine& line)
+{
+    std::vector<std::pair<float, float>> points;
+    for (const PacxPointRef& p : line.points) points.emplace_back(p->x, p->y);
+    return points;
+}
+
+} // namespace
+
+TEST(PacxFile, SquareReadBackWithSharedEndsRemovedOrKept)
+{
+    const std::string text = PacxDocument(PacxSquarePattern(5, "Front"));
+    for (bool keep : {false, true}) {
+        ReadPacx r(text, keep);
+        ASSERT_TRUE(r.accepted) << keep;
+        EXPECT_TRUE(r.shown.empty());
+        const PacxPattern& p = r.Pattern();
+        ASSERT_EQ(p.instances.size(), 1u);
+        EXPECT_EQ(p.instances[0].identity.first, 5);
+        EXPECT_EQ(p.instances[0].identity.text, r.path);
+        EXPECT_EQ(p.instances[0].patternName, "Front");
+        EXPECT_TRUE(p.boundary.closed);
+        ASSERT_EQ(p.boundary.lines.size(), 4u);
+        const PacxXY square = PacxSquare(0, 0, 100);
+        for (size_t i = 0; i < 4; ++i) {
+            const PacxLine& line = p.boundary.lines[i];
+            EXPECT_EQ(line.identity.second, static_cast<int>(11 + i));
+            EXPECT_EQ(line.identity.first, 0);
+            std::vector<std::pair<float, float>> expected = {
+                {float(square[i].first), float(square[i].second)}};
+            if (keep) expected.emplace_back(float(square[(i + 1) % 4].first), float(square[(i + 1) % 4].second));
+            EXPECT_EQ(LinePoints(line), expected) << i;
+        }
+        EXPECT_EQ(r.file.GetSizeNames(), QStringList{"M"});
+        EXPECT_EQ(r.file.GetCurrentSize(), 0);
+        EXPECT_FLOAT_EQ(r.file.GetVersion(), 2.0f);
+        // Shared points: the end of line 0 is the start of line 1.
+        if (keep) {
+            EXPECT_EQ(p.boundary.lines[0].points[1].get(), p.boundary.lines[1].points[0].get());
+        }
+    }
+}
+
+// One file per refusal: the messages in order and what was kept.
+TEST(PacxFile, RefusalsShowTheirMessagesAndDropWhatTheyName)
+{
+    const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 100)}});
+    const std::string front = PacxInstanceXml(5, "Front");
+    const std::string hole = PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 1}) +
+                             PacxLineXml(32, 0, {1, 2}) + PacxLineXml(33, 0, {2, 3}) + PacxLineXml(34, 0, {3, 0});
+    struct Row {
+        const char* what;
+        std::string pattern;
+        std::vector<QString> messages;
+        size_t internalShapes; // of the kept pattern; patterns dropped when SIZE_MAX
+    };
+    const size_t dropped = SIZE_MAX;
+    const std::vector<Row> rows = {
+        {"line without GID",
+         PacxPatternXml(front + PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) +
+                                          "<Line Type=\"0\"><PointIndex Index=\"0\"/><PointIndex Index=\"1\"/></Line>")),
+         {"Unknown Attribute - GID, GID = 0, Element = Line"},
+         dropped},
+        {"line without Type",
+         PacxPatternXml(front + PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) +
+                                          "<Line GID=\"8\"><PointIndex Index=\"0\"/></Line>")),
+         {"Unknown Attribute - Type, GID = 8, Element = Line"},
+         dropped},
+        {"PointIndex without Index",
+         PacxPatternXml(front + PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) +
+                                          "<Line GID=\"8\" Type=\"0\"><PointIndex/></Line>")),
+         {},
+         dropped},
+        {"other child of the boundary", PacxPatternXml(front + PacxBoundaryXml(square + "<Foo/>")), {"Foo Unknown Type"}, 0},
+        {"point number out of range",
+         PacxPatternXml(front + PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) + PacxLineXml(11, 0, {0, 1}) +
+                                          PacxLineXml(12, 0, {1, 7}) + PacxLineXml(13, 0, {2, 3}) +
+                                          PacxLineXml(14, 0, {3, 0}))),
+         {"PacX Spec Violation - Line GID : 12"},
+         dropped},
+        {"broken chain, once per instance",
+         PacxPatternXml(front + PacxInstanceXml(6, "Back") +
+                     PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) + PacxLineXml(11, 0, {0, 1}) +
+                                  PacxLineXml(12, 0, {1, 3}) + PacxLineXml(13, 0, {2, 3}) + PacxLineXml(14, 0, {3, 0}))),
+         {"PacX Spec Violation - Pattern Name : Front", "PacX Spec Violation - Pattern Name : Back"},
+         dropped},
+        {"open boundary within the chain's tolerance",
+         PacxPatternXml(front + PacxInstanceXml(6, "Back") +
+                     PacxBoundaryXml(PacxPointListXml("M", {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0.05, 0}}) +
+                                  PacxLineXml(11, 0, {0, 1}) + PacxLineXml(12, 0, {1, 2}) + PacxLineXml(13, 0, {2, 3}) +
+                                  PacxLineXml(14, 0, {3, 4}))),
+         {"BoundayShape is not closed - Pattern Name : Front , Pattern's instance GID List : 5, 6"},
+         dropped},
+        {"later point list shorter than the first",
+         PacxPatternXml(front + PacxBoundaryXml(PacxSquareBody({{"S", PacxSquare(0, 0, 90)},
+                                                          {"M", {{0, 0}, {100, 0}, {100, 100}}}}))),
+         {"PacX Spec Violation - PointList Size : M"},
+         dropped},
+        {"internal point number out of range",
+         PacxPatternXml(front + PacxBoundaryXml(square) +
+                     PacxInternalXml(9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 9}))),
+         {"PacX Spec Violation - Line GID : 31"},
+         0},
+        {"broken internal chain",
+         PacxPatternXml(front + PacxBoundaryXml(square) +
+                     PacxInternalXml(9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 1}) +
+                                         PacxLineXml(32, 0, {2, 3}))),
+         {"PacX Spec Violoation - InternalShape GID : 9Pattern Name : Front"},
+         0},
+        {"internal line without GID",
+         PacxPatternXml(front + PacxBoundaryXml(square) +
+                     PacxInternalXml(9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + "<Line Type=\"0\"/>")),
+         {"Unknown Attribute - GID, GID = 0, Element = Line"},
+         0},
+        {"internal shape without GID",
+         PacxPatternXml(front + PacxBoundaryXml(square) + "<InternalShape Hole=\"true\"/>"),
+         {"Unknown Attribute - GID, GID = 0, Element = InternalShape"},
+         0},
+        {"internal shape without Hole", PacxPatternXml(front + PacxBoundaryXml(square) + PacxInternalXml(9, hole, "")),
+         {"Unknown Attribute - Hole, GID = 9, Element = InternalShape"},
+         1},
+        {"internal shape before the instance", PacxPatternXml(PacxInternalXml(9, hole) + front + PacxBoundaryXml(square)), {}, 0},
+        {"open internal line kept", PacxPatternXml(front + PacxBoundaryXml(square) +
+                                                PacxInternalXml(9, PacxPointListXml("M", PacxSquare(10, 10, 20)) +
+                                                                    PacxLineXml(31, 0, {0, 1}) + PacxLineXml(32, 0, {1, 2}))),
+         {},
+         1},
+        {"instance without GID",
+         PacxPatternXml("<Instance PatternName=\"Front\"" + PacxMatrixAttributes(1, 0, 0, 1, 0, 0) + "/>" +
+                     PacxBoundaryXml(square)),
+         {"Unknown Attribute - GID, GID = 0, Element = Instance"},
+         dropped},
+        {"matrix attribute missing",
+         PacxPatternXml("<Instance GID=\"5\" PatternName=\"Front\" R0=\"1\" R1=\"0\" R3=\"1\" X=\"3\" Y=\"4\"/>" +
+                     PacxBoundaryXml(square)),
+         {"Invalid transformation matrix attributes - GID = 5. It will be replaced with the default value. "
+          "Pattern Name : Front"},
+         0},
+        {"notch without EndPointX",
+         PacxPatternXml(front + PacxBoundaryXml(square) +
+                     "<NotchPoint StartPointX=\"1\" StartPointY=\"2\" EndPointY=\"4\"/>"),
+         {"Unknown Attribute - EndPointX, GID = 5, Element = NotchPoint"},
+         0},
+        {"link mark without LineGID", PacxPatternXml(front + PacxBoundaryXml(square) + "<LinkMark/>"),
+         {"Unknown Attribute - LineGID, GID = 5, Element = LinkMark"},
+         0},
+        {"comment and unknown element", PacxPatternXml(front + "<!-- made elsewhere --><Sleeve/>" + PacxBoundaryXml(square)),
+         {"Unknown Element - #comment", "Unknown Element - Sleeve"},
+         0},
+        {"no boundary", PacxPatternXml(front), {}, dropped},
+    };
+    for (const Row& row : rows) {
+        ReadPacx r(PacxDocument(row.pattern));
+        EXPECT_EQ(r.shown, row.messages) << row.what;
+        if (row.internalShapes == dropped) {
+            EXPECT_FALSE(r.accepted) << row.what;
+            EXPECT_TRUE(r.file.GetPatterns().empty()) << row.what;
+            continue;
+        }
+        ASSERT_TRUE(r.accepted) << row.what;
+        ASSERT_EQ(r.file.GetPatterns().size(), 1u) << row.what;
+        EXPECT_EQ(r.Pattern().internalShapes.size(), row.internalShapes) << row.what;
+    }
+}
+
+TEST(PacxFile, InstanceInternalShapeNotchAndLinkMarkFields)
+{
+    const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 100)}});
+    const std::string internal = "<InternalShape GID=\"9\" Hole=\"true\"" + PacxMatrixAttributes(-1, 0, 0, 1, 7, 8) +
+                                 ">" + PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 1}) +
+                                 PacxLineXml(32, 0, {1, 2}) + PacxLineXml(33, 0, {2, 3}) + PacxLineXml(34, 0, {3, 0}) +
+                                 "</InternalShape>";
+    const std::string pattern = PacxPatternXml(
+        "<LinkMark LineGID=\"12\"/>" +
+        PacxInstanceXml(5, "Front", 30, 40,
+                     "<OverlayTexture GID=\"3\"/><Arrangement Name=\"Chest\" Type=\"2\" UpDownReverse=\"true\" "
+                     "LeftRightReverse=\"false\" PositionX=\"1.5\" PositionY=\"-2\" Orientation=\"200\" "
+                     "Offset=\"60\" ForceToUpdate=\"true\"/>") +
+        "<Instance GID=\"6\" PatternName=\"Back\"" + PacxMatrixAttributes(0, 1, -1, 0, 1, 2) +
+        "><Arrangement/></Instance>" + PacxBoundaryXml(square) + internal +
+        "<NotchPoint StartPointX=\"1\" StartPointY=\"2\" EndPointX=\"3\" EndPointY=\"4\"/>" +
+        "<LinkMark LineGID=\"12\"/><LinkMark LineGID=\"99\"/>");
+    // Two boundary lines share GID 12.
+    const std::string twice = PacxPatternXml(
+        PacxInstanceXml(7, "Cuff") +
+        PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 10)) + PacxLineXml(12, 0, {0, 1}) + PacxLineXml(12, 0, {1, 2}) +
+                     PacxLineXml(13, 0, {2, 3}) + PacxLineXml(14, 0, {3, 0})) +
+        "<LinkMark LineGID=\"12\"/>");
+    ReadPacx r(PacxDocument(pattern + twice));
+    ASSERT_TRUE(r.accepted);
+    EXPECT_TRUE(r.shown.empty());
+    ASSERT_EQ(r.file.GetPatterns().size(), 2u);
+    const PacxPattern& p = r.Pattern();
+    ASSERT_EQ(p.instances.size(), 2u);
+    const PacxInstance& a = p.instances[0];
+    EXPECT_EQ(a.matrix, (PacxMatrix{1, 0, 0, 0, 1, 0, 30, 40, 1}));
+    EXPECT_TRUE(a.mirrored); // by the internal shape, which names the first instance
+    EXPECT_EQ(a.arrangement.name, "Chest");
+    EXPECT_EQ(a.arrangement.type, 2);
+    EXPECT_TRUE(a.arrangement.upDownReverse);
+    EXPECT_FALSE(a.arrangement.leftRightReverse);
+    EXPECT_FLOAT_EQ(a.arrangement.positionX, 15.0f);
+    EXPECT_FLOAT_EQ(a.arrangement.positionY, -20.0f);
+    EXPECT_FLOAT_EQ(a.arrangement.orientation, 20.0f);
+    EXPECT_FLOAT_EQ(a.arrangement.offset, 20.0f);
+    EXPECT_TRUE(a.arrangement.forceToUpdate);
+    const PacxInstance& b = p.instances[1];
+    EXPECT_EQ(b.matrix, (PacxMatrix{0, -1, 0, 1, 0, 0, 1, 2, 1}));
+    EXPECT_FALSE(b.mirrored);
+    EXPECT_FLOAT_EQ(b.arrangement.orientation, -180.0f);
+    EXPECT_FLOAT_EQ(b.arrangement.offset, -100.0f);
+    EXPECT_FALSE(b.arrangement.forceToUpdate);
+    ASSERT_EQ(p.internalShapes.size(), 1u);
+    EXPECT_EQ(p.internalShapes[0].identity.first, 9);
+    EXPECT_TRUE(p.internalShapes[0].hole);
+    EXPECT_TRUE(p.internalShapes[0].closed);
+    EXPECT_EQ(p.internalShapes[0].matrix, (PacxMatrix{-1, 0, 0, 0, 1, 0, 7, 8, 1}));
+    EXPECT_EQ(p.notchPoints, (std::vector<std::pair<float, float>>{{1, 2}, {3, 4}}));
+    // The mark before the boundary finds no line, 99 matches none.
+    ASSERT_EQ(p.linkMarks.size(), 1u);
+    EXPECT_EQ(p.linkMarks[0].identity.second, 12);
+    EXPECT_EQ(r.Pattern(1).linkMarks.size(), 2u);
+}
+
+TEST(PacxFile, IndexedBezierLinesAndLegacyLineTypes)
+{
+    // Type 0 with four numbers is a Bézier line; seven points whose first four
+    // coincide lose three.
+    {
+        const std::string body = PacxPointListXml("M", {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {40, -10}, {60, -10}}) +
+                                 PacxLineXml(11, 0, {0, 4, 5, 1}) + PacxLineXml(12, 0, {1, 2}) +
+                                 PacxLineXml(13, 3, {2, 2, 2, 2, 3, 3, 3}) + PacxLineXml(14, 0, {3, 0});
+        ReadPacx r(PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(body))), true);
+        ASSERT_TRUE(r.accepted);
+        const PacxBoundaryShape& b = r.Pattern().boundary;
+        EXPECT_EQ(b.lines[0].curveType, 3);
+        EXPECT_EQ(LinePoints(b.lines[0]), (std::vector<std::pair<float, float>>{{0, 0}, {40, -10}, {60, -10}, {100, 0}}));
+        EXPECT_EQ(LinePoints(b.lines[2]), (std::vector<std::pair<float, float>>{{100, 100}, {0, 100}, {0, 100}, {0, 100}}));
+    }
+    struct Row {
+        int type;
+        PacxXY points;
+        int becomes; // -1: the pattern is dropped
+        QString message;
+    };
+    const QString changed = "Point element data is not consistent with the type of Line - GID = 12. Line type will be changed to";
+    const std::vector<Row> rows = {
+        {0, {{100, 0}, {120, 50}, {100, 100}}, 2, changed + "cubic spline curve Pattern Name : Front"},
+        {1, {{100, 0}, {100, 100}}, 0, changed + "Straight Line Pattern Name : Front"},
+        {1, {{100, 0}, {120, 50}, {100, 100}}, 1, QString()},
+        {4, {{100, 0}, {110, 30}, {120, 60}, {100, 100}}, 2, changed + "cubic spline curve Pattern Name : Front"},
+        {7, {{100, 0}, {100, 100}}, 0, changed + "Straight Line Pattern Name : Front"},
+        {3, {{100, 0}, {110, 30}, {120, 60}, {110, 80}, {100, 100}}, -1,
+         "Invalid Line Element Data - Line GID : 12. Pattern including the point will not be loaded. Pattern Name : Front"},
+        {0, {{100, 0}}, -1,
+         "Invalid Point element data - Line GID : 12. Pattern including the point will not be loaded. Pattern Name : Front"},
+    };
+    for (const Row& row : rows) {
+        const std::string body = PacxLegacyLineXml(11, 0, {{0, 0}, {100, 0}}) + PacxLegacyLineXml(12, row.type, row.points) +
+                                 PacxLegacyLineXml(13, 0, {{100, 100}, {0, 100}}) + PacxLegacyLineXml(14, 0, {{0, 100}, {0, 0}});
+        ReadPacx r(PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(body)), "1.5", "L"), true);
+        EXPECT_EQ(r.shown, row.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{row.message})
+            << row.type << " " << row.points.size();
+        if (row.becomes < 0) {
+            EXPECT_FALSE(r.accepted);
+            continue;
+        }
+        ASSERT_TRUE(r.accepted);
+        EXPECT_EQ(r.Pattern().boundary.lines[1].curveType, row.becomes);
+        EXPECT_TRUE(r.file.GetSizeNames().isEmpty());
+        EXPECT_EQ(r.Pattern().boundary.lines[1].points.size(), row.points.size());
+    }
+    // Legacy lines before the instance decide the same without a word.
+    const std::string silent = PacxPatternXml(
+        PacxBoundaryXml(PacxLegacyLineXml(11, 0, {{0, 0}, {50, 20}, {100, 0}}) + PacxLegacyLineXml(12, 0, {{100, 0}, {0, 0}})) +
+        PacxInstanceXml(5, "Front"));
+    ReadPacx quiet(PacxDocument(silent, "1"), false);
+    ASSERT_TRUE(quiet.accepted);
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_EQ(quiet.Pattern().boundary.lines[0].curveType, 2);
+    // The legacy lines repeat their shared ends; keep-end-points false drops them.
+    EXPECT_EQ(quiet.Pattern().boundary.lines[0].points.size(), 2u);
+    EXPECT_EQ(quiet.Pattern().boundary.lines[1].points.size(), 1u);
+}
+
+TEST(PacxFile, DocumentRefusalsAndDroppedPatterns)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("none.pacx");
+    {
+        ScriptedMessages messages;
+        PacxFile file(nullptr, false);
+        EXPECT_FALSE(file.Read(QString(), QString()));
+        EXPECT_FALSE(file.Read(missing, missing));
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_TRUE(messages.Shown()[0].text.startsWith("Error code : W14002 - Cannot read file " + missing + ":\n"));
+        EXPECT_EQ(messages.Shown()[0].kind, 8);
+    }
+    for (const std::string& text : {std::string(), std::string("PK\x03\x04 not xml"), std::string("<Pacx Version=\"2\">")}) {
+        ReadPacx r(text);
+        EXPECT_FALSE(r.accepted);
+        ASSERT_EQ(r.shown.size(), 1u);
+        EXPECT_TRUE(r.shown[0].startsWith("Error code : W14003 - Parse error at line ")) << r.shown[0].toStdString();
+        EXPECT_FLOAT_EQ(r.file.GetVersion(), 0.0f);
+    }
+    {
+        ReadPacx r(PacxDocument(PacxSquarePattern(5, "Front"), ""));
+        EXPECT_FALSE(r.accepted);
+        EXPECT_EQ(r.shown, std::vector<QString>{"Unknown Attribute - Version, GID = 0, Element = Pacx"});
+        EXPECT_TRUE(r.file.GetPatterns().empty());
+    }
+    {
+        ReadPacx r(PacxDocument(PacxSquarePattern(5, "Front"), "2", "M", "Garment"));
+        EXPECT_TRUE(r.accepted);
+        EXPECT_TRUE(r.shown.empty());
+    }
+    const std::string bad = PacxPatternXml(PacxInstanceXml(6, "Bad"));
+    {
+        ReadPacx r(PacxDocument(PacxSquarePattern(5, "Front") + bad + PacxSquarePattern(7, "Back")));
+        EXPECT_TRUE(r.accepted);
+        EXPECT_EQ(r.file.GetPatterns().size(), 2u);
+        EXPECT_EQ(r.shown, std::vector<QString>{"Some patterns are not properly loaded."});
+    }
+    {
+        ReadPacx r(PacxDocument(bad + bad));
+        EXPECT_FALSE(r.accepted);
+        EXPECT_TRUE(r.shown.empty());
+    }
+}
+
+TEST(PacxFile, OneDamagedFileShowsTenMessagesThenACount)
+{
+    std::string children = PacxInstanceXml(5, "Front") + PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(0, 0, 100)}}));
+    for (int i = 0; i < 14; ++i) children += "<Extra" + std::to_string(i) + "/>";
+    ReadPacx r(PacxDocument(PacxPatternXml(children) + PacxPatternXml(PacxInstanceXml(6, "Bad"))));
+    EXPECT_TRUE(r.accepted);
+    ASSERT_EQ(r.shown.size(), 12u);
+    EXPECT_EQ(r.shown[0], "Unknown Element - Extra0");
+    EXPECT_EQ(r.shown[9], "Unknown Element - Extra9");
+    EXPECT_EQ(r.shown[10], QString::fromUtf8("\xE2\x80\xA6 and 4 more problems in this file."));
+    EXPECT_EQ(r.shown[11], "Some patterns are not properly loaded.");
+}
+
+TEST(PacxFile, SizesPickTheCurrentOneAndMoveThePoints)
+{
+    auto graded = [](const std::string& currentSize, const std::vector<std::string>& names) {
+        std::vector<std::pair<std::string, PacxXY>> sizes;
+        for (size_t i = 0; i < names.size(); ++i) sizes.emplace_back(names[i], PacxSquare(10.0 * i, 0, 100 + 10.0 * i));
+        // A second piece with one size only: past its positions it stays put.
+        return PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(PacxSquareBody(sizes))) +
+                                PacxPatternXml(PacxInstanceXml(6, "Back") +
+                                            PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(500, 0, 50)}}))),
+                            "2", currentSize);
+    };
+    struct Row {
+        std::string current;
+        std::vector<std::string> names;
+        int index;
+    };
+    for (const Row& row : {Row{"L", {"S", "M", "L"}, 2}, Row{"XL", {"S", "M", "L"}, 0}, Row{"M", {"M", "M"}, 1}}) {
+        ReadPacx r(graded(row.current, row.names), true);
+        ASSERT_TRUE(r.accepted) << row.current;
+        QStringList names;
+        for (const std::string& n : row.names) names << QString::fromStdString(n);
+        EXPECT_EQ(r.file.GetSizeNames(), names);
+        EXPECT_EQ(r.file.GetCurrentSize(), row.index);
+        const PacxXY expected = PacxSquare(10.0 * row.index, 0, 100 + 10.0 * row.index);
+        const PacxLine& line = r.Pattern().boundary.lines[1];
+        ASSERT_EQ(line.points.size(), 2u);
+        EXPECT_EQ(line.points[0]->positions.size(), row.names.size());
+        EXPECT_FLOAT_EQ(line.points[0]->x, float(expected[1].first));
+        EXPECT_FLOAT_EQ(line.points[1]->y, float(expected[2].second));
+        EXPECT_FLOAT_EQ(r.Pattern(1).boundary.lines[1].points[0]->x, 550.0f);
+    }
+    // The legacy layout has no sizes whatever its CurrentSize says.
+    ReadPacx legacy(PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") +
+                                             PacxBoundaryXml(PacxLegacyLineXml(1, 0, {{0, 0}, {9, 0}}) +
+                                                          PacxLegacyLineXml(2, 0, {{9, 0}, {0, 0}}))),
+                                 "1.5", "M"));
+    ASSERT_TRUE(legacy.accepted);
+    EXPECT_TRUE(legacy.file.GetSizeNames().isEmpty());
+    EXPECT_EQ(legacy.file.GetCurrentSize(), 0);
+}
+
+TEST(PacxFile, QuarterTurnsAboutThePlacementPoint)
+{
+    const std::string mirrored = PacxPatternXml("<Instance GID=\"6\" PatternName=\"B\"" +
+                                             PacxMatrixAttributes(-1, 0, 0, 1, 30, 40) + "/>" +
+                                             PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(0, 0, 10)}})));
+    const std::string text = PacxDocument(PacxPatternXml(PacxInstanceXml(5, "A", 10, 20) +
+                                                      PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(0, 0, 10)}}))) +
+                                          mirrored);
+    auto near = [](const PacxMatrix& m, std::array<float, 6> r) {
+        const int at[6] = {0, 3, 1, 4, 6, 7};
+        for (int i = 0; i < 6; ++i)
+            if (std::fabs(m[at[i]] - r[i]) > 1e-6f) return false;
+        return true;
+    };
+    for (bool clockwise : {true, false}) {
+        ReadPacx r(text);
+        ASSERT_TRUE(r.accepted);
+        EXPECT_TRUE(r.Pattern(1).instances[0].mirrored);
+        r.file.RotatePatterns(clockwise);
+        const float s = clockwise ? 1.0f : -1.0f;
+        // R0, R1, R2, R3, X, Y
+        EXPECT_TRUE(near(r.Pattern(0).instances[0].matrix, {0, s, -s, 0, 10, 20})) << clockwise;
+        // Unmirrored first to R0 = 1, R3 = -1, then turned.
+        EXPECT_TRUE(near(r.Pattern(1).instances[0].matrix, {0, -s, -s, 0, 30, 40})) << clockwise;
+    }
+}
+
+TEST(PacxFile, AvatarBlockFromTheLastAvatarElement)
+{
+    QTemporaryDir program;
+    ProgramFolder folder(program.path() + "/");
+    const std::string square = PacxSquarePattern(5, "Front");
+    {
+        ReadPacx r(PacxDocument("<Avatar AvatarName=\"kid\" HeightToNeck=\"140.5\" FootWidth=\"9\"/>" + square));
+        ASSERT_TRUE(r.accepted);
+        EXPECT_EQ(r.file.GetAvatar().name, "kid");
+        EXPECT_EQ(r.file.GetAvatar().path, program.path() + "/Model/Avatar/AVT/kid_V0_1_3.avt");
+        EXPECT_EQ(r.file.GetAvatar().measures.size(), 25u);
+        EXPECT_FLOAT_EQ(r.file.GetAvatar().measures.at("HeightToNeck"), 140.5f);
+        EXPECT_FLOAT_EQ(r.file.GetAvatar().measures.at("FootWidth"), 9.0f);
+        EXPECT_FLOAT_EQ(r.file.GetAvatar().measures.at("ChestWidth"), 0.0f);
+    }
+    {
+        ReadPacx r(PacxDocument("<Avatar AvatarName=\"custom\" Path=\"body.avt\"/>" + square));
+        EXPECT_EQ(r.file.GetAvatar().name, "custom");
+        EXPECT_EQ(r.file.GetAvatar().path, "body.avt");
+    }
+    for (const char* bad : {"<Avatar AvatarName=\"custom\" Path=\"\"/>", "<Avatar AvatarName=\"Woman_west\"/>",
+                            "<Avatar/>"}) {
+        ReadPacx r(PacxDocument("<Avatar AvatarName=\"man_east\"/>" + std::string(bad) + square));
+        EXPECT_TRUE(r.file.GetAvatar().name.isEmpty()) << bad;
+        EXPECT_TRUE(r.file.GetAvatar().path.isEmpty()) << bad;
+        EXPECT_TRUE(r.file.GetAvatar().measures.empty()) << bad;
+    }
+    // The avatar block is read even when no pattern is kept.
+    ReadPacx none(PacxDocument("<Avatar AvatarName=\"man_west\" ArmLength=\"60\"/>"));
+    EXPECT_FALSE(none.accepted);
+    EXPECT_EQ(none.file.GetAvatar().name, "man_west");
+}
+
+// The shared-end walk against a plain reading of it, on lines with repeated,
+// single and missing points.
+TEST(PacxFile, SharedEndPointsMatchTheWalk)
+{
+    std::mt19937 random(7);
+    auto walk = [](std::vector<PacxLine>& lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            PacxLine& line = lines[i];
+            if (line.points.empty()) continue;
+            const PacxPoint q = *line.points.back();
+            for (size_t j = 0; j < lines.size(); ++j) {
+                if (j == i) continue;
+                if (lines[j].points.empty()) break;
+                if (lines[j].points.front()->x == q.x && lines[j].points.front()->y == q.y) {
+                    line.points.pop_back();
+                    break;
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        PacxPattern a;
+        const int count = 1 + static_cast<int>(random() % 7);
+        for (int i = 0; i < count; ++i) {
+            PacxLine line;
+            const int points = random() % 5 == 0 ? 0 : 1 + static_cast<int>(random() % 3);
+            for (int k = 0; k < points; ++k) {
+                auto p = std::make_shared<PacxPoint>();
+                p->x = static_cast<float>(random() % 3);
+                p->y = static_cast<float>(random() % 2);
+                line.points.push_back(p);
+            }
+            a.boundary.lines.push_back(line);
+        }
+        std::vector<PacxLine> expected = a.boundary.lines;
+        walk(expected);
+        PacxFile::RemoveSharedEndPoints(a);
+        ASSERT_EQ(a.boundary.lines.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(LinePoints(a.boundary.lines[i]), LinePoints(expected[i])) << round << " " << i;
+    }
+}
