@@ -189,7 +189,7 @@ void PrintTextureList::RemoveSelected()
     }
 }
 
-void PrintTextureList::WriteXml(QXmlStreamWriter& writer)
+void PrintTextureList::WriteXml(QXmlStreamWriter& writer) const
 {
     for (PrintTexture* print : elements)
         if (print) print->WriteXml(writer);

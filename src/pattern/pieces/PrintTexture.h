@@ -88,10 +88,6 @@ public:
     bool Write(FILE* file);
     bool Read(FILE* file, unsigned version, Pattern* owner, const QString& folder,
               int fabricBaseIndex);
-    // The interchange file's "OverlayTexture" element (written only): the
-    // identity and matrix, the front texture's placement when there is one,
-    // then the outline.
-    void WriteXml(QXmlStreamWriter& writer);
 
     // The pattern window's drawing (PrintTextureDraw2D.cpp): the outline by
     // draw mode (1 plain, else highlighted while its fabric is selected),
@@ -126,8 +122,6 @@ public:
     // with its render shape (the undo records of the delete commands own
     // them afterwards).
     void RemoveSelected();
-    // Every print's "OverlayTexture" element, in list order.
-    void WriteXml(QXmlStreamWriter& writer);
 
     // The count, then every print's record.
     bool Write(FILE* file) const;

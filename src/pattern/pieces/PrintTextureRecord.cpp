@@ -9,10 +9,6 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
-#include "graphics/Material.h"
-#include "sewing/FaceMaterial.h"
-
-#include <QXmlStreamWriter>
 
 #include <memory>
 
@@ -193,37 +189,6 @@ bool PrintTextureList::Read(FILE* file, unsigned version, Pattern* owner, const 
     }
     for (auto& print : read) push_back(print.release());
     return true;
-}
-
-void PrintTexture::WriteXml(QXmlStreamWriter& writer)
-{
-    auto number = [](float v) { return QString::number(double(v), 'g', 6); };
-    writer.writeStartElement(QStringLiteral("OverlayTexture"));
-    writer.writeAttribute(QStringLiteral("GID"), QString::number(identity.first));
-    writer.writeAttribute(QStringLiteral("R0"), number(matrix.m[0]));
-    writer.writeAttribute(QStringLiteral("R1"), number(matrix.m[3]));
-    writer.writeAttribute(QStringLiteral("R2"), number(matrix.m[1]));
-    writer.writeAttribute(QStringLiteral("R3"), number(matrix.m[4]));
-    writer.writeAttribute(QStringLiteral("X"), number(matrix.m[6]));
-    writer.writeAttribute(QStringLiteral("Y"), number(matrix.m[7]));
-    Material* front = fabric ? fabric->GetMaterial(0) : nullptr;
-    if (const Texture* texture = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr) {
-        const Vector2 size = fabric->GetFaceTextureSize(0);
-        writer.writeAttribute(QStringLiteral("TranslationX"), number(textureOffset.x));
-        writer.writeAttribute(QStringLiteral("TranslationY"), number(textureOffset.y));
-        writer.writeAttribute(QStringLiteral("ScaleX"), number(size.x));
-        writer.writeAttribute(QStringLiteral("ScaleY"), number(size.y));
-        writer.writeAttribute(QStringLiteral("Angle"), number(fabric->GetFaceTextureAngle(0)));
-        writer.writeAttribute(QStringLiteral("Path"), texture->GetFilePath());
-    }
-    Shape2D::WriteXml(writer, false);
-    writer.writeEndElement();
-}
-
-void PrintTextureList::WriteXml(QXmlStreamWriter& writer) const
-{
-    for (PrintTexture* print : elements)
-        if (print) print->WriteXml(writer);
 }
 
 } // namespace Sartorine
