@@ -78,6 +78,22 @@ public:
     // The owner stretch covers its whole closed outline.
     bool IsClosed() const;
 
+    // The first steps of the rebuild: the owner stretch sampled, offset to
+    // the band's border distance and joined into one chain in Edges over
+    // Points (world coordinates). Empties the border first.
+    void BuildBorder();
+    // The steps of BuildBorder, on the rebuild's working lists of samples.
+    void SampleOwnerLine(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void OrientSampleNormals(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void RemoveFoldingSamples(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void OffsetSamples(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void JoinBorderEdges();
+    void MergeShortEdges();
+    // The edge's unit perpendicular on the reference's side.
+    void SetEdgeNormal(BandEdge* edge, Vector2 reference) const;
+    // The border's distance from the stretch.
+    float BorderDistance() const { return GetOffset() + 0.5f * GetWidth(); }
+
     // The start point of the first border edge and the end point of the
     // last one (world coordinates); (0, 0) without a border.
     Vector2 GetStartPoint() const;
