@@ -257,3 +257,189 @@ TEST_F(ThickBorder, ShortEdgesMerge)
 }
 
 } // namespace
+
+namespace {
+
+// A border laid by hand: a chain through the points (given as the outline
+// was), every normal the same; the junction flags of the chain's points.
+void Lay(ThickRegion& r, const std::vector<Vector2>& chain, Vector2 normal,
+         const std::vector<uint8_t>& junctions = {})
+{
+    for (const Vector2& q : chain) ThickRegion::FindOrAddPoint(q, r.Points);
+    for (size_t i = 0; i < junctions.size(); ++i) r.Points[i]->Junction = junctions[i];
+    for (uint32_t i = 0; i + 1 < chain.size(); ++i) r.Edges.push_back(new BandEdge(i, i + 1, normal));
+}
+
+} // namespace
+
+TEST_F(ThickBorder, BorderPointsStayOnTheFabricAndClearOfTheStretch)
+{
+    Pattern* p = MakePattern(kSquare);
+    // Clearance 2.1 - 0.1 from the bottom line.
+    struct Case {
+        Vector2 at;
+        bool flip, valid;
+    };
+    const Case cases[] = {
+        {{50, 2.0001f}, false, true}, {{50, 1.99f}, false, false}, {{50, -2.5f}, false, false},
+        {{50, 60}, false, true},      {{50, -2.5f}, true, true},   {{50, 60}, true, false},
+        {{-1, 1}, true, false}, // outside, but within the clearance of the line's start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << ", " << c.at.y << " flip " << c.flip);
+        auto r = Region(p, 0, 0.0f, 0, 1.0f, false, c.flip);
+        r->BuildBorder(); // the outline polygon
+        EXPECT_EQ(r->IsValidBorderPoint(World(p, c.at)), c.valid);
+    }
+}
+
+TEST_F(ThickBorder, DroppingKeepsTheFabricSideAndTrimsOpenEnds)
+{
+    Pattern* p = MakePattern(kSquare);
+    {
+        SCOPED_TRACE("open ends run off the pattern");
+        auto r = Region(p, 0, 0.0f, 0, 1.0f);
+        std::vector<Vector2> chain;
+        for (float x : {-20.0f, -10.0f, -5.0f, 50.0f, 105.0f, 120.0f}) chain.push_back(World(p, {x, 2.1f}));
+        Lay(*r, chain, {0, 1});
+        bool startTrimmed = false, endTrimmed = false;
+        r->DropInvalidEdges(startTrimmed, endTrimmed);
+        EXPECT_TRUE(startTrimmed);
+        EXPECT_TRUE(endTrimmed);
+        ASSERT_EQ(r->Edges.size(), 2u);
+        EXPECT_EQ(r->Edges[0]->StartIndex, 2u);
+        EXPECT_EQ(r->Edges[1]->EndIndex, 4u);
+        // Trimmed ends are not fitted to the outline.
+        r->FitEndsToOutline(startTrimmed, endTrimmed);
+        EXPECT_EQ(r->Edges[0]->StartIndex, 2u);
+        EXPECT_EQ(r->Edges[1]->EndIndex, 4u);
+    }
+    {
+        SCOPED_TRACE("closed: parity from the first point, toggled at junctions");
+        auto r = Region(p, 0, 0.0f, 0, 0.0f, true);
+        ASSERT_TRUE(r->IsClosed());
+        std::vector<Vector2> chain;
+        for (Vector2 q : std::vector<Vector2>{{-5, 2.1f}, {10, 2.1f}, {20, 2.1f}, {30, 2.1f}, {40, 2.1f}})
+            chain.push_back(World(p, q));
+        Lay(*r, chain, {0, 1}, {0, 1, 0, 1, 0});
+        bool startTrimmed = true, endTrimmed = true;
+        r->DropInvalidEdges(startTrimmed, endTrimmed);
+        EXPECT_FALSE(startTrimmed);
+        EXPECT_FALSE(endTrimmed);
+        ASSERT_EQ(r->Edges.size(), 2u);
+        EXPECT_EQ(r->Edges[0]->StartIndex, 1u);
+        EXPECT_EQ(r->Edges[1]->EndIndex, 3u);
+    }
+}
+
+// Corners of a curved-corner stitch line: an arc of eight equal edges whose
+// radius is the band width unless the edges limit the cut-back; wide bends
+// and a corner folding straight back stay sharp.
+TEST_F(ThickBorder, CurvedCornersRoundTheSharpOnes)
+{
+    Pattern* p = MakePattern(kSquare);
+    stitchItem->curvedCorner = true;
+    stitchItem->stitchThickness = 0.3f;
+    const float pi = 3.14159265f;
+    auto bend = [&](float degrees, float length) {
+        // Turning left by 180 - degrees after the first edge.
+        const float turn = pi - degrees * pi / 180.0f;
+        return std::vector<Vector2>{{10 - length, 0}, {10, 0}, {10 + length * std::cos(turn), length * std::sin(turn)}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vector2> chain;
+        size_t edges;
+        float cutBack; // from the corner along the first edge; 0 unrounded
+    };
+    const Case cases[] = {
+        {"square corner", bend(90, 10), 10, 0.3f},
+        {"short edges", bend(90, 0.2f), 10, 0.18f},
+        {"165 degrees", bend(165, 10), 10, 0.3f / std::tan(82.5f * pi / 180.0f)},
+        {"175 degrees", bend(175, 10), 2, 0},
+        {"folding back", {{0, 0}, {10, 0}, {0, 0.0f}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Region(p, 0, 0.2f, 0, 0.8f);
+        // Normals toward the inside of the turn.
+        uint32_t at[3];
+        for (int i = 0; i < 3; ++i) at[i] = ThickRegion::FindOrAddPoint(c.chain[size_t(i)], r->Points)->Index;
+        r->Edges.push_back(new BandEdge(at[0], at[1], {0, 1}));
+        r->Edges.push_back(new BandEdge(at[1], at[2]));
+        r->SetEdgeNormal(r->Edges[1], Vector2(-1, 0));
+        r->RoundCorners();
+        ASSERT_EQ(r->Edges.size(), c.edges);
+        ExpectChain(*r);
+        for (const BandPoint* q : r->Points)
+            EXPECT_TRUE(std::isfinite(q->Position.x) && std::isfinite(q->Position.y));
+        if (c.cutBack == 0) continue;
+        const Vector2 t1 = At(*r, r->Edges[0]->EndIndex);
+        EXPECT_NEAR(t1.x, 10 - c.cutBack, 1e-4f);
+        EXPECT_NEAR(t1.y, 0, 1e-5f);
+        // The arc's eight edges are of one length.
+        const float first = (At(*r, r->Edges[1]->EndIndex) - At(*r, r->Edges[1]->StartIndex)).Length();
+        for (size_t i = 1; i < 9; ++i) {
+            const float len = (At(*r, r->Edges[i]->EndIndex) - At(*r, r->Edges[i]->StartIndex)).Length();
+            EXPECT_NEAR(len, first, 2e-4f) << "arc edge " << i;
+        }
+    }
+}
+
+TEST_F(ThickBorder, EndsAtACornerFollowTheNeighbouringLine)
+{
+    const std::vector<Vector2> outline = {{0, 0}, {100, 0}, {150, 50}, {150, 150}, {0, 150}};
+    Pattern* p = MakePattern(outline);
+    const float d = 2.1f;
+    const Vector2 square = Vector2(100, 0) + Vector2(-1, 1) * (d / std::sqrt(2.0f));
+    struct Case {
+        const char* name;
+        bool extend;
+        float startT;
+        bool trimmed;
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"extended", true, 0.0f, false, true},
+        {"not extended", false, 0.0f, false, false},
+        {"trimmed", true, 0.0f, true, false},
+        {"starting inside the line", true, 0.5f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Region(p, 1, c.startT, 1, 0.9f);
+        line->ExtendStart = c.extend;
+        r->BuildBorder();
+        ASSERT_FALSE(r->Edges.empty());
+        r->FitEndsToOutline(c.trimmed, false);
+        const Vector2 start = TransformPoint2D(p->GetInverseWorldMatrix(), r->GetStartPoint()) - shift;
+        if (c.fitted) {
+            // On the bottom line, along the first edge's line from the square end.
+            EXPECT_NEAR(start.y, 0.0f, 1e-3f);
+            EXPECT_NEAR(start.x, square.x - square.y, 1e-3f);
+        } else if (c.startT == 0.0f) {
+            EXPECT_NEAR((start - square).Length(), 0.0f, 1e-3f);
+        } else {
+            EXPECT_GT(start.y, 10.0f);
+        }
+    }
+}
+
+TEST_F(ThickBorder, ReversingTwiceGivesTheSameBorder)
+{
+    Pattern* p = MakePattern(kSquare);
+    auto r = Region(p, 0, 0.5f, 1, 0.5f);
+    r->BuildBorder();
+    std::vector<std::pair<uint32_t, uint32_t>> before;
+    for (const BandEdge* e : r->Edges) before.emplace_back(e->StartIndex, e->EndIndex);
+    r->ReverseBorder();
+    ASSERT_EQ(r->Edges.size(), before.size());
+    EXPECT_EQ(r->Edges.front()->StartIndex, before.back().second);
+    EXPECT_EQ(r->Edges.back()->EndIndex, before.front().first);
+    ExpectChain(*r);
+    r->ReverseBorder();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(r->Edges[i]->StartIndex, before[i].first);
+        EXPECT_EQ(r->Edges[i]->EndIndex, before[i].second);
+    }
+}
