@@ -78,6 +78,35 @@ public:
     // The owner stretch covers its whole closed outline.
     bool IsClosed() const;
 
+    // The first steps of the rebuild: the owner stretch sampled, offset to
+    // the band's border distance and joined into one chain in Edges over
+    // Points (world coordinates). Empties the border first.
+    void BuildBorder();
+    // The steps of BuildBorder, on the rebuild's working lists of samples.
+    void SampleOwnerLine(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void OrientSampleNormals(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void RemoveFoldingSamples(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void OffsetSamples(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points);
+    void JoinBorderEdges();
+    void MergeShortEdges();
+    // The edge's unit perpendicular on the reference's side.
+    void SetEdgeNormal(BandEdge* edge, Vector2 reference) const;
+    // Clipping and shaping the border: a border point stays when it lies on
+    // the fabric and clear of the stretch; an edge goes when none of its 21
+    // test points stays.
+    bool IsValidBorderPoint(const Vector2& position) const;
+    bool IsEdgeInvalid(const BandEdge* edge) const;
+    // Keeps the border's stretches on the fabric (parity toggled at every
+    // junction), trims the ends of an open border; says which ends it trimmed.
+    void DropInvalidEdges(bool& startTrimmed, bool& endTrimmed);
+    // Arcs of eight edges at the sharp corners of a curved-corner stitch line.
+    void RoundCorners();
+    // Ends at a corner of the outline cut along the neighbouring line.
+    void FitEndsToOutline(bool startTrimmed, bool endTrimmed);
+    void ReverseBorder();
+    // The border's distance from the stretch.
+    float BorderDistance() const { return GetOffset() + 0.5f * GetWidth(); }
+
     // The start point of the first border edge and the end point of the
     // last one (world coordinates); (0, 0) without a border.
     Vector2 GetStartPoint() const;
@@ -124,6 +153,13 @@ public:
 
 private:
     void ClearBorder();
+    // The stretch's outline segments in world coordinates, as pairs.
+    void CollectStretchSegments(std::vector<Vector2>& out) const;
+    bool IsValidBorderPoint(const Vector2& position, const std::vector<Vector2>& segments) const;
+    bool IsEdgeInvalid(const BandEdge* edge, const std::vector<Vector2>& segments) const;
+    // Inserts an edge from a's end to b's start before b (the front for the
+    // closing pair); answers where b now is.
+    size_t InsertBridge(size_t ia, size_t ib, bool wraps);
     // The puckering of the seam allowance, or null.
     PuckeringProperty* AllowancePuckering() const;
 };
