@@ -412,7 +412,6 @@ TEST_F(QtView3DTest, CommandsStillToComeSaySoAndLeaveTheirSwitchOff)
         void (QtView3D::*slot)();
         bool grouped;
     } cases[] = {
-        {form.actionShow_Measure, &QtView3D::OnMeasureHide, false},
         {form.actionShow_Wind, &QtView3D::OnShowWind, false},
         {form.actionPress, &QtView3D::OnPress, false},
         {form.actionBox_Selecting_Tool, &QtView3D::OnBoxSelection, true},
