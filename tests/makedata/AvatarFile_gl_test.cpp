@@ -46,7 +46,9 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
         Vector3 direction;
     } sides[] = {{"Front", {0, 0, 1}}, {"Back", {0, 0, -1}}, {"Left", {1, 0, 0}},
                  {"Right", {-1, 0, 0}}, {"Left Sleeve", {0, 1, 0}}, {"Right Sleeve", {0, 1, 0}},
-                 {"Left Leg", {0, 0, 1}}, {"Right Leg", {0, 0, 1}}};
+                 {"Left Leg", {0, 0, 1}}, {"Right Leg", {0, 0, 1}}, {"Front Hip", {0, 0, 1}},
+                 {"Back Hip", {0, 0, -1}}};
+    float frontHeight = 0.0f, hipHeight = 0.0f;
     for (const auto& side : sides) {
         SCOPED_TRACE(side.point);
         const Arrangement* point = nullptr;
@@ -60,10 +62,20 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
         Matrix4 frame;
         pan->GetSurfaceFrame(frame, Vector2(point->positionX * pan->GetPerimeter(), point->positionY * pan->height));
         const Vector3 middle = pan->localMatrix.TransformPoint(Vector3(0, 0, 0));
-        Vector3 out = Vector3(frame(0, 3), frame(1, 3), frame(2, 3)) - middle;
+        const Vector3 at(frame(0, 3), frame(1, 3), frame(2, 3));
+        // Seen across the volume's axis: a point above or below the middle
+        // faces its side as much as one level with it.
+        Vector3 axis = pan->localMatrix.TransformPoint(Vector3(0, 1, 0)) - middle;
+        NormalizeVec3(axis);
+        Vector3 out = at - middle;
+        out = out - axis * out.Dot(axis);
         NormalizeVec3(out);
         EXPECT_GT(out.Dot(side.direction), 0.9f);
+        if (point->name == QLatin1String("Front")) frontHeight = at.y;
+        if (point->name == QLatin1String("Front Hip")) hipHeight = at.y;
     }
+    // The hip points stand well below the middle of the torso.
+    EXPECT_LT(hipHeight, frontHeight - 150.0f);
 }
 
 } // namespace

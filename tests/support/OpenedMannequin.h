@@ -73,7 +73,7 @@ inline void ExpectOpenedMannequin(const std::function<Sartorine::Transformer3D*(
     }
     EXPECT_EQ(pans, (std::set<QString>{"Torso", "Left Upper Arm", "Right Upper Arm", "Left Thigh", "Right Thigh"}));
     EXPECT_EQ(points, (std::set<QString>{"Front", "Back", "Left", "Right", "Left Sleeve", "Right Sleeve",
-                                         "Left Leg", "Right Leg"}));
+                                         "Left Leg", "Right Leg", "Front Hip", "Back Hip"}));
 }
 
 } // namespace VstTest

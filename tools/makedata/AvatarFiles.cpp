@@ -150,15 +150,16 @@ Pan* MakePan(const QString& name, const QString& a, const QString& b, float reac
     return pan;
 }
 
-// A point on the volume where the surface looks most along direction.
+// A point on the volume where the surface looks most along direction, at
+// height (a share of the volume's height from its middle).
 void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, float offset,
-              std::vector<std::unique_ptr<Element>>& owned)
+              std::vector<std::unique_ptr<Element>>& owned, float height = 0.0f)
 {
     Matrix4 frame;
     float best = -1e30f, bestX = 0.0f;
     for (int k = -4; k < 4; ++k) {
         const float x = float(k) / 8.0f;
-        pan->GetSurfaceFrame(frame, Vector2(x * pan->GetPerimeter(), 0.0f));
+        pan->GetSurfaceFrame(frame, Vector2(x * pan->GetPerimeter(), height * pan->height));
         const float reach = Origin(frame).Dot(direction);
         if (reach > best) {
             best = reach;
@@ -171,7 +172,7 @@ void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, flo
     point->boundingVolumeName = pan->name;
     point->type = Arrangement::ArrangementCurved;
     point->positionX = bestX;
-    point->positionY = 0.0f;
+    point->positionY = height;
     point->offset = offset;
     gLibrary.arrangements.push_back(point);
 }
@@ -242,6 +243,9 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             AddPoint(QStringLiteral("Back"), torso, Vector3(0, 0, -1), 50.0f, owned);
             AddPoint(QStringLiteral("Left"), torso, Vector3(1, 0, 0), 50.0f, owned);
             AddPoint(QStringLiteral("Right"), torso, Vector3(-1, 0, 0), 50.0f, owned);
+            // Skirts and trousers start at the hips, near the torso's foot.
+            AddPoint(QStringLiteral("Front Hip"), torso, Vector3(0, 0, 1), 50.0f, owned, -0.4f);
+            AddPoint(QStringLiteral("Back Hip"), torso, Vector3(0, 0, -1), 50.0f, owned, -0.4f);
             AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f, owned);
             AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f, owned);
             // Trouser legs go round the thighs: a point on the front of each.
