@@ -88,7 +88,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", folder + "/config");
         env.insert("TMPDIR", folder + "/tmp");
-        env.insert("VESTORIA_AUTO_ACCEPT", "1");
+        if (autoAccept) env.insert("VESTORIA_AUTO_ACCEPT", "1");
         env.insert("VESTORIA_TEST_REPORT", ReportPath());
         env.insert("QT_QPA_PLATFORM", "xcb");
         // In the sanitizer build the program's own leak check runs at its exit.
@@ -119,6 +119,8 @@ public:
 
     QString folder;
     QString workingFolder; // the started programs' own; empty: this one's
+    // Off: the start-up dialogs wait for the test's answer.
+    bool autoAccept = true;
     std::vector<QProcess*> processes;
 
 private:

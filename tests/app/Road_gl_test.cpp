@@ -971,3 +971,76 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     EXPECT_LT(LargestShift(hung, reopened), 1.0f) << "the same shape within 1 mm";
     shots.Keep("6-reopened-3d", again.view3D);
 }
+
+// The first start's graphic option dialog as a user meets it: its top-left
+// corner dragged up and left grows it there and keeps its bottom-right
+// corner; Return answers it and the window comes.
+TEST(Road, TheFirstStartsDialogResizesFromItsCornerAndAnswersReturn)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    run.autoAccept = false;
+    QSettings(run.folder + "/config/Vestoria 4 Dorozuro/Graphic Option.conf", QSettings::IniFormat)
+        .setValue("turnOffOption", false);
+    QProcess* process = run.Start({});
+    QString id;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            id = Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId()),
+                          "--name", "^Graphic Option$"})
+                     .section('\n', -1);
+            return !id.isEmpty();
+        },
+        120000))
+        << "the graphic option dialog";
+    const auto geometry = [&] {
+        QRect box;
+        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("X=")) box.moveLeft(value.toInt());
+            if (line.startsWith("Y=")) box.moveTop(value.toInt());
+            if (line.startsWith("WIDTH=")) box.setWidth(value.toInt());
+            if (line.startsWith("HEIGHT=")) box.setHeight(value.toInt());
+        }
+        return box;
+    };
+    QRect before;
+    // Mapped and placed: the same box twice.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect now = geometry();
+            const bool same = !now.isEmpty() && now == before;
+            before = now;
+            return same;
+        },
+        20000));
+    const QPoint corner = before.topLeft() + QPoint(2, 2);
+    Xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y())});
+    Xdotool({"mousedown", "1"});
+    Xdotool({"mousemove", QString::number(corner.x() - 20), QString::number(corner.y() - 15)});
+    Xdotool({"mousemove", QString::number(corner.x() - 40), QString::number(corner.y() - 30)});
+    Xdotool({"mouseup", "1"});
+    QRect after;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (after = geometry()).width() >= before.width() + 30; },
+                                20000))
+        << "grown from " << before.width() << " to " << after.width();
+    EXPECT_NEAR(after.left(), before.left() - 40, 3);
+    EXPECT_NEAR(after.top(), before.top() - 30, 3);
+    EXPECT_NEAR(after.right(), before.right(), 1) << "the bottom-right corner stays";
+    EXPECT_NEAR(after.bottom(), before.bottom(), 1);
+    RoadShots shots;
+    Screen().save(shots.folder + "/graphic-option-resized.png");
+
+    Xdotool({"windowfocus", "--sync", id});
+    Xdotool({"key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return run.Report()["startupTickDone"].toBool() &&
+                   !RectOf(run.Report()["widget3d"].toObject()).isEmpty();
+        },
+        120000))
+        << "the window after the answer";
+    process->kill();
+    process->waitForFinished(20000);
+}
+
