@@ -210,8 +210,9 @@ public:
     bool IsPoseCompatible(const QString& path, bool lastModelOnly);
 
     // Sizing data (AvatarSizeData.cpp). Valid: at least two rows of the
-    // body matrix, the first with at least two bodies, a main skin
-    // controller, and every body with its joint count of joints.
+    // body matrix, all as wide as the first, which holds at least two
+    // bodies; a main skin controller; every body with its joint count of
+    // joints.
     bool HasValidBodySpaceData() const;
     static bool IsValidBodySpace(const std::vector<std::vector<Body>>& matrix,
                                  const SkinController* mainSkin);

@@ -117,6 +117,9 @@ bool Avatar::IsValidBodySpace(const std::vector<std::vector<Body>>& matrix,
 {
     if (matrix.size() < 2 || matrix[0].size() < 2 || !mainSkin) return false;
     const size_t joints = mainSkin->jointCount;
+    // The cell search reads every row as wide as the first.
+    for (const std::vector<Body>& row : matrix)
+        if (row.size() != matrix[0].size()) return false;
     for (const std::vector<Body>& row : matrix)
         for (const Body& body : row)
             if (body.joints.size() != joints) return false;

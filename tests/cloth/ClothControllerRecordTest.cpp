@@ -283,6 +283,8 @@ TEST(AvatarSizeData, SizingDataNeedTwoRowsOfTwoBodiesWithTheSkinsJoints)
         {"one row", {{good, good}}, false, false},
         {"one body in the first row", {{good}, {good, good}}, true, false},
         {"a body with other joints", {{good, good}, {good, bad}}, true, false},
+        {"a shorter second row", {{good, good, good}, {good, good}}, true, false},
+        {"a longer second row", {{good, good}, {good, good, good}}, true, false},
     };
     for (const auto& c : cases) {
         Avatar avatar;
