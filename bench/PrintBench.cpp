@@ -3,6 +3,7 @@
 // prints of 60 x 40 mm, and the same pattern under one print covering it
 // whole. The records and the grid are built once per mapping for all prints.
 #include "pattern/pieces/Pattern.h"
+#include "support/GridMesh2D.h"
 #include "pattern/pieces/PrintTexture.h"
 
 #include <benchmark/benchmark.h>
@@ -22,18 +23,7 @@ std::unique_ptr<Pattern> PrintedPattern()
     const float w = kSquares * kSide;
     auto pattern = std::make_unique<Pattern>(std::vector<Vector2>{{0, 0}, {w, 0}, {w, w}, {0, w}});
     pattern->matrix = Matrix3::Identity();
-    pattern->positions.clear();
-    pattern->triangles.clear();
-    for (int y = 0; y <= kSquares; ++y)
-        for (int x = 0; x <= kSquares; ++x) pattern->positions.emplace_back(x * kSide, y * kSide);
-    for (int y = 0; y < kSquares; ++y)
-        for (int x = 0; x < kSquares; ++x) {
-            const uint32_t a = uint32_t(y * (kSquares + 1) + x), b = a + 1,
-                           c = a + uint32_t(kSquares) + 2, d = a + uint32_t(kSquares) + 1;
-            pattern->triangles.insert(pattern->triangles.end(), {a, b, c, a, c, d});
-        }
-    pattern->Mesh2D::vertexCount = uint32_t(pattern->positions.size());
-    pattern->Mesh2D::triangleCount = uint32_t(pattern->triangles.size() / 3);
+    VstTest::FillGridMesh(*pattern, kSquares, kSide);
     pattern->printTextures = std::make_unique<PrintTextureList>(true);
     return pattern;
 }

@@ -4,6 +4,7 @@
 // each meets a few triangles: the time should grow with the cells alone.
 #include "core/Voxel.h"
 #include "pattern/pieces/Pattern.h"
+#include "support/GridMesh2D.h"
 #include "sewing/StitchShape2D.h"
 
 #include <benchmark/benchmark.h>
@@ -22,16 +23,7 @@ std::unique_ptr<Pattern> GridPattern()
 {
     auto pattern = std::make_unique<Pattern>();
     pattern->matrix = Matrix3::Identity();
-    for (int y = 0; y <= kSquares; ++y)
-        for (int x = 0; x <= kSquares; ++x) pattern->positions.emplace_back(x * kSide, y * kSide);
-    for (int y = 0; y < kSquares; ++y)
-        for (int x = 0; x < kSquares; ++x) {
-            const uint32_t a = uint32_t(y * (kSquares + 1) + x), b = a + 1,
-                           c = a + uint32_t(kSquares) + 2, d = a + uint32_t(kSquares) + 1;
-            pattern->triangles.insert(pattern->triangles.end(), {a, b, c, a, c, d});
-        }
-    pattern->Mesh2D::vertexCount = uint32_t(pattern->positions.size());
-    pattern->Mesh2D::triangleCount = uint32_t(pattern->triangles.size() / 3);
+    VstTest::FillGridMesh(*pattern, kSquares, kSide);
     return pattern;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Voxel.h"
 #include "sewing/OuterLineStitchShape2D.h"
 #include "support/DocumentFixture.h"
+#include "support/GridMesh2D.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +36,7 @@ inline float Area(const Vector2& a, const Vector2& b, const Vector2& c)
     return 0.5f * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
 
-// n x n squares of side `side` from the origin, each cut along its rising
-// diagonal into two counter-clockwise triangles.
-inline void FillGridMesh(Mesh2D& mesh, int n, float side)
-{
-    mesh.positions.clear();
-    mesh.triangles.clear();
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) mesh.positions.emplace_back(x * side, y * side);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const uint32_t a = uint32_t(y * (n + 1) + x), b = a + 1, c = a + uint32_t(n) + 2,
-                           d = a + uint32_t(n) + 1;
-            mesh.triangles.insert(mesh.triangles.end(), {a, b, c, a, c, d});
-        }
-    mesh.vertexCount = uint32_t(mesh.positions.size());
-    mesh.triangleCount = uint32_t(mesh.triangles.size() / 3);
-}
+using VstTest::FillGridMesh;
 
 class StitchMapping : public VstTest::Document {
 protected:
