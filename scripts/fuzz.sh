@@ -13,7 +13,8 @@
 # target starts from the seeds its build wrote (seeds/<Target>/) and from
 # what earlier runs found (corpus/<Target>/, kept between runs).
 # FUZZ_BUDGET (seconds per target, default 2) and FUZZ_JOBS (targets at once,
-# default 2) tune the bounded run; BUILD_DIR picks the build folder. Every
+# default 2) tune the bounded run, FUZZ_SEED (default 1 there) its mutations,
+# so that one commit gives one result; BUILD_DIR picks the build folder. Every
 # seed and corpus input is run whatever the budget; the rest of it goes to
 # mutations. Longer hunts are the one-target form's.
 set -euo pipefail
@@ -45,11 +46,15 @@ build() {
 }
 
 # run TARGET SECONDS [RUNS]: one fuzzing session; its log goes to logs/.
+# FUZZ_SEED fixes the mutations (the bounded run sets it, so that one commit
+# gives one CI result); without it each session draws its own.
 run() {
   local name="$1" seconds="$2" runs="${3:--1}"
+  local seed=()
+  [ -z "${FUZZ_SEED:-}" ] || seed=(-seed="$FUZZ_SEED")
   mkdir -p "$FUZZ_DIR/corpus/$name" "$FUZZ_DIR/artifacts" "$FUZZ_DIR/logs"
   (cd "$FUZZ_DIR" && QT_QPA_PLATFORM=offscreen "./$name" \
-    -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 "${seed[@]}" \
     -max_len="${FUZZ_MAX_LEN:-65536}" -print_final_stats=1 \
     -artifact_prefix="$FUZZ_DIR/artifacts/$name-" \
     "corpus/$name" "seeds/$name") >"$FUZZ_DIR/logs/$name.log" 2>&1
@@ -73,6 +78,16 @@ summary() {
   printf '%-34s %10s runs  cov %6s\n' "$name" "${execs:-?}" "${cov:-?}"
 }
 
+# failure_report TARGET: what a failed run's log says about it, enough to
+# follow a failure seen only once (as on a CI machine): the report's first
+# lines, the stack of the crash, and the input that did it.
+failure_report() {
+  local log="$FUZZ_DIR/logs/$1.log"
+  grep -E 'ERROR|SUMMARY|fuzz check failed|runtime error' "$log" | head -5 || true
+  grep -E '^ +#[0-9]+ 0x' "$log" | head -30 || true
+  grep -E 'Test unit written to|^Base64: ' "$log" | cut -c1-4000 | head -2 || true
+}
+
 case "${1:-}" in
   --list)
     targets
@@ -82,6 +97,7 @@ case "${1:-}" in
     mapfile -t all < <(targets)
     build fuzz_all
     budget="${FUZZ_BUDGET:-2}"
+    export FUZZ_SEED="${FUZZ_SEED:-1}"
     jobs="${FUZZ_JOBS:-2}"
     failed=()
     pids=()
@@ -95,7 +111,7 @@ case "${1:-}" in
       else
         summary "$name"
         echo "fuzz: $name FAILED, see $FUZZ_DIR/logs/$name.log" >&2
-        grep -E 'ERROR|SUMMARY|fuzz check failed|runtime error' "$FUZZ_DIR/logs/$name.log" | head -5 >&2 || true
+        failure_report "$name" >&2
         failed+=("$name")
       fi
     }
