@@ -274,6 +274,11 @@ public:
     // named after the node, with every such vertex (rising) and weight; the
     // joint and fatness indices are left for the sizing author to set.
     void BuildBodySegments(const SkinController* skin);
+    // The segments again from the skin on the node "bodyShape_skin" of a
+    // COLLADA model, which is read for it and freed (document/
+    // AvatarBodySamples.cpp). False, the segments kept, for another
+    // extension, a file the reader refuses or a model without that skin.
+    bool LoadBodySegments(const QString& path);
     // The sizing author's matrix: rows x columns fresh bodies with zero
     // values for the entries (nothing without a root); one cell (null
     // outside); one cell filled from a skinned model (ignored outside).

@@ -380,6 +380,8 @@ bool Avatar::ApplyBodySizing()
     } else {
         skin.ApplySkinning(true, 0.0333f);
     }
+    // The measures lie on the skin that just changed shape.
+    RecomputeMeasures();
     return true;
 }
 

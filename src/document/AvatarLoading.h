@@ -70,6 +70,11 @@ Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
                              bool negateZ, MeshChoice choice = MeshChoice::ByExtension);
 
+// A COLLADA model read for the body matrix's samples, outside the scene:
+// its tree with world matrices, the caller's to free; null for another
+// extension or a file the reader refuses. Its animation is not taken.
+Transformer3D* LoadColladaBody(const QString& path);
+
 // A pose file onto the avatar (document/AvatarPoseFile.cpp). Unless the
 // pose type is known (then the file's matrices are taken as stored), the
 // type is asked: the relative type without a question when the file's pose

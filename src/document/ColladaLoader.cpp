@@ -666,7 +666,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     }
     Log("Finish Controller Creation\n");
     const domLibrary_animations_Array& animations = dom->getLibrary_animations_array();
-    if (animations.getCount() > 0 && animations[0]->getAnimation_array().getCount() > 0) {
+    if (takeAnimation && animations.getCount() > 0 &&
+        animations[0]->getAnimation_array().getCount() > 0) {
         d.animation = new ArticulatedBodyAnimation(QFileInfo(path).fileName());
         for (size_t l = 0; l < animations.getCount(); ++l)
             for (size_t k = 0; k < animations[l]->getAnimation_array().getCount(); ++k)

@@ -43,6 +43,10 @@ public:
     // itself was refused (what is wrong with it); empty otherwise, also for
     // an accessory the avatar cannot take.
     QString failure;
+    // Off for a model read only for its data (a body sample, body segments):
+    // the document's animation is then neither built nor given to the
+    // avatar's motion, which would otherwise play it on nodes soon freed.
+    bool takeAnimation = true;
 
     QString folder;
     QString unitName = QStringLiteral("meter");

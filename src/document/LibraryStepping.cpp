@@ -73,6 +73,7 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
 {
     animationEnded = false;
     bool poseReached = false;
+    bool measuredSkinMoved = false;
     ClothController* cloth = currentClothController;
     if (cloth && cloth->HasSimulationData() && cloth->running) cloth->PrepareCollision();
 
@@ -112,6 +113,8 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
         // a near end of the play range, applies them and resets their targets.
         avatarMotion.SetTime(AnimationController::DeformableOnly, avatarMotion.currentTime, dt);
 
+        if (avatar.mainSkinController && avatar.mainSkinController->NeedsReskin())
+            measuredSkinMoved = true;
         tickCounterNow = PerfCounter::Now();
         tickCounterPrevious = tickCounterNow;
         StepControllersOfKind(KindSkinController, dt);
@@ -137,6 +140,8 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
                 skin->ClearNodeChangeFlags();
             }
     }
+    // Once per tick, not per sub-step: the measures follow the skin's last shape.
+    if (measuredSkinMoved && !avatar.measures.empty()) avatar.RecomputeMeasures();
     if (poseReached) AvatarLoadingSupport::RebuildAvatarOutline();
 }
 
@@ -169,6 +174,8 @@ bool Library::AnySkinNeedsReskin()
 
 void Library::ReskinChangedSkins()
 {
+    const bool measuredSkinMoved =
+        avatar.mainSkinController && avatar.mainSkinController->NeedsReskin();
     for (size_t i = 0; i < controllers.size(); ++i)
         if (SkinController* skin = AsSkin(controllers[i]))
             if (skin->NeedsReskin()) skin->Step(0.0f, nullptr);
@@ -177,6 +184,7 @@ void Library::ReskinChangedSkins()
             skin->dirty = false;
             skin->ClearNodeChangeFlags();
         }
+    if (measuredSkinMoved && !avatar.measures.empty()) avatar.RecomputeMeasures();
 }
 
 } // namespace Sartorine

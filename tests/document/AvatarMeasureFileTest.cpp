@@ -8,6 +8,7 @@
 #include "support/DocumentFixture.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
+#include "scene/Joint.h"
 #include "support/TestSeams.h"
 #include "undo/UnReChangeMeasure.h"
 
@@ -300,4 +301,39 @@ TEST_F(MeasureFile, DamagedForeignAndNewerFilesChangeNothing)
     EXPECT_FALSE(avatar.LoadMeasureFile(folder + "/missing.mea", true));
     EXPECT_TRUE(messages.Shown().empty());
     ExpectUnchanged(kept, "a missing file");
+}
+
+TEST_F(MeasureFile, TheMeasuresFollowTheSkinWhenTheBodyMoves)
+{
+    // Through both ways the skin moves: a re-skin of changed skins and a
+    // simulation tick.
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"re-skin", [] { gLibrary.ReskinChangedSkins(); }},
+        {"tick", [] {
+             bool ended = false;
+             gLibrary.StepControllers(1, 1.0f / 30.0f, ended);
+         }},
+    };
+    for (const auto& route : routes) {
+        Avatar& avatar = gLibrary.avatar;
+        const size_t first = avatar.measures.size();
+        AddOneOfEach();
+        ASSERT_EQ(avatar.measures.size(), first + 3);
+        auto* tape = static_cast<TapeMeasure*>(avatar.measures[first]);
+        auto* height = static_cast<HeightMeasure*>(avatar.measures[first + 2]);
+        ASSERT_FALSE(tape->points.empty());
+        const float tapeStart = tape->points[0].position.y;
+        const Vector3 before = height->point.position;
+
+        // The whole body 100 mm up.
+        Joint* pelvis = body->joints[VstTest::SkinnedBody::Pelvis];
+        pelvis->SetLocalMatrix(Matrix4::Translation({0, 100, 0}).Multiply(pelvis->localMatrix));
+        route.second();
+        EXPECT_NEAR(height->point.position.y, before.y + 100.0f, 0.5f) << route.first;
+        ASSERT_FALSE(tape->points.empty()) << route.first;
+        EXPECT_NEAR(tape->points[0].position.y, tapeStart + 100.0f, 0.5f) << route.first;
+
+        pelvis->SetLocalMatrix(Matrix4::Translation({0, -100, 0}).Multiply(pelvis->localMatrix));
+        gLibrary.ReskinChangedSkins();
+    }
 }
