@@ -31,6 +31,7 @@
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
+#include "support/TestData.h"
 #include "support/TestSeams.h"
 #include "tools/AvatarWindowPickingBase.h"
 #include "undo/UnReModeRecords.h"
@@ -40,6 +41,9 @@
 #include "support/SettingsOrg.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLayout>
@@ -609,13 +613,63 @@ TEST_F(ModesTest, DamagedOrMissingLayoutValuesAreIgnored)
     w.RestoreModeLayoutsAtStart(status);
     EXPECT_FALSE(w.HasSavedLayoutForMode(1));
 
+    // Both groups hold mode 1 now, but a state reaches the window only with
+    // the check the window wrote beside it.
     status.setValue("MainDockWidget/1", QByteArray("also not a state"));
+    status.setValue("MainDockWidget/1Check", QString("0123"));
     ASSERT_TRUE(Vestoria::HasModeLayoutGroups(status));
     w.RestoreModeLayoutsAtStart(status);
-    EXPECT_TRUE(w.HasSavedLayoutForMode(1));
-    EXPECT_EQ(w.MainLayouts().keys(), QList<int>({1}));
-    EXPECT_EQ(w.libraryDock->isVisible(), libraryShown); // the refused state changed nothing
+    EXPECT_FALSE(w.HasSavedLayoutForMode(1));
+    EXPECT_EQ(w.libraryDock->isVisible(), libraryShown);
     EXPECT_EQ(w.libraryDock->stateMap, libraryMap);
+
+    // The window's own states with one byte changed, then as written.
+    const QByteArray main = w.saveState(0);
+    const QByteArray host = w.dummyWindow->saveState(0);
+    status.remove("DockWidget");
+    status.remove("MainDockWidget");
+    w.SaveLayoutForMode(1);
+    w.SaveModeLayouts(status);
+    QByteArray changed = main;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x5);
+    status.setValue("DockWidget/1", changed);
+    Vestoria& fresh = Make(second);
+    fresh.RestoreModeLayoutsAtStart(status);
+    EXPECT_FALSE(fresh.HasSavedLayoutForMode(1));
+    status.setValue("DockWidget/1", main);
+    fresh.RestoreModeLayoutsAtStart(status);
+    ASSERT_TRUE(fresh.HasSavedLayoutForMode(1));
+    EXPECT_EQ(fresh.MainLayouts().value(1), main);
+    EXPECT_EQ(fresh.HostLayouts().value(1), host);
+}
+
+TEST_F(ModesTest, AStoreWithADamagedDockPositionStartsAndSwitchesModes)
+{
+    // A store whose mode layouts place a dock at an area that does not
+    // exist: Qt's reader of window states would write outside its arrays.
+    QFile damaged(VstTest::DataFile("status-layout-dock-position-out-of-range.conf"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QString path = QSettings(Org(), "Status").fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile store(path);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(damaged.readAll());
+    store.close();
+
+    Vestoria& w = Make();
+    w.firstAnimation = false;
+    {
+        QSettings status(Org(), "Status");
+        ASSERT_TRUE(Vestoria::HasModeLayoutGroups(status));
+        w.RestoreModeLayoutsAtStart(status);
+    }
+    for (int round = 0; round < 2; ++round) {
+        w.OnChangeToAnimationMode(false);
+        w.OnChangeToSketchMode(false);
+        w.OnChangeToPlacementOnFabricMode(false);
+        w.OnChangeToSimulationMode(false);
+    }
+    EXPECT_EQ(gLibrary.workMode, 1);
 }
 
 TEST_F(ModesTest, ToolBarVisibilityAtStartAndAfterTheDefaultLayout)

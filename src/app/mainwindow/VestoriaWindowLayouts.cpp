@@ -6,6 +6,7 @@
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/mainwindow/DummyMainFrame.h"
+#include "app/mainwindow/StoredWindowState.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
@@ -61,7 +62,7 @@ void WriteMap(QSettings& status, const char* group, const QMap<int, QByteArray>&
 {
     status.beginGroup(QLatin1String(group));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        status.setValue(QString::number(it.key()), it.value());
+        StoredWindowState::Write(status, QString::number(it.key()), it.value());
     status.endGroup();
 }
 
@@ -71,8 +72,9 @@ void ReadMap(QSettings& status, const char* group, QMap<int, QByteArray>& map)
     for (const QString& key : status.childKeys()) {
         bool isNumber = false;
         const int mode = key.toInt(&isNumber);
-        const QVariant value = status.value(key);
-        if (isNumber && IsBytes(value)) map.insert(mode, value.toByteArray());
+        if (!isNumber) continue;
+        const QByteArray state = StoredWindowState::Read(status, key);
+        if (!state.isEmpty()) map.insert(mode, state);
     }
     status.endGroup();
 }
@@ -215,9 +217,10 @@ void Vestoria::SaveInitialLayoutToRegistry()
     if (StoredFlag(status.value(QStringLiteral("IsSaveDefaultLayout")), false)) return;
     status.setValue(QStringLiteral("IsSaveDefaultLayout"), true);
     status.setValue(QStringLiteral("DefaultGeometry"), saveGeometry());
-    status.setValue(QStringLiteral("DefaultState"), saveState(0));
+    StoredWindowState::Write(status, QStringLiteral("DefaultState"), saveState(0));
     if (dummyWindow) {
-        status.setValue(QStringLiteral("DummyWindowNormalState"), dummyWindow->saveState(0));
+        StoredWindowState::Write(status, QStringLiteral("DummyWindowNormalState"),
+                                 dummyWindow->saveState(0));
         status.setValue(QStringLiteral("DummyWindowNormalGeometry"), dummyWindow->saveGeometry());
     }
     if (dockWidget3D)
@@ -246,11 +249,12 @@ void Vestoria::LoadInitialLayoutFromRegistry()
         UntrackedToolBars untracked(*this);
         const QByteArray geometry = bytes("DefaultGeometry");
         if (!geometry.isEmpty()) restoreGeometry(geometry);
-        restoreState(bytes("DefaultState"), 0);
+        restoreState(StoredWindowState::Read(status, QStringLiteral("DefaultState")), 0);
         if (dummyWindow) {
             const QByteArray hostGeometry = bytes("DummyWindowNormalGeometry");
             if (!hostGeometry.isEmpty()) dummyWindow->restoreGeometry(hostGeometry);
-            dummyWindow->restoreState(bytes("DummyWindowNormalState"), 0);
+            dummyWindow->restoreState(
+                StoredWindowState::Read(status, QStringLiteral("DummyWindowNormalState")), 0);
         }
         applyRect("3DwindowNormalGeometry", dockWidget3D);
         applyRect("2DwindowNormalGeometry", dockWidget2D);

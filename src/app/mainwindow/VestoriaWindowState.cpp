@@ -5,6 +5,7 @@
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/mainwindow/DummyMainFrame.h"
+#include "app/mainwindow/StoredWindowState.h"
 #include "app/startup/InitializeInterface.h"
 #include "app/startup/TitleFrame.h"
 #include "app/widgets/STDockWidget.h"
@@ -66,8 +67,8 @@ void ReadRect(const QSettings& status, const char* key, STMainDockWidget* dock)
 // An empty or refused state changes nothing.
 void ReadState(const QSettings& status, const char* key, QMainWindow* window)
 {
-    const QVariant value = status.value(QLatin1String(key));
-    if (window && value.type() == QVariant::ByteArray) window->restoreState(value.toByteArray(), 0);
+    const QByteArray state = StoredWindowState::Read(status, QLatin1String(key));
+    if (window && !state.isEmpty()) window->restoreState(state, 0);
 }
 
 void ReadScreenNumber(const QSettings& status, TitleFrame* frame)
@@ -122,8 +123,8 @@ void Vestoria::closeEvent(QCloseEvent* event)
             status.setValue(QLatin1String(kMaximized2D), dockWidget2D->TitleBar()->maximized);
         if (dockWidget3D) status.setValue(QLatin1String(kGeometry3D), dockWidget3D->NormalGeometry());
         if (dockWidget2D) status.setValue(QLatin1String(kGeometry2D), dockWidget2D->NormalGeometry());
-        if (host3D) status.setValue(QLatin1String(kState3D), host3D->saveState(0));
-        if (host2D) status.setValue(QLatin1String(kState2D), host2D->saveState(0));
+        if (host3D) StoredWindowState::Write(status, QLatin1String(kState3D), host3D->saveState(0));
+        if (host2D) StoredWindowState::Write(status, QLatin1String(kState2D), host2D->saveState(0));
         status.setValue(QLatin1String(kScreenNumber), ScreenNumberOf(this));
         for (STToolBar* bar : findChildren<STToolBar*>())
             status.setValue(bar->objectName(), bar->LastVisibility());
