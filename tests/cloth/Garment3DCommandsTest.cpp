@@ -6,6 +6,7 @@
 #include "cloth/TracePoint.h"
 #include "core/DialogMessageBox.h"
 #include "core/GroundTriangle.h"
+#include "scene/SimulationProperties.h"
 #include "sewing/Pin.h"
 #include "undo/UnReAttachPins.h"
 #include "undo/UnReRollUpPartialCloth.h"
@@ -114,6 +115,54 @@ TEST_F(Garment3DCommands, AttachedPinsHoldTheirParticlesOnTheSphereUntilLetGo)
     EXPECT_EQ(Steps(), now);
     garment->DetachSelectedPinsFromAvatar();
     EXPECT_EQ(Steps(), now + 1);
+}
+
+TEST_F(Garment3DCommands, AnAttachedPinFollowsTheMovingBodyAndALetGoOneStays)
+{
+    BuildSewnGarment();
+    Build();
+    ASSERT_TRUE(garment->HasSimulationData());
+    const uint32_t held = LeftVertexNear(-60.0f, 0.0f);
+    const uint32_t plain = LeftVertexNear(-200.0f, 150.0f);
+    Pin* plainPin = SelectedPinAt(plain);
+    Pin* pin = SelectedPinAt(held);
+    ASSERT_TRUE(pin && plainPin);
+    garment->AttachSelectedPinsToAvatar();
+    ASSERT_TRUE(pin->attached);
+    ASSERT_FALSE(plainPin->attached);
+    const size_t i = size_t(ParticleOf(0, held)), j = size_t(ParticleOf(0, plain));
+
+    // The sphere rises 1 mm a sub-step, as the library steps a moving skin.
+    DeforSartorProperties properties = gLibrary.simulationProperties.solver;
+    garment->running = true;
+    garment->PrepareCollision();
+    auto rise = [&](int steps, float by) {
+        for (int s = 0; s < steps; ++s) {
+            sphere.ClearMovedFlag();
+            sphere.SavePreviousPositions();
+            for (Vector3& p : sphere.positions) p = p + Vector3(0.0f, by, 0.0f);
+            sphere.moved = true;
+            sphere.Advance(0.01f);
+            garment->Step(0.01f, &properties);
+            sphere.LatchMovedFlag();
+        }
+    };
+    const Vector3 attachedAt = garment->positions[i], plainAt = garment->positions[j];
+    rise(30, 1.0f);
+    EXPECT_NEAR(garment->positions[i].y, attachedAt.y + 30.0f, 1.0f);
+    EXPECT_NEAR(garment->positions[i].x, attachedAt.x, 1.0f);
+    EXPECT_NEAR(garment->positions[i].z, attachedAt.z, 1.0f);
+    EXPECT_EQ(garment->positions[j], plainAt) << "a pin not attached holds its place";
+
+    // Let go, the body goes on rising: the particle stays where it was let go.
+    gLibrary.DeselectAll();
+    pin->Select();
+    garment->DetachSelectedPinsFromAvatar();
+    ASSERT_FALSE(pin->attached);
+    const Vector3 letGo = garment->positions[i];
+    rise(20, 1.0f);
+    EXPECT_EQ(garment->positions[i], letGo);
+    EXPECT_EQ(garment->positions[j], plainAt);
 }
 
 TEST_F(Garment3DCommands, TheNearestBodyIsTheFirstOfEqualsAndNeverTheFloor)
