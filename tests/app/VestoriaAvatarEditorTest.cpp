@@ -54,7 +54,7 @@ std::set<int> Rows(const QListWidget* list, bool (QListWidgetItem::*test)() cons
 }
 std::set<int> Selected(const QListWidget* list) { return Rows(list, &QListWidgetItem::isSelected); }
 std::set<int> Hidden(const QListWidget* list) { return Rows(list, &QListWidgetItem::isHidden); }
-std::set<int> AllRows(const QListWidget* list)
+std::set<int> AllListRows(const QListWidget* list)
 {
     std::set<int> rows;
     for (int row = 0; row < list->count(); ++row) rows.insert(row);
@@ -172,7 +172,7 @@ TEST_F(AvatarEditorTest, AModelFileSelectsItsFamilyAndTheAccessoriesOfTheSameNam
         EXPECT_EQ(Selected(E().avatarList),
                   c.avatarRow < 0 ? std::set<int>{} : std::set<int>{c.avatarRow});
         EXPECT_EQ(E().avatarIndex, c.avatarRow < 0 ? DialogAvatarEditor::NoRow : c.avatarRow);
-        std::set<int> hairHidden = AllRows(E().hairList), shoesHidden = AllRows(E().shoesList);
+        std::set<int> hairHidden = AllListRows(E().hairList), shoesHidden = AllListRows(E().shoesList);
         for (int row : c.hairShown) hairHidden.erase(row);
         for (int row : c.shoesShown) shoesHidden.erase(row);
         EXPECT_EQ(Hidden(E().hairList), hairHidden);
@@ -301,8 +301,8 @@ TEST_F(AvatarEditorTest, ClearingTheAvatarClearsTheEditorsStyleRecordAndRows)
     EXPECT_EQ(gLibrary.avatar.root, nullptr);
     EXPECT_TRUE(gLibrary.arrangements.empty());
     EXPECT_TRUE(Selected(E().avatarList).empty());
-    EXPECT_EQ(Hidden(E().hairList), AllRows(E().hairList));
-    EXPECT_EQ(Hidden(E().shoesList), AllRows(E().shoesList));
+    EXPECT_EQ(Hidden(E().hairList), AllListRows(E().hairList));
+    EXPECT_EQ(Hidden(E().shoesList), AllListRows(E().shoesList));
     EXPECT_EQ(E().hairIndex, DialogAvatarEditor::NoRow);
     store.sync();
     EXPECT_EQ(store.value("AvatarStyle/ST_Hair_Index").toInt(), -1);

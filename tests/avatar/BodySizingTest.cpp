@@ -14,7 +14,7 @@ using namespace Sartorine;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want, const char* what)
+void ExpectPositionNear(const Vector3& got, const Vector3& want, const char* what)
 {
     EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
@@ -133,8 +133,8 @@ TEST_F(BodySizing, BlendsTheSkeletonAndEverySegmentFromTheFourBodies)
 
     ASSERT_TRUE(avatar.ApplyBodySizing());
     // The joints halfway between the rows: hip 850, neck 1400.
-    ExpectNear(Position(avatar.currentBody.joints[0].matrix), {0, 850, 0}, "hip");
-    ExpectNear(Position(avatar.currentBody.joints[1].matrix), {0, 1400, 0}, "neck");
+    ExpectPositionNear(Position(avatar.currentBody.joints[0].matrix), {0, 850, 0}, "hip");
+    ExpectPositionNear(Position(avatar.currentBody.joints[1].matrix), {0, 1400, 0}, "neck");
     // Hip segment: length 550 between rows of 500 and 600 (u 0.5), Waist 650
     // between 600 and 800 (v 0.25): (100 + 12.5, 5, 0) from the hip.
     // Neck segment: To Neck 1400 (u 0.5), Neck girth 420 (v 1): (60, 40, 0)
@@ -143,18 +143,18 @@ TEST_F(BodySizing, BlendsTheSkeletonAndEverySegmentFromTheFourBodies)
     const std::vector<Vector3> want = {
         {112.5f, 855, 0}, {60, 1440, 0}, {0, 1175, 56.25f}, {0, 0, 0}};
     for (size_t n = 0; n < want.size(); ++n) {
-        ExpectNear(skin.bindPositions[n], want[n], "bind position");
+        ExpectPositionNear(skin.bindPositions[n], want[n], "bind position");
         // In the rest pose the skin is its bind shape.
-        if (n < 3) ExpectNear(skin.positions[n], want[n], "skinned position");
+        if (n < 3) ExpectPositionNear(skin.positions[n], want[n], "skinned position");
     }
-    ExpectNear(Position(neck->worldMatrix), {0, 1400, 0}, "neck node");
-    ExpectNear(Position(neck->localMatrix), {0, 550, 0}, "neck bone");
-    ExpectNear(Position(skin.inverseBindMatrices[1]), {0, -1400, 0}, "inverse bind");
+    ExpectPositionNear(Position(neck->worldMatrix), {0, 1400, 0}, "neck node");
+    ExpectPositionNear(Position(neck->localMatrix), {0, 550, 0}, "neck bone");
+    ExpectPositionNear(Position(skin.inverseBindMatrices[1]), {0, -1400, 0}, "inverse bind");
     // The new rest pose is the re-sized skeleton.
     std::vector<Transformer3D*> rest;
     avatar.restPose->CollectNodes(rest);
     ASSERT_EQ(rest.size(), 4u);
-    ExpectNear(Position(rest[3]->localMatrix), {0, 550, 0}, "rest neck bone");
+    ExpectPositionNear(Position(rest[3]->localMatrix), {0, 550, 0}, "rest neck bone");
 }
 
 TEST_F(BodySizing, KeepsAMovedSkeletonAndABentJointAndSizesTheSameTwice)
@@ -171,18 +171,18 @@ TEST_F(BodySizing, KeepsAMovedSkeletonAndABentJointAndSizesTheSameTwice)
     ASSERT_TRUE(avatar.ApplyBodySizing());
     // The hip keeps its displacement on the new rest (850); the neck keeps
     // its turn on the new bone length (550).
-    ExpectNear(Position(hip->localMatrix), {100, 850, 0}, "hip");
-    ExpectNear(Position(neck->localMatrix), {0, 550, 0}, "neck");
+    ExpectPositionNear(Position(hip->localMatrix), {100, 850, 0}, "hip");
+    ExpectPositionNear(Position(neck->localMatrix), {0, 550, 0}, "neck");
     EXPECT_NEAR(neck->localMatrix(0, 1), -1.0f, 1e-5f);
     EXPECT_NEAR(neck->localMatrix(1, 0), 1.0f, 1e-5f);
     // Vertex 1, (60, 40, 0) from the neck, turned: (-40, 60, 0) from the neck
     // at (100, 1400, 0).
-    ExpectNear(skin.positions[1], {60, 1460, 0}, "turned vertex");
+    ExpectPositionNear(skin.positions[1], {60, 1460, 0}, "turned vertex");
 
     const std::vector<Vector3> bind = skin.bindPositions;
     const Matrix4 hipLocal = hip->localMatrix, neckLocal = neck->localMatrix;
     ASSERT_TRUE(avatar.ApplyBodySizing());
-    for (size_t n = 0; n < bind.size(); ++n) ExpectNear(skin.bindPositions[n], bind[n], "again");
+    for (size_t n = 0; n < bind.size(); ++n) ExpectPositionNear(skin.bindPositions[n], bind[n], "again");
     for (int k = 0; k < 16; ++k) {
         EXPECT_NEAR(hip->localMatrix[k], hipLocal[k], 1e-3f);
         EXPECT_NEAR(neck->localMatrix[k], neckLocal[k], 1e-3f);
@@ -234,7 +234,7 @@ TEST_F(BodySizing, AMorphKeepsItsRestPoseNodesAsAFreshCloneWouldHaveThem)
     std::vector<Transformer3D*> rest;
     avatar.restPose->CollectNodes(rest);
     ASSERT_EQ(rest.size(), 4u);
-    ExpectNear(Position(rest[3]->worldMatrix), {0, 1350, 0}, "rest neck");
+    ExpectPositionNear(Position(rest[3]->worldMatrix), {0, 1350, 0}, "rest neck");
     // A node more in the skeleton: the rest pose is made again in its shape.
     neck->AddChild(new Transformer3D("Head"));
     ASSERT_TRUE(avatar.ApplyBodySizing());
@@ -270,8 +270,8 @@ TEST_F(BodySizing, ChangesNothingWithoutValidSizingData)
         EXPECT_FALSE(avatar.ApplyBodySizing()) << c.what;
         EXPECT_EQ(skin.bindPositions, bind) << c.what;
         EXPECT_EQ(avatar.restPose, rest) << c.what;
-        ExpectNear(Position(neck->localMatrix), {0, 500, 0}, c.what);
-        ExpectNear(Position(avatar.currentBody.joints[1].matrix), {0, 1300, 0}, c.what);
+        ExpectPositionNear(Position(neck->localMatrix), {0, 500, 0}, c.what);
+        ExpectPositionNear(Position(avatar.currentBody.joints[1].matrix), {0, 1300, 0}, c.what);
         // The size values are taken all the same; the skin stays.
         std::vector<float> values;
         avatar.CollectSizeData(values);
@@ -288,7 +288,7 @@ TEST_F(BodySizing, SizeValuesReShapeTheAvatar)
     avatar.CollectSizeData(values);
     values[0] = 1500.0f; // To Neck: the upper row
     ASSERT_TRUE(avatar.ApplySizeData(values));
-    ExpectNear(Position(neck->worldMatrix), {0, 1500, 0}, "neck");
+    ExpectPositionNear(Position(neck->worldMatrix), {0, 1500, 0}, "neck");
     EXPECT_EQ(avatar.currentSizeValues, values);
 }
 
@@ -333,7 +333,7 @@ TEST_F(BodySizing, MeasurementsBecomeTheTargetOfATimedMorph)
     EXPECT_TRUE(avatar.StepSizeTransition(2));
     EXPECT_FLOAT_EQ(avatar.currentBody.lengthValues[Body::ToNeck], 1350.0f);
     // The neck follows a quarter of the way up the rows.
-    ExpectNear(Position(neck->worldMatrix), {0, 1350, 0}, "neck");
+    ExpectPositionNear(Position(neck->worldMatrix), {0, 1350, 0}, "neck");
     EXPECT_FALSE(avatar.StepSizeTransition(2));
     EXPECT_FALSE(avatar.morphing);
     EXPECT_FALSE(avatar.StepSizeTransition(2));
@@ -376,7 +376,7 @@ TEST_F(BodySizing, TheAuthorsOperationsBuildSegmentsAndFillTheMatrix)
     EXPECT_EQ(tall->name, "Tall");
     ASSERT_EQ(tall->joints.size(), 2u);
     EXPECT_EQ(tall->joints[1].name, "Neck");
-    ExpectNear(Position(tall->joints[1].matrix), {0, 1300, 0}, "sampled neck");
+    ExpectPositionNear(Position(tall->joints[1].matrix), {0, 1300, 0}, "sampled neck");
     EXPECT_EQ(tall->vertexPositions.size(), 1u);
 
     // Without an avatar there is no matrix to make.
@@ -397,7 +397,7 @@ TEST_F(BodySizing, HeightAndWaistOfARowsFirstBodyGiveThatBodyAndPresetsPickTheir
         for (size_t i = 0; i < first.fatnessValues.size(); ++i)
             EXPECT_NEAR(avatar.currentBody.fatnessValues[i], first.fatnessValues[i], 1e-2f) << r << " fatness " << i;
     }
-    ExpectNear(Position(neck->worldMatrix), {0, 1500, 0}, "neck of the upper row");
+    ExpectPositionNear(Position(neck->worldMatrix), {0, 1500, 0}, "neck of the upper row");
 
     // The four presets' cells, copied and sized by their own values.
     const struct {

@@ -26,7 +26,7 @@ ParametricPoint On(Pattern* p)
     return point;
 }
 
-std::vector<Vector2> Rect(float x)
+std::vector<Vector2> RectOutline(float x)
 {
     return {{x, 0}, {x + 100, 0}, {x + 100, 50}, {x, 50}};
 }
@@ -105,8 +105,8 @@ TEST(ClothItemsRemoval, EachBrokenReferenceTakesExactlyItsItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VstTest::EditorGarment g;
-        Pattern& a = g.AddPattern(Rect(0));
-        Pattern& b = g.AddPattern(Rect(200));
+        Pattern& a = g.AddPattern(RectOutline(0));
+        Pattern& b = g.AddPattern(RectOutline(200));
         Shape2D& inner = g.AddInner(a, {{20, 10}, {40, 10}, {40, 30}}, {}, true);
         g.editor.seamLinePairs.push_back(g.Sew(a, 1, 0, 1, 1, true, b, 3, 0, 3, 1, true));
         g.editor.seamLinePairs.push_back(g.Sew(inner, 0, 0, 0, 1, true, b, 0, 0, 0, 1, true));
@@ -150,8 +150,8 @@ TEST(ClothItemsRemoval, EachBrokenReferenceTakesExactlyItsItem)
 TEST(ClothItemsRemoval, EditorFindsByIdThroughItsPairsThenItsTree)
 {
     VstTest::EditorGarment g;
-    Pattern& a = g.AddPattern(Rect(0));
-    Pattern& b = g.AddPattern(Rect(200));
+    Pattern& a = g.AddPattern(RectOutline(0));
+    Pattern& b = g.AddPattern(RectOutline(200));
     Shape2D& inner = g.AddInner(a, {{20, 10}, {40, 10}, {40, 30}}, {}, true);
     SeamLinePair* pair = g.Sew(a, 1, 0, 1, 1, true, b, 3, 0, 3, 1, true);
     g.editor.seamLinePairs.push_back(pair);

@@ -17,7 +17,7 @@ namespace {
 
 using namespace Sartorine;
 
-void ExpectNear(const Vector2& got, const Vector2& want, const char* what)
+void ExpectCornerNear(const Vector2& got, const Vector2& want, const char* what)
 {
     EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
@@ -46,17 +46,17 @@ TEST_F(Notes, BoxPlaceCentreAndCornersFollowTheSketchCamera)
     Comment* note = sketch.AddComment("x", -1500.0f, 750.0f, 128.7f, 64.0f, 0.5f, true);
     EXPECT_EQ(note->itemSize, QSizeF(128, 64));
     EXPECT_EQ(note->itemPosition, QPointF(256, 128));
-    ExpectNear(note->worldCenter, Vector2(-1125, 562.5f), "centre");
-    ExpectNear(note->worldTopLeft, Vector2(-1500, 750), "top-left");
-    ExpectNear(note->worldTopRight, Vector2(-750, 750), "top-right");
-    ExpectNear(note->worldBottomLeft, Vector2(-1500, 375), "bottom-left");
-    ExpectNear(note->worldBottomRight, Vector2(-750, 375), "bottom-right");
+    ExpectCornerNear(note->worldCenter, Vector2(-1125, 562.5f), "centre");
+    ExpectCornerNear(note->worldTopLeft, Vector2(-1500, 750), "top-left");
+    ExpectCornerNear(note->worldTopRight, Vector2(-750, 750), "top-right");
+    ExpectCornerNear(note->worldBottomLeft, Vector2(-1500, 375), "bottom-left");
+    ExpectCornerNear(note->worldBottomRight, Vector2(-750, 375), "bottom-right");
     // The outline order: top-left, bottom-left, bottom-right, top-right.
     ASSERT_EQ(note->worldCorners.size(), 4u);
-    ExpectNear(note->worldCorners[0], note->worldTopLeft, "0");
-    ExpectNear(note->worldCorners[1], note->worldBottomLeft, "1");
-    ExpectNear(note->worldCorners[2], note->worldBottomRight, "2");
-    ExpectNear(note->worldCorners[3], note->worldTopRight, "3");
+    ExpectCornerNear(note->worldCorners[0], note->worldTopLeft, "0");
+    ExpectCornerNear(note->worldCorners[1], note->worldBottomLeft, "1");
+    ExpectCornerNear(note->worldCorners[2], note->worldBottomRight, "2");
+    ExpectCornerNear(note->worldCorners[3], note->worldTopRight, "3");
 
     // A refresh appends to the list the caller emptied.
     note->worldCorners.clear();
@@ -64,8 +64,8 @@ TEST_F(Notes, BoxPlaceCentreAndCornersFollowTheSketchCamera)
     note->UpdateWorldCorners();
     note->UpdateWorldCenter();
     ASSERT_EQ(note->worldCorners.size(), 4u);
-    ExpectNear(note->worldTopLeft, Vector2(-1125, 562.5f), "moved top-left");
-    ExpectNear(note->worldCenter, Vector2(-750, 375), "moved centre");
+    ExpectCornerNear(note->worldTopLeft, Vector2(-1125, 562.5f), "moved top-left");
+    ExpectCornerNear(note->worldCenter, Vector2(-750, 375), "moved centre");
 }
 
 TEST_F(Notes, ALeaderIsHiddenWhileItsTipIsInsideItsBox)

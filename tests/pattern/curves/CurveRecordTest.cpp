@@ -18,7 +18,7 @@ using CurveTest::CountedPoint;
 
 namespace {
 
-using VstTest::Bytes;
+using RecordBytes = VstTest::Bytes;
 
 // A file in the run's scratch folder holding the given bytes, at its start.
 class ScratchFile {
@@ -73,7 +73,7 @@ struct LineFields {
 
     std::string Encode(unsigned version) const
     {
-        Bytes b;
+        RecordBytes b;
         b.U32(type);
         if (version >= 64) b.U32(gid);
         if (type == Line::STRAIGHT) {
@@ -283,9 +283,9 @@ TEST(LineRecord, DamagedBinaryRecordsFailAndChangeNothing)
     badIndex.end = 4; // the list holds 4 points
     cases.push_back({"end index outside the points", badIndex.Encode(241)});
     cases.push_back({"control point count beyond the file",
-                     Bytes().U32(Line::CUBIC_CURVE).U32(0).U32(0xffffffff).U32(0).U32(1).data});
+                     RecordBytes().U32(Line::CUBIC_CURVE).U32(0).U32(0xffffffff).U32(0).U32(1).data});
     cases.push_back({"vertex count beyond the file",
-                     Bytes().U32(Line::STRAIGHT).U32(0).U32(0).U32(1).U32(0x40000000).data});
+                     RecordBytes().U32(Line::STRAIGHT).U32(0).U32(0).U32(1).U32(0x40000000).data});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Point a(Vector2(-1, -1)), b(Vector2(-2, -2));
@@ -452,9 +452,9 @@ TEST(PointRecord, BinarySizeByVersion)
         size_t sizes;
     };
     const Case cases[] = {
-        {90, Bytes().F32(1.5f).F32(2).U32(1).data, 0},
-        {91, Bytes().F32(1.5f).F32(2).U32(0).data, 0},
-        {91, Bytes().F32(1.5f).F32(2).U32(2).F32(1).F32(1).F32(2).F32(2).data, 2},
+        {90, RecordBytes().F32(1.5f).F32(2).U32(1).data, 0},
+        {91, RecordBytes().F32(1.5f).F32(2).U32(0).data, 0},
+        {91, RecordBytes().F32(1.5f).F32(2).U32(2).F32(1).F32(1).F32(2).F32(2).data, 2},
     };
     for (const Case& k : cases) {
         ScratchFile file(k.bytes);
@@ -474,7 +474,7 @@ TEST(PointRecord, BinarySizeByVersion)
     EXPECT_EQ(out.Content().size(), 12u + 2 * 8);
 
     // Damaged: the size count exceeds the file.
-    ScratchFile bad(Bytes().F32(1).F32(2).U32(1000).F32(0).data);
+    ScratchFile bad(RecordBytes().F32(1).F32(2).U32(1000).F32(0).data);
     Point kept(Vector2(7, 7));
     EXPECT_FALSE(kept.Read(bad.get(), 91));
     EXPECT_EQ(kept.position, Vector2(7, 7));
@@ -539,7 +539,7 @@ TEST(PointListRecord, TextAndBinaryLists)
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0]->position, Vector2(8, 8));
     }
-    ScratchFile huge(Bytes().U32(0x7fffffff).F32(1).F32(1).data);
+    ScratchFile huge(RecordBytes().U32(0x7fffffff).F32(1).F32(1).data);
     PointList list(true);
     EXPECT_FALSE(list.Read(huge.get(), 300));
 }
@@ -573,7 +573,7 @@ TEST(LineListRecord, OutlineRoundTripAndTextLists)
     EXPECT_EQ(lines[1]->type, Line::QUADRATIC_CURVE);
 
     // A damaged second line leaves the list and the pin counter as they were.
-    Bytes damaged;
+    RecordBytes damaged;
     damaged.U32(2);
     LineFields withPin;
     withPin.type = Line::STRAIGHT;
