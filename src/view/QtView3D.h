@@ -42,8 +42,7 @@ class View3DWidget;
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
     X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                    \
-    X(OnDetachFromAvatar) X(OnReverseX) X(OnReverseY)                                             \
-    X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY) X(OnHide3DPattern) X(OnShowAll3DPattern)             \
+    X(OnDetachFromAvatar) X(OnHide3DPattern) X(OnShowAll3DPattern)                                 \
     X(OnActivate3DPattern) X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen)                 \
     X(OnSuperimposeOver) X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern)       \
     X(OnArrangePlane)                                                                              \
@@ -196,11 +195,17 @@ public Q_SLOTS:
     // The selected measures shown or hidden as one undo step.
     void OnShowMeasure();
     void OnHideMeasure();
-    void OnReverseX();  // later
-    void OnReverseY();  // later
-    void OnFlipNormal();  // later
-    void OnRollUpX();  // later
-    void OnRollUpY();  // later
+    // The picked pattern with the other selected ones (or the picked
+    // pattern's selected particles with the others') turned by pi about
+    // the vertical (X) or the x axis (Y); the selected particles mirrored
+    // across the plane x or y through their mean; the selected patterns'
+    // faces flipped after a sync. One undo step each, none when nothing
+    // changed.
+    void OnReverseX();
+    void OnReverseY();
+    void OnFlipNormal();
+    void OnRollUpX();
+    void OnRollUpY();
     void OnHide3DPattern();  // later
     void OnShowAll3DPattern();  // later
     void OnActivate3DPattern();  // later
@@ -309,6 +314,9 @@ private:
     // the event; otherwise the scene accepts it itself.
     static bool SceneTookEvent(QEvent* event);
     void Redraw2D();
+    // The orientation commands' two bodies, by axis.
+    void ReverseSelection(const Vector3& axis);
+    void RollUpSelection(const Vector3& axis);
     // Sketch mode's key table: the current sketch layer takes the keys.
     void SketchKeyPress(QKeyEvent* event);
     // The pattern window waits for a graphic to be placed by a 3D click.
