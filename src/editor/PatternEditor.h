@@ -1002,6 +1002,53 @@ private:
     // or the property panel by the first selected element when the record
     // asks for it.
     void RefreshAfterStep(UnReFunction* record);
+
+public:
+    // --- Carrying pairs and sub-layers over to copies (PatternEditorPaste.cpp) ---
+    // The garment's pairs whose two seam lines lie on patterns of the list
+    // (the pattern of an inner shape counts), or on shapes of the list; out
+    // is emptied first and gets the pairs themselves.
+    void CollectSeamLinePairsBetweenPatterns(const PatternList& among, SeamLinePairList& out);
+    void CollectSeamLinePairsBetweenShapes(const Shape2DList& among, SeamLinePairList& out);
+    // Copies of the garment's sub-layers between patterns of the list.
+    void CollectSubLayersBetweenPatterns(const PatternList& among, std::vector<SubLayer>& out);
+    // Source i's copy is copies[i]; out is emptied (nothing deleted) and
+    // gets new items between the copies.
+    void CopySubLayersToCopies(const PatternList& sources, const std::vector<SubLayer>& copied,
+                               const std::vector<Pattern*>& copies, std::vector<SubLayer>& out);
+    void CopySeamLinePairsToPatternCopies(const PatternList& sources, const SeamLinePairList& copied,
+                                          const std::vector<Pattern*>& copies, SeamLinePairList& out);
+    // The copies lie under newParent (null for clipboard copies).
+    void CopySeamLinePairsToShapeCopies(const Shape2DList& sources, const SeamLinePairList& copied,
+                                        Transformer* newParent, const std::vector<Shape2D*>& copies,
+                                        SeamLinePairList& out);
+
+    // --- Layer cloning (PatternEditorClone.cpp) ---
+    // Every entirely selected pattern gets a clone 50 mm right and down in
+    // 2D, pushed out along the 3D vertex normals by its simulation
+    // thickness and sewn to its source around the whole outline (inner
+    // shapes to their copies too); one undo step.
+    void ClonePatternLayer();
+    // Clone i was copied from source i (lists of equal length).
+    void SewClonesToSources(const PatternList& sources, const PatternList& clones, SeamLinePairList& out);
+    // One pair around both whole outlines, coloured by the seam counter,
+    // which rises by one.
+    void SewWholeOutlines(Shape2D* shapeA, Shape2D* shapeB, SeamLinePairList& out);
+
+    // --- Copy as and hole conversion (PatternEditorConvert.cpp) ---
+    // Empties all five clipboard lists.
+    void ClearPatternClipboard();
+    // The clipboard gets outline copies of the entirely selected patterns
+    // (their outline only) and of the entirely selected inner shapes of the
+    // others, baked into editor coordinates; no undo step.
+    void CopyAsInnerShapes();
+    // The same as patterns: whole patterns copied as Copy copies them,
+    // closed inner shapes made into patterns (never holes), open ones left.
+    void CopyAsPatterns();
+    // The entirely selected closed inner shapes of the other kind, with
+    // their twins, become holes (or internal shapes) as one undo step once
+    // every owning pattern passes its checks; refused, nothing changes.
+    void ConvertInnerShapes(bool toHole);
 };
 
 // The number of patterns of the items after every seam-line pair took its
