@@ -1049,6 +1049,20 @@ public:
     // their twins, become holes (or internal shapes) as one undo step once
     // every owning pattern passes its checks; refused, nothing changes.
     void ConvertInnerShapes(bool toHole);
+
+    // --- The trace line graph (PatternEditorTrace.cpp); the lines' points
+    // are in editor coordinates. Shape i holds line i. ---
+    // Ends within 0.5 of another line and crossings become shared new
+    // Points (appended to createdPoints), kept as split points of both
+    // lines; lines may get new end, control and split points.
+    void FindTraceSplitPoints(Shape2DList& shapes, LineList& lines, PointList& createdPoints);
+    // Every line with split points is replaced, in place in the list, by
+    // its pieces, which are also appended to pieces.
+    void SplitTraceLines(Shape2DList& shapes, LineList& lines, LineList& pieces);
+    // Of straight pieces joining the same two Points only the last stays.
+    static void RemoveRepeatedTracePieces(LineList& lines);
+    // Every end Point lists the pieces ending at it (ascending, once each).
+    static void BuildTracePointReferences(LineList& lines);
 };
 
 // The number of patterns of the items after every seam-line pair took its
