@@ -25,6 +25,7 @@ class QPainter;
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QXmlStreamWriter;
@@ -1063,6 +1064,32 @@ public:
     static void RemoveRepeatedTracePieces(LineList& lines);
     // Every end Point lists the pieces ending at it (ascending, once each).
     static void BuildTracePointReferences(LineList& lines);
+
+    // --- Tracing a pattern or inner shapes from the selected lines
+    // (PatternEditorTrace.cpp). The trace works on fresh preview copies,
+    // which it discards at its end; the result is one undo step, or a
+    // message and no change. ---
+    void CreateTraceShape(bool asPattern);
+    void RefreshPreviewCopies();
+    // The editor's selected dummy shapes, then per pattern: itself when
+    // selected, its selected inner shapes unless it is entirely selected,
+    // its selected dummy shapes.
+    void CollectSelectedTransformers(std::vector<Shape2D*>& list);
+    // The selected lines of the preview copies, each with its shape.
+    void CollectSelectedTraceLines(Shape2DList& shapes, LineList& lines);
+    // Depth-first search (on an explicit stack) for a closed loop of pieces
+    // from the point along the piece; the loop is left in path.
+    bool FindTraceLoop(Point* from, uint32_t piece, LineList& lines, std::vector<uint32_t>& path, bool& found);
+    // The open chain from a free end along the best-aligned pieces.
+    bool WalkTraceChain(Point* from, uint32_t piece, LineList& lines, std::vector<uint32_t>& chain,
+                        std::set<uint32_t>& visited);
+    bool CreateShapeFromTraceLoop(LineList& lines, const std::vector<uint32_t>& loop, bool asPattern);
+    bool CreateInnerShapesFromTraceChains(LineList& lines, const std::vector<std::vector<uint32_t>>& chains);
+    // The outlines become inner shapes of the first pattern one of them
+    // touches when a trial copy with them passes the pattern check.
+    bool AddTracedInnerShapes(const std::vector<std::vector<Vector2>>& outlines,
+                              const std::vector<std::vector<int>>& kinds, bool closed);
+    Pattern* FindPatternContainingOutlines(const std::vector<std::vector<Vector2>>& outlines);
 };
 
 // The number of patterns of the items after every seam-line pair took its

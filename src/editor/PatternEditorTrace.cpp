@@ -10,9 +10,16 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/Point.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
+#include "pattern/curves/DummyShape2D.h"
 #include "pattern/shapes/LineEdge.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <memory>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -254,6 +261,370 @@ void PatternEditor::BuildTracePointReferences(LineList& lines)
             list.erase(std::unique(list.begin(), list.end()), list.end());
         }
     }
+}
+
+// ---- Tracing a pattern or inner shapes from the graph ----
+
+namespace {
+
+QString TraceTr(const char* text) { return QCoreApplication::translate("PatternEditor", text); }
+
+bool IsFreeEnd(const Point* p) { return !p || p->edgeIndices.size() < 2; }
+
+bool JoinSamePoints(const Line& a, const Line& b)
+{
+    return (a.start == b.start && a.end == b.end) || (a.start == b.end && a.end == b.start);
+}
+
+// One step of the loop search: the piece entered from a point, the point it
+// leads to and the candidates still to try from there.
+struct TraceLoopFrame {
+    uint32_t piece = 0;
+    std::vector<uint32_t> candidates;
+    size_t next = 0;
+    bool result = false;
+};
+
+void AppendTracePoint(const Point* p, std::vector<Vector2>& outline, std::vector<int>& kinds)
+{
+    outline.push_back(p->position);
+    kinds.push_back(int(p->kind));
+}
+
+// Forward: the start and the control points in order; backward: the end
+// and the control points from the last.
+void AppendTracePiece(const Line& piece, bool forward, std::vector<Vector2>& outline, std::vector<int>& kinds)
+{
+    AppendTracePoint(forward ? piece.start : piece.end, outline, kinds);
+    const size_t n = piece.controlPoints.size();
+    for (size_t i = 0; i < n; ++i)
+        if (const Point* c = piece.controlPoints[forward ? i : n - 1 - i]) AppendTracePoint(c, outline, kinds);
+}
+
+} // namespace
+
+void PatternEditor::CollectSelectedTransformers(std::vector<Shape2D*>& list)
+{
+    RenumberChildren();
+    for (DummyShape2D* dummy : dummyShapes)
+        if (dummy && dummy->IsSelected()) list.push_back(dummy);
+    for (Pattern* pattern : patterns) {
+        if (!pattern) continue;
+        if (pattern->IsSelected()) list.push_back(pattern);
+        if (!pattern->IsEntirelySelected(true))
+            for (Shape2D* inner : pattern->innerShapes)
+                if (inner && inner->IsSelected()) list.push_back(inner);
+        for (DummyShape2D* dummy : pattern->dummyShapes)
+            if (dummy && dummy->IsSelected()) list.push_back(dummy);
+    }
+}
+
+void PatternEditor::RefreshPreviewCopies()
+{
+    ClearPreviewCopies();
+    std::vector<Shape2D*> items;
+    CollectSelectedTransformers(items);
+    BuildPreviewCopies(items);
+}
+
+void PatternEditor::CollectSelectedTraceLines(Shape2DList& shapes, LineList& lines)
+{
+    const auto take = [&](Shape2D* shape) {
+        if (!shape) return;
+        for (Line* line : shape->Lines)
+            if (line && line->selected) {
+                shapes.push_back(shape);
+                lines.push_back(line);
+            }
+    };
+    for (Pattern* copy : previewPatterns) {
+        if (!copy) continue;
+        take(copy);
+        for (Transformer* child : copy->children) {
+            auto* inner = dynamic_cast<Shape2D*>(child);
+            if (inner && inner->kind == KindShape2D) take(inner);
+        }
+        for (DummyShape2D* dummy : copy->dummyShapes) take(dummy);
+    }
+}
+
+bool PatternEditor::FindTraceLoop(Point* from, uint32_t piece, LineList& lines, std::vector<uint32_t>& path,
+                                  bool& found)
+{
+    // One entry of the search: false or true when it ends at once, else
+    // the frame to go on with (its piece on the path where it belongs).
+    enum Entry { Failed, Closed, Open };
+    // The point each open frame's candidates are entered from.
+    std::vector<Point*> farPoints;
+    const auto enter = [&](Point* at, uint32_t k, TraceLoopFrame& frame) -> Entry {
+        Line* l = lines[k];
+        Point* far = at == l->start ? l->end : l->start;
+        const bool startFree = IsFreeEnd(l->start), endFree = IsFreeEnd(l->end);
+        if (startFree || endFree) {
+            if (startFree && endFree) return Failed;
+            far = startFree ? l->end : l->start;
+            if (far == at) return Failed;
+        } else if (path.empty() || path.back() != k) {
+            path.push_back(k);
+        }
+        int remembered = -1;
+        for (size_t a = 0; a < path.size(); ++a)
+            for (int32_t r : far->edgeIndices)
+                if (path[a] == uint32_t(r) && uint32_t(r) != path.back()) {
+                    found = true;
+                    remembered = int(a);
+                }
+        if (found) {
+            if (remembered > 0) path.erase(path.begin(), path.begin() + remembered);
+            return Closed;
+        }
+        frame.piece = k;
+        frame.candidates.clear();
+        frame.next = 0;
+        frame.result = false;
+        for (int32_t r : far->edgeIndices) {
+            const uint32_t c = uint32_t(r);
+            if (c == k || (!path.empty() && c == path.back()) || c >= lines.size()) continue;
+            if (l->type == Line::STRAIGHT && lines[c]->type == Line::STRAIGHT && JoinSamePoints(*l, *lines[c]))
+                continue;
+            frame.candidates.push_back(c);
+        }
+        l->SortByChordAlignment(lines, frame.candidates);
+        farPoints.push_back(far);
+        return Open;
+    };
+
+    std::vector<TraceLoopFrame> stack(1);
+    Entry first = enter(from, piece, stack[0]);
+    if (first != Open) return first == Closed;
+    while (!stack.empty()) {
+        TraceLoopFrame& top = stack.back();
+        if (top.next < top.candidates.size()) {
+            const uint32_t c = top.candidates[top.next++];
+            if (found) {
+                top.result = true;
+                continue;
+            }
+            TraceLoopFrame child;
+            const Entry e = enter(farPoints.back(), c, child);
+            if (e == Closed) top.result = true;
+            else if (e == Open) stack.push_back(std::move(child));
+            continue;
+        }
+        const bool result = top.result;
+        if (!result && !path.empty() && path.back() == top.piece) path.pop_back();
+        stack.pop_back();
+        farPoints.pop_back();
+        if (stack.empty()) return result;
+        if (result) stack.back().result = true;
+    }
+    return false;
+}
+
+bool PatternEditor::WalkTraceChain(Point* from, uint32_t piece, LineList& lines, std::vector<uint32_t>& chain,
+                                   std::set<uint32_t>& visited)
+{
+    // The walk follows only the best-aligned continuation, so a loop serves.
+    std::vector<uint32_t> candidates;
+    for (;;) {
+        Line* l = lines[piece];
+        Point* far = from == l->start ? l->end : l->start;
+        if (visited.insert(piece).second) chain.push_back(piece);
+        if (IsFreeEnd(far)) return true;
+        for (int32_t r : far->edgeIndices)
+            for (size_t j = 0; j + 1 < chain.size(); ++j)
+                if (chain[j] == uint32_t(r)) return true;
+        candidates.clear();
+        for (int32_t r : far->edgeIndices) {
+            const uint32_t c = uint32_t(r);
+            if (c == piece || (!chain.empty() && c == chain.back()) || visited.count(c) || c >= lines.size())
+                continue;
+            candidates.push_back(c);
+        }
+        if (candidates.empty()) return true;
+        l->SortByChordAlignment(lines, candidates);
+        from = far;
+        piece = candidates[0];
+    }
+}
+
+bool PatternEditor::CreateShapeFromTraceLoop(LineList& lines, const std::vector<uint32_t>& loop, bool asPattern)
+{
+    if (lines.size() < 2 || loop.empty()) return false;
+    std::vector<Vector2> outline;
+    std::vector<int> kinds;
+    const Point* exit = nullptr;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const Line& e = *lines[loop[i]];
+        const Line& n = *lines[loop[(i + 1) % loop.size()]];
+        const bool forward = i == 0 ? (e.end == n.start || e.end == n.end) : e.start == exit;
+        AppendTracePiece(e, forward, outline, kinds);
+        exit = forward ? e.end : e.start;
+    }
+    if (outline.size() < 3) return false;
+    if (!asPattern) return AddTracedInnerShapes({outline}, {kinds}, true);
+    auto* pattern = new Pattern(outline, kinds);
+    if (!pattern->CheckValidity(true)) {
+        delete pattern;
+        return false;
+    }
+    PatternList made;
+    made.push_back(pattern);
+    AddPatternsWithUndo(made);
+    return true;
+}
+
+bool PatternEditor::CreateInnerShapesFromTraceChains(LineList& lines, const std::vector<std::vector<uint32_t>>& chains)
+{
+    std::vector<std::vector<Vector2>> outlines;
+    std::vector<std::vector<int>> kinds;
+    for (const std::vector<uint32_t>& chain : chains) {
+        if (chain.empty()) continue;
+        outlines.emplace_back();
+        kinds.emplace_back();
+        bool forward = true;
+        for (size_t j = 0; j < chain.size(); ++j) {
+            const Line& e = *lines[chain[j]];
+            if (j + 1 == chain.size()) {
+                const Line& before = *lines[chain[j == 0 ? 0 : j - 1]];
+                forward = e.start == before.start || e.start == before.end;
+            } else {
+                const Line& next = *lines[chain[j + 1]];
+                forward = e.start != next.start && e.start != next.end;
+            }
+            AppendTracePiece(e, forward, outlines.back(), kinds.back());
+        }
+        const Line& last = *lines[chain.back()];
+        AppendTracePoint(forward ? last.end : last.start, outlines.back(), kinds.back());
+    }
+    return AddTracedInnerShapes(outlines, kinds, false);
+}
+
+Pattern* PatternEditor::FindPatternContainingOutlines(const std::vector<std::vector<Vector2>>& outlines)
+{
+    for (Pattern* pattern : patterns) {
+        if (!pattern) continue;
+        for (const std::vector<Vector2>& outline : outlines)
+            if (pattern->TouchesPolyline(outline)) return pattern;
+    }
+    return nullptr;
+}
+
+bool PatternEditor::AddTracedInnerShapes(const std::vector<std::vector<Vector2>>& outlines,
+                                         const std::vector<std::vector<int>>& kinds, bool closed)
+{
+    if (outlines.empty()) return false;
+    Pattern* target = FindPatternContainingOutlines(outlines);
+    if (!target) return false;
+    {
+        auto trial = std::make_unique<Pattern>(*target, false, Vector2(), false, false, false, 0);
+        for (size_t i = 0; i < outlines.size() && i < kinds.size(); ++i) {
+            auto* shape = new Shape2D;
+            shape->InitFromPoints(outlines[i], kinds[i], trial.get(), closed, false, false);
+            trial->AddChild(shape);
+            trial->innerShapes.push_back(shape);
+            trial->ownedInnerShapes.push_back(shape); // the trial deletes it
+            shape->owner = trial.get();
+            shape->UpdateAll();
+        }
+        if (!trial->CheckValidity(true)) return false;
+    }
+    Shape2DList made;
+    for (size_t i = 0; i < outlines.size() && i < kinds.size(); ++i) {
+        auto* shape = new Shape2D;
+        shape->InitFromPoints(outlines[i], kinds[i], target, closed, false, false);
+        made.push_back(shape);
+    }
+    AddInnerShapesWithUndo(target, made);
+    return true;
+}
+
+void PatternEditor::CreateTraceShape(bool asPattern)
+{
+    RefreshPreviewCopies();
+    Shape2DList shapes;
+    LineList lines;
+    CollectSelectedTraceLines(shapes, lines);
+    for (Shape2D* shape : shapes)
+        if (shape) shape->RenumberChildren();
+
+    // Into editor coordinates, each point once, by the first line that has it.
+    std::unordered_set<Point*> moved;
+    const auto move = [&](Point* p, const Matrix3& world) {
+        if (p && moved.insert(p).second) p->position = TransformPoint2D(world, p->position);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Matrix3 world = shapes[i]->GetWorldMatrix();
+        move(lines[i]->start, world);
+        for (Point* c : lines[i]->controlPoints) move(c, world);
+        move(lines[i]->end, world);
+    }
+    std::unordered_set<Shape2D*> updated;
+    for (Shape2D* shape : shapes) {
+        if (!shape || !updated.insert(shape).second) continue;
+        for (Line* line : shape->Lines)
+            if (line) line->UpdateCurve();
+        shape->Lines.UpdateParameters(shape->GetWorldMatrix());
+        shape->UpdateBoundingBox(true);
+    }
+
+    PointList created(true);
+    LineList pieces;
+    pieces.ownsElements = true;
+    FindTraceSplitPoints(shapes, lines, created);
+    SplitTraceLines(shapes, lines, pieces);
+    RemoveRepeatedTracePieces(lines);
+    BuildTracePointReferences(lines);
+
+    std::vector<uint32_t> path;
+    bool found = false;
+    if (!lines.empty()) {
+        FindTraceLoop(lines[0]->start, 0, lines, path, found);
+        if (path.empty() && !found) FindTraceLoop(lines[0]->end, 0, lines, path, found);
+    }
+    const bool made = path.size() >= 2 && CreateShapeFromTraceLoop(lines, path, asPattern);
+    if (!made) {
+        if (asPattern) {
+            ShowMessageBox(TraceTr("Can't make the pattern with open lines."));
+        } else {
+            std::vector<std::vector<uint32_t>> chains;
+            std::set<uint32_t> visited;
+            const auto nextStart = [&](uint32_t& piece, Point*& from) {
+                for (uint32_t k = 0; k < lines.size(); ++k) {
+                    if (visited.count(k)) continue;
+                    if (IsFreeEnd(lines[k]->start)) {
+                        piece = k;
+                        from = lines[k]->start;
+                        return true;
+                    }
+                    if (IsFreeEnd(lines[k]->end)) {
+                        piece = k;
+                        from = lines[k]->end;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            uint32_t piece = 0;
+            Point* from = nullptr;
+            while (nextStart(piece, from)) {
+                std::vector<uint32_t> chain;
+                WalkTraceChain(from, piece, lines, chain, visited);
+                if (chain.empty()) break;
+                chains.push_back(std::move(chain));
+            }
+            if (!CreateInnerShapesFromTraceChains(lines, chains))
+                ShowMessageBoxOfKind(TraceTr("Cannot create internal shape."), 0);
+        }
+    }
+    // The preview copies were cut in place: they go before the points and
+    // pieces their lines now share.
+    ClearPreviewCopies();
+    lines.elements.clear();
+    shapes.elements.clear();
+    pieces.Clear(true);
+    created.Clear(true);
+    ResetEditState();
 }
 
 } // namespace Sartorine

@@ -76,7 +76,7 @@ protected:
     VstTest::AssertRecorder recorder;
 };
 
-bool Near(const Vector2& a, const Vector2& b, float tolerance = 1e-4f)
+bool TracePointNear(const Vector2& a, const Vector2& b, float tolerance = 1e-4f)
 {
     return (a - b).Length() <= tolerance;
 }
@@ -127,7 +127,7 @@ TEST_F(TraceLineGraph, EndsAndCrossingsBetweenTwoLines)
             continue;
         }
         ASSERT_NE(shared, nullptr);
-        EXPECT_TRUE(Near(shared->position, c.at)) << shared->position.x << ", " << shared->position.y;
+        EXPECT_TRUE(TracePointNear(shared->position, c.at)) << shared->position.x << ", " << shared->position.y;
         EXPECT_EQ(shared->kind, 0);
         // The references are sorted and name pieces that end there.
         const std::vector<int32_t>& refs = shared->edgeIndices;
