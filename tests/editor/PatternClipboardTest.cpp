@@ -471,6 +471,26 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
     EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f - WorldPoint(source, 0).x, 1e-3f);
     EXPECT_NEAR(twin->Mesh3D::vertices[4].x, 300.0f - source->Mesh3D::vertices[4].x, 1e-3f);
     EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    const size_t afterPaste = editor.undoStack.size();
+
+    // A corner of the source dragged 10 mm right: the twin's moves left.
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Click({0.5f, 0.5f});
+    ASSERT_TRUE(source->Points[0]->selected);
+    const size_t steps = editor.undoStack.size();
+    PatternEditor::SetInputState(L, 0);
+    const float screen[2] = {0.0f, 0.0f};
+    editor.MousePress(0, Vector2(0, 0), cursor, false, screen);
+    editor.MouseMove(0, Vector2(5, 0), Vector2(), true, cursor);
+    editor.MouseMove(0, Vector2(10, 0), Vector2(), true, cursor);
+    editor.MouseRelease(Vector2(10, 0));
+    PatternEditor::SetInputState(0, 0);
+    EXPECT_EQ(editor.undoStack.size(), steps + 1);
+    EXPECT_NEAR(WorldPoint(source, 0).x, 10.0f, 1e-3f);
+    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f - 10.0f, 1e-3f) << "the twin follows, mirrored";
+    editor.Undo();
+    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f, 1e-3f);
+    for (size_t i = afterPaste; i < steps; ++i) editor.Undo(); // the click's selection
 
     editor.Undo();
     EXPECT_EQ(source->GetTwin(), nullptr);
