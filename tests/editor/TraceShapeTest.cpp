@@ -215,3 +215,27 @@ TEST_F(TraceShape, TracedCurveKeepsItsCurvePoints)
     EXPECT_NE(curve->controlPoints[0]->kind, 0);
     EXPECT_NE(curve->type, int(Line::STRAIGHT));
 }
+
+// Two open chains on two patterns: both become internal lines of the first
+// pattern of the garment that one of them lies on.
+TEST_F(TraceShape, ChainsOnTwoPatternsGoToTheFirst)
+{
+    Pattern* first = GarmentPattern(-100, -100, 200, 200);
+    Pattern* second = GarmentPattern(300, -100, 200, 200);
+    SelectedInner(second, {{-50, 0}, {50, 0}}, false); // the second pattern's frame
+    SelectedInner(first, {{-50, 50}, {50, 50}}, false);
+    const size_t steps = editor.undoStack.size();
+
+    editor.CreateTraceShape(false);
+    EXPECT_EQ(editor.undoStack.size(), steps + 1);
+    ASSERT_EQ(first->innerShapes.size(), 3u);
+    EXPECT_EQ(second->innerShapes.size(), 1u);
+    // The second pattern's chain keeps its place in the window.
+    bool seen = false;
+    for (size_t i = 1; i < 3; ++i) {
+        const std::vector<Vector2> outline = WorldOutline(first->innerShapes[i]);
+        ASSERT_EQ(outline.size(), 2u);
+        seen = seen || (outline[0] - Vector2(350, 0)).Length() < 1e-3f || (outline[1] - Vector2(350, 0)).Length() < 1e-3f;
+    }
+    EXPECT_TRUE(seen);
+}
