@@ -241,6 +241,7 @@ TEST_F(PatternLayerCopy, CopyAsFillsTheClipboardWithBakedCopies)
     EXPECT_TRUE(editor.copiedPatterns.empty());
     ASSERT_EQ(editor.copiedShapes.size(), 1u) << "the outline only";
     Shape2D* outline = editor.copiedShapes[0];
+    EXPECT_EQ(outline->kind, int(KindShape2D)) << "pasted as an inner shape";
     EXPECT_EQ(outline->matrix, Matrix3::Identity());
     ASSERT_EQ(outline->Points.size(), p->Points.size());
     for (size_t i = 0; i < p->Points.size(); ++i) {
