@@ -415,6 +415,125 @@ void BM_EditMoves(benchmark::State& state, const EditRow& row)
 
 } // namespace
 
+// ---- Trace and layer cloning ----
+// BM_TraceGrid: 200 straight internal lines of one pattern, ten rows and ten
+// columns of ten end-to-end pieces each, crossing in a 10 x 10 grid, all
+// selected, traced as a pattern (the undo of each result untimed).
+// BM_TraceCurveOutline: a pattern's closed curved outline of about 2,000
+// samples (counter: samples), selected whole and traced. BM_ClonePattern:
+// ClonePatternLayer of a pattern of 71 x 71 = 5,041 vertices, its undo
+// untimed.
+struct TraceGarment {
+    PatternEditor editor;
+    TraceGarment() { gLibrary.root.AddChild(&editor); }
+    Pattern* Add(Pattern* p)
+    {
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        editor.AddChild(p);
+        ++p->referenceCount;
+        p->UpdateAll();
+        return p;
+    }
+    ~TraceGarment()
+    {
+        editor.ResetEditState();
+        editor.ClearPreviewCopies();
+        editor.ClearUndoStack();
+        for (Pattern* p : editor.patterns) {
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+    }
+};
+
+void RunTrace(benchmark::State& state, TraceGarment& g)
+{
+    const size_t before = g.editor.patterns.size();
+    for (auto _ : state) {
+        g.editor.CreateTraceShape(true);
+        state.PauseTiming();
+        if (g.editor.patterns.size() != before + 1) state.SkipWithError("no pattern traced");
+        g.editor.Undo();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TraceGrid(benchmark::State& state)
+{
+    TraceGarment g;
+    // The pattern centred on the origin, so that its inner shapes' points
+    // are given in editor coordinates.
+    Pattern* p = g.Add(new Pattern({{-1100, -1100}, {1100, -1100}, {1100, 1100}, {-1100, 1100}}));
+    std::vector<Shape2D*> lines;
+    for (int row = 0; row < 10; ++row)
+        for (int k = 0; k < 10; ++k) {
+            const float a = float(k) * 100.0f, c = float(row) * 100.0f + 50.0f;
+            for (int dir = 0; dir < 2; ++dir) {
+                const Vector2 from = dir == 0 ? Vector2(a, c) : Vector2(c, a);
+                const Vector2 to = dir == 0 ? Vector2(a + 100.0f, c) : Vector2(c, a + 100.0f);
+                auto* line = new Shape2D({from, to}, std::vector<int>{0, 0}, nullptr, false, false);
+                g.editor.AddInnerShapeWithUndo(p, line);
+                lines.push_back(line);
+            }
+        }
+    g.editor.ClearUndoStack();
+    gLibrary.DeselectAll();
+    for (Shape2D* line : lines) {
+        line->Element::Select();
+        for (Line* l : line->Lines) l->selected = true;
+    }
+    RunTrace(state, g);
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_TraceGrid)->Unit(benchmark::kMillisecond);
+
+void BM_TraceCurveOutline(benchmark::State& state)
+{
+    TraceGarment g;
+    // Four corners and 24 curve points between each two: four curves.
+    std::vector<Vector2> points;
+    std::vector<int> kinds;
+    for (int i = 0; i < 100; ++i) {
+        const float angle = float(i) * 6.2831853f / 100.0f;
+        points.emplace_back(1700.0f * std::cos(angle), 1700.0f * std::sin(angle));
+        kinds.push_back(i % 25 == 0 ? 0 : 2);
+    }
+    Pattern* p = g.Add(new Pattern(points, kinds));
+    size_t samples = 0;
+    for (Line* line : p->Lines) samples += line->samples.size();
+    g.editor.ClearUndoStack();
+    gLibrary.DeselectAll();
+    p->Element::Select();
+    for (Line* l : p->Lines) l->selected = true;
+    RunTrace(state, g);
+    state.counters["samples"] = double(samples);
+}
+BENCHMARK(BM_TraceCurveOutline)->Unit(benchmark::kMillisecond);
+
+void BM_ClonePattern(benchmark::State& state)
+{
+    TraceGarment g;
+    Pattern* p = g.Add(new Pattern({{0, 0}, {700, 0}, {700, 700}, {0, 700}}));
+    VstTest::MakePatternGrid(*p, 70, 70, 10.0f, Vector2());
+    p->SetSimulationThickness(3.0f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        gLibrary.DeselectAll();
+        p->SelectAllPointsAndLines();
+        state.ResumeTiming();
+        g.editor.ClonePatternLayer();
+        state.PauseTiming();
+        if (g.editor.patterns.size() != 2) state.SkipWithError("no clone");
+        g.editor.Undo();
+        state.ResumeTiming();
+    }
+    state.counters["vertices"] = double(p->Mesh3D::vertexCount);
+}
+BENCHMARK(BM_ClonePattern)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -25,6 +25,7 @@ class QPainter;
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QXmlStreamWriter;
@@ -1002,6 +1003,93 @@ private:
     // or the property panel by the first selected element when the record
     // asks for it.
     void RefreshAfterStep(UnReFunction* record);
+
+public:
+    // --- Carrying pairs and sub-layers over to copies (PatternEditorPaste.cpp) ---
+    // The garment's pairs whose two seam lines lie on patterns of the list
+    // (the pattern of an inner shape counts), or on shapes of the list; out
+    // is emptied first and gets the pairs themselves.
+    void CollectSeamLinePairsBetweenPatterns(const PatternList& among, SeamLinePairList& out);
+    void CollectSeamLinePairsBetweenShapes(const Shape2DList& among, SeamLinePairList& out);
+    // Copies of the garment's sub-layers between patterns of the list.
+    void CollectSubLayersBetweenPatterns(const PatternList& among, std::vector<SubLayer>& out);
+    // Source i's copy is copies[i]; out is emptied (nothing deleted) and
+    // gets new items between the copies.
+    void CopySubLayersToCopies(const PatternList& sources, const std::vector<SubLayer>& copied,
+                               const std::vector<Pattern*>& copies, std::vector<SubLayer>& out);
+    void CopySeamLinePairsToPatternCopies(const PatternList& sources, const SeamLinePairList& copied,
+                                          const std::vector<Pattern*>& copies, SeamLinePairList& out);
+    // The copies lie under newParent (null for clipboard copies).
+    void CopySeamLinePairsToShapeCopies(const Shape2DList& sources, const SeamLinePairList& copied,
+                                        Transformer* newParent, const std::vector<Shape2D*>& copies,
+                                        SeamLinePairList& out);
+
+    // --- Layer cloning (PatternEditorClone.cpp) ---
+    // Every entirely selected pattern gets a clone 50 mm right and down in
+    // 2D, pushed out along the 3D vertex normals by its simulation
+    // thickness and sewn to its source around the whole outline (inner
+    // shapes to their copies too); one undo step.
+    void ClonePatternLayer();
+    // Clone i was copied from source i (lists of equal length).
+    void SewClonesToSources(const PatternList& sources, const PatternList& clones, SeamLinePairList& out);
+    // One pair around both whole outlines, coloured by the seam counter,
+    // which rises by one.
+    void SewWholeOutlines(Shape2D* shapeA, Shape2D* shapeB, SeamLinePairList& out);
+
+    // --- Copy as and hole conversion (PatternEditorConvert.cpp) ---
+    // Empties all five clipboard lists.
+    void ClearPatternClipboard();
+    // The clipboard gets outline copies of the entirely selected patterns
+    // (their outline only) and of the entirely selected inner shapes of the
+    // others, baked into editor coordinates; no undo step.
+    void CopyAsInnerShapes();
+    // The same as patterns: whole patterns copied as Copy copies them,
+    // closed inner shapes made into patterns (never holes), open ones left.
+    void CopyAsPatterns();
+    // The entirely selected closed inner shapes of the other kind, with
+    // their twins, become holes (or internal shapes) as one undo step once
+    // every owning pattern passes its checks; refused, nothing changes.
+    void ConvertInnerShapes(bool toHole);
+
+    // --- The trace line graph (PatternEditorTrace.cpp); the lines' points
+    // are in editor coordinates. Shape i holds line i. ---
+    // Ends within 0.5 of another line and crossings become shared new
+    // Points (appended to createdPoints), kept as split points of both
+    // lines; lines may get new end, control and split points.
+    void FindTraceSplitPoints(Shape2DList& shapes, LineList& lines, PointList& createdPoints);
+    // Every line with split points is replaced, in place in the list, by
+    // its pieces, which are also appended to pieces.
+    void SplitTraceLines(Shape2DList& shapes, LineList& lines, LineList& pieces);
+    // Of straight pieces joining the same two Points only the last stays.
+    static void RemoveRepeatedTracePieces(LineList& lines);
+    // Every end Point lists the pieces ending at it (ascending, once each).
+    static void BuildTracePointReferences(LineList& lines);
+
+    // --- Tracing a pattern or inner shapes from the selected lines
+    // (PatternEditorTrace.cpp). The trace works on fresh preview copies,
+    // which it discards at its end; the result is one undo step, or a
+    // message and no change. ---
+    void CreateTraceShape(bool asPattern);
+    void RefreshPreviewCopies();
+    // The editor's selected dummy shapes, then per pattern: itself when
+    // selected, its selected inner shapes unless it is entirely selected,
+    // its selected dummy shapes.
+    void CollectSelectedTransformers(std::vector<Shape2D*>& list);
+    // The selected lines of the preview copies, each with its shape.
+    void CollectSelectedTraceLines(Shape2DList& shapes, LineList& lines);
+    // Depth-first search (on an explicit stack) for a closed loop of pieces
+    // from the point along the piece; the loop is left in path.
+    bool FindTraceLoop(Point* from, uint32_t piece, LineList& lines, std::vector<uint32_t>& path, bool& found);
+    // The open chain from a free end along the best-aligned pieces.
+    bool WalkTraceChain(Point* from, uint32_t piece, LineList& lines, std::vector<uint32_t>& chain,
+                        std::set<uint32_t>& visited);
+    bool CreateShapeFromTraceLoop(LineList& lines, const std::vector<uint32_t>& loop, bool asPattern);
+    bool CreateInnerShapesFromTraceChains(LineList& lines, const std::vector<std::vector<uint32_t>>& chains);
+    // The outlines become inner shapes of the first pattern one of them
+    // touches when a trial copy with them passes the pattern check.
+    bool AddTracedInnerShapes(const std::vector<std::vector<Vector2>>& outlines,
+                              const std::vector<std::vector<int>>& kinds, bool closed);
+    Pattern* FindPatternContainingOutlines(const std::vector<std::vector<Vector2>>& outlines);
 };
 
 // The number of patterns of the items after every seam-line pair took its

@@ -132,6 +132,15 @@ void PatternEditor::ReleasePaste()
         ShowMessageBox(Tr("You MUST select pattern for symmetric copy"));
         return;
     }
+    if (symmetricPaste)
+        for (Shape2D* copied : copiedShapes) {
+            if (!copied) continue;
+            auto* source = dynamic_cast<Shape2D*>(FindElementById(unsigned(copied->LinkedSourceId)));
+            if (copied->GetTwin() || (copied->LinkedSourceId && source && source->GetTwin())) {
+                ShowMessageBox(Tr("This pattern has already been symmetrized. Please remove symmetry and try again."));
+                return;
+            }
+        }
     if (!copiedPatterns.empty()) {
         PastePatterns();
         return;
@@ -147,20 +156,48 @@ void PatternEditor::ReleasePaste()
 
 void PatternEditor::PastePatterns()
 {
-    // A mirrored or symmetric paste copies the copies' sources and mirrors
-    // their 3D meshes, which this editor cannot do yet: it says so rather
-    // than pasting plain copies.
-    if (mirroredPaste || symmetricPaste) {
-        ShowMessageBox(Tr("This command is not available yet."));
-        return;
+    const bool mirrored = mirroredPaste || symmetricPaste;
+    // A copy's source counts while the garment still holds it.
+    const auto liveSource = [&](const Pattern* copied) -> Pattern* {
+        auto* source = dynamic_cast<Pattern*>(FindElementById(unsigned(copied->LinkedSourceId)));
+        return source && patterns.Contains(source) ? source : nullptr;
+    };
+    // Every refusal comes before anything is made.
+    if (symmetricPaste) {
+        for (Pattern* copied : copiedPatterns) {
+            if (!copied) continue;
+            Pattern* source = liveSource(copied);
+            if (!source) {
+                ShowMessageBox(Tr("You MUST select pattern only for symmetric copy."));
+                return;
+            }
+            if (source->GetTwin()) {
+                ShowMessageBox(Tr("Copied pattern already has symmetric pattern."));
+                return;
+            }
+        }
     }
+    const Vector2 centre = BoxCentreOf(copiedPatterns);
     ClothItems items;
     std::vector<QString> chosen;
     std::vector<Pattern*> copied;
     std::vector<Pattern*> made;
-    for (Pattern* source : copiedPatterns) {
-        if (!source) continue;
-        auto* pattern = new Pattern(*source, false, pasteOffset, true, false, false, 0);
+    SymmetricPairs links;
+    for (Pattern* clip : copiedPatterns) {
+        if (!clip) continue;
+        Pattern* pattern = nullptr;
+        if (!mirrored) {
+            pattern = new Pattern(*clip, false, pasteOffset, true, false, false, 0);
+        } else {
+            // Without its source (cut since the Copy) the clipboard's copy,
+            // which holds the source as it was, is mirrored instead.
+            Pattern* source = liveSource(clip);
+            pattern = new Pattern(source ? *source : *clip, false, Vector2(), true, false, false, 0);
+            pattern->Shape2D::Scale(Vector2(-1.0f, 1.0f), centre);
+            pattern->Shape2D::Translate(pasteOffset);
+            pattern->MirrorMeshes(centre, pasteOffset);
+            if (symmetricPaste) links.emplace_back(source, pattern);
+        }
         pattern->SelectExclusive(false, false, true);
         pattern->name = MakeUniqueName(pattern->name, chosen);
         chosen.push_back(pattern->name);
@@ -169,30 +206,15 @@ void PatternEditor::PastePatterns()
             inner->name = MakeUniqueName(inner->name, chosen);
             chosen.push_back(inner->name);
         }
-        copied.push_back(source);
+        copied.push_back(clip);
         made.push_back(pattern);
         items.patterns.push_back(pattern);
     }
-    SymmetricPairs links;
     LinkTwinCopies(copied, made, links);
-    for (SeamLinePair* pair : copiedSeamLinePairs) {
-        if (!pair) continue;
-        auto* copy = new SeamLinePair(made, *pair, copied);
-        copy->ApplySewingStyle();
-        items.seamLinePairs.push_back(copy);
-    }
-    const auto madeOf = [&](const Shape2D* source) -> Pattern* {
-        for (size_t i = 0; i < copied.size(); ++i)
-            if (copied[i] == source) return made[i];
-        return nullptr;
-    };
-    for (const SubLayer& layer : copiedSubLayers) {
-        SubLayer copy;
-        copy.first = madeOf(layer.first);
-        copy.second = madeOf(layer.second);
-        copy.direction = layer.direction;
-        if (copy.first && copy.second) items.subLayers.push_back(copy);
-    }
+    CopySeamLinePairsToPatternCopies(copiedPatterns, copiedSeamLinePairs, made, items.seamLinePairs);
+    for (SeamLinePair* pair : items.seamLinePairs)
+        if (pair) pair->ApplySewingStyle();
+    CopySubLayersToCopies(copiedPatterns, copiedSubLayers, made, items.subLayers);
     ChangePatternsWithUndo(items, FabricLibrary(), SewingStylePropertyLibrary(), links);
 }
 
@@ -236,7 +258,6 @@ void PatternEditor::PasteInnerShapes(Pattern& target)
         if (!trial->CheckValidity(true)) return;
     }
     std::vector<QString> chosen;
-    std::vector<Shape2D*> from;
     std::vector<Shape2D*> to;
     Shape2DList made;
     for (Shape2D* copied : copiedShapes) {
@@ -247,22 +268,13 @@ void PatternEditor::PasteInnerShapes(Pattern& target)
         place(*shape, target);
         shape->Select();
         target.RemoveChild(shape);
-        from.push_back(copied);
         to.push_back(shape);
         made.push_back(shape);
     }
     SeamLinePairList pairs;
-    for (SeamLinePair* pair : copiedSeamLinePairs) {
-        if (!pair) continue;
-        auto* copy = new SeamLinePair();
-        copy->firstLine.CopyRemappedByShape(from, &pair->firstLine, &target, to);
-        copy->secondLine.CopyRemappedByShape(from, &pair->secondLine, &target, to);
-        copy->foldValue = pair->foldValue;
-        copy->foldStrength = pair->foldStrength;
-        copy->interactive = pair->interactive;
-        copy->ApplySewingStyle();
-        pairs.push_back(copy);
-    }
+    CopySeamLinePairsToShapeCopies(copiedShapes, copiedSeamLinePairs, &target, to, pairs);
+    for (SeamLinePair* pair : pairs)
+        if (pair) pair->ApplySewingStyle();
     AddInnerShapesAndSeamsWithUndo(&target, made, pairs);
 }
 
@@ -290,6 +302,90 @@ void PatternEditor::PastePrintTextures(Pattern& target)
         made.push_back(print);
     }
     AddPrintTexturesWithUndo(&target, made);
+}
+
+// ---- Carrying seam-line pairs and sub-layers over to copies ----
+
+namespace {
+
+template <class List, class T>
+int PositionIn(const List& list, const T* item)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == item) return int(i);
+    return -1;
+}
+
+} // namespace
+
+void PatternEditor::CollectSeamLinePairsBetweenPatterns(const PatternList& among, SeamLinePairList& out)
+{
+    out.elements.clear(); // emptied, nothing deleted
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair && PositionIn(among, pair->firstLine.GetPattern()) >= 0 &&
+            PositionIn(among, pair->secondLine.GetPattern()) >= 0)
+            out.push_back(pair);
+}
+
+void PatternEditor::CollectSeamLinePairsBetweenShapes(const Shape2DList& among, SeamLinePairList& out)
+{
+    out.elements.clear(); // emptied, nothing deleted
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair && PositionIn(among, pair->firstLine.OwnerShape) >= 0 &&
+            PositionIn(among, pair->secondLine.OwnerShape) >= 0)
+            out.push_back(pair);
+}
+
+void PatternEditor::CollectSubLayersBetweenPatterns(const PatternList& among, std::vector<SubLayer>& out)
+{
+    out.clear();
+    for (const SubLayer& layer : subLayers)
+        if (PositionIn(among, layer.first) >= 0 && PositionIn(among, layer.second) >= 0)
+            out.push_back(layer);
+}
+
+void PatternEditor::CopySubLayersToCopies(const PatternList& sources, const std::vector<SubLayer>& copied,
+                                          const std::vector<Pattern*>& copies, std::vector<SubLayer>& out)
+{
+    out.clear();
+    for (const SubLayer& layer : copied) {
+        const int i = PositionIn(sources, layer.first);
+        const int j = PositionIn(sources, layer.second);
+        if (i < 0 || j < 0 || size_t(i) >= copies.size() || size_t(j) >= copies.size()) continue;
+        SubLayer copy;
+        copy.first = copies[size_t(i)];
+        copy.second = copies[size_t(j)];
+        copy.direction = layer.direction;
+        copy.selected = copy.lineHovered = copy.handleHovered = false;
+        out.push_back(copy);
+    }
+}
+
+void PatternEditor::CopySeamLinePairsToPatternCopies(const PatternList& sources, const SeamLinePairList& copied,
+                                                     const std::vector<Pattern*>& copies, SeamLinePairList& out)
+{
+    out.elements.clear(); // emptied, nothing deleted
+    const std::vector<Pattern*> from(sources.begin(), sources.end());
+    for (SeamLinePair* pair : copied)
+        if (pair) out.push_back(new SeamLinePair(copies, *pair, from));
+}
+
+void PatternEditor::CopySeamLinePairsToShapeCopies(const Shape2DList& sources, const SeamLinePairList& copied,
+                                                   Transformer* newParent, const std::vector<Shape2D*>& copies,
+                                                   SeamLinePairList& out)
+{
+    out.elements.clear(); // emptied, nothing deleted
+    const std::vector<Shape2D*> from(sources.begin(), sources.end());
+    for (SeamLinePair* pair : copied) {
+        if (!pair) continue;
+        auto* copy = new SeamLinePair();
+        copy->firstLine.CopyRemappedByShape(from, &pair->firstLine, newParent, copies);
+        copy->secondLine.CopyRemappedByShape(from, &pair->secondLine, newParent, copies);
+        copy->foldValue = pair->foldValue;
+        copy->foldStrength = pair->foldStrength;
+        copy->interactive = pair->interactive;
+        out.push_back(copy);
+    }
 }
 
 } // namespace Sartorine

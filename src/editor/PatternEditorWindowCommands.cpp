@@ -176,7 +176,7 @@ void PatternEditor::CopySelection()
     copiedSeamLinePairs.Clear(true);
     copiedSubLayers.clear();
     copiedPrintTextures.Clear(true);
-    std::vector<Pattern*> sources;
+    PatternList sources;
     std::vector<Pattern*> copies;
     for (Pattern* pattern : patterns) {
         if (dynamic_cast<CurvedPattern*>(pattern)) continue;
@@ -193,50 +193,31 @@ void PatternEditor::CopySelection()
         copies.push_back(new Pattern(*pattern, false, Vector2(), true, false, true, 0));
         copiedPatterns.push_back(copies.back());
     }
-    const auto copyOf = [&](const Shape2D* source) -> Pattern* {
-        for (size_t i = 0; i < sources.size(); ++i)
-            if (sources[i] == source) return copies[i];
-        return nullptr;
-    };
-    for (SeamLinePair* pair : seamLinePairs)
-        if (pair && copyOf(pair->firstLine.GetPattern()) && copyOf(pair->secondLine.GetPattern()))
-            copiedSeamLinePairs.push_back(new SeamLinePair(copies, *pair, sources));
-    for (const SubLayer& layer : subLayers) {
-        Pattern* first = copyOf(layer.first);
-        Pattern* second = copyOf(layer.second);
-        if (!first || !second) continue;
-        SubLayer copy;
-        copy.first = first;
-        copy.second = second;
-        copy.direction = layer.direction;
-        copiedSubLayers.push_back(copy);
-    }
+    SeamLinePairList between;
+    SeamLinePairList made;
+    CollectSeamLinePairsBetweenPatterns(sources, between);
+    CopySeamLinePairsToPatternCopies(sources, between, copies, made);
+    for (SeamLinePair* pair : made) copiedSeamLinePairs.push_back(pair);
+    std::vector<SubLayer> layers;
+    CollectSubLayersBetweenPatterns(sources, layers);
+    CopySubLayersToCopies(sources, layers, copies, copiedSubLayers);
     for (Pattern* pattern : patterns) {
         if (pattern->IsEntirelySelected(false)) continue;
-        std::vector<Shape2D*> from;
+        Shape2DList from;
         std::vector<Shape2D*> to;
         for (Shape2D* inner : pattern->innerShapes) {
             if (!inner || !PartlyCopied(*inner)) continue;
             from.push_back(inner);
             to.push_back(Baked(new Shape2D(*inner, false, Vector2(), nullptr, false), *inner));
+            // Remembered for the symmetric paste's check; a linked copy
+            // would leave out the stitches and thick lines.
+            to.back()->LinkedSourceId = inner->id;
             copiedShapes.push_back(to.back());
         }
         if (from.empty() || !copies.empty()) continue;
-        const auto onCopied = [&](const Shape2D* shape) {
-            return std::find(from.begin(), from.end(), shape) != from.end();
-        };
-        for (SeamLinePair* pair : seamLinePairs) {
-            if (!pair || !onCopied(pair->firstLine.OwnerShape) ||
-                !onCopied(pair->secondLine.OwnerShape))
-                continue;
-            auto* copy = new SeamLinePair();
-            copy->firstLine.CopyRemappedByShape(from, &pair->firstLine, nullptr, to);
-            copy->secondLine.CopyRemappedByShape(from, &pair->secondLine, nullptr, to);
-            copy->foldValue = pair->foldValue;
-            copy->foldStrength = pair->foldStrength;
-            copy->interactive = pair->interactive;
-            copiedSeamLinePairs.push_back(copy);
-        }
+        CollectSeamLinePairsBetweenShapes(from, between);
+        CopySeamLinePairsToShapeCopies(from, between, nullptr, to, made);
+        for (SeamLinePair* pair : made) copiedSeamLinePairs.push_back(pair);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "support/DocumentFixture.h"
+#include "support/GridMesh2D.h"
 #include "support/PatternWindowBindings.h"
 #include "support/TestSeams.h"
 
@@ -314,8 +315,6 @@ TEST_F(PatternClipboard, RefusedPastesSayWhyAndChangeNothing)
         {"empty clipboard", false, false, false, false, "Please copy a pattern or shape first."},
         {"symmetric without patterns", false, true, false, true,
          "You MUST select pattern for symmetric copy"},
-        {"mirrored patterns", true, false, true, false, "This command is not available yet."},
-        {"symmetric patterns", true, false, false, true, "This command is not available yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +341,228 @@ TEST_F(PatternClipboard, RefusedPastesSayWhyAndChangeNothing)
         EXPECT_EQ(editor.patterns.size(), 1u);
         EXPECT_EQ(p->printTextures->size(), 1u);
         EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    }
+}
+
+namespace {
+
+// The pattern's 2D mesh, a 2 x 2 grid over its square, and a 3D mesh
+// bulging out of the plane, so that every vertex is told apart.
+void GiveMeshes(Pattern& p, const Vector2& corner)
+{
+    VstTest::FillGridMesh(p, 2, 50.0f);
+    for (Vector2& v : p.positions) v = v + corner;
+    p.Mesh3D::vertices.reset(new Vector3[p.positions.size()]);
+    p.Mesh3D::vertexCount = uint32_t(p.positions.size());
+    for (size_t i = 0; i < p.positions.size(); ++i)
+        p.Mesh3D::vertices[i] = Vector3(p.positions[i].x, p.positions[i].y, 0.01f * float(i * i) + 3.0f);
+}
+
+Vector2 WorldPoint(Shape2D* shape, size_t i)
+{
+    return TransformPoint2D(shape->GetWorldMatrix(), shape->Points[i]->position);
+}
+
+} // namespace
+
+// A mirrored paste: the source's outline mirrored about the copied
+// patterns' box centre and moved by the pointer's offset, its 3D mesh
+// mirrored the same way vertex by vertex; each paste gets a name of its own.
+TEST_F(PatternClipboard, MirroredPasteMirrorsOutlineAndMesh)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    source->name = "Front";
+    GiveMeshes(*source, Vector2());
+    source->SelectAllPointsAndLines();
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPatterns.size(), 1u);
+    const size_t steps = editor.undoStack.size();
+
+    for (int paste = 0; paste < 2; ++paste) {
+        SCOPED_TRACE(paste);
+        StartPaste();
+        editor.mirroredPaste = true;
+        Click({250, 80}); // the box centre (50, 50) lands here: offset (200, 30)
+        ASSERT_EQ(editor.patterns.size(), size_t(2 + paste));
+        EXPECT_EQ(editor.undoStack.size(), steps + 1 + paste);
+        Pattern* pasted = editor.patterns[size_t(1 + paste)];
+        EXPECT_EQ(pasted->name, paste == 0 ? "Front_1" : "Front_2");
+        EXPECT_EQ(pasted->GetTwin(), nullptr) << "a mirrored paste makes no twin";
+        ASSERT_EQ(pasted->Points.size(), source->Points.size());
+        for (size_t i = 0; i < source->Points.size(); ++i) {
+            const Vector2 from = WorldPoint(source, i);
+            const Vector2 to = WorldPoint(pasted, i);
+            EXPECT_NEAR(to.x, 300.0f - from.x, 1e-3f) << i;
+            EXPECT_NEAR(to.y, from.y + 30.0f, 1e-3f) << i;
+        }
+        ASSERT_EQ(pasted->Mesh3D::vertexCount, source->Mesh3D::vertexCount);
+        for (uint32_t i = 0; i < source->Mesh3D::vertexCount; ++i) {
+            const Vector3& from = source->Mesh3D::vertices[i];
+            const Vector3& to = pasted->Mesh3D::vertices[i];
+            EXPECT_NEAR(to.x, 300.0f - from.x, 1e-3f) << i;
+            EXPECT_NEAR(to.y, from.y + 30.0f, 1e-3f) << i;
+            EXPECT_NEAR(to.z, from.z, 1e-5f) << i;
+        }
+    }
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(editor.patterns.size(), 1u);
+}
+
+// After Cut the copied pattern's source is gone: the clipboard's copy, the
+// source as it was copied, is mirrored in its place.
+TEST_F(PatternClipboard, MirroredPasteAfterCutMirrorsTheClipboardCopy)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    GiveMeshes(*source, Vector2());
+    std::vector<Vector2> outline;
+    for (size_t i = 0; i < source->Points.size(); ++i) outline.push_back(WorldPoint(source, i));
+    std::vector<Vector3> mesh(source->Mesh3D::vertices.get(),
+                              source->Mesh3D::vertices.get() + source->Mesh3D::vertexCount);
+    source->SelectAllPointsAndLines();
+    editor.CopySelection();
+    source->Select();
+    editor.DeleteSelection(); // the Cut's second half
+    ASSERT_TRUE(editor.patterns.empty());
+
+    StartPaste();
+    editor.mirroredPaste = true;
+    Click({250, 80});
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    Pattern* pasted = editor.patterns[0];
+    ASSERT_EQ(pasted->Points.size(), outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) {
+        EXPECT_NEAR(WorldPoint(pasted, i).x, 300.0f - outline[i].x, 1e-3f) << i;
+        EXPECT_NEAR(WorldPoint(pasted, i).y, outline[i].y + 30.0f, 1e-3f) << i;
+    }
+    ASSERT_EQ(pasted->Mesh3D::vertexCount, uint32_t(mesh.size()));
+    for (size_t i = 0; i < mesh.size(); ++i)
+        EXPECT_NEAR(pasted->Mesh3D::vertices[i].x, 300.0f - mesh[i].x, 1e-3f) << i;
+
+    // The symmetric paste has nothing to be the twin of and refuses.
+    const size_t shown = messages.Shown().size();
+    StartPaste();
+    editor.symmetricPaste = true;
+    Click({250, 80});
+    ASSERT_EQ(messages.Shown().size(), shown + 1);
+    EXPECT_EQ(messages.Shown().back().text, "You MUST select pattern only for symmetric copy.");
+    EXPECT_EQ(editor.patterns.size(), 1u);
+    editor.Undo(); // the paste
+    editor.Undo(); // the Cut: the source is back in the garment
+    EXPECT_EQ(editor.patterns.size(), 1u);
+    EXPECT_EQ(editor.patterns[0], source);
+}
+
+// A symmetric paste makes the mirrored copy its source's twin, undone and
+// redone with the paste.
+TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    GiveMeshes(*source, Vector2());
+    source->SelectAllPointsAndLines();
+    editor.CopySelection();
+    StartPaste();
+    editor.symmetricPaste = true;
+    Click({250, 80});
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    Pattern* twin = editor.patterns[1];
+    EXPECT_EQ(source->GetTwin(), twin);
+    EXPECT_EQ(twin->GetTwin(), source);
+    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f - WorldPoint(source, 0).x, 1e-3f);
+    EXPECT_NEAR(twin->Mesh3D::vertices[4].x, 300.0f - source->Mesh3D::vertices[4].x, 1e-3f);
+    EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    const size_t afterPaste = editor.undoStack.size();
+
+    // A corner of the source dragged 10 mm right: the twin's moves left.
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Click({0.5f, 0.5f});
+    ASSERT_TRUE(source->Points[0]->selected);
+    const size_t steps = editor.undoStack.size();
+    PatternEditor::SetInputState(L, 0);
+    const float screen[2] = {0.0f, 0.0f};
+    editor.MousePress(0, Vector2(0, 0), cursor, false, screen);
+    editor.MouseMove(0, Vector2(5, 0), Vector2(), true, cursor);
+    editor.MouseMove(0, Vector2(10, 0), Vector2(), true, cursor);
+    editor.MouseRelease(Vector2(10, 0));
+    PatternEditor::SetInputState(0, 0);
+    EXPECT_EQ(editor.undoStack.size(), steps + 1);
+    EXPECT_NEAR(WorldPoint(source, 0).x, 10.0f, 1e-3f);
+    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f - 10.0f, 1e-3f) << "the twin follows, mirrored";
+    editor.Undo();
+    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f, 1e-3f);
+    for (size_t i = afterPaste; i < steps; ++i) editor.Undo(); // the click's selection
+
+    editor.Undo();
+    EXPECT_EQ(source->GetTwin(), nullptr);
+    editor.Redo();
+    EXPECT_EQ(source->GetTwin(), twin);
+}
+
+// The symmetric paste's refusals, in the order they are tested; each says
+// why, records nothing, adds nothing and links nothing.
+TEST_F(PatternClipboard, SymmetricPasteRefusalsChangeNothing)
+{
+    enum Setup { NoPattern, TwinnedInnerShape, SourceGone, SourceHasTwin };
+    struct Case {
+        const char* name;
+        Setup setup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no copied pattern", NoPattern, "You MUST select pattern for symmetric copy"},
+        {"a copied inner shape of a twin", TwinnedInnerShape,
+         "This pattern has already been symmetrized. Please remove symmetry and try again."},
+        {"source cut", SourceGone, "You MUST select pattern only for symmetric copy."},
+        {"source already a twin", SourceHasTwin, "Copied pattern already has symmetric pattern."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        Pattern* left = GarmentPattern(300, 0);
+        Pattern* right = GarmentPattern(450, 0);
+        right->LinkTwin(left);
+        // The twin receives a copy of its own.
+        editor.AddInnerShapeWithUndo(
+            left, new Shape2D({{320, 20}, {350, 20}, {320, 40}}, std::vector<int>(3, 0), nullptr, true, false));
+        ASSERT_EQ(right->innerShapes.size(), 1u);
+        ASSERT_NE(left->innerShapes[0]->GetTwin(), nullptr);
+        editor.DeselectEverything();
+        switch (c.setup) {
+        case NoPattern: left->innerShapes[0]->SelectAllPointsAndLines(); break;
+        case TwinnedInnerShape:
+            p->SelectAllPointsAndLines();
+            left->innerShapes[0]->SelectAllPointsAndLines();
+            break;
+        case SourceGone: p->SelectAllPointsAndLines(); break;
+        case SourceHasTwin:
+            left->SelectAllPointsAndLines();
+            left->innerShapes[0]->SelectAllPointsAndLines();
+            break;
+        }
+        editor.CopySelection();
+        if (c.setup == SourceGone) {
+            editor.DeselectEverything();
+            p->SelectAllPointsAndLines();
+            p->Select();
+            editor.DeleteSelection();
+            ASSERT_EQ(editor.patterns.size(), 2u);
+        }
+        const size_t steps = editor.undoStack.size();
+        const size_t count = editor.patterns.size();
+        StartPaste();
+        editor.symmetricPaste = true;
+        const size_t shown = messages.Shown().size();
+        Click({100, 300});
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text, c.message);
+        EXPECT_EQ(editor.undoStack.size(), steps);
+        EXPECT_EQ(editor.patterns.size(), count);
+        EXPECT_EQ(left->GetTwin(), right);
+        if (c.setup != SourceGone) EXPECT_EQ(p->GetTwin(), nullptr);
+        EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+        if (c.setup == SourceGone) editor.Undo(); // the Cut
     }
 }
 

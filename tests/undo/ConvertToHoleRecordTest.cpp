@@ -2,7 +2,7 @@
 // flags over and recolour them by kind; level 7 whatever it lists.
 #include "pattern/shapes/Shape2D.h"
 #include "scene/ColorScheme.h"
-#include "undo/UnReConvertToHole.h"
+#include "editor/UnReConvertToHole.h"
 
 #include <gtest/gtest.h>
 

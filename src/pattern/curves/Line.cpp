@@ -1,8 +1,10 @@
 #include "pattern/curves/Line.h"
 
 #include "core/Failure.h"
+#include "pattern/curves/LineList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
 
@@ -216,6 +218,45 @@ bool Line::HasSelection() const
         if (p && p->selected) return true;
     }
     return false;
+}
+
+// ---- The order of the trace's walks ----
+
+namespace {
+
+// Unit vector from the end to the start; (1, 0) for a piece of no length.
+Vector2 TraceChord(const Line& line)
+{
+    if (!line.start || !line.end) return Vector2(1.0f, 0.0f);
+    const Vector2 d = line.start->position - line.end->position;
+    const float length = d.Length();
+    return length > 1e-5f ? d * (1.0f / length) : Vector2(1.0f, 0.0f);
+}
+
+} // namespace
+
+void SortByKeyDescending(std::vector<float>& keys, std::vector<uint32_t>& indices)
+{
+    const size_t n = std::min(keys.size(), indices.size());
+    for (size_t pass = 0; pass + 1 < n; ++pass)
+        for (size_t i = 0; i + 1 < n - pass; ++i)
+            if (keys[i + 1] > keys[i]) {
+                std::swap(keys[i], keys[i + 1]);
+                std::swap(indices[i], indices[i + 1]);
+            }
+}
+
+void Line::SortByChordAlignment(const LineList& lines, std::vector<uint32_t>& candidates) const
+{
+    const Vector2 own = TraceChord(*this);
+    std::vector<float> keys(candidates.size(), 0.0f);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Line* other = candidates[i] < lines.size() ? lines[candidates[i]] : nullptr;
+        if (!other) continue;
+        const Vector2 chord = TraceChord(*other);
+        keys[i] = std::fabs(own.x * chord.x + own.y * chord.y);
+    }
+    SortByKeyDescending(keys, candidates);
 }
 
 } // namespace Sartorine

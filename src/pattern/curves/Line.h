@@ -22,6 +22,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class DeforSartorSpring;
+class LineList;
 class Line;
 class SeamLinePair;
 struct DisplayStatePointLine;
@@ -272,6 +273,11 @@ public:
     float secondListStart = 0.0f;
     float secondListEnd = 0.0f;
 
+    // The trace's walks leave this piece toward the candidates (indices
+    // into lines) best aligned with it first: by |chord . chord|, largest
+    // first, equal keys keeping their order.
+    void SortByChordAlignment(const LineList& lines, std::vector<uint32_t>& candidates) const;
+
 private:
     LineValues& Values() { return *this; }
     // ownedControlPoints takes (and owns) every control point it does not
@@ -310,6 +316,9 @@ void ComputeSplineTangents(const std::vector<Vector2>& knots, std::vector<Vector
                            std::vector<Vector2>& startTangents, std::vector<Vector2>& endTangents);
 // Drops points closer than 0.55 along the path; needs at least 3 points.
 void ThinPolyline(const std::vector<Vector2>& points, std::vector<Vector2>& out);
+// Bubble sort of keys and indices together, largest key first; neighbours
+// swap only when the later key is strictly larger.
+void SortByKeyDescending(std::vector<float>& keys, std::vector<uint32_t>& indices);
 // One flag per point, true for the points that ThinPolyline drops.
 void MarkShortSteps(const std::vector<Vector2>& points, std::vector<bool>& flags);
 

@@ -1,4 +1,4 @@
-#include "undo/UnReConvertToHole.h"
+#include "editor/UnReConvertToHole.h"
 
 #include "core/frame/MainFrameBase.h"
 #include "editor/Editor2D.h"
