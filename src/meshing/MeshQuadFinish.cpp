@@ -7,6 +7,7 @@
 #include "meshing/Mesh2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Sartorine {
@@ -394,6 +395,12 @@ void MeshQuad::Compact()
 
 // --- The driver --------------------------------------------------------------------
 
+namespace {
+std::atomic<QuadRemeshProbe> gQuadRemeshProbe{nullptr};
+} // namespace
+
+void SetQuadRemeshProbe(QuadRemeshProbe probe) { gQuadRemeshProbe.store(probe); }
+
 void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* points, uint32_t triangleCount,
                            const int* corners, uint32_t segmentCount, const int* segments)
 {
@@ -411,6 +418,7 @@ void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* poin
 void BuildQuadDominantMesh(QuadDominantResult& mesh, uint32_t pointCount, const double* points,
                            uint32_t triangleCount, const int* corners, uint32_t segmentCount, const int* segments)
 {
+    if (const QuadRemeshProbe probe = gQuadRemeshProbe.load()) probe(pointCount);
     MeshQuad quad;
     quad.vertices.reserve(size_t(pointCount) + pointCount / 2 + 16);
     quad.faces.reserve(size_t(triangleCount) * 2 + 16);

@@ -24,6 +24,12 @@ struct QuadDominantResult {
     uint32_t quadCount = 0;
 };
 
+// Test seam: called with the point count at the start of every remeshing,
+// on the remeshing's thread; it may fail a check (FailQuadCheck) to force
+// the escape path. Null (the default) calls nothing.
+using QuadRemeshProbe = void (*)(uint32_t pointCount);
+void SetQuadRemeshProbe(QuadRemeshProbe probe);
+
 void BuildQuadDominantMesh(QuadDominantResult& result, uint32_t pointCount, const double* points,
                            uint32_t triangleCount, const int* corners, uint32_t segmentCount, const int* segments);
 
