@@ -139,6 +139,74 @@ TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
     }
 }
 
+// --- Clean-up and compaction -----------------------------------------------
+
+TEST(QuadRemeshCleanUp, ADoubletGoesAndCompactionLeavesDenseIndices)
+{
+    // Two quads of a square share the inner vertex 4 and nothing else: its
+    // only edges run to 0 and 2.
+    auto mesh = RemeshHandMesh({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {11, 9}},
+                               {{0, 1, 4}, {1, 2, 4}, {0, 4, 3}, {4, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+    const auto edge = [&](uint32_t a, uint32_t b) { return mesh->FindEdge(a, b); };
+    const uint32_t first[4] = {edge(0, 1), edge(1, 2), edge(2, 4), edge(4, 0)};
+    const uint32_t second[4] = {edge(0, 4), edge(4, 2), edge(2, 3), edge(3, 0)};
+    ASSERT_NE(mesh->FormQuad(first), NoIndex);
+    ASSERT_NE(mesh->FormQuad(second), NoIndex);
+    ASSERT_EQ(mesh->vertices[4].edges.size(), 2u);
+    ASSERT_EQ(CheckQuadMesh(*mesh), "");
+    EXPECT_TRUE(mesh->RemoveDoublets());
+    EXPECT_FALSE(mesh->vertices[4].alive);
+    EXPECT_EQ(AliveCount(*mesh, 2), 1u);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    EXPECT_FALSE(mesh->RemoveDoublets());
+
+    const uint32_t v = AliveCount(*mesh, 0), e = AliveCount(*mesh, 1), f = AliveCount(*mesh, 2);
+    mesh->Compact();
+    ASSERT_EQ(mesh->vertices.size(), v);
+    ASSERT_EQ(mesh->edges.size(), e);
+    ASSERT_EQ(mesh->faces.size(), f);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    const QuadFace& quad = mesh->faces[0];
+    EXPECT_TRUE(quad.IsQuad());
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_LT(quad.vertex[k], v);
+        EXPECT_LT(quad.edge[k], e);
+        EXPECT_EQ(quad.vertex[k], k) << "the corners keep their order";
+    }
+    for (const QuadEdge& x : mesh->edges) {
+        EXPECT_LT(x.vertex[0], x.vertex[1]);
+        EXPECT_LT(x.face[0], f);
+    }
+}
+
+TEST(QuadRemeshFront, AnEdgeThatAlwaysFailsIsDroppedAtTheBound)
+{
+    // A square whose four front edges enclose a closed triangle: the loop of
+    // four can never be formed, so every edge is postponed again and again.
+    auto mesh = RemeshHandMesh({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {10, 10}, {20, 10}, {15, 20}},
+                               {{0, 1, 4}, {1, 5, 4}, {1, 2, 5}, {2, 6, 5}, {2, 3, 6}, {3, 4, 6}, {3, 0, 4}, {4, 5, 6}},
+                               {0, 1, 1, 2, 2, 3, 3, 0});
+    mesh->faces[7].closed = true;
+    mesh->InitFront();
+    uint32_t steps = 0;
+    bool left = false;
+    try {
+        while (!mesh->front.empty()) {
+            mesh->AdvanceFront();
+            ASSERT_LT(++steps, 4 * (MeshQuad::kPostponeBound + 2)) << "still postponing";
+        }
+    } catch (const QuadMeshError&) {
+        // A dropped edge leaves its loop open; the remeshing is given up.
+        left = true;
+    }
+    uint32_t dropped = 0;
+    for (uint32_t e = 0; e < mesh->edges.size(); ++e)
+        if (mesh->edges[e].alive && mesh->edges[e].boundary && !mesh->IsFrontEdge(e)) ++dropped;
+    EXPECT_GE(dropped, 1u);
+    EXPECT_GE(steps, MeshQuad::kPostponeBound - 1);
+    (void)left;
+}
+
 // --- Whole meshes ------------------------------------------------------------------
 
 template <typename T> T* RemeshMalloc(const std::vector<T>& v)
