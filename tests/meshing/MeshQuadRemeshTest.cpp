@@ -93,6 +93,69 @@ TEST(QuadRemeshSplit, SplitEdgeMakesFourTrianglesAndAnswersByTheGivenVertex)
     EXPECT_EQ(mesh->edges.size(), edgesBefore);
 }
 
+// --- Side edges and the front after a quad ---------------------------------
+
+TEST(QuadRemeshSides, SideEdgesTopAndTheFrontAfterTheQuad)
+{
+    struct Case {
+        const char* what;
+        std::vector<RemeshPoint> points;
+        std::vector<std::vector<uint32_t>> triangles;
+        std::vector<int> segments;
+        uint32_t base[2];
+        int32_t state;
+        int side1[2], side3[2], top[2]; // -1: no edge
+        bool baseOff, side1Off, side3Off;
+    };
+    const Case cases[] = {
+        {"state 3: both neighbours are the sides",
+         {{0, 0}, {10, 0}, {10, 10}, {10, 20}, {0, 20}, {0, 10}},
+         {{0, 1, 2}, {0, 2, 5}, {5, 2, 3}, {5, 3, 4}},
+         {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0},
+         {0, 1}, 3, {1, 2}, {5, 0}, {2, 5}, true, true, true},
+        {"a corner and an inner edge along the normal",
+         {{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 10}, {20, 10}, {0, 20}, {10, 20}, {20, 20}},
+         {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 7}, {3, 7, 6}, {4, 5, 8}, {4, 8, 7}},
+         {0, 1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0},
+         {0, 1}, 2, {1, 4}, {0, 3}, {3, 4}, true, false, true},
+        {"a loop of three: the neighbours meet, no sides",
+         {{0, 0}, {10, 0}, {5, 9}, {5, 3}},
+         {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
+         {0, 1, 1, 2, 2, 0},
+         {0, 1}, 3, {-1, -1}, {-1, -1}, {-1, -1}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mesh = RemeshHandMesh(c.points, c.triangles, c.segments);
+        mesh->InitFront();
+        const auto edge = [&](const int (&ends)[2]) {
+            return ends[0] < 0 ? NoIndex : mesh->FindEdge(uint32_t(ends[0]), uint32_t(ends[1]));
+        };
+        QuadSides q;
+        q[0] = mesh->FindEdge(c.base[0], c.base[1]);
+        ASSERT_NE(q[0], NoIndex);
+        EXPECT_EQ(mesh->edges[q[0]].state, c.state);
+        mesh->DefineSideEdges(q);
+        EXPECT_EQ(q[1], edge(c.side1));
+        EXPECT_EQ(q[3], edge(c.side3));
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+        if (c.top[0] < 0) {
+            EXPECT_FALSE(mesh->RecoverTopEdge(q));
+            continue;
+        }
+        ASSERT_TRUE(mesh->RecoverTopEdge(q));
+        EXPECT_EQ(q[2], edge(c.top));
+        ASSERT_NE(mesh->FormQuad(q.edge), NoIndex);
+        mesh->UpdateFrontAfterQuad(q);
+        EXPECT_EQ(mesh->IsFrontEdge(q[0]), !c.baseOff);
+        EXPECT_EQ(mesh->IsFrontEdge(q[1]), !c.side1Off);
+        EXPECT_EQ(mesh->IsFrontEdge(q[3]), !c.side3Off);
+        EXPECT_EQ(mesh->edges[q[2]].level, 1u) << "the top joins one level up";
+        if (!c.side1Off) EXPECT_EQ(mesh->edges[q[1]].level, 1u);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
 // --- Small loops ---------------------------------------------------------------
 
 TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
