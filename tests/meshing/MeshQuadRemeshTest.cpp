@@ -156,6 +156,24 @@ TEST(QuadRemeshSides, SideEdgesTopAndTheFrontAfterTheQuad)
     }
 }
 
+TEST(QuadRemeshSides, ANarrowNeckBecomesABoundaryChord)
+{
+    // Two halves joined by a 4 mm neck, the outline's sides about 21 mm.
+    auto mesh = RemeshHandMesh({{-20, -10}, {0, -2}, {20, -10}, {20, 10}, {0, 2}, {-20, 10}},
+                               {{0, 1, 4}, {0, 4, 5}, {1, 2, 3}, {1, 3, 4}}, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0});
+    mesh->InitFront();
+    const uint32_t neck = mesh->FindEdge(1, 4);
+    ASSERT_FALSE(mesh->edges[neck].boundary);
+    mesh->PrepareFront();
+    EXPECT_TRUE(mesh->edges[neck].boundary);
+    EXPECT_EQ(mesh->edges[neck].level, 0u);
+    EXPECT_NE(mesh->edges[neck].heapPos, NoIndex);
+    // The other inner edges stay as they were.
+    for (uint32_t e = 0; e < mesh->edges.size(); ++e)
+        if (e != neck && mesh->edges[e].face[1] != NoIndex) EXPECT_FALSE(mesh->edges[e].boundary) << e;
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
 // --- Small loops ---------------------------------------------------------------
 
 TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
