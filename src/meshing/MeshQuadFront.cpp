@@ -202,7 +202,21 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
     }
     if (edges[e].state & 2) q[3] = nb0;
     if (edges[e].state & 1) q[1] = nb1;
-    const uint32_t count = FrontLoopLength(e, true);
+    // The loop's length as it is now, walked only when a test needs it:
+    // the walk is the length of the whole front. Nothing below changes the
+    // loop before it is known, but the split of a front edge.
+    uint32_t count = NoIndex;
+    bool counted = false;
+    const auto loopCount = [&]() {
+        if (!counted) count = FrontLoopLength(e, true), counted = true;
+        return count;
+    };
+    const auto keepsEven = [&](uint32_t s) {
+        const uint32_t c = SharedVertex(e, s);
+        QUAD_CHECK(c != NoIndex);
+        if (!IsFrontVertex(OtherEnd(s, c)) || IsFrontEdge(s)) return true;
+        return KeepsLoopsEven(e, s, loopCount());
+    };
     const double L = meanBoundaryLength;
 
     for (uint32_t pass = 0; pass < 2; ++pass) {
@@ -213,12 +227,13 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         const float qp[2] = {GetVertex(Q).position[0], vertices[Q].position[1]};
         const float target[2] = {qp[0] + n[0], qp[1] + n[1]};
 
-        if (edges[e].state != 0 && count != NoIndex && count % 2 == 0) {
+        if (edges[e].state != 0) {
             bool chord = false;
             for (uint32_t x : vertices[Q].edges) {
                 if (x == e || IsBetweenQuads(x)) continue;
                 const uint32_t S = OtherEnd(x, Q);
-                if (IsFrontVertex(S) && FrontChainLength(Q, S, e, false) == 3) {
+                if (IsFrontVertex(S) && FrontChainLength(Q, S, e, false) == 3 && loopCount() != NoIndex &&
+                    loopCount() % 2 == 0) {
                     q[slot] = x;
                     chord = true;
                     break;
@@ -276,6 +291,7 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         }
 
         uint32_t split = NoIndex;
+        if (IsFrontEdge(crossed)) loopCount();
         if (!(pass == 1 && crossed == q[3])) split = SplitEdge(Q, crossed, X);
         if (split != NoIndex) {
             q[slot] = split;
@@ -291,8 +307,8 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
     }
 
     const auto acceptable = [&](uint32_t s) { return IsFrontEdge(s) || double(EdgeLength(s)) <= 1.2 * L; };
-    if (SharedVertex(q[1], q[3]) == NoIndex && KeepsLoopsEven(e, q[1], count) && KeepsLoopsEven(e, q[3], count) &&
-        acceptable(q[1]) && acceptable(q[3]))
+    if (SharedVertex(q[1], q[3]) == NoIndex && keepsEven(q[1]) && keepsEven(q[3]) && acceptable(q[1]) &&
+        acceptable(q[3]))
         return;
     const int32_t state = edges[e].state;
     if (state == 3) {
