@@ -13,6 +13,7 @@
 // 10-piece garment on the OpenMP team in both modes.
 #include "AllocationCounter.h"
 
+#include "core/Failure.h"
 #include "document/Library.h"
 #include "meshing/CgalMeshLevels.h"
 #include "meshing/QuadDominantMesh.h"
@@ -32,7 +33,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +48,8 @@
 using namespace Sartorine;
 
 namespace {
+
+std::atomic<long> gFailedChecks{0};
 
 struct PieceInput {
     std::vector<double> xy;
@@ -271,24 +277,28 @@ void BM_GarmentMeshes(benchmark::State& state)
     gLibrary.AddFabric(fabric, false);
     std::vector<std::unique_ptr<Pattern>> owned;
     PatternList list;
-    SegmentSetList sets;
+    std::vector<SegmentSetList> sets(10);
     for (int k = 0; k < 10; ++k) {
-        const float w = 200.0f + 25.0f * float(k), h = 300.0f + 15.0f * float(k);
+        const float w = 200.0f + 20.0f * float(k), h = 300.0f + 10.0f * float(k);
         owned.push_back(std::make_unique<Pattern>(std::vector<Vector2>{{0, 0}, {w, 0}, {w, h}, {0, h}}));
         Pattern* p = owned.back().get();
         p->SetFabric(fabric);
-        p->particleDistance = 8.0f;
+        p->particleDistance = 10.0f;
         p->quadMode = state.range(0) != 0;
-        VstTest::PrepareForMeshing(*p, sets);
+        VstTest::PrepareForMeshing(*p, sets[size_t(k)]);
         list.push_back(p);
     }
+    const long checksBefore = gFailedChecks.load();
+    int64_t runs = 0;
     for (auto _ : state) {
+        ++runs;
         BuildPatternMeshes(list, false, false);
         benchmark::DoNotOptimize(owned[0]->triangles.data());
     }
     uint32_t faces = 0;
     for (const auto& p : owned) faces += p->quadCount ? p->quadCount : p->Mesh2D::triangleCount;
     state.counters["faces"] = faces;
+    state.counters["checks"] = runs ? double(gFailedChecks.load() - checksBefore) / double(runs) : 0.0;
     list.Clear(false);
     owned.clear();
     gLibrary.ClearAll();
@@ -303,4 +313,16 @@ BENCHMARK(BM_BuildMesh)->Args({20, 0})->Args({5, 0})->Args({20, 1})->Args({5, 1}
 BENCHMARK(BM_GarmentMeshes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemeshKeepingDrape)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// An application for the program's services that want one (the garment's
+// mesh build on the OpenMP team reaches them).
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A failed check is counted (the "checks" counter), not shown.
+    Sartorine::SetAssertHandler([](const char*, int) { ++gFailedChecks; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

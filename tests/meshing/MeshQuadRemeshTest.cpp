@@ -174,6 +174,58 @@ TEST(QuadRemeshSides, ANarrowNeckBecomesABoundaryChord)
     EXPECT_EQ(CheckQuadMesh(*mesh), "");
 }
 
+// --- Splits of a long front edge ------------------------------------------------
+
+// A quad (0, 1, 2, 3) under the 20 mm front edge L = 2-3, the 9 mm front
+// edge S = 3-4 beside it at c = 3, the triangle (3, 2, 4) between them.
+std::unique_ptr<MeshQuad> LongEdgeBesideAShortOne(uint32_t& L, uint32_t& S)
+{
+    auto mesh = RemeshHandMesh({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {8, 14}, {20, 30}},
+                               {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}, {2, 5, 4}}, {0, 1, 1, 2, 2, 5, 5, 4, 4, 3, 3, 0});
+    const uint32_t quad[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3), mesh->FindEdge(3, 0)};
+    EXPECT_NE(mesh->FormQuad(quad), NoIndex);
+    L = mesh->FindEdge(2, 3);
+    S = mesh->FindEdge(3, 4);
+    const uint32_t rest[2] = {mesh->FindEdge(4, 5), mesh->FindEdge(5, 2)};
+    for (uint32_t e : {S, rest[0], rest[1]}) mesh->SetFrontLevel(e, 0);
+    mesh->SetFrontLevel(L, 1);
+    for (uint32_t e : {L, S, rest[0], rest[1]}) mesh->UpdateFrontState(e);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    return mesh;
+}
+
+TEST(QuadRemeshSplits, TheLongEdgeIsCutAndTheCornerFilled)
+{
+    for (const bool transition : {false, true}) {
+        SCOPED_TRACE(transition ? "with the quad behind" : "for a seam");
+        uint32_t L = NoIndex, S = NoIndex;
+        auto mesh = LongEdgeBesideAShortOne(L, S);
+        const uint32_t v = uint32_t(mesh->vertices.size()), e = uint32_t(mesh->edges.size()),
+                       f = uint32_t(mesh->faces.size());
+        ASSERT_TRUE(transition ? mesh->SplitForTransition(L, S) : mesh->SplitForSeam(L, S));
+        const uint32_t added = transition ? 2 : 1;
+        EXPECT_EQ(mesh->vertices.size(), v + added);
+        EXPECT_EQ(mesh->edges.size(), e + 2 * added);
+        EXPECT_EQ(mesh->faces.size(), f + added);
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+        EXPECT_FALSE(mesh->IsFrontEdge(S));
+        // Only the first new edge, from B to L's middle, is on the front, at S's level.
+        const uint32_t first = e;
+        EXPECT_TRUE(mesh->IsFrontEdge(first));
+        EXPECT_EQ(mesh->edges[first].level, 0u);
+        EXPECT_EQ(mesh->OtherEnd(first, 4), v);
+        for (uint32_t x = first + 1; x < mesh->edges.size(); ++x) EXPECT_FALSE(mesh->IsFrontEdge(x)) << x;
+        // L now runs from its middle to A, at its own level.
+        EXPECT_EQ(mesh->OtherEnd(L, 2), v);
+        EXPECT_EQ(mesh->edges[L].level, 1u);
+        EXPECT_FLOAT_EQ(mesh->vertices[v].position[0], 10.0f);
+        EXPECT_FLOAT_EQ(mesh->vertices[v].position[1], 10.0f);
+        uint32_t quads = 0;
+        for (const QuadFace& face : mesh->faces) quads += face.IsQuad();
+        EXPECT_EQ(quads, 1 + added);
+    }
+}
+
 // --- Small loops ---------------------------------------------------------------
 
 TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
