@@ -312,6 +312,42 @@ TEST(QuadRemeshCleanUp, ADoubletGoesAndCompactionLeavesDenseIndices)
     }
 }
 
+TEST(QuadRemeshCleanUp, AValenceThreePairBecomesTwoQuads)
+{
+    // Four quads round the edge a-b (0-1) in a hexagon; every far end has
+    // three edges, so the sums tie and the shorter diagonal wins, or with
+    // equal lengths the second spokes' (3-4).
+    struct Case {
+        float lowRightY;
+        uint32_t joined[2];
+    };
+    for (const Case& c : {Case{-12, {3, 4}}, Case{-10, {2, 5}}}) {
+        SCOPED_TRACE(c.lowRightY);
+        auto mesh = RemeshHandMesh({{-5, 0}, {5, 0}, {-8, 12}, {8, 12}, {-8, -12}, {8, c.lowRightY}, {-20, 0}, {20, 0}},
+                                   {{0, 1, 3}, {0, 3, 2}, {1, 0, 4}, {1, 4, 5}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}},
+                                   {2, 6, 6, 4, 4, 5, 5, 7, 7, 3, 3, 2});
+        const auto quad = [&](std::vector<uint32_t> corners) {
+            uint32_t sides[4];
+            for (uint32_t k = 0; k < 4; ++k) sides[k] = mesh->FindEdge(corners[k], corners[(k + 1) % 4]);
+            ASSERT_NE(mesh->FormQuad(sides), NoIndex);
+        };
+        quad({0, 1, 3, 2});
+        quad({1, 0, 4, 5});
+        quad({0, 2, 6, 4});
+        quad({1, 5, 7, 3});
+        ASSERT_EQ(CheckQuadMesh(*mesh), "");
+        const uint32_t ab = mesh->FindEdge(0, 1);
+        EXPECT_TRUE(mesh->RemoveValence3Pairs());
+        EXPECT_FALSE(mesh->vertices[0].alive);
+        EXPECT_FALSE(mesh->vertices[1].alive);
+        EXPECT_EQ(mesh->FindEdge(c.joined[0], c.joined[1]), ab) << "the edge itself joins the pair";
+        EXPECT_EQ(AliveCount(*mesh, 2), 2u);
+        for (const QuadFace& f : mesh->faces)
+            if (f.alive) EXPECT_TRUE(f.IsQuad());
+        EXPECT_EQ(CheckQuadMesh(*mesh), "");
+    }
+}
+
 TEST(QuadRemeshFront, AnEdgeThatAlwaysFailsIsDroppedAtTheBound)
 {
     // A square whose four front edges enclose a closed triangle: the loop of
