@@ -226,6 +226,45 @@ TEST(QuadRemeshSplits, TheLongEdgeIsCutAndTheCornerFilled)
     }
 }
 
+// --- Seams -----------------------------------------------------------------------
+
+TEST(QuadRemeshSeams, TwoEdgesAtFifteenDegreesAreSeamed)
+{
+    // a = c-A and b = c-B, 10 mm at 15 degrees, quads behind both, the
+    // triangle (c, B, A) between them and (A, B, D) beyond their chord.
+    const float half = 7.5f * float(M_PI) / 180.0f;
+    const float ax = -10.0f * std::sin(half), ay = 10.0f * std::cos(half);
+    auto mesh = RemeshHandMesh({{0, 0}, {ax, ay}, {-ax, ay}, {0, 14}, {8, 0}, {8, 12}, {-8, 12}, {-8, 0}},
+                               {{0, 4, 5}, {0, 5, 2}, {0, 1, 6}, {0, 6, 7}, {0, 2, 1}, {1, 2, 3}, {1, 3, 6}, {2, 5, 3}},
+                               {0, 4, 4, 5, 5, 3, 3, 6, 6, 7, 7, 0});
+    const auto edge = [&](uint32_t u, uint32_t w) { return mesh->FindEdge(u, w); };
+    const uint32_t behindB[4] = {edge(0, 4), edge(4, 5), edge(5, 2), edge(2, 0)};
+    const uint32_t behindA[4] = {edge(0, 1), edge(1, 6), edge(6, 7), edge(7, 0)};
+    ASSERT_NE(mesh->FormQuad(behindB), NoIndex);
+    ASSERT_NE(mesh->FormQuad(behindA), NoIndex);
+    const uint32_t a = edge(0, 1), b = edge(0, 2);
+    for (uint32_t e : {a, b, edge(1, 6), edge(5, 2)}) mesh->SetFrontLevel(e, 1);
+    for (uint32_t e : {edge(3, 6), edge(5, 3)}) mesh->SetFrontLevel(e, 0);
+    for (uint32_t e : {a, b, edge(1, 6), edge(5, 2), edge(3, 6), edge(5, 3)}) mesh->UpdateFrontState(e);
+    ASSERT_EQ(CheckQuadMesh(*mesh), "");
+    uint32_t neighbour = NoIndex;
+    ASSERT_TRUE(mesh->FindSeamNeighbour(a, neighbour));
+    EXPECT_EQ(neighbour, b);
+
+    const uint32_t faces = AliveCount(*mesh, 2);
+    ASSERT_TRUE(mesh->SeamFrontEdges(a, b));
+    EXPECT_EQ(AliveCount(*mesh, 2), faces - 2);
+    EXPECT_FALSE(mesh->vertices[2].alive);
+    EXPECT_TRUE(mesh->vertices[1].alive);
+    EXPECT_FALSE(mesh->edges[b].alive);
+    EXPECT_FALSE(mesh->IsFrontEdge(a));
+    EXPECT_TRUE(mesh->IsBetweenQuads(a));
+    // A lies between the two ends it replaced.
+    EXPECT_NEAR(mesh->vertices[1].position[1], ay, 1.0f);
+    EXPECT_LT(std::fabs(mesh->vertices[1].position[0]), std::fabs(ax) + 1e-4f);
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
 // --- Small loops ---------------------------------------------------------------
 
 TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
