@@ -209,8 +209,9 @@ void BM_QuadRemesh(benchmark::State& state)
     int64_t runs = 0;
     for (auto _ : state) {
         allocations += VstBench::CountAllocations([&] {
-            BuildQuadDominantMesh(result, uint32_t(out.numberofpoints), out.pointlist, uint32_t(out.numberoftriangles),
-                                  out.trianglelist, uint32_t(in.numberofsegments), in.segmentlist);
+            BuildQuadDominantMesh(result, uint32_t(out.numberofpoints), out.pointlist,
+                                  uint32_t(out.numberoftriangles), out.trianglelist,
+                                  uint32_t(in.numberofsegments), in.segmentlist);
         });
         ++runs;
         benchmark::DoNotOptimize(result.quads.data());
@@ -225,7 +226,8 @@ void BM_QuadRemesh(benchmark::State& state)
             const Vector2 p = result.positions[c[(k + n - 1) % n]], o = result.positions[c[k]],
                           q = result.positions[c[(k + 1) % n]];
             const double ux = p.x - o.x, uy = p.y - o.y, wx = q.x - o.x, wy = q.y - o.y;
-            smallest = std::min(smallest, std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy));
+            smallest =
+                std::min(smallest, std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy));
         }
     }
     state.counters["triangles in"] = out.numberoftriangles;
@@ -280,7 +282,8 @@ void BM_GarmentMeshes(benchmark::State& state)
     std::vector<SegmentSetList> sets(10);
     for (int k = 0; k < 10; ++k) {
         const float w = 200.0f + 20.0f * float(k), h = 300.0f + 10.0f * float(k);
-        owned.push_back(std::make_unique<Pattern>(std::vector<Vector2>{{0, 0}, {w, 0}, {w, h}, {0, h}}));
+        owned.push_back(
+            std::make_unique<Pattern>(std::vector<Vector2>{{0, 0}, {w, 0}, {w, h}, {0, h}}));
         Pattern* p = owned.back().get();
         p->SetFabric(fabric);
         p->particleDistance = 10.0f;
@@ -298,7 +301,8 @@ void BM_GarmentMeshes(benchmark::State& state)
     uint32_t faces = 0;
     for (const auto& p : owned) faces += p->quadCount ? p->quadCount : p->Mesh2D::triangleCount;
     state.counters["faces"] = faces;
-    state.counters["checks"] = runs ? double(gFailedChecks.load() - checksBefore) / double(runs) : 0.0;
+    state.counters["checks"] =
+        runs ? double(gFailedChecks.load() - checksBefore) / double(runs) : 0.0;
     list.Clear(false);
     owned.clear();
     gLibrary.ClearAll();
@@ -309,7 +313,12 @@ void BM_GarmentMeshes(benchmark::State& state)
 BENCHMARK(BM_MeshLayer)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshRaw)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadRemesh)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildMesh)->Args({20, 0})->Args({5, 0})->Args({20, 1})->Args({5, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMesh)
+    ->Args({20, 0})
+    ->Args({5, 0})
+    ->Args({20, 1})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarmentMeshes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemeshKeepingDrape)->Unit(benchmark::kMillisecond);
 

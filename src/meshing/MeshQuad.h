@@ -220,7 +220,8 @@ public:
     // ends: the edge's; farEnds: the far ends of a's first, b's first, a's
     // second and b's second spokes; choice 0 joins the first pair.
     bool ReplaceValence3Pair(uint32_t edge, const uint32_t ends[2], const uint32_t farEnds[4],
-                             const uint32_t spokes[4], uint32_t choice, const uint32_t thirdFaces[2]);
+                             const uint32_t spokes[4], uint32_t choice,
+                             const uint32_t thirdFaces[2]);
     bool CollapseQuads();
     bool TryCollapseQuad(uint32_t face, uint32_t corner);
     // Dead elements dropped, the rest renumbered in their relative order.

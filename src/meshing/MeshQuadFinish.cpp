@@ -54,7 +54,8 @@ void MeshQuad::PrepareFront()
         for (uint32_t f : edges[e].face) {
             if (f == NoIndex) continue;
             const QuadFace& face = GetFace(f);
-            for (uint32_t k = 0; k < face.CornerCount(); ++k) longest = std::max(longest, EdgeLength(face.edge[k]));
+            for (uint32_t k = 0; k < face.CornerCount(); ++k)
+                longest = std::max(longest, EdgeLength(face.edge[k]));
         }
         if (!(length <= 0.5f * L && 2.0f * length <= longest)) continue;
         edges[e].boundary = true;
@@ -103,8 +104,8 @@ void MeshQuad::PrepareFront()
                 if (edges[s].heapPos == NoIndex) PushFront(s);
             }
         }
-        const uint32_t corners[4] = {faces[quad].vertex[0], faces[quad].vertex[1], faces[quad].vertex[2],
-                                     faces[quad].vertex[3]};
+        const uint32_t corners[4] = {faces[quad].vertex[0], faces[quad].vertex[1],
+                                     faces[quad].vertex[2], faces[quad].vertex[3]};
         classifyAround(corners, 4);
     }
 }
@@ -116,7 +117,9 @@ bool MeshQuad::RemoveDoublets()
     bool any = false;
     for (uint32_t c = 0; c < vertices.size(); ++c) {
         const QuadVertex& vertex = vertices[c];
-        if (!vertex.alive || IsBoundaryVertex(c) || vertex.edges.size() != 2 || vertex.faces.size() < 2) continue;
+        if (!vertex.alive || IsBoundaryVertex(c) || vertex.edges.size() != 2 ||
+            vertex.faces.size() < 2)
+            continue;
         const uint32_t g0 = vertex.GetFace(0), g1 = vertex.GetFace(1);
         if (!GetFace(g0).IsQuad() || !GetFace(g1).IsQuad()) continue;
         const uint32_t b = FinishSlotOf(faces[g0].vertex, c), h = FinishSlotOf(faces[g1].vertex, c);
@@ -177,7 +180,9 @@ bool MeshQuad::RemoveValence3Pairs()
             if (spokes[i] == NoIndex) break;
             spokes[2 + i] = OtherSideAtVertex(ends[i], spokes[i]);
         }
-        if (spokes[0] == NoIndex || spokes[1] == NoIndex || spokes[2] == NoIndex || spokes[3] == NoIndex) continue;
+        if (spokes[0] == NoIndex || spokes[1] == NoIndex || spokes[2] == NoIndex ||
+            spokes[3] == NoIndex)
+            continue;
         for (uint32_t i = 0; i < 4; ++i) farEnds[i] = OtherEnd(spokes[i], ends[i % 2]);
         double sum[2], distance[2];
         for (uint32_t p = 0; p < 2; ++p) {
@@ -187,7 +192,8 @@ bool MeshQuad::RemoveValence3Pairs()
             const float* pw = vertices[w].position;
             distance[p] = std::hypot(double(pu[0]) - pw[0], double(pu[1]) - pw[1]);
         }
-        const uint32_t choice = sum[0] < sum[1] || (sum[0] == sum[1] && distance[0] < distance[1]) ? 0 : 1;
+        const uint32_t choice =
+            sum[0] < sum[1] || (sum[0] == sum[1] && distance[0] < distance[1]) ? 0 : 1;
         // A diagonal that exists already, or a hexagon folded onto itself.
         if (FindEdge(farEnds[2 * choice], farEnds[2 * choice + 1]) != NoIndex) continue;
         if (ReplaceValence3Pair(e, ends, farEnds, spokes, choice, third)) any = true;
@@ -196,7 +202,8 @@ bool MeshQuad::RemoveValence3Pairs()
 }
 
 bool MeshQuad::ReplaceValence3Pair(uint32_t e, const uint32_t ends[2], const uint32_t farEnds[4],
-                                   const uint32_t spokes[4], uint32_t choice, const uint32_t third[2])
+                                   const uint32_t spokes[4], uint32_t choice,
+                                   const uint32_t third[2])
 {
     const uint32_t a = ends[0], b = ends[1];
     const uint32_t f0 = FaceOutOfVertex(a, e), f1 = FaceOutOfVertex(b, e);
@@ -218,7 +225,8 @@ bool MeshQuad::ReplaceValence3Pair(uint32_t e, const uint32_t ends[2], const uin
         if (side[i] == NoIndex) return false;
     }
     // side[5] lies on f0, side[2] on f1: the two faces that die.
-    if (FinishSlotOf(faces[f0].edge, side[5]) == NoIndex || FinishSlotOf(faces[f1].edge, side[2]) == NoIndex)
+    if (FinishSlotOf(faces[f0].edge, side[5]) == NoIndex ||
+        FinishSlotOf(faces[f1].edge, side[2]) == NoIndex)
         return false;
     for (uint32_t v : H) {
         QuadVertex& vertex = vertices[v];
@@ -247,7 +255,8 @@ bool MeshQuad::ReplaceValence3Pair(uint32_t e, const uint32_t ends[2], const uin
     diagonal.face[1] = std::max(ta, tb);
     vertices[H[start % 6]].AddEdge(e);
     vertices[H[(start + 3) % 6]].AddEdge(e);
-    for (uint32_t k = 0; k < 4; ++k) vertices[qa.vertex[k]].AddFace(ta), vertices[qb.vertex[k]].AddFace(tb);
+    for (uint32_t k = 0; k < 4; ++k)
+        vertices[qa.vertex[k]].AddFace(ta), vertices[qb.vertex[k]].AddFace(tb);
     faces[f0].alive = faces[f1].alive = false;
     vertices[a].alive = vertices[b].alive = false;
     for (uint32_t i = 0; i < 4; ++i) {
@@ -263,7 +272,8 @@ bool MeshQuad::CollapseQuads()
     for (uint32_t f = 0; f < faces.size(); ++f) {
         if (!faces[f].IsQuad()) continue;
         uint32_t v[4];
-        for (uint32_t k = 0; k < 4; ++k) v[k] = uint32_t(GetVertex(faces[f].vertex[k]).edges.size());
+        for (uint32_t k = 0; k < 4; ++k)
+            v[k] = uint32_t(GetVertex(faces[f].vertex[k]).edges.size());
         for (uint32_t l = 0; l < 4; ++l) {
             if (v[l] != 3) continue;
             const uint32_t opposite = v[(l + 2) % 4], left = v[(l + 1) % 4], right = v[(l + 3) % 4];
@@ -282,7 +292,8 @@ bool MeshQuad::TryCollapseQuad(uint32_t f, uint32_t l)
 {
     QUAD_CHECK(l <= 3 && GetFace(f).IsQuad());
     const QuadFace quad = faces[f];
-    const bool boundaryL = IsBoundaryVertex(quad.vertex[l]), boundaryO = IsBoundaryVertex(quad.vertex[(l + 2) % 4]);
+    const bool boundaryL = IsBoundaryVertex(quad.vertex[l]),
+               boundaryO = IsBoundaryVertex(quad.vertex[(l + 2) % 4]);
     if (boundaryL && boundaryO) return false;
     const uint32_t d = !boundaryL && boundaryO ? (l + 2) % 4 : l;
     const uint32_t kept = quad.vertex[d], removed = quad.vertex[(d + 2) % 4];
@@ -366,7 +377,8 @@ void MeshQuad::Compact()
         for (uint32_t x : scratch_) set.insert(x);
     };
     const auto keepAlive = [](auto& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& x) { return !x.alive; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& x) { return !x.alive; }),
+                   list.end());
     };
 
     number(vertices);
@@ -375,14 +387,16 @@ void MeshQuad::Compact()
             for (uint32_t& v : edge.vertex) v = renumbered(v);
     for (QuadFace& face : faces)
         if (face.alive)
-            for (uint32_t k = 0; k < face.CornerCount(); ++k) face.vertex[k] = renumbered(face.vertex[k]);
+            for (uint32_t k = 0; k < face.CornerCount(); ++k)
+                face.vertex[k] = renumbered(face.vertex[k]);
     keepAlive(vertices);
 
     number(edges);
     for (QuadVertex& vertex : vertices) remapSet(vertex.edges);
     for (QuadFace& face : faces)
         if (face.alive)
-            for (uint32_t k = 0; k < face.CornerCount(); ++k) face.edge[k] = renumbered(face.edge[k]);
+            for (uint32_t k = 0; k < face.CornerCount(); ++k)
+                face.edge[k] = renumbered(face.edge[k]);
     keepAlive(edges);
 
     number(faces);
@@ -401,11 +415,13 @@ std::atomic<QuadRemeshProbe> gQuadRemeshProbe{nullptr};
 
 void SetQuadRemeshProbe(QuadRemeshProbe probe) { gQuadRemeshProbe.store(probe); }
 
-void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* points, uint32_t triangleCount,
-                           const int* corners, uint32_t segmentCount, const int* segments)
+void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* points,
+                           uint32_t triangleCount, const int* corners, uint32_t segmentCount,
+                           const int* segments)
 {
     QuadDominantResult result;
-    BuildQuadDominantMesh(result, pointCount, points, triangleCount, corners, segmentCount, segments);
+    BuildQuadDominantMesh(result, pointCount, points, triangleCount, corners, segmentCount,
+                          segments);
     mesh.vertexCount = uint32_t(result.positions.size());
     mesh.positions.swap(result.positions);
     mesh.triangleCount = result.triangleCount;
@@ -416,14 +432,16 @@ void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* poin
 }
 
 void BuildQuadDominantMesh(QuadDominantResult& mesh, uint32_t pointCount, const double* points,
-                           uint32_t triangleCount, const int* corners, uint32_t segmentCount, const int* segments)
+                           uint32_t triangleCount, const int* corners, uint32_t segmentCount,
+                           const int* segments)
 {
     if (const QuadRemeshProbe probe = gQuadRemeshProbe.load()) probe(pointCount);
     MeshQuad quad;
     quad.vertices.reserve(size_t(pointCount) + pointCount / 2 + 16);
     quad.faces.reserve(size_t(triangleCount) * 2 + 16);
     quad.edges.reserve(size_t(triangleCount) * 3 + 16);
-    for (uint32_t i = 0; i < pointCount; ++i) quad.AddVertex(float(points[2 * i]), float(points[2 * i + 1]));
+    for (uint32_t i = 0; i < pointCount; ++i)
+        quad.AddVertex(float(points[2 * i]), float(points[2 * i + 1]));
     for (uint32_t t = 0; t < triangleCount; ++t) {
         const int* c = corners + 3 * size_t(t);
         QUAD_CHECK(c[0] >= 0 && c[1] >= 0 && c[2] >= 0);
@@ -469,7 +487,8 @@ void BuildQuadDominantMesh(QuadDominantResult& mesh, uint32_t pointCount, const 
         const float B = quad.CornerAngle(f, 1) + quad.CornerAngle(f, 3);
         const uint32_t s = B > A ? 1 : 0;
         const uint32_t* c = face.vertex;
-        triangles.insert(triangles.end(), {c[s], c[s + 1], c[(s + 2) % 4], c[(s + 2) % 4], c[(s + 3) % 4], c[s]});
+        triangles.insert(triangles.end(),
+                         {c[s], c[s + 1], c[(s + 2) % 4], c[(s + 2) % 4], c[(s + 3) % 4], c[s]});
     }
     // A straight or reflex corner goes where the list's diagonal passes through it.
     for (uint32_t f = 0; f < faceCount; ++f) {
@@ -485,7 +504,9 @@ void BuildQuadDominantMesh(QuadDominantResult& mesh, uint32_t pointCount, const 
     std::vector<uint32_t> quads(size_t(faceCount) * 4);
     for (uint32_t f = 0; f < faceCount; ++f) {
         const QuadFace& face = quad.faces[f];
-        for (uint32_t k = 0; k < 4; ++k) quads[4 * size_t(f) + k] = k == 3 && face.IsTriangle() ? face.vertex[2] : face.vertex[k];
+        for (uint32_t k = 0; k < 4; ++k)
+            quads[4 * size_t(f) + k] =
+                k == 3 && face.IsTriangle() ? face.vertex[2] : face.vertex[k];
     }
 
     mesh.positions.swap(positions);

@@ -159,7 +159,8 @@ uint32_t MeshQuad::SplitEdge(uint32_t a, uint32_t b, const float p[2])
     newEdge(Y, M, G0, G1);
     newEdge(C0, M, F0, G0);
     newEdge(C1, M, F1, G1);
-    const auto newFace = [this](std::initializer_list<uint32_t> corners, std::initializer_list<uint32_t> sides) {
+    const auto newFace = [this](std::initializer_list<uint32_t> corners,
+                                std::initializer_list<uint32_t> sides) {
         faces.emplace_back();
         std::copy(corners.begin(), corners.end(), faces.back().vertex);
         std::copy(sides.begin(), sides.end(), faces.back().edge);
@@ -232,8 +233,8 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
             for (uint32_t x : vertices[Q].edges) {
                 if (x == e || IsBetweenQuads(x)) continue;
                 const uint32_t S = OtherEnd(x, Q);
-                if (IsFrontVertex(S) && FrontChainLength(Q, S, e, false) == 3 && loopCount() != NoIndex &&
-                    loopCount() % 2 == 0) {
+                if (IsFrontVertex(S) && FrontChainLength(Q, S, e, false) == 3 &&
+                    loopCount() != NoIndex && loopCount() % 2 == 0) {
                     q[slot] = x;
                     chord = true;
                     break;
@@ -306,16 +307,19 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         }
     }
 
-    const auto acceptable = [&](uint32_t s) { return IsFrontEdge(s) || double(EdgeLength(s)) <= 1.2 * L; };
-    if (SharedVertex(q[1], q[3]) == NoIndex && keepsEven(q[1]) && keepsEven(q[3]) && acceptable(q[1]) &&
-        acceptable(q[3]))
+    const auto acceptable = [&](uint32_t s) {
+        return IsFrontEdge(s) || double(EdgeLength(s)) <= 1.2 * L;
+    };
+    if (SharedVertex(q[1], q[3]) == NoIndex && keepsEven(q[1]) && keepsEven(q[3]) &&
+        acceptable(q[1]) && acceptable(q[3]))
         return;
     const int32_t state = edges[e].state;
     if (state == 3) {
         q[1] = q[3] = NoIndex;
         return;
     }
-    const uint32_t slot = state == 1 || (state == 0 && EdgeLength(q[3]) >= EdgeLength(q[1])) ? 3 : 1;
+    const uint32_t slot =
+        state == 1 || (state == 0 && EdgeLength(q[3]) >= EdgeLength(q[1])) ? 3 : 1;
     const uint32_t s = q[slot];
     const float* p0 = GetVertex(edges[s].vertex[0]).position;
     const float* p1 = GetVertex(edges[s].vertex[1]).position;
@@ -363,7 +367,8 @@ bool MeshQuad::CloseSmallLoop(uint32_t e)
         const uint32_t t = OpenTriangle(k[i]);
         const QuadEdge& edge = edges[k[i]];
         o[i] = NoIndex;
-        if (t != NoIndex && (edge.face[0] == t || edge.face[1] == t)) o[i] = edge.face[0] == t ? edge.face[1] : edge.face[0];
+        if (t != NoIndex && (edge.face[0] == t || edge.face[1] == t))
+            o[i] = edge.face[0] == t ? edge.face[1] : edge.face[0];
     }
     // The four are the sides of one face seen from outside.
     if (o[0] != NoIndex && o[0] == o[1] && o[1] == o[2] && o[2] == o[3]) return false;
@@ -450,12 +455,14 @@ uint32_t FrontFaceOfKind(const MeshQuad& mesh, uint32_t e, bool quad)
 bool MeshQuad::SplitForSeam(uint32_t longEdge, uint32_t shortEdge)
 {
     if (CloseCornerTriangle(longEdge, shortEdge) == NoIndex) return false;
-    const uint32_t Q = GetFace(edges[longEdge].face[0]).IsTriangle() ? edges[longEdge].face[1] : edges[longEdge].face[0];
+    const uint32_t Q = GetFace(edges[longEdge].face[0]).IsTriangle() ? edges[longEdge].face[1]
+                                                                     : edges[longEdge].face[0];
     QUAD_CHECK(Q != NoIndex && GetFace(Q).IsQuad());
     const uint32_t c = SharedVertex(longEdge, shortEdge);
     const uint32_t d = FrontSlotOf(faces[Q].vertex, c);
     QUAD_CHECK(d < 4);
-    const uint32_t X = FaceOutOfVertex(c, longEdge) == Q ? faces[Q].vertex[(d + 3) % 4] : faces[Q].vertex[(d + 1) % 4];
+    const uint32_t X = FaceOutOfVertex(c, longEdge) == Q ? faces[Q].vertex[(d + 3) % 4]
+                                                         : faces[Q].vertex[(d + 1) % 4];
     if (CornerAngle(Q, d) >= kFrontStraight) return false;
     SplitLongFrontEdge(longEdge, shortEdge, X);
     return true;
@@ -521,12 +528,15 @@ void MeshQuad::SplitLongFrontEdge(uint32_t L, uint32_t S, uint32_t X)
 bool MeshQuad::SplitForTransition(uint32_t longEdge, uint32_t shortEdge)
 {
     if (CloseCornerTriangle(longEdge, shortEdge) == NoIndex) return false;
-    const uint32_t Q = GetFace(edges[longEdge].face[0]).IsTriangle() ? edges[longEdge].face[1] : edges[longEdge].face[0];
+    const uint32_t Q = GetFace(edges[longEdge].face[0]).IsTriangle() ? edges[longEdge].face[1]
+                                                                     : edges[longEdge].face[0];
     QUAD_CHECK(Q != NoIndex && GetFace(Q).IsQuad());
     const uint32_t c = SharedVertex(longEdge, shortEdge);
     const uint32_t d = FrontSlotOf(faces[Q].vertex, c);
     QUAD_CHECK(d < 4);
-    if (CornerAngle(Q, (d + 1) % 4) >= kFrontStraight || CornerAngle(Q, (d + 3) % 4) >= kFrontStraight) return false;
+    if (CornerAngle(Q, (d + 1) % 4) >= kFrontStraight ||
+        CornerAngle(Q, (d + 3) % 4) >= kFrontStraight)
+        return false;
     SplitLongFrontEdgeAndQuad(longEdge, shortEdge);
     return true;
 }
@@ -570,7 +580,8 @@ void MeshQuad::SplitLongFrontEdgeAndQuad(uint32_t L, uint32_t S)
     FrontRepointEnd(edges[L], c, M1);
     edges[U].ReplaceFace(Q, F1);
     QUAD_CHECK(faces[T].ReplaceVertex(c, M1) && faces[T].ReplaceEdge(S, E0));
-    QUAD_CHECK(faces[Q].ReplaceVertex(A, M2) && faces[Q].ReplaceEdge(L, E2) && faces[Q].ReplaceEdge(U, E3));
+    QUAD_CHECK(faces[Q].ReplaceVertex(A, M2) && faces[Q].ReplaceEdge(L, E2) &&
+               faces[Q].ReplaceEdge(U, E3));
 
     vertices.push_back(std::move(m1));
     vertices.push_back(std::move(m2));
@@ -585,7 +596,8 @@ void MeshQuad::SplitLongFrontEdgeAndQuad(uint32_t L, uint32_t S)
     newEdge(M1, M2, F0, F1, NoIndex);
     newEdge(c, M2, Q, F0, NoIndex);
     newEdge(W, M2, Q, F1, NoIndex);
-    const auto newQuad = [this](std::initializer_list<uint32_t> corners, std::initializer_list<uint32_t> sides) {
+    const auto newQuad = [this](std::initializer_list<uint32_t> corners,
+                                std::initializer_list<uint32_t> sides) {
         faces.emplace_back();
         std::copy(corners.begin(), corners.end(), faces.back().vertex);
         std::copy(sides.begin(), sides.end(), faces.back().edge);
@@ -736,7 +748,8 @@ void MeshQuad::MoveVertex(uint32_t from, uint32_t to)
 void MeshQuad::PostponeOrDrop(uint32_t e)
 {
     QUAD_CHECK(e < edges.size());
-    if (postponed_.size() < edges.size()) postponed_.resize(edges.size() + edges.size() / 2 + 16, 0);
+    if (postponed_.size() < edges.size())
+        postponed_.resize(edges.size() + edges.size() / 2 + 16, 0);
     if (!IsFrontEdge(e)) return;
     // Dropped as an edge postponed up to NoIndex is, long before it gets there.
     if (++postponed_[e] >= kPostponeBound) {

@@ -31,7 +31,8 @@ using QuadRemeshProbe = void (*)(uint32_t pointCount);
 void SetQuadRemeshProbe(QuadRemeshProbe probe);
 
 void BuildQuadDominantMesh(QuadDominantResult& result, uint32_t pointCount, const double* points,
-                           uint32_t triangleCount, const int* corners, uint32_t segmentCount, const int* segments);
+                           uint32_t triangleCount, const int* corners, uint32_t segmentCount,
+                           const int* segments);
 
 // points: pointCount (x, y) pairs; corners: three counter-clockwise point
 // indices per triangle; segments: the mesher's input segments (outline,
@@ -39,7 +40,8 @@ void BuildQuadDominantMesh(QuadDominantResult& result, uint32_t pointCount, cons
 // triangulation. The points keep their indices in the result. Writes the
 // positions, triangles, quads and quad sides of mesh; its quadMode and
 // texture coordinates stay as they were.
-void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* points, uint32_t triangleCount,
-                           const int* corners, uint32_t segmentCount, const int* segments);
+void BuildQuadDominantMesh(Mesh2D& mesh, uint32_t pointCount, const double* points,
+                           uint32_t triangleCount, const int* corners, uint32_t segmentCount,
+                           const int* segments);
 
 } // namespace Sartorine

@@ -61,9 +61,10 @@ TEST(QuadRemeshSplit, SplitEdgeMakesFourTrianglesAndAnswersByTheGivenVertex)
     const Case cases[] = {{2, "C-M"}, {3, "D-M"}, {0, "A-M"}, {1, "B-M"}, {7, "none"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
-        auto mesh = RemeshHandMesh({{0, 0}, {10, 0}, {5, 8}, {5, -8}, {-5, 0}, {15, 0}, {5, 20}, {5, -20}},
-                                   {{0, 1, 2}, {1, 0, 3}, {4, 0, 2}, {0, 4, 3}, {1, 5, 2}, {5, 1, 3}},
-                                   {4, 3, 3, 5, 5, 2, 2, 4});
+        auto mesh =
+            RemeshHandMesh({{0, 0}, {10, 0}, {5, 8}, {5, -8}, {-5, 0}, {15, 0}, {5, 20}, {5, -20}},
+                           {{0, 1, 2}, {1, 0, 3}, {4, 0, 2}, {0, 4, 3}, {1, 5, 2}, {5, 1, 3}},
+                           {4, 3, 3, 5, 5, 2, 2, 4});
         const uint32_t ab = mesh->FindEdge(0, 1);
         ASSERT_NE(ab, NoIndex);
         const uint32_t v = uint32_t(mesh->vertices.size()), e = uint32_t(mesh->edges.size()),
@@ -81,8 +82,9 @@ TEST(QuadRemeshSplit, SplitEdgeMakesFourTrianglesAndAnswersByTheGivenVertex)
         EXPECT_EQ(mesh->OtherEnd(got, M), expectedEnd);
     }
     // A vertex that is no corner round the edge gets no edge; the split is made.
-    auto mesh = RemeshHandMesh({{0, 0}, {10, 0}, {5, 8}, {5, -8}, {-5, 0}}, {{0, 1, 2}, {1, 0, 3}, {4, 0, 2}, {0, 4, 3}},
-                               {4, 3, 3, 1, 1, 2, 2, 4});
+    auto mesh =
+        RemeshHandMesh({{0, 0}, {10, 0}, {5, 8}, {5, -8}, {-5, 0}},
+                       {{0, 1, 2}, {1, 0, 3}, {4, 0, 2}, {0, 4, 3}}, {4, 3, 3, 1, 1, 2, 2, 4});
     const float mid[2] = {5, 0};
     EXPECT_EQ(mesh->SplitEdge(4, mesh->FindEdge(0, 1), mid), NoIndex);
     EXPECT_EQ(mesh->vertices.size(), 6u);
@@ -112,23 +114,44 @@ TEST(QuadRemeshSides, SideEdgesTopAndTheFrontAfterTheQuad)
          {{0, 0}, {10, 0}, {10, 10}, {10, 20}, {0, 20}, {0, 10}},
          {{0, 1, 2}, {0, 2, 5}, {5, 2, 3}, {5, 3, 4}},
          {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0},
-         {0, 1}, 3, {1, 2}, {5, 0}, {2, 5}, true, true, true},
+         {0, 1},
+         3,
+         {1, 2},
+         {5, 0},
+         {2, 5},
+         true,
+         true,
+         true},
         {"a corner and an inner edge along the normal",
          {{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 10}, {20, 10}, {0, 20}, {10, 20}, {20, 20}},
          {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 7}, {3, 7, 6}, {4, 5, 8}, {4, 8, 7}},
          {0, 1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0},
-         {0, 1}, 2, {1, 4}, {0, 3}, {3, 4}, true, false, true},
+         {0, 1},
+         2,
+         {1, 4},
+         {0, 3},
+         {3, 4},
+         true,
+         false,
+         true},
         {"a loop of three: the neighbours meet, no sides",
          {{0, 0}, {10, 0}, {5, 9}, {5, 3}},
          {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}},
          {0, 1, 1, 2, 2, 0},
-         {0, 1}, 3, {-1, -1}, {-1, -1}, {-1, -1}, false, false, false},
+         {0, 1},
+         3,
+         {-1, -1},
+         {-1, -1},
+         {-1, -1},
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto mesh = RemeshHandMesh(c.points, c.triangles, c.segments);
         mesh->InitFront();
-        const auto edge = [&](const int (&ends)[2]) {
+        const auto edge = [&](const int(&ends)[2]) {
             return ends[0] < 0 ? NoIndex : mesh->FindEdge(uint32_t(ends[0]), uint32_t(ends[1]));
         };
         QuadSides q;
@@ -160,7 +183,8 @@ TEST(QuadRemeshSides, ANarrowNeckBecomesABoundaryChord)
 {
     // Two halves joined by a 4 mm neck, the outline's sides about 21 mm.
     auto mesh = RemeshHandMesh({{-20, -10}, {0, -2}, {20, -10}, {20, 10}, {0, 2}, {-20, 10}},
-                               {{0, 1, 4}, {0, 4, 5}, {1, 2, 3}, {1, 3, 4}}, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0});
+                               {{0, 1, 4}, {0, 4, 5}, {1, 2, 3}, {1, 3, 4}},
+                               {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0});
     mesh->InitFront();
     const uint32_t neck = mesh->FindEdge(1, 4);
     ASSERT_FALSE(mesh->edges[neck].boundary);
@@ -170,7 +194,8 @@ TEST(QuadRemeshSides, ANarrowNeckBecomesABoundaryChord)
     EXPECT_NE(mesh->edges[neck].heapPos, NoIndex);
     // The other inner edges stay as they were.
     for (uint32_t e = 0; e < mesh->edges.size(); ++e)
-        if (e != neck && mesh->edges[e].face[1] != NoIndex) EXPECT_FALSE(mesh->edges[e].boundary) << e;
+        if (e != neck && mesh->edges[e].face[1] != NoIndex)
+            EXPECT_FALSE(mesh->edges[e].boundary) << e;
     EXPECT_EQ(CheckQuadMesh(*mesh), "");
 }
 
@@ -181,8 +206,10 @@ TEST(QuadRemeshSides, ANarrowNeckBecomesABoundaryChord)
 std::unique_ptr<MeshQuad> LongEdgeBesideAShortOne(uint32_t& L, uint32_t& S)
 {
     auto mesh = RemeshHandMesh({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {8, 14}, {20, 30}},
-                               {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}, {2, 5, 4}}, {0, 1, 1, 2, 2, 5, 5, 4, 4, 3, 3, 0});
-    const uint32_t quad[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3), mesh->FindEdge(3, 0)};
+                               {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}, {2, 5, 4}},
+                               {0, 1, 1, 2, 2, 5, 5, 4, 4, 3, 3, 0});
+    const uint32_t quad[4] = {mesh->FindEdge(0, 1), mesh->FindEdge(1, 2), mesh->FindEdge(2, 3),
+                              mesh->FindEdge(3, 0)};
     EXPECT_NE(mesh->FormQuad(quad), NoIndex);
     L = mesh->FindEdge(2, 3);
     S = mesh->FindEdge(3, 4);
@@ -214,7 +241,8 @@ TEST(QuadRemeshSplits, TheLongEdgeIsCutAndTheCornerFilled)
         EXPECT_TRUE(mesh->IsFrontEdge(first));
         EXPECT_EQ(mesh->edges[first].level, 0u);
         EXPECT_EQ(mesh->OtherEnd(first, 4), v);
-        for (uint32_t x = first + 1; x < mesh->edges.size(); ++x) EXPECT_FALSE(mesh->IsFrontEdge(x)) << x;
+        for (uint32_t x = first + 1; x < mesh->edges.size(); ++x)
+            EXPECT_FALSE(mesh->IsFrontEdge(x)) << x;
         // L now runs from its middle to A, at its own level.
         EXPECT_EQ(mesh->OtherEnd(L, 2), v);
         EXPECT_EQ(mesh->edges[L].level, 1u);
@@ -234,9 +262,10 @@ TEST(QuadRemeshSeams, TwoEdgesAtFifteenDegreesAreSeamed)
     // triangle (c, B, A) between them and (A, B, D) beyond their chord.
     const float half = 7.5f * float(M_PI) / 180.0f;
     const float ax = -10.0f * std::sin(half), ay = 10.0f * std::cos(half);
-    auto mesh = RemeshHandMesh({{0, 0}, {ax, ay}, {-ax, ay}, {0, 14}, {8, 0}, {8, 12}, {-8, 12}, {-8, 0}},
-                               {{0, 4, 5}, {0, 5, 2}, {0, 1, 6}, {0, 6, 7}, {0, 2, 1}, {1, 2, 3}, {1, 3, 6}, {2, 5, 3}},
-                               {0, 4, 4, 5, 5, 3, 3, 6, 6, 7, 7, 0});
+    auto mesh = RemeshHandMesh(
+        {{0, 0}, {ax, ay}, {-ax, ay}, {0, 14}, {8, 0}, {8, 12}, {-8, 12}, {-8, 0}},
+        {{0, 4, 5}, {0, 5, 2}, {0, 1, 6}, {0, 6, 7}, {0, 2, 1}, {1, 2, 3}, {1, 3, 6}, {2, 5, 3}},
+        {0, 4, 4, 5, 5, 3, 3, 6, 6, 7, 7, 0});
     const auto edge = [&](uint32_t u, uint32_t w) { return mesh->FindEdge(u, w); };
     const uint32_t behindB[4] = {edge(0, 4), edge(4, 5), edge(5, 2), edge(2, 0)};
     const uint32_t behindA[4] = {edge(0, 1), edge(1, 6), edge(6, 7), edge(7, 0)};
@@ -245,7 +274,8 @@ TEST(QuadRemeshSeams, TwoEdgesAtFifteenDegreesAreSeamed)
     const uint32_t a = edge(0, 1), b = edge(0, 2);
     for (uint32_t e : {a, b, edge(1, 6), edge(5, 2)}) mesh->SetFrontLevel(e, 1);
     for (uint32_t e : {edge(3, 6), edge(5, 3)}) mesh->SetFrontLevel(e, 0);
-    for (uint32_t e : {a, b, edge(1, 6), edge(5, 2), edge(3, 6), edge(5, 3)}) mesh->UpdateFrontState(e);
+    for (uint32_t e : {a, b, edge(1, 6), edge(5, 2), edge(3, 6), edge(5, 3)})
+        mesh->UpdateFrontState(e);
     ASSERT_EQ(CheckQuadMesh(*mesh), "");
     uint32_t neighbour = NoIndex;
     ASSERT_TRUE(mesh->FindSeamNeighbour(a, neighbour));
@@ -271,7 +301,8 @@ TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
 {
     {
         // A square of four front edges over two triangles: one quad.
-        auto mesh = RemeshHandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1, 2}, {0, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+        auto mesh = RemeshHandMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 1, 2}, {0, 2, 3}},
+                                   {0, 1, 1, 2, 2, 3, 3, 0});
         mesh->InitFront();
         const uint32_t e = mesh->PopFront();
         EXPECT_EQ(mesh->FrontLoopLength(e, false), 4u);
@@ -284,7 +315,8 @@ TEST(QuadRemeshLoops, LoopsOfThreeAndFourCloseAndLongerOnesDoNot)
     }
     {
         // A triangle with an inner point: one closed triangle.
-        auto mesh = RemeshHandMesh({{0, 0}, {10, 0}, {5, 9}, {5, 3}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {0, 1, 1, 2, 2, 0});
+        auto mesh = RemeshHandMesh({{0, 0}, {10, 0}, {5, 9}, {5, 3}},
+                                   {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {0, 1, 1, 2, 2, 0});
         mesh->InitFront();
         const uint32_t e = mesh->PopFront();
         EXPECT_TRUE(mesh->CloseSmallLoop(e));
@@ -317,8 +349,9 @@ TEST(QuadRemeshCleanUp, ADoubletGoesAndCompactionLeavesDenseIndices)
 {
     // Two quads of a square share the inner vertex 4 and nothing else: its
     // only edges run to 0 and 2.
-    auto mesh = RemeshHandMesh({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {11, 9}},
-                               {{0, 1, 4}, {1, 2, 4}, {0, 4, 3}, {4, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
+    auto mesh =
+        RemeshHandMesh({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {11, 9}},
+                       {{0, 1, 4}, {1, 2, 4}, {0, 4, 3}, {4, 2, 3}}, {0, 1, 1, 2, 2, 3, 3, 0});
     const auto edge = [&](uint32_t a, uint32_t b) { return mesh->FindEdge(a, b); };
     const uint32_t first[4] = {edge(0, 1), edge(1, 2), edge(2, 4), edge(4, 0)};
     const uint32_t second[4] = {edge(0, 4), edge(4, 2), edge(2, 3), edge(3, 0)};
@@ -362,12 +395,21 @@ TEST(QuadRemeshCleanUp, AValenceThreePairBecomesTwoQuads)
     };
     for (const Case& c : {Case{-12, {3, 4}}, Case{-10, {2, 5}}}) {
         SCOPED_TRACE(c.lowRightY);
-        auto mesh = RemeshHandMesh({{-5, 0}, {5, 0}, {-8, 12}, {8, 12}, {-8, -12}, {8, c.lowRightY}, {-20, 0}, {20, 0}},
-                                   {{0, 1, 3}, {0, 3, 2}, {1, 0, 4}, {1, 4, 5}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}},
-                                   {2, 6, 6, 4, 4, 5, 5, 7, 7, 3, 3, 2});
+        auto mesh = RemeshHandMesh(
+            {{-5, 0}, {5, 0}, {-8, 12}, {8, 12}, {-8, -12}, {8, c.lowRightY}, {-20, 0}, {20, 0}},
+            {{0, 1, 3},
+             {0, 3, 2},
+             {1, 0, 4},
+             {1, 4, 5},
+             {0, 2, 6},
+             {0, 6, 4},
+             {1, 5, 7},
+             {1, 7, 3}},
+            {2, 6, 6, 4, 4, 5, 5, 7, 7, 3, 3, 2});
         const auto quad = [&](std::vector<uint32_t> corners) {
             uint32_t sides[4];
-            for (uint32_t k = 0; k < 4; ++k) sides[k] = mesh->FindEdge(corners[k], corners[(k + 1) % 4]);
+            for (uint32_t k = 0; k < 4; ++k)
+                sides[k] = mesh->FindEdge(corners[k], corners[(k + 1) % 4]);
             ASSERT_NE(mesh->FormQuad(sides), NoIndex);
         };
         quad({0, 1, 3, 2});
@@ -391,9 +433,10 @@ TEST(QuadRemeshFront, AnEdgeThatAlwaysFailsIsDroppedAtTheBound)
 {
     // A square whose four front edges enclose a closed triangle: the loop of
     // four can never be formed, so every edge is postponed again and again.
-    auto mesh = RemeshHandMesh({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {10, 10}, {20, 10}, {15, 20}},
-                               {{0, 1, 4}, {1, 5, 4}, {1, 2, 5}, {2, 6, 5}, {2, 3, 6}, {3, 4, 6}, {3, 0, 4}, {4, 5, 6}},
-                               {0, 1, 1, 2, 2, 3, 3, 0});
+    auto mesh = RemeshHandMesh(
+        {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {10, 10}, {20, 10}, {15, 20}},
+        {{0, 1, 4}, {1, 5, 4}, {1, 2, 5}, {2, 6, 5}, {2, 3, 6}, {3, 4, 6}, {3, 0, 4}, {4, 5, 6}},
+        {0, 1, 1, 2, 2, 3, 3, 0});
     mesh->faces[7].closed = true;
     mesh->InitFront();
     uint32_t steps = 0;
@@ -453,7 +496,8 @@ void AddPolyline(MesherRun& run, const std::vector<RemeshPoint>& pts, bool close
     int count = 0;
     for (size_t k = 0; k < spans; ++k) {
         const RemeshPoint a = pts[k], b = pts[(k + 1) % n];
-        const int parts = std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / distance - 1e-6)));
+        const int parts =
+            std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / distance - 1e-6)));
         for (int s = 0; s < parts; ++s) {
             const double t = double(s) / parts;
             run.xy.push_back(a.x + t * (b.x - a.x));
@@ -531,7 +575,8 @@ double AngleAtCorner(const Vector2& prev, const Vector2& at, const Vector2& next
 
 // Everything a remeshed piece must be, as geometry; the quad share and the
 // smallest angle are written to the test log.
-void ExpectSoundQuadMesh(const MesherRun& run, const QuadDominantResult& r, const char* name, double distance)
+void ExpectSoundQuadMesh(const MesherRun& run, const QuadDominantResult& r, const char* name,
+                         double distance)
 {
     SCOPED_TRACE(std::string(name) + " at " + std::to_string(distance));
     const uint32_t inputPoints = uint32_t(run.in.numberofpoints);
@@ -555,15 +600,19 @@ void ExpectSoundQuadMesh(const MesherRun& run, const QuadDominantResult& r, cons
             ++directed[{c[k], c[(k + 1) % n]}];
         }
         double twice = 0.0;
-        for (uint32_t k = 0; k < n; ++k) twice += Cross(Vector2(0, 0), At(r, c[k]), At(r, c[(k + 1) % n]));
+        for (uint32_t k = 0; k < n; ++k)
+            twice += Cross(Vector2(0, 0), At(r, c[k]), At(r, c[(k + 1) % n]));
         ASSERT_GT(twice, 0.0) << "face " << f;
         area += 0.5 * twice;
         if (!triangle) {
-            ASSERT_FALSE(ProperCross(At(r, c[0]), At(r, c[1]), At(r, c[2]), At(r, c[3]))) << "face " << f;
-            ASSERT_FALSE(ProperCross(At(r, c[1]), At(r, c[2]), At(r, c[3]), At(r, c[0]))) << "face " << f;
+            ASSERT_FALSE(ProperCross(At(r, c[0]), At(r, c[1]), At(r, c[2]), At(r, c[3])))
+                << "face " << f;
+            ASSERT_FALSE(ProperCross(At(r, c[1]), At(r, c[2]), At(r, c[3]), At(r, c[0])))
+                << "face " << f;
         }
         for (uint32_t k = 0; k < n; ++k)
-            smallest = std::min(smallest, AngleAtCorner(At(r, c[(k + n - 1) % n]), At(r, c[k]), At(r, c[(k + 1) % n])));
+            smallest = std::min(smallest, AngleAtCorner(At(r, c[(k + n - 1) % n]), At(r, c[k]),
+                                                        At(r, c[(k + 1) % n])));
     }
     ASSERT_EQ(r.triangleCount, 2 * r.quadCount - triangleFaces);
     ASSERT_EQ(r.triangles.size(), size_t(r.triangleCount) * 3);
@@ -579,28 +628,40 @@ void ExpectSoundQuadMesh(const MesherRun& run, const QuadDominantResult& r, cons
         if (!directed.count({side.second, side.first}))
             single.insert({std::min(side.first, side.second), std::max(side.first, side.second)});
     }
-    const std::set<std::pair<uint32_t, uint32_t>> loops(run.loopSegments.begin(), run.loopSegments.end());
+    const std::set<std::pair<uint32_t, uint32_t>> loops(run.loopSegments.begin(),
+                                                        run.loopSegments.end());
     EXPECT_TRUE(single == loops);
     for (size_t s = 0; s < run.segments.size(); s += 2) {
         const uint32_t a = uint32_t(run.segments[s]), b = uint32_t(run.segments[s + 1]);
-        EXPECT_TRUE(directed.count({a, b}) || directed.count({b, a})) << "segment " << a << "-" << b;
+        EXPECT_TRUE(directed.count({a, b}) || directed.count({b, a}))
+            << "segment " << a << "-" << b;
     }
     EXPECT_NEAR(area, run.area, 1e-4 * run.area);
     const double share = double(quadFaces) / double(std::max(1u, r.quadCount));
     EXPECT_GE(share, 0.7);
-    std::printf("[quad mesh] %s at %.0f mm: %u faces, %.1f %% quads, smallest angle %.1f degrees\n", name, distance,
-                r.quadCount, 100.0 * share, smallest * 180.0 / M_PI);
+    std::printf("[quad mesh] %s at %.0f mm: %u faces, %.1f %% quads, smallest angle %.1f degrees\n",
+                name, distance, r.quadCount, 100.0 * share, smallest * 180.0 / M_PI);
 }
 
 const Outline kRemeshOutlines[] = {
     {"rectangle", {{{0, 0}, {200, 0}, {200, 100}, {0, 100}}}, {}},
-    {"rectangle with a hole", {{{0, 0}, {200, 0}, {200, 120}, {0, 120}}, {{70, 40}, {70, 80}, {130, 80}, {130, 40}}}, {}},
+    {"rectangle with a hole",
+     {{{0, 0}, {200, 0}, {200, 120}, {0, 120}}, {{70, 40}, {70, 80}, {130, 80}, {130, 40}}},
+     {}},
     {"strap", {{{0, 0}, {20, 0}, {20, 600}, {0, 600}}}, {}},
     {"bodice front",
      {{{0, 0}, {220, 0}, {230, 300}, {180, 420}, {150, 470}, {60, 480}, {40, 440}, {0, 450}}},
      {{{60, 10}, {80, 160}, {100, 10}}, {{120, 200}, {200, 210}}}},
     {"sleeve",
-     {{{0, 0}, {260, 0}, {300, 380}, {270, 440}, {200, 480}, {130, 490}, {60, 470}, {20, 420}, {-40, 380}}},
+     {{{0, 0},
+       {260, 0},
+       {300, 380},
+       {270, 440},
+       {200, 480},
+       {130, 490},
+       {60, 470},
+       {20, 420},
+       {-40, 380}}},
      {}},
     {"skirt panel with a pocket hole",
      {{{0, 0}, {380, 0}, {320, 600}, {60, 600}}, {{120, 300}, {120, 380}, {200, 380}, {200, 300}}},
@@ -627,8 +688,9 @@ TEST(QuadRemeshWhole, QuadsAreSplitAlongTheWiderDiagonalAndStraightCornersTurned
     MesherRun run;
     RunMesher(run, kRemeshOutlines[3], 12.0);
     QuadDominantResult r;
-    BuildQuadDominantMesh(r, uint32_t(run.out.numberofpoints), run.out.pointlist, uint32_t(run.out.numberoftriangles),
-                          run.out.trianglelist, uint32_t(run.in.numberofsegments), run.in.segmentlist);
+    BuildQuadDominantMesh(r, uint32_t(run.out.numberofpoints), run.out.pointlist,
+                          uint32_t(run.out.numberoftriangles), run.out.trianglelist,
+                          uint32_t(run.in.numberofsegments), run.in.segmentlist);
     // Every face's triangles in face order: a quad's two along the diagonal
     // through its corners of larger angle sum (ties to c0-c2).
     uint32_t t = 0;
@@ -644,7 +706,8 @@ TEST(QuadRemeshWhole, QuadsAreSplitAlongTheWiderDiagonalAndStraightCornersTurned
         const std::set<uint32_t> first(w, w + 3), second(w + 3, w + 6);
         // The shared pair of the two triangles is the diagonal used.
         std::vector<uint32_t> diagonal;
-        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(diagonal));
+        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+                              std::back_inserter(diagonal));
         ASSERT_EQ(diagonal.size(), 2u);
         double angle[4], widest = 0.0;
         for (uint32_t k = 0; k < 4; ++k) {
@@ -659,7 +722,8 @@ TEST(QuadRemeshWhole, QuadsAreSplitAlongTheWiderDiagonalAndStraightCornersTurned
         }
         const bool along02 = angle[0] + angle[2] >= angle[1] + angle[3] - 1e-5;
         const bool along13 = angle[1] + angle[3] >= angle[0] + angle[2] - 1e-5;
-        const bool used02 = std::set<uint32_t>(diagonal.begin(), diagonal.end()) == std::set<uint32_t>{c[0], c[2]};
+        const bool used02 =
+            std::set<uint32_t>(diagonal.begin(), diagonal.end()) == std::set<uint32_t>{c[0], c[2]};
         EXPECT_TRUE(used02 ? along02 : along13) << "face " << f;
     }
     EXPECT_EQ(t, r.triangleCount);
@@ -679,7 +743,8 @@ TEST(QuadRemeshWhole, WithoutSegmentsTheTrianglesAreWrittenAsFaces)
     EXPECT_EQ(mesh.triangleCount, 4u);
     EXPECT_EQ(mesh.triangles, std::vector<uint32_t>(corners, corners + 12));
     ASSERT_EQ(mesh.quadCount, 4u);
-    EXPECT_EQ(std::vector<uint32_t>(mesh.quads.begin(), mesh.quads.begin() + 4), (std::vector<uint32_t>{0, 1, 4, 4}));
+    EXPECT_EQ(std::vector<uint32_t>(mesh.quads.begin(), mesh.quads.begin() + 4),
+              (std::vector<uint32_t>{0, 1, 4, 4}));
     EXPECT_EQ(mesh.quadSides.size(), 32u);
 }
 

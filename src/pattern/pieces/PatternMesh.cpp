@@ -181,12 +181,13 @@ void PatternMeshBuild::Run()
         failure = std::current_exception();
         return;
     }
-    if (!quadMode || out.numberofpoints < in.numberofpoints || out.numberoftriangles <= 0 || !out.pointlist ||
-        !out.trianglelist)
+    if (!quadMode || out.numberofpoints < in.numberofpoints || out.numberoftriangles <= 0 ||
+        !out.pointlist || !out.trianglelist)
         return;
     try {
-        BuildQuadDominantMesh(quad, uint32_t(out.numberofpoints), out.pointlist, uint32_t(out.numberoftriangles),
-                              out.trianglelist, uint32_t(in.numberofsegments), in.segmentlist);
+        BuildQuadDominantMesh(quad, uint32_t(out.numberofpoints), out.pointlist,
+                              uint32_t(out.numberoftriangles), out.trianglelist,
+                              uint32_t(in.numberofsegments), in.segmentlist);
         quadDone = true;
     } catch (const QuadMeshError& error) {
         // Only this piece's remeshing is given up. The check wrote its
@@ -318,7 +319,8 @@ void Pattern::EndMeshBuild(PatternMeshBuild& build, bool resetArrangement)
     if (build.quadFailureFile) {
         const QuadMeshError error(build.quadFailureFile, build.quadFailureLine);
         if (!build.quadFailureReported) error.WriteReport();
-        qWarning().noquote() << QStringLiteral("Pattern \"%1\": the quad mesh could not be made (%2); the piece keeps its triangles.")
+        qWarning().noquote() << QStringLiteral("Pattern \"%1\": the quad mesh could not be made "
+                                               "(%2); the piece keeps its triangles.")
                                     .arg(GetName(), QString::fromUtf8(error.what()));
     }
     uint32_t n = uint32_t(out.numberofpoints);
@@ -336,7 +338,8 @@ void Pattern::EndMeshBuild(PatternMeshBuild& build, bool resetArrangement)
         Mesh2D::triangleCount = uint32_t(out.numberoftriangles);
         positions.resize(n);
         for (uint32_t v = 0; v < n; ++v)
-            positions[v] = Vector2(float(out.pointlist[2 * size_t(v)]), float(out.pointlist[2 * size_t(v) + 1]));
+            positions[v] = Vector2(float(out.pointlist[2 * size_t(v)]),
+                                   float(out.pointlist[2 * size_t(v) + 1]));
         triangles.assign(out.trianglelist, out.trianglelist + 3 * size_t(out.numberoftriangles));
     }
     textureCoordinates.clear();

@@ -31,7 +31,8 @@ protected:
         SetQuadRemeshProbe(nullptr);
         VstTest::Document::TearDown();
     }
-    Pattern* NewPiece(const std::vector<Vector2>& outline, float distance, bool quad, bool listed = true)
+    Pattern* NewPiece(const std::vector<Vector2>& outline, float distance, bool quad,
+                      bool listed = true)
     {
         auto* p = new Pattern(outline);
         p->SetFabric(fabric);
@@ -101,9 +102,11 @@ TEST_F(PatternQuadMesh, AQuadModePieceIsMeshedQuadDominantAndATriangleOneIsNot)
     const auto area = [](const Pattern& p) {
         double sum = 0.0;
         for (uint32_t t = 0; t < p.Mesh2D::triangleCount; ++t) {
-            const Vector2 a = p.positions[p.triangles[3 * t]], b = p.positions[p.triangles[3 * t + 1]],
+            const Vector2 a = p.positions[p.triangles[3 * t]],
+                          b = p.positions[p.triangles[3 * t + 1]],
                           c = p.positions[p.triangles[3 * t + 2]];
-            const double s = 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y));
+            const double s = 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) -
+                                    (double(c.x) - a.x) * (double(b.y) - a.y));
             EXPECT_GT(s, 0.0);
             sum += s;
         }
