@@ -748,6 +748,20 @@ TEST(QuadRemeshWhole, WithoutSegmentsTheTrianglesAreWrittenAsFaces)
     EXPECT_EQ(mesh.quadSides.size(), 32u);
 }
 
+TEST(QuadRemeshWhole, APointWithoutTrianglesStaysAVertexWithoutFaces)
+{
+    const double xy[] = {0, 0, 10, 0, 10, 10, 0, 10, 30, 30};
+    const int corners[] = {0, 1, 2, 0, 2, 3};
+    const int segments[] = {0, 1, 1, 2, 2, 3, 3, 0};
+    QuadDominantResult r;
+    BuildQuadDominantMesh(r, 5, xy, 2, corners, 4, segments);
+    ASSERT_EQ(r.positions.size(), 5u);
+    EXPECT_EQ(r.positions[4].x, 30.0f);
+    EXPECT_EQ(r.positions[4].y, 30.0f);
+    EXPECT_EQ(r.quadCount, 1u) << "the square's loop of four closed";
+    for (uint32_t corner : r.quads) EXPECT_LT(corner, 4u);
+}
+
 TEST(QuadRemeshWhole, ASegmentThatIsNoEdgeLeavesThroughTheErrorWithTheMeshUntouched)
 {
     const double xy[] = {0, 0, 10, 0, 10, 10, 0, 10};
