@@ -174,7 +174,7 @@ bool MeshQuad::RemoveValence3Pairs()
                 }
         if (third[0] == NoIndex || third[1] == NoIndex || third[0] == third[1]) continue;
         if (!GetFace(third[0]).IsQuad() || !GetFace(third[1]).IsQuad()) continue;
-        uint32_t spokes[4], farEnds[4];
+        uint32_t spokes[4] = {NoIndex, NoIndex, NoIndex, NoIndex}, farEnds[4];
         for (uint32_t i = 0; i < 2; ++i) {
             spokes[i] = OtherSideAtVertex(ends[i], e);
             if (spokes[i] == NoIndex) break;

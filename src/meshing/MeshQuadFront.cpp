@@ -496,10 +496,8 @@ void MeshQuad::SplitLongFrontEdge(uint32_t L, uint32_t S, uint32_t X)
     FrontRepointEnd(edges[L], c, M);
     edges[S].ReplaceFace(T, F);
     edges[C].ReplaceFace(Q, F);
-    faces[T].vertex[FrontSlotOf(faces[T].vertex, c)] = M;
-    QUAD_CHECK(faces[T].ReplaceEdge(S, E1));
-    faces[Q].vertex[FrontSlotOf(faces[Q].vertex, c)] = M;
-    QUAD_CHECK(faces[Q].ReplaceEdge(C, E2));
+    QUAD_CHECK(faces[T].ReplaceVertex(c, M) && faces[T].ReplaceEdge(S, E1));
+    QUAD_CHECK(faces[Q].ReplaceVertex(c, M) && faces[Q].ReplaceEdge(C, E2));
 
     vertices.push_back(std::move(m));
     edges.emplace_back();
