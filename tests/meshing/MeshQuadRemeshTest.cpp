@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -576,7 +577,7 @@ double AngleAtCorner(const Vector2& prev, const Vector2& at, const Vector2& next
 // Everything a remeshed piece must be, as geometry; the quad share and the
 // smallest angle are written to the test log.
 void ExpectSoundQuadMesh(const MesherRun& run, const QuadDominantResult& r, const char* name,
-                         double distance)
+                         double distance, double quadFloor = 0.7)
 {
     SCOPED_TRACE(std::string(name) + " at " + std::to_string(distance));
     const uint32_t inputPoints = uint32_t(run.in.numberofpoints);
@@ -638,7 +639,7 @@ void ExpectSoundQuadMesh(const MesherRun& run, const QuadDominantResult& r, cons
     }
     EXPECT_NEAR(area, run.area, 1e-4 * run.area);
     const double share = double(quadFaces) / double(std::max(1u, r.quadCount));
-    EXPECT_GE(share, 0.7);
+    EXPECT_GE(share, quadFloor);
     std::printf("[quad mesh] %s at %.0f mm: %u faces, %.1f %% quads, smallest angle %.1f degrees\n",
                 name, distance, r.quadCount, 100.0 * share, smallest * 180.0 / M_PI);
 }
@@ -681,6 +682,45 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
                                   uint32_t(run.in.numberofsegments), run.in.segmentlist);
             ExpectSoundQuadMesh(run, result, outline.name, distance);
         }
+}
+
+// Random star-shaped outlines, some with a hole: the remesher either gives a
+// sound mesh or leaves through its error; nothing else.
+TEST(QuadRemeshWhole, RandomOutlinesGiveSoundMeshesOrTheError)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int sound = 0, refused = 0;
+    for (int c = 0; c < 16; ++c) {
+        Outline outline{"random", {}, {}};
+        const int corners = 5 + int(unit(random) * 9);
+        std::vector<RemeshPoint> loop;
+        for (int k = 0; k < corners; ++k) {
+            const float angle =
+                2.0f * float(M_PI) * (float(k) + 0.6f * unit(random)) / float(corners);
+            const float radius = 80.0f + 120.0f * unit(random);
+            loop.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+        }
+        outline.loops.push_back(loop);
+        if (c % 3 == 0) outline.loops.push_back({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}});
+        const double distance = 6.0 + 14.0 * unit(random);
+        MesherRun run;
+        RunMesher(run, outline, distance);
+        ASSERT_GT(run.out.numberoftriangles, 0);
+        QuadDominantResult result;
+        try {
+            BuildQuadDominantMesh(result, uint32_t(run.out.numberofpoints), run.out.pointlist,
+                                  uint32_t(run.out.numberoftriangles), run.out.trianglelist,
+                                  uint32_t(run.in.numberofsegments), run.in.segmentlist);
+        } catch (const QuadMeshError&) {
+            ++refused;
+            continue;
+        }
+        ++sound;
+        ExpectSoundQuadMesh(run, result, ("random " + std::to_string(c)).c_str(), distance, 0.5);
+    }
+    std::printf("[quad mesh] random outlines: %d meshed, %d given up\n", sound, refused);
+    EXPECT_GT(sound, refused);
 }
 
 TEST(QuadRemeshWhole, QuadsAreSplitAlongTheWiderDiagonalAndStraightCornersTurned)
