@@ -7,11 +7,21 @@
 // Then the pattern's own mesh build on the same piece (boundary points from
 // its segments, the mesher, the 3D layout and the rebuild), and a remesh at
 // 5 mm that carries the draped shape over.
+// Quad mode: the quad-dominant remesher alone on the triangulation of the
+// same piece (counters: faces, quad share, smallest angle, allocations per
+// call), the pattern's mesh build in both modes, and the mesh build of a
+// 10-piece garment on the OpenMP team in both modes.
+#include "AllocationCounter.h"
+
+#include "core/Failure.h"
 #include "document/Library.h"
 #include "meshing/CgalMeshLevels.h"
+#include "meshing/QuadDominantMesh.h"
 #include "meshing/Triangulation.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
+#include "pattern/pieces/PatternMeshBuild.h"
 #include "support/PatternMeshing.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -23,6 +33,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +48,8 @@
 using namespace Sartorine;
 
 namespace {
+
+std::atomic<long> gFailedChecks{0};
 
 struct PieceInput {
     std::vector<double> xy;
@@ -176,10 +192,58 @@ struct PieceOfCloth {
     SegmentSetList sets;
 };
 
+// The remesher alone on the piece's triangulation.
+void BM_QuadRemesh(benchmark::State& state)
+{
+    const PieceInput piece = MakePiece(float(state.range(0)));
+    triangulateio in, out;
+    in.pointlist = const_cast<double*>(piece.xy.data());
+    in.numberofpoints = int(piece.xy.size() / 2);
+    in.segmentlist = const_cast<int*>(piece.segments.data());
+    in.numberofsegments = int(piece.segments.size() / 2);
+    in.holelist = const_cast<double*>(piece.hole);
+    in.numberofholes = 1;
+    triangulate(piece.switches, &in, &out, nullptr);
+    QuadDominantResult result;
+    long allocations = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        allocations += VstBench::CountAllocations([&] {
+            BuildQuadDominantMesh(result, uint32_t(out.numberofpoints), out.pointlist,
+                                  uint32_t(out.numberoftriangles), out.trianglelist,
+                                  uint32_t(in.numberofsegments), in.segmentlist);
+        });
+        ++runs;
+        benchmark::DoNotOptimize(result.quads.data());
+    }
+    uint32_t quads = 0;
+    double smallest = 10.0;
+    for (uint32_t f = 0; f < result.quadCount; ++f) {
+        const uint32_t* c = &result.quads[4 * f];
+        const uint32_t n = c[3] == c[2] ? 3 : 4;
+        quads += n == 4;
+        for (uint32_t k = 0; k < n; ++k) {
+            const Vector2 p = result.positions[c[(k + n - 1) % n]], o = result.positions[c[k]],
+                          q = result.positions[c[(k + 1) % n]];
+            const double ux = p.x - o.x, uy = p.y - o.y, wx = q.x - o.x, wy = q.y - o.y;
+            smallest =
+                std::min(smallest, std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy));
+        }
+    }
+    state.counters["triangles in"] = out.numberoftriangles;
+    state.counters["faces"] = result.quadCount;
+    state.counters["quad share"] = result.quadCount ? double(quads) / result.quadCount : 0.0;
+    state.counters["smallest angle"] = smallest * 180.0 / M_PI;
+    state.counters["allocations"] = runs ? double(allocations) / double(runs) : 0.0;
+    in.pointlist = nullptr, in.segmentlist = nullptr, in.holelist = nullptr;
+    FreeTriangulation(out);
+}
+
 void BM_BuildMesh(benchmark::State& state)
 {
     PieceOfCloth piece;
     piece.Prepare(float(state.range(0)));
+    piece.pattern->quadMode = state.range(1) != 0;
     for (auto _ : state) {
         piece.pattern->BuildMesh(false, false);
         benchmark::DoNotOptimize(piece.pattern->triangles.data());
@@ -207,11 +271,67 @@ void BM_RemeshKeepingDrape(benchmark::State& state)
     state.counters["triangles"] = double(p.Mesh2D::triangleCount);
 }
 
+// Ten pieces of different sizes at 8 mm, meshed side by side.
+void BM_GarmentMeshes(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    auto* fabric = new Fabric("MesherBenchGarmentFabric");
+    gLibrary.AddFabric(fabric, false);
+    std::vector<std::unique_ptr<Pattern>> owned;
+    PatternList list;
+    std::vector<SegmentSetList> sets(10);
+    for (int k = 0; k < 10; ++k) {
+        const float w = 200.0f + 20.0f * float(k), h = 300.0f + 10.0f * float(k);
+        owned.push_back(
+            std::make_unique<Pattern>(std::vector<Vector2>{{0, 0}, {w, 0}, {w, h}, {0, h}}));
+        Pattern* p = owned.back().get();
+        p->SetFabric(fabric);
+        p->particleDistance = 10.0f;
+        p->quadMode = state.range(0) != 0;
+        VstTest::PrepareForMeshing(*p, sets[size_t(k)]);
+        list.push_back(p);
+    }
+    const long checksBefore = gFailedChecks.load();
+    int64_t runs = 0;
+    for (auto _ : state) {
+        ++runs;
+        BuildPatternMeshes(list, false, false);
+        benchmark::DoNotOptimize(owned[0]->triangles.data());
+    }
+    uint32_t faces = 0;
+    for (const auto& p : owned) faces += p->quadCount ? p->quadCount : p->Mesh2D::triangleCount;
+    state.counters["faces"] = faces;
+    state.counters["checks"] =
+        runs ? double(gFailedChecks.load() - checksBefore) / double(runs) : 0.0;
+    list.Clear(false);
+    owned.clear();
+    gLibrary.ClearAll();
+}
+
 } // namespace
 
 BENCHMARK(BM_MeshLayer)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshRaw)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildMesh)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadRemesh)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMesh)
+    ->Args({20, 0})
+    ->Args({5, 0})
+    ->Args({20, 1})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarmentMeshes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemeshKeepingDrape)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// An application for the program's services that want one (the garment's
+// mesh build on the OpenMP team reaches them).
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A failed check is counted (the "checks" counter), not shown.
+    Sartorine::SetAssertHandler([](const char*, int) { ++gFailedChecks; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

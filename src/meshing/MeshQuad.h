@@ -68,6 +68,9 @@ public:
     void BuildEdges(uint32_t segmentCount, const int* segments);
     // Every alive boundary edge onto the front at level 0, classified.
     void InitFront();
+    // Narrow chords between front vertices promoted to boundary, small
+    // triangle pairs at the front made into quads.
+    void PrepareFront();
 
     // --- Accessors ---------------------------------------------------------
     QuadVertex& GetVertex(uint32_t i);
@@ -172,6 +175,58 @@ public:
     // Corner (and side) k moves to place k + shift.
     void RotateFace(uint32_t f, uint32_t shift);
 
+    // --- Side edges and edge split ----------------------------------------
+    // q[1] and q[3] for the base q[0].
+    void DefineSideEdges(QuadSides& q);
+    // Edge b split at p into two, its two triangles into four; the edge that
+    // joins a to the new vertex (NoIndex when a is no corner round b or when
+    // refused: a quad beside b, or b on the boundary).
+    uint32_t SplitEdge(uint32_t a, uint32_t b, const float p[2]);
+    bool KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count) const;
+    // Front edges on the chain from one of a, b through e to the other; 0
+    // when e is no front edge, NoIndex when not found (limited: past 3 edges).
+    uint32_t FrontChainLength(uint32_t a, uint32_t b, uint32_t e, bool unlimited) const;
+
+    // --- Small loops and the front after a quad ---------------------------
+    // Edges of e's front loop; NoIndex off the front or, limited, past 4.
+    uint32_t FrontLoopLength(uint32_t e, bool unlimited) const;
+    bool CloseSmallLoop(uint32_t e);
+    void UpdateFrontAfterQuad(const QuadSides& q);
+    void SmoothAroundNewFace();
+
+    // --- Splits and seams -------------------------------------------------
+    // The long front edge first, the short one beside it second.
+    bool SplitForSeam(uint32_t longEdge, uint32_t shortEdge);
+    void SplitLongFrontEdge(uint32_t longEdge, uint32_t shortEdge, uint32_t x);
+    bool SplitForTransition(uint32_t longEdge, uint32_t shortEdge);
+    void SplitLongFrontEdgeAndQuad(uint32_t longEdge, uint32_t shortEdge);
+    bool SeamFrontEdges(uint32_t a, uint32_t b);
+    // Corner k + 2 of quad f merged into corner k, which goes to p.
+    void CollapseQuad(uint32_t f, uint32_t k, const float p[2]);
+    void MoveVertex(uint32_t from, uint32_t to);
+
+    // --- The main step ------------------------------------------------------
+    // One step on the first front edge: the edge taken, or NoIndex.
+    uint32_t AdvanceFront();
+    bool FindSeamNeighbour(uint32_t e, uint32_t& out) const;
+    bool FindTransitionNeighbour(uint32_t e, uint32_t& out) const;
+    // An edge that keeps failing is dropped after this many postponements.
+    static constexpr uint32_t kPostponeBound = 16;
+
+    // --- Clean-up and compaction --------------------------------------------
+    void CleanUp();
+    bool RemoveDoublets();
+    bool RemoveValence3Pairs();
+    // ends: the edge's; farEnds: the far ends of a's first, b's first, a's
+    // second and b's second spokes; choice 0 joins the first pair.
+    bool ReplaceValence3Pair(uint32_t edge, const uint32_t ends[2], const uint32_t farEnds[4],
+                             const uint32_t spokes[4], uint32_t choice,
+                             const uint32_t thirdFaces[2]);
+    bool CollapseQuads();
+    bool TryCollapseQuad(uint32_t face, uint32_t corner);
+    // Dead elements dropped, the rest renumbered in their relative order.
+    void Compact();
+
     std::vector<QuadVertex> vertices;
     std::vector<QuadFace> faces;
     std::vector<QuadEdge> edges;
@@ -183,6 +238,8 @@ public:
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
     uint32_t FormFace(const uint32_t* bounding, uint32_t n);
+    // Postpones e, or drops it from the front once it has failed too often.
+    void PostponeOrDrop(uint32_t e);
 
     // Kept between calls so that a step allocates nothing once warm.
     std::vector<uint32_t> faceStamp_;
@@ -191,6 +248,10 @@ private:
     std::vector<uint32_t> region_;
     std::vector<uint32_t> scratch_;
     QuadEdgeQueue crossed_;
+    std::vector<uint32_t> around_;
+    std::vector<uint8_t> postponed_;
+    std::vector<uint32_t> spareEdges_;
+    std::vector<uint32_t> spareFaces_;
 };
 
 } // namespace Sartorine

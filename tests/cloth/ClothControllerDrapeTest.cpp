@@ -102,6 +102,66 @@ TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
     EXPECT_FALSE(seam->sewn);
 }
 
+// Both rectangles meshed quad-dominant: the cloth is built on the triangles
+// of that mesh, with the seam in place, and drapes as the triangle mesh does.
+TEST_F(Drape, QuadDominantPatternsSewAndDrape)
+{
+    quadMode = true;
+    BuildSewnGarment();
+    for (const Pattern* p : {left, right}) {
+        ASSERT_GT(p->quadCount, 0u);
+        ASSERT_EQ(p->Mesh3D::vertexCount, p->Mesh2D::vertexCount);
+    }
+    ASSERT_GE(leftSide.size(), 10u);
+    ASSERT_EQ(leftSide.size(), rightSide.size());
+    garment->SetSimulating(true);
+    const float speedBound = 1.25f * std::sqrt(2.0f * 9800.0f * kHeight);
+    auto sound = [&](int tick) {
+        return VstTest::SoundTick(tick, garment->positions.data(), garment->velocities.data(),
+                                  size_t(garment->clothVertexCount), speedBound);
+    };
+    VstTest::ViewSteps view(*garment);
+    view.Tick();
+    for (int k = 0; view.Running(); ++k) {
+        ASSERT_LT(k, 100);
+        ASSERT_TRUE(sound(k));
+        view.Tick();
+    }
+    EXPECT_TRUE(seam->sewn);
+    view.Tick();
+    ASSERT_TRUE(garment->HasSimulationData());
+    // One particle per vertex, the sewn pairs sharing theirs.
+    EXPECT_EQ(garment->clothVertexCount,
+              int(left->Mesh2D::vertexCount + right->Mesh2D::vertexCount - leftSide.size()));
+    for (size_t k = 0; k < leftSide.size(); ++k) {
+        const int i = ParticleOf(0, leftSide[k]);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(ParticleOf(1, rightSide[k]), i) << k;
+    }
+    for (int k = 0; k < 60; ++k) {
+        view.Tick();
+        ASSERT_TRUE(sound(k));
+    }
+    for (const Pattern* p : {left, right}) {
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            ASSERT_TRUE(VstTest::IsFinite(p->vertices[v])) << v;
+            EXPECT_GE(p->vertices[v].Length(), ClothDropScene::kRadius) << v;
+        }
+        // No triangle stretched far beyond its flat sides: a mesh whose
+        // input points moved, or whose faces overlap, tears here.
+        for (uint32_t t = 0; t < p->Mesh2D::triangleCount; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = p->triangles[3 * t + k], b = p->triangles[3 * t + (k + 1) % 3];
+                const float flat = (p->positions[a] - p->positions[b]).Length();
+                const float draped = (p->vertices[a] - p->vertices[b]).Length();
+                EXPECT_LE(draped, 1.5f * flat) << "triangle " << t;
+            }
+    }
+    // The seam closed: its two sides on one another.
+    for (size_t k = 0; k < leftSide.size(); ++k)
+        EXPECT_EQ(left->vertices[leftSide[k]], right->vertices[rightSide[k]]) << k;
+}
+
 // The same garment drawn as the pattern window leaves it: outlines and one
 // seam between their facing sides, segmented, sewn and meshed by the sync's
 // seam validation, then sewn by the new garment.

@@ -44,6 +44,7 @@ protected:
         auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {kWidth, 0}, {kWidth, kDepth}, {0, kDepth}});
         p->SetFabric(fabric);
         p->particleDistance = distance;
+        p->quadMode = quadMode;
         gLibrary.patterns.push_back(p);
         editor.patterns.push_back(p);
         ++p->referenceCount;
@@ -114,6 +115,7 @@ protected:
     }
 
     float distance = kDistance;
+    bool quadMode = false; // the rectangles meshed quad-dominant
     SegmentSetList sets;
     SkinMesh sphere;
     ClothController* garment = nullptr;

@@ -177,12 +177,15 @@ protected:
         DocumentWithFrame::TearDown();
     }
 
+    bool quadPieces = false; // new rectangles meshed quad-dominant
+
     // A meshed rectangle of the editor, flat at height 300.
     Pattern* Rectangle(Fabric* fabric, float x0, float w, float d)
     {
         auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {w, 0}, {w, d}, {0, d}});
         p->SetFabric(fabric);
         p->particleDistance = 30.0f;
+        p->quadMode = quadPieces;
         gLibrary.patterns.push_back(p);
         editor.patterns.AddPattern(p, &editor);
         PrepareForMeshing(*p, sets);
@@ -339,6 +342,29 @@ TEST_F(GarmentFileTest, SavedLoadedAndSavedAgainGivesTheSameBytes)
     EXPECT_FLOAT_EQ(editor.patterns[1]->GetFabric()->friction, 0.7f);
     const QByteArray second = ReadAll(Save("second.pac"));
     EXPECT_EQ(FirstDifference(second, first), -1) << second.size() << " against " << first.size();
+}
+
+TEST_F(GarmentFileTest, AQuadDominantGarmentReadsBackWithItsQuadList)
+{
+    quadPieces = true;
+    MakeGarment();
+    std::vector<std::vector<uint32_t>> quads, triangles;
+    for (Pattern* p : editor.patterns) {
+        ASSERT_GT(p->quadCount, 0u);
+        quads.push_back(p->quads);
+        triangles.push_back(p->triangles);
+    }
+    Save("quads.pac");
+    EmptyEditor();
+    ASSERT_TRUE(Load(folder + "/quads.pac"));
+    ASSERT_EQ(editor.patterns.size(), quads.size());
+    for (size_t k = 0; k < quads.size(); ++k) {
+        const Pattern* p = editor.patterns[k];
+        EXPECT_EQ(p->quadCount, quads[k].size() / 4);
+        EXPECT_EQ(p->quads, quads[k]);
+        EXPECT_EQ(p->triangles, triangles[k]);
+        EXPECT_EQ(p->quadSides.size(), 2 * quads[k].size());
+    }
 }
 
 TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)

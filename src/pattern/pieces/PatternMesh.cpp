@@ -6,6 +6,7 @@
 
 #include "core/Failure.h"
 #include "core/Voxel.h"
+#include "meshing/QuadStructures.h"
 #include "meshing/Triangulation.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Segment.h"
@@ -14,6 +15,9 @@
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
 #include <omp.h>
 
 #include <algorithm>
@@ -25,6 +29,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace Sartorine {
@@ -174,6 +179,28 @@ void PatternMeshBuild::Run()
         TriangulateAccepted(switches, &in, &out);
     } catch (...) {
         failure = std::current_exception();
+        return;
+    }
+    if (!quadMode || out.numberofpoints < in.numberofpoints || out.numberoftriangles <= 0 ||
+        !out.pointlist || !out.trianglelist)
+        return;
+    try {
+        BuildQuadDominantMesh(quad, uint32_t(out.numberofpoints), out.pointlist,
+                              uint32_t(out.numberoftriangles), out.trianglelist,
+                              uint32_t(in.numberofsegments), in.segmentlist);
+        quadDone = true;
+    } catch (const QuadMeshError& error) {
+        // Only this piece's remeshing is given up. The check wrote its
+        // report when it failed on the thread that owns the editor.
+        const QCoreApplication* app = QCoreApplication::instance();
+        quadFailureReported = !app || QThread::currentThread() == app->thread();
+        quadFailureFile = error.File();
+        quadFailureLine = error.Line();
+        quad = QuadDominantResult();
+    } catch (const std::bad_alloc&) {
+        quadFailureFile = __FILE__;
+        quadFailureLine = __LINE__;
+        quad = QuadDominantResult();
     }
 }
 
@@ -181,6 +208,7 @@ bool Pattern::BeginMeshBuild(PatternMeshBuild& build, bool keepDrapedShape)
 {
     if (Lines.empty() || !Lines.IsClosed() || boundaryPoints.size() < 3) return false;
     build.world = GetWorldMatrix();
+    build.quadMode = quadMode;
     const uint32_t oldCount = std::min(Mesh2D::vertexCount, HeldVertexCount());
     const bool keep = keepDrapedShape && oldCount > 0 && Mesh3D::vertices && Mesh3D::vertexCount >= oldCount;
     build.keep = keep;
@@ -288,13 +316,32 @@ void Pattern::EndMeshBuild(PatternMeshBuild& build, bool resetArrangement)
     quadTriangles.clear();
     quadCount = 0;
     quadTriangleCount = 0;
-    const uint32_t n = uint32_t(out.numberofpoints);
-    Mesh2D::vertexCount = n;
-    Mesh2D::triangleCount = uint32_t(out.numberoftriangles);
-    positions.resize(n);
-    for (uint32_t v = 0; v < n; ++v)
-        positions[v] = Vector2(float(out.pointlist[2 * size_t(v)]), float(out.pointlist[2 * size_t(v) + 1]));
-    triangles.assign(out.trianglelist, out.trianglelist + 3 * size_t(out.numberoftriangles));
+    if (build.quadFailureFile) {
+        const QuadMeshError error(build.quadFailureFile, build.quadFailureLine);
+        if (!build.quadFailureReported) error.WriteReport();
+        qWarning().noquote() << QStringLiteral("Pattern \"%1\": the quad mesh could not be made "
+                                               "(%2); the piece keeps its triangles.")
+                                    .arg(GetName(), QString::fromUtf8(error.what()));
+    }
+    uint32_t n = uint32_t(out.numberofpoints);
+    if (build.quadDone) {
+        n = uint32_t(build.quad.positions.size());
+        Mesh2D::vertexCount = n;
+        Mesh2D::triangleCount = build.quad.triangleCount;
+        positions.swap(build.quad.positions);
+        triangles.swap(build.quad.triangles);
+        quadCount = build.quad.quadCount;
+        quads.swap(build.quad.quads);
+        BuildQuadSides();
+    } else {
+        Mesh2D::vertexCount = n;
+        Mesh2D::triangleCount = uint32_t(out.numberoftriangles);
+        positions.resize(n);
+        for (uint32_t v = 0; v < n; ++v)
+            positions[v] = Vector2(float(out.pointlist[2 * size_t(v)]),
+                                   float(out.pointlist[2 * size_t(v) + 1]));
+        triangles.assign(out.trianglelist, out.trianglelist + 3 * size_t(out.numberoftriangles));
+    }
     textureCoordinates.clear();
     bindings.clear();
     legacyParticleTable.clear();

@@ -13,6 +13,7 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "core/Voxel.h"
+#include "meshing/QuadDominantMesh.h"
 #include "meshing/Triangulation.h"
 
 #include <exception>
@@ -48,6 +49,14 @@ struct PatternMeshBuild {
     char switches[512] = {};
     triangulateio in, out;
     std::exception_ptr failure;
+    // Quad mode: the remesher's result, or where its check failed (the
+    // piece then keeps the triangulation).
+    bool quadMode = false;
+    bool quadDone = false;
+    QuadDominantResult quad;
+    const char* quadFailureFile = nullptr;
+    int quadFailureLine = 0;
+    bool quadFailureReported = false;
 };
 
 // Every pattern of the list meshed as its BuildMesh would, in list order;
