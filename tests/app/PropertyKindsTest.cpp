@@ -632,20 +632,23 @@ TEST_F(PropertyKinds, ACheckBoxClickOpensAndClosesTheNestedRowsAndASelectionDoes
     EXPECT_FALSE(static_cast<Swatch*>(list[0])->IsOn());
 }
 
-TEST_F(PropertyKinds, AnOpacityOfThirtyReadsThirtyInItsRow)
+TEST_F(PropertyKinds, AnOpacityReadsInItsRowAsItWasEntered)
 {
     Fabric* fabric = NewFabric("Voile");
-    fabric->SetOpacity(30);
     auto* row = new STSpinSliderT<Fabric, int>(&Fabric::SetOpacity, &Fabric::GetOpacityPercent,
                                                QStringLiteral("Opacity"), host.get());
     Show(row);
     row->SetRange(0, 100);
-    row->SetElements({fabric});
-    EXPECT_EQ(row->spinBox->value(), 30);
-    // Return on it writes nothing: nothing is taken as 29.
-    Focus(row->spinBox);
-    QTest::keyClick(row->spinBox, Qt::Key_Return);
-    EXPECT_EQ(fabric->GetOpacityPercent(), 30);
+    // 15 is stored just below 0.15: a truncated percent read 14.
+    for (int percent : {15, 30}) {
+        fabric->SetOpacity(percent);
+        row->SetElements({fabric});
+        EXPECT_EQ(row->spinBox->value(), percent);
+        // Return on it writes nothing: nothing is taken one lower.
+        Focus(row->spinBox);
+        QTest::keyClick(row->spinBox, Qt::Key_Return);
+        EXPECT_EQ(fabric->GetOpacityPercent(), percent);
+    }
     EXPECT_EQ(Steps(), 0u);
 }
 
