@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -650,6 +651,138 @@ TEST_F(PropertyKinds, AnOpacityReadsInItsRowAsItWasEntered)
         EXPECT_EQ(fabric->GetOpacityPercent(), percent);
     }
     EXPECT_EQ(Steps(), 0u);
+}
+
+
+// One table over the kinds that edit a fabric: a pattern in the selection
+// counts for nothing, the first fabric's value shows in red when the three
+// differ, Return on it writes it on all three in one step, and with one
+// fabric Return writes nothing; a list without a fabric hides the row.
+TEST_F(PropertyKinds, EveryKindShowsAMixedFabricSelectionAndReturnUnchangedWritesTheFirstOnAll)
+{
+    struct Kind {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        std::function<void(Fabric*, int)> set;   // value number 0 or 1
+        std::function<bool(Fabric*, Fabric*)> same;
+        std::function<QWidget*(QWidget*)> field; // where Return is pressed
+        std::function<bool(QWidget*)> red;       // value shown mixed
+        bool mixedDisplay;
+    };
+    auto spin = [](QWidget* w) { return static_cast<QWidget*>(static_cast<STSpinSliderT<Fabric, int>*>(w)->spinBox); };
+    const Kind kinds[] = {
+        {"spin-slider",
+         [](QWidget* parent) -> QWidget* {
+             auto* row = new STSpinSliderT<Fabric, int>(&Fabric::SetOpacity, &Fabric::GetOpacityPercent,
+                                                        QStringLiteral("Opacity"), parent);
+             row->SetRange(0, 100);
+             return row;
+         },
+         [](Fabric* f, int v) { f->SetOpacity(v ? 70 : 40); },
+         [](Fabric* a, Fabric* b) { return a->GetOpacityPercent() == b->GetOpacityPercent(); }, spin,
+         [](QWidget* w) {
+             return static_cast<STSpinSliderT<Fabric, int>*>(w)->spinBox->styleSheet().contains("#D72E1D");
+         },
+         true},
+        {"real box",
+         [](QWidget* parent) -> QWidget* {
+             return new STDoubleSpinboxT<Fabric, float>(&Fabric::SetFriction, &Fabric::GetFriction, false,
+                                                        QStringLiteral("Friction"), parent);
+         },
+         [](Fabric* f, int v) { f->SetFriction(v ? 0.75f : 0.25f); },
+         [](Fabric* a, Fabric* b) { return a->GetFriction() == b->GetFriction(); },
+         [](QWidget* w) -> QWidget* { return static_cast<STDoubleSpinboxT<Fabric, float>*>(w)->doubleSpinBox; },
+         [](QWidget* w) {
+             return static_cast<STDoubleSpinboxT<Fabric, float>*>(w)->doubleSpinBox->styleSheet().contains(
+                 "#D72E1D");
+         },
+         true},
+        {"text",
+         [](QWidget* parent) -> QWidget* {
+             return new STEditorT<Fabric, QString>(&Fabric::SetFabricName, &Fabric::GetFabricName,
+                                                   QStringLiteral("Name"), parent);
+         },
+         [](Fabric* f, int v) { f->SetFabricName(v ? QStringLiteral("Silk") : QStringLiteral("Wool")); },
+         [](Fabric* a, Fabric* b) { return a->GetFabricName() == b->GetFabricName(); },
+         [](QWidget* w) -> QWidget* { return static_cast<STEditorT<Fabric, QString>*>(w)->lineEdit; },
+         [](QWidget* w) {
+             return static_cast<STEditorT<Fabric, QString>*>(w)->lineEdit->styleSheet().contains("#D72E1D");
+         },
+         false},
+    };
+    for (const Kind& kind : kinds) {
+        std::vector<Fabric*> f{NewFabric("A"), NewFabric("B"), NewFabric("C")};
+        kind.set(f[0], 0);
+        kind.set(f[1], 1);
+        kind.set(f[2], 0);
+        Pattern* pattern = AddPattern(f[1]);
+        auto* item = new STPropertyItem;
+        item->setParent(host.get());
+        QWidget* row = kind.make(nullptr);
+        item->AddWidget(row);
+        item->setGeometry(0, 0, 320, 80);
+        item->show();
+        Show(item);
+        auto* typed = dynamic_cast<STSubPropertyItemT*>(row);
+        ASSERT_TRUE(typed) << kind.name;
+        typed->SetElements({pattern, f[0], f[1], f[2]});
+        EXPECT_EQ(kind.red(row), kind.mixedDisplay) << kind.name;
+        const size_t before = Steps();
+        Focus(kind.field(row));
+        QTest::keyClick(kind.field(row), Qt::Key_Return);
+        EXPECT_TRUE(kind.same(f[0], f[1]) && kind.same(f[0], f[2])) << kind.name;
+        ASSERT_EQ(Steps(), before + 1) << kind.name;
+        editor.Undo();
+        EXPECT_FALSE(kind.same(f[0], f[1])) << kind.name;
+        EXPECT_TRUE(kind.same(f[0], f[2])) << kind.name;
+        editor.Redo();
+        EXPECT_TRUE(kind.same(f[0], f[1])) << kind.name;
+        kind.set(f[1], 1);
+
+        typed->SetElements({pattern, f[1]});
+        EXPECT_FALSE(kind.red(row)) << kind.name;
+        Focus(kind.field(row));
+        QTest::keyClick(kind.field(row), Qt::Key_Return);
+        EXPECT_EQ(Steps(), before + 1) << kind.name;
+
+        typed->SetElements({pattern});
+        EXPECT_TRUE(item->isHidden()) << kind.name;
+        delete item;
+    }
+}
+
+TEST_F(PropertyKinds, SelectAllWithSameOpacitySelectsEveryFabricOfItOnceAsOneStep)
+{
+    std::vector<Fabric*> f{NewFabric("A"), NewFabric("B"), NewFabric("C"), NewFabric("D")};
+    f[0]->SetOpacity(40);
+    f[1]->SetOpacity(70);
+    f[2]->SetOpacity(40);
+    f[3]->SetOpacity(40);
+    f[3]->DeselectAndClearFlagA(); // deleted, still in the registry
+    auto* row = new STSpinSliderT<Fabric, int>(&Fabric::SetOpacity, &Fabric::GetOpacityPercent,
+                                               QStringLiteral("Opacity"), host.get());
+    Show(row);
+    row->SetRange(0, 100);
+    row->SetElements({f[0]});
+    int menus = 0;
+    STPropertyWidget::SetMenuPresenter([&](QWidget*, const QString& entry, const QPoint&) {
+        ++menus;
+        return entry == "Select All With Same Property";
+    });
+    gLibrary.DeselectAll();
+    QTest::mouseClick(row, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(f[0]->IsSelected());
+    EXPECT_FALSE(f[1]->IsSelected());
+    EXPECT_TRUE(f[2]->IsSelected());
+    EXPECT_TRUE(f[3]->IsSelected());
+    EXPECT_EQ(Steps(), 1u);
+    QTest::mouseClick(row, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Steps(), 1u);
+    // The left button offers nothing.
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(menus, 2);
+    STPropertyWidget::SetMenuPresenter(nullptr);
 }
 
 } // namespace
