@@ -211,6 +211,12 @@ TEST_F(PropertyKinds, AComboShowsTheFirstChoiceOrNotAssignedAndHidesOnlyWithoutA
         EXPECT_EQ(row->label->styleSheet().contains("#D72E1D"), c.mixed) << c.shown.toStdString();
         if (c.withNotAssigned && c.shown == "not assigned") EXPECT_EQ(row->GetValue(), -1);
     }
+    // The items come from the first object of the class, wherever it is.
+    std::vector<Element*> jute = Make<int>({1}, &Swatch::SetChoice);
+    static_cast<Swatch*>(jute[0])->choices = QStringList{"Linen", "Jute"};
+    row->SetElements({NewFabric("Other"), jute[0]});
+    EXPECT_EQ(row->comboBox->count(), 2);
+    EXPECT_EQ(row->comboBox->currentText(), "Jute");
     EXPECT_EQ(Steps(), 0u);
 }
 

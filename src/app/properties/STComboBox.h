@@ -220,7 +220,10 @@ public:
     {
         this->SetConnected(false);
         this->KeepElements(list);
-        if (C* first = this->template Object<C>(0)) {
+        // The items of the first object of the class: others never count.
+        C* first = nullptr;
+        for (size_t i = 0; i < this->ElementList().size() && !first; ++i) first = this->template Object<C>(i);
+        if (first) {
             const QStringList items = (first->*itemList)();
             // The same list stays: no rebuild while the combo's own signal runs.
             if (items != CurrentItems()) this->SetItems(items);
@@ -238,20 +241,20 @@ public:
             this->label->setStyleSheet(QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
             this->comboBox->setStyleSheet(box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#969699")));
         }
-        T first{};
-        if (!this->FirstValue(first)) {
+        T value{};
+        if (!this->FirstValue(value)) {
             if (this->HasNotAssigned()) {
                 this->SetCurrentIndexQuiet(-1);
                 this->ShowOwnerRow(true);
             } else {
                 this->ShowOwnerRow(false);
             }
-        } else if (first < 0) {
+        } else if (value < 0) {
             if (this->HasNotAssigned()) this->SetCurrentIndexQuiet(-1);
             else this->comboBox->setCurrentIndex(-1);
             this->ShowOwnerRow(true);
         } else {
-            this->SetCurrentIndexQuiet(int(first));
+            this->SetCurrentIndexQuiet(int(value));
             this->ShowOwnerRow(true);
         }
         this->SetConnected(true);
