@@ -7,6 +7,7 @@
 #include "graphics/Material.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
+#include "WidgetPictureColours.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -244,6 +245,25 @@ TEST_F(PhysicalPage, EditsReachTheBuiltSimulationAtOnceAndUndoRestoresIt)
         EXPECT_FLOAT_EQ(controller->triangles[s].friction, 0.03f);
     }
     for (size_t i = 0; i < masses.size(); ++i) EXPECT_FLOAT_EQ(controller->masses[i], masses[i]) << i;
+}
+
+
+TEST_F(PhysicalPage, OnScreenOnlyTheMixedRowIsRed)
+{
+    std::vector<Fabric*> f{NewFabric("A"), NewFabric("B")};
+    f[0]->SetDensity(0.0003f);
+    f[1]->SetDensity(0.0005f);
+    for (Row* row : page->SliderRows()) row->SetRealValueVisible(true);
+    ShowPage({f[0], f[1]});
+    const QColor red(QStringLiteral("#D72E1D"));
+    auto redIn = [&](Row* row) {
+        const QImage picture = page->grab().toImage();
+        const QRect area(row->mapTo(page.get(), QPoint(0, 0)), row->size());
+        return Holds(picture, area, red, 12);
+    };
+    QTRY_VERIFY(redIn(page->SliderRow("Density")));
+    for (Row* row : page->SliderRows())
+        if (row->objectName() != "Density") EXPECT_FALSE(redIn(row)) << row->objectName().toStdString();
 }
 
 } // namespace
