@@ -559,9 +559,12 @@ void Fabric::PushToPatterns(float value, void (Pattern::*push)(float, GarmentLin
 {
     GarmentLink* current = CurrentGarment();
     if (!current || !current->HasSimulationData()) return;
-    std::vector<Pattern*> patterns;
-    CollectPatternsUsing(patterns);
-    for (Pattern* p : patterns) (p->*push)(value, nullptr);
+    // Straight over the editor's patterns, nothing collected: a slider drag
+    // pushes on every mouse move.
+    EditingState* editor = Editing();
+    if (!editor) return;
+    for (Pattern* p : editor->EditedPatterns())
+        if (p && p->GetFabric() == this) (p->*push)(value, nullptr);
 }
 
 #define VST_FABRIC_SETTER(Name, field)                                                     \
