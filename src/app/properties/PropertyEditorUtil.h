@@ -7,15 +7,13 @@
 
 #include "app/browsers/ElementIds.h"
 
+#include <QBoxLayout>
 #include <QString>
 
 #include <vector>
 
-class QBoxLayout;
-class QHBoxLayout;
 class QScrollArea;
 class QSpacerItem;
-class QVBoxLayout;
 class QWidget;
 
 namespace Sartorine {

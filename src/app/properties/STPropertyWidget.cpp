@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace Sartorine {
 
@@ -9,6 +10,11 @@ namespace {
 STPropertyWidget::MenuPresenter& MenuPresenterSlot()
 {
     static STPropertyWidget::MenuPresenter presenter;
+    return presenter;
+}
+STPropertyWidget::InformationPresenter& InformationPresenterSlot()
+{
+    static STPropertyWidget::InformationPresenter presenter;
     return presenter;
 }
 } // namespace
@@ -24,6 +30,20 @@ bool STPropertyWidget::PresentMenu(QWidget* owner, const QString& entry, const Q
     QMenu menu(owner);
     QAction* action = menu.addAction(entry);
     return menu.exec(at) == action;
+}
+
+void STPropertyWidget::SetInformationPresenter(InformationPresenter presenter)
+{
+    InformationPresenterSlot() = std::move(presenter);
+}
+
+void STPropertyWidget::PresentInformation(QWidget* owner, const QString& title, const QString& text)
+{
+    if (InformationPresenterSlot()) {
+        InformationPresenterSlot()(owner, title, text);
+        return;
+    }
+    QMessageBox::information(owner, title, text, QMessageBox::Ok);
 }
 
 } // namespace Sartorine

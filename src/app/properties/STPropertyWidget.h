@@ -1,7 +1,7 @@
 // STPropertyWidget: the QWidget base of the typed property rows: their
 // signals and the slots the row kinds override (all empty here), and the
 // presenter of the rows' context menu, which tests replace to pick the
-// entry. GUI thread only.
+// entry, and of the rows' information boxes. GUI thread only.
 #pragma once
 
 #include "app/properties/STSubPropertyItemT.h"
@@ -23,6 +23,11 @@ public:
     using MenuPresenter = std::function<bool(QWidget* owner, const QString& entry, const QPoint& at)>;
     static void SetMenuPresenter(MenuPresenter presenter);
     static bool PresentMenu(QWidget* owner, const QString& entry, const QPoint& at);
+
+    // Shows an information box with one OK button; tests replace it.
+    using InformationPresenter = std::function<void(QWidget* owner, const QString& title, const QString& text)>;
+    static void SetInformationPresenter(InformationPresenter presenter);
+    static void PresentInformation(QWidget* owner, const QString& title, const QString& text);
 
     virtual void SetConnected(bool) {}
 

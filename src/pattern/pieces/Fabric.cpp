@@ -19,6 +19,8 @@
 #include "core/frame/View3DBase.h"
 #include "pattern/pieces/PrintTexture.h"
 
+#include <cmath>
+
 #include <minizip/unzip.h>
 
 #include <QCoreApplication>
@@ -390,6 +392,41 @@ void Fabric::SetFaceTextureHeight(int face, float height)
     if (Texture* t = FaceTexture(face)) t->sizeV = height;
 }
 
+// The face accessors read through the non-const face lookups, which change
+// nothing.
+float Fabric::TextureAngleOf(int face) const { return const_cast<Fabric*>(this)->GetFaceTextureAngle(face); }
+
+void Fabric::SetTextureAngleOf(int face, float degrees)
+{
+    SetFaceTextureAngle(face, degrees);
+    ApplyToPatterns();
+}
+
+float Fabric::TextureSideOf(int face, bool height) const
+{
+    const Vector2 size = const_cast<Fabric*>(this)->GetFaceTextureSize(face);
+    return gLibrary.ToDisplayUnit(height ? size.y : size.x);
+}
+
+void Fabric::SetTextureSideOf(int face, bool height, float value)
+{
+    const float mm = gLibrary.FromDisplayUnit(value);
+    const Vector2 size = GetFaceTextureSize(face);
+    const float own = height ? size.y : size.x;
+    if (GetFaceFlag(face) && own != 0.0f) {
+        // The other side follows by the ratio of the two (in millimetres).
+        const float other = mm / own * (height ? size.x : size.y);
+        SetFaceTextureSize(face, height ? Vector2(other, mm) : Vector2(mm, other));
+    } else if (height) {
+        SetFaceTextureHeight(face, mm);
+    } else {
+        SetFaceTextureWidth(face, mm);
+    }
+    ApplyToPatterns();
+}
+
+bool Fabric::TextureLockOf(int face) const { return const_cast<Fabric*>(this)->GetFaceFlag(face); }
+
 float Fabric::GetFaceTextureAngle(int face)
 {
     const Texture* t = FaceTexture(face);
@@ -401,7 +438,7 @@ void Fabric::SetFaceTextureAngle(int face, float degrees)
     if (Texture* t = FaceTexture(face)) t->angle = Texture::ReduceAngle(degrees);
 }
 
-void Fabric::SetFabricName(const QString& fabricName)
+void Fabric::SetFabricName(QString fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
@@ -513,7 +550,8 @@ float Fabric::GetOpacity() const
     return front->diffuse.a;
 }
 
-int Fabric::GetOpacityPercent() const { return int(GetOpacity() * 100.0f); }
+// Rounded: 30 percent is stored as 0.29999998 and must read 30 again.
+int Fabric::GetOpacityPercent() const { return int(std::lround(GetOpacity() * 100.0f)); }
 
 // The pushes of the physical setters go through the patterns, which skip
 // themselves when they are not simulated.
@@ -521,9 +559,12 @@ void Fabric::PushToPatterns(float value, void (Pattern::*push)(float, GarmentLin
 {
     GarmentLink* current = CurrentGarment();
     if (!current || !current->HasSimulationData()) return;
-    std::vector<Pattern*> patterns;
-    CollectPatternsUsing(patterns);
-    for (Pattern* p : patterns) (p->*push)(value, nullptr);
+    // Straight over the editor's patterns, nothing collected: a slider drag
+    // pushes on every mouse move.
+    EditingState* editor = Editing();
+    if (!editor) return;
+    for (Pattern* p : editor->EditedPatterns())
+        if (p && p->GetFabric() == this) (p->*push)(value, nullptr);
 }
 
 #define VST_FABRIC_SETTER(Name, field)                                                     \

@@ -64,7 +64,7 @@ public:
     void InitDefaults();
     QString GetFabricName() const { return name; }
     // Renames the fabric and its face materials.
-    void SetFabricName(const QString& fabricName);
+    void SetFabricName(QString fabricName);
     QString GetFilePath() const { return filePath; }
     void UpdateFaceMaterialNames();
     // Faces, physical values, file path (unless basic), texture angles and
@@ -137,6 +137,36 @@ public:
     float GetFaceTextureAngle(int face);
     // Stores the angle less its whole turns (725.5 gives 5.5).
     void SetFaceTextureAngle(int face, float degrees);
+    // One set per face for the texture transform rows: the angle in degrees
+    // (0 without a texture), width and height in the display unit (1 mm
+    // without a texture) and the aspect lock. A width or height set while
+    // the lock is on keeps the ratio; every setter but the lock's then
+    // rebinds the patterns.
+    float GetFrontTextureAngle() const { return TextureAngleOf(0); }
+    void SetFrontTextureAngle(float degrees) { SetTextureAngleOf(0, degrees); }
+    float GetFrontTextureWidth() const { return TextureSideOf(0, false); }
+    void SetFrontTextureWidth(float value) { SetTextureSideOf(0, false, value); }
+    float GetFrontTextureHeight() const { return TextureSideOf(0, true); }
+    void SetFrontTextureHeight(float value) { SetTextureSideOf(0, true, value); }
+    bool IsFrontTextureAspectLocked() const { return TextureLockOf(0); }
+    void SetFrontTextureAspectLocked(bool locked) { SetFaceFlag(0, locked); }
+    float GetBackTextureAngle() const { return TextureAngleOf(1); }
+    void SetBackTextureAngle(float degrees) { SetTextureAngleOf(1, degrees); }
+    float GetBackTextureWidth() const { return TextureSideOf(1, false); }
+    void SetBackTextureWidth(float value) { SetTextureSideOf(1, false, value); }
+    float GetBackTextureHeight() const { return TextureSideOf(1, true); }
+    void SetBackTextureHeight(float value) { SetTextureSideOf(1, true, value); }
+    bool IsBackTextureAspectLocked() const { return TextureLockOf(1); }
+    void SetBackTextureAspectLocked(bool locked) { SetFaceFlag(1, locked); }
+    float GetSideTextureAngle() const { return TextureAngleOf(2); }
+    void SetSideTextureAngle(float degrees) { SetTextureAngleOf(2, degrees); }
+    float GetSideTextureWidth() const { return TextureSideOf(2, false); }
+    void SetSideTextureWidth(float value) { SetTextureSideOf(2, false, value); }
+    float GetSideTextureHeight() const { return TextureSideOf(2, true); }
+    void SetSideTextureHeight(float value) { SetTextureSideOf(2, true, value); }
+    bool IsSideTextureAspectLocked() const { return TextureLockOf(2); }
+    void SetSideTextureAspectLocked(bool locked) { SetFaceFlag(2, locked); }
+
     bool IsBackSameAsFront() const { return !separateBack; }
     bool IsSideSameAsFront() const { return !separateSide; }
     // Gives the back (1) or side (2) a material of its own, a copy of the
@@ -200,6 +230,11 @@ public:
 
 private:
     Texture* FaceTexture(int face);
+    float TextureAngleOf(int face) const;
+    void SetTextureAngleOf(int face, float degrees);
+    float TextureSideOf(int face, bool height) const;
+    void SetTextureSideOf(int face, bool height, float value);
+    bool TextureLockOf(int face) const;
     void PushToPatterns(float value, void (Pattern::*push)(float, GarmentLink*));
 };
 

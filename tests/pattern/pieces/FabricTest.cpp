@@ -227,6 +227,11 @@ TEST_F(FabricSettings, OpacityReachesTheSeparateFaces)
     fabric.SetOpacity(100);
     EXPECT_EQ(fabric.GetOpacity(), 1.0f);
     EXPECT_EQ(fabric.GetOpacityPercent(), 100);
+    // Every percent reads back as written (30 is stored just below 0.3).
+    for (int percent = 0; percent <= 100; ++percent) {
+        fabric.SetOpacity(percent);
+        EXPECT_EQ(fabric.GetOpacityPercent(), percent);
+    }
 }
 
 TEST_F(FabricSettings, ThumbnailIsTheFrontColour)

@@ -1,0 +1,138 @@
+// LiveDensityMove: one live move of the physical page's Density slider on
+// the fabric of a built simulation of one square grid pattern (argument: its
+// particles, 10,000 and 100,000): the value goes to the fabric and from it
+// to the solver's masses at once, without an undo step. Reports ms per move
+// and allocations per move (the row's text display among them), and those of
+// the edit path and of the fabric's setter alone.
+// SelectAllWithSameOpacity: "Select All With Same Property" of an opacity
+// row over a registry of 100,000 elements (1,000 fabrics among them), one
+// registry pass. Reports ms per call.
+// Runs offscreen.
+#include "../tests/support/PatternGrid.h"
+#include "AllocationCounter.h"
+
+#include "app/properties/PagePhysical.h"
+#include "app/properties/STSpinSlider.h"
+#include "cloth/ClothController.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "graphics/Material.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Sartorine;
+
+// The store with its editor, one fabric and one grid pattern cut from it in
+// a built simulation.
+class BuiltGrid {
+public:
+    explicit BuiltGrid(uint32_t particles)
+    {
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+        fabric = new Fabric(QStringLiteral("Bench"));
+        gLibrary.AddFabric(fabric, false);
+        pattern = new Pattern;
+        pattern->SetFabric(fabric);
+        const auto cells = uint32_t(std::lround(std::sqrt(double(particles)))) - 1;
+        VstTest::MakePatternGrid(*pattern, cells, cells, 1000.0f / float(cells), Vector2(-500.0f, 0.0f));
+        gLibrary.patterns.push_back(pattern);
+        editor.patterns.push_back(pattern);
+        cloth = std::make_unique<ClothController>();
+        cloth->patterns.push_back(pattern);
+        pattern->clothController = cloth.get();
+        gLibrary.currentClothController = cloth.get();
+        cloth->BuildSimulationData(std::vector<Mesh*>());
+    }
+    ~BuiltGrid()
+    {
+        gLibrary.currentClothController = nullptr;
+        cloth->patterns.Clear(false);
+        cloth.reset();
+        editor.ClearUndoStack();
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+        gLibrary.ClearAll();
+    }
+    BuiltGrid(const BuiltGrid&) = delete;
+    BuiltGrid& operator=(const BuiltGrid&) = delete;
+
+    PatternEditor editor;
+    Fabric* fabric = nullptr;
+    Pattern* pattern = nullptr;
+    std::unique_ptr<ClothController> cloth;
+};
+
+void LiveDensityMove(benchmark::State& state)
+{
+    BuiltGrid grid(uint32_t(state.range(0)));
+    PagePhysical page(nullptr);
+    page.SetElements({grid.fabric});
+    STDoubleSpinSliderT<Fabric, float>* density = page.SliderRow(QStringLiteral("Density"));
+    QSlider* slider = density->hSlider;
+    const int from = slider->value();
+    int to = from + 1;
+    long moves = 0, allocations = 0;
+    for (auto _ : state) {
+        allocations += VstBench::CountAllocations([&] { slider->setValue(to); });
+        to = to == from ? from + 1 : from;
+        ++moves;
+    }
+    // The model's share: the setter and its push into the solver alone.
+    const long modelAllocations = VstBench::CountAllocations([&] { grid.fabric->SetDensity(0.0004f); });
+    state.counters["setter_allocs"] = double(modelAllocations);
+    // The row's edit path without its display: every fabric and its push.
+    const long pathAllocations = VstBench::CountAllocations([&] { density->Apply(0.0005f, false); });
+    state.counters["edit_path_allocs"] = double(pathAllocations);
+    state.counters["particles"] = double(grid.cloth->masses.size());
+    state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
+    if (!grid.editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
+}
+BENCHMARK(LiveDensityMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void SelectAllWithSameOpacity(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<std::unique_ptr<Material>> others;
+    for (int i = 0; i < 1000; ++i) {
+        auto* fabric = new Fabric(QStringLiteral("F%1").arg(i));
+        fabric->SetOpacity(i % 2 ? 40 : 70);
+        gLibrary.AddFabric(fabric, false);
+    }
+    while (ElementIdMap().size() < 100000) others.push_back(std::make_unique<Material>());
+    STSpinSliderT<Fabric, int> row(&Fabric::SetOpacity, &Fabric::GetOpacityPercent, QStringLiteral("Opacity"),
+                                   nullptr);
+    row.SetRange(0, 100);
+    row.spinBox->setValue(40);
+    for (auto _ : state) row.SelectAllWithSameProperty();
+    state.counters["registry"] = double(ElementIdMap().size());
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    others.clear();
+    gLibrary.ClearAll();
+}
+BENCHMARK(SelectAllWithSameOpacity)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
