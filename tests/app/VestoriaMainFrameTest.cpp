@@ -610,14 +610,14 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
     const std::vector<int> before = rebuilds();
     W().RefreshObjectBrowser(point); // in the second tree: the last two stay
     EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}));
-    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().arrangementPointTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(SelectTreeCtrl::ElementOf(W().arrangementPointTree->currentItem()), point);
 
     W().view2D.requests = 0;
     W().RefreshObjectBrowser(nullptr); // nothing to find: all four
     EXPECT_EQ(rebuilds(),
               (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 1, before[3] + 1}));
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(W().view2D.requests, 1); // the selection shown once, not per tree
     EXPECT_EQ(ShownPage(), 0);
 
@@ -645,11 +645,11 @@ TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
     EXPECT_EQ(Page(6)->PageElements(), std::vector<Element*>{volume});
     // Later widgets are still brought in line.
     EXPECT_TRUE(W().fabricList->item(0)->isSelected());
-    EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->child(0)->isSelected());
     volume->Deselect();
     W().ShowObjectBrowserSelectionProperties(nullptr);
     EXPECT_EQ(ShownPage(), 3);
-    EXPECT_FALSE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+    EXPECT_FALSE(W().boundingVolumeTree->topLevelItem(0)->child(0)->isSelected());
 }
 
 TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowUntitled)
@@ -662,7 +662,7 @@ TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowU
     gLibrary.avatar.root = new Transformer3D;
     gLibrary.pans.push_back(new Pan);
     W().RefreshObjectBrowser(nullptr);
-    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     editor.undoStack = {new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor),
                         new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor)};
     editor.currentUndoIndex = 3;
@@ -677,9 +677,9 @@ TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowU
     EXPECT_EQ(editor.currentUndoIndex, 1);
     EXPECT_EQ(editor.savedUndoIndex, 1);
     EXPECT_FALSE(W().IsDocumentModified());
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
-    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 0);
-    EXPECT_EQ(W().measureTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(W().arrangementPointTree->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(W().measureTree->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
     EXPECT_EQ(W().dockWidget3D->TitleBar()->TitleLabel()->text(), "Untitled");
     EXPECT_FALSE(W().view3D.requests.empty());
@@ -769,7 +769,7 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     gLibrary.arrangements.push_back(point);
     W().RefreshObjectBrowser(nullptr);
     W().SelectInBrowsers(point);
-    EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->child(0)->isSelected());
     W().SelectInBrowsers(cotton);
     EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
 }
@@ -944,9 +944,9 @@ TEST_F(MainFrameTest, ALoadedAvatarRefreshesItsTreesAndTheThreeDTitle)
 {
     W().dockWidget3D->setWindowTitle("dress");
     gLibrary.pans.push_back(new Pan);
-    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0); // never filled yet
     W().RefreshAfterAvatarLoad();
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
     EXPECT_FALSE(W().view3D.requests.empty());
 
@@ -955,7 +955,7 @@ TEST_F(MainFrameTest, ALoadedAvatarRefreshesItsTreesAndTheThreeDTitle)
     gLibrary.motionFile.SetFilePath("walk.bvh");
     W().OnClearAvatar();
     EXPECT_EQ(gLibrary.motionFile.path, "NULL");
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 0);
 }
 
 TEST_F(MainFrameTest, ClearingTheFabricSelectionRefreshesTheRowsAndShowsWhatRemains)

@@ -54,7 +54,7 @@ void ConnectButtons(QWidget* bar, QObject* tree,
             QObject::connect(button, SIGNAL(clicked()), tree, row.second);
 }
 
-SelectTreeCtrl* OneColumnTree(QWidget* tab, QWidget* window, const QString& label)
+SelectTreeCtrl* OneColumnTree(QWidget* tab, MainFrameBase* window, const QString& label)
 {
     auto* tree = new SelectTreeCtrl(tab, window);
     tree->setHeaderHidden(true);
