@@ -123,8 +123,10 @@ protected:
         Rows rows;
         for (const SelectTreeCtrl* tree : {window->sceneTree, window->arrangementPointTree,
                                            window->boundingVolumeTree, window->measureTree})
-            for (QTreeWidgetItemIterator it(const_cast<SelectTreeCtrl*>(tree)); *it; ++it)
-                if (const int id = (*it)->data(0, SelectTreeCtrl::ElementRole).toInt()) rows.ids.push_back(id);
+            if (tree)
+                for (QTreeWidgetItemIterator it(const_cast<SelectTreeCtrl*>(tree)); *it; ++it)
+                    if (const int id = (*it)->data(0, SelectTreeCtrl::ElementRole).toInt())
+                        rows.ids.push_back(id);
         for (int row = 0; row < window->fabricList->count(); ++row)
             rows.ids.push_back(window->fabricList->item(row)->data(ElementRows::ElementRole).toInt());
         rows.panel = window->CurrentPropertyElements();

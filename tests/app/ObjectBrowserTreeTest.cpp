@@ -13,6 +13,7 @@
 #include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
@@ -378,3 +379,50 @@ TEST_F(ObjectBrowserTreeTest, TheShowColumnTogglesEverySelectedSeamPairInOneStep
 }
 
 } // namespace
+
+namespace {
+
+QStringList TabTexts(const Vestoria& window)
+{
+    QStringList texts;
+    QTabWidget* tabs = window.objectBrowser->TabWidget();
+    for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ObjectBrowserTreeTest, TheSwitchesDecideWhichPagesTheBrowserHas)
+{
+    // As shipped: no measure, sewing-style or button pages.
+    EXPECT_EQ(TabTexts(*window), (QStringList{"Scene", "Fabric", "A-Point", "A-BV"}));
+    EXPECT_EQ(window->objectBrowser->TabWidget()->currentWidget()->objectName(), "tabFabric");
+    EXPECT_EQ(window->measureTree, nullptr);
+    EXPECT_EQ(window->buttonHeadList, nullptr);
+    ASSERT_TRUE(window->sewingStyleList);
+    EXPECT_FALSE(window->sewingStyleList->isVisible());
+    window->RefreshMeasureTree(nullptr); // answered, nothing to change
+    window->RebuildSewingStyleList();
+
+    // With the three optional switches on.
+    editor.mainFrame = nullptr;
+    window.reset();
+    const std::optional<FeatureSwitches> previous =
+        FeatureSwitches::Install(FeatureSwitches::Shipped()
+                                     .Set(FeatureSwitches::kMeasures, true)
+                                     .Set(FeatureSwitches::kSewingStylePage, true)
+                                     .Set(FeatureSwitches::kButtonPages, true));
+    window = std::make_unique<TreeWindow>(nullptr, nullptr, nullptr, QString());
+    FeatureSwitches::Install(previous);
+    window->view2D.editor = &editor;
+    editor.mainFrame = window.get();
+    EXPECT_EQ(TabTexts(*window), (QStringList{"Scene", "Fabric", "Sewing Style", "Button",
+                                              "Button Hole", "A-Point", "A-BV", "Measure"}));
+    EXPECT_EQ(window->objectBrowser->TabWidget()->currentWidget()->objectName(), "tabFabric");
+    ASSERT_TRUE(window->measureTree);
+    EXPECT_EQ(window->objectBrowser->TabLayout("tabSewingStyle")->itemAt(0)->widget(),
+              window->sewingStyleList);
+    ASSERT_TRUE(window->buttonHeadList && window->buttonHoleList);
+    window->RefreshMeasureTree(nullptr);
+    EXPECT_EQ(window->measureTree->topLevelItem(0)->text(0), "Measure");
+}

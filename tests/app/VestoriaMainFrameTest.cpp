@@ -89,6 +89,11 @@ protected:
                            VstTest::MakeScratchFolder());
         previousConverter = InstallConverter(std::make_unique<FakeConverter>(false));
         keptWorkMode = gLibrary.workMode;
+        // The optional pages too: measures, sewing styles, buttons.
+        previousSwitches = FeatureSwitches::Install(FeatureSwitches::Shipped()
+                                                        .Set(FeatureSwitches::kMeasures, true)
+                                                        .Set(FeatureSwitches::kSewingStylePage, true)
+                                                        .Set(FeatureSwitches::kButtonPages, true));
         window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
     }
     // The window again, made while the converter is there (the size list
@@ -106,6 +111,7 @@ protected:
         gLibrary.animationRecording = false;
         gLibrary.workMode = keptWorkMode;
         gLibrary.DeletePansAndArrangements();
+        FeatureSwitches::Install(previousSwitches);
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         VstTest::Document::TearDown();
@@ -125,6 +131,7 @@ protected:
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
     std::unique_ptr<ConverterRunner> previousConverter;
+    std::optional<FeatureSwitches> previousSwitches;
     int keptWorkMode = 0;
     std::unique_ptr<ViewedWindow> window;
 };
