@@ -6,6 +6,7 @@
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/mainwindow/Vestoria.h"
 #include "avatar/Arrangement.h"
+#include "avatar/MeasureKinds.h"
 #include "avatar/Pan.h"
 #include "core/VersionInfo.h"
 #include "scene/Transformer.h"
@@ -15,6 +16,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -352,6 +354,13 @@ TEST_F(ObjectBrowserTreeTest, TheShowColumnTogglesEverySelectedSeamPairInOneStep
     ASSERT_TRUE(side && shoulder);
     EXPECT_EQ(side->parent(), ItemOf(tree, &editor));
 
+    // An inactive pair is dim once its item is renewed.
+    EXPECT_EQ(side->foreground(0).color(), QColor(140, 140, 142));
+    pairs[0]->SetActivate(false);
+    tree->RefreshSeamLinePairItems({pairs[0]});
+    EXPECT_EQ(side->foreground(0).color(), QColor(0, 0, 0));
+    pairs[0]->SetActivate(true);
+
     // A click on the name changes nothing but the selection.
     Click(tree, side);
     EXPECT_TRUE(pairs[0]->GetShow());
@@ -425,4 +434,25 @@ TEST_F(ObjectBrowserTreeTest, TheSwitchesDecideWhichPagesTheBrowserHas)
     ASSERT_TRUE(window->buttonHeadList && window->buttonHoleList);
     window->RefreshMeasureTree(nullptr);
     EXPECT_EQ(window->measureTree->topLevelItem(0)->text(0), "Measure");
+
+    // The "Show" icons: a measure's kind picture while hidden, the hide
+    // picture while shown (in the On state).
+    HeightMeasure height;
+    TapeMeasure tape;
+    SelectTreeCtrl* tree = window->measureTree;
+    tree->RefreshMeasures({&height, &tape}, nullptr);
+    auto onPicture = [&](Measure& measure) {
+        return ItemOf(tree, &measure)->icon(1).pixmap(10, 10, QIcon::Normal, QIcon::On).toImage();
+    };
+    const QImage hide = QPixmap(":/Vestoria/Resources/Property/obj_icon_hide.png").toImage();
+    const QImage heightPicture =
+        QPixmap(":/Vestoria/Resources/Property/obj_icon_measure_height.png").toImage();
+    ASSERT_FALSE(hide.isNull());
+    ASSERT_NE(hide, heightPicture);
+    EXPECT_EQ(onPicture(height).convertToFormat(hide.format()), hide);
+    height.shown = false;
+    tree->RefreshMeasureIcons({&height});
+    EXPECT_EQ(onPicture(height).convertToFormat(heightPicture.format()), heightPicture);
+    EXPECT_EQ(onPicture(tape).convertToFormat(hide.format()), hide);
+    tree->RefreshMeasures({}, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "avatar/Arrangement.h"
 #include "avatar/Measure.h"
+#include "avatar/MeasureKinds.h"
 #include "avatar/Pan.h"
 #include "cloth/ClothController.h"
 #include "core/SelectionSnapshot.h"
@@ -47,6 +48,22 @@ QIcon ShowHideIcon(bool shown)
     QIcon icon;
     icon.addFile(shown ? show : hide, QSize(10, 10), QIcon::Normal, QIcon::On);
     icon.addFile(shown ? hide : show, QSize(10, 10), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+// A measure's kind picture, and the hide picture, by its shown flag.
+QIcon MeasureIcon(const Measure& measure)
+{
+    const QString folder = QStringLiteral(":/Vestoria/Resources/Property/");
+    const QString kind =
+        folder + (dynamic_cast<const HeightMeasure*>(&measure)
+                      ? QStringLiteral("obj_icon_measure_height.png")
+                  : measure.type == 1 ? QStringLiteral("obj_icon_measure_surface.png")
+                                      : QStringLiteral("obj_icon_measure_basic.png"));
+    const QString hide = folder + QStringLiteral("obj_icon_hide.png");
+    QIcon icon;
+    icon.addFile(kind, QSize(10, 10), QIcon::Normal, measure.shown ? QIcon::Off : QIcon::On);
+    icon.addFile(hide, QSize(10, 10), QIcon::Normal, measure.shown ? QIcon::On : QIcon::Off);
     return icon;
 }
 
@@ -280,7 +297,7 @@ void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, const QStrin
             if (!element) continue;
             QTreeWidgetItem* item = MakeElementItem(element, GroupItemType);
             if (auto* measure = dynamic_cast<Measure*>(element))
-                item->setIcon(1, ShowHideIcon(measure->shown));
+                item->setIcon(1, MeasureIcon(*measure));
             top->addChild(item);
         }
         top->setExpanded(true);
@@ -624,11 +641,36 @@ void SelectTreeCtrl::RenewShowIcons()
 {
     for (QTreeWidgetItem* item : itemOfElement) {
         Element* element = ElementOf(item);
-        if (auto* pair = dynamic_cast<SeamLinePair*>(element))
+        if (auto* pair = dynamic_cast<SeamLinePair*>(element)) {
+            item->setForeground(0, pair->GetActivate() ? kNormalText : kDimText);
             item->setIcon(1, ShowHideIcon(pair->GetShow()));
-        else if (auto* measure = dynamic_cast<Measure*>(element))
-            item->setIcon(1, ShowHideIcon(measure->shown));
+        } else if (auto* measure = dynamic_cast<Measure*>(element)) {
+            item->setIcon(1, MeasureIcon(*measure));
+        }
     }
+}
+
+void SelectTreeCtrl::RefreshSeamLinePairItems(const std::vector<Element*>& elements)
+{
+    const bool blocked = blockSignals(true);
+    for (Element* element : elements) {
+        auto* pair = element && element->GetKind() == KindSeamLinePair
+                         ? dynamic_cast<SeamLinePair*>(element)
+                         : nullptr;
+        QTreeWidgetItem* item = pair ? ItemOf(pair) : nullptr;
+        if (!item) continue;
+        item->setForeground(0, pair->GetActivate() ? kNormalText : kDimText);
+        item->setIcon(1, ShowHideIcon(pair->GetShow()));
+    }
+    blockSignals(blocked);
+}
+
+void SelectTreeCtrl::RefreshMeasureIcons(const std::vector<Measure*>& measures)
+{
+    const bool blocked = blockSignals(true);
+    for (Measure* measure : measures)
+        if (QTreeWidgetItem* item = ItemOf(measure)) item->setIcon(1, MeasureIcon(*measure));
+    blockSignals(blocked);
 }
 
 void SelectTreeCtrl::OnTreeCtrlSortIndicatorChanged(int logicalIndex, Qt::SortOrder order)

@@ -64,6 +64,10 @@ public:
     // have its kind; nothing for a top-level item or an unlisted element.
     // Items whose element is gone are skipped.
     void CollectSelectedSiblings(Element* element, std::vector<Element*>& out) const;
+    // The colour and "Show" icon of the listed seam pairs among the
+    // elements, and the icons of the listed measures, made again.
+    void RefreshSeamLinePairItems(const std::vector<Element*>& elements);
+    void RefreshMeasureIcons(const std::vector<Measure*>& measures);
     // The selected items' ids (group items carry none) and their live
     // elements, in the order of selectedItems().
     std::vector<int> GetSelectedIds() const;
