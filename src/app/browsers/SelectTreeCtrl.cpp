@@ -148,6 +148,7 @@ void AddNodeItems(QTreeWidgetItem* parent, Transformer* node, const Transformer*
 // A pattern opens only to show a selected child; everything else is open.
 void ExpandItems(QTreeWidgetItem* item)
 {
+    if (item->childCount() == 0) return; // a leaf has nothing to open
     for (int i = 0; i < item->childCount(); ++i) ExpandItems(item->child(i));
     Element* element = SelectTreeCtrl::ElementOf(item);
     bool expand = true;
@@ -164,14 +165,13 @@ template <class List> std::vector<Element*> ElementsOf(const List& list)
     return std::vector<Element*>(list.begin(), list.end());
 }
 
-// The text up to and including its last non-digit, and the number its
-// trailing digits make (0 for none).
-void SplitTrailingNumber(const QString& text, QString& prefix, qulonglong& number)
+// Where the text's trailing digits start, and the number they make (0 for
+// none); no copy of the text is made, sorting compares many pairs.
+int SplitTrailingNumber(const QString& text, qulonglong& number)
 {
     int end = text.size();
     while (end > 0 && text.at(end - 1) >= QLatin1Char('0') && text.at(end - 1) <= QLatin1Char('9'))
         --end;
-    prefix = text.left(end);
     number = 0;
     for (int i = end; i < text.size(); ++i) {
         const qulonglong digit = qulonglong(text.at(i).unicode() - '0');
@@ -182,6 +182,7 @@ void SplitTrailingNumber(const QString& text, QString& prefix, qulonglong& numbe
         }
         number = number * 10 + digit;
     }
+    return end;
 }
 
 } // namespace
@@ -202,11 +203,12 @@ bool SelectTreeCtrlItem::operator<(const QTreeWidgetItem& other) const
                                                                                : mine < theirs;
         }
     }
-    QString prefix, otherPrefix;
+    const QString mineText = text(column);
+    const QString otherText = other.text(column);
     qulonglong number = 0, otherNumber = 0;
-    SplitTrailingNumber(text(column), prefix, number);
-    SplitTrailingNumber(other.text(column), otherPrefix, otherNumber);
-    const int order = QString::localeAwareCompare(prefix, otherPrefix);
+    const QStringRef prefix(&mineText, 0, SplitTrailingNumber(mineText, number));
+    const QStringRef otherPrefix(&otherText, 0, SplitTrailingNumber(otherText, otherNumber));
+    const int order = QStringRef::localeAwareCompare(prefix, otherPrefix);
     return order < 0 || (order == 0 && number < otherNumber);
 }
 
@@ -306,7 +308,8 @@ void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, const QStrin
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         Element* element = ElementOf(*it);
         if (!element) continue;
-        (*it)->setSelected(element->IsSelected());
+        // After the clear nothing is selected: only selected items are told.
+        if (element->IsSelected()) (*it)->setSelected(true);
         if (mark && element == mark) setCurrentItem(*it, 0, QItemSelectionModel::NoUpdate);
     }
     setSortingEnabled(sorting);
