@@ -5,6 +5,7 @@
 #include "app/browsers/ObjectBrowserDockWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/mainwindow/Vestoria.h"
+#include "WidgetPictureColours.h"
 #include "avatar/Arrangement.h"
 #include "avatar/MeasureKinds.h"
 #include "avatar/Pan.h"
@@ -151,6 +152,15 @@ TEST_F(ObjectBrowserTreeTest, APatternItemSelectsItsOutlineWithOneStepAndTheTree
     back->Locked = true;
     window->RefreshSceneTree(nullptr);
     EXPECT_EQ(ItemOf(tree, back)->foreground(0).color(), QColor(0, 0, 0));
+    // And so drawn: the locked name has black in it, the other none.
+    const QImage picture = tree->viewport()->grab().toImage();
+    const int nameWidth = tree->header()->sectionSize(0);
+    auto nameArea = [&](Pattern* pattern) {
+        return tree->visualItemRect(ItemOf(tree, pattern))
+            .intersected(QRect(0, 0, nameWidth, 10000));
+    };
+    EXPECT_TRUE(VstTest::Holds(picture, nameArea(back), Qt::black, 20));
+    EXPECT_FALSE(VstTest::Holds(picture, nameArea(front), Qt::black, 20));
     back->Locked = false;
     window->RefreshSceneTree(nullptr);
 
