@@ -1,8 +1,10 @@
 #include "undo/UnReChangeArrangement.h"
 
 #include "avatar/Arrangement.h"
+#include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
 #include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
 
 #include <utility>
 
@@ -22,6 +24,7 @@ void UnReChangeArrangement::AfterExchange()
 {
     for (Arrangement* point : gLibrary.arrangements)
         if (point) point->forceUpdate = 1;
+    if (MainFrame()) MainFrame()->RefreshArrangementPointTree(nullptr, nullptr);
 }
 
 } // namespace Sartorine

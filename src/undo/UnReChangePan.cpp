@@ -1,8 +1,10 @@
 #include "undo/UnReChangePan.h"
 
 #include "avatar/Pan.h"
+#include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
 #include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
 
 #include <utility>
 
@@ -20,6 +22,8 @@ void UnReChangePan::AfterExchange()
 {
     for (Pan* pan : gLibrary.pans)
         if (pan) pan->shown = true;
+    // The board tree lists the exchanged list.
+    if (MainFrame()) MainFrame()->RefreshBoundingVolumeTree(gLibrary.pans.elements, nullptr);
 }
 
 } // namespace Sartorine

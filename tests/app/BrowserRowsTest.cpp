@@ -123,8 +123,10 @@ protected:
         Rows rows;
         for (const SelectTreeCtrl* tree : {window->sceneTree, window->arrangementPointTree,
                                            window->boundingVolumeTree, window->measureTree})
-            for (QTreeWidgetItemIterator it(const_cast<SelectTreeCtrl*>(tree)); *it; ++it)
-                rows.ids.push_back((*it)->data(0, SelectTreeCtrl::ElementRole).toInt());
+            if (tree)
+                for (QTreeWidgetItemIterator it(const_cast<SelectTreeCtrl*>(tree)); *it; ++it)
+                    if (const int id = (*it)->data(0, SelectTreeCtrl::ElementRole).toInt())
+                        rows.ids.push_back(id);
         for (int row = 0; row < window->fabricList->count(); ++row)
             rows.ids.push_back(window->fabricList->item(row)->data(ElementRows::ElementRole).toInt());
         rows.panel = window->CurrentPropertyElements();
@@ -172,8 +174,8 @@ TEST_F(BrowserRowsTest, AnObjImportedAsTheAvatarLeavesNoRowOfTheBodyItReplaced)
     gLibrary.pans.push_back(volume);
     gLibrary.heldPans.push_back(volume);
     FillBrowser(point);
-    ASSERT_EQ(window->arrangementPointTree->topLevelItemCount(), 1);
-    ASSERT_EQ(window->boundingVolumeTree->topLevelItemCount(), 1);
+    ASSERT_EQ(window->arrangementPointTree->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(window->boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     ASSERT_EQ(window->CurrentPropertyElements(), std::vector<Element*>{point});
     Transformer3D* oldBody = gLibrary.avatar.root;
     const std::vector<int> freed = {point->GetId(), volume->GetId(), oldBody->GetId()};
@@ -183,8 +185,8 @@ TEST_F(BrowserRowsTest, AnObjImportedAsTheAvatarLeavesNoRowOfTheBodyItReplaced)
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     ASSERT_TRUE(gLibrary.avatar.root);
     EXPECT_TRUE(messages.Shown().empty());
-    EXPECT_EQ(window->arrangementPointTree->topLevelItemCount(), 0);
-    EXPECT_EQ(window->boundingVolumeTree->topLevelItemCount(), 0);
+    EXPECT_EQ(window->arrangementPointTree->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(window->boundingVolumeTree->topLevelItem(0)->childCount(), 0);
     EXPECT_TRUE(window->CurrentPropertyElements().empty());
     ExpectNoRowOf(freed);
 }

@@ -458,8 +458,8 @@ void Emit(QObject* sender, const QByteArray& signal, QAction* action)
 } // namespace
 
 // Every sender of the table is in the form; only rows whose receiver does not
-// exist (no title frame, no single-instance application here) are left out,
-// and nothing failed to connect.
+// exist (no title frame, no single-instance application, no measure tree as
+// shipped) are left out, and nothing failed to connect.
 TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
 {
     Vestoria& w = Make();
@@ -470,8 +470,10 @@ TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
         if (row->senderKind != CommandRow::Sender::Application) {
             EXPECT_NE(w.CommandSender(*row), nullptr);
         }
+        // The measure tree is built only with its feature switch, off as shipped.
         const bool absent = row->receiver == CommandRow::Receiver::TitleFrame ||
-                            row->senderKind == CommandRow::Sender::Application;
+                            row->senderKind == CommandRow::Sender::Application ||
+                            (row->receiver == CommandRow::Receiver::MeasureTree && !w.measureTree);
         if (absent) expectedSkips << Vestoria::DescribeCommand(*row);
         if (!absent) {
             EXPECT_NE(w.CommandReceiver(*row), nullptr);

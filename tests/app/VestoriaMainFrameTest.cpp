@@ -89,6 +89,11 @@ protected:
                            VstTest::MakeScratchFolder());
         previousConverter = InstallConverter(std::make_unique<FakeConverter>(false));
         keptWorkMode = gLibrary.workMode;
+        // The optional pages too: measures, sewing styles, buttons.
+        previousSwitches = FeatureSwitches::Install(FeatureSwitches::Shipped()
+                                                        .Set(FeatureSwitches::kMeasures, true)
+                                                        .Set(FeatureSwitches::kSewingStylePage, true)
+                                                        .Set(FeatureSwitches::kButtonPages, true));
         window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
     }
     // The window again, made while the converter is there (the size list
@@ -106,6 +111,7 @@ protected:
         gLibrary.animationRecording = false;
         gLibrary.workMode = keptWorkMode;
         gLibrary.DeletePansAndArrangements();
+        FeatureSwitches::Install(previousSwitches);
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         VstTest::Document::TearDown();
@@ -125,6 +131,7 @@ protected:
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
     std::unique_ptr<ConverterRunner> previousConverter;
+    std::optional<FeatureSwitches> previousSwitches;
     int keptWorkMode = 0;
     std::unique_ptr<ViewedWindow> window;
 };
@@ -610,14 +617,14 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
     const std::vector<int> before = rebuilds();
     W().RefreshObjectBrowser(point); // in the second tree: the last two stay
     EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}));
-    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().arrangementPointTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(SelectTreeCtrl::ElementOf(W().arrangementPointTree->currentItem()), point);
 
     W().view2D.requests = 0;
     W().RefreshObjectBrowser(nullptr); // nothing to find: all four
     EXPECT_EQ(rebuilds(),
               (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 1, before[3] + 1}));
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(W().view2D.requests, 1); // the selection shown once, not per tree
     EXPECT_EQ(ShownPage(), 0);
 
@@ -645,11 +652,11 @@ TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
     EXPECT_EQ(Page(6)->PageElements(), std::vector<Element*>{volume});
     // Later widgets are still brought in line.
     EXPECT_TRUE(W().fabricList->item(0)->isSelected());
-    EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->child(0)->isSelected());
     volume->Deselect();
     W().ShowObjectBrowserSelectionProperties(nullptr);
     EXPECT_EQ(ShownPage(), 3);
-    EXPECT_FALSE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+    EXPECT_FALSE(W().boundingVolumeTree->topLevelItem(0)->child(0)->isSelected());
 }
 
 TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowUntitled)
@@ -662,7 +669,7 @@ TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowU
     gLibrary.avatar.root = new Transformer3D;
     gLibrary.pans.push_back(new Pan);
     W().RefreshObjectBrowser(nullptr);
-    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     editor.undoStack = {new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor),
                         new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor)};
     editor.currentUndoIndex = 3;
@@ -677,9 +684,9 @@ TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowU
     EXPECT_EQ(editor.currentUndoIndex, 1);
     EXPECT_EQ(editor.savedUndoIndex, 1);
     EXPECT_FALSE(W().IsDocumentModified());
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
-    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 0);
-    EXPECT_EQ(W().measureTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(W().arrangementPointTree->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(W().measureTree->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
     EXPECT_EQ(W().dockWidget3D->TitleBar()->TitleLabel()->text(), "Untitled");
     EXPECT_FALSE(W().view3D.requests.empty());
@@ -769,7 +776,7 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     gLibrary.arrangements.push_back(point);
     W().RefreshObjectBrowser(nullptr);
     W().SelectInBrowsers(point);
-    EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->child(0)->isSelected());
     W().SelectInBrowsers(cotton);
     EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
 }
@@ -944,9 +951,9 @@ TEST_F(MainFrameTest, ALoadedAvatarRefreshesItsTreesAndTheThreeDTitle)
 {
     W().dockWidget3D->setWindowTitle("dress");
     gLibrary.pans.push_back(new Pan);
-    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0); // never filled yet
     W().RefreshAfterAvatarLoad();
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
     EXPECT_FALSE(W().view3D.requests.empty());
 
@@ -955,7 +962,7 @@ TEST_F(MainFrameTest, ALoadedAvatarRefreshesItsTreesAndTheThreeDTitle)
     gLibrary.motionFile.SetFilePath("walk.bvh");
     W().OnClearAvatar();
     EXPECT_EQ(gLibrary.motionFile.path, "NULL");
-    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItem(0)->childCount(), 0);
 }
 
 TEST_F(MainFrameTest, ClearingTheFabricSelectionRefreshesTheRowsAndShowsWhatRemains)

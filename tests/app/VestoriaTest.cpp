@@ -342,14 +342,15 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
     EXPECT_TRUE(qobject_cast<DecorStitchWidget*>(w.propertyStack->widget(10)));
     EXPECT_TRUE(qobject_cast<SketchPropertyWidget*>(w.propertyStack->widget(11)));
     EXPECT_TRUE(qobject_cast<SewingStylePropertyWidget*>(w.propertyStack->widget(12)));
-    // The object browser's panels, the fabric tab current.
+    // The object browser's panels as shipped, the fabric tab current: no
+    // measure, sewing-style or button pages; the style list still exists.
     EXPECT_EQ(w.objectBrowser->TabWidget()->currentWidget()->objectName(), QString("tabFabric"));
-    EXPECT_EQ(w.objectBrowser->TabLayout("tabMeasure")->itemAtPosition(1, 0)->widget(),
-              static_cast<QWidget*>(w.measureTree));
+    EXPECT_EQ(w.objectBrowser->Tab("tabMeasure"), nullptr);
+    EXPECT_EQ(w.measureTree, nullptr);
+    EXPECT_EQ(w.buttonHeadList, nullptr);
+    ASSERT_TRUE(w.sewingStyleList);
     w.ShowSewingStyleTab();
-    EXPECT_EQ(w.objectBrowser->TabWidget()->currentWidget()->objectName(),
-              QString("tabSewingStyle"));
-    EXPECT_EQ(w.objectBrowser->TabLayout("tabSewingStyle")->itemAt(0)->widget(), w.sewingStyleList);
+    EXPECT_EQ(w.objectBrowser->TabWidget()->currentWidget()->objectName(), QString("tabFabric"));
     window.reset();
     EXPECT_EQ(frame.GetMainWindow(), nullptr);
     EXPECT_EQ(gLibrary.mainFrame, nullptr);

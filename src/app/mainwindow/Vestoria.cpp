@@ -76,6 +76,7 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
     ReadUnitPreference();
     ReadStitchPropertyPreference();
     ReadMeshTypePreference();
+    featureSwitches = FeatureSwitches::ForNewWindow();
     // 8.-10.
     InitUI();
     AddToolBarToMainWindow();

@@ -18,6 +18,7 @@
 // VestoriaVideoCapture.cpp).
 #pragma once
 
+#include "app/mainwindow/FeatureSwitches.h"
 #include "app/mainwindow/VestoriaInterface.h"
 #include "app/startup/TitleFrameHost.h"
 #include "core/form/VestoriaClass.h"
@@ -261,6 +262,8 @@ public:
     DialogAvatarSizingLoader* avatarSizingLoader = nullptr;
     DialogStretchingRatioDisplay* stretchingRatioDialog = nullptr;
     DialogAvatarEditor* avatarEditor = nullptr;
+    // Which optional parts the interface has; filled before it is built.
+    FeatureSwitches featureSwitches = FeatureSwitches::Shipped();
     ObjectBrowserDockWidget* objectBrowser = nullptr;
     SelectTreeCtrl* sceneTree = nullptr;
     SelectTreeCtrl* arrangementPointTree = nullptr;

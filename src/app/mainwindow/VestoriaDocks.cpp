@@ -28,7 +28,8 @@ void Vestoria::CreateAvatarEditor()
 void Vestoria::CreateObjectBrowserDock()
 {
     objectBrowser = new ObjectBrowserDockWidget(this);
-    objectBrowser->BuildWidgetTree();
+    objectBrowser->SetupUi(featureSwitches.IsOn(FeatureSwitches::kSewingStylePage),
+                           featureSwitches.IsOn(FeatureSwitches::kButtonPages));
     if (action_Object_Browser) action_Object_Browser->setParent(objectBrowser);
     addDockWidget(Qt::RightDockWidgetArea, objectBrowser);
 }
@@ -54,7 +55,7 @@ void ConnectButtons(QWidget* bar, QObject* tree,
             QObject::connect(button, SIGNAL(clicked()), tree, row.second);
 }
 
-SelectTreeCtrl* OneColumnTree(QWidget* tab, QWidget* window, const QString& label)
+SelectTreeCtrl* OneColumnTree(QWidget* tab, MainFrameBase* window, const QString& label)
 {
     auto* tree = new SelectTreeCtrl(tab, window);
     tree->setHeaderHidden(true);
@@ -128,12 +129,16 @@ void Vestoria::BuildObjectBrowserPanels()
     // 5. Lists; their filling comes with the lists' own code.
     fabricList = new FabricListWidget(browser->Tab(QStringLiteral("tabFabric")), this);
     browser->TabLayout(QStringLiteral("tabFabric"))->addWidget(fabricList, 0, 0);
-    buttonHeadList =
-        new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHeadStyle")), this, 1);
-    browser->TabLayout(QStringLiteral("tabButtonHeadStyle"))->addWidget(buttonHeadList, 0, 0);
-    buttonHoleList =
-        new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHoleStyle")), this, 0);
-    browser->TabLayout(QStringLiteral("tabButtonHoleStyle"))->addWidget(buttonHoleList, 0, 0);
+    if (featureSwitches.IsOn(FeatureSwitches::kButtonPages)) {
+        buttonHeadList =
+            new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHeadStyle")), this, 1);
+        browser->TabLayout(QStringLiteral("tabButtonHeadStyle"))->addWidget(buttonHeadList, 0, 0);
+        buttonHoleList =
+            new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHoleStyle")), this, 0);
+        browser->TabLayout(QStringLiteral("tabButtonHoleStyle"))->addWidget(buttonHoleList, 0, 0);
+        RefreshButtonStyleList(true);
+        RefreshButtonStyleList(false);
+    }
     // 6.
     ShowFabricTab();
 }
@@ -157,7 +162,7 @@ void Vestoria::OnChangedDockWidgetLocation()
     for (STDockWidget* dock : docks) {
         QWidget* contents = dock->widget();
         const QString name = contents ? contents->objectName() : QString();
-        if (name == QLatin1String("dockWidgetContentSelection")) continue;
+        if (name == QLatin1String("ObjectBrowserContents")) continue;
         dock->setStyleSheet(QStringLiteral("QWidget#%1 {border-left: 1px; border-right: 1px; "
                                            "border-bottom: 1px; border-top: 0px;border-style: "
                                            "solid; border-color: %2;}")

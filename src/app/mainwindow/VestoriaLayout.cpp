@@ -354,6 +354,11 @@ void Vestoria::BuildMeasurePanel()
     QGridLayout* grid =
         objectBrowser ? objectBrowser->TabLayout(QStringLiteral("tabMeasure")) : nullptr;
     if (!tab || !grid) return;
+    if (!featureSwitches.IsOn(FeatureSwitches::kMeasures)) {
+        // Its tab goes with it.
+        delete tab;
+        return;
+    }
     measureTree = new SelectTreeCtrl(tab, this);
     measureTree->setColumnCount(2);
     measureTree->header()->setCascadingSectionResizes(true);
@@ -380,14 +385,18 @@ void Vestoria::BuildMeasurePanel()
 
 void Vestoria::BuildSewingStyleList()
 {
-    QWidget* tab = objectBrowser ? objectBrowser->Tab(QStringLiteral("tabSewingStyle")) : nullptr;
-    QGridLayout* grid =
-        objectBrowser ? objectBrowser->TabLayout(QStringLiteral("tabSewingStyle")) : nullptr;
-    if (!tab || !grid) return;
+    if (!objectBrowser) return;
+    // The list always exists and answers refreshes; it has a page only
+    // with the sewing-style switch, and is never shown without one.
+    QWidget* tab = objectBrowser->Tab(QStringLiteral("tabSewingStyle"));
+    QGridLayout* grid = objectBrowser->TabLayout(QStringLiteral("tabSewingStyle"));
     auto* list = new STElementListWidgetT<SewingStyleProperty, SewingStylePropertyLibrary>(
-        tab, this, &gLibrary.sewingStyleList);
+        tab ? tab : static_cast<QWidget*>(objectBrowser), this, &gLibrary.sewingStyleList);
     sewingStyleList = list;
-    grid->addWidget(list);
+    if (tab && grid)
+        grid->addWidget(list);
+    else
+        list->hide();
 }
 
 QWidget* Vestoria::MakeButtonBar(std::initializer_list<BarButton> buttons, bool expanding)

@@ -194,10 +194,10 @@ void Vestoria::RefreshAfterAvatarLoad()
 void Vestoria::ShowAvatarChange()
 {
     if (boundingVolumeTree)
-        boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, nullptr);
+        boundingVolumeTree->RefreshBoards(gLibrary.pans.elements, nullptr);
     if (arrangementPointTree)
-        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, nullptr);
-    if (measureTree) measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, nullptr);
+        arrangementPointTree->RefreshPlacements(gLibrary.arrangements.elements, nullptr);
+    if (measureTree) measureTree->RefreshMeasures(gLibrary.avatar.measures.elements, nullptr);
     RefreshSceneTree(nullptr);
     if (View2DBase* view2D = GetView2D()) view2D->RequestRedraw();
     if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);

@@ -44,7 +44,7 @@ void Vestoria::RefreshSceneTreeFromSelection()
 
 void Vestoria::RefreshSceneTree(Element* current)
 {
-    if (sceneTree) sceneTree->RebuildSceneTree(&gLibrary.root, current);
+    if (sceneTree) sceneTree->RefreshScene(&gLibrary.root, current);
     ShowObjectBrowserSelectionProperties(current);
 }
 
@@ -57,19 +57,19 @@ void Vestoria::RefreshObjectBrowser(Element* selected)
         if (tree && selected) tree->FindElementItem(selected, found);
     };
     if (sceneTree) {
-        sceneTree->RebuildSceneTree(&gLibrary.root, selected);
+        sceneTree->RefreshScene(&gLibrary.root, selected);
         look(sceneTree);
     }
     if (found.empty() && arrangementPointTree) {
-        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, selected);
+        arrangementPointTree->RefreshPlacements(gLibrary.arrangements.elements, selected);
         look(arrangementPointTree);
     }
     if (found.empty() && boundingVolumeTree) {
-        boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, selected);
+        boundingVolumeTree->RefreshBoards(gLibrary.pans.elements, selected);
         look(boundingVolumeTree);
     }
     if (found.empty() && measureTree) {
-        measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, selected);
+        measureTree->RefreshMeasures(gLibrary.avatar.measures.elements, selected);
         look(measureTree);
     }
     if (found.empty() && dynamic_cast<Fabric*>(selected)) ShowElementProperties(selected);
@@ -79,7 +79,8 @@ void Vestoria::RefreshObjectBrowser(Element* selected)
 void Vestoria::ShowSceneTreeSelectionProperties(Element* clicked)
 {
     if (!sceneTree) return;
-    ShowPropertiesAndRedraw(sceneTree->SyncAndCollectSelected(clicked));
+    std::vector<Element*> selected;
+    ShowPropertiesAndRedraw(sceneTree->UpdateSelection(selected, clicked));
 }
 
 void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
@@ -90,8 +91,9 @@ void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
     auto take = [&shown](std::vector<Element*> selection) {
         if (shown.empty()) shown = std::move(selection);
     };
+    std::vector<Element*> selected;
     for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
-        if (tree) take(tree->SyncAndCollectSelected(clicked));
+        if (tree) take(tree->UpdateSelection(selected, clicked));
     if (fabricList) take(fabricList->SyncAndCollectSelected(clicked));
     if (SewingStyleList* styles = SewingStyles(sewingStyleList)) {
         // Already supplied: the rows are made again instead.
@@ -131,7 +133,7 @@ void Vestoria::SelectInMeasureTree(const std::vector<Element*>& measures)
 
 void Vestoria::RefreshMeasureTree(Element* selected)
 {
-    if (measureTree) measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, selected);
+    if (measureTree) measureTree->RefreshMeasures(gLibrary.avatar.measures.elements, selected);
     ShowObjectBrowserSelectionProperties(selected);
 }
 
@@ -144,13 +146,13 @@ void Vestoria::RefreshMeasureTreeFromSelection()
 
 void Vestoria::RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected)
 {
-    if (boundingVolumeTree) boundingVolumeTree->RebuildBoundingVolumeTree(volumes, selected);
+    if (boundingVolumeTree) boundingVolumeTree->RefreshBoards(volumes, selected);
 }
 
 void Vestoria::RefreshArrangementPointTree(const void*, Element* selected)
 {
     if (arrangementPointTree)
-        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, selected);
+        arrangementPointTree->RefreshPlacements(gLibrary.arrangements.elements, selected);
 }
 
 void Vestoria::ClearFabricSelection()
