@@ -723,9 +723,9 @@ public:
     // be set): into a cubic curve's control points in curve order, else the
     // line becomes a cubic curve through it alone. Refused (false, nothing
     // changed) within 0.55 of a cubic curve's control point or of another
-    // line's ends. The line keeps the point; selected when asked (the caller
-    // deselects the rest).
-    bool InsertCurveControlPoint(Point*& out, bool select);
+    // line's ends. The line keeps the point; when asked to select it, the
+    // whole document is deselected first (also on a refusal).
+    bool AddCurvePointAtHover(Point*& out, bool select);
     // The selected flag follows the points and lines: set while any is.
     void SyncSelectedFlag();
     // With any point, line or control point selected: one snapshot with
