@@ -785,6 +785,25 @@ public:
     // rebuilt and recorded against the values saved at the press.
     void RecordTextureTransformUndo(FabricShape2D* pattern);
 
+    // --- Adding points on lines (PatternEditorPointInsertion.cpp) ---
+    // The picked pattern's or inner shape's hovered line (not a cubic
+    // Bezier) gets a point at the hovered place: refused within 0.55 mm of
+    // the line's ends (a curve through points) or of any outline point.
+    virtual bool AddPointAtCursor();
+    // The line-length dialog's steps on the picked shape's hovered line;
+    // false when a too short line would result. The parameter clears the
+    // division marks before its test; the two marking steps keep them on a
+    // refusal. step is a fraction of the line's length.
+    bool SetInsertPointParameter(float t);
+    bool MarkEqualDivisions(unsigned n);
+    bool MarkDivisionsByLength(float step, bool fromEnd);
+    // New points at the division marks (or the hovered position) split the
+    // shape's hovered line, and the twin's line of the same index, keeping
+    // what hangs on them in place; tried first on a copy of the pattern,
+    // whose check shows its message on a refusal. One whole-garment step;
+    // false (nothing changed, nothing recorded) when refused.
+    bool InsertPointOnHoveredLine(Shape2D* shape);
+
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
     // files beside it). Each answers for the modes named.
@@ -931,7 +950,7 @@ private:
     SeamLine joinedSide;
     void PressFreeSewing();
     void PressSeamModify();
-    // The tool not built yet, add point (8), does nothing. Paste (17) is in
+    // Add point (8) is in PatternEditorPointInsertion.cpp, paste (17) in
     // PatternEditorPaste.cpp, the texture and grain-line tools (11, 37) in
     // PatternEditorTextureTool.cpp.
     void PressPointAdd();
