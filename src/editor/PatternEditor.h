@@ -804,6 +804,15 @@ public:
     // false (nothing changed, nothing recorded) when refused.
     bool InsertPointOnHoveredLine(Shape2D* shape);
 
+    // --- Unfolding (PatternEditorUnfold.cpp) ---
+    // The shape (else the deepest selected one) unfolded on the line (else
+    // its hovered line), which must be straight; its mirror twin on its line
+    // of the same index in the same step. Tried first on a copy of the
+    // pattern: a refusal shows why and changes nothing. With undo one
+    // whole-garment step (seams left without their line go with it);
+    // without (the readers'), no step and the shape deselected.
+    void Unfold(Shape2D* shape, Line* line, bool withUndo);
+
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
     // files beside it). Each answers for the modes named.

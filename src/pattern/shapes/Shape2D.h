@@ -600,6 +600,22 @@ public:
                                   std::vector<bool>& movedStarts);
     // --- end of merging
 
+    // --- Unfolding (Shape2DUnfold.cpp).
+    // A closed outline mirrored across its fold line (world axis through the
+    // line's ends, x when they coincide): the mirror images of every other
+    // point (kind 0, selected as asked) follow the fold's start point in
+    // reverse order, joined by mirrored copies of the old lines taken
+    // backwards from the one before the fold, which leaves the outline (it
+    // stays in the snapshot). The snapshot captures the outline first and
+    // owns the new points and lines. Stitches and thick lines on the fold
+    // line go. False, nothing touched, for an open outline or a line that
+    // is not the shape's.
+    bool UnfoldOnLine(ShapeGeometrySnapshot& snapshot, Line* foldLine, bool selectNewPoints);
+    // Stitches and thick lines whose start or end line left the outline
+    // leave the working lists (not deleted).
+    void RemoveOrphanOuterLineStitches();
+    void RemoveOrphanThickLines();
+
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);
     // Text record up to version 49, binary from 50; the lines are bound to
