@@ -813,6 +813,16 @@ public:
     // without (the readers'), no step and the shape deselected.
     void Unfold(Shape2D* shape, Line* line, bool withUndo);
 
+    // --- Stacking order (PatternEditorOrder.cpp) ---
+    // The selected children at every level of the tree one step (0 forward,
+    // 2 backward) or all the way (1 to the front, 3 to the back) among their
+    // siblings; the garment's lists follow. One step; none when nothing
+    // moved.
+    void ChangeOrder(int command);
+    // The pattern list, and each pattern's inner-shape and print lists,
+    // stable-sorted by their nodes' index fields.
+    void SortListsByChildOrder();
+
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
     // files beside it). Each answers for the modes named.
