@@ -823,6 +823,14 @@ public:
     // stable-sorted by their nodes' index fields.
     void SortListsByChildOrder();
 
+    // --- Point conversion (PatternEditorPointConversion.cpp) ---
+    // The deepest selected shape's hovered point changes kind: a curve
+    // point cuts its line there (InsertPointOnHoveredLine); a segment point
+    // merges its two lines into one curve through it, on the twin's point
+    // of the same index too, as one UnReMergeLine. A refusal (the trial's
+    // message shown) leaves both shapes as they were and records nothing.
+    void ToggleCurvePoint();
+
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
     // files beside it). Each answers for the modes named.
