@@ -376,6 +376,10 @@ public:
     // pattern, as one undo step (none when there is nothing to lock).
     void SetAllPatternsLocked(bool locked);
     void SetAllInnerShapesLocked(bool locked);
+    // The menus' two check marks: any pattern locked, any inner shape of
+    // any pattern locked.
+    bool HasLockedPattern() const;
+    bool HasLockedInnerShape() const;
     // Unlinks the selected patterns from their mirror twins, one undo step
     // (also when no pattern had a twin).
     void RemoveSymmetry();
@@ -830,6 +834,26 @@ public:
     // of the same index too, as one UnReMergeLine. A refusal (the trial's
     // message shown) leaves both shapes as they were and records nothing.
     void ToggleCurvePoint();
+
+    // --- Dialog previews and display settings (PatternEditorDialogHooks.cpp) ---
+    // The drawn points become the outline a rectangle or dart dialog
+    // describes: the rectangle's four corners from its bottom left, the
+    // diamond's four points from its top, anticlockwise.
+    void SetRectanglePreview(const Vector2& centre, float width, float height);
+    void SetDartPreview(const Vector2& centre, float a, float b);
+    // The general property page's check boxes ("Base Line" has only its
+    // getter here).
+    bool GetShowPatternName() const { return showPatternNames; }
+    void SetShowPatternName(bool show) { showPatternNames = show; }
+    bool GetShowBaseLine() const { return showDummyShapes; }
+    bool GetShowLineLength() const { return showLineLengths; }
+    void SetShowLineLength(bool show) { showLineLengths = show; }
+    bool GetShowSeamLineLength() const { return showSeamLineLengths; }
+    void SetShowSeamLineLength(bool show) { showSeamLineLengths = show; }
+    bool GetShowMesh() const;
+    void SetShowMesh(bool show);
+    bool GetShowPickingPoint() const;
+    void SetShowPickingPoint(bool show);
 
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool

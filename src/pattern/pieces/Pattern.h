@@ -396,6 +396,10 @@ public:
     void ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& builder, const DxfPiece& piece,
                           bool ownExport, const QString& path, int& counter);
 
+    // The first outline line whose identity matches (both numbers and the
+    // first flag; the text is ignored); null when none does.
+    Line* FindLineByIdentity(ElementIdentity identity) const;
+
     // --- Unfolding (PatternUnfold.cpp)
     // The outline unfolded on the fold line (see Shape2D::UnfoldOnLine),
     // then the notches, every inner shape (its lines keeping their sources'

@@ -259,7 +259,7 @@ public:
     bool HasSelection(bool withTwin);
     // Some outline point or line is selected here and at the same index in
     // the twin; both must have as many points and lines.
-    bool SharesSelectionWithTwin(const Shape2D& twin) const;
+    bool SelectionOverlapsTwin(const Shape2D& twin) const;
     // The shape at the same place in the twin pattern's inner shapes; null
     // when the lists differ in length or there is no twin.
     SymmetricElement* GetTwin() override;
@@ -599,6 +599,19 @@ public:
                                   std::vector<Line*>& oldLines, std::vector<float>& oldParameters,
                                   std::vector<bool>& movedStarts);
     // --- end of merging
+
+    // --- Outline records (Shape2DOutlineRecordCompare.cpp).
+    // The positions of the 0 flags of a flattened outline record (end
+    // points, each followed by its line's control points), and per end point
+    // the number of control-point entries after it (appended).
+    static void SplitCurveFlags(const std::vector<int>& flags, std::vector<unsigned>& endPointPositions,
+                                std::vector<unsigned>& runs);
+    // True unless every line's identity is in one of the lists, every listed
+    // identity is on a line, and the record's end points and control points
+    // lie within 0.1 (in x and in y, local) of the shape's.
+    bool DiffersFromOutlineRecord(std::vector<Vector2> positions, std::vector<int> flags,
+                                  const std::vector<ElementIdentity>& identitiesA,
+                                  const std::vector<ElementIdentity>& identitiesB) const;
 
     // --- Unfolding (Shape2DUnfold.cpp).
     // A closed outline mirrored across its fold line (world axis through the
