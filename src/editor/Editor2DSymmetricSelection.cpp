@@ -14,7 +14,7 @@ namespace {
 
 bool SharesSelection(Pattern& pattern, Pattern& twin)
 {
-    if (pattern.HasSelection(false) && pattern.SharesSelectionWithTwin(twin)) return true;
+    if (pattern.HasSelection(false) && pattern.SelectionOverlapsTwin(twin)) return true;
     if (pattern.innerShapes.size() != twin.innerShapes.size()) {
         stAssert(false, "Source/PatternEditor/PatternEditor", 11000);
         return false;
@@ -22,7 +22,7 @@ bool SharesSelection(Pattern& pattern, Pattern& twin)
     for (size_t j = 0; j < pattern.innerShapes.size(); ++j) {
         Shape2D* a = pattern.innerShapes[j];
         Shape2D* b = twin.innerShapes[j];
-        if (a && b && a->SharesSelectionWithTwin(*b)) return true;
+        if (a && b && a->SelectionOverlapsTwin(*b)) return true;
     }
     return false;
 }

@@ -7,6 +7,8 @@
 
 #include "core/SelectionSnapshot.h"
 #include "core/Vector2.h"
+#include "pattern/curves/LineList.h"
+#include "pattern/curves/PointList.h"
 #include "pattern/shapes/ShapePointLine.h"
 
 #include <cstdint>
@@ -18,6 +20,9 @@ class Editor2D;
 class Fabric;
 class FabricLibrary;
 class FabricShape2D;
+class Line;
+class ParametricLine;
+class Shape2D;
 class SewingStyleProperty;
 class ThickParametricLine;
 class UnReFunction;
@@ -56,6 +61,17 @@ struct EditorRecordMakers {
                                               std::vector<SewingStyleProperty*> before,
                                               std::vector<SewingStyleProperty*> after,
                                               std::vector<ThickParametricLine*> lines) = nullptr;
+    // The two lines at a point merged into one curve on each shape, with
+    // what each merge handed out (one entry per shape in every list).
+    UnReFunction* (*mergeLine)(Editor2D* editor, std::vector<Shape2D*> shapes,
+                               std::vector<PointList>& pointsBefore, std::vector<LineList>& linesBefore,
+                               std::vector<LineList*> newLines,
+                               std::vector<std::vector<ParametricLine*>> movedStretches,
+                               std::vector<std::vector<Line*>> otherEndLines,
+                               std::vector<std::vector<float>> otherEndParameters,
+                               std::vector<std::vector<bool>> movedStarts,
+                               std::vector<SelectionSnapshot> selectionBefore,
+                               std::vector<SelectionSnapshot> selectionAfter) = nullptr;
 };
 
 void SetEditorRecordMakers(const EditorRecordMakers& makers);

@@ -377,6 +377,10 @@ public:
     // pattern, as one undo step (none when there is nothing to lock).
     void SetAllPatternsLocked(bool locked);
     void SetAllInnerShapesLocked(bool locked);
+    // The menus' two check marks: any pattern locked, any inner shape of
+    // any pattern locked.
+    bool HasLockedPattern() const;
+    bool HasLockedInnerShape() const;
     // Unlinks the selected patterns from their mirror twins, one undo step
     // (also when no pattern had a twin).
     void RemoveSymmetry();
@@ -786,6 +790,72 @@ public:
     // rebuilt and recorded against the values saved at the press.
     void RecordTextureTransformUndo(FabricShape2D* pattern);
 
+    // --- Adding points on lines (PatternEditorPointInsertion.cpp) ---
+    // The picked pattern's or inner shape's hovered line (not a cubic
+    // Bezier) gets a point at the hovered place: refused within 0.55 mm of
+    // the line's ends (a curve through points) or of any outline point.
+    virtual bool AddPointAtCursor();
+    // The line-length dialog's steps on the picked shape's hovered line;
+    // false when a too short line would result. The parameter clears the
+    // division marks before its test; the two marking steps keep them on a
+    // refusal. step is a fraction of the line's length.
+    bool SetInsertPointParameter(float t);
+    bool MarkEqualDivisions(unsigned n);
+    bool MarkDivisionsByLength(float step, bool fromEnd);
+    // New points at the division marks (or the hovered position) split the
+    // shape's hovered line, and the twin's line of the same index, keeping
+    // what hangs on them in place; tried first on a copy of the pattern,
+    // whose check shows its message on a refusal. One whole-garment step;
+    // false (nothing changed, nothing recorded) when refused.
+    bool InsertPointOnHoveredLine(Shape2D* shape);
+
+    // --- Unfolding (PatternEditorUnfold.cpp) ---
+    // The shape (else the deepest selected one) unfolded on the line (else
+    // its hovered line), which must be straight; its mirror twin on its line
+    // of the same index in the same step. Tried first on a copy of the
+    // pattern: a refusal shows why and changes nothing. With undo one
+    // whole-garment step (seams left without their line go with it);
+    // without (the readers'), no step and the shape deselected.
+    void Unfold(Shape2D* shape, Line* line, bool withUndo);
+
+    // --- Stacking order (PatternEditorOrder.cpp) ---
+    // The selected children at every level of the tree one step (0 forward,
+    // 2 backward) or all the way (1 to the front, 3 to the back) among their
+    // siblings; the garment's lists follow. One step; none when nothing
+    // moved.
+    void ChangeOrder(int command);
+    // The pattern list, and each pattern's inner-shape and print lists,
+    // stable-sorted by their nodes' index fields.
+    void SortListsByChildOrder();
+
+    // --- Point conversion (PatternEditorPointConversion.cpp) ---
+    // The deepest selected shape's hovered point changes kind: a curve
+    // point cuts its line there (InsertPointOnHoveredLine); a segment point
+    // merges its two lines into one curve through it, on the twin's point
+    // of the same index too, as one UnReMergeLine. A refusal (the trial's
+    // message shown) leaves both shapes as they were and records nothing.
+    void ToggleCurvePoint();
+
+    // --- Dialog previews and display settings (PatternEditorDialogHooks.cpp) ---
+    // The drawn points become the outline a rectangle or dart dialog
+    // describes: the rectangle's four corners from its bottom left, the
+    // diamond's four points from its top, anticlockwise.
+    void SetRectanglePreview(const Vector2& centre, float width, float height);
+    void SetDartPreview(const Vector2& centre, float a, float b);
+    // The general property page's check boxes ("Base Line" has only its
+    // getter here).
+    bool GetShowPatternName() const { return showPatternNames; }
+    void SetShowPatternName(bool show) { showPatternNames = show; }
+    bool GetShowBaseLine() const { return showDummyShapes; }
+    bool GetShowLineLength() const { return showLineLengths; }
+    void SetShowLineLength(bool show) { showLineLengths = show; }
+    bool GetShowSeamLineLength() const { return showSeamLineLengths; }
+    void SetShowSeamLineLength(bool show) { showSeamLineLengths = show; }
+    bool GetShowMesh() const;
+    void SetShowMesh(bool show);
+    bool GetShowPickingPoint() const;
+    void SetShowPickingPoint(bool show);
+
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
     // files beside it). Each answers for the modes named.
@@ -932,7 +1002,7 @@ private:
     SeamLine joinedSide;
     void PressFreeSewing();
     void PressSeamModify();
-    // The tool not built yet, add point (8), does nothing. Paste (17) is in
+    // Add point (8) is in PatternEditorPointInsertion.cpp, paste (17) in
     // PatternEditorPaste.cpp, the texture and grain-line tools (11, 37) in
     // PatternEditorTextureTool.cpp.
     void PressPointAdd();

@@ -174,7 +174,7 @@ void PatternEditor::InsertCurvePoint(Shape2D* shape)
     std::vector<PointList> stored{line->controlPoints};
     std::vector<int32_t> types{line->type};
     std::vector<Point*> added(1, nullptr);
-    if (!shape->InsertCurveControlPoint(added[0], true)) return;
+    if (!shape->AddCurvePointAtHover(added[0], true)) return;
     Shape2D* twin = nullptr;
     if (Line* twinLine = TwinLine(shape, index, twin)) {
         twin->HoveredLine = twinLine;
@@ -182,9 +182,13 @@ void PatternEditor::InsertCurvePoint(Shape2D* shape)
         stored.push_back(twinLine->controlPoints);
         types.push_back(twinLine->type);
         Point* mirrored = nullptr;
-        if (twin->InsertCurveControlPoint(mirrored, true)) {
+        if (twin->AddCurvePointAtHover(mirrored, true)) {
             shapes.push_back(twin);
             added.push_back(mirrored);
+            // The twin's insertion deselected the document: the clicked
+            // point stays selected beside its mirror image.
+            added[0]->selected = true;
+            shape->SyncSelectedFlag();
         } else {
             stAssert(false, "PatternEditor", 11000);
             stored.pop_back();

@@ -69,4 +69,21 @@ void PatternEditor::SetAllInnerShapesLocked(bool locked)
     LockAll(*this, shapes, locked);
 }
 
+bool PatternEditor::HasLockedPattern() const
+{
+    for (const Pattern* pattern : patterns)
+        if (pattern && pattern->Locked) return true;
+    return false;
+}
+
+bool PatternEditor::HasLockedInnerShape() const
+{
+    for (const Pattern* pattern : patterns) {
+        if (!pattern) continue;
+        for (const Shape2D* inner : pattern->innerShapes)
+            if (inner && inner->Locked) return true;
+    }
+    return false;
+}
+
 } // namespace Sartorine

@@ -349,8 +349,6 @@ bool PatternEditor::MoveSewing(bool firstMove)
 }
 
 // --- Modes whose tools are not built yet: each step does nothing. ---
-void PatternEditor::PressPointAdd() {}
-bool PatternEditor::MovePointAdd() { return false; }
 int PatternEditor::ContextSeamModify(const Vector2&)
 {
     DeselectEverything();

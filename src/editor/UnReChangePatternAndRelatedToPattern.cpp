@@ -64,6 +64,13 @@ void KeepOwned(std::vector<T*>& list, const std::vector<T*>& other, const std::v
 void KeepShownNewLines(ShapeGeometrySnapshot& snapshot)
 {
     Shape2D* shape = snapshot.shape;
+    // The same for the points an insertion made.
+    if (shape && snapshot.newPoints && !snapshot.newPoints->empty() &&
+        shape->Points.Contains((*snapshot.newPoints)[0])) {
+        if (shape->OwnedPoints.ownsElements)
+            for (Point* point : *snapshot.newPoints) shape->OwnedPoints.push_back(point);
+        snapshot.newPoints->elements.clear();
+    }
     if (!shape || !snapshot.newLines || snapshot.newLines->empty()) return;
     if (!shape->Lines.Contains((*snapshot.newLines)[0])) return;
     if (shape->OwnedLines.ownsElements)

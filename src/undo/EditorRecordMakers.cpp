@@ -5,6 +5,7 @@
 #include "undo/UnReBRPivot.h"
 #include "undo/UnReChangeFabric.h"
 #include "undo/UnReChangeThickParametricLine.h"
+#include "undo/UnReMergeLine.h"
 #include "undo/UnReRotation.h"
 #include "undo/UnReScaling.h"
 #include "undo/UnReSelection.h"
@@ -57,6 +58,19 @@ void InstallEditorRecordMakers()
                                          std::vector<ThickParametricLine*> lines) -> UnReFunction* {
         return new UnReChangeThickParametricLineFromFile(editor, std::move(before), std::move(after),
                                                          std::move(lines));
+    };
+    makers.mergeLine = [](Editor2D* editor, std::vector<Shape2D*> shapes, std::vector<PointList>& pointsBefore,
+                          std::vector<LineList>& linesBefore, std::vector<LineList*> newLines,
+                          std::vector<std::vector<ParametricLine*>> movedStretches,
+                          std::vector<std::vector<Line*>> otherEndLines,
+                          std::vector<std::vector<float>> otherEndParameters,
+                          std::vector<std::vector<bool>> movedStarts,
+                          std::vector<SelectionSnapshot> selectionBefore,
+                          std::vector<SelectionSnapshot> selectionAfter) -> UnReFunction* {
+        return new UnReMergeLine(editor, std::move(shapes), pointsBefore, linesBefore, std::move(newLines),
+                                 std::move(movedStretches), std::move(otherEndLines),
+                                 std::move(otherEndParameters), std::move(movedStarts),
+                                 std::move(selectionBefore), std::move(selectionAfter));
     };
     SetEditorRecordMakers(makers);
 }

@@ -136,6 +136,9 @@ TEST_F(CurvePointTool, InsertAndDeleteCurvePointsOnBothHalves)
     ExpectBoth(0, Line::CUBIC_CURVE, {first}, 1);
     // The twin's point sits where a's does in its own frame.
     ExpectNear(b->Lines[0]->controlPoints[0]->position, first->position);
+    // The twin's insertion deselects the document first, yet both new points
+    // end up selected.
+    EXPECT_TRUE(b->Lines[0]->controlPoints[0]->selected);
 
     // A second point goes into the curve before the first; only it is
     // selected afterwards.
@@ -229,7 +232,7 @@ TEST_F(CurvePointTool, AnInnerShapesControlPointIsDeletedThroughItsOwnCopy)
         inner->HoveredLine = line;
         inner->HoveredPosition = (line->start->position * (40 - x) + line->end->position * x) / 40.0f;
         Point* p = nullptr;
-        ASSERT_TRUE(inner->InsertCurveControlPoint(p, false));
+        ASSERT_TRUE(inner->AddCurvePointAtHover(p, false));
         made.push_back(p);
     }
     ASSERT_EQ(line->controlPoints.size(), 2u);
@@ -269,7 +272,7 @@ TEST_F(CurvePointTool, AOneLineLoopLeftWithOneControlPointIsDeletedWhole)
         loop->HoveredLine = line;
         loop->HoveredPosition = at;
         Point* p = nullptr;
-        ASSERT_TRUE(loop->InsertCurveControlPoint(p, false));
+        ASSERT_TRUE(loop->AddCurvePointAtHover(p, false));
         made.push_back(p);
     }
     ASSERT_EQ(line->controlPoints.size(), 2u);
@@ -388,9 +391,13 @@ TEST_F(CurvePointTool, NoCurvePointOnABezierOrAtALinesEnd)
     a->HoveredLine = a->Lines[0];
     a->HoveredPosition = a->Lines[0]->start->position + Vector2(0.3f, 0.0f);
     Point* made = nullptr;
-    EXPECT_FALSE(a->InsertCurveControlPoint(made, true));
+    // Asked to select, it deselects the document first, even when refused.
+    b->Points[1]->selected = true;
+    b->SyncSelectedFlag();
+    EXPECT_FALSE(a->AddCurvePointAtHover(made, true));
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(a->Lines[0]->type, Line::STRAIGHT);
+    EXPECT_FALSE(b->Points[1]->selected);
     for (size_t i = steps; i < editor.undoStack.size(); ++i)
         EXPECT_STRNE(editor.undoStack[i]->ClassName(), "UnReAddCubicControlPoint");
 }

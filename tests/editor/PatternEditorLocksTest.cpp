@@ -73,3 +73,24 @@ TEST(PatternEditorLocks, NothingToLockRecordsNothing)
     EXPECT_TRUE(garment.editor.undoStack.empty());
     garment.editor.ClearUndoStack();
 }
+
+// The menus' check marks: any locked pattern, any locked inner shape; each
+// query reads only its own kind of shape.
+TEST(PatternEditorLocks, TheQueriesAnswerForTheirOwnShapes)
+{
+    VstTest::EditorGarment garment;
+    PatternEditor& editor = garment.editor;
+    EXPECT_FALSE(editor.HasLockedPattern());
+    EXPECT_FALSE(editor.HasLockedInnerShape());
+    Pattern& a = garment.AddPattern(kSquare);
+    Pattern& b = garment.AddPattern(kSquare);
+    EXPECT_FALSE(editor.HasLockedInnerShape());
+    b.Locked = true;
+    EXPECT_TRUE(editor.HasLockedPattern());
+    EXPECT_FALSE(editor.HasLockedInnerShape());
+    b.Locked = false;
+    Shape2D& inner = garment.AddInner(a, kInnerLine);
+    inner.Locked = true;
+    EXPECT_FALSE(editor.HasLockedPattern());
+    EXPECT_TRUE(editor.HasLockedInnerShape());
+}

@@ -140,7 +140,7 @@ public:
     // line without that control point or without samples fails the internal
     // check and gives 0.
     float GetControlPointParameter(unsigned i) const;
-    unsigned FindControlSpan(const Vector2& point) const;
+    unsigned FindCurvePointIndex(const Vector2& point) const;
     unsigned CountRayCrossings(const Vector2& point) const;
     bool IntersectsLine(const Line& other, const Matrix3& thisTransform,
                         const Matrix3& otherTransform) const;

@@ -108,7 +108,7 @@ float Line::GetControlPointParameter(unsigned i) const
     return t;
 }
 
-unsigned Line::FindControlSpan(const Vector2& point) const
+unsigned Line::FindCurvePointIndex(const Vector2& point) const
 {
     if (controlPoints.empty() || sampleParameters.empty()) {
         ST_ASSERT(false);

@@ -396,6 +396,24 @@ public:
     void ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& builder, const DxfPiece& piece,
                           bool ownExport, const QString& path, int& counter);
 
+    // The first outline line whose identity matches (both numbers and the
+    // first flag; the text is ignored); null when none does.
+    Line* FindLineByIdentity(ElementIdentity identity) const;
+
+    // --- Unfolding (PatternUnfold.cpp)
+    // The outline unfolded on the fold line (see Shape2D::UnfoldOnLine),
+    // then the notches, every inner shape (its lines keeping their sources'
+    // identities, marked as mirror images) and every base line mirrored
+    // across the same axis onto the new half; the new shapes and base lines
+    // are appended to the lists too (the pattern owns them). False, nothing
+    // changed, when the outline cannot be unfolded.
+    bool UnfoldOnLine(ShapeGeometrySnapshot& snapshot, Line* foldLine, Shape2DList& newShapes,
+                      DummyShape2DList& newDummies, bool selectNewPoints);
+    using Shape2D::UnfoldOnLine;
+    // The mirror images of the shape's notches across the fold line's axis,
+    // each hung on the nearest outline line.
+    static void MirrorNotches(Shape2D& shape, const Line* foldLine);
+
     // --- Validity checks (PatternValidity.cpp)
     // The six checks in their fixed order (points too close, lines too
     // close, holes overlapping, a hole outside, a graphic outside, crossing

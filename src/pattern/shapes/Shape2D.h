@@ -259,7 +259,7 @@ public:
     bool HasSelection(bool withTwin);
     // Some outline point or line is selected here and at the same index in
     // the twin; both must have as many points and lines.
-    bool SharesSelectionWithTwin(const Shape2D& twin) const;
+    bool SelectionOverlapsTwin(const Shape2D& twin) const;
     // The shape at the same place in the twin pattern's inner shapes; null
     // when the lists differ in length or there is no twin.
     SymmetricElement* GetTwin() override;
@@ -600,6 +600,35 @@ public:
                                   std::vector<bool>& movedStarts);
     // --- end of merging
 
+    // --- Outline records (Shape2DOutlineRecordCompare.cpp).
+    // The positions of the 0 flags of a flattened outline record (end
+    // points, each followed by its line's control points), and per end point
+    // the number of control-point entries after it (appended).
+    static void SplitCurveFlags(const std::vector<int>& flags, std::vector<unsigned>& endPointPositions,
+                                std::vector<unsigned>& runs);
+    // True unless every line's identity is in one of the lists, every listed
+    // identity is on a line, and the record's end points and control points
+    // lie within 0.1 (in x and in y, local) of the shape's.
+    bool DiffersFromOutlineRecord(std::vector<Vector2> positions, std::vector<int> flags,
+                                  const std::vector<ElementIdentity>& identitiesA,
+                                  const std::vector<ElementIdentity>& identitiesB) const;
+
+    // --- Unfolding (Shape2DUnfold.cpp).
+    // A closed outline mirrored across its fold line (world axis through the
+    // line's ends, x when they coincide): the mirror images of every other
+    // point (kind 0, selected as asked) follow the fold's start point in
+    // reverse order, joined by mirrored copies of the old lines taken
+    // backwards from the one before the fold, which leaves the outline (it
+    // stays in the snapshot). The snapshot captures the outline first and
+    // owns the new points and lines. Stitches and thick lines on the fold
+    // line go. False, nothing touched, for an open outline or a line that
+    // is not the shape's.
+    bool UnfoldOnLine(ShapeGeometrySnapshot& snapshot, Line* foldLine, bool selectNewPoints);
+    // Stitches and thick lines whose start or end line left the outline
+    // leave the working lists (not deleted).
+    void RemoveOrphanOuterLineStitches();
+    void RemoveOrphanThickLines();
+
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);
     // Text record up to version 49, binary from 50; the lines are bound to
@@ -723,9 +752,9 @@ public:
     // be set): into a cubic curve's control points in curve order, else the
     // line becomes a cubic curve through it alone. Refused (false, nothing
     // changed) within 0.55 of a cubic curve's control point or of another
-    // line's ends. The line keeps the point; selected when asked (the caller
-    // deselects the rest).
-    bool InsertCurveControlPoint(Point*& out, bool select);
+    // line's ends. The line keeps the point; when asked to select it, the
+    // whole document is deselected first (also on a refusal).
+    bool AddCurvePointAtHover(Point*& out, bool select);
     // The selected flag follows the points and lines: set while any is.
     void SyncSelectedFlag();
     // With any point, line or control point selected: one snapshot with

@@ -5,6 +5,7 @@
 #include "core/Failure.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
+#include "scene/DrawContext.h"
 
 #include <algorithm>
 
@@ -22,14 +23,15 @@ bool IsNear(const Point* p, const Vector2& at)
 
 } // namespace
 
-bool Shape2D::InsertCurveControlPoint(Point*& out, bool select)
+bool Shape2D::AddCurvePointAtHover(Point*& out, bool select)
 {
     out = nullptr;
     Line* line = HoveredLine;
     if (!line) {
-        ST_ASSERT(false);
+        stAssert(false, "Shape2D", 4606);
         return false;
     }
+    if (select && Drawing().deselectAll) Drawing().deselectAll();
     const Vector2 at = HoveredPosition;
     const bool cubic = line->type == Line::CUBIC_CURVE;
     if (cubic) {
@@ -41,7 +43,7 @@ bool Shape2D::InsertCurveControlPoint(Point*& out, bool select)
     auto* point = new Point(at, select, kCurvePointKind);
     if (cubic && !line->controlPoints.empty() && !line->sampleParameters.empty()) {
         const size_t span =
-            std::min<size_t>(line->FindControlSpan(at), line->controlPoints.size());
+            std::min<size_t>(line->FindCurvePointIndex(at), line->controlPoints.size());
         line->controlPoints.elements.insert(line->controlPoints.elements.begin() + long(span), point);
     } else {
         // A quadratic curve's control point leaves the curve; the line's

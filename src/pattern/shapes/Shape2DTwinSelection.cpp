@@ -5,7 +5,7 @@
 
 namespace Sartorine {
 
-bool Shape2D::SharesSelectionWithTwin(const Shape2D& twin) const
+bool Shape2D::SelectionOverlapsTwin(const Shape2D& twin) const
 {
     // Mirrored shapes are built point for point.
     if (Points.size() != twin.Points.size() || Lines.size() != twin.Lines.size()) {

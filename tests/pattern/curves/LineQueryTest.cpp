@@ -46,7 +46,7 @@ TEST(LineQuery, FindNearestPointTakesTheEarlierOfEqualPieces)
     EXPECT_EQ(t, 0.0f);
 }
 
-TEST(LineQuery, FindControlSpan)
+TEST(LineQuery, FindCurvePointIndex)
 {
     Point a(Vector2(0, 0)), b(Vector2(300, 0));
     Line line(&a, &b, {{100, 0}, {200, 0}}, Line::CUBIC_CURVE, ElementIdentity(), ElementIdentity());
@@ -57,11 +57,11 @@ TEST(LineQuery, FindControlSpan)
     };
     for (const Case& c : {Case{{-5, 1}, 0}, Case{{0, 0}, 0}, Case{{50, 3}, 0}, Case{{150, -3}, 1},
                           Case{{250, 3}, 2}, Case{{310, 0}, 2}})
-        EXPECT_EQ(line.FindControlSpan(c.point), c.span) << c.point.x;
+        EXPECT_EQ(line.FindCurvePointIndex(c.point), c.span) << c.point.x;
 
     Line straight(&a, &b, ElementIdentity());
     VstTest::AssertRecorder recorder;
-    EXPECT_EQ(straight.FindControlSpan(Vector2(1, 1)), 0u);
+    EXPECT_EQ(straight.FindCurvePointIndex(Vector2(1, 1)), 0u);
     EXPECT_EQ(recorder.Failures().size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 #include "scene/ColorScheme.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/SeamLinePair.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,7 @@ protected:
     }
     void TearDown() override
     {
+        shape.OuterLineStitches.Clear(false);
         shape.ThickLines.Clear(false);
         pairs.Clear(false);
     }
@@ -274,4 +276,40 @@ TEST_F(InsertPoints, SeveralPendingPointsInOrder)
     EXPECT_NEAR(ListAt(pair->firstLine, true), 0.37f, 1e-5f);
     EXPECT_EQ(pair->firstLine.StartLine, shape.Lines[2]);
     snapshot.Restore();
+}
+
+// An outer-line stitch from the bottom line into the hovered one: its end
+// keeps its place along the outline on the second piece, and the copy of
+// its ends takes it back.
+TEST_F(InsertPoints, AnOuterLineStitchFollowsTheInsertion)
+{
+    OuterLineStitchShape2D stitch;
+    stitch.OwnerShape = &shape;
+    stitch.StartLine = shape.Lines[0];
+    stitch.StartT = 0.5f;
+    stitch.EndLine = hovered;
+    stitch.EndT = 0.8f;
+    shape.OuterLineStitches.push_back(&stitch);
+    const float start = ListAt(stitch, true), end = ListAt(stitch, false);
+    ASSERT_NEAR(end, 0.45f, 1e-5f);
+
+    ShapeGeometrySnapshot snapshot;
+    std::vector<ParametricLineForUndo> copies;
+    std::vector<SeamLinePair*> affected;
+    shape.InsertPointsOnHoveredLine(snapshot, pairs, copies, affected, false);
+    ASSERT_EQ(shape.Lines.size(), 5u);
+    EXPECT_EQ(stitch.StartLine, shape.Lines[0]);
+    EXPECT_EQ(stitch.EndLine, shape.Lines[2]);
+    EXPECT_NEAR(stitch.EndT, 0.6f, 1e-4f);
+    EXPECT_NEAR(ListAt(stitch, true), start, 1e-5f);
+    EXPECT_NEAR(ListAt(stitch, false), end, 1e-5f);
+    // The seam's start, the stitch's end, the thick line's two ends.
+    ASSERT_EQ(copies.size(), 4u);
+    EXPECT_EQ(copies[1].line, &stitch);
+
+    for (ParametricLineForUndo& c : copies) c.Exchange();
+    snapshot.Restore();
+    EXPECT_EQ(stitch.EndLine, hovered);
+    EXPECT_FLOAT_EQ(stitch.EndT, 0.8f);
+    EXPECT_EQ(stitch.StartLine, shape.Lines[0]);
 }
