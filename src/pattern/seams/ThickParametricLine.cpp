@@ -197,6 +197,13 @@ void ThickParametricLine::UpdatePuckeringLayout()
     }
 }
 
+void ThickParametricLine::RebuildRegions()
+{
+    if (!OwnerShape) return;
+    for (ThickRegion* region : CurrentRegions)
+        if (region) region->Rebuild();
+}
+
 ThickRegion* ThickParametricLine::AddStitchRegion(StitchProperty* stitch, int32_t repetition,
                                                   bool buildNow)
 {

@@ -64,10 +64,9 @@ public:
     // shaders on. The regions built before are retired, not deleted.
     void BuildRegions(bool buildNow, bool withStitches);
     void RetireRegions();
-    // Rebuilds the current regions in place after the outline changed. The
-    // regions keep no outline-dependent border yet, so there is nothing to
-    // rebuild.
-    void RebuildRegions() {}
+    // Rebuilds the current regions' bands in place after the outline
+    // changed; a line on no shape has nothing to build from.
+    void RebuildRegions();
     // The puckering band of every enabled stitch centred on its lines.
     void UpdatePuckeringLayout();
     ThickRegion* AddStitchRegion(StitchProperty* stitch, int32_t repetition, bool buildNow);

@@ -29,26 +29,28 @@ BandEdge::BandEdge(uint32_t start, uint32_t end, const Vector2& normal)
 }
 
 ThickRegion::ThickRegion(ThickParametricLine* owner, SeamAllowanceProperty* allowance,
-                         int32_t kind, bool)
+                         int32_t kind, bool buildNow)
 {
     InitDefaults();
     OwnerLine = owner;
     SourceKind = kind;
     TextureState = 0;
     AllowanceItem = allowance;
+    BuildIfAsked(buildNow);
 }
 
-ThickRegion::ThickRegion(ThickParametricLine* owner, PuckeringProperty* puckering, bool)
+ThickRegion::ThickRegion(ThickParametricLine* owner, PuckeringProperty* puckering, bool buildNow)
 {
     InitDefaults();
     OwnerLine = owner;
     SourceKind = StitchPuckering;
     TextureState = 2;
     PuckeringItem = puckering;
+    BuildIfAsked(buildNow);
 }
 
 ThickRegion::ThickRegion(ThickParametricLine* owner, StitchProperty* stitch, int32_t repetition,
-                         bool)
+                         bool buildNow)
 {
     InitDefaults();
     OwnerLine = owner;
@@ -56,10 +58,17 @@ ThickRegion::ThickRegion(ThickParametricLine* owner, StitchProperty* stitch, int
     TextureState = 2;
     StitchItem = stitch;
     RepetitionIndex = repetition;
+    BuildIfAsked(buildNow);
     if (!owner || !owner->OwnerShape) stAssert(false, "ThickRegion", 133);
 }
 
 ThickRegion::~ThickRegion() { Clear(); }
+
+void ThickRegion::BuildIfAsked(bool buildNow)
+{
+    // A line not yet placed on a shape has no stretch to build from.
+    if (buildNow && OwnerLine && OwnerLine->OwnerShape) Rebuild();
+}
 
 void ThickRegion::InitDefaults()
 {
@@ -84,6 +93,7 @@ void ThickRegion::ClearBorder()
     Edges.clear();
     for (BandPoint* p : Points) delete p;
     Points.clear();
+    Pieces.clear();
     OutlinePolygon.clear();
 }
 

@@ -45,6 +45,15 @@ struct BandEdge {
     uint8_t Keep = 1;
 };
 
+// One convex piece of a band: a main quadrilateral (kind 0) or a corner
+// wedge or trim triangle (kinds 1 to 4), which repeats a corner. Corners are
+// in the owner shape's own coordinates once the pieces are built.
+struct BandPiece {
+    Vector2 Points[4];
+    Vector2 TexCoords[4]; // u along the band, v across it
+    int32_t Kind = 0;
+};
+
 class ThickRegion : public Element, public Mesh2D {
 public:
     enum SourceKinds : int32_t {
@@ -104,6 +113,26 @@ public:
     // Ends at a corner of the outline cut along the neighbouring line.
     void FitEndsToOutline(bool startTrimmed, bool endTrimmed);
     void ReverseBorder();
+    // Where the border meets or crosses itself its edges are split and the
+    // meeting points marked as junctions.
+    void SplitEdgesAtCrossings();
+    // Replaces the edge at `position` by a chain through the points, nearest
+    // its start first; `position` moves to the last edge of the chain.
+    void SplitEdgeAtPoints(const std::vector<Vector2>& points, size_t& position);
+    // Each edge's box grown by the margin; answers the mean box diagonal.
+    float CollectEdgeBoxes(std::vector<Vector2>& mins, std::vector<Vector2>& maxs,
+                           float margin) const;
+    // Every kept edge makes its main quadrilateral and, at mitred corners, a
+    // wedge or trim triangle; the pieces end in the shape's coordinates.
+    void BuildPieces();
+    void PiecesToShapeCoordinates();
+    // u along the band in texture repeats, v from the border side inwards.
+    void ComputePieceTexCoords();
+    bool IsExtendStart() const;
+    bool IsExtendEnd() const;
+    // The whole pipeline: border from the stretch, its clean-up, the pieces
+    // and their texture coordinates. The mesh is left alone.
+    void Rebuild();
     // The border's distance from the stretch.
     float BorderDistance() const { return GetOffset() + 0.5f * GetWidth(); }
 
@@ -139,6 +168,7 @@ public:
     ThickParametricLine* OwnerLine = nullptr;
     std::vector<BandEdge*> Edges;  // owned, in order along the band
     std::vector<BandPoint*> Points; // owned
+    std::vector<BandPiece> Pieces;
     std::vector<Vector3> Positions3D;
     std::vector<Vector3> Normals3D;
     std::vector<uint32_t> VertexPieces;
@@ -152,6 +182,9 @@ public:
     Texture* OwnTexture = nullptr;
 
 private:
+    void BuildIfAsked(bool buildNow);
+    // The border steps up to the short-edge merge, on the working samples.
+    void BuildRawBorder();
     void ClearBorder();
     // The stretch's outline segments in world coordinates, as pairs.
     void CollectStretchSegments(std::vector<Vector2>& out) const;
@@ -162,6 +195,22 @@ private:
     size_t InsertBridge(size_t ia, size_t ib, bool wraps);
     // The puckering of the seam allowance, or null.
     PuckeringProperty* AllowancePuckering() const;
+
+    // Working storage of the rebuild, kept so that its capacity persists.
+    struct SplitPoint {
+        uint32_t edge;
+        uint32_t order;
+        float distance;
+        Vector2 point;
+    };
+    std::vector<BandEdge*> sampleEdges_;
+    std::vector<BandPoint*> samplePoints_;
+    std::vector<Vector2> boxMin_, boxMax_;
+    std::vector<int32_t> bucketHead_, bucketTail_, entryNext_;
+    std::vector<uint32_t> entryEdge_;
+    std::vector<SplitPoint> splits_;
+    std::vector<Vector2> splitList_;
+    std::vector<uint32_t> splitOrder_;
 };
 
 } // namespace Sartorine

@@ -57,18 +57,25 @@ void ThickRegion::BuildBorder()
 {
     ClearBorder();
     if (!OwnerLine || !OwnerLine->OwnerShape) return;
-    std::vector<BandEdge*> sampleEdges;
-    std::vector<BandPoint*> samplePoints;
-    SampleOwnerLine(sampleEdges, samplePoints);
-    OrientSampleNormals(sampleEdges, samplePoints);
-    RemoveFoldingSamples(sampleEdges, samplePoints);
-    OffsetSamples(sampleEdges, samplePoints);
+    BuildRawBorder();
+}
+
+void ThickRegion::BuildRawBorder()
+{
+    sampleEdges_.clear();
+    samplePoints_.clear();
+    SampleOwnerLine(sampleEdges_, samplePoints_);
+    OrientSampleNormals(sampleEdges_, samplePoints_);
+    RemoveFoldingSamples(sampleEdges_, samplePoints_);
+    OffsetSamples(sampleEdges_, samplePoints_);
     if (!Edges.empty()) {
         JoinBorderEdges();
         MergeShortEdges();
     }
-    for (BandEdge* e : sampleEdges) delete e;
-    for (BandPoint* p : samplePoints) delete p;
+    for (BandEdge* e : sampleEdges_) delete e;
+    for (BandPoint* p : samplePoints_) delete p;
+    sampleEdges_.clear();
+    samplePoints_.clear();
 }
 
 void ThickRegion::SampleOwnerLine(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points)
