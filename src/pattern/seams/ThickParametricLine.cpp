@@ -204,6 +204,12 @@ void ThickParametricLine::RebuildRegions()
         if (region) region->Rebuild();
 }
 
+void ThickParametricLine::MapRegions(std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+{
+    for (ThickRegion* region : CurrentRegions)
+        if (region) region->MapToPatternMesh(records, grid);
+}
+
 ThickRegion* ThickParametricLine::AddStitchRegion(StitchProperty* stitch, int32_t repetition,
                                                   bool buildNow)
 {

@@ -20,11 +20,16 @@ class glShader;
 
 namespace Sartorine {
 
+class Line;
+class MatMesh;
+class MatShape;
+struct MeshTriangleRecord;
 class PuckeringProperty;
 class SeamAllowanceProperty;
 class StitchProperty;
 class Texture;
 class ThickParametricLine;
+class Voxel;
 
 // One border point of a band, in world coordinates of the pattern window.
 struct BandPoint {
@@ -136,15 +141,40 @@ public:
     // The border's distance from the stretch.
     float BorderDistance() const { return GetOffset() + 0.5f * GetWidth(); }
 
+    // The band meshed onto the pattern's 2D triangles (the records and their
+    // grid): rebuilt, each piece cut against the triangles it overlaps and
+    // fanned, every vertex bound to its triangle. Kind 0 puts its texture
+    // coordinates into the mesh, the others into DrawTexCoords.
+    void MapToPatternMesh(std::vector<MeshTriangleRecord>& records, const Voxel& grid);
+    void ComputeDrawTexCoords();
+    virtual void UpdateMeshTexCoords();
+    // Positions and normals blended from the simulated pattern through the
+    // stored bindings; with twoSided, and buffers prepared, the back copy
+    // with reversed winding as well.
+    void UpdateSimulatedGeometry(bool twoSided);
+    // Kind 0: its own render element; the other kinds: the pattern's.
+    MatShape* GetMatShapeElement() const;
+    MatMesh* GetMatShape(int index = 0) override;
+    // Kind 0 hands the 2n values to its render shape; the other kinds make
+    // room for the back copy of their mesh (twice the vertices).
+    void PrepareTwoSidedBuffers(const float* values, uint32_t count);
+
     // The start point of the first border edge and the end point of the
     // last one (world coordinates); (0, 0) without a border.
     Vector2 GetStartPoint() const;
     Vector2 GetEndPoint() const;
 
-    // Drawing of the band mesh in the pattern window and in 3D. The band
-    // mesh and pieces are not built yet, so both draw nothing.
-    void Draw2D() const {}
-    void Draw3D(cwc::glShader*, bool) const {}
+    // The stitch-line band's pieces, textured, in the pattern window; the
+    // caller's colour modulates the texture. Other kinds draw nothing there.
+    void Draw2D() const;
+    // The band mesh on the cloth, culled or ranged by the visible side;
+    // nothing without a texture.
+    void Draw3D(cwc::glShader* program, bool twoSided) const;
+    // The texture of the band's material (kind 2: its own when it has one).
+    Texture* GetTexture() const;
+    // 1 near the band's start, 2 near its end (with the owner line's line
+    // and parameter there), 3 on a piece's edge or inside it, else 0.
+    int HitTest(const Vector2& point, float tolerance, float& localParameter, Line*& line) const;
 
     // Per source kind, from the source item (millimetres); 0 without one.
     float GetOffset() const;
@@ -183,6 +213,7 @@ public:
 
 private:
     void BuildIfAsked(bool buildNow);
+    void ComputeTexCoords(std::vector<Vector2>& out) const;
     // The border steps up to the short-edge merge, on the working samples.
     void BuildRawBorder();
     void ClearBorder();
@@ -211,6 +242,8 @@ private:
     std::vector<SplitPoint> splits_;
     std::vector<Vector2> splitList_;
     std::vector<uint32_t> splitOrder_;
+    std::vector<Vector2> mapPositions_;
+    std::vector<uint32_t> candidates_;
 };
 
 } // namespace Sartorine

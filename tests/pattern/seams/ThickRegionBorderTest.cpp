@@ -650,10 +650,53 @@ TEST_F(ThickBorder, RegionsBuiltNowAndRebuiltWhenTheOutlineMoves)
     // The whole pattern moves 7 mm: the border follows in world coordinates,
     // the pieces stay in the pattern's own.
     const BandPiece firstBefore = region->Pieces.front();
+    p->ThickLines.push_back(line.get());
     p->matrix.m[6] += 7.0f;
-    p->UpdateGeometry(false);
-    line->RebuildRegions();
+    p->UpdateGeometry(true);
+    p->ThickLines.elements.clear();
     EXPECT_NEAR((region->GetStartPoint() - before - Vector2(7, 0)).Length(), 0.0f, 1e-3f);
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR((region->Pieces.front().Points[k] - firstBefore.Points[k]).Length(), 0.0f, 1e-3f);
+}
+
+TEST_F(ThickBorder, PointerHitsTheBandsEndsFirstThenItsPieces)
+{
+    Pattern* p = MakePattern(kSquare);
+    auto r = Region(p, 0, 0.2f, 0, 0.8f);
+    // A band 0.2 wide about a centre line 2 inside the first side.
+    r->Rebuild();
+    ASSERT_FALSE(r->Pieces.empty());
+    const Vector2 start = r->GetStartPoint(), end = r->GetEndPoint();
+    const float half = 0.5f * (end - start).Length();
+    struct Case {
+        const char* name;
+        Vector2 at;
+        float tolerance;
+        int hit;
+    };
+    const Case cases[] = {
+        {"start", start + Vector2(0.05f, 0), 0.1f, 1},
+        {"end", end, 0.1f, 2},
+        {"both ends: the start wins", (start + end) * 0.5f, half + 1.0f, 1},
+        {"inside, beyond the tolerance", World(p, {50, 2}), 0.01f, 3},
+        {"near an edge", World(p, {50, 2.15f}), 0.1f, 3},
+        {"outside", World(p, {50, 10}), 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float t = -1.0f;
+        Line* hitLine = nullptr;
+        EXPECT_EQ(r->HitTest(c.at, c.tolerance, t, hitLine), c.hit);
+        if (c.hit == 1 || c.hit == 2) {
+            EXPECT_EQ(hitLine, p->Lines[0]);
+            EXPECT_FLOAT_EQ(t, c.hit == 1 ? 0.2f : 0.8f);
+        } else {
+            EXPECT_EQ(hitLine, nullptr);
+        }
+    }
+    // A region without a border hits nothing.
+    auto bare = Region(p, 0, 0.2f, 0, 0.8f);
+    float t = 0.0f;
+    Line* none = nullptr;
+    EXPECT_EQ(bare->HitTest(start, 100.0f, t, none), 0);
 }
