@@ -700,3 +700,34 @@ TEST_F(ThickBorder, PointerHitsTheBandsEndsFirstThenItsPieces)
     Line* none = nullptr;
     EXPECT_EQ(bare->HitTest(start, 100.0f, t, none), 0);
 }
+
+TEST_F(ThickBorder, ShapePicksTheStitchBandUnderThePointerAndKeepsItHovered)
+{
+    Pattern* p = MakePattern(kSquare);
+    line = std::make_unique<ThickParametricLine>();
+    line->Set(p, p->Lines[0], p->Lines[0], 0.2f, 0.8f, true);
+    auto* region = new ThickRegion(line.get(), stitchItem.get(), 0, true);
+    line->CurrentRegions.push_back(region);
+    // A band of another kind at the same place is not picked.
+    line->CurrentRegions.push_back(new ThickRegion(line.get(), static_cast<PuckeringProperty*>(nullptr), true));
+    p->ThickLines.push_back(line.get());
+    const Vector2 middle = World(p, {50, 2});
+    EXPECT_FALSE(p->PickThickLine(World(p, {50, 20}), 0.5f));
+    EXPECT_EQ(p->HoveredThickLine, nullptr);
+    EXPECT_TRUE(p->PickThickLine(middle, 0.05f));
+    EXPECT_EQ(p->HoveredThickLine, line.get());
+    EXPECT_EQ(p->HoveredThickLinePart, 3);
+    p->HoveredThickLine = nullptr;
+    EXPECT_TRUE(p->PickThickLine(region->GetStartPoint(), 0.05f));
+    EXPECT_EQ(p->HoveredThickLinePart, 1);
+    EXPECT_EQ(p->HoveredLine, p->Lines[0]);
+    EXPECT_FLOAT_EQ(p->HoveredParameter, 0.2f);
+    // Hovered, the line stays so however far the pointer goes; the part follows.
+    EXPECT_TRUE(p->PickThickLine(region->GetEndPoint(), 0.05f));
+    EXPECT_EQ(p->HoveredThickLinePart, 2);
+    EXPECT_TRUE(p->PickThickLine(World(p, {50, 50}), 0.05f));
+    EXPECT_EQ(p->HoveredThickLine, line.get());
+    EXPECT_EQ(p->HoveredThickLinePart, 3);
+    p->ThickLines.elements.clear();
+    p->HoveredThickLine = nullptr;
+}
