@@ -37,6 +37,8 @@ ThickParametricLine::ThickParametricLine(const ThickParametricLine& source, uint
     TakeSewingStyle(source.SewingStyle);
     Style = style;
     NameByStyle();
+    // A made line is shown: the pattern window draws only lines with flag A.
+    SetFlagA();
     BuildRegions(true, true);
 }
 
@@ -63,6 +65,7 @@ ThickParametricLine::ThickParametricLine(const ThickParametricLine& source, Shap
     Style = source.Style;
     NameByStyle();
     TakeSewingStyle(source.SewingStyle);
+    SetFlagA();
     BuildRegions(true, true);
 }
 

@@ -181,6 +181,9 @@ TEST_F(ThickLineRecords, FileWithoutStoredStylesKeepsTheDefaultStyle)
     ASSERT_NE(fresh.SewingStyle, nullptr);
     EXPECT_EQ(line.SewingStyle, fresh.SewingStyle);
     EXPECT_TRUE(line.CurrentRegions.empty());
+    // A line read is shown in the pattern window, a fresh one not yet.
+    EXPECT_TRUE(line.GetFlagA());
+    EXPECT_FALSE(ThickParametricLine().GetFlagA());
 }
 
 // A cut anywhere, a line index past the outline, a parameter outside its
@@ -280,6 +283,7 @@ TEST_F(ThickLineRecords, OuterLineStitchBlockRoundTripsWithOneByteFlags)
         EXPECT_FALSE(lines[i]->ExtendStart);
         EXPECT_FALSE(lines[i]->ExtendEnd);
         EXPECT_EQ(lines[i]->SewingStyle, gLibrary.sewingStyleList[0]);
+        EXPECT_TRUE(lines[i]->GetFlagA());
     }
     lines.Clear(true);
 
