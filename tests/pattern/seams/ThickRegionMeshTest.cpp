@@ -9,6 +9,7 @@
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
 #include "sewing/PuckeringProperty.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/StitchProperty.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
@@ -243,9 +244,17 @@ TEST_F(ThickMesh, SynchronisingMapsThePatternsThickLinesAndThoseOfItsInnerShape)
     innerLine->Set(inner, inner->Lines[0], inner->Lines[1], 0.0f, 1.0f, true);
     innerLine->CurrentRegions.push_back(new ThickRegion(innerLine, stitch.get(), 0, false));
     inner->ThickLines.push_back(innerLine);
+    // A seam line of the editor's pairs on the pattern; the other side lies
+    // on no pattern and is left alone.
+    SeamLinePair pair;
+    pair.firstLine.Set(pattern, pattern->Lines[1], pattern->Lines[1], 0.1f, 0.9f, true);
+    pair.firstLine.CurrentRegions.push_back(new ThickRegion(&pair.firstLine, stitch.get(), 0, false));
+    editor.seamLinePairs.push_back(&pair);
     pattern->MapDecorationsToMesh();
     EXPECT_GT(own->CurrentRegions[0]->Mesh2D::vertexCount, 0u);
     EXPECT_GT(innerLine->CurrentRegions[0]->Mesh2D::vertexCount, 0u);
+    EXPECT_GT(pair.firstLine.CurrentRegions[0]->Mesh2D::vertexCount, 0u);
+    editor.seamLinePairs.elements.clear();
     pattern->ThickLines.elements.clear();
     inner->ThickLines.elements.clear();
     delete own;
@@ -253,6 +262,18 @@ TEST_F(ThickMesh, SynchronisingMapsThePatternsThickLinesAndThoseOfItsInnerShape)
     pattern->innerShapes.elements.clear();
     inner->DetachFromParent();
     delete inner;
+}
+
+TEST_F(ThickMesh, ASeamLineAloneOnThePatternIsMappedToo)
+{
+    // No other decoration: the pair alone lets the mapping run.
+    SeamLinePair pair;
+    pair.firstLine.Set(pattern, pattern->Lines[1], pattern->Lines[1], 0.1f, 0.9f, true);
+    pair.firstLine.CurrentRegions.push_back(new ThickRegion(&pair.firstLine, stitch.get(), 0, false));
+    editor.seamLinePairs.push_back(&pair);
+    pattern->MapDecorationsToMesh();
+    EXPECT_GT(pair.firstLine.CurrentRegions[0]->Mesh2D::vertexCount, 0u);
+    editor.seamLinePairs.elements.clear();
 }
 
 } // namespace
