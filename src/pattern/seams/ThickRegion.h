@@ -89,6 +89,21 @@ public:
     // The first point of the list closer than 1e-5 to the position, or a new
     // one appended.
     static BandPoint* FindOrAddPoint(const Vector2& position, std::vector<BandPoint*>& points);
+    // The same answer through a hash of 1e-3 cells kept beside the list (made
+    // again when the list changed behind it): no scan of the whole list.
+    struct PointHash {
+        BandPoint* FindOrAdd(const Vector2& position, std::vector<BandPoint*>& points);
+
+    private:
+        void Rebuild(const std::vector<BandPoint*>& points);
+        void Insert(const BandPoint* point);
+        uint32_t Bucket(int64_t cx, int64_t cy) const;
+        std::vector<int32_t> head_, next_;
+        size_t filed_ = 0;
+        const std::vector<BandPoint*>* list_ = nullptr;
+        const BandPoint* last_ = nullptr;
+    };
+    BandPoint* FindOrAddBorderPoint(const Vector2& position) { return borderHash_.FindOrAdd(position, Points); }
     // The owner stretch covers its whole closed outline.
     bool IsClosed() const;
 
@@ -243,6 +258,7 @@ private:
     std::vector<Vector2> splitList_;
     std::vector<uint32_t> splitOrder_;
     std::vector<Vector2> mapPositions_;
+    PointHash borderHash_, sampleHash_;
     std::vector<uint32_t> candidates_;
 };
 

@@ -215,7 +215,7 @@ void ThickRegion::SplitEdgeAtPoints(const std::vector<Vector2>& points, size_t& 
         const float distance = (q - start).Length();
         if (r > 0 && distance == lastDistance) continue;
         lastDistance = distance;
-        BandPoint* p = FindOrAddPoint(q, Points);
+        BandPoint* p = FindOrAddBorderPoint(q);
         if (p->Index == current || (p->Position - Points[current]->Position).Length() < kPieceSame)
             continue;
         p->Junction = 1;
