@@ -123,6 +123,13 @@ void ClothController::BuildRegionRenderShapes(ThickParametricLine& line, int pat
     for (ThickRegion* region : line.CurrentRegions) {
         ST_ASSERT(region != nullptr);
         if (!region || region->Mesh2D::vertexCount == 0 || region->Mesh2D::triangleCount == 0) continue;
+        // The bands other than stitch lines draw themselves from the
+        // pattern's cloth, front and back copy.
+        if (region->SourceKind != ThickRegion::StitchLine) {
+            region->LinkedElementId = 0;
+            region->PrepareTwoSidedBuffers(nullptr, 0);
+            continue;
+        }
         const int side = region->GetVisibleSide();
         MatShape* render = CreateOverlayRenderShape(BuildOverlayClothShape(*region, side, patternIndex), side,
                                                     region->GetMaterial(), patternIndex);

@@ -8,11 +8,14 @@
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "pattern/curves/Line.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "sewing/Pin.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/StitchProperty.h"
 #include "support/GLTestContext.h"
 #include "support/PixelNear.h"
 #include "support/TickingView.h"
@@ -281,6 +284,78 @@ TEST_F(DrapedDraw, ConnectionLinesOfTheSeamBeingBuilt)
         if (c.r || c.g || c.b) EXPECT_GE(coloured, samples / 4);
         else EXPECT_EQ(coloured, samples);
     }
+}
+
+TEST_F(DrapedDraw, AStitchBandShowsOnTheClothAndMovesWithIt)
+{
+    // A topstitch band along the left pattern's first side, mapped onto its
+    // mesh; the render build gives it its own shape on the cloth.
+    StitchProperty stitch;
+    stitch.offset = 8.0f;
+    stitch.stitchThickness = 10.0f;
+    stitch.length = 3;
+    stitch.space = 1;
+    ThickParametricLine line;
+    line.Set(left, left->Lines[0], left->Lines[0], 0.1f, 0.9f, true);
+    auto* band = new ThickRegion(&line, &stitch, 0, false);
+    line.CurrentRegions.push_back(band);
+    left->ThickLines.push_back(&line);
+    left->MapDecorationsToMesh();
+    ASSERT_GT(band->Mesh2D::vertexCount, 0u);
+    garment->BuildThickLineRenderShapes(left);
+    auto* render = dynamic_cast<MatShape*>(FindElementById(band->LinkedElementId));
+    ASSERT_NE(render, nullptr);
+    ASSERT_NE(render->shape, nullptr);
+    garment->UpdateRenderMeshes(garment->patterns);
+
+    const QColor ground(40, 40, 40);
+    // The band alone on the ground: its triangles' centroids are drawn where
+    // the camera puts them, the far pattern's middle is not.
+    const auto grab = [&] {
+        gl.BeginFrame(ground);
+        glViewport(0, 0, kSize, kSize);
+        camera.ApplyProjection(true);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        camera.ApplyViewMatrix(false, false, false);
+        glDisable(GL_CULL_FACE);
+        render->Draw(PassOpaque, nullptr);
+        glFinish();
+    };
+    const auto centroids = [&] {
+        std::vector<Vector3> out;
+        const auto* xyz = reinterpret_cast<const Vector3*>(render->shape->GetPositions());
+        const uint32_t n = band->Mesh2D::vertexCount;
+        for (uint32_t t = 0; t + 2 < n; t += 3) out.push_back((xyz[t] + xyz[t + 1] + xyz[t + 2]) / 3.0f);
+        return out;
+    };
+    const auto drawnAt = [&](const std::vector<Vector3>& points) {
+        int drawn = 0;
+        for (const Vector3& q : points)
+            if (AnyAroundDiffers(q, ground)) ++drawn;
+        return drawn;
+    };
+    const std::vector<Vector3> before = centroids();
+    grab();
+    EXPECT_GE(drawnAt(before), int(before.size()) * 3 / 4);
+    Vector3 far;
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) far += right->vertices[v];
+    far = far / float(right->Mesh3D::vertexCount);
+    EXPECT_FALSE(AnyAroundDiffers(far, ground));
+
+    // The cloth runs on: the band's shape follows it.
+    {
+        VstTest::ViewSteps view(*garment);
+        for (int k = 0; k < 8; ++k) view.Tick();
+    }
+    garment->UpdateRenderMeshes(garment->patterns);
+    const std::vector<Vector3> after = centroids();
+    float moved = 0.0f;
+    for (size_t i = 0; i < after.size(); ++i) moved = std::max(moved, (after[i] - before[i]).Length());
+    EXPECT_GT(moved, 0.0f);
+    grab();
+    EXPECT_GE(drawnAt(after), int(after.size()) * 3 / 4);
+    left->ThickLines.elements.clear();
 }
 
 } // namespace

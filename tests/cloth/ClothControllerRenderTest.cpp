@@ -639,6 +639,45 @@ TEST_F(RenderShapes, OuterLineStitchesWithAMeshGetOverlaysThatFollowTheCloth)
     hole->OuterLineStitches.elements.clear();
 }
 
+TEST_F(RenderShapes, OnlyStitchLineBandsGetRenderShapesTheOthersTheirBackCopy)
+{
+    cloth->renderNode = nullptr;
+    delete node;
+    node = nullptr;
+    Pattern* p = Square();
+    ThickParametricLine line;
+    line.Set(p, p->Lines[0], p->Lines[2], 0.5f, 0.5f, true);
+    StitchProperty stitch;
+    PuckeringProperty puckering;
+    auto* stitchRegion = new ThickRegion(&line, &stitch, 0, false);
+    auto* band = new ThickRegion(&line, &puckering, false);
+    // One triangle bound to the pattern's corners kBound, on both.
+    for (ThickRegion* r : {stitchRegion, band}) {
+        r->positions = {{0, 0}, {1, 0}, {0, 1}};
+        r->vertexCount = 3;
+        r->triangles = {0, 1, 2};
+        r->triangleCount = 1;
+        r->bindings.resize(3);
+        for (int v = 0; v < 3; ++v) {
+            for (int k = 0; k < 3; ++k) r->bindings[size_t(v)].hostCorners[k] = kBound[k];
+            r->bindings[size_t(v)].weights[v] = 1.0f;
+        }
+        r->DrawTexCoords = {{0, 0}, {1, 0}, {0, 1}};
+        r->LinkedElementId = 0;
+        line.CurrentRegions.push_back(r);
+    }
+    p->ThickLines.push_back(&line);
+    node = cloth->RebuildRenderShapes(true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(stitchRegion->LinkedElementId, 0u);
+    EXPECT_EQ(band->LinkedElementId, 0u);
+    ASSERT_EQ(band->DrawTexCoords.size(), 6u);
+    EXPECT_EQ(band->DrawTexCoords[4], Vector2(1, 0));
+    EXPECT_EQ(band->Positions3D.size(), 6u);
+    EXPECT_EQ(band->triangles.size(), 6u);
+    p->ThickLines.Clear(false);
+}
+
 TEST_F(RenderShapes, LayeredSeamSpringsRestAtTheMeanThickness)
 {
     Pattern* a = Grid(1, 1);

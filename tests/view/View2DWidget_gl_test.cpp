@@ -21,7 +21,9 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/StitchProperty.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBeside3D.h"
 #include "support/PatternWindowBindings.h"
@@ -1275,4 +1277,68 @@ TEST_F(View2DWidgetGL, FlipTextureMirrorsASharedFabricOnceAsOneStep)
         expectSize(size, "undone again");
     }
     EXPECT_FLOAT_EQ(a->grainAngle, 5.5f);
+}
+
+// A topstitch band on the bottom side of the square: drawn at its offset
+// inside the outline and nowhere else, and moved with the side when its
+// corner is dragged.
+TEST_F(View2DWidgetGL, AStitchBandLiesAlongTheOutlineAndFollowsADraggedCorner)
+{
+    AddSquares(*editor, 1, "BandFabric");
+    Pattern* p = editor->patterns[0];
+    StitchProperty stitch;
+    stitch.offset = 20.0f;
+    stitch.stitchThickness = 10.0f; // 15 to 25 mm inside the side
+    stitch.length = 3;
+    stitch.space = 1;
+    ThickParametricLine line;
+    line.Set(p, p->Lines[0], p->Lines[0], 0.2f, 0.8f, true);
+    line.SetFlagA();
+    line.CurrentRegions.push_back(new ThickRegion(&line, &stitch, 0, true));
+    ASSERT_FALSE(line.CurrentRegions[0]->Pieces.empty());
+    p->ThickLines.push_back(&line);
+    editor->SetToolMode(7);
+
+    // What the band adds to the picture: shown against hidden.
+    const auto bandPixels = [&](const Vector2& at) {
+        editor->showStitchLines = true;
+        const QImage shown = Frame();
+        editor->showStitchLines = false;
+        const QImage hidden = Frame();
+        const QPoint c = Pixel(at).toPoint();
+        int differing = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint q = c + QPoint(dx, dy);
+                if (!shown.rect().contains(q)) continue;
+                const QColor a = shown.pixelColor(q), b = hidden.pixelColor(q);
+                if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())}) > 8)
+                    ++differing;
+            }
+        return differing;
+    };
+    // The side runs from (-150, -50) to (-50, -50); the band's centre line
+    // lies 20 mm above it.
+    EXPECT_GT(bandPixels({-100, -30}), 0);
+    EXPECT_EQ(bandPixels({-100, 0}), 0) << "inside the piece, off the band";
+    EXPECT_EQ(bandPixels({-140, -30}), 0) << "beyond the stretch's start";
+
+    // The corner goes 40 mm down: the side now rises from (-150, -90).
+    const QPoint from = Pixel({-150, -50}).toPoint(), to = Pixel({-150, -90}).toPoint();
+    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    const Vector2 a = TransformPoint2D(p->GetWorldMatrix(), p->Points[0]->position);
+    const Vector2 b = TransformPoint2D(p->GetWorldMatrix(), p->Points[1]->position);
+    ASSERT_LT(a.y, -60.0f) << "the corner moved";
+    // At the stretch's middle, 20 mm inside the moved side.
+    const Vector2 d = (b - a) / (b - a).Length();
+    const Vector2 middle = (a + b) * 0.5f + Vector2(-d.y, d.x) * 20.0f;
+    EXPECT_GT(bandPixels(middle), 0);
+    EXPECT_EQ(bandPixels({-100, -30}), 0) << "the band left its old place";
+    p->ThickLines.elements.clear();
 }

@@ -1,11 +1,14 @@
-// Pattern: the prints and stitch shapes on the pattern clipped onto its 2D
-// mesh after a remesh, all of them through one set of triangle records and
-// one grid.
+// Pattern: the prints, stitch shapes and thick-line bands on the pattern
+// clipped onto its 2D mesh after a remesh, all of them through one set of
+// triangle records and one grid.
 #include "pattern/pieces/Pattern.h"
 
 #include "core/Voxel.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "pattern/seams/SeamLine.h"
 #include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/SeamLinePair.h"
 
 namespace Sartorine {
 
@@ -40,6 +43,20 @@ void MapEach(Pattern& pattern, const Stitches& stitches, std::vector<MeshTriangl
                                      pattern.triangles.data(), records, grid);
 }
 
+// The seam lines of the editor's pairs that lie on the pattern, first side
+// then second, pair by pair.
+template <class Visit>
+void ForEachSeamLineOn(const Pattern& pattern, Visit&& visit)
+{
+    EditingState* editor = Editing();
+    if (!editor) return;
+    for (SeamLinePair* pair : editor->EditedSeamPairs()) {
+        if (!pair) continue;
+        for (SeamLine* side : {&pair->firstLine, &pair->secondLine})
+            if (side->OwnerShape && side->GetPattern() == &pattern) visit(*side);
+    }
+}
+
 } // namespace
 
 void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
@@ -48,8 +65,10 @@ void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitch
     // would be built for nothing on every remesh.
     const bool hasPrints = printTextures && !printTextures->empty();
     bool any = hasPrints || !OuterLineStitches.empty() || !seamStitches.empty();
+    any = any || !ThickLines.empty();
     for (Shape2D* inner : innerShapes)
-        if (inner && !inner->OuterLineStitches.empty()) any = true;
+        if (inner && (!inner->OuterLineStitches.empty() || !inner->ThickLines.empty())) any = true;
+    if (!any) ForEachSeamLineOn(*this, [&](SeamLine&) { any = true; });
     if (!any) return;
     std::vector<MeshTriangleRecord> records;
     Voxel grid;
@@ -64,6 +83,13 @@ void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitch
     MapEach(*this, OuterLineStitches, records, grid);
     for (Shape2D* inner : innerShapes)
         if (inner) MapEach(*this, inner->OuterLineStitches, records, grid);
+    for (ThickParametricLine* line : ThickLines)
+        if (line) line->MapRegions(records, grid);
+    for (Shape2D* inner : innerShapes)
+        if (inner)
+            for (ThickParametricLine* line : inner->ThickLines)
+                if (line) line->MapRegions(records, grid);
+    ForEachSeamLineOn(*this, [&](SeamLine& line) { line.MapRegions(records, grid); });
     MapEach(*this, seamStitches, records, grid);
 }
 

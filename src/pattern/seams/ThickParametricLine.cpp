@@ -37,6 +37,8 @@ ThickParametricLine::ThickParametricLine(const ThickParametricLine& source, uint
     TakeSewingStyle(source.SewingStyle);
     Style = style;
     NameByStyle();
+    // A made line is shown: the pattern window draws only lines with flag A.
+    SetFlagA();
     BuildRegions(true, true);
 }
 
@@ -63,6 +65,7 @@ ThickParametricLine::ThickParametricLine(const ThickParametricLine& source, Shap
     Style = source.Style;
     NameByStyle();
     TakeSewingStyle(source.SewingStyle);
+    SetFlagA();
     BuildRegions(true, true);
 }
 
@@ -195,6 +198,19 @@ void ThickParametricLine::UpdatePuckeringLayout()
         puckering->bandOffset = stitch->offset + stitch->lineDistance * gaps / 2.0f;
         puckering->bandWidth = stitch->lineDistance * gaps + 40.0f;
     }
+}
+
+void ThickParametricLine::RebuildRegions()
+{
+    if (!OwnerShape) return;
+    for (ThickRegion* region : CurrentRegions)
+        if (region) region->Rebuild();
+}
+
+void ThickParametricLine::MapRegions(std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+{
+    for (ThickRegion* region : CurrentRegions)
+        if (region) region->MapToPatternMesh(records, grid);
 }
 
 ThickRegion* ThickParametricLine::AddStitchRegion(StitchProperty* stitch, int32_t repetition,

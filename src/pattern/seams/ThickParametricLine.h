@@ -21,6 +21,8 @@ class glShader;
 namespace Sartorine {
 
 class LineList;
+struct MeshTriangleRecord;
+class Voxel;
 class PatternList;
 class PuckeringProperty;
 class SeamAllowanceProperty;
@@ -64,10 +66,12 @@ public:
     // shaders on. The regions built before are retired, not deleted.
     void BuildRegions(bool buildNow, bool withStitches);
     void RetireRegions();
-    // Rebuilds the current regions in place after the outline changed. The
-    // regions keep no outline-dependent border yet, so there is nothing to
-    // rebuild.
-    void RebuildRegions() {}
+    // Rebuilds the current regions' bands in place after the outline
+    // changed; a line on no shape has nothing to build from.
+    void RebuildRegions();
+    // Every current region meshed onto the pattern's triangles (the records
+    // and their grid).
+    virtual void MapRegions(std::vector<MeshTriangleRecord>& records, const Voxel& grid);
     // The puckering band of every enabled stitch centred on its lines.
     void UpdatePuckeringLayout();
     ThickRegion* AddStitchRegion(StitchProperty* stitch, int32_t repetition, bool buildNow);
@@ -89,7 +93,8 @@ public:
     // the one before; the caller's offset runs on through every line.
     void DrawRegions3D(cwc::glShader* program, bool flag, int32_t kind, float& offset) const;
     // After the cloth moved: each stitch region's overlay follows it on the
-    // region's visible side.
+    // region's visible side; the other bands blend their 3D geometry from
+    // the simulated pattern, with a back copy unless `flag`.
     void UpdateRegions3D(PatternList& patterns, bool flag) const;
 
     // The thick-line record: the stretch when asked, flip, extend start,

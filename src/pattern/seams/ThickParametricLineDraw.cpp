@@ -86,10 +86,12 @@ void ThickParametricLine::DrawRegions3D(cwc::glShader* program, bool flag, int32
 
 void ThickParametricLine::UpdateRegions3D(PatternList& patterns, bool flag) const
 {
-    for (const ThickRegion* r : CurrentRegions) {
-        // The band kinds move their own geometry, which is built with the
-        // band meshes; only the stitch overlays ride on the cloth here.
-        if (!r || r->SourceKind != ThickRegion::StitchLine) continue;
+    for (ThickRegion* r : CurrentRegions) {
+        if (!r) continue;
+        if (r->SourceKind != ThickRegion::StitchLine) {
+            r->UpdateSimulatedGeometry(!flag);
+            continue;
+        }
         if (auto* render = dynamic_cast<MatShape*>(FindElementById(r->LinkedElementId)))
             render->FollowClothAsOverlay(patterns, r->GetVisibleSide(), flag);
     }

@@ -98,6 +98,8 @@ bool ThickParametricLine::ReadBinary(FILE* file, unsigned version, Shape2D* shap
     ExtendStart = f.extendStart;
     ExtendEnd = f.extendEnd;
     Style = f.style;
+    // A line read is shown, as a made one is.
+    SetFlagA();
     if (!fromFile.empty() && fromFile[index]) SetSewingStyleFromFile(fromFile[index], false);
     return true;
 }
@@ -147,6 +149,7 @@ bool ThickParametricLine::ReadOuterLineStitchRecord(FILE* file, unsigned version
     Flip = f.flip;
     ExtendStart = f.extendStart;
     ExtendEnd = f.extendEnd;
+    SetFlagA();
     if (SewingStyleProperty* preset = gLibrary.DefaultSewingStyle()) {
         TakeSewingStyle(preset);
         BuildRegions(false, true);

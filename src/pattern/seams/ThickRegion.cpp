@@ -9,6 +9,9 @@
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/StitchProperty.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Sartorine {
 
 namespace {
@@ -29,26 +32,28 @@ BandEdge::BandEdge(uint32_t start, uint32_t end, const Vector2& normal)
 }
 
 ThickRegion::ThickRegion(ThickParametricLine* owner, SeamAllowanceProperty* allowance,
-                         int32_t kind, bool)
+                         int32_t kind, bool buildNow)
 {
     InitDefaults();
     OwnerLine = owner;
     SourceKind = kind;
     TextureState = 0;
     AllowanceItem = allowance;
+    BuildIfAsked(buildNow);
 }
 
-ThickRegion::ThickRegion(ThickParametricLine* owner, PuckeringProperty* puckering, bool)
+ThickRegion::ThickRegion(ThickParametricLine* owner, PuckeringProperty* puckering, bool buildNow)
 {
     InitDefaults();
     OwnerLine = owner;
     SourceKind = StitchPuckering;
     TextureState = 2;
     PuckeringItem = puckering;
+    BuildIfAsked(buildNow);
 }
 
 ThickRegion::ThickRegion(ThickParametricLine* owner, StitchProperty* stitch, int32_t repetition,
-                         bool)
+                         bool buildNow)
 {
     InitDefaults();
     OwnerLine = owner;
@@ -56,10 +61,17 @@ ThickRegion::ThickRegion(ThickParametricLine* owner, StitchProperty* stitch, int
     TextureState = 2;
     StitchItem = stitch;
     RepetitionIndex = repetition;
+    BuildIfAsked(buildNow);
     if (!owner || !owner->OwnerShape) stAssert(false, "ThickRegion", 133);
 }
 
 ThickRegion::~ThickRegion() { Clear(); }
+
+void ThickRegion::BuildIfAsked(bool buildNow)
+{
+    // A line not yet placed on a shape has no stretch to build from.
+    if (buildNow && OwnerLine && OwnerLine->OwnerShape) Rebuild();
+}
 
 void ThickRegion::InitDefaults()
 {
@@ -84,6 +96,7 @@ void ThickRegion::ClearBorder()
     Edges.clear();
     for (BandPoint* p : Points) delete p;
     Points.clear();
+    Pieces.clear();
     OutlinePolygon.clear();
 }
 
@@ -122,6 +135,72 @@ BandPoint* ThickRegion::FindOrAddPoint(const Vector2& position, std::vector<Band
     p->Position = position;
     p->Index = static_cast<uint32_t>(points.size());
     points.push_back(p);
+    return p;
+}
+
+namespace {
+
+constexpr float kHashCell = 1e-3f;
+
+int64_t HashCell(float v)
+{
+    if (!std::isfinite(v)) return 0;
+    const double q = std::floor(double(v) / double(kHashCell));
+    return int64_t(std::max(-4e18, std::min(4e18, q)));
+}
+
+} // namespace
+
+uint32_t ThickRegion::PointHash::Bucket(int64_t cx, int64_t cy) const
+{
+    const uint64_t key = uint64_t(cx) * 73856093u ^ uint64_t(cy) * 19349663u;
+    return uint32_t(key & uint64_t(head_.size() - 1));
+}
+
+void ThickRegion::PointHash::Insert(const BandPoint* point)
+{
+    const uint32_t b = Bucket(HashCell(point->Position.x), HashCell(point->Position.y));
+    const size_t i = point->Index;
+    if (next_.size() <= i) next_.resize(i + 1, -1);
+    next_[i] = head_[b];
+    head_[b] = int32_t(i);
+}
+
+void ThickRegion::PointHash::Rebuild(const std::vector<BandPoint*>& points)
+{
+    size_t buckets = 64;
+    while (buckets < 4 * points.size() + 4) buckets *= 2;
+    head_.assign(buckets, -1);
+    next_.assign(points.size(), -1);
+    for (const BandPoint* p : points)
+        if (p && p->Index < points.size() && points[p->Index] == p) Insert(p);
+    filed_ = points.size();
+    list_ = &points;
+    last_ = points.empty() ? nullptr : points.back();
+}
+
+BandPoint* ThickRegion::PointHash::FindOrAdd(const Vector2& position, std::vector<BandPoint*>& points)
+{
+    if (list_ != &points || filed_ != points.size() || (points.empty() ? nullptr : points.back()) != last_ ||
+        head_.size() < 2 * points.size() + 2)
+        Rebuild(points);
+    const int64_t cx = HashCell(position.x), cy = HashCell(position.y);
+    // The first in list order within the tolerance, as the plain scan finds it.
+    BandPoint* best = nullptr;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int32_t k = head_[Bucket(cx + dx, cy + dy)]; k >= 0; k = next_[size_t(k)]) {
+                BandPoint* p = points[size_t(k)];
+                if ((p->Position - position).Length() < 1e-5f && (!best || p->Index < best->Index)) best = p;
+            }
+    if (best) return best;
+    auto* p = new BandPoint;
+    p->Position = position;
+    p->Index = static_cast<uint32_t>(points.size());
+    points.push_back(p);
+    Insert(p);
+    filed_ = points.size();
+    last_ = p;
     return p;
 }
 

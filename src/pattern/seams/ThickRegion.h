@@ -20,11 +20,16 @@ class glShader;
 
 namespace Sartorine {
 
+class Line;
+class MatMesh;
+class MatShape;
+struct MeshTriangleRecord;
 class PuckeringProperty;
 class SeamAllowanceProperty;
 class StitchProperty;
 class Texture;
 class ThickParametricLine;
+class Voxel;
 
 // One border point of a band, in world coordinates of the pattern window.
 struct BandPoint {
@@ -43,6 +48,15 @@ struct BandEdge {
     uint32_t EndIndex;
     Vector2 Normal; // unit
     uint8_t Keep = 1;
+};
+
+// One convex piece of a band: a main quadrilateral (kind 0) or a corner
+// wedge or trim triangle (kinds 1 to 4), which repeats a corner. Corners are
+// in the owner shape's own coordinates once the pieces are built.
+struct BandPiece {
+    Vector2 Points[4];
+    Vector2 TexCoords[4]; // u along the band, v across it
+    int32_t Kind = 0;
 };
 
 class ThickRegion : public Element, public Mesh2D {
@@ -75,6 +89,21 @@ public:
     // The first point of the list closer than 1e-5 to the position, or a new
     // one appended.
     static BandPoint* FindOrAddPoint(const Vector2& position, std::vector<BandPoint*>& points);
+    // The same answer through a hash of 1e-3 cells kept beside the list (made
+    // again when the list changed behind it): no scan of the whole list.
+    struct PointHash {
+        BandPoint* FindOrAdd(const Vector2& position, std::vector<BandPoint*>& points);
+
+    private:
+        void Rebuild(const std::vector<BandPoint*>& points);
+        void Insert(const BandPoint* point);
+        uint32_t Bucket(int64_t cx, int64_t cy) const;
+        std::vector<int32_t> head_, next_;
+        size_t filed_ = 0;
+        const std::vector<BandPoint*>* list_ = nullptr;
+        const BandPoint* last_ = nullptr;
+    };
+    BandPoint* FindOrAddBorderPoint(const Vector2& position) { return borderHash_.FindOrAdd(position, Points); }
     // The owner stretch covers its whole closed outline.
     bool IsClosed() const;
 
@@ -104,18 +133,63 @@ public:
     // Ends at a corner of the outline cut along the neighbouring line.
     void FitEndsToOutline(bool startTrimmed, bool endTrimmed);
     void ReverseBorder();
+    // Where the border meets or crosses itself its edges are split and the
+    // meeting points marked as junctions.
+    void SplitEdgesAtCrossings();
+    // Replaces the edge at `position` by a chain through the points, nearest
+    // its start first; `position` moves to the last edge of the chain.
+    void SplitEdgeAtPoints(const std::vector<Vector2>& points, size_t& position);
+    // Each edge's box grown by the margin; answers the mean box diagonal.
+    float CollectEdgeBoxes(std::vector<Vector2>& mins, std::vector<Vector2>& maxs,
+                           float margin) const;
+    // Every kept edge makes its main quadrilateral and, at mitred corners, a
+    // wedge or trim triangle; the pieces end in the shape's coordinates.
+    void BuildPieces();
+    void PiecesToShapeCoordinates();
+    // u along the band in texture repeats, v from the border side inwards.
+    void ComputePieceTexCoords();
+    bool IsExtendStart() const;
+    bool IsExtendEnd() const;
+    // The whole pipeline: border from the stretch, its clean-up, the pieces
+    // and their texture coordinates. The mesh is left alone.
+    void Rebuild();
     // The border's distance from the stretch.
     float BorderDistance() const { return GetOffset() + 0.5f * GetWidth(); }
+
+    // The band meshed onto the pattern's 2D triangles (the records and their
+    // grid): rebuilt, each piece cut against the triangles it overlaps and
+    // fanned, every vertex bound to its triangle. Kind 0 puts its texture
+    // coordinates into the mesh, the others into DrawTexCoords.
+    void MapToPatternMesh(std::vector<MeshTriangleRecord>& records, const Voxel& grid);
+    void ComputeDrawTexCoords();
+    virtual void UpdateMeshTexCoords();
+    // Positions and normals blended from the simulated pattern through the
+    // stored bindings; with twoSided, and buffers prepared, the back copy
+    // with reversed winding as well.
+    void UpdateSimulatedGeometry(bool twoSided);
+    // Kind 0: its own render element; the other kinds: the pattern's.
+    MatShape* GetMatShapeElement() const;
+    MatMesh* GetMatShape(int index = 0) override;
+    // Kind 0 hands the 2n values to its render shape; the other kinds make
+    // room for the back copy of their mesh (twice the vertices).
+    void PrepareTwoSidedBuffers(const float* values, uint32_t count);
 
     // The start point of the first border edge and the end point of the
     // last one (world coordinates); (0, 0) without a border.
     Vector2 GetStartPoint() const;
     Vector2 GetEndPoint() const;
 
-    // Drawing of the band mesh in the pattern window and in 3D. The band
-    // mesh and pieces are not built yet, so both draw nothing.
-    void Draw2D() const {}
-    void Draw3D(cwc::glShader*, bool) const {}
+    // The stitch-line band's pieces, textured, in the pattern window; the
+    // caller's colour modulates the texture. Other kinds draw nothing there.
+    void Draw2D() const;
+    // The band mesh on the cloth, culled or ranged by the visible side;
+    // nothing without a texture.
+    void Draw3D(cwc::glShader* program, bool twoSided) const;
+    // The texture of the band's material (kind 2: its own when it has one).
+    Texture* GetTexture() const;
+    // 1 near the band's start, 2 near its end (with the owner line's line
+    // and parameter there), 3 on a piece's edge or inside it, else 0.
+    int HitTest(const Vector2& point, float tolerance, float& localParameter, Line*& line) const;
 
     // Per source kind, from the source item (millimetres); 0 without one.
     float GetOffset() const;
@@ -139,6 +213,7 @@ public:
     ThickParametricLine* OwnerLine = nullptr;
     std::vector<BandEdge*> Edges;  // owned, in order along the band
     std::vector<BandPoint*> Points; // owned
+    std::vector<BandPiece> Pieces;
     std::vector<Vector3> Positions3D;
     std::vector<Vector3> Normals3D;
     std::vector<uint32_t> VertexPieces;
@@ -152,6 +227,10 @@ public:
     Texture* OwnTexture = nullptr;
 
 private:
+    void BuildIfAsked(bool buildNow);
+    void ComputeTexCoords(std::vector<Vector2>& out) const;
+    // The border steps up to the short-edge merge, on the working samples.
+    void BuildRawBorder();
     void ClearBorder();
     // The stretch's outline segments in world coordinates, as pairs.
     void CollectStretchSegments(std::vector<Vector2>& out) const;
@@ -162,6 +241,25 @@ private:
     size_t InsertBridge(size_t ia, size_t ib, bool wraps);
     // The puckering of the seam allowance, or null.
     PuckeringProperty* AllowancePuckering() const;
+
+    // Working storage of the rebuild, kept so that its capacity persists.
+    struct SplitPoint {
+        uint32_t edge;
+        uint32_t order;
+        float distance;
+        Vector2 point;
+    };
+    std::vector<BandEdge*> sampleEdges_;
+    std::vector<BandPoint*> samplePoints_;
+    std::vector<Vector2> boxMin_, boxMax_;
+    std::vector<int32_t> bucketHead_, bucketTail_, entryNext_;
+    std::vector<uint32_t> entryEdge_;
+    std::vector<SplitPoint> splits_;
+    std::vector<Vector2> splitList_;
+    std::vector<uint32_t> splitOrder_;
+    std::vector<Vector2> mapPositions_;
+    PointHash borderHash_, sampleHash_;
+    std::vector<uint32_t> candidates_;
 };
 
 } // namespace Sartorine

@@ -57,18 +57,25 @@ void ThickRegion::BuildBorder()
 {
     ClearBorder();
     if (!OwnerLine || !OwnerLine->OwnerShape) return;
-    std::vector<BandEdge*> sampleEdges;
-    std::vector<BandPoint*> samplePoints;
-    SampleOwnerLine(sampleEdges, samplePoints);
-    OrientSampleNormals(sampleEdges, samplePoints);
-    RemoveFoldingSamples(sampleEdges, samplePoints);
-    OffsetSamples(sampleEdges, samplePoints);
+    BuildRawBorder();
+}
+
+void ThickRegion::BuildRawBorder()
+{
+    sampleEdges_.clear();
+    samplePoints_.clear();
+    SampleOwnerLine(sampleEdges_, samplePoints_);
+    OrientSampleNormals(sampleEdges_, samplePoints_);
+    RemoveFoldingSamples(sampleEdges_, samplePoints_);
+    OffsetSamples(sampleEdges_, samplePoints_);
     if (!Edges.empty()) {
         JoinBorderEdges();
         MergeShortEdges();
     }
-    for (BandEdge* e : sampleEdges) delete e;
-    for (BandPoint* p : samplePoints) delete p;
+    for (BandEdge* e : sampleEdges_) delete e;
+    for (BandPoint* p : samplePoints_) delete p;
+    sampleEdges_.clear();
+    samplePoints_.clear();
 }
 
 void ThickRegion::SampleOwnerLine(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points)
@@ -107,8 +114,8 @@ void ThickRegion::SampleOwnerLine(std::vector<BandEdge*>& edges, std::vector<Ban
         for (int i = 0; i < n; ++i) {
             const Vector2 second = at(i + 1);
             if (toBorder) {
-                const uint32_t p = FindOrAddPoint(first, points)->Index;
-                const uint32_t q = FindOrAddPoint(second, points)->Index;
+                const uint32_t p = sampleHash_.FindOrAdd(first, points)->Index;
+                const uint32_t q = sampleHash_.FindOrAdd(second, points)->Index;
                 edges.push_back(new BandEdge(p, q));
             }
             OutlinePolygon.push_back(second);
@@ -191,8 +198,8 @@ void ThickRegion::OffsetSamples(std::vector<BandEdge*>& edges, std::vector<BandP
     for (const BandEdge* e : edges) {
         const Vector2 q0 = points[e->StartIndex]->Position + e->Normal * d;
         const Vector2 q1 = points[e->EndIndex]->Position + e->Normal * d;
-        const uint32_t a = FindOrAddPoint(q0, Points)->Index;
-        const uint32_t b = FindOrAddPoint(q1, Points)->Index;
+        const uint32_t a = FindOrAddBorderPoint(q0)->Index;
+        const uint32_t b = FindOrAddBorderPoint(q1)->Index;
         Edges.push_back(new BandEdge(a, b, e->Normal));
     }
 }
@@ -220,7 +227,7 @@ void ThickRegion::JoinBorderEdges()
         const size_t insertAt = wraps ? 0 : ib;
         size_t inserted = 0;
         if (IntersectLines2D(a0, a1, b0, b1, ta, tb) && BorderInRange(ta) && BorderInRange(tb)) {
-            const uint32_t x = FindOrAddPoint(a0 + (a1 - a0) * ta, Points)->Index;
+            const uint32_t x = FindOrAddBorderPoint(a0 + (a1 - a0) * ta)->Index;
             a->EndIndex = x;
             b->StartIndex = x;
         } else {
@@ -233,11 +240,11 @@ void ThickRegion::JoinBorderEdges()
                 const Vector2 x = a1 + u * s;
                 const Vector2 w1 = BorderUnit(a1 - x), w2 = BorderUnit(b0 - x);
                 if (w2.Dot(w1) < kBorderCos90) {
-                    const uint32_t xi = FindOrAddPoint(x, Points)->Index;
+                    const uint32_t xi = FindOrAddBorderPoint(x)->Index;
                     a->EndIndex = xi;
                     b->StartIndex = xi;
                 } else {
-                    const uint32_t y = FindOrAddPoint(FindRightAngleCorner2D(x, a1, b0), Points)->Index;
+                    const uint32_t y = FindOrAddBorderPoint(FindRightAngleCorner2D(x, a1, b0))->Index;
                     auto* e1 = new BandEdge(a->EndIndex, y);
                     auto* e2 = new BandEdge(y, b->StartIndex);
                     SetEdgeNormal(e1, a->Normal);
@@ -287,7 +294,7 @@ void ThickRegion::MergeShortEdges()
             const bool joinsP = p->EndIndex == c->StartIndex;
             const bool joinsX = x->StartIndex == c->EndIndex;
             if (joinsP && joinsX) {
-                const uint32_t mid = FindOrAddPoint((c0 + c1) * 0.5f, Points)->Index;
+                const uint32_t mid = FindOrAddBorderPoint((c0 + c1) * 0.5f)->Index;
                 p->EndIndex = mid;
                 x->StartIndex = mid;
                 SetEdgeNormal(p, p->Normal);

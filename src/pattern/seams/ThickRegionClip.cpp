@@ -209,8 +209,8 @@ void ThickRegion::RoundCorners()
                 const bool ahead = std::fabs(q) > 0.001f && ClipCross(t2 - t1, nb) / q > 0.0f &&
                                    -ClipCross(t1 - t2, na) / q > 0.0f;
                 const Vector2 m = ClipUnit(ahead ? -(a->Normal + b->Normal) : a->Normal + b->Normal);
-                const uint32_t i1 = FindOrAddPoint(t1, Points)->Index;
-                const uint32_t i2 = FindOrAddPoint(t2, Points)->Index;
+                const uint32_t i1 = FindOrAddBorderPoint(t1)->Index;
+                const uint32_t i2 = FindOrAddBorderPoint(t2)->Index;
                 a->EndIndex = i1;
                 b->StartIndex = i2;
                 const Vector2 e1 = ClipUnit(t1 - x), e2 = ClipUnit(t2 - x);
@@ -219,7 +219,7 @@ void ThickRegion::RoundCorners()
                                          ClipUnit(m + k6), k6, ClipUnit(k6 + e2)};
                 uint32_t chain[9];
                 chain[0] = i1;
-                for (int j = 0; j < 7; ++j) chain[j + 1] = FindOrAddPoint(x + dirs[j] * r, Points)->Index;
+                for (int j = 0; j < 7; ++j) chain[j + 1] = FindOrAddBorderPoint(x + dirs[j] * r)->Index;
                 chain[8] = i2;
                 const Vector2 reference = a->Normal + b->Normal;
                 const size_t insertAt = wraps ? 0 : ib;
@@ -276,7 +276,7 @@ void ThickRegion::FitEndsToOutline(bool startTrimmed, bool endTrimmed)
             float s = 0.0f, t = 0.0f;
             if (!IntersectLines2D(n0, n1, from, to, s, t)) return;
             if (s >= -1e-5f && s <= 1.00001f && t > -1e-5f) {
-                index = FindOrAddPoint(n0 + (n1 - n0) * s, Points)->Index;
+                index = FindOrAddBorderPoint(n0 + (n1 - n0) * s)->Index;
                 return;
             }
         }

@@ -815,6 +815,16 @@ public:
     bool PickPoint(const Matrix3& world, const Vector2& position, const Vector2& local,
                    float tolerance, bool withControlPoints);
     bool PickLine(const Vector2& position, float tolerance, Camera* camera);
+    // PickLine however far the pointer is from the shape's box.
+    bool PickLineUnbounded(const Vector2& position, float tolerance);
+    // The shape (or descendant) with the nearest outline line, without the
+    // box limit for the shape itself.
+    Transformer* PickNearestPoint(const Vector2& position, float tolerance, float* distance,
+                                  Camera* camera) override;
+    // A stitch-line band under the pointer: the hovered thick line and its
+    // part (1 start, 2 end, 3 band). A line already hovered stays so, only
+    // its part follows the pointer.
+    bool PickThickLine(const Vector2& position, float tolerance);
     // Appends a snapshot of the working lists when the delete takes part of
     // the outline and leaves enough of it (the marks of
     // MarkSelectedForDeletion stay).
@@ -870,6 +880,9 @@ protected:
     bool ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read);
 
 private:
+    // Steps of PickLine after the box test: the nearest line hovered when
+    // within the tolerance.
+    bool PickNearestLine(const Vector2& position, float tolerance);
     // Selects the thick lines of the style, here and (for a pattern) on
     // every child shape.
     void SelectThickLinesOfStyle(uint32_t style);

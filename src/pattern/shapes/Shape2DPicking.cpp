@@ -5,6 +5,7 @@
 #include "core/Matrix3.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/EditingState.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 
 #include <cfloat>
@@ -30,6 +31,18 @@ bool Shape2D::PickLine(const Vector2& position, float tolerance, Camera* camera)
     HoveredLine = nullptr;
     HoverDistance = FLT_MAX;
     if (!camera || !IsNearBoundingBox(position, *camera)) return false;
+    return PickNearestLine(position, tolerance);
+}
+
+bool Shape2D::PickLineUnbounded(const Vector2& position, float tolerance)
+{
+    HoveredLine = nullptr;
+    HoverDistance = FLT_MAX;
+    return PickNearestLine(position, tolerance);
+}
+
+bool Shape2D::PickNearestLine(const Vector2& position, float tolerance)
+{
     const Matrix3 world = GetWorldMatrix();
     const Vector2 local = TransformPoint2D(GetInverseWorldMatrix(), position);
     Vector2 nearest;
@@ -146,6 +159,63 @@ Transformer* Shape2D::PickNearestShape(const Vector2& position, float tolerance,
     // FLT_MAX when neither is near: no caller takes it for a hit.
     if (distance) *distance = HoverDistance;
     return this;
+}
+
+Transformer* Shape2D::PickNearestPoint(const Vector2& position, float tolerance, float* distance,
+                                       Camera* camera)
+{
+    if (distance) *distance = FLT_MAX;
+    float childDistance = FLT_MAX;
+    Transformer* child = Transformer::PickNearestPoint(position, tolerance, &childDistance, camera);
+    if (Locked) {
+        if (!child || kind != KindPattern) return nullptr;
+        if (distance) *distance = childDistance;
+        return child;
+    }
+    PickLineUnbounded(position, tolerance);
+    if (child && HoverDistance > childDistance) {
+        if (distance) *distance = childDistance;
+        return child;
+    }
+    if (distance) *distance = HoverDistance;
+    return this;
+}
+
+bool Shape2D::PickThickLine(const Vector2& position, float tolerance)
+{
+    if (ThickParametricLine* held = HoveredThickLine) {
+        // The hovered line stays hovered when the pointer leaves it; only
+        // the part under the pointer changes.
+        const Vector2 local = TransformPoint2D(GetInverseWorldMatrix(), position);
+        const Vector2 s = held->StartLine ? held->StartLine->GetPointAt(held->StartT) : Vector2();
+        const Vector2 e = held->EndLine ? held->EndLine->GetPointAt(held->EndT) : Vector2();
+        const int h = held->HitTestRegionEnds(position, tolerance);
+        if ((local - s).Length() < tolerance || h == 1)
+            HoveredThickLinePart = 1;
+        else if ((local - e).Length() < tolerance || h == 2)
+            HoveredThickLinePart = 2;
+        else
+            HoveredThickLinePart = 3;
+        return true;
+    }
+    for (ThickParametricLine* line : ThickLines) {
+        if (!line) continue;
+        for (const ThickRegion* region : line->CurrentRegions) {
+            if (!region || region->SourceKind != ThickRegion::StitchLine) continue;
+            float parameter = 0.0f;
+            Line* hit = nullptr;
+            const int h = region->HitTest(position, tolerance, parameter, hit);
+            if (h == 0) continue;
+            HoveredThickLinePart = h;
+            HoveredThickLine = line;
+            if (hit) {
+                HoveredLine = hit;
+                HoveredParameter = parameter;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 void Shape2D::SelectAllPointsAndLines()

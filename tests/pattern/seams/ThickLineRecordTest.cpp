@@ -7,7 +7,10 @@
 #include "meshing/Mesh2D.h"
 #include "pattern/seams/ThickParametricLineList.h"
 #include "pattern/shapes/OuterLineStitchShape2DList.h"
+#include "sewing/MultiStitchProperty.h"
 #include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/SewingStyleProperty.h"
+#include "sewing/SewingStyleStitchProperty.h"
 #include "sewing/StitchProperty.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordFiles.h"
@@ -130,6 +133,38 @@ TEST_F(ThickLineRecords, ListRoundTripNamesStylesByStoredPlaceAndForcesStitchSty
     back.Clear(true);
 }
 
+TEST_F(ThickLineRecords, ReadLineBuildsTheBandsItWasSavedWith)
+{
+    for (SewingStyleStitchProperty* st : second->multiStitch->stitches) st->used = false;
+    second->multiStitch->stitches[0]->used = true;
+    second->multiStitch->stitches[0]->lineCount = 2;
+    auto saved = NewLine(second);
+    ASSERT_EQ(saved->CountRegionsOfKind(ThickRegion::StitchLine), 2);
+    const std::string bytes = Written([&](FILE* f) { return saved->WriteBinary(f, true); });
+    gLibrary.extraEntries = {first, second};
+    ThickParametricLine back;
+    auto f = Stream(bytes);
+    ASSERT_TRUE(back.ReadBinary(f.File(), 241, pattern, true));
+    ASSERT_EQ(back.SewingStyle, second);
+    // Made unbuilt by the reader; the first outline change builds them.
+    back.RebuildRegions();
+    ASSERT_EQ(back.CurrentRegions.size(), saved->CurrentRegions.size());
+    for (size_t i = 0; i < back.CurrentRegions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ThickRegion& a = *saved->CurrentRegions[i];
+        const ThickRegion& b = *back.CurrentRegions[i];
+        ASSERT_FALSE(a.Pieces.empty());
+        EXPECT_EQ(b.Pieces.size(), a.Pieces.size());
+        ASSERT_EQ(b.Edges.size(), a.Edges.size());
+        for (size_t e = 0; e < a.Edges.size(); ++e) {
+            EXPECT_NEAR((a.Points[a.Edges[e]->StartIndex]->Position - b.Points[b.Edges[e]->StartIndex]->Position).Length(),
+                        0.0f, 1e-4f);
+            EXPECT_NEAR((a.Points[a.Edges[e]->EndIndex]->Position - b.Points[b.Edges[e]->EndIndex]->Position).Length(),
+                        0.0f, 1e-4f);
+        }
+    }
+}
+
 // Hand-written records at each gate: nothing before 228, no style word
 // before 230.
 TEST_F(ThickLineRecords, VersionGatesOfTheRecord)
@@ -181,6 +216,9 @@ TEST_F(ThickLineRecords, FileWithoutStoredStylesKeepsTheDefaultStyle)
     ASSERT_NE(fresh.SewingStyle, nullptr);
     EXPECT_EQ(line.SewingStyle, fresh.SewingStyle);
     EXPECT_TRUE(line.CurrentRegions.empty());
+    // A line read is shown in the pattern window, a fresh one not yet.
+    EXPECT_TRUE(line.GetFlagA());
+    EXPECT_FALSE(ThickParametricLine().GetFlagA());
 }
 
 // A cut anywhere, a line index past the outline, a parameter outside its
@@ -280,6 +318,7 @@ TEST_F(ThickLineRecords, OuterLineStitchBlockRoundTripsWithOneByteFlags)
         EXPECT_FALSE(lines[i]->ExtendStart);
         EXPECT_FALSE(lines[i]->ExtendEnd);
         EXPECT_EQ(lines[i]->SewingStyle, gLibrary.sewingStyleList[0]);
+        EXPECT_TRUE(lines[i]->GetFlagA());
     }
     lines.Clear(true);
 

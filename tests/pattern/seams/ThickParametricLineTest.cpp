@@ -246,7 +246,9 @@ TEST_F(ThickLine, ConstructorsFromALineAndOntoACopiedShape)
         EXPECT_EQ(copy.Style, ThickParametricLine::Stitch);
         EXPECT_EQ(copy.name, QStringLiteral("Stitch_%1").arg(copy.id));
         EXPECT_EQ(copy.Color, ParametricLine::DefaultColor);
-        EXPECT_FALSE(copy.GetFlagA());
+        // Made and copied lines are shown in the pattern window.
+        EXPECT_TRUE(hem.GetFlagA());
+        EXPECT_TRUE(copy.GetFlagA());
         EXPECT_EQ(copy.CurrentRegions.size(), 4u);
         EXPECT_EQ(style.referenceCount, 4u);
     }

@@ -1,10 +1,12 @@
 // The border a thick region builds along its line's stretch of an outline:
-// samples, sides, corner joins and short-edge merging.
+// samples, sides, corner joins and short-edge merging, its clean-up, the
+// split where it meets itself, and the pieces with their texture coordinates.
 #include "core/Matrix3.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
+#include "sewing/PuckeringProperty.h"
 #include "sewing/StitchProperty.h"
 #include "support/DocumentFixture.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -442,4 +445,289 @@ TEST_F(ThickBorder, ReversingTwiceGivesTheSameBorder)
         EXPECT_EQ(r->Edges[i]->StartIndex, before[i].first);
         EXPECT_EQ(r->Edges[i]->EndIndex, before[i].second);
     }
+}
+
+// Band pieces and their texture coordinates, from borders made by hand
+// (world coordinates) and from whole rebuilds.
+namespace {
+
+// The border as a chain through the points, edge i with normal i.
+void SetBorder(ThickRegion& r, const std::vector<Vector2>& at, const std::vector<Vector2>& normals)
+{
+    std::vector<uint32_t> index;
+    for (const Vector2& q : at) index.push_back(ThickRegion::FindOrAddPoint(q, r.Points)->Index);
+    for (size_t i = 0; i + 1 < at.size(); ++i)
+        r.Edges.push_back(new BandEdge(index[i], index[i + 1], normals[i]));
+}
+
+bool AllFinite(const ThickRegion& r)
+{
+    for (const BandPiece& piece : r.Pieces)
+        for (int k = 0; k < 4; ++k)
+            if (!std::isfinite(piece.Points[k].x) || !std::isfinite(piece.Points[k].y) ||
+                !std::isfinite(piece.TexCoords[k].x) || !std::isfinite(piece.TexCoords[k].y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(ThickBorder, PiecesSquareAtStraightJoinsAndMitreAtCorners)
+{
+    Pattern* p = MakePattern(kSquare);
+    stitchItem->stitchThickness = 2.0f; // L
+    const float L = 2.0f;
+    struct Case {
+        const char* name;
+        std::vector<Vector2> at, normals;
+        std::vector<int> kinds;
+        Vector2 mitre; // the mitre point of the corner, when there is one
+    };
+    const Case cases[] = {
+        {"one edge", {{0, 0}, {10, 0}}, {{0, 1}}, {}, {}},
+        {"straight", {{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {0, 1}}, {0, 0}, {}},
+        // Left turn, band on its outer side: wedges meet at the mitre point.
+        {"outer", {{0, 0}, {10, 0}, {10, 10}}, {{0, 1}, {-1, 0}}, {0, 3, 1, 0}, {10 + L, -L}},
+        // Right turn, band on its inner side: trims to the mitre point.
+        {"inner", {{0, 0}, {10, 0}, {10, -10}}, {{0, 1}, {1, 0}}, {0, 4, 2, 0}, {10 - L, -L}},
+        // Straight back on itself: no mitre point exists, the ends stay square.
+        {"fold back", {{0, 0}, {10, 0}, {0, 0.0f}}, {{0, 1}, {0, -1}}, {0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Region(p, 0, 0.2f, 0, 0.8f);
+        SetBorder(*r, c.at, c.normals);
+        r->BuildPieces();
+        r->ComputePieceTexCoords();
+        std::vector<int> kinds;
+        for (const BandPiece& piece : r->Pieces) kinds.push_back(piece.Kind);
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_TRUE(AllFinite(*r));
+        if (c.kinds.size() == 4) {
+            // The end piece of the first edge and the start piece of the second
+            // both reach the mitre point.
+            const Matrix3 m = p->GetWorldMatrix();
+            auto reaches = [&](const BandPiece& piece) {
+                for (const Vector2& q : piece.Points)
+                    if ((TransformPoint2D(m, q) - c.mitre).Length() < 1e-3f) return true;
+                return false;
+            };
+            EXPECT_TRUE(reaches(r->Pieces[1]));
+            EXPECT_TRUE(reaches(r->Pieces[2]));
+        }
+        if (std::string(c.name) == "straight") {
+            // The main quadrilateral spans the band: border side, then L inwards.
+            const Matrix3 m = p->GetWorldMatrix();
+            const BandPiece& first = r->Pieces[0];
+            EXPECT_NEAR((TransformPoint2D(m, first.Points[0]) - Vector2(0, 0)).Length(), 0, 1e-3f);
+            EXPECT_NEAR((TransformPoint2D(m, first.Points[1]) - Vector2(0, -L)).Length(), 0, 1e-3f);
+            EXPECT_NEAR((TransformPoint2D(m, first.Points[2]) - Vector2(10, -L)).Length(), 0, 1e-3f);
+        }
+    }
+}
+
+TEST_F(ThickBorder, TextureRunsAlongTheBandAndAStitchLineEndsOnAWholeRepeat)
+{
+    Pattern* p = MakePattern(kSquare);
+    stitchItem->length = 3; // repeat 4 mm
+    stitchItem->space = 1;
+    struct Case {
+        float end;     // the border's length
+        float lastU;   // u at the far end
+    };
+    // 14 mm is 3.5 repeats and ends at 4; 12 mm is 3.0 and ends at 4 as well.
+    for (const Case& c : {Case{14.0f, 4.0f}, Case{12.0f, 4.0f}}) {
+        SCOPED_TRACE(c.end);
+        auto r = Region(p, 0, 0.2f, 0, 0.8f);
+        SetBorder(*r, {{0, 0}, {c.end / 2, 0}, {c.end, 0}}, {{0, 1}, {0, 1}});
+        r->BuildPieces();
+        r->ComputePieceTexCoords();
+        ASSERT_EQ(r->Pieces.size(), 2u);
+        const BandPiece& a = r->Pieces[0];
+        const BandPiece& b = r->Pieces[1];
+        EXPECT_FLOAT_EQ(a.TexCoords[3].x, c.end / 2 / 4);
+        // Shared corners agree; the border side has row 0, the inner row 1.
+        EXPECT_EQ(b.TexCoords[0], a.TexCoords[3]);
+        EXPECT_EQ(b.TexCoords[1], a.TexCoords[2]);
+        EXPECT_EQ(a.TexCoords[0].y, 0.0f);
+        EXPECT_EQ(a.TexCoords[1].y, 1.0f);
+        EXPECT_EQ(b.TexCoords[2].x, c.lastU);
+        EXPECT_EQ(b.TexCoords[3].x, c.lastU);
+    }
+}
+
+TEST_F(ThickBorder, BandsWithoutRepeatOrRowsGetZeroCoordinatesNotInfinite)
+{
+    Pattern* p = MakePattern(kSquare);
+    auto line = std::make_unique<ThickParametricLine>();
+    line->Set(p, p->Lines[0], p->Lines[0], 0.2f, 0.8f, true);
+    stitchItem->length = 0;
+    stitchItem->space = 0;
+    ThickRegion noRepeat(line.get(), stitchItem.get(), 0, false);
+    ThickRegion noItem(line.get(), static_cast<PuckeringProperty*>(nullptr), false);
+    for (ThickRegion* r : {&noRepeat, &noItem}) {
+        SCOPED_TRACE(r->SourceKind);
+        SetBorder(*r, {{0, 0}, {5, 0}, {10, 0}}, {{0, 1}, {0, 1}});
+        r->BuildPieces();
+        r->ComputePieceTexCoords();
+        ASSERT_EQ(r->Pieces.size(), 2u);
+        EXPECT_TRUE(AllFinite(*r));
+        EXPECT_EQ(r->Pieces[0].TexCoords[3].x, 0.0f);
+    }
+}
+
+TEST_F(ThickBorder, ClosedBorderMakesTheFirstEdgesPiecesAgainAtTheEnd)
+{
+    Pattern* p = MakePattern(kSquare);
+    auto r = Region(p, 0, 0.0f, 0, 0.0f, true);
+    r->Rebuild();
+    ASSERT_GE(r->Edges.size(), 4u);
+    ASSERT_FALSE(r->Pieces.empty());
+    EXPECT_TRUE(AllFinite(*r));
+    // The first edge's pieces: those before the second edge's first piece.
+    // Each edge makes one main piece, so count the mains.
+    size_t mains = 0;
+    for (const BandPiece& piece : r->Pieces) mains += piece.Kind == 0;
+    EXPECT_EQ(mains, r->Edges.size() + 1);
+    size_t firstMain = 0;
+    while (r->Pieces[firstMain].Kind != 0) ++firstMain;
+    size_t lastMain = r->Pieces.size() - 1;
+    while (r->Pieces[lastMain].Kind != 0) --lastMain;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(r->Pieces[firstMain].Points[k], r->Pieces[lastMain].Points[k]) << k;
+    // The band, 0.2 wide about its centre line 2 mm inside the square.
+    for (const BandPiece& piece : r->Pieces)
+        for (const Vector2& q0 : piece.Points) {
+            const Vector2 q = q0 - shift;
+            EXPECT_NEAR(std::min({q.x, q.y, 100.0f - q.x, 100.0f - q.y}), 2.0f, 0.1f + 1e-3f);
+        }
+}
+
+TEST_F(ThickBorder, CrossingsSplitTheBorderAtJunctions)
+{
+    Pattern* p = MakePattern(kSquare);
+    struct Case {
+        const char* name;
+        std::vector<Vector2> at;
+        size_t edges;        // after the split
+        Vector2 junction;    // a point that must be marked
+    };
+    const Case cases[] = {
+        // The first and third edges cross in their middles.
+        {"crossing", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 5, {5, 5}},
+        // The fourth point lies on the first edge.
+        {"touching", {{0, 0}, {10, 0}, {10, 10}, {5, 0}}, 4, {5, 0}},
+        // Two non-adjacent edges share an end: marked, nothing split.
+        {"meeting", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 3, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Region(p, 0, 0.2f, 0, 0.8f);
+        SetBorder(*r, c.at, std::vector<Vector2>(c.at.size() - 1, Vector2(0, 1)));
+        r->SplitEdgesAtCrossings();
+        EXPECT_EQ(r->Edges.size(), c.edges);
+        ExpectChain(*r);
+        bool marked = false;
+        for (const BandPoint* q : r->Points)
+            if ((q->Position - c.junction).Length() < 1e-4f) marked = marked || q->Junction;
+        EXPECT_TRUE(marked);
+        for (const BandEdge* e : r->Edges) EXPECT_EQ(e->Normal, Vector2(0, 1));
+    }
+}
+
+TEST_F(ThickBorder, RegionsBuiltNowAndRebuiltWhenTheOutlineMoves)
+{
+    Pattern* p = MakePattern(kSquare);
+    line = std::make_unique<ThickParametricLine>();
+    line->Set(p, p->Lines[0], p->Lines[0], 0.2f, 0.8f, true);
+    // Built at construction when asked, not otherwise.
+    ThickRegion later(line.get(), stitchItem.get(), 0, false);
+    EXPECT_TRUE(later.Pieces.empty());
+    auto* region = new ThickRegion(line.get(), stitchItem.get(), 0, true);
+    line->CurrentRegions.push_back(region);
+    ASSERT_FALSE(region->Pieces.empty());
+    const Vector2 before = region->GetStartPoint();
+    // The whole pattern moves 7 mm: the border follows in world coordinates,
+    // the pieces stay in the pattern's own.
+    const BandPiece firstBefore = region->Pieces.front();
+    p->ThickLines.push_back(line.get());
+    p->matrix.m[6] += 7.0f;
+    p->UpdateGeometry(true);
+    p->ThickLines.elements.clear();
+    EXPECT_NEAR((region->GetStartPoint() - before - Vector2(7, 0)).Length(), 0.0f, 1e-3f);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR((region->Pieces.front().Points[k] - firstBefore.Points[k]).Length(), 0.0f, 1e-3f);
+}
+
+TEST_F(ThickBorder, PointerHitsTheBandsEndsFirstThenItsPieces)
+{
+    Pattern* p = MakePattern(kSquare);
+    auto r = Region(p, 0, 0.2f, 0, 0.8f);
+    // A band 0.2 wide about a centre line 2 inside the first side.
+    r->Rebuild();
+    ASSERT_FALSE(r->Pieces.empty());
+    const Vector2 start = r->GetStartPoint(), end = r->GetEndPoint();
+    const float half = 0.5f * (end - start).Length();
+    struct Case {
+        const char* name;
+        Vector2 at;
+        float tolerance;
+        int hit;
+    };
+    const Case cases[] = {
+        {"start", start + Vector2(0.05f, 0), 0.1f, 1},
+        {"end", end, 0.1f, 2},
+        {"both ends: the start wins", (start + end) * 0.5f, half + 1.0f, 1},
+        {"inside, beyond the tolerance", World(p, {50, 2}), 0.01f, 3},
+        {"near an edge", World(p, {50, 2.15f}), 0.1f, 3},
+        {"outside", World(p, {50, 10}), 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float t = -1.0f;
+        Line* hitLine = nullptr;
+        EXPECT_EQ(r->HitTest(c.at, c.tolerance, t, hitLine), c.hit);
+        if (c.hit == 1 || c.hit == 2) {
+            EXPECT_EQ(hitLine, p->Lines[0]);
+            EXPECT_FLOAT_EQ(t, c.hit == 1 ? 0.2f : 0.8f);
+        } else {
+            EXPECT_EQ(hitLine, nullptr);
+        }
+    }
+    // A region without a border hits nothing.
+    auto bare = Region(p, 0, 0.2f, 0, 0.8f);
+    float t = 0.0f;
+    Line* none = nullptr;
+    EXPECT_EQ(bare->HitTest(start, 100.0f, t, none), 0);
+}
+
+TEST_F(ThickBorder, ShapePicksTheStitchBandUnderThePointerAndKeepsItHovered)
+{
+    Pattern* p = MakePattern(kSquare);
+    line = std::make_unique<ThickParametricLine>();
+    line->Set(p, p->Lines[0], p->Lines[0], 0.2f, 0.8f, true);
+    auto* region = new ThickRegion(line.get(), stitchItem.get(), 0, true);
+    line->CurrentRegions.push_back(region);
+    // A band of another kind at the same place is not picked.
+    line->CurrentRegions.push_back(new ThickRegion(line.get(), static_cast<PuckeringProperty*>(nullptr), true));
+    p->ThickLines.push_back(line.get());
+    const Vector2 middle = World(p, {50, 2});
+    EXPECT_FALSE(p->PickThickLine(World(p, {50, 20}), 0.5f));
+    EXPECT_EQ(p->HoveredThickLine, nullptr);
+    EXPECT_TRUE(p->PickThickLine(middle, 0.05f));
+    EXPECT_EQ(p->HoveredThickLine, line.get());
+    EXPECT_EQ(p->HoveredThickLinePart, 3);
+    p->HoveredThickLine = nullptr;
+    EXPECT_TRUE(p->PickThickLine(region->GetStartPoint(), 0.05f));
+    EXPECT_EQ(p->HoveredThickLinePart, 1);
+    EXPECT_EQ(p->HoveredLine, p->Lines[0]);
+    EXPECT_FLOAT_EQ(p->HoveredParameter, 0.2f);
+    // Hovered, the line stays so however far the pointer goes; the part follows.
+    EXPECT_TRUE(p->PickThickLine(region->GetEndPoint(), 0.05f));
+    EXPECT_EQ(p->HoveredThickLinePart, 2);
+    EXPECT_TRUE(p->PickThickLine(World(p, {50, 50}), 0.05f));
+    EXPECT_EQ(p->HoveredThickLine, line.get());
+    EXPECT_EQ(p->HoveredThickLinePart, 3);
+    p->ThickLines.elements.clear();
+    p->HoveredThickLine = nullptr;
 }

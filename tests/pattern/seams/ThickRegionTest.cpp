@@ -239,3 +239,37 @@ TEST(ThickRegion, ClearingTheLastHolderOfATextureLetsTheLibraryDeleteIt)
     EXPECT_FALSE(IsAlive(id));
     EXPECT_EQ(gLibrary.textures.IndexOf(texture), -1);
 }
+
+TEST(ThickRegion, HashedPointLookupAnswersAsThePlainScan)
+{
+    // Points on the hash's cell borders (1e-3 apart) with near copies across
+    // the border, copies beyond the tolerance, and a list grown behind the
+    // hash's back.
+    std::vector<BandPoint*> plain, hashed;
+    ThickRegion::PointHash hash;
+    std::vector<Vector2> at;
+    for (int i = 0; i < 300; ++i) {
+        const Vector2 base(float(i % 20) * 1e-3f, float(i / 20) * 1e-3f);
+        at.push_back(base);
+        at.push_back(base + Vector2(-3e-6f, 2e-6f)); // the same point, in the cell beside
+        at.push_back(base + Vector2(2e-5f, 0.0f));   // another point
+    }
+    size_t merged = 0;
+    for (size_t i = 0; i < at.size(); ++i) {
+        if (i == 400) {
+            ThickRegion::FindOrAddPoint(Vector2(-1, -1), plain);
+            ThickRegion::FindOrAddPoint(Vector2(-1, -1), hashed);
+        }
+        const size_t before = plain.size();
+        const BandPoint* a = ThickRegion::FindOrAddPoint(at[i], plain);
+        const BandPoint* b = hash.FindOrAdd(at[i], hashed);
+        ASSERT_EQ(a->Index, b->Index) << i;
+        merged += plain.size() == before;
+    }
+    EXPECT_EQ(merged, 300u);
+    EXPECT_EQ(hash.FindOrAdd(Vector2(-1, -1), hashed)->Index,
+              ThickRegion::FindOrAddPoint(Vector2(-1, -1), plain)->Index);
+    ASSERT_EQ(plain.size(), hashed.size());
+    for (BandPoint* p : plain) delete p;
+    for (BandPoint* p : hashed) delete p;
+}

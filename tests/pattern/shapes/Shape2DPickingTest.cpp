@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <vector>
 
 using namespace Sartorine;
@@ -98,4 +99,22 @@ TEST_F(ShapePicking, ChildrenFirstLocksAndTheBoxMargin)
     parent.RemoveChild(upper);
     delete lower;
     delete upper;
+}
+
+TEST_F(ShapePicking, NearestPointHasNoBoxLimitForTheShapeItself)
+{
+    Shape2D shape({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, nullptr, true, false, false);
+    shape.UpdateBoundingBox(true);
+    // 40 units left of the outline: past the box and its 26-unit margin.
+    const Vector2 far = TransformPoint2D(shape.GetWorldMatrix(), Vector2(-40, 50));
+    float distance = 0.0f;
+    shape.PickNearestShape(far, 100.0f, &distance, &camera);
+    EXPECT_EQ(distance, FLT_MAX);
+    EXPECT_EQ(shape.PickNearestPoint(far, 100.0f, &distance, &camera), &shape);
+    EXPECT_NEAR(distance, 40.0f, 1e-3f);
+    EXPECT_EQ(shape.HoveredLine, shape.Lines[3]);
+    // Beyond the tolerance it answers itself at FLT_MAX, as the nearest-shape pick does.
+    EXPECT_EQ(shape.PickNearestPoint(far, 10.0f, &distance, &camera), &shape);
+    EXPECT_EQ(distance, FLT_MAX);
+    EXPECT_EQ(shape.HoveredLine, nullptr);
 }
