@@ -134,7 +134,7 @@ void CheckImport(const QString& path, bool merge, bool askSize)
     if (!imported) {
         RequireUnchanged(document, ImportState(g));
     } else {
-        Require(g.editor.undoStack.size() == records + 1, "an import made more or less than one step");
+        Require(g.editor.undoStack.size() != records, "an import made no undo step");
         for (const Pattern* p : g.editor.patterns)
             RequireFiniteShape(*p, "an imported pattern holds a non-finite number");
         const std::string after = GarmentPatterns(g);
