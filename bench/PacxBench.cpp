@@ -113,6 +113,26 @@ void BM_PacxReadAndBuild(benchmark::State& state)
     state.counters["MB"] = double(text.size()) / 1e6;
 }
 
+// The read into records alone, and the records made for the pattern list.
+void BM_PacxRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("generated.pacx");
+    if (!WriteFile(path, GeneratedPacx(int(state.range(0))))) {
+        state.SkipWithError("cannot write the generated file");
+        return;
+    }
+    size_t pieces = 0;
+    auto once = [&] {
+        PacxFile file(nullptr, false);
+        file.Read(path, path);
+        pieces = file.ToInterchangeRecords().size();
+    };
+    for (auto _ : state) once();
+    if (pieces != size_t(kPieces)) state.SkipWithError("not every piece was read");
+    state.counters["allocations"] = double(VstBench::CountAllocations(once));
+}
+
 // The file written from the garment those patterns make.
 void BM_PacxWrite(benchmark::State& state)
 {
@@ -142,6 +162,7 @@ void BM_PacxWrite(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_PacxRead)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacxReadAndBuild)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacxWrite)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 

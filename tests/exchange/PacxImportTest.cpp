@@ -449,3 +449,22 @@ TEST_F(PacxImport, AnUpdateKeepsSeamsOnLinesOfTheSameIdentity)
     delete kept;
     delete lost;
 }
+
+// One damaged file does not bury the user in boxes: the first ten refused
+// pieces are reported one by one, the rest in one count; nothing comes in.
+TEST_F(PacxImport, ManyRefusedPiecesShowTenMessagesThenACount)
+{
+    std::string body;
+    for (unsigned i = 0; i < 12; ++i)
+        body += PacxPatternXml(PacxInstanceXml(100 + i, "Bad") +
+                               PacxBoundaryXml(PacxPointListXml("M", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}) +
+                                               PacxLineXml(11, 0, {0, 1}) + PacxLineXml(12, 0, {1, 2}) +
+                                               PacxLineXml(13, 0, {2, 3}) + PacxLineXml(14, 0, {3, 0})));
+    EXPECT_FALSE(Import(WriteText(PacxDocument(body)), false));
+    int named = 0;
+    for (const ShownMessage& m : messages.Shown()) named += m.text.startsWith("Failed to load - Invalid Shape.");
+    EXPECT_EQ(named, 10);
+    ASSERT_GE(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[messages.Shown().size() - 2].text, "\u2026 and 2 more problems in this file.");
+    EXPECT_TRUE(editor.patterns.empty());
+}

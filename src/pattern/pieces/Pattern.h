@@ -676,6 +676,10 @@ public:
     // arrangement, the outline, the inner shapes and the whole notch pairs.
     void WriteXml(QXmlStreamWriter& writer, int position);
 
+    // The outline line with the identity's two numbers and first flag; null
+    // for none.
+    Line* FindLineByIdentity(const ElementIdentity& identity) const;
+
     // ---- Patterns from interchange records (exchange/PatternListInterchange.cpp)
     // Fills a new pattern from a piece and one of its instances: name,
     // outline under the instance's identity and placement, inner shapes,
