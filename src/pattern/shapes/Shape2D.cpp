@@ -544,6 +544,12 @@ void Shape2D::Rotate(float degrees, const Vector2& centre)
     matrix = ParentInverseWorld(parent).Multiply(about).Multiply(GetWorldMatrix());
 }
 
+void Shape2D::RotateAboutOrigin(float degrees)
+{
+    const Matrix3 world = GetWorldMatrix();
+    Rotate(degrees, Vector2(world[6], world[7]));
+}
+
 void Shape2D::TransformPoints(const Matrix3& m)
 {
     auto map = [&m](Point& p) {

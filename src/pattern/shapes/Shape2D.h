@@ -181,6 +181,8 @@ public:
     // Turns the shape by degrees (counter-clockwise) about a world point;
     // like Translate, only the local matrix changes.
     void Rotate(float degrees, const Vector2& centre);
+    // Rotate about the world position of the shape's own origin.
+    void RotateAboutOrigin(float degrees);
     // Maps every outline point and control point (and their size positions).
     void TransformPoints(const Matrix3& m);
     // Children, points and lines get their positions as indices.
