@@ -1,13 +1,18 @@
 // PACX files read into records: any input must come through without a crash,
 // an overrun or a failed check; what an accepted file gives is finite, every
 // line point of a kept piece is a live shared point, and choosing any size
-// or turning the pieces keeps it so.
+// or turning the pieces keeps it so. Then the same file imported into a
+// small open garment, replacing and merging: a refused file leaves the
+// garment, the undo stack and the document as they were; an accepted one is
+// one step that undo takes back, with finite patterns.
 #include "FuzzOpenGarment.h"
 
 #include "exchange/PacxText.h"
 
 #include "avatar/Avatar.h"
+#include "editor/PatternEditor.h"
 #include "exchange/PacxFile.h"
+#include "pattern/pieces/Pattern.h"
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -101,6 +106,47 @@ void RequireRecords(const PacxFile& file)
     for (const auto& measure : file.GetAvatar().measures) RequireFinite({measure.second}, "a non-finite measure");
 }
 
+std::string ImportState(const OpenGarment& g)
+{
+    std::string s = g.State();
+    s += "|" + std::to_string(g.editor.undoStack.size()) + "|" + std::to_string(g.editor.currentUndoIndex) + "|" +
+         std::to_string(g.editor.syncFlag);
+    return s;
+}
+
+std::string GarmentPatterns(const OpenGarment& g)
+{
+    std::string s;
+    for (const Pattern* p : g.editor.patterns) s += std::to_string(p ? p->GetId() : 0) + ",";
+    return s;
+}
+
+void CheckImport(const QString& path, bool merge, bool askSize)
+{
+    OpenGarment& g = TheGarment();
+    g.Reset();
+    const std::string before = ImportState(g);
+    const std::string patternsBefore = GarmentPatterns(g);
+    const size_t records = g.editor.undoStack.size();
+    const DocumentSnapshot document = TakeSnapshot(before);
+    const bool imported = g.editor.ReadGarmentBody(nullptr, 241, merge, path, 0.0f, 0.0f, false, 3, false,
+                                                   askSize, path);
+    if (!imported) {
+        RequireUnchanged(document, ImportState(g));
+    } else {
+        Require(g.editor.undoStack.size() != records, "an import made no undo step");
+        for (const Pattern* p : g.editor.patterns)
+            RequireFiniteShape(*p, "an imported pattern holds a non-finite number");
+        const std::string after = GarmentPatterns(g);
+        g.editor.Undo();
+        Require(GarmentPatterns(g) == patternsBefore, "an undone import left the garment changed");
+        g.editor.Redo();
+        Require(GarmentPatterns(g) == after, "a redone import differs from the import");
+    }
+    g.editor.patterns.sizeNames.clear();
+    g.Reset();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -116,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.RotatePatterns(size % 3 == 0);
         RequireRecords(file);
     }
+    for (bool merge : {false, true}) CheckImport(path, merge, size % 2 == 0);
     Require(FailedChecks() == 0, "an internal check failed");
     EndInput();
     return 0;

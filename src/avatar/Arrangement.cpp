@@ -196,6 +196,13 @@ void Arrangement::SetFromPlacementRecord(const ArrangementPlacementRecord& recor
     leftRightReverse = record.leftRightReverse;
 }
 
+const Arrangement* Arrangement::FindDocumentPoint(const QString& name)
+{
+    for (const Arrangement* point : gLibrary.arrangements)
+        if (point && point->name == name) return point;
+    return nullptr;
+}
+
 void Arrangement::WritePacx(QXmlStreamWriter& writer) const
 {
     // The positions as readers take them back: the shift in centimetres from

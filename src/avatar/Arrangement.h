@@ -63,6 +63,8 @@ public:
     // record, on a volume of that name whose height and perimeter are
     // usable (else the base positions stay).
     void SetFromPlacementRecord(const ArrangementPlacementRecord& record);
+    // The document's first arrangement point of that name; null for none.
+    static const Arrangement* FindDocumentPoint(const QString& name);
     // The "Arrangement" element of a PACX file.
     void WritePacx(QXmlStreamWriter& writer) const;
 

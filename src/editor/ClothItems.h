@@ -21,6 +21,7 @@ namespace Sartorine {
 class Basting;
 class ParametricBasePolyline;
 class Piping;
+struct SewingRecord;
 
 class ClothItems {
 public:
@@ -78,6 +79,10 @@ public:
                              std::vector<UndoPatternAndShape>& patternSnapshots,
                              std::vector<ShapeGeometrySnapshot>& shapeSnapshots);
     // ---- end of removals
+
+    // A new pair for a sewing record, on the listed patterns by identity;
+    // null with ok false when a pattern, inner shape or line is not found.
+    SeamLinePair* CreateSeamLinePairFromRecord(const SewingRecord& record, bool& ok) const;
 
     PatternList patterns;
     SeamLinePairList seamLinePairs;

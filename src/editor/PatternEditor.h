@@ -33,6 +33,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class Basting;
+struct SewingRecord;
 class JunctionSearch;
 class ParametricBasePolyline;
 class Pattern;
@@ -426,6 +427,10 @@ public:
     // the last new pair becomes the current one and the counter rises by
     // their number.
     bool AddSeamLinePairsWithUndo(const SeamLinePairList& pairs);
+    // The records' pairs (those whose patterns and lines are found) with
+    // their identities and fold angles, added as one undo step; unlike
+    // seams sewn here, not checked for overlap nor counted.
+    void AddSeamLinePairsFromRecords(const std::vector<SewingRecord>& records);
     // The shapes become inner shapes of the pattern (selected alone), its
     // mirror twin receives unselected copies, the pairs join the garment's
     // with their stitch shapes; one undo step.

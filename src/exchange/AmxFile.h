@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/Vector2.h"
 
 #include <QString>
 
@@ -235,5 +236,13 @@ private:
     int problemsShown_ = 0;
     int problemsHidden_ = 0;
 };
+
+class PatternEditor;
+
+// The placement's axis angle, atan2 of its direction (radians). A mirrored
+// placement first reflects every point about the vertical line through the
+// axis start.
+float MirrorAmxPlacementPoints(PatternEditor* editor, std::vector<Vector2>& points,
+                               const AmxPosition& placement);
 
 } // namespace Sartorine

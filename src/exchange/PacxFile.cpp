@@ -409,6 +409,7 @@ void PacxFile::ReadArrangement(PacxInstance& instance, const QDomElement& elemen
     a.orientation = PacxFinite(PacxRealAttribute(element, "Orientation") - 180.0);
     a.offset = PacxFinite((PacxRealAttribute(element, "Offset") - 50.0) * 2.0);
     a.forceToUpdate = PacxFlag(element, "ForceToUpdate");
+    a.given = true;
 }
 
 PacxMatrix PacxFile::ReadTransform(const QDomElement& element, PacxInstance* named)

@@ -22,6 +22,8 @@ class QDomElement;
 namespace Sartorine {
 
 class PatternEditor;
+struct InterchangeOutline;
+struct InterchangePatternRecord;
 
 // Row-vector 3x3 matrix: a point (x, y) goes to (m0·x + m3·y + m6, m1·x + m4·y + m7).
 using PacxMatrix = std::array<float, 9>;
@@ -58,6 +60,7 @@ struct PacxArrangement {
     float orientation = 0;
     float offset = 0;
     bool forceToUpdate = true;
+    bool given = false; // the instance has an "Arrangement" element
 };
 
 struct PacxInstance {
@@ -134,6 +137,9 @@ public:
     void ApplySize(int index);
     // A quarter turn of every instance about its placement point.
     void RotatePatterns(bool clockwise);
+    // Patterns per row of the import's layout: 5, or for turned pieces a
+    // quarter of more than five, else one less than their number (at least 1).
+    static int PatternsPerRow(size_t patterns, bool rotated);
 
     PatternEditor* GetEditor() const { return editor; }
     float GetVersion() const { return version; }
@@ -144,6 +150,13 @@ public:
     const PacxAvatarInfo& GetAvatar() const { return avatar; }
     const std::vector<std::unique_ptr<PacxPattern>>& GetPatterns() const { return patterns; }
     std::vector<std::unique_ptr<PacxPattern>>& GetPatterns() { return patterns; }
+
+    // The pieces as the pattern list builds them: each line chain one
+    // outline (a closed chain's first point once, inner points coded by the
+    // line's curve type, one identity per line, every point's positions per
+    // size), the link marks as fold lines.
+    std::vector<InterchangePatternRecord> ToInterchangeRecords() const;
+    static InterchangeOutline ToInterchangeOutline(const std::vector<PacxLine>& lines, bool closed);
 
     // The reading steps, public for their tests.
     void ReadPattern(const QDomElement& element);

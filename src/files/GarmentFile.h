@@ -42,6 +42,11 @@ bool CheckGarmentFile(const QString& path);
 // gives false and leaves the open garment, the library's fabric and
 // sewing-style lists, the history, the ID text and the remembered garment
 // path as they were. ignoredFlag has no effect.
+// A PACX file imported into the document's pattern editor, replacing the
+// garment or merged into it; askSize lets the user choose a graded size.
+// False, with the garment as it was, when nothing was imported.
+bool ImportClothFile(SceneGraph* scene, const QString& path, bool merge, bool askSize,
+                     const QString& basePath);
 bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* editor, bool merge,
                      std::vector<ClothFileInfo>* history, QString* garmentIdText,
                      bool loadPoseAndSize, bool poseWithoutAsking, bool ignoredFlag,

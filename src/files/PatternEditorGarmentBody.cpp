@@ -19,17 +19,24 @@
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "exchange/DxfReader.h"
+#include "exchange/PacxFile.h"
+#include "files/GarmentFile.h"
+#include "files/PacxImportPort.h"
+#include "pattern/shapes/InterchangeShapeRecord.h"
+#include "core/DialogMessageBox.h"
 #include "scene/HierarchyDeposit.h"
 #include "core/Matrix3.h"
 #include "pattern/seams/SeamLine.h"
 #include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <unordered_set>
 
@@ -68,6 +75,157 @@ const char* PreReadDxf(DxfPatternBuilder& builder, const QString& path)
     return drawn ? nullptr : "The drawing holds no pattern piece.";
 }
 
+// What the PACX pre-read keeps for the build: the pieces, the sizes, the
+// row length of the layout and the avatar to load.
+struct PacxPreRead {
+    std::vector<InterchangePatternRecord> pieces;
+    QStringList sizeNames;
+    int currentSize = 0;
+    int perRow = 5;
+    float version = 0;
+    bool applyAvatar = false;
+    QString avatarPath;
+    std::map<QString, float> measures;
+};
+
+bool IsInsideFolder(const QString& file, const QString& folder)
+{
+    if (folder.isEmpty()) return false;
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/');
+    return QDir::cleanPath(file).startsWith(root);
+}
+
+// The avatar file a document names, confined: a relative path is the
+// document's folder's; one outside that folder and the application's model
+// folders is loaded only when the user agrees. Empty when none is loaded.
+QString ConfinedAvatarPath(const PacxAvatarInfo& avatar, const QString& documentPath)
+{
+    if (avatar.name.isEmpty() || avatar.path.isEmpty()) return QString();
+    const QString folder = QFileInfo(documentPath).absolutePath();
+    QString file = avatar.path;
+    if (QDir::isRelativePath(file)) file = QDir(folder).absoluteFilePath(file);
+    file = QDir::cleanPath(file);
+    if (!QFileInfo::exists(file)) {
+        ShowMessageBox(PatternEditorTr("The avatar file %1 is missing; the patterns are loaded "
+                                       "without it.")
+                           .arg(QDir::toNativeSeparators(file)));
+        return QString();
+    }
+    const QString models = GetApplicationFolder() + QStringLiteral("Model");
+    if (IsInsideFolder(file, folder) || IsInsideFolder(file, models)) return file;
+    DialogMessageBox box(PatternEditorTr("The pattern file asks to load the avatar %1 from "
+                                         "outside its folder. Load it?")
+                             .arg(QDir::toNativeSeparators(file)),
+                         3, nullptr, QString());
+    box.exec();
+    return box.GetResultCode() == MessageResultOk ? file : QString();
+}
+
+// The file read whole and its size chosen before the garment is touched;
+// false, with the reader's messages shown, when nothing can be imported or
+// the size choice was cancelled.
+bool PreReadPacx(PatternEditor* editor, const QString& path, bool askSize, PacxPreRead& out)
+{
+    ShowStoreProgress(30);
+    PacxFile file(editor, false);
+    const bool read = file.Read(path, path);
+    if (!read) ShowMessageBox(PatternEditorTr("Failed to load PacX file"));
+    if (file.GetPatterns().empty()) return false;
+    out.version = file.GetVersion();
+    out.currentSize = file.GetCurrentSize();
+    if (file.GetVersion() >= 2.0f && askSize && !file.GetSizeNames().isEmpty()) {
+        const QStringList& names = file.GetSizeNames();
+        const PacxImportPort& port = GetPacxImportPort();
+        PacxSizeChoice choice;
+        if (port.chooseSize) {
+            choice = port.chooseSize(names);
+        } else {
+            choice.accepted = true;
+            choice.size = names.value(file.GetCurrentSize());
+        }
+        if (!choice.accepted) return false;
+        bool matched = false;
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i] == choice.size) {
+                file.ApplySize(i);
+                file.SetCurrentSize(i);
+                matched = true;
+            }
+        // Turned once, however many size lists share the name.
+        if (matched && choice.rotate) {
+            file.RotatePatterns(choice.clockwise);
+            out.perRow = PacxFile::PatternsPerRow(file.GetPatterns().size(), true);
+        }
+    }
+    out.sizeNames = file.GetSizeNames();
+    out.currentSize = file.GetCurrentSize();
+    out.pieces = file.ToInterchangeRecords();
+
+    // Something must come in before the garment goes.
+    bool buildable = false;
+    for (const InterchangePatternRecord& piece : out.pieces) {
+        for (const InterchangeInstanceRecord& instance : piece.instances) {
+            Pattern trial;
+            buildable = trial.InitFromInterchangeRecords(piece, instance, editor, out.version) &&
+                        trial.CheckValidity(false);
+            if (buildable) break;
+        }
+        if (buildable) break;
+    }
+    if (!buildable) {
+        // Each refused piece said why; none is added.
+        PatternList scratch;
+        scratch.AddPatternsFromInterchange(out.pieces, nullptr, out.version);
+        for (Pattern* p : scratch) {
+            if (!p) continue;
+            p->MinusRefer();
+            delete p;
+        }
+        scratch.Clear(false);
+        if (read) ShowMessageBox(PatternEditorTr("Failed to load PacX file"));
+        return false;
+    }
+
+    const PacxAvatarInfo& avatar = file.GetAvatar();
+    if (!avatar.name.isEmpty()) {
+        out.avatarPath = ConfinedAvatarPath(avatar, path);
+        out.applyAvatar = !out.avatarPath.isEmpty();
+        out.measures = avatar.measures;
+    }
+    return true;
+}
+
+// The type-3 step inside the frame: sizes, avatar, patterns, layout.
+void BuildPacxPatterns(PatternEditor* editor, PacxPreRead& pacx, int patternBase, bool merge)
+{
+    PatternList& patterns = editor->patterns;
+    // A replaced garment takes the file's sizes; a merge adds them.
+    if (!merge) patterns.sizeNames.clear();
+    for (const QString& name : pacx.sizeNames) patterns.sizeNames.push_back(name);
+    patterns.currentSize = pacx.currentSize;
+    if (pacx.applyAvatar) {
+        bool ready = QFileInfo(pacx.avatarPath) == QFileInfo(gLibrary.avatarFile.path);
+        if (!ready) {
+            const PacxImportPort& port = GetPacxImportPort();
+            ready = port.loadAvatar && port.loadAvatar(pacx.avatarPath);
+            if (!ready)
+                ShowMessageBox(PatternEditorTr("The avatar %1 could not be loaded; the patterns "
+                                               "are loaded without it.")
+                                   .arg(QDir::toNativeSeparators(pacx.avatarPath)));
+        }
+        if (ready) {
+            if (Avatar* avatar = CurrentAvatar()) avatar->ApplyPacxAvatarValues(pacx.measures);
+            gLibrary.RegisterPanTransformers();
+            if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+        }
+    }
+    patterns.AddPatternsFromInterchange(pacx.pieces, editor, pacx.version);
+    if (!patterns.sizeNames.empty()) editor->SetCurrentSize(pacx.currentSize, false);
+    if (patterns.HasManyCrossingOutlines()) patterns.ArrangeInRows(patternBase, pacx.perRow);
+    pacx.pieces.clear();
+    ShowStoreProgress(60);
+}
+
 // The entries of now that before does not hold, in now's order.
 template <class List> void AppendAddedSince(List& added, const List& before, const List& now)
 {
@@ -85,24 +243,28 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     (void)stream;
     (void)version;
     (void)ignoredFlag;
-    (void)askSize;
     (void)basePath;
-    if (type == kAmxSource || type == kPacxSource) {
-        ShowMessageBox(type == kAmxSource ? PatternEditorTr("AMX files cannot be imported yet.")
-                                          : PatternEditorTr("PACX files cannot be imported yet."));
+    if (type == kAmxSource) {
+        ShowMessageBox(PatternEditorTr("AMX files cannot be imported yet."));
         return false;
     }
     // The garment file's own body is read by the garment reader.
-    if (type != kDxfSource) return false;
+    if (type != kDxfSource && type != kPacxSource) return false;
 
-    DxfPatternBuilder builder(importScale, importFlag, importValue);
-    if (const char* wrong = PreReadDxf(builder, path)) {
-        builder.Release();
-        ShowMessageBox(SupportRequestMessage(
-            PatternEditorTr("Failed to Load DXF File."),
-            PatternEditorTr(" Please send us the file to quickly solve this problem at "),
-            PatternEditorTr(wrong)));
-        if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+    std::unique_ptr<DxfPatternBuilder> builder;
+    PacxPreRead pacx;
+    if (type == kDxfSource) {
+        builder = std::make_unique<DxfPatternBuilder>(importScale, importFlag, importValue);
+        if (const char* wrong = PreReadDxf(*builder, path)) {
+            builder->Release();
+            ShowMessageBox(SupportRequestMessage(
+                PatternEditorTr("Failed to Load DXF File."),
+                PatternEditorTr(" Please send us the file to quickly solve this problem at "),
+                PatternEditorTr(wrong)));
+            if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+            return false;
+        }
+    } else if (!PreReadPacx(this, path, askSize, pacx)) {
         return false;
     }
 
@@ -154,8 +316,12 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     if (merge) sinceBase.ShallowCopy(itemsBefore);
 
     const int patternBase = static_cast<int>(patterns.size());
-    patterns.ImportDxfPieces(this, path, builder, patternBase);
-    builder.Release();
+    if (builder) {
+        patterns.ImportDxfPieces(this, path, *builder, patternBase);
+        builder->Release();
+    } else {
+        BuildPacxPatterns(this, pacx, patternBase, merge);
+    }
 
     ClothItems added;
     added.AppendItemsAddedSince(sinceBase, *this);
@@ -288,6 +454,44 @@ void PatternEditor::UpgradeLegacySeamLinePairs()
         RealignSeamLineStart(pair->firstLine);
     }
     seamLinePairs.binaryLoaded = 1;
+}
+
+namespace {
+
+PacxImportPort& ThePacxImportPort()
+{
+    static PacxImportPort port;
+    return port;
+}
+
+} // namespace
+
+PacxImportPort SetPacxImportPort(PacxImportPort port)
+{
+    std::swap(ThePacxImportPort(), port);
+    return port;
+}
+
+const PacxImportPort& GetPacxImportPort() { return ThePacxImportPort(); }
+
+bool ImportClothFile(SceneGraph* scene, const QString& path, bool merge, bool askSize,
+                     const QString& basePath)
+{
+    (void)scene; // the avatar a file names goes through the import port
+    View2DBase* view2D = MainFrame() ? MainFrame()->GetView2D() : nullptr;
+    auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+    if (!editor) {
+        if (GarmentStore* store = DocumentStore()) editor = store->DocumentEditor();
+    }
+    if (!editor) return false;
+    ShowStoreProgress(PatternEditorTr("Loading Cloth"), 1);
+    const bool read = editor->ReadGarmentBody(nullptr, 241, merge, path, 0.0f, 0.0f, false,
+                                              kPacxSource, false, askSize, basePath);
+    ShowStoreProgress(PatternEditorTr("Completed"), 100);
+    if (view2D) view2D->RequestRedraw();
+    if (MainFrameBase* frame = MainFrame())
+        if (View3DBase* view3D = frame->GetView3D()) view3D->RequestRedraw(false);
+    return read;
 }
 
 bool MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float scale,

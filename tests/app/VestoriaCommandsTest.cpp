@@ -654,9 +654,6 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         {w.action_AppAbout, "This command is not available yet."},
         {w.action_FilePrint, "This command is not available yet."},
         {w.actionEnglish, "This command is not available yet."},
-        {w.actionPacx_Load, "PACX files are not supported yet."},
-        {w.actionAdd_PACX, "PACX files are not supported yet."},
-        {w.actionPacx_Save, "PACX files are not supported yet."},
         {w.action_ImportMYU, "AMX files are not supported yet."},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // New patterns, seams, inner shapes and prints handed to the garment as one
 // undo step each, and the mirrored-selection guard of the selection gestures.
 #include "editor/PatternEditor.h"
+#include "editor/SewingRecord.h"
 #include "editor/UnReShapeListRecords.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Memo.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Sartorine;
@@ -462,4 +464,76 @@ TEST(CirclePoints, CountByRadiusCornersAtQuarterTurnsFromTheTop)
         }
         EXPECT_EQ(corners, 4);
     }
+}
+
+namespace {
+
+SewingSideRecord Side(int pattern, int startLine, float a, int endLine, float b, bool reversed = false)
+{
+    SewingSideRecord side;
+    side.pattern = ElementIdentity("cut.amx", pattern, 0);
+    side.lines = {{a, ElementIdentity("cut.amx", 0, startLine)}, {b, ElementIdentity("cut.amx", 0, endLine)}};
+    side.reversed = reversed;
+    return side;
+}
+
+} // namespace
+
+// Sewing records of another system's file become pairs on the patterns they
+// name, with their identity and fold, as one undo step; a record naming what
+// is not there is skipped and the others come.
+TEST_F(PatternAdditions, SewingRecordsBecomePairsOnThePatternsTheyName)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    Pattern* b = GarmentPattern(300, 0);
+    int gid = 10;
+    for (Pattern* p : {a, b}) {
+        p->identity = ElementIdentity("cut.amx", p == a ? 1 : 2, 0);
+        for (Line* line : p->Lines) line->identity = ElementIdentity("cut.amx", 0, ++gid);
+    }
+    auto* hole = new Shape2D(Rect(30, 30, 20, 20), nullptr, true, true, false);
+    hole->identity = ElementIdentity("cut.amx", 7, 0);
+    hole->Lines[0]->identity = ElementIdentity("cut.amx", 0, 71);
+    b->innerShapes.push_back(hole);
+    b->ownedInnerShapes.push_back(hole);
+    b->AddChild(hole);
+
+    std::vector<SewingRecord> records(5);
+    records[0].sides = {Side(1, 11, 0.25f, 12, 0.75f), Side(2, 17, 0.2f, 18, 0.8f, true)};
+    records[0].identity = ElementIdentity("cut.amx", 0, 500);
+    records[0].foldAngle = 270.0f;
+    records[1].sides = {Side(1, 13, 0, 13, 1), Side(9, 15, 0, 15, 1)};     // no pattern 9
+    records[2].sides = {Side(1, 13, 0, 13, 1), Side(2, 71, 0, 99, 1)};     // end line missing
+    records[2].sides[1].onInnerShape = true;
+    records[2].sides[1].innerShape = hole->identity;
+    records[3].sides = {Side(1, 14, 0, 14, 1), Side(2, 71, 0.5f, 71, 0.9f)}; // on the hole
+    records[3].sides[1].onInnerShape = true;
+    records[3].sides[1].innerShape = hole->identity;
+    records[4].sides = {Side(1, 11, 0, 11, 1)};                             // one side only
+    const size_t before = editor.undoStack.size();
+    editor.AddSeamLinePairsFromRecords(records);
+    ASSERT_EQ(editor.undoStack.size(), before + 1);
+    ASSERT_EQ(editor.seamLinePairs.size(), 2u);
+
+    SeamLinePair& first = *editor.seamLinePairs[0];
+    EXPECT_EQ(first.identity.second, 500);
+    EXPECT_NEAR(first.GetFoldValue(), std::sin(0.25f * 3.14159265f), 1e-6f);
+    EXPECT_EQ(first.firstLine.OwnerShape, a);
+    EXPECT_EQ(first.firstLine.StartLine, a->Lines[0]);
+    EXPECT_EQ(first.firstLine.EndLine, a->Lines[1]);
+    EXPECT_FLOAT_EQ(first.firstLine.StartT, 0.25f);
+    EXPECT_FLOAT_EQ(first.firstLine.EndT, 0.75f);
+    EXPECT_TRUE(first.firstLine.Forward);
+    EXPECT_EQ(first.secondLine.OwnerShape, b);
+    EXPECT_EQ(first.secondLine.StartLine, b->Lines[2]);
+    EXPECT_FALSE(first.secondLine.Forward);
+    SeamLinePair& onHole = *editor.seamLinePairs[1];
+    EXPECT_EQ(onHole.secondLine.OwnerShape, hole);
+    EXPECT_EQ(onHole.secondLine.StartLine, hole->Lines[0]);
+    EXPECT_FLOAT_EQ(onHole.GetFoldValue(), 0.0f); // 180 degrees
+
+    editor.Undo();
+    EXPECT_TRUE(editor.seamLinePairs.empty());
+    editor.Redo();
+    EXPECT_EQ(editor.seamLinePairs.size(), 2u);
 }

@@ -396,3 +396,23 @@ TEST_F(AmxFileTest, NumbersReadTheSameUnderACommaLocale)
 }
 
 } // namespace
+
+// A placement's points: reflected about the vertical through the axis start
+// when mirrored (a point on that line stays), and the axis angle.
+TEST(AmxPlacementPoints, MirroredPlacementsReflectAboutTheAxisStart)
+{
+    AmxPosition placement;
+    placement.axisStartX = 10;
+    placement.axisStartY = 0;
+    placement.axisEndX = 10;
+    placement.axisEndY = 50;
+    std::vector<Vector2> points = {{10, 5}, {30, 7}, {-4, 1}};
+    EXPECT_NEAR(MirrorAmxPlacementPoints(nullptr, points, placement), 1.5707964f, 1e-6f);
+    EXPECT_EQ(points, (std::vector<Vector2>{{10, 5}, {30, 7}, {-4, 1}}));
+    placement.mirrored = true;
+    placement.axisEndX = 60; // the axis direction does not change the line reflected about
+    EXPECT_NEAR(MirrorAmxPlacementPoints(nullptr, points, placement), std::atan2(50.0f, 50.0f), 1e-6f);
+    EXPECT_EQ(points, (std::vector<Vector2>{{10, 5}, {-10, 7}, {24, 1}}));
+    std::vector<Vector2> none;
+    EXPECT_EQ(MirrorAmxPlacementPoints(nullptr, none, placement), 0.0f);
+}

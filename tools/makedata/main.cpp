@@ -135,6 +135,17 @@ int main(int argc, char** argv)
             return 1;
         }
         gl.reset();
+        // The other built-in avatars a pattern interchange file may name: the
+        // mannequin under each name.
+        for (const char* name : {"woman_east_V0_2_2.avt", "man_west_V0_1_6.avt", "man_east_V0_1_8.avt",
+                                 "kid_V0_1_3.avt"}) {
+            const QString copy = app.filePath(QStringLiteral("Model/Avatar/AVT/") + QLatin1String(name));
+            QFile::remove(copy);
+            if (!QFile::copy(paths.avatar, copy)) {
+                std::fprintf(stderr, "makedata: could not write %s\n", copy.toLocal8Bit().constData());
+                return 1;
+            }
+        }
         // Leaks are looked for now, while the GL driver is still loaded: at
         // exit its allocations could not be told apart.
         if (__lsan_do_leak_check) __lsan_do_leak_check();

@@ -87,6 +87,17 @@ DialogSelectSize::DialogSelectSize(const QStringList& sizeNames) : STDialog(null
     connect(ui.okButton, &QPushButton::clicked, this, &DialogSelectSize::OnSelectedPatternSize);
 }
 
+PacxSizeChoice DialogSelectSize::Choose(const QStringList& sizeNames)
+{
+    DialogSelectSize dialog(sizeNames);
+    PacxSizeChoice choice;
+    choice.accepted = dialog.exec() == QDialog::Accepted;
+    choice.size = dialog.GetSelectedSizeName();
+    choice.rotate = !dialog.IsNoRotation();
+    choice.clockwise = dialog.IsClockwise();
+    return choice;
+}
+
 bool DialogSelectSize::IsNoRotation() const { return ui.NoRotation->isChecked(); }
 bool DialogSelectSize::IsClockwise() const { return ui.Clockwise->isChecked(); }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/widgets/STDialog.h"
+#include "files/PacxImportPort.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,8 @@ class DialogSelectSize : public STDialog {
     Q_OBJECT
 public:
     explicit DialogSelectSize(const QStringList& sizeNames);
+    // The dialog run for the PACX import's size choice.
+    static PacxSizeChoice Choose(const QStringList& sizeNames);
 
     const QString& GetSelectedSizeName() const { return selectedSizeName; }
     bool IsNoRotation() const;

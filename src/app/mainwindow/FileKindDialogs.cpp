@@ -69,6 +69,7 @@ const FileKindDialog kRows[] = {
     {28, nullptr, nullptr, "CurrentPacFilePath", nullptr, nullptr},
     {29, nullptr, "Garment File (*.zpac *.png)", "CurrentPacFilePath", nullptr, nullptr},
     {30, nullptr, "", "CurrentPacFilePath", nullptr, nullptr},
+    {31, "PACX File (*.pacx)", "PACX File (*.pacx)", "CurrentPacxFilePath", nullptr, nullptr},
     {32, "TCO File (*.tco)", "TCO File (*.tco)", "CurrentTCOFilePath", nullptr, nullptr},
     {36, "Camera Projection File (*.cmp)", "Camera Projection File (*.cmp)",
      "CurrentCameraProjectionFilePath", nullptr, nullptr},

@@ -4,13 +4,19 @@
 // the start-up and the title frame.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/dialogs/DialogSelectSize.h"
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/TitleFrame.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "core/frame/View3DBase.h"
+#include "document/AvatarFile.h"
+#include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "files/PacxImportPort.h"
+#include "scene/SceneGraph.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -132,6 +138,17 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
     if (application)
         connect(application, SIGNAL(messageReceived(QString)), this, SLOT(AppMessage(QString)),
                 Qt::QueuedConnection);
+    // 25. The PACX import asks the window for a graded size and the avatar.
+    PacxImportPort pacx;
+    pacx.chooseSize = &DialogSelectSize::Choose;
+    pacx.loadAvatar = [this](const QString& path) {
+        auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+        if (!scene) return false;
+        if (path.endsWith(QLatin1String(".avt"), Qt::CaseInsensitive))
+            return LoadAvatarFile(*scene, path, false, false);
+        return LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false, true);
+    };
+    SetPacxImportPort(pacx);
 }
 
 Vestoria::~Vestoria()
@@ -146,6 +163,7 @@ Vestoria::~Vestoria()
     sewingStyleList = nullptr;
     if (titleFrame && titleFrame->GetMainWindow() == this) titleFrame->SetMainWindow(nullptr);
     if (gLibrary.mainFrame == this) gLibrary.mainFrame = nullptr;
+    SetPacxImportPort(PacxImportPort());
 }
 
 void Vestoria::ApplyGraphicSwitches(const QString& arguments)

@@ -15,6 +15,8 @@
 #include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "exchange/PacxFile.h"
+#include "files/GarmentFile.h"
 #include "scene/SceneGraph.h"
 #include "view/View3D.h"
 
@@ -76,7 +78,13 @@ public:
         return loaded;
     }
     void ImportAmx(const QString& path) override { NotAvailable("AMX import", path); }
-    void ImportPacx(const QString& path) override { NotAvailable("PACX import", path); }
+    void ImportPacx(const QString& path) override
+    {
+        // Unattended: the file's current size, no turn.
+        if (!ImportClothFile(dynamic_cast<SceneGraph*>(window->GetView3D()), path, false, false, path))
+            Log(QStringLiteral("the PACX file %1 was not imported").arg(path));
+        if (View2DBase* view = window->GetView2D()) view->RequestRedraw();
+    }
     void RefreshFromGarmentFile(const QString& path) override
     {
         NotAvailable("refresh from a garment file", path);
@@ -93,8 +101,10 @@ public:
     }
     bool SavePacx(const QString& path) override
     {
-        NotAvailable("PACX save", path);
-        return false;
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        const bool written = editor && PacxFile(editor, false).Write(path);
+        if (!written) Log(QStringLiteral("the PACX file %1 was not written").arg(path));
+        return written;
     }
     void LoadAvatar(const QString& path) override
     {

@@ -248,10 +248,12 @@ void Vestoria::OnChangeBackgroundColor() { ShowNotAvailable(); }
 
 // The pattern-file import as one undoable step comes with its own change.
 
-// PACX and AMX files have no reader or writer.
-void Vestoria::OnFileLoadPACX() { ShowMessageBox(tr("PACX files are not supported yet.")); }
-void Vestoria::OnPacxFileMergeCloth() { ShowMessageBox(tr("PACX files are not supported yet.")); }
-void Vestoria::OnFileSavePACX() { ShowMessageBox(tr("PACX files are not supported yet.")); }
+// PACX interchange files: imported replacing the garment (after the offer
+// to save it) or merged into it, and written through the save dispatcher.
+void Vestoria::OnFileLoadPACX() { OpenFileOfKind(int(FileKind::Pacx), false, false); }
+void Vestoria::OnPacxFileMergeCloth() { OpenFileOfKind(int(FileKind::Pacx), true, false); }
+void Vestoria::OnFileSavePACX() { SaveFileOfKind(int(FileKind::Pacx), false, QString(), false); }
+// AMX files have no reader.
 void Vestoria::OnImportMYU() { ShowMessageBox(tr("AMX files are not supported yet.")); }
 
 // ---- Small slots ----

@@ -67,7 +67,8 @@ bool ReplacesGarment(int kind, bool add)
 {
     switch (FK(kind)) {
     case FK::Garment:
-    case FK::Dxf: return !add;
+    case FK::Dxf:
+    case FK::Pacx: return !add;
     case FK::Project:
     case FK::GerberArchive:
     case FK::Lectra:
@@ -134,7 +135,8 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Animation:
     case FK::Image:
     case FK::Fbx:
-    case FK::Project: return true;
+    case FK::Project:
+    case FK::Pacx: return true;
     default: return false;
     }
 }
@@ -334,6 +336,15 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         // smaller outline kept.
         success = loaded = ImportPatternCadFile(path, add, 1.0f, 5.0f, false, 1, false);
         if (loaded) settings.setValue(QStringLiteral("CurrentDxfFilePath"), folder);
+        break;
+    case FK::Pacx:
+        // A replacing import asks for the size of a graded file; a merge
+        // takes the file's current one.
+        success = loaded = ImportClothFile(dynamic_cast<SceneGraph*>(GetView3D()), path, add, !add, path);
+        if (loaded) {
+            settings.setValue(OpenKeyOfKind(kind), folder);
+            if (!add) SetCurrentFileName(QString());
+        }
         break;
     case FK::BoundingVolumes:
         loaded = LoadPanFile(path, true);

@@ -25,6 +25,7 @@
 #include "document/LibraryArrangementFiles.h"
 #include "document/VertexCacheExport.h"
 #include "editor/PatternEditor.h"
+#include "exchange/PacxFile.h"
 #include "graphics/Image.h"
 #include "files/AnimationFiles.h"
 #include "files/ProjectFile.h"
@@ -92,7 +93,8 @@ bool HasWriter(int kind)
     case Kind::PackedFabric:
     case Kind::SewingStylePreset:
     case Kind::GarmentTextures:
-    case Kind::AsPicked: return true;
+    case Kind::AsPicked:
+    case Kind::Pacx: return true;
     default: return kind == kSelectedClothObj || IsAnimatedExport(kind);
     }
 }
@@ -431,6 +433,15 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
             ShowElementProperties(style);
         }
         return true;
+    }
+    case Kind::Pacx: {
+        // Written beside the target and renamed over it: a failed write
+        // keeps the old file, and the dispatcher says so.
+        auto* editor = GetView2D() ? dynamic_cast<PatternEditor*>(GetView2D()->editor) : nullptr;
+        if (!editor) return false;
+        const bool written = PacxFile(editor, false).Write(path);
+        if (written) folders.setValue(SaveKeyOfKind(kind), folder);
+        return written;
     }
     default:
         if (kind == kSelectedClothObj) return ExportObjStep(kind, path, folders, folder, reported);

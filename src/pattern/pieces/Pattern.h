@@ -42,6 +42,9 @@ class DxfPatternBuilder;
 class DxfPiece;
 class Fabric;
 class PatternEditor;
+class ClothItems;
+struct InterchangeInstanceRecord;
+struct InterchangePatternRecord;
 class PrintTextureList;
 class SeamLinePairList;
 class ShapeGeometrySnapshot;
@@ -690,6 +693,26 @@ public:
     // the caller opens and this closes: the instance with its prints and
     // arrangement, the outline, the inner shapes and the whole notch pairs.
     void WriteXml(QXmlStreamWriter& writer, int position);
+
+    // ---- Patterns from interchange records (exchange/PatternListInterchange.cpp)
+    // Fills a new pattern from a piece and one of its instances: name,
+    // outline under the instance's identity and placement, inner shapes,
+    // notches, arrangement. False when the outline does not hold together.
+    bool InitFromInterchangeRecords(const InterchangePatternRecord& piece,
+                                    const InterchangeInstanceRecord& instance,
+                                    PatternEditor* editor, float unused);
+    // Updates this pattern from a file read again, when the instance's
+    // identity is its own: outline and inner shapes (before-states into the
+    // snapshots), notches, seams re-pointed to lines mirrored anew, seams
+    // left without a line taken out (into removedPairs when given, else
+    // released), the arrangement when the file names a known point.
+    void UpdateFromInterchangeRecords(const InterchangePatternRecord& piece,
+                                      const InterchangeInstanceRecord& instance, ClothItems* items,
+                                      bool& changed, bool repointSeams,
+                                      std::vector<ShapeGeometrySnapshot>& snapshotList,
+                                      ShapeGeometrySnapshot& snapshot, int sizeIndex,
+                                      SeamLinePairList* removedPairs = nullptr);
+    // ---- end of interchange records
     // One record of a garment file of the version (text up to 49, binary
     // from 50) into a freshly constructed pattern; files before 202 fill the
     // fabric of its own the caller gave it. The texture folder is the

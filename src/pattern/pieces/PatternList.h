@@ -35,6 +35,7 @@ class DxfPiece;
 class Pan;
 class Pattern;
 class PatternEditor;
+struct InterchangePatternRecord;
 class Transformer;
 
 class PatternList : public TransformerVector<Pattern*> {
@@ -174,6 +175,14 @@ public:
     Pattern* CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate, const DxfPiece& piece,
                                     const QString& path, int pieceIndex, int& counter);
     // ---- end of the DXF import
+
+    // ---- Patterns from interchange records (exchange/PatternListInterchange.cpp)
+    // One pattern per valid instance of every piece, in order, added under
+    // the editor; an invalid one is reported with its GID and name and the
+    // others still come. The number of patterns added.
+    int AddPatternsFromInterchange(const std::vector<InterchangePatternRecord>& pieces,
+                                   PatternEditor* editor, float value);
+    // ---- end of interchange records
 
     // ---- Drawing (PatternListDraw.cpp)
     // Every pattern's symmetry link, then every pattern but piping strips

@@ -327,7 +327,8 @@ void Shape2D::FinishOutline(Transformer2D* referenceShape, bool centre)
 bool Shape2D::InitFromOutlineRecords(const std::vector<Vector2>& positions,
                                      const std::vector<int>& codes, Transformer2D* referenceShape,
                                      bool closed, bool isHole,
-                                     const std::vector<ElementIdentity>& lineIdentities, bool reset)
+                                     const std::vector<ElementIdentity>& lineIdentities, bool reset,
+                                     const std::vector<std::vector<Vector2>>* sizePositions)
 {
     std::vector<int> c(codes);
     c.resize(positions.size(), 0);
@@ -345,8 +346,11 @@ bool Shape2D::InitFromOutlineRecords(const std::vector<Vector2>& positions,
     }
     IsHole = isHole;
     Points.reserve(positions.size());
+    const bool graded = sizePositions && sizePositions->size() == positions.size();
     for (size_t i = 0; i < positions.size(); ++i)
-        Points.push_back(new Point(positions[i], false, c[i] > 0 ? 1 : 0));
+        Points.push_back(graded ? new Point(positions[i], false, c[i] > 0 ? 1 : 0,
+                                            std::vector<Vector2>((*sizePositions)[i]))
+                                : new Point(positions[i], false, c[i] > 0 ? 1 : 0));
     Points.UpdateIndices();
     Lines.points = &Points;
     for (size_t i = 0; i < spans.size(); ++i)
@@ -538,6 +542,12 @@ void Shape2D::Rotate(float degrees, const Vector2& centre)
     AxisAngleToMatrix3(r, degrees * kPi / 180.0f, Vector3(0.0f, 0.0f, 1.0f));
     const Matrix3 about = Translation(centre).Multiply(r).Multiply(Translation(-centre));
     matrix = ParentInverseWorld(parent).Multiply(about).Multiply(GetWorldMatrix());
+}
+
+void Shape2D::RotateAboutOrigin(float degrees)
+{
+    const Matrix3 world = GetWorldMatrix();
+    Rotate(degrees, Vector2(world[6], world[7]));
 }
 
 void Shape2D::TransformPoints(const Matrix3& m)

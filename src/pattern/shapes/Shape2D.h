@@ -153,11 +153,13 @@ public:
     // first code. Each line made takes the next identity. False, leaving the
     // shape as it was, when the identities do not match the lines the codes
     // make (an exchange file that does not hold together). With reset an
-    // existing shape is rebuilt in place, keeping its identity.
+    // existing shape is rebuilt in place, keeping its identity. Given
+    // sizePositions (one list per position) grade the points.
     bool InitFromOutlineRecords(const std::vector<Vector2>& positions,
                                 const std::vector<int>& codes, Transformer2D* referenceShape,
                                 bool closed, bool isHole,
-                                const std::vector<ElementIdentity>& lineIdentities, bool reset);
+                                const std::vector<ElementIdentity>& lineIdentities, bool reset,
+                                const std::vector<std::vector<Vector2>>* sizePositions = nullptr);
     // The source's outline, flags and colour; mirrored in x about its box
     // centre when asked, then moved by the world offset. With a frame shape
     // the copy keeps its world place once attached under the frame. A linked
@@ -179,6 +181,8 @@ public:
     // Turns the shape by degrees (counter-clockwise) about a world point;
     // like Translate, only the local matrix changes.
     void Rotate(float degrees, const Vector2& centre);
+    // Rotate about the world position of the shape's own origin.
+    void RotateAboutOrigin(float degrees);
     // Maps every outline point and control point (and their size positions).
     void TransformPoints(const Matrix3& m);
     // Children, points and lines get their positions as indices.

@@ -113,7 +113,8 @@ std::unique_ptr<Shape2D> BuildExchangeOutline(const InterchangeOutline& outline,
 {
     auto built = std::make_unique<Shape2D>();
     if (!built->InitFromOutlineRecords(outline.positions, outline.codes, nullptr, outline.closed,
-                                       isHole, outline.lineIdentities, false))
+                                       isHole, outline.lineIdentities, false,
+                                       &outline.sizePositions))
         return nullptr;
     Uncentre(*built);
     return built;
@@ -139,7 +140,7 @@ bool Shape2D::InitFromInterchangeRecord(const InterchangeShapeRecord& record,
     (void)lineOption; // the record's curve codes already say how lines are built
     const bool hole = setHole ? isHole : IsHole;
     if (!InitFromOutlineRecords(outline.positions, outline.codes, nullptr, outline.closed, hole,
-                                outline.lineIdentities, false))
+                                outline.lineIdentities, false, &outline.sizePositions))
         return false;
     // Back to the record's local coordinates under its own matrix.
     Uncentre(*this);

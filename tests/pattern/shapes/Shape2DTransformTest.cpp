@@ -107,6 +107,12 @@ TEST_F(ShapeTransforms, MovesAndTurnsAreWorldMotionsWhateverTheParent)
         for (Vector2& p : want) p = Turned(p, 90.0f, centre);
         ExpectPoints(WorldPoints(shape), want);
 
+        // About the shape's own origin, wherever the parent puts it.
+        const Vector2 origin = TransformPoint2D(shape.GetWorldMatrix(), Vector2(0, 0));
+        shape.RotateAboutOrigin(-30.0f);
+        for (Vector2& p : want) p = Turned(p, -30.0f, origin);
+        ExpectPoints(WorldPoints(shape), want);
+
         // Nothing to move or turn: the matrix stays (up to rounding).
         const Matrix3 kept = shape.matrix;
         shape.Translate(Vector2(0, 0));
