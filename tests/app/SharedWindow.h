@@ -29,7 +29,10 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace VstTest {
@@ -126,6 +129,10 @@ public:
     static Sartorine::Vestoria& Get()
     {
         Held& held = Instance();
+        // Another suite's window (one that never let go of it) is not this one's.
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        const std::string suiteName = suite ? suite->name() : std::string();
+        if (held.window && held.suite != suiteName) Release();
         if (held.window && held.dirty) {
             if (!Reset(held)) held = Held();
         }
@@ -133,6 +140,7 @@ public:
             held.window =
                 std::make_unique<Sartorine::Vestoria>(nullptr, nullptr, nullptr, QString());
             held.fresh = std::make_unique<WindowSnapshot>(*held.window);
+            held.suite = suiteName;
             ++Builds();
         }
         held.dirty = true;
@@ -176,6 +184,7 @@ private:
         std::unique_ptr<WindowSnapshot> fresh;
         // The window's pattern editor, under the store's root while a test runs.
         Sartorine::PatternEditor* editor = nullptr;
+        std::string suite;
         bool dirty = false;
     };
     static void Attach(Held& held)
