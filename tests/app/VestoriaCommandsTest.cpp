@@ -29,6 +29,7 @@
 #include "pattern/pieces/PrintTexture.h"
 #include "pattern/pieces/PatternList.h"
 #include "sewing/SeamLinePair.h"
+#include "SharedWindow.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "undo/UnReModeRecords.h"
@@ -396,12 +397,14 @@ protected:
         previousMode = gLibrary.workMode;
         scene3D.setObjectName("QtView3D");
         scene2D.setObjectName("QtView2D");
+        scene3D.keyPresses = scene2D.keyPresses = 0;
         Vestoria::InstallSceneStandIns(&scene3D, &scene2D);
         HeldKeys.Clear();
     }
     ~CommandsTest() override
     {
         window.reset();
+        VstTest::SharedWindow::Done();
         Vestoria::InstallSceneStandIns(nullptr, nullptr);
         HeldKeys.Clear();
         gLibrary.workMode = previousMode;
@@ -411,7 +414,12 @@ protected:
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
-    Vestoria& Make()
+    static void TearDownTestSuite() { VstTest::SharedWindow::Release(); }
+    // The suite's window, as fresh, over the stand-in scenes.
+    Vestoria& Make() { return VstTest::SharedWindow::Get(); }
+    // A window of the test's own: for tests that change what the shared
+    // window does not put back, or that build over other scenes or editors.
+    Vestoria& MakeOwn()
     {
         window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         return *window;
@@ -428,8 +436,19 @@ protected:
     QStringList messages;
     // Every file dialog a command opens is cancelled.
     VstTest::ScriptedFileDialogs fileDialogs;
-    StandIn3DScene scene3D;
-    StandIn2DScene scene2D;
+    // The shared window's connections outlive a test: so do their scenes.
+    static StandIn3DScene& Scene3D()
+    {
+        static StandIn3DScene scene;
+        return scene;
+    }
+    static StandIn2DScene& Scene2D()
+    {
+        static StandIn2DScene scene;
+        return scene;
+    }
+    StandIn3DScene& scene3D = Scene3D();
+    StandIn2DScene& scene2D = Scene2D();
     std::unique_ptr<Vestoria> window;
 };
 
@@ -487,7 +506,7 @@ TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
 // each, in row order (actionDelete: OnDelete before the measure tree).
 TEST_F(CommandsTest, EverySignalRunsItsRowsSlotsOnceInRowOrder)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     SlotLog log;
     struct Signal {
         QObject* sender;
@@ -817,7 +836,7 @@ TEST_F(CommandsTest, NamedCommandWordsAreExactAndReachRealSlots)
 // this mode's flag only.
 TEST_F(CommandsTest, DockCheckActions)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     ASSERT_TRUE(w.sketchListDock && w.libraryDock && w.rightDockingBar);
     w.show();
     gLibrary.workMode = 1;
@@ -850,7 +869,7 @@ TEST_F(CommandsTest, DockCheckActions)
 // keeps its docking bar, one moved to a side takes that side's.
 TEST_F(CommandsTest, ViewDockSlots)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     w.show();
     w.action_WindowCloth->setCheckable(true);
     w.action_WindowPattern->setCheckable(true);
@@ -1140,7 +1159,7 @@ TEST_F(CommandsTest, PlacementTabChangesAreOneStepAndUndoQuietly)
     ASSERT_EQ(gLibrary.GetPatternEditor(), nullptr);
     PatternEditor editor;
     gLibrary.root.AddChild(&editor);
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     PlacementOnFabricTabBar* bar = w.placementOnFabricTabBar;
     ASSERT_NE(bar, nullptr);
     bar->addTab(QStringLiteral("first"));
@@ -1207,7 +1226,7 @@ TEST_F(CommandsTest, PlacementTabChangeWithoutPatternEditorFailsTheCheck)
 // window for the quiet switch by the mode's word.
 TEST_F(CommandsTest, ModeRecordSwapsItsStoredMode)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     (void)w;
     EXPECT_STREQ(UnReChangeMode::ModeWord(0), "animation");
     EXPECT_STREQ(UnReChangeMode::ModeWord(1), "simulation");
@@ -1237,7 +1256,7 @@ TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
 TEST_F(CommandsTest, WithoutStandInsTheRowsReachTheWindowsScenes)
 {
     Vestoria::InstallSceneStandIns(nullptr, nullptr);
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     ASSERT_NE(w.Scene3D(), nullptr);
     ASSERT_NE(w.Scene2D(), nullptr);
     int rows2D = 0, rows3D = 0;
@@ -1261,7 +1280,7 @@ TEST_F(CommandsTest, WithoutStandInsTheRowsReachTheWindowsScenes)
 // elsewhere no scene does, and the key is still held.
 TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeOwn();
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

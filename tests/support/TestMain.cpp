@@ -12,11 +12,40 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 // Present when a leak checker is linked in.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace {
+double Seconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+// With VST_TEST_TIMES set: every test's wall and CPU seconds on standard
+// error, to find the tests that wait rather than work.
+class TimesListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        wall_ = Seconds(CLOCK_MONOTONIC);
+        cpu_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    }
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        std::fprintf(stderr, "vst-time %.3f %.3f %s.%s\n", Seconds(CLOCK_MONOTONIC) - wall_,
+                     Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_, info.test_suite_name(), info.name());
+    }
+
+private:
+    double wall_ = 0, cpu_ = 0;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,6 +69,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     VstTest::InstallDefaultSeams(runFolder.path());
     VstTest::InstallStateCheck();
+    if (qEnvironmentVariableIsSet("VST_TEST_TIMES"))
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TimesListener);
     const int result = RUN_ALL_TESTS();
     // The store's elements may hold GUI objects: they go while the
     // application object is still there.

@@ -1,0 +1,223 @@
+// One main window for the tests of a suite that need only a window in its
+// fresh state: made at the first test that asks, put back to that state
+// after every test, and deleted after the suite's last test. Building the
+// window was most of such a test's time.
+//
+// What is put back: the layout of docks and tool bars (the window's and its
+// inner main windows'), every action's
+// checkable, checked, enabled and visible flags, every widget's hidden flag
+// and focus policy, the window hidden at its first size, and the pattern
+// editor's undo stack. What cannot be put back (an action or widget made or
+// deleted since, an exclusive group whose checked member differs, garment
+// items left in the editor) makes the next test build a fresh window. State
+// kept elsewhere in the window is not looked at: a test that changes it
+// (mode switches, tucked docks, docking bar entries) builds its own window.
+#pragma once
+
+#include "app/mainwindow/Vestoria.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "support/TestSeams.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VstTest {
+
+class WindowSnapshot {
+public:
+    explicit WindowSnapshot(QMainWindow& window) : size_(window.size())
+    {
+        // The window and the main windows inside it that host the views'
+        // docks and tool bars.
+        layouts_.push_back({&window, window.saveState()});
+        for (QMainWindow* host : window.findChildren<QMainWindow*>())
+            layouts_.push_back({host, host->saveState()});
+        for (QAction* a : window.findChildren<QAction*>())
+            actions_.push_back({a, a->isCheckable(), a->isChecked(), a->isEnabled(), a->isVisible()});
+        for (QActionGroup* g : window.findChildren<QActionGroup*>())
+            groups_.push_back({g, g->checkedAction()});
+        for (QWidget* w : window.findChildren<QWidget*>())
+            widgets_.push_back({w, w->isHidden(), w->focusPolicy()});
+        actionCount_ = int(actions_.size());
+        widgetCount_ = int(widgets_.size());
+    }
+
+    // Puts the window back as it was taken; false when it cannot be.
+    bool Restore(QMainWindow& window) const
+    {
+        if (window.findChildren<QAction*>().size() != actionCount_ ||
+            window.findChildren<QWidget*>().size() != widgetCount_)
+            return false;
+        window.hide();
+        window.resize(size_);
+        for (const LayoutState& s : layouts_)
+            if (!s.host || !s.host->restoreState(s.state)) return false;
+        // Without toggled(): it would run the action's command. The widgets
+        // that show an action hear of the change by event, the exclusive
+        // groups and the rest by changed(), sent after all are back.
+        std::vector<QAction*> changed;
+        for (const ActionState& s : actions_) {
+            if (!s.action) return false;
+            QAction* a = s.action.data();
+            if (a->isCheckable() == s.checkable && a->isChecked() == s.checked &&
+                a->isEnabled() == s.enabled && a->isVisible() == s.visible)
+                continue;
+            const QSignalBlocker quiet(a);
+            a->setCheckable(s.checkable);
+            a->setChecked(s.checked);
+            a->setEnabled(s.enabled);
+            a->setVisible(s.visible);
+            changed.push_back(a);
+        }
+        for (QAction* a : changed) Q_EMIT a->changed();
+        for (const GroupState& s : groups_)
+            if (!s.group || s.group->checkedAction() != s.checked) return false;
+        for (const WidgetState& s : widgets_) {
+            if (!s.widget) return false;
+            if (s.widget->isHidden() != s.hidden) s.widget->setHidden(s.hidden);
+            s.widget->setFocusPolicy(s.focusPolicy);
+        }
+        return true;
+    }
+
+private:
+    struct ActionState {
+        QPointer<QAction> action;
+        bool checkable, checked, enabled, visible;
+    };
+    struct GroupState {
+        QPointer<QActionGroup> group;
+        QAction* checked;
+    };
+    struct WidgetState {
+        QPointer<QWidget> widget;
+        bool hidden;
+        Qt::FocusPolicy focusPolicy;
+    };
+    struct LayoutState {
+        QPointer<QMainWindow> host;
+        QByteArray state;
+    };
+    std::vector<LayoutState> layouts_;
+    QSize size_;
+    std::vector<ActionState> actions_;
+    std::vector<GroupState> groups_;
+    std::vector<WidgetState> widgets_;
+    int actionCount_ = 0;
+    int widgetCount_ = 0;
+};
+
+// The suite's one window. Get() in a test (after the fixture installed what
+// the window is built over), Done() at the test's end, Release() in the
+// fixture's TearDownTestSuite.
+class SharedWindow {
+public:
+    static Sartorine::Vestoria& Get()
+    {
+        Held& held = Instance();
+        // Another suite's window (one that never let go of it) is not this one's.
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        const std::string suiteName = suite ? suite->name() : std::string();
+        if (held.window && held.suite != suiteName) Release();
+        if (held.window && held.dirty) {
+            if (!Reset(held)) held = Held();
+        }
+        if (!held.window) {
+            held.window =
+                std::make_unique<Sartorine::Vestoria>(nullptr, nullptr, nullptr, QString());
+            held.fresh = std::make_unique<WindowSnapshot>(*held.window);
+            held.suite = suiteName;
+            ++Builds();
+        }
+        held.dirty = true;
+        Attach(held);
+        return *held.window;
+    }
+    // The test is over: the store lets go of the window until the next Get().
+    static void Done()
+    {
+        Held& held = Instance();
+        if (!held.window) return;
+        // Between tests the store is as fresh: no main window, no editor.
+        if (Sartorine::gLibrary.mainFrame == held.window.get())
+            Sartorine::gLibrary.mainFrame = nullptr;
+        if (held.editor && held.editor->parent == &Sartorine::gLibrary.root)
+            held.editor->DetachFromParent();
+    }
+    static void Release()
+    {
+        Held& held = Instance();
+        if (!held.window) return;
+        // Whatever its going writes lands in a folder of its own.
+        const QString settings =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, MakeScratchFolder());
+        Attach(held);
+        held = Held();
+        Sartorine::gLibrary.mainFrame = nullptr;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    }
+    // Windows built so far in this process.
+    static int& Builds()
+    {
+        static int builds = 0;
+        return builds;
+    }
+
+private:
+    struct Held {
+        std::unique_ptr<Sartorine::Vestoria> window;
+        std::unique_ptr<WindowSnapshot> fresh;
+        // The window's pattern editor, under the store's root while a test runs.
+        Sartorine::PatternEditor* editor = nullptr;
+        std::string suite;
+        bool dirty = false;
+    };
+    static void Attach(Held& held)
+    {
+        Sartorine::gLibrary.mainFrame = held.window.get();
+        if (!held.editor) held.editor = Sartorine::gLibrary.GetPatternEditor();
+        if (held.editor && !held.editor->parent) Sartorine::gLibrary.root.AddChild(held.editor);
+    }
+    static Held& Instance()
+    {
+        static Held held;
+        return held;
+    }
+    static bool Reset(Held& held)
+    {
+        Attach(held);
+        if (Sartorine::PatternEditor* editor = held.editor) {
+            // Items a test left in the editor are the test's own (gone by
+            // now, or soon): the editor lets go of them, and the window goes.
+            if (!editor->patterns.empty() || !editor->seamLinePairs.empty() ||
+                !editor->copiedPatterns.empty() || !editor->copiedShapes.empty() ||
+                !editor->copiedSeamLinePairs.empty() || !editor->copiedPrintTextures.empty()) {
+                editor->patterns.Clear(false);
+                editor->seamLinePairs.Clear(false);
+                return false;
+            }
+            editor->ClearUndoStack();
+        }
+        if (!held.fresh->Restore(*held.window)) return false;
+        QApplication::processEvents();
+        held.dirty = false;
+        return true;
+    }
+};
+
+} // namespace VstTest
