@@ -70,16 +70,21 @@ bool Pattern::InitFromInterchangeRecords(const InterchangePatternRecord& piece,
                                          const InterchangeInstanceRecord& instance,
                                          PatternEditor* editor, float unused)
 {
-    (void)editor; // for the unfold along the piece's fold lines, once there is one
     (void)unused;
     if (!InitFromInterchangeRecord(InstanceOutlineRecord(piece, instance), instance.matrix,
                                    piece.outline, false, false, piece.lineOption))
         return false;
-    // After the outline: its builder gives the shape its default name.
+    // After the outline: its builder gives the shape its default name and
+    // the kind of a plain shape.
+    kind = KindPattern;
     name = instance.name;
     innerShapes.AddShapesFromRecords(piece.innerShapes, this);
     notchPoints = piece.notchPoints;
     arrangement.SetFromPlacementRecord(instance.arrangement);
+    // A piece drawn as one half opens along each line its link marks name.
+    if (editor)
+        for (const ElementIdentity& fold : piece.foldLines)
+            if (Line* line = FindLineByIdentity(fold)) editor->Unfold(this, line, false);
     ownedInnerShapes.elements = innerShapes.elements;
     ownedInnerShapes.ownsElements = true;
     ownedDummyShapes.elements = dummyShapes.elements;

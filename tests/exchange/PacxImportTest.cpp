@@ -318,6 +318,26 @@ TEST_F(PacxImport, ReplacingIsOneUndoableStepAndMergingKeepsTheOpenPieces)
     EXPECT_EQ(editor.patterns[2]->name, "Front");
 }
 
+// A link mark names the fold line of a piece drawn as one half: the piece
+// comes in opened along it, twice as wide.
+TEST_F(PacxImport, ALinkMarkUnfoldsThePieceAlongItsLine)
+{
+    const std::string piece =
+        PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(0, 0, 100)}})) +
+                       "<LinkMark LineGID=\"12\"/>\n");
+    ASSERT_TRUE(Import(WriteText(PacxDocument(piece)), false));
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    Pattern* p = editor.patterns[0];
+    EXPECT_EQ(p->kind, KindPattern);
+    float low = 1e30f, high = -1e30f;
+    for (const Line* line : p->Lines) {
+        low = std::min(low, line->start->position.x);
+        high = std::max(high, line->start->position.x);
+    }
+    EXPECT_NEAR(high - low, 200.0f, 1e-3f) << Describe(*p);
+    for (const VstTest::ShownMessage& m : messages.Shown()) ADD_FAILURE() << m.text.toStdString();
+}
+
 // The chosen size of a graded file gives the points, and switching the size
 // afterwards moves them; a turn is applied once.
 TEST_F(PacxImport, AChosenSizeAndTurnAndALaterSizeSwitch)
