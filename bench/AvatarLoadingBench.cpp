@@ -8,6 +8,7 @@
 #include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "scene/SceneGraph.h"
+#include "ColladaBodyFile.h"
 #include "support/ColladaBuilder.h"
 #include "support/RecordingFrame.h"
 
@@ -55,15 +56,7 @@ const QString& ObjFile()
 // 400 rings of 250: 100,000 vertices.
 const QString& ColladaFile()
 {
-    static QString path;
-    if (path.isEmpty()) {
-        QImage picture(64, 64, QImage::Format_RGB32);
-        picture.fill(Qt::darkYellow);
-        picture.save(Folder().filePath("skinA.png"));
-        picture.save(Folder().filePath("skinB.png"));
-        path = Folder().filePath("body.dae");
-        VstTest::WriteTextFile(path.toStdString(), VstTest::ColladaBody(400, 250, 40, 4, 0).Text());
-    }
+    static const QString path = VstBench::WriteColladaBody(Folder(), 400, 250, 40);
     return path;
 }
 

@@ -11,6 +11,7 @@
 #include "document/Library.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
+#include "ColladaBodyFile.h"
 #include "support/ColladaBuilder.h"
 #include "support/NamedNode.h"
 
@@ -34,15 +35,7 @@ QTemporaryDir& Folder()
 
 const QString& BodyFile()
 {
-    static QString path;
-    if (path.isEmpty()) {
-        QImage picture(64, 64, QImage::Format_RGB32);
-        picture.fill(Qt::darkYellow);
-        picture.save(Folder().filePath("skinA.png"));
-        picture.save(Folder().filePath("skinB.png"));
-        path = Folder().filePath("body.dae");
-        VstTest::WriteTextFile(path.toStdString(), VstTest::ColladaBody(400, 250, 40, 4, 0).Text());
-    }
+    static const QString path = VstBench::WriteColladaBody(Folder(), 400, 250, 40);
     return path;
 }
 
