@@ -160,4 +160,6 @@ TEST(ThickRegionDrawGL, BandsOnTheClothDrawTheirSidesByVisibleSide)
     EXPECT_TRUE(FeedbackPolygons([&] { band.Draw3D(nullptr, true); }).empty());
     glDisable(GL_CULL_FACE);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // The store keeps no texture of this test for the next one.
+    gLibrary.DeleteUnreferencedElements();
 }
