@@ -249,6 +249,10 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
     if (editor) SwapClothItems(otherGarment, *editor);
     if (editor && exchangesEditorBaseLines)
         std::swap(editor->dummyShapes.elements, editorBaseLines.elements);
+    if (editor && exchangesSizeNames) {
+        std::swap(editor->patterns.sizeNames, otherSizeNames);
+        std::swap(editor->patterns.currentSize, otherCurrentSize);
+    }
     if (!undo) {
         SymmetricElement::LinkPairs(linksMade);
         SymmetricElement::UnlinkPairs(linksRemoved);

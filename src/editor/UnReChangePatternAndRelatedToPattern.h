@@ -79,6 +79,11 @@ public:
     // list when it goes.
     bool exchangesEditorBaseLines = false;
     DummyShape2DList editorBaseLines{false};
+    // With exchangesSizeNames, the garment's size names and current size of
+    // the side not shown (an import brings the file's).
+    bool exchangesSizeNames = false;
+    std::vector<QString> otherSizeNames;
+    int32_t otherCurrentSize = 0;
 
 protected:
     void Exchange(PatternEditor* editor, bool undo);

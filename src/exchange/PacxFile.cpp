@@ -167,7 +167,12 @@ bool PacxFile::Write(const QString& target)
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("Pacx"));
     writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0, 'g', 6));
-    writer.writeAttribute(QStringLiteral("CurrentSize"), QStringLiteral("M"));
+    // The garment's current size when it has sizes, else the one list "M".
+    const std::vector<QString>& sizes = editor->patterns.sizeNames;
+    const int current = editor->patterns.currentSize;
+    writer.writeAttribute(QStringLiteral("CurrentSize"), current >= 0 && size_t(current) < sizes.size()
+                                                             ? sizes[size_t(current)]
+                                                             : QStringLiteral("M"));
     editor->WriteExchangeBody(writer);
     writer.writeEmptyElement(QStringLiteral("FileInfo"));
     writer.writeEndElement();

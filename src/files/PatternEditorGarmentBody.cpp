@@ -295,6 +295,8 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     ClothItems itemsBefore;
     itemsBefore.ShallowCopy(*this);
     const std::vector<DummyShape2D*> baseLinesBefore = dummyShapes.elements;
+    std::vector<QString> sizeNamesBefore = patterns.sizeNames;
+    const int32_t currentSizeBefore = patterns.currentSize;
     // Everything the record holds one reference of: the added items, and on
     // a replace the garment it takes away too.
     ClothItems held;
@@ -355,6 +357,9 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         {}, {});
     record->exchangesEditorBaseLines = true;
     record->editorBaseLines.elements = baseLinesBefore;
+    record->exchangesSizeNames = true;
+    record->otherSizeNames = std::move(sizeNamesBefore);
+    record->otherCurrentSize = currentSizeBefore;
     // Undone or redone later, it brings the sync flag of the import back.
     record->savedSyncFlag = keptSync;
     AddUndo(record);

@@ -4,7 +4,10 @@
 // file read back, and patterns updated from a file read again.
 #include "PacxText.h"
 
+#include "avatar/Arrangement.h"
 #include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
+#include "avatar/Pan.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "exchange/PacxFile.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -238,6 +242,147 @@ TEST_F(PacxImport, AWrittenGarmentReadsBackWithItsFields)
         for (const Line* l : p->Lines) EXPECT_EQ(l->identity.GetText(), path);
 }
 
+namespace {
+
+Avatar* gReadBackAvatar = nullptr;
+Avatar* ReadBackAvatar() { return gReadBackAvatar; }
+
+QString AvatarText(const Avatar& avatar)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    avatar.WritePacxAvatar(writer, "woman_west");
+    return text;
+}
+
+// The document's volumes, arrangement points, avatar and its file as they
+// were, whatever the test's end.
+struct KeptAvatarWorld {
+    size_t pans = gLibrary.pans.size();
+    size_t points = gLibrary.arrangements.size();
+    QString avatarPath = gLibrary.avatarFile.path;
+    ~KeptAvatarWorld()
+    {
+        SetCurrentAvatarLookup(nullptr);
+        gReadBackAvatar = nullptr;
+        gLibrary.avatarFile.path = avatarPath;
+        while (gLibrary.pans.size() > pans) gLibrary.pans.erase(gLibrary.pans.end() - 1);
+        while (gLibrary.arrangements.size() > points) gLibrary.arrangements.erase(gLibrary.arrangements.end() - 1);
+    }
+};
+
+} // namespace
+
+// The rest of what the format holds, read back through the program's writer
+// and the import: the sizes of graded pieces, the placement on a named and
+// on an unknown arrangement point, the avatar's name and measures.
+TEST_F(PacxImport, AWrittenGarmentReadsBackItsSizesPlacementAndAvatar)
+{
+    Pan torso;
+    Arrangement side;
+    Avatar source;
+    const KeptAvatarWorld kept;
+    torso.name = "Torso";
+    torso.radiusX = torso.radiusY = 50;
+    torso.height = 1000;
+    torso.RebuildOutline();
+    torso.SetLocalMatrix(Matrix4::Translation(Vector3(10, 900, -20)));
+    gLibrary.pans.push_back(&torso);
+    side.name = "Side";
+    side.boundingVolumeName = "Torso";
+    side.positionX = 0.1f;
+    side.positionY = 0.2f;
+    gLibrary.arrangements.push_back(&side);
+    source.currentBody.lengthValues.resize(Body::LengthCount);
+    source.currentBody.fatnessValues.resize(Body::FatnessCount);
+    for (size_t i = 0; i < source.currentBody.lengthValues.size(); ++i)
+        source.currentBody.lengthValues[i] = 1000.0f + 10.0f * float(i) + 0.5f;
+    for (size_t i = 0; i < source.currentBody.fatnessValues.size(); ++i)
+        source.currentBody.fatnessValues[i] = 200.0f + float(i);
+    gReadBackAvatar = &source;
+    SetCurrentAvatarLookup(&ReadBackAvatar);
+    gLibrary.avatarFile.path = dir.filePath("woman_west_V0_2_7.avt");
+
+    struct Placement {
+        const char* name;
+        int type;
+        bool upDown, leftRight;
+        float x, y, orientation, offset;
+    } placements[] = {{"Side", 0, true, false, 0.15f, 0.3f, 20.0f, 6.0f},
+                      {"Nowhere", 1, false, true, 0.0f, 0.0f, -30.0f, 2.0f}};
+    const float scales[] = {0.9f, 1.0f, 1.2f};
+    for (int i = 0; i < 2; ++i) {
+        Pattern* p = AddSquare(300.0f * float(i), 100, 5 + i);
+        const Placement& c = placements[i];
+        p->arrangement.name = c.name;
+        p->arrangement.type = c.type;
+        p->arrangement.upDownReverse = c.upDown;
+        p->arrangement.leftRightReverse = c.leftRight;
+        p->arrangement.positionX = c.x;
+        p->arrangement.positionY = c.y;
+        p->arrangement.orientation = c.orientation;
+        p->arrangement.offset = c.offset;
+        for (Point* q : p->Points) {
+            const Vector2 at = q->position;
+            q->sizePositions.clear();
+            for (float k : scales) q->sizePositions.push_back(Vector2(at.x * k + float(i), at.y * k));
+            q->position = q->sizePositions[1];
+        }
+    }
+    editor.patterns.sizeNames = {"S", "M", "L"};
+    editor.patterns.currentSize = 1;
+    std::vector<std::vector<std::vector<Vector2>>> written;
+    for (Pattern* p : editor.patterns) {
+        p->UpdateAll();
+        written.emplace_back();
+        for (const Point* q : p->Points) written.back().push_back(q->sizePositions);
+    }
+    const QString path = dir.filePath("own.pacx");
+    ASSERT_TRUE(PacxFile(&editor, false).Write(path));
+
+    // The avatar: the measures applied to another body give the written ones.
+    {
+        PacxFile file(nullptr, false);
+        ASSERT_TRUE(file.Read(path, path));
+        EXPECT_EQ(file.GetAvatar().name, "woman_west");
+        Avatar target;
+        target.currentBody = source.currentBody;
+        for (float& v : target.currentBody.lengthValues) v += 7.0f;
+        for (float& v : target.currentBody.fatnessValues) v += 3.0f;
+        target.ApplyPacxAvatarValues(file.GetAvatar().measures);
+        EXPECT_EQ(AvatarText(target), AvatarText(source));
+    }
+
+    ASSERT_TRUE(Import(path, false));
+    EXPECT_EQ(editor.patterns.sizeNames, (std::vector<QString>{"S", "M", "L"}));
+    EXPECT_EQ(editor.patterns.currentSize, 1);
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Pattern& p = *editor.patterns[i];
+        ASSERT_EQ(p.Points.size(), written[i].size());
+        for (size_t k = 0; k < p.Points.size(); ++k) {
+            ASSERT_EQ(p.Points[k]->sizePositions.size(), 3u);
+            for (size_t s = 0; s < 3; ++s) {
+                EXPECT_NEAR(p.Points[k]->sizePositions[s].x, written[i][k][s].x, 1e-3f) << k << " " << s;
+                EXPECT_NEAR(p.Points[k]->sizePositions[s].y, written[i][k][s].y, 1e-3f) << k << " " << s;
+            }
+        }
+        const Placement& c = placements[i];
+        const Arrangement& a = p.arrangement;
+        EXPECT_EQ(a.name, c.name);
+        EXPECT_EQ(a.type, c.type);
+        EXPECT_EQ(a.upDownReverse, c.upDown);
+        EXPECT_EQ(a.leftRightReverse, c.leftRight);
+        EXPECT_NEAR(a.positionX, c.x, 1e-5f);
+        EXPECT_NEAR(a.positionY, c.y, 1e-5f);
+        EXPECT_NEAR(a.orientation, c.orientation, 1e-4f);
+        EXPECT_NEAR(a.offset, c.offset, 1e-4f);
+    }
+    editor.SetCurrentSize(2, false);
+    EXPECT_NEAR(editor.patterns[0]->Points[2]->position.x, written[0][2][2].x, 1e-3f);
+}
+
 // A file that gives no pattern, a cancelled size choice: nothing changes,
 // not the garment, the undo stack nor the sync flag.
 TEST_F(PacxImport, RefusedFilesAndACancelledSizeChoiceChangeNothing)
@@ -316,6 +461,25 @@ TEST_F(PacxImport, ReplacingIsOneUndoableStepAndMergingKeepsTheOpenPieces)
     ASSERT_EQ(editor.patterns.size(), 4u);
     EXPECT_EQ(editor.patterns[0]->name, "Front");
     EXPECT_EQ(editor.patterns[2]->name, "Front");
+}
+
+// The size names are part of the replacing step: undo gives the garment's
+// own back, redo the file's.
+TEST_F(PacxImport, UndoOfAReplacingImportGivesTheFormerSizeNamesBack)
+{
+    AddSquare(0, 40, 1);
+    editor.patterns.sizeNames = {"A", "B"};
+    editor.patterns.currentSize = 0;
+    ASSERT_TRUE(Import(WriteText(GradedSquares()), false));
+    const std::vector<QString> file{"S", "M", "L"};
+    EXPECT_EQ(editor.patterns.sizeNames, file);
+    EXPECT_EQ(editor.patterns.currentSize, 1);
+    editor.Undo();
+    EXPECT_EQ(editor.patterns.sizeNames, (std::vector<QString>{"A", "B"}));
+    EXPECT_EQ(editor.patterns.currentSize, 0);
+    editor.Redo();
+    EXPECT_EQ(editor.patterns.sizeNames, file);
+    EXPECT_EQ(editor.patterns.currentSize, 1);
 }
 
 // A link mark names the fold line of a piece drawn as one half: the piece

@@ -465,11 +465,11 @@ bool LineList::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void LineList::WritePointsXml(QXmlStreamWriter& writer) const
+void LineList::WritePointsXml(QXmlStreamWriter& writer, int size) const
 {
     for (const Line* line : elements)
         for (const Point* p : line->controlPoints)
-            if (p) p->WriteXml(writer);
+            if (p) p->WriteXml(writer, size);
 }
 
 } // namespace Sartorine

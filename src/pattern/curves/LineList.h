@@ -110,7 +110,7 @@ public:
     bool Read(FILE* file, unsigned version, const PointList& points, int ownerId);
     bool WriteBinary(FILE* file) const;
     // One "Point" element per control point, line by line.
-    void WritePointsXml(QXmlStreamWriter& writer) const;
+    void WritePointsXml(QXmlStreamWriter& writer, int size = -1) const;
 
     PointList* points = nullptr;
     float totalLength = 0.0f;

@@ -145,11 +145,12 @@ bool Point::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void Point::WriteXml(QXmlStreamWriter& writer) const
+void Point::WriteXml(QXmlStreamWriter& writer, int size) const
 {
+    const Vector2& at = size >= 0 && size_t(size) < sizePositions.size() ? sizePositions[size_t(size)] : position;
     writer.writeEmptyElement(QStringLiteral("Point"));
-    writer.writeAttribute(QStringLiteral("X"), FormatCoordinate(position.x));
-    writer.writeAttribute(QStringLiteral("Y"), FormatCoordinate(position.y));
+    writer.writeAttribute(QStringLiteral("X"), FormatCoordinate(at.x));
+    writer.writeAttribute(QStringLiteral("Y"), FormatCoordinate(at.y));
 }
 
 } // namespace Sartorine

@@ -56,7 +56,9 @@ public:
     bool Read(RecordReader& in, unsigned version);
     void WriteBinary(RecordWriter& out) const;
     bool WriteBinary(FILE* file) const;
-    void WriteXml(QXmlStreamWriter& writer) const;
+    // size: the size number whose position is written; -1 (or one the point
+    // has no position for) writes the current one.
+    void WriteXml(QXmlStreamWriter& writer, int size = -1) const;
 
     Vector2 position;
     int64_t kind = 0; // 0 corner; for a control point the curve type of its line

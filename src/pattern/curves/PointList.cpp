@@ -196,10 +196,10 @@ bool PointList::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void PointList::WriteXml(QXmlStreamWriter& writer) const
+void PointList::WriteXml(QXmlStreamWriter& writer, int size) const
 {
     for (const Point* p : elements)
-        if (p) p->WriteXml(writer);
+        if (p) p->WriteXml(writer, size);
 }
 
 } // namespace Sartorine

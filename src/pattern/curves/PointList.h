@@ -51,7 +51,7 @@ public:
     // content (deleting the old points) only when the whole list was read.
     bool Read(FILE* file, unsigned version);
     bool WriteBinary(FILE* file) const;
-    void WriteXml(QXmlStreamWriter& writer) const;
+    void WriteXml(QXmlStreamWriter& writer, int size = -1) const;
 };
 
 } // namespace Sartorine

@@ -692,7 +692,7 @@ public:
     // The interchange file's content of this piece's "Pattern" element, which
     // the caller opens and this closes: the instance with its prints and
     // arrangement, the outline, the inner shapes and the whole notch pairs.
-    void WriteXml(QXmlStreamWriter& writer, int position);
+    void WriteXml(QXmlStreamWriter& writer, int position, const std::vector<QString>& sizeNames = {});
 
     // ---- Patterns from interchange records (exchange/PatternListInterchange.cpp)
     // Fills a new pattern from a piece and one of its instances: name,

@@ -60,7 +60,7 @@ void PatternList::WritePatternsXml(QXmlStreamWriter& writer)
     for (Pattern* p : elements) {
         if (!p) continue;
         writer.writeStartElement(QStringLiteral("Pattern"));
-        p->WriteXml(writer, position++);
+        p->WriteXml(writer, position++, sizeNames);
     }
 }
 

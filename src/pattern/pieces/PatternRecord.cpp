@@ -521,7 +521,7 @@ bool Pattern::Read(FILE* file, unsigned version, const char* garmentPath, int fi
     return true;
 }
 
-void Pattern::WriteXml(QXmlStreamWriter& writer, int position)
+void Pattern::WriteXml(QXmlStreamWriter& writer, int position, const std::vector<QString>& sizeNames)
 {
     (void)position;
     auto number = [](float v) { return QString::number(double(v), 'g', 6); };
@@ -538,9 +538,9 @@ void Pattern::WriteXml(QXmlStreamWriter& writer, int position)
     arrangement.WritePacx(writer);
     writer.writeEndElement();
     writer.writeStartElement(QStringLiteral("BoundaryShape"));
-    Shape2D::WriteXml(writer, false);
+    Shape2D::WriteXml(writer, false, sizeNames);
     writer.writeEndElement();
-    innerShapes.WriteXml(writer);
+    innerShapes.WriteXml(writer, sizeNames);
     // An odd list is written up to its last whole pair.
     for (size_t k = 0; k + 1 < notchPoints.size(); k += 2) {
         writer.writeStartElement(QStringLiteral("NotchPoint"));

@@ -60,7 +60,7 @@ bool Shape2D::MarkSelectedForDeletion()
     return remaining <= (closed ? 2u : 1u);
 }
 
-void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asInnerShape)
+void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asInnerShape, const std::vector<QString>& sizeNames)
 {
     auto number = [](float v) { return QString::number(static_cast<double>(v), 'g', 6); };
     if (asInnerShape) {
@@ -77,11 +77,19 @@ void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asInnerShape)
     }
     Points.UpdateIndices();
     Lines.UpdateIndices();
-    writer.writeStartElement(QStringLiteral("PointList"));
-    writer.writeAttribute(QStringLiteral("Size"), QStringLiteral("M"));
-    Points.WriteXml(writer);
-    Lines.WritePointsXml(writer);
-    writer.writeEndElement();
+    // Ungraded shapes keep the one list "M"; a graded one has a list per size.
+    bool graded = false;
+    for (const Point* p : Points) graded = graded || (p && !p->sizePositions.empty());
+    const bool named = graded && !sizeNames.empty();
+    const size_t lists = named ? sizeNames.size() : 1;
+    for (size_t k = 0; k < lists; ++k) {
+        writer.writeStartElement(QStringLiteral("PointList"));
+        writer.writeAttribute(QStringLiteral("Size"), named ? sizeNames[k] : QStringLiteral("M"));
+        const int size = named ? int(k) : -1;
+        Points.WriteXml(writer, size);
+        Lines.WritePointsXml(writer, size);
+        writer.writeEndElement();
+    }
     // Control points are named by their place in the point list above.
     unsigned counter = static_cast<unsigned>(Points.size());
     for (const Line* line : Lines)
@@ -334,10 +342,10 @@ Vector2 Shape2DList::GetAnchorPoint(int handle) const
     }
 }
 
-void Shape2DList::WriteXml(QXmlStreamWriter& writer) const
+void Shape2DList::WriteXml(QXmlStreamWriter& writer, const std::vector<QString>& sizeNames) const
 {
     for (Shape2D* shape : elements)
-        if (shape) shape->WriteXml(writer, true);
+        if (shape) shape->WriteXml(writer, true, sizeNames);
 }
 
 } // namespace Sartorine
