@@ -125,6 +125,10 @@ public:
     bool FindGroupAnchor(const VertexPair& x, VertexPair& anchor) const;
     // Every group's members meet at its anchor, or else at their mean.
     void SnapJoinedVertices();
+    // Every other member of the particle's welded group takes its position:
+    // the solver holds the group as one particle, so its vertices must not
+    // part.
+    void CarryToWeldedMembers(const VertexPair& particle);
     // The join set of the pair, or null outside the tables.
     std::set<VertexPair>* JoinSetOf(const VertexPair& pair, bool seamSets = false) const;
     VertexPair JoinedRepresentative(const VertexPair& pair, bool seamSets = false) const;
@@ -408,7 +412,8 @@ public:
                          const std::set<VertexPair>& particles) override;
     // Every pattern's selected particles turned by angle about the axis
     // through the centre, then mirrored in the plane through the centre with
-    // the normal; their constraints kept. Nothing without simulation data.
+    // the normal, welded members following; their constraints kept.
+    // Nothing without simulation data.
     void RollUpSelectedParticles(const Vector3& axis, float angle, const Vector3& planeNormal,
                                  const Vector3& centre);
     // Emptied, then every selected particle of every pattern.

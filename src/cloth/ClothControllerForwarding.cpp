@@ -209,23 +209,7 @@ void ClothController::RotateParticles(const Matrix4& rotation, const Vector3& ce
 {
     for (const VertexPair& particle : particles)
         if (Pattern* p = ListedPattern(particle.first)) p->TransformParticle(particle.second, rotation, centre);
-    for (const VertexPair& particle : particles) {
-        Pattern* p = ListedPattern(particle.first);
-        if (!p || !p->Mesh3D::vertices || particle.second >= p->Mesh3D::vertexCount ||
-            particle.second >= p->firstJoinTable.size() || p->firstJoinTable[particle.second].empty())
-            continue;
-        const Vector3 at = p->Mesh3D::vertices[particle.second];
-        const VertexPair rep = p->GetParticleRepresentative(particle);
-        Pattern* owner = ListedPattern(rep.first);
-        if (!owner || rep.second >= owner->firstJoinTable.size()) continue;
-        for (const VertexPair& member : owner->firstJoinTable[rep.second]) {
-            Pattern* q = ListedPattern(member.first);
-            if (q && q->Mesh3D::vertices && member.second < q->Mesh3D::vertexCount) {
-                q->Mesh3D::vertices[member.second] = at;
-                q->MarkChanged();
-            }
-        }
-    }
+    for (const VertexPair& particle : particles) CarryToWeldedMembers(particle);
     PushMovedPatterns(false);
 }
 
@@ -264,10 +248,14 @@ void ClothController::RollUpSelectedParticles(const Vector3& axis, float angle, 
     const Matrix4 r = RotationAbout(axis, angle);
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
-        if (!p || p->selectedParticles.empty()) continue;
-        p->RollUpSelectedParticles(r, planeNormal, centre);
-        SyncPatternVerticesToCloth(i, false, true);
+        if (p && !p->selectedParticles.empty()) p->RollUpSelectedParticles(r, planeNormal, centre);
     }
+    // A welded member on another pattern, or an unselected one, follows;
+    // then every pattern pushes, as a member may lie on any of them.
+    for (uint32_t i = 0; i < patterns.size(); ++i)
+        if (Pattern* p = patterns[i])
+            for (uint32_t v : p->selectedParticles) CarryToWeldedMembers({int(i), v});
+    for (uint32_t i = 0; i < patterns.size(); ++i) SyncPatternVerticesToCloth(i, false, true);
     UpdateRenderMeshes();
 }
 

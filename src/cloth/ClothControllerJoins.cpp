@@ -108,6 +108,25 @@ bool ClothController::FindGroupAnchor(const VertexPair& x, VertexPair& anchor) c
     return false;
 }
 
+void ClothController::CarryToWeldedMembers(const VertexPair& particle)
+{
+    Pattern* p = ListedPattern(particle.first);
+    if (!p || !p->Mesh3D::vertices || particle.second >= p->Mesh3D::vertexCount ||
+        particle.second >= p->firstJoinTable.size() || p->firstJoinTable[particle.second].empty())
+        return;
+    const Vector3 at = p->Mesh3D::vertices[particle.second];
+    const VertexPair rep = p->GetParticleRepresentative(particle);
+    Pattern* owner = ListedPattern(rep.first);
+    if (!owner || rep.second >= owner->firstJoinTable.size()) return;
+    for (const VertexPair& member : owner->firstJoinTable[rep.second]) {
+        Pattern* q = ListedPattern(member.first);
+        if (q && q->Mesh3D::vertices && member.second < q->Mesh3D::vertexCount) {
+            q->Mesh3D::vertices[member.second] = at;
+            q->MarkChanged();
+        }
+    }
+}
+
 void ClothController::SnapJoinedVertices()
 {
     for (size_t i = 0; i < patterns.size(); ++i) {

@@ -30,7 +30,6 @@ void UnReRollUpPartialCloth::Exchange()
     }
     cloth->SelectParticles(particles);
     std::swap(cloth->pickedParticle, pickedParticle);
-    std::set<uint32_t> touched;
     size_t rank = 0;
     for (const Particle& particle : particles) {
         Pattern* p = cloth->ListedPattern(particle.first);
@@ -38,11 +37,12 @@ void UnReRollUpPartialCloth::Exchange()
         Vector3& stored = storedPositions[rank++];
         if (!p || !p->Mesh3D::vertices || particle.second >= p->Mesh3D::vertexCount) continue;
         std::swap(p->Mesh3D::vertices[particle.second], stored);
-        touched.insert(uint32_t(particle.first));
     }
-    // The particles take the exchanged places too, or the next step would
-    // bring the cloth's own ones back.
-    for (uint32_t i : touched) cloth->SyncPatternVerticesToCloth(i, false, true);
+    // Welded members on other patterns follow; the particles take the
+    // exchanged places too, or the next step would bring the cloth's own
+    // ones back.
+    for (const Particle& particle : particles) cloth->CarryToWeldedMembers(particle);
+    for (uint32_t i = 0; i < cloth->patterns.size(); ++i) cloth->SyncPatternVerticesToCloth(i, false, true);
     if (cloth->HasRenderShapes()) cloth->UpdateRenderMeshes();
     cloth->ResetMotion();
 }

@@ -8,6 +8,7 @@
 #include "core/GroundTriangle.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/Pin.h"
+#include "support/DrapeTicks.h"
 #include "undo/UnReAttachPins.h"
 #include "undo/UnReRollUpPartialCloth.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 using namespace Sartorine;
@@ -304,6 +306,73 @@ TEST_F(Garment3DCommands, SuperimposeLaysThePatternOverOrUnderItsNeighbour)
     }
 }
 
+// The right rectangle 150 mm wider than the left, folded over it: the part
+// past the left one's outer side has nothing under it and is carried on flat
+// from the triangles laid onto the neighbour, then drapes on its side.
+TEST_F(Garment3DCommands, SuperimposeCarriesOnThePartReachingPastItsNeighbour)
+{
+    left = Rectangle(-0.5f * kGap - kWidth);
+    right = Rectangle(0.5f * kGap, kWidth + 150.0f);
+    leftSide = Side(left, kWidth);
+    rightSide = Side(right, 0.0f);
+    ASSERT_EQ(leftSide.size(), rightSide.size());
+    seam = Sew(left, leftSide, right, rightSide, false);
+    NewGarmentOnSphere();
+    FoldRightOverLeft(right);
+    Build();
+    QStringList shown;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { shown << box.GetText(); });
+    gLibrary.DeselectAll();
+    right->Select();
+    const std::vector<Vector3> folded = Positions(right), flat = Positions(left);
+    const float outer = -0.5f * kGap - kWidth;
+    const float s = 0.5f * (left->GetSimulationThickness() + right->GetSimulationThickness());
+
+    garment->Superimpose(false);
+    EXPECT_TRUE(shown.isEmpty());
+    DialogMessageBox::SetPresenter(kept);
+    size_t past = 0;
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+        if (folded[v].x < outer - 1.0f) ++past;
+        ASSERT_NEAR(right->vertices[v].y, kHeight + s, 1e-2f) << v;
+        ASSERT_NEAR(right->vertices[v].x, folded[v].x, 5e-2f) << v;
+        ASSERT_NEAR(right->vertices[v].z, folded[v].z, 5e-2f) << v;
+    }
+    EXPECT_GE(past, 4 * leftSide.size()) << "a good part of the pattern lies past its neighbour";
+    EXPECT_EQ(Positions(left), flat);
+
+    // Draped a while, the part laid over the neighbour stays on its side:
+    // off the nearest neighbour vertex along that vertex's normal (the mean
+    // of its triangles' normals, facing up as the flat pattern did).
+    DeforSartorProperties properties;
+    garment->StepN(DeforSartor::StepWithGravity, 12, properties.timeStep, &properties);
+    auto normalAt = [&](uint32_t b) {
+        Vector3 n;
+        for (uint32_t t = 0; 3 * size_t(t) + 2 < left->Mesh2D::triangles.size(); ++t) {
+            const uint32_t* c = left->Mesh2D::triangles.data() + 3 * size_t(t);
+            if (c[0] == b || c[1] == b || c[2] == b) n += left->GetFaceNormal(t);
+        }
+        return n.y < 0.0f ? Vector3() - n : n;
+    };
+    size_t over = 0, wrongSide = 0;
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+        if (std::find(rightSide.begin(), rightSide.end(), v) != rightSide.end()) continue;
+        if (folded[v].x < outer + kDistance) continue; // laid past or at the neighbour's edge
+        const Vector3 x = right->vertices[v];
+        ASSERT_TRUE(VstTest::IsFinite(x)) << v;
+        uint32_t b = 0;
+        for (uint32_t w = 1; w < left->Mesh3D::vertexCount; ++w)
+            if ((left->vertices[w] - x).Length() < (left->vertices[b] - x).Length()) b = w;
+        ++over;
+        if ((x - left->vertices[b]).Dot(normalAt(b)) <= 0.0f) ++wrongSide;
+    }
+    EXPECT_GE(over, 4 * leftSide.size());
+    EXPECT_EQ(wrongSide, 0u);
+    editor.Undo();
+    EXPECT_EQ(Positions(right), folded);
+}
+
 TEST_F(Garment3DCommands, SuperimposeLeavesWhatItCannotLayAndSaysSoOnce)
 {
     BuildSewnGarment();
@@ -385,6 +454,71 @@ TEST_F(Garment3DCommands, RollUpMirrorsTheSelectionAndItsRecordIsItsOwnInverse)
     EXPECT_EQ(Positions(left), before);
     editor.syncFlag = !editor.syncFlag;
     EXPECT_EQ(garment->positions[size_t(ParticleOf(0, strip.begin()->second))], before[strip.begin()->second]);
+}
+
+// Sewn, the two rectangles share one particle per seam vertex pair: a strip
+// of the left one across the seam rolled up takes the right one's seam
+// vertices along, and the record's undo and redo keep them together.
+TEST_F(Garment3DCommands, RollUpMovesWeldedMembersAsOne)
+{
+    left = Rectangle(-0.5f * kGap - kWidth);
+    right = Rectangle(0.5f * kGap);
+    leftSide = Side(left, kWidth);
+    rightSide = Side(right, 0.0f);
+    ASSERT_EQ(leftSide.size(), rightSide.size());
+    seam = Sew(left, leftSide, right, rightSide, true);
+    NewGarmentOnSphere();
+    Build();
+    ASSERT_TRUE(garment->HasSimulationData());
+    for (size_t k = 0; k < leftSide.size(); ++k) {
+        ASSERT_GE(ParticleOf(0, leftSide[k]), 0);
+        ASSERT_EQ(ParticleOf(0, leftSide[k]), ParticleOf(1, rightSide[k])) << k;
+    }
+    // The left pattern's strip along the seam, seam vertices included.
+    std::set<std::pair<int, uint32_t>> strip;
+    Vector3 centre;
+    for (uint32_t v = 0; v < left->Mesh3D::vertexCount; ++v)
+        if (left->vertices[v].x > -80.0f) {
+            strip.insert({0, v});
+            centre += left->vertices[v];
+        }
+    for (uint32_t v : leftSide) ASSERT_TRUE(strip.count({0, v})) << v;
+    centre = centre * (1.0f / float(strip.size()));
+    garment->SelectParticles(strip);
+    const std::vector<Vector3> before[2] = {Positions(left), Positions(right)};
+
+    auto together = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (size_t k = 0; k < leftSide.size(); ++k) {
+            const Vector3 a = left->vertices[leftSide[k]];
+            EXPECT_EQ(right->vertices[rightSide[k]], a) << k;
+            EXPECT_EQ(garment->positions[size_t(ParticleOf(0, leftSide[k]))], a) << k;
+        }
+    };
+    garment->RollUpSelectedParticles(Vector3(0, 1, 0), 3.1415927f, Vector3(0, 0, 1), centre);
+    for (uint32_t v : leftSide)
+        ASSERT_NEAR(left->vertices[v].x, 2.0f * centre.x - before[0][v].x, 1e-3f) << v;
+    together("rolled up");
+    // The right pattern's own vertices off the seam stay.
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v)
+        if (std::find(rightSide.begin(), rightSide.end(), v) == rightSide.end())
+            ASSERT_EQ(right->vertices[v], before[1][v]) << v;
+    const std::vector<Vector3> rolled[2] = {Positions(left), Positions(right)};
+
+    UnReRollUpPartialCloth record(&editor);
+    record.particles = strip;
+    for (const auto& [p, v] : strip) record.storedPositions.push_back(before[0][v]);
+    record.Undo(&editor);
+    EXPECT_EQ(Positions(left), before[0]);
+    EXPECT_EQ(Positions(right), before[1]);
+    together("undone");
+    record.Redo(&editor);
+    EXPECT_EQ(Positions(left), rolled[0]);
+    EXPECT_EQ(Positions(right), rolled[1]);
+    together("redone");
+    record.Undo(&editor);
+    EXPECT_EQ(Positions(right), before[1]);
+    together("undone again");
 }
 
 } // namespace

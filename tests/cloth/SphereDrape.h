@@ -37,11 +37,11 @@ protected:
         ClothGarment::TearDown();
     }
 
-    // A kWidth x kDepth rectangle meshed by the mesher, laid flat at kHeight
+    // A width x kDepth rectangle meshed by the mesher, laid flat at kHeight
     // with its 2D x along x from x0 and its 2D y along -z, facing up.
-    Pattern* Rectangle(float x0)
+    Pattern* Rectangle(float x0, float width = kWidth)
     {
-        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {kWidth, 0}, {kWidth, kDepth}, {0, kDepth}});
+        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {width, 0}, {width, kDepth}, {0, kDepth}});
         p->SetFabric(fabric);
         p->particleDistance = distance;
         p->quadMode = quadMode;
