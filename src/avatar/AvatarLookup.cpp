@@ -5,10 +5,15 @@ namespace Sartorine {
 namespace {
 // Constant-initialised, so the store may install its lookup from its own
 // static constructor whatever the order of initialisation.
-Avatar* (*installed)() = nullptr;
+AvatarLookup installed = nullptr;
 } // namespace
 
-void SetCurrentAvatarLookup(Avatar* (*lookup)()) { installed = lookup; }
+AvatarLookup SetCurrentAvatarLookup(AvatarLookup lookup)
+{
+    const AvatarLookup previous = installed;
+    installed = lookup;
+    return previous;
+}
 
 Avatar* CurrentAvatar() { return installed ? installed() : nullptr; }
 

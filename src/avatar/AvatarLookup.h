@@ -8,8 +8,10 @@ namespace Sartorine {
 
 class Avatar;
 
-// Null makes CurrentAvatar() answer null.
-void SetCurrentAvatarLookup(Avatar* (*lookup)());
+using AvatarLookup = Avatar* (*)();
+// Null makes CurrentAvatar() answer null. Returns the lookup it replaces,
+// so that a test puts the store's back.
+AvatarLookup SetCurrentAvatarLookup(AvatarLookup lookup);
 Avatar* CurrentAvatar();
 
 } // namespace Sartorine

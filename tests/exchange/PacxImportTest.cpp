@@ -261,9 +261,10 @@ struct KeptAvatarWorld {
     size_t pans = gLibrary.pans.size();
     size_t points = gLibrary.arrangements.size();
     QString avatarPath = gLibrary.avatarFile.path;
+    AvatarLookup lookup = SetCurrentAvatarLookup(&ReadBackAvatar);
     ~KeptAvatarWorld()
     {
-        SetCurrentAvatarLookup(nullptr);
+        SetCurrentAvatarLookup(lookup);
         gReadBackAvatar = nullptr;
         gLibrary.avatarFile.path = avatarPath;
         while (gLibrary.pans.size() > pans) gLibrary.pans.erase(gLibrary.pans.end() - 1);
@@ -300,7 +301,6 @@ TEST_F(PacxImport, AWrittenGarmentReadsBackItsSizesPlacementAndAvatar)
     for (size_t i = 0; i < source.currentBody.fatnessValues.size(); ++i)
         source.currentBody.fatnessValues[i] = 200.0f + float(i);
     gReadBackAvatar = &source;
-    SetCurrentAvatarLookup(&ReadBackAvatar);
     gLibrary.avatarFile.path = dir.filePath("woman_west_V0_2_7.avt");
 
     struct Placement {
