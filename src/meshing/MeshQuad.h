@@ -125,6 +125,9 @@ public:
     void SetFrontLevel(uint32_t e, uint32_t level);
     void PostponeFrontEdge(uint32_t e);
     void RemoveFromFront(uint32_t e);
+    // The added edge replaces the removed one on the front, the triangle
+    // beside it giving the walk's side; the neighbours are judged again.
+    void HandFrontOver(uint32_t removed, uint32_t added, uint32_t triangle);
     void SiftUp(uint32_t p, bool compare);
     void SiftDown(uint32_t p);
     void SwapFrontEntries(uint32_t i, uint32_t j);

@@ -514,11 +514,18 @@ void MeshQuad::SplitLongFrontEdge(uint32_t L, uint32_t S, uint32_t X)
     std::copy(corners[cToA ? 0 : 1], corners[cToA ? 0 : 1] + 4, quad.vertex);
     std::copy(sides[cToA ? 0 : 1], sides[cToA ? 0 : 1] + 4, quad.edge);
 
-    PushFront(E1);
-    const FrontSide side{E1, T};
+    HandFrontOver(S, E1, T);
+}
+
+// The split's new edge takes the place of the old one on the front; both
+// of its front neighbours are judged again.
+void MeshQuad::HandFrontOver(uint32_t removed, uint32_t added, uint32_t triangle)
+{
+    PushFront(added);
+    const FrontSide side{added, triangle};
     const uint32_t nb0 = NextFrontSide(side, 0).edge, nb1 = NextFrontSide(side, 1).edge;
-    RemoveFromFront(S);
-    UpdateFrontState(E1);
+    RemoveFromFront(removed);
+    UpdateFrontState(added);
     UpdateFrontState(nb0);
     UpdateFrontState(nb1);
 }
@@ -608,13 +615,7 @@ void MeshQuad::SplitLongFrontEdgeAndQuad(uint32_t L, uint32_t S)
         newQuad({M1, M2, W, A}, {E1, E3, U, L});
     }
 
-    PushFront(E0);
-    const FrontSide side{E0, T};
-    const uint32_t nb0 = NextFrontSide(side, 0).edge, nb1 = NextFrontSide(side, 1).edge;
-    RemoveFromFront(S);
-    UpdateFrontState(E0);
-    UpdateFrontState(nb0);
-    UpdateFrontState(nb1);
+    HandFrontOver(S, E0, T);
 }
 
 bool MeshQuad::SeamFrontEdges(uint32_t a, uint32_t b)
