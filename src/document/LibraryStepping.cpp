@@ -113,7 +113,9 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
         // a near end of the play range, applies them and resets their targets.
         avatarMotion.SetTime(AnimationController::DeformableOnly, avatarMotion.currentTime, dt);
 
-        if (avatar.mainSkinController && avatar.mainSkinController->NeedsReskin())
+        // Asked only while there are measures: the question walks the skeleton.
+        if (!measuredSkinMoved && !avatar.measures.empty() && avatar.mainSkinController &&
+            avatar.mainSkinController->NeedsReskin())
             measuredSkinMoved = true;
         tickCounterNow = PerfCounter::Now();
         tickCounterPrevious = tickCounterNow;
@@ -141,7 +143,7 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
             }
     }
     // Once per tick, not per sub-step: the measures follow the skin's last shape.
-    if (measuredSkinMoved && !avatar.measures.empty()) avatar.RecomputeMeasures();
+    if (measuredSkinMoved) avatar.RecomputeMeasures();
     if (poseReached) AvatarLoadingSupport::RebuildAvatarOutline();
 }
 
@@ -174,8 +176,8 @@ bool Library::AnySkinNeedsReskin()
 
 void Library::ReskinChangedSkins()
 {
-    const bool measuredSkinMoved =
-        avatar.mainSkinController && avatar.mainSkinController->NeedsReskin();
+    const bool measuredSkinMoved = !avatar.measures.empty() && avatar.mainSkinController &&
+                                   avatar.mainSkinController->NeedsReskin();
     for (size_t i = 0; i < controllers.size(); ++i)
         if (SkinController* skin = AsSkin(controllers[i]))
             if (skin->NeedsReskin()) skin->Step(0.0f, nullptr);
@@ -184,7 +186,7 @@ void Library::ReskinChangedSkins()
             skin->dirty = false;
             skin->ClearNodeChangeFlags();
         }
-    if (measuredSkinMoved && !avatar.measures.empty()) avatar.RecomputeMeasures();
+    if (measuredSkinMoved) avatar.RecomputeMeasures();
 }
 
 } // namespace Sartorine
