@@ -29,7 +29,9 @@ protected:
     {
         ClothGarment::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
-        b = Grid(2, 2, 10.0f, Vector2(40, 0));
+        // Of another size, so that the mean of the two centres is not the
+        // mean of all their vertices.
+        b = Grid(4, 2, 10.0f, Vector2(40, 0));
         NewController();
         Build();
         ASSERT_TRUE(cloth->HasSimulationData());
@@ -118,8 +120,8 @@ TEST_F(Orientation, ReverseTurnsThePickedPatternOrTheSelectionAboutTheMeanOfThei
     editor.Undo();
     ExpectNear(Positions(a), a0, "undone");
 
-    // With b selected: both about the mean of the two centres (not of all
-    // their vertices, which is the same here only by the grids' symmetry).
+    // With b selected: both about the mean of the two centres, not of all
+    // their vertices.
     b->Select();
     scene->OnReverseY();
     const Vector3 c = (Mean(a0) + Mean(b0)) * 0.5f;
