@@ -84,6 +84,8 @@ public:
     // The end of a painted frame: the tick may step again. A frame painted
     // while drawing is disabled drew nothing and sets nothing.
     void OnFramePainted();
+    // The simulation steps the tick has run so far.
+    int SimulationSteps() const { return simulationSteps; }
 
     // ---- The current tool and its input (View3DTools.cpp) ----
     // Installs the factory (not owned) and, without a tool, builds the tool

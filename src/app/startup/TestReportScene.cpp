@@ -15,7 +15,9 @@
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
+#include "scene/SimulationProperties.h"
 #include "view/QtView2D.h"
+#include "view/View3D.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -116,12 +118,22 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
     std::vector<Vector3> now;
     AppendGarmentPositions(now);
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    auto* view3D = dynamic_cast<View3D*>(window->GetView3D());
+    const int steps = view3D ? view3D->SimulationSteps() : 0;
+    const double stepSeconds = double(gLibrary.SimulationSettings().timeStep);
+    if (steps < lastSteps) lastSteps = steps, lastPositions.clear();
     if (now.empty() || now.size() != lastPositions.size()) {
         meanSpeed = -1.0;
-    } else if (ms - lastMs >= 200) {
+    } else if (ms - lastMs >= 200 && steps > lastSteps && stepSeconds > 0.0) {
         double moved = 0.0;
         for (size_t i = 0; i < now.size(); ++i) moved += double((now[i] - lastPositions[i]).Length());
-        meanSpeed = moved / double(now.size()) / (double(ms - lastMs) / 1000.0);
+        meanSpeed = moved / double(now.size()) / (double(steps - lastSteps) * stepSeconds);
+    } else if (ms - lastMs >= 200 && steps == lastSteps) {
+        // No step since the last report: a garment at rest, or a drape that
+        // got no time; either way the last speed still holds.
+        report["garmentVertices"] = int(now.size());
+        report["meanSpeed"] = meanSpeed;
+        return;
     } else {
         report["garmentVertices"] = int(now.size());
         report["meanSpeed"] = meanSpeed;
@@ -129,6 +141,7 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
     }
     lastPositions.swap(now);
     lastMs = ms;
+    lastSteps = steps;
     report["garmentVertices"] = int(lastPositions.size());
     report["meanSpeed"] = meanSpeed;
 }

@@ -21,7 +21,9 @@ class Vestoria;
 class TestReportScene {
 public:
     // Adds the scene's parts to the report; at most every call a new mean
-    // speed (mm/s) from the garment's move since the previous call.
+    // speed from the garment's move since the previous call, in mm per
+    // simulated second: per wall-clock second a drape starved of CPU
+    // would look settled while it still falls.
     void Describe(Vestoria* window, QJsonObject& report);
     // The garment's vertices ("garment" and a count, then lines of x y z,
     // the pattern's index and the 2D window's x y), the
@@ -33,6 +35,7 @@ public:
 private:
     std::vector<Vector3> lastPositions;
     qint64 lastMs = 0;
+    int lastSteps = 0;
     double meanSpeed = -1.0;
 };
 
