@@ -4,6 +4,8 @@
 
 namespace {
 
+using Sartorine::CollectTriangleOverlap;
+using Sartorine::OverlapPoint;
 using Sartorine::Polygon2D;
 using Sartorine::Vector2;
 
@@ -60,6 +62,36 @@ TEST(Polygon2D, PolygonsThatAreNotConvexContainNothing)
     EXPECT_FALSE(Polygon2D({{0, 0}, {10, 0}, {20, 0}}).ContainsPoint({10, 0}));
     EXPECT_FALSE(Polygon2D({{0, 0}, {2, 1}, {0, 2}, {1, 1}}).ContainsPoint({0.5f, 1.0f}));
     EXPECT_FALSE(Polygon2D({{0, 0}, {4, 0}}).ContainsPoint({2, 0}));
+}
+
+// The overlap of a 10 mm square and a triangle: what is collected near,
+// across and apart from it (the box test in front must not lose a corner
+// that touches within the tolerance).
+TEST(Polygon2D, TriangleOverlapCollectsCornersAndCrossings)
+{
+    const Vector2 square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Case {
+        const char* name;
+        Vector2 t[3];
+        bool whollyInside;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"inside", {{1, 1}, {5, 1}, {1, 5}}, true, 3},
+        {"far apart", {{30, 30}, {40, 30}, {30, 40}}, false, 0},
+        {"just apart", {{10.01f, 5}, {20, 5}, {20, 6}}, false, 0},
+        {"a corner within 0.001 of the edge", {{10.0005f, 5}, {20, 5}, {20, 6}}, false, 1},
+        // Two corners of the square in the triangle, and its two edges
+        // crossed twice each.
+        {"across a corner", {{5, 5}, {15, 5}, {5, 15}}, false, 1 + 1 + 4},
+        {"square inside the triangle", {{-10, -10}, {40, -10}, {-10, 40}}, false, 4},
+    };
+    for (const Case& c : cases) {
+        OverlapPoint out[3 + 4 * 4];
+        size_t count = 99;
+        EXPECT_EQ(CollectTriangleOverlap(square, 4, c.t, out, count), c.whollyInside) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+    }
 }
 
 } // namespace
