@@ -96,6 +96,7 @@ void ThickRegion::ClearBorder()
     Edges.clear();
     for (BandPoint* p : Points) delete p;
     Points.clear();
+    borderHash_.Reset();
     Pieces.clear();
     OutlinePolygon.clear();
 }
@@ -176,13 +177,11 @@ void ThickRegion::PointHash::Rebuild(const std::vector<BandPoint*>& points)
         if (p && p->Index < points.size() && points[p->Index] == p) Insert(p);
     filed_ = points.size();
     list_ = &points;
-    last_ = points.empty() ? nullptr : points.back();
 }
 
 BandPoint* ThickRegion::PointHash::FindOrAdd(const Vector2& position, std::vector<BandPoint*>& points)
 {
-    if (list_ != &points || filed_ != points.size() || (points.empty() ? nullptr : points.back()) != last_ ||
-        head_.size() < 2 * points.size() + 2)
+    if (list_ != &points || filed_ != points.size() || head_.size() < 2 * points.size() + 2)
         Rebuild(points);
     const int64_t cx = HashCell(position.x), cy = HashCell(position.y);
     // The first in list order within the tolerance, as the plain scan finds it.
@@ -200,7 +199,6 @@ BandPoint* ThickRegion::PointHash::FindOrAdd(const Vector2& position, std::vecto
     points.push_back(p);
     Insert(p);
     filed_ = points.size();
-    last_ = p;
     return p;
 }
 

@@ -6,6 +6,7 @@
 // are not owned. GUI thread only.
 #pragma once
 
+#include "core/BlockPool.h"
 #include "core/Element.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
@@ -36,6 +37,13 @@ struct BandPoint {
     Vector2 Position;
     uint8_t Junction = 0; // set where the border meets or crosses itself
     uint32_t Index = 0;   // its place in the list that holds it
+
+    // Made and dropped by the thousand on every rebuild of a dragged shape.
+    static void* operator new(size_t size) { return BlockPool<sizeof(BandPoint)>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept
+    {
+        BlockPool<sizeof(BandPoint)>::Give(p, size);
+    }
 };
 
 // One border edge between two points of the same list.
@@ -48,6 +56,12 @@ struct BandEdge {
     uint32_t EndIndex;
     Vector2 Normal; // unit
     uint8_t Keep = 1;
+
+    static void* operator new(size_t size) { return BlockPool<sizeof(BandEdge)>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept
+    {
+        BlockPool<sizeof(BandEdge)>::Give(p, size);
+    }
 };
 
 // One convex piece of a band: a main quadrilateral (kind 0) or a corner
@@ -89,10 +103,13 @@ public:
     // The first point of the list closer than 1e-5 to the position, or a new
     // one appended.
     static BandPoint* FindOrAddPoint(const Vector2& position, std::vector<BandPoint*>& points);
-    // The same answer through a hash of 1e-3 cells kept beside the list (made
-    // again when the list changed behind it): no scan of the whole list.
+    // The same answer through a hash of 1e-3 cells kept beside the list: no
+    // scan of the whole list. The owner resets it whenever it empties the
+    // list (a list refilled to the same length with its blocks reused would
+    // otherwise look unchanged).
     struct PointHash {
         BandPoint* FindOrAdd(const Vector2& position, std::vector<BandPoint*>& points);
+        void Reset() { list_ = nullptr; }
 
     private:
         void Rebuild(const std::vector<BandPoint*>& points);
@@ -101,7 +118,6 @@ public:
         std::vector<int32_t> head_, next_;
         size_t filed_ = 0;
         const std::vector<BandPoint*>* list_ = nullptr;
-        const BandPoint* last_ = nullptr;
     };
     BandPoint* FindOrAddBorderPoint(const Vector2& position) { return borderHash_.FindOrAdd(position, Points); }
     // The owner stretch covers its whole closed outline.

@@ -64,6 +64,7 @@ void ThickRegion::BuildRawBorder()
 {
     sampleEdges_.clear();
     samplePoints_.clear();
+    sampleHash_.Reset();
     SampleOwnerLine(sampleEdges_, samplePoints_);
     OrientSampleNormals(sampleEdges_, samplePoints_);
     RemoveFoldingSamples(sampleEdges_, samplePoints_);
@@ -76,6 +77,7 @@ void ThickRegion::BuildRawBorder()
     for (BandPoint* p : samplePoints_) delete p;
     sampleEdges_.clear();
     samplePoints_.clear();
+    sampleHash_.Reset();
 }
 
 void ThickRegion::SampleOwnerLine(std::vector<BandEdge*>& edges, std::vector<BandPoint*>& points)
