@@ -4,6 +4,7 @@
 // one step. Tried first on a copy of the pattern.
 #include "editor/PatternEditor.h"
 
+#include "editor/GarmentBeforeImages.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReSymmetricMerge.h"
 #include "pattern/curves/Line.h"
@@ -191,14 +192,8 @@ void PatternEditor::SymmetricMerge()
         return;
     }
 
-    GarmentStore* store = DocumentStore();
-    std::vector<SelectionSnapshot> selectionBefore;
-    if (store) store->CollectSelection(selectionBefore);
-    ClothItems itemsBefore;
-    itemsBefore.ShallowCopy(*this);
-    FabricLibrary fabricsBefore;
-    SewingStylePropertyLibrary stylesBefore;
-    CopyShownLists(store, fabricsBefore, stylesBefore);
+    GarmentBeforeImages before(*this);
+    GarmentStore* store = before.store;
     auto* hierarchyBefore = new HierarchyDeposit(this);
 
     std::vector<UndoPatternAndShape> patternSnapshots;
@@ -267,14 +262,14 @@ void PatternEditor::SymmetricMerge()
     for (Basting* tack : newTacks) tack->RelocateEnds();
 
     ClothItems held;
-    AppendGone(held.patterns.elements, itemsBefore.patterns.elements, patterns.elements);
-    AppendGone(held.seamLinePairs.elements, itemsBefore.seamLinePairs.elements, seamLinePairs.elements);
+    AppendGone(held.patterns.elements, before.items.patterns.elements, patterns.elements);
+    AppendGone(held.seamLinePairs.elements, before.items.seamLinePairs.elements, seamLinePairs.elements);
     for (Pattern* p : held.patterns) ++p->referenceCount;
     for (SeamLinePair* p : held.seamLinePairs) ++p->referenceCount;
     // The new pairs came with their reference.
     held.seamLinePairs.elements.insert(held.seamLinePairs.elements.end(), newPairs.elements.begin(),
                                        newPairs.elements.end());
-    AppendGone(held.bastings, itemsBefore.bastings, bastings);
+    AppendGone(held.bastings, before.items.bastings, bastings);
     held.bastings.insert(held.bastings.end(), newTacks.begin(), newTacks.end());
 
     std::vector<SelectionSnapshot> selectionAfter;
@@ -282,8 +277,8 @@ void PatternEditor::SymmetricMerge()
     // The new inner shapes and base lines belong to the pattern; the record
     // owns the carried prints while they are not shown.
     AddUndo(new UnReSymmetricMerge(this, std::move(patternSnapshots), std::move(geometry), hierarchyBefore,
-                                   hierarchyAfter, std::move(selectionBefore), std::move(selectionAfter),
-                                   itemsBefore, held, removed, fabricsBefore, FabricLibrary(), stylesBefore,
+                                   hierarchyAfter, std::move(before.selection), std::move(selectionAfter),
+                                   before.items, held, removed, before.fabrics, FabricLibrary(), before.styles,
                                    SewingStylePropertyLibrary(), {}, Shape2DList(), DummyShape2DList(),
                                    newPrints, {}, unlinked, meshed, std::move(oldMesh)));
     held.Reset(false);
