@@ -557,19 +557,36 @@ std::vector<Vector2> HalfDisc(size_t n, const Vector2& centre, float radius, boo
     return points;
 }
 
-void BM_PointAddMoves(benchmark::State& state)
+// Squares of 100 mm, 50 mm apart, perRow to a row.
+void AddSquares(TraceGarment& g, int count, int perRow)
+{
+    for (int i = 0; i < count; ++i) {
+        const float x = float(i % perRow) * 150.0f;
+        const float y = float(i / perRow) * 150.0f;
+        g.Add(new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}));
+    }
+}
+
+// The row's body on a garment of its own in a fresh store; the messages
+// it caused are counted.
+template <class Body> void OnGarment(benchmark::State& state, Body body)
 {
     gLibrary.Initialize();
     {
         TraceGarment g;
+        body(g);
+        state.counters["messages"] = gMessages;
+    }
+    gLibrary.ClearAll();
+}
+
+void BM_PointAddMoves(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
         PatternEditor& editor = g.editor;
         editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
         editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
-        for (int i = 0; i < 50; ++i) {
-            const float x = float(i % 10) * 150.0f;
-            const float y = float(i / 10) * 150.0f;
-            g.Add(new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}));
-        }
+        AddSquares(g, 50, 10);
         editor.SetToolMode(8);
         int cursor = 0;
         PatternEditor::SetInputState(0, 0);
@@ -587,19 +604,15 @@ void BM_PointAddMoves(benchmark::State& state)
             moves += 1000;
         }
         state.counters["allocations/move"] = double(allocations) / double(moves);
-        state.counters["messages"] = gMessages;
         state.counters["move_us"] = benchmark::Counter(
             double(moves), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    }
-    gLibrary.ClearAll();
+    });
 }
 BENCHMARK(BM_PointAddMoves)->Unit(benchmark::kMillisecond);
 
 void BM_InsertPoint(benchmark::State& state)
 {
-    gLibrary.Initialize();
-    {
-        TraceGarment g;
+    OnGarment(state, [&](TraceGarment& g) {
         PatternEditor& editor = g.editor;
         std::vector<Vector2> ring;
         for (int i = 0; i < 400; ++i) {
@@ -621,17 +634,13 @@ void BM_InsertPoint(benchmark::State& state)
             state.ResumeTiming();
         }
         state.counters["points_after"] = double(points);
-        state.counters["messages"] = gMessages;
-    }
-    gLibrary.ClearAll();
+    });
 }
 BENCHMARK(BM_InsertPoint)->Unit(benchmark::kMillisecond);
 
 void BM_Unfold(benchmark::State& state)
 {
-    gLibrary.Initialize();
-    {
-        TraceGarment g;
+    OnGarment(state, [&](TraceGarment& g) {
         PatternEditor& editor = g.editor;
         Pattern* p = g.Add(new Pattern(HalfDisc(200, Vector2(), 500.0f, false)));
         for (int k = 0; k < 10; ++k) {
@@ -658,24 +667,16 @@ void BM_Unfold(benchmark::State& state)
         }
         state.counters["points_after"] = double(points);
         state.counters["inner_after"] = double(inner);
-        state.counters["messages"] = gMessages;
-    }
-    gLibrary.ClearAll();
+    });
 }
 BENCHMARK(BM_Unfold)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeOrder(benchmark::State& state)
 {
-    gLibrary.Initialize();
-    {
-        TraceGarment g;
+    OnGarment(state, [&](TraceGarment& g) {
         PatternEditor& editor = g.editor;
-        for (int i = 0; i < 200; ++i) {
-            const float x = float(i % 20) * 150.0f;
-            const float y = float(i / 20) * 150.0f;
-            Pattern* p = g.Add(new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}));
-            if (i % 2 == 0) p->Select();
-        }
+        AddSquares(g, 200, 20);
+        for (size_t i = 0; i < editor.patterns.size(); i += 2) editor.patterns[i]->Select();
         const size_t steps = editor.undoStack.size();
         size_t recorded = 0;
         for (auto _ : state) {
@@ -686,17 +687,13 @@ void BM_ChangeOrder(benchmark::State& state)
             state.ResumeTiming();
         }
         state.counters["steps"] = double(recorded) / double(state.iterations());
-        state.counters["messages"] = gMessages;
-    }
-    gLibrary.ClearAll();
+    });
 }
 BENCHMARK(BM_ChangeOrder)->Unit(benchmark::kMillisecond);
 
 void BM_SymmetricMerge(benchmark::State& state)
 {
-    gLibrary.Initialize();
-    {
-        TraceGarment g;
+    OnGarment(state, [&](TraceGarment& g) {
         PatternEditor& editor = g.editor;
         Pattern* p = g.Add(new Pattern(HalfDisc(200, Vector2(), 500.0f, false)));
         Pattern* t = g.Add(new Pattern(HalfDisc(200, Vector2(-1200, 0), 500.0f, true)));
@@ -716,9 +713,7 @@ void BM_SymmetricMerge(benchmark::State& state)
             state.ResumeTiming();
         }
         state.counters["points_after"] = double(points);
-        state.counters["messages"] = gMessages;
-    }
-    gLibrary.ClearAll();
+    });
 }
 BENCHMARK(BM_SymmetricMerge)->Unit(benchmark::kMillisecond);
 
