@@ -10,6 +10,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "scene/SymmetricElement.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/Tack.h"
 #include "support/DocumentFixture.h"
@@ -204,6 +205,43 @@ TEST_F(SymmetricMerge, OneStepMergesThePairWithItsSeamsAndTacks)
     EXPECT_FALSE(editor.seamLinePairs.Contains(side));
     EXPECT_EQ(editor.bastings.size(), 2u);
     EXPECT_EQ(editor.bastings[1], moved);
+}
+
+// A twin turned a quarter round is turned onto the new half: the seam from
+// its side line and its tack land on P's mirrored side as before. Undo gives
+// the turned twin back where it was.
+TEST_F(SymmetricMerge, ATurnedTwinIsCarriedOntoTheNewHalf)
+{
+    SymmetricElement::UnlinkPairs({{p, t}});
+    // T turned by 90 degrees about (200, 50).
+    Pattern* turned = new Pattern(std::vector<Vector2>{{250, 100}, {250, 0}, {150, 0}, {150, 100}});
+    turned->SetFabric(fabric);
+    VstTest::HoldInGarment(editor, turned);
+    turned->UpdateAll();
+    p->LinkTwin(turned);
+    Sew(turned, 3, 0.2f, 0.7f, c, 3);
+    auto* tack = new Tack(PointAt(turned, {200, 90}), PointAt(c, {450, 50}));
+    editor.bastings = {tack};
+
+    Merge();
+    ASSERT_FALSE(editor.patterns.Contains(turned));
+    ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+    const SeamLine& made = editor.seamLinePairs[0]->firstLine;
+    ASSERT_EQ(made.OwnerShape, p);
+    EXPECT_NEAR((OnLine(p, made.StartLine, made.StartT) - Vector2(200, 80)).Length(), 0.0f, 1e-3f);
+    EXPECT_NEAR((OnLine(p, made.EndLine, made.EndT) - Vector2(200, 30)).Length(), 0.0f, 1e-3f);
+    ASSERT_EQ(editor.bastings.size(), 1u);
+    auto* moved = dynamic_cast<Tack*>(editor.bastings[0]);
+    ASSERT_NE(moved, nullptr);
+    const Vector2 end = World(p, {moved->firstEnds[0].position[0], moved->firstEnds[0].position[1]});
+    EXPECT_NEAR((end - Vector2(190, 50)).Length(), 0.0f, 1e-3f);
+    // Turned and moved back.
+    EXPECT_NEAR((World(turned, turned->Points[0]->position) - Vector2(250, 100)).Length(), 0.0f, 1e-3f);
+
+    editor.Undo();
+    EXPECT_TRUE(editor.patterns.Contains(turned));
+    EXPECT_EQ(p->GetTwin(), turned);
+    EXPECT_EQ(editor.bastings, std::vector<Basting*>{tack});
 }
 
 // A simulated pair: P's mesh becomes P's followed by T's laid over the new
