@@ -534,6 +534,189 @@ void BM_ClonePattern(benchmark::State& state)
 }
 BENCHMARK(BM_ClonePattern)->Unit(benchmark::kMillisecond);
 
+// ---- Outline editing ----
+// BM_PointAddMoves: 1,000 pointer moves of the add-point tool (mode 8) over
+// a garment of 50 squares, along an edge and off it; allocations per move.
+// BM_InsertPoint: a point inserted on the hovered line of a 400-point
+// outline (the pattern's trial copy and check included), its undo untimed.
+// BM_Unfold: a 200-point half with 10 inner shapes unfolded on its straight
+// edge with its step, its undo untimed. BM_ChangeOrder: every other of 200
+// patterns brought to the front, its undo untimed. BM_SymmetricMerge: a
+// 200-point half and its mirror twin merged, its undo untimed.
+
+// A half disc of n points: the arc, then the straight edge from its last
+// point back to the first (line n - 1) as the fold.
+std::vector<Vector2> HalfDisc(size_t n, const Vector2& centre, float radius, bool mirrored)
+{
+    std::vector<Vector2> points;
+    for (size_t i = 0; i < n; ++i) {
+        const float a = -1.5707963f + 3.1415927f * float(i) / float(n - 1);
+        const float x = radius * std::cos(a);
+        points.emplace_back(centre.x + (mirrored ? -x : x), centre.y + radius * std::sin(a));
+    }
+    return points;
+}
+
+// Squares of 100 mm, 50 mm apart, perRow to a row.
+void AddSquares(TraceGarment& g, int count, int perRow)
+{
+    for (int i = 0; i < count; ++i) {
+        const float x = float(i % perRow) * 150.0f;
+        const float y = float(i / perRow) * 150.0f;
+        g.Add(new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}));
+    }
+}
+
+// The row's body on a garment of its own in a fresh store; the messages
+// it caused are counted.
+template <class Body> void OnGarment(benchmark::State& state, Body body)
+{
+    gLibrary.Initialize();
+    {
+        TraceGarment g;
+        body(g);
+        state.counters["messages"] = gMessages;
+    }
+    gLibrary.ClearAll();
+}
+
+void BM_PointAddMoves(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        PatternEditor& editor = g.editor;
+        editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+        AddSquares(g, 50, 10);
+        editor.SetToolMode(8);
+        int cursor = 0;
+        PatternEditor::SetInputState(0, 0);
+        editor.MouseMove(0, Vector2(20, 1), Vector2(), false, cursor);
+        long allocations = 0;
+        int64_t moves = 0;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] {
+                for (int i = 0; i < 1000; ++i) {
+                    const bool off = i % 4 == 3;
+                    const Vector2 at(float(10 + (i * 7) % 80), off ? 50.0f : 1.0f);
+                    benchmark::DoNotOptimize(editor.MouseMove(0, at, Vector2(1, 1), false, cursor));
+                }
+            });
+            moves += 1000;
+        }
+        state.counters["allocations/move"] = double(allocations) / double(moves);
+        state.counters["move_us"] = benchmark::Counter(
+            double(moves), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
+}
+BENCHMARK(BM_PointAddMoves)->Unit(benchmark::kMillisecond);
+
+void BM_InsertPoint(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        PatternEditor& editor = g.editor;
+        std::vector<Vector2> ring;
+        for (int i = 0; i < 400; ++i) {
+            const float a = 6.2831853f * float(i) / 400.0f;
+            ring.emplace_back(500.0f * std::cos(a), 500.0f * std::sin(a));
+        }
+        Pattern* p = g.Add(new Pattern(ring));
+        size_t points = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            p->HoveredLine = p->Lines[10];
+            p->HoveredParameter = 0.5f;
+            p->HoveredPosition = p->Lines[10]->GetPointAt(0.5f);
+            state.ResumeTiming();
+            if (!editor.InsertPointOnHoveredLine(p)) state.SkipWithError("refused");
+            state.PauseTiming();
+            points = p->Points.size();
+            editor.Undo();
+            state.ResumeTiming();
+        }
+        state.counters["points_after"] = double(points);
+    });
+}
+BENCHMARK(BM_InsertPoint)->Unit(benchmark::kMillisecond);
+
+void BM_Unfold(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        PatternEditor& editor = g.editor;
+        Pattern* p = g.Add(new Pattern(HalfDisc(200, Vector2(), 500.0f, false)));
+        for (int k = 0; k < 10; ++k) {
+            const float y = -400.0f + 80.0f * float(k);
+            std::vector<Vector2> square = {{100, y}, {150, y}, {150, y + 40}, {100, y + 40}};
+            for (Vector2& v : square) v = TransformPoint2D(p->GetInverseWorldMatrix(), v);
+            auto* inner = new Shape2D;
+            inner->InitFromPoints(square, std::vector<int>(4, 0), nullptr, true, false, false);
+            p->innerShapes.push_back(inner);
+            p->ownedInnerShapes.push_back(inner);
+            p->AddChild(inner);
+            inner->UpdateGeometry(false);
+        }
+        p->ownedInnerShapes.ownsElements = true;
+        p->RenumberChildren();
+        size_t points = 0, inner = 0;
+        for (auto _ : state) {
+            editor.Unfold(p, p->Lines[p->Lines.size() - 1], true);
+            state.PauseTiming();
+            points = p->Points.size();
+            inner = p->innerShapes.size();
+            editor.Undo();
+            state.ResumeTiming();
+        }
+        state.counters["points_after"] = double(points);
+        state.counters["inner_after"] = double(inner);
+    });
+}
+BENCHMARK(BM_Unfold)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeOrder(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        PatternEditor& editor = g.editor;
+        AddSquares(g, 200, 20);
+        for (size_t i = 0; i < editor.patterns.size(); i += 2) editor.patterns[i]->Select();
+        const size_t steps = editor.undoStack.size();
+        size_t recorded = 0;
+        for (auto _ : state) {
+            editor.ChangeOrder(1);
+            state.PauseTiming();
+            recorded += editor.undoStack.size() - steps;
+            editor.Undo();
+            state.ResumeTiming();
+        }
+        state.counters["steps"] = double(recorded) / double(state.iterations());
+    });
+}
+BENCHMARK(BM_ChangeOrder)->Unit(benchmark::kMillisecond);
+
+void BM_SymmetricMerge(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        PatternEditor& editor = g.editor;
+        Pattern* p = g.Add(new Pattern(HalfDisc(200, Vector2(), 500.0f, false)));
+        Pattern* t = g.Add(new Pattern(HalfDisc(200, Vector2(-1200, 0), 500.0f, true)));
+        p->LinkTwin(t);
+        size_t points = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            gLibrary.DeselectAll();
+            p->Select();
+            p->HoveredLine = p->Lines[p->Lines.size() - 1];
+            state.ResumeTiming();
+            editor.SymmetricMerge();
+            state.PauseTiming();
+            points = p->Points.size();
+            if (editor.patterns.Contains(t)) state.SkipWithError("not merged");
+            editor.Undo();
+            state.ResumeTiming();
+        }
+        state.counters["points_after"] = double(points);
+    });
+}
+BENCHMARK(BM_SymmetricMerge)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,7 @@
 #include "editor/GarmentStore.h"
 
+#include "editor/GarmentBeforeImages.h"
+
 #include "pattern/pieces/Fabric.h"
 #include "sewing/SewingStyleProperty.h"
 
@@ -24,6 +26,19 @@ void CopyShownLists(GarmentStore* store, FabricLibrary& fabrics, SewingStyleProp
     styles.elements = store->SewingStyleList().elements;
     styles.ownsElements = store->SewingStyleList().ownsElements;
     styles.linkedLibrary = store->SewingStyleList().linkedLibrary;
+}
+
+GarmentBeforeImages::GarmentBeforeImages(ClothItems& editorItems) : store(DocumentStore())
+{
+    if (store) store->CollectSelection(selection);
+    items.ShallowCopy(editorItems);
+    CopyShownLists(store, fabrics, styles);
+}
+
+GarmentBeforeImages::~GarmentBeforeImages()
+{
+    fabrics.ownsElements = false;
+    styles.ownsElements = false;
 }
 
 } // namespace Sartorine

@@ -823,6 +823,14 @@ public:
     // without (the readers'), no step and the shape deselected.
     void Unfold(Shape2D* shape, Line* line, bool withUndo);
 
+    // --- Symmetric merge (PatternEditorSymmetricMerge.cpp) ---
+    // The selected pattern unfolded on its hovered (straight) line and its
+    // mirror twin taken out of the garment, its prints, seams and tacks
+    // carried onto the new half and, when both are meshed, its mesh joined
+    // to the pattern's. Tried first on a copy: a refusal shows why and
+    // changes nothing. One step (UnReSymmetricMerge).
+    void SymmetricMerge();
+
     // --- Stacking order (PatternEditorOrder.cpp) ---
     // The selected children at every level of the tree one step (0 forward,
     // 2 backward) or all the way (1 to the front, 3 to the back) among their

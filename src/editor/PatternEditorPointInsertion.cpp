@@ -6,6 +6,7 @@
 
 #include "core/Failure.h"
 #include "core/Geometry2D.h"
+#include "editor/GarmentBeforeImages.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "pattern/curves/Line.h"
@@ -178,14 +179,8 @@ bool PatternEditor::InsertPointOnHoveredLine(Shape2D* shape)
     shape->RenumberChildren();
     if (!InsertionPassesTrial(*shape)) return false;
 
-    GarmentStore* store = DocumentStore();
-    std::vector<SelectionSnapshot> selectionBefore;
-    if (store) store->CollectSelection(selectionBefore);
-    ClothItems itemsBefore;
-    itemsBefore.ShallowCopy(*this);
-    FabricLibrary fabricsBefore;
-    SewingStylePropertyLibrary stylesBefore;
-    CopyShownLists(store, fabricsBefore, stylesBefore);
+    GarmentBeforeImages before(*this);
+    GarmentStore* store = before.store;
     auto* hierarchyBefore = new HierarchyDeposit(this);
 
     std::vector<ShapeGeometrySnapshot> geometry(1);
@@ -214,9 +209,9 @@ bool PatternEditor::InsertPointOnHoveredLine(Shape2D* shape)
     std::vector<SelectionSnapshot> selectionAfter;
     if (store) store->CollectSelection(selectionAfter);
     AddUndo(new UnReChangePatternAndRelatedToPattern(
-        this, {}, std::move(geometry), hierarchyBefore, hierarchyAfter, std::move(selectionBefore),
-        std::move(selectionAfter), itemsBefore, ClothItems(), PatternList(), fabricsBefore,
-        FabricLibrary(), stylesBefore, SewingStylePropertyLibrary(), std::move(ends), Shape2DList(),
+        this, {}, std::move(geometry), hierarchyBefore, hierarchyAfter, std::move(before.selection),
+        std::move(selectionAfter), before.items, ClothItems(), PatternList(), before.fabrics,
+        FabricLibrary(), before.styles, SewingStylePropertyLibrary(), std::move(ends), Shape2DList(),
         DummyShape2DList(), PrintTextureList(false), {}, {}));
     return true;
 }

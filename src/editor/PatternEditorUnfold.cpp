@@ -4,6 +4,7 @@
 #include "editor/PatternEditor.h"
 
 #include "core/Failure.h"
+#include "editor/GarmentBeforeImages.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "pattern/curves/Line.h"
@@ -79,14 +80,8 @@ void PatternEditor::Unfold(Shape2D* shape, Line* line, bool withUndo)
         return;
     }
 
-    GarmentStore* store = DocumentStore();
-    std::vector<SelectionSnapshot> selectionBefore;
-    if (store) store->CollectSelection(selectionBefore);
-    ClothItems itemsBefore;
-    itemsBefore.ShallowCopy(*this);
-    FabricLibrary fabricsBefore;
-    SewingStylePropertyLibrary stylesBefore;
-    CopyShownLists(store, fabricsBefore, stylesBefore);
+    GarmentBeforeImages before(*this);
+    GarmentStore* store = before.store;
     std::unique_ptr<HierarchyDeposit> hierarchyBefore(withUndo ? new HierarchyDeposit(this) : nullptr);
 
     std::vector<UndoPatternAndShape> patternSnapshots;
@@ -137,8 +132,8 @@ void PatternEditor::Unfold(Shape2D* shape, Line* line, bool withUndo)
     // The new inner shapes and base lines belong to their patterns.
     AddUndo(new UnReChangePatternAndRelatedToPattern(
         this, std::move(patternSnapshots), std::move(geometry), hierarchyBefore.release(), hierarchyAfter,
-        std::move(selectionBefore), std::move(selectionAfter), itemsBefore, ClothItems(), PatternList(),
-        fabricsBefore, FabricLibrary(), stylesBefore, SewingStylePropertyLibrary(), {}, Shape2DList(),
+        std::move(before.selection), std::move(selectionAfter), before.items, ClothItems(), PatternList(),
+        before.fabrics, FabricLibrary(), before.styles, SewingStylePropertyLibrary(), {}, Shape2DList(),
         DummyShape2DList(), PrintTextureList(false), {}, {}));
     newShapes.Clear(false);
     newDummies.Clear(false);

@@ -269,9 +269,10 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
         SwapList(p->innerShapes, snapshot.innerShapesBefore);
         if (p->printTextures) SwapList(*p->printTextures, snapshot.printsBefore);
         SwapList(p->dummyShapes, snapshot.dummyShapesBefore);
-        if (p->Lines.size() == snapshot.notches.size())
-            for (size_t k = 0; k < p->Lines.size(); ++k)
-                if (p->Lines[k]) std::swap(p->Lines[k]->attachedParameters, snapshot.notches[k]);
+        // Line by line, whether or not the outline still shows the line: an
+        // unfold or a partial delete has put other lines in its place.
+        for (UndoPatternAndShape::LineNotches& entry : snapshot.notches)
+            if (entry.line) std::swap(entry.line->attachedParameters, entry.points);
     }
 
     // The ends as they are now become the stored ones, the stored ones are

@@ -181,6 +181,44 @@ void QtView2D::OnDeletePattern()
     RequestRedraw();
 }
 
+void QtView2D::OnUnfold()
+{
+    if (!patternEditor) return;
+    patternEditor->Unfold(nullptr, nullptr, true);
+    RequestRedraw();
+}
+
+void QtView2D::OnSymmetricMerge()
+{
+    if (!patternEditor) return;
+    if (ViewSession* session = Session()) session->StartSync(true, true, false);
+    patternEditor->SymmetricMerge();
+    RequestRedraw();
+}
+
+void QtView2D::OnBringForward() { ChangeOrder(0); }
+void QtView2D::OnBringToFront() { ChangeOrder(1); }
+void QtView2D::OnSendBackward() { ChangeOrder(2); }
+void QtView2D::OnSendToBack() { ChangeOrder(3); }
+
+void QtView2D::ChangeOrder(int command)
+{
+    if (!patternEditor) return;
+    patternEditor->ChangeOrder(command);
+    RequestRedraw();
+}
+
+// Both conversions turn the point under the cursor into the other kind.
+void QtView2D::OnConvertToCurvePoint() { ToggleCurvePoint(); }
+void QtView2D::OnConvertToSegmentPoint() { ToggleCurvePoint(); }
+
+void QtView2D::ToggleCurvePoint()
+{
+    if (!patternEditor) return;
+    patternEditor->ToggleCurvePoint();
+    RequestRedraw();
+}
+
 void QtView2D::drawBackground(QPainter* painter, const QRectF&)
 {
     paintedWidth = painter->device()->width();

@@ -36,16 +36,16 @@ class PatternEditor;
 // operations come later.
 // clang-format off
 #define VST_VIEW2D_LATER_SLOTS(X)                                                                \
-    X(OnBringForward) X(OnBringToFront) X(OnChangingSewingStyleDirection)                        \
-    X(OnChangingSewingStyleSeamSide) X(OnConvertToCurvePoint) X(OnConvertToHole)                 \
-    X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                                       \
+    X(OnChangingSewingStyleDirection)                                                            \
+    X(OnChangingSewingStyleSeamSide) X(OnConvertToHole)                                          \
+    X(OnConvertToInternalShape)                                                                  \
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)               \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)         \
     X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines)                           \
     X(OnLayerPatternCloning)                                                                     \
     X(OnPatterneditorProperty) X(OnResetFabric)                                                  \
-    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength) X(OnSendBackward) \
-    X(OnSendToBack) X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
+    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                   \
+    X(OnSplitLineByPopupMenu)
 // clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
@@ -106,6 +106,17 @@ public:
 
 public Q_SLOTS:
     void OnDeletePattern();
+    // The outline commands on the editor's selection and hovered line or
+    // point, each one step; nothing without an editor. The merge first
+    // brings the 3D meshes up to date.
+    void OnUnfold();
+    void OnSymmetricMerge();
+    void OnBringForward();
+    void OnBringToFront();
+    void OnSendBackward();
+    void OnSendToBack();
+    void OnConvertToCurvePoint();
+    void OnConvertToSegmentPoint();
     void OnPatternCreate();
     void OnCreateRectanglePattern();
     void OnCreateDart();
@@ -217,6 +228,9 @@ private:
     void StoreDisplayBits(QAction* action, int bits);
     void ScaleSelection(const Vector2& factors);
     void TurnSelection(float degrees);
+    // The order and point-kind commands' common end, with the redraw.
+    void ChangeOrder(int command);
+    void ToggleCurvePoint();
     // The common tool slot: nothing unless the action is checked and the
     // editor exists; the 3D view redraws too unless only2D.
     void EnterTool(QAction* action, int mode, bool only2D = false);

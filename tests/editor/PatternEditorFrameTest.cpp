@@ -541,26 +541,33 @@ TEST_F(PatternEditorFrame, RecordsFreeOnlyPipingsTheGarmentDropped)
     EXPECT_FALSE(VstTest::IsAlive(keptId));
 }
 
-TEST_F(PatternEditorFrame, RecordExchangesPatternListsAndNotchesOnlyWhenLinesAgree)
+// The notches go back line by line, also when the outline has gained a
+// line since (an unfold, a partial delete): each listed line gets its own.
+TEST_F(PatternEditorFrame, RecordExchangesPatternListsAndNotchesByLine)
 {
-    for (const bool sameLineCount : {true, false}) {
-        SCOPED_TRACE(sameLineCount);
+    for (const bool lineAdded : {false, true}) {
+        SCOPED_TRACE(lineAdded);
         Pattern* p = GarmentPattern(0, 0, 100, 100);
         auto inner = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
         p->innerShapes.push_back(inner.get());
         UndoPatternAndShape snapshot(p);
-        if (!sameLineCount) snapshot.notches.pop_back();
         // The change: the inner shape taken out, a notch put on line 0.
         p->innerShapes.Clear(false);
-        p->Lines[0]->attachedParameters.push_back(AttachedParameter{nullptr, 0.5f});
+        p->Lines[0]->attachedParameters.push_back(AttachedParameter{p->Lines[0], 0.5f});
+        Line added;
+        added.attachedParameters.push_back(AttachedParameter{&added, 0.25f});
+        if (lineAdded) p->Lines.elements.insert(p->Lines.elements.begin(), &added);
         auto record = Record({snapshot}, {});
         record->Undo(&editor);
         EXPECT_EQ(p->innerShapes.size(), 1u);
-        EXPECT_EQ(p->Lines[0]->attachedParameters.size(), sameLineCount ? 0u : 1u);
+        EXPECT_TRUE(p->Lines.elements[lineAdded ? 1 : 0]->attachedParameters.empty());
+        // A line the snapshot does not list keeps its notches.
+        EXPECT_EQ(added.attachedParameters.size(), 1u);
         record->Redo(&editor);
         EXPECT_TRUE(p->innerShapes.empty());
-        EXPECT_EQ(p->Lines[0]->attachedParameters.size(), 1u);
+        EXPECT_EQ(p->Lines.elements[lineAdded ? 1 : 0]->attachedParameters.size(), 1u);
         record.reset();
+        if (lineAdded) p->Lines.elements.erase(p->Lines.elements.begin());
         EXPECT_TRUE(editor.patterns.Contains(p));
     }
 }

@@ -144,6 +144,37 @@ TEST_F(UnfoldCommand, TheTwinUnfoldsInTheSameStep)
     EXPECT_EQ(b->Points.size(), 4u);
 }
 
+// Notches after an unfold and its undo: one in the middle of the bottom
+// line gets its image on the new half; one where the fold line starts lies
+// on the axis and is not doubled. Undo leaves the bottom line exactly its
+// two, though the outline had six lines in place of four; redo the three.
+TEST_F(UnfoldCommand, UndoGivesBackTheNotchesOfAChangedOutline)
+{
+    Line* bottom = a->Lines[0];
+    bottom->attachedParameters.push_back({bottom, 1.0f});
+    bottom->attachedParameters.push_back({bottom, 0.5f});
+    auto count = [&] {
+        size_t n = 0;
+        for (const Line* l : a->Lines) n += l->attachedParameters.size();
+        return n;
+    };
+    editor.Unfold(a, a->Lines[1], true);
+    ASSERT_EQ(a->Lines.size(), 6u);
+    EXPECT_EQ(count(), 3u);
+    ASSERT_EQ(a->Lines[1]->attachedParameters.size(), 1u);
+    EXPECT_NEAR(a->Lines[1]->attachedParameters[0].parameter, 0.5f, 1e-4f);
+    editor.Undo();
+    ASSERT_EQ(a->Lines.size(), 4u);
+    ASSERT_EQ(bottom->attachedParameters.size(), 2u);
+    EXPECT_FLOAT_EQ(bottom->attachedParameters[0].parameter, 1.0f);
+    EXPECT_FLOAT_EQ(bottom->attachedParameters[1].parameter, 0.5f);
+    EXPECT_EQ(count(), 2u);
+    editor.Redo();
+    EXPECT_EQ(count(), 3u);
+    editor.Undo();
+    EXPECT_EQ(count(), 2u);
+}
+
 // Refusals: a curved fold line, an open inner line; the garment and the
 // undo stack stay as they were. The readers' call records nothing and
 // leaves the pattern deselected.

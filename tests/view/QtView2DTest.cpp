@@ -1432,6 +1432,66 @@ TEST_F(View2D, MirrorAndTurnCommandsMoveTheSelectionAsOneStep)
     editor->customPivot = false;
 }
 
+// The outline commands of the Edit menu work on the editor's selection and
+// its hovered line or point, one step each, and redraw.
+TEST_F(View2D, OutlineCommandsWorkOnTheSelectionAsOneStepEach)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(300, 0), 50.0f);
+    struct Order {
+        void (QtView2D::*slot)();
+        size_t place;
+    } orders[] = {{&QtView2D::OnSendToBack, 0},
+                  {&QtView2D::OnBringToFront, 1},
+                  {&QtView2D::OnSendBackward, 0},
+                  {&QtView2D::OnBringForward, 1}};
+    gLibrary.DeselectAll();
+    b->Select();
+    for (const Order& o : orders) {
+        const int steps = editor->currentUndoIndex;
+        Redrawn();
+        (scene.get()->*o.slot)();
+        EXPECT_TRUE(Redrawn());
+        EXPECT_EQ(editor->patterns[o.place], b);
+        EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+    }
+    gLibrary.DeselectAll();
+
+    a->Select();
+    a->HoveredLine = a->Lines[1];
+    int steps = editor->currentUndoIndex;
+    scene->OnUnfold();
+    EXPECT_EQ(a->Points.size(), 6u);
+    EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+    editor->Undo();
+
+    for (void (QtView2D::*slot)() : {&QtView2D::OnConvertToCurvePoint, &QtView2D::OnConvertToSegmentPoint}) {
+        a->HoveredPoint = a->Points[1];
+        steps = editor->currentUndoIndex;
+        (scene.get()->*slot)();
+        EXPECT_EQ(a->Lines.size(), 3u);
+        EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_EQ(a->Lines.size(), 4u);
+    }
+
+    a->LinkTwin(b);
+    gLibrary.DeselectAll();
+    a->Select();
+    a->HoveredLine = a->Lines[1];
+    steps = editor->currentUndoIndex;
+    scene->OnSymmetricMerge();
+    EXPECT_EQ(a->Points.size(), 6u);
+    EXPECT_FALSE(editor->patterns.Contains(b));
+    // The sync the merge starts first records its own step.
+    EXPECT_GT(editor->currentUndoIndex, steps);
+    EXPECT_STREQ(editor->undoStack.back()->ClassName(), "UnReSymmetricMerge");
+    editor->Undo();
+    EXPECT_TRUE(editor->patterns.Contains(b));
+    EXPECT_EQ(a->GetTwin(), b);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 // The lock commands take every pattern, or every inner shape, as one step
 // each, and leave the other kind alone.
 TEST_F(View2D, LockCommandsLockOneKindOfShapeAsOneStep)

@@ -416,6 +416,26 @@ public:
     // The mirror images of the shape's notches across the fold line's axis,
     // each hung on the nearest outline line.
     static void MirrorNotches(Shape2D& shape, const Line* foldLine);
+    // The pattern unfolded on the fold line (new points selected) and its
+    // mirror twin's share carried onto the new half: the twin's prints
+    // (copied where the carried twin shows them into newPrints and the
+    // pattern's print list) and the seams
+    // that ran on the twin, made again on the matching lines of the new
+    // half (appended to newPairs and the editor's pairs, one reference
+    // each; the pairs they replace go to oldPairs). A seam across the fold
+    // or round the twin's whole outline is not made again. The twin goes to
+    // removed but stays where it is; angle (degrees) and offset are the
+    // rotation about the origin and the translation that carry it onto the
+    // new half; lineMap pairs its lines with the pattern's. False, nothing
+    // changed, without a twin or when the unfold fails.
+    // The twin a merge takes: the mirror twin, else that of the pattern a
+    // linked copy was made from; null when there is none.
+    Pattern* GetMergeTwin();
+    bool MergeSymmetricTwin(ShapeGeometrySnapshot& snapshot, Line* foldLine, PatternList& removed,
+                            Shape2DList& newShapes, PrintTextureList& newPrints,
+                            DummyShape2DList& newDummies, SeamLinePairList& newPairs,
+                            SeamLinePairList& oldPairs, float& angle, Vector2& offset,
+                            std::map<Line*, Line*>& lineMap);
 
     // --- Validity checks (PatternValidity.cpp)
     // The six checks in their fixed order (points too close, lines too

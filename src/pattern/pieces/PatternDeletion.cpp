@@ -118,6 +118,14 @@ void PatternList::RemoveDeletedPatterns()
     elements = std::move(kept);
 }
 
+void PatternList::RemovePattern(Pattern* pattern)
+{
+    auto at = std::find(elements.begin(), elements.end(), pattern);
+    if (!pattern || at == elements.end()) return;
+    elements.erase(at);
+    pattern->DetachFromParent();
+}
+
 Pattern* PatternList::PickPattern(const Vector2& position, float tolerance, Camera* camera)
 {
     for (Pattern* pattern : elements)

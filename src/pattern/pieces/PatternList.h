@@ -158,6 +158,9 @@ public:
     // every consumed pattern unless that twin is locked, even when the
     // consumed one is locked and stays. Order kept; nothing deleted.
     void RemoveDeletedPatterns();
+    // Takes the pattern out of the list and off its parent node; deletes
+    // nothing, counts nothing.
+    void RemovePattern(Pattern* pattern);
     // The first pattern, in list order, whose area or a child takes the
     // world position; null when none does.
     Pattern* PickPattern(const Vector2& position, float tolerance, Camera* camera);

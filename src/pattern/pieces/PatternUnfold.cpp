@@ -46,8 +46,15 @@ void Pattern::MirrorNotches(Shape2D& shape, const Line* foldLine)
     // their lines.
     const Matrix3 world = shape.GetWorldMatrix();
     const Matrix3 inverse = shape.GetInverseWorldMatrix();
-    for (Vector2& p : positions) p = TransformPoint2D(inverse, ReflectAcrossFold(TransformPoint2D(world, p), a, d));
-    shape.AttachPointsToNearestLines(positions, shape.Lines);
+    // A notch on the fold's axis is its own image: it would be doubled.
+    std::vector<Vector2> images;
+    images.reserve(positions.size());
+    for (const Vector2& p : positions) {
+        const Vector2 at = TransformPoint2D(world, p);
+        const Vector2 image = ReflectAcrossFold(at, a, d);
+        if ((image - at).Length() > 1e-3f) images.push_back(TransformPoint2D(inverse, image));
+    }
+    if (!images.empty()) shape.AttachPointsToNearestLines(images, shape.Lines);
 }
 
 bool Pattern::UnfoldOnLine(ShapeGeometrySnapshot& snapshot, Line* foldLine, Shape2DList& newShapes,

@@ -22,8 +22,8 @@ UndoPatternAndShape::UndoPatternAndShape(Pattern* pattern_) : pattern(pattern_)
     if (pattern->printTextures) CopyWithOwningFlag(printsBefore, *pattern->printTextures);
     CopyWithOwningFlag(dummyShapesBefore, pattern->dummyShapes);
     notches.reserve(pattern->Lines.size());
-    for (const Line* line : pattern->Lines)
-        notches.push_back(line ? line->attachedParameters : std::vector<AttachedParameter>());
+    for (Line* line : pattern->Lines)
+        if (line) notches.push_back({line, line->attachedParameters});
 }
 
 UndoPatternAndShape::UndoPatternAndShape(const UndoPatternAndShape& other)

@@ -2,7 +2,7 @@
 // lists before it edits them in place: the inner shapes, prints and dummy
 // shapes as they were (pointer copies with their owning flags), the same
 // three lists for the items the command takes away (filled by the delete
-// command), and the notches of every outline line. Never deletes what it
+// command), and the notches of every outline line with its line. Never deletes what it
 // lists. Kept by value in the undo records. GUI thread only.
 #pragma once
 
@@ -32,8 +32,14 @@ public:
     PrintTextureList printsAfter{false};
     DummyShape2DList dummyShapesBefore;
     DummyShape2DList dummyShapesAfter;
-    // Per outline line, in line order, its attached points.
-    std::vector<std::vector<AttachedParameter>> notches;
+    // Per outline line, in line order, the line and its attached points.
+    // Kept by line, not by place: a change that rebuilds the outline (an
+    // unfold, a partial delete) must still give each line its notches back.
+    struct LineNotches {
+        Line* line = nullptr;
+        std::vector<AttachedParameter> points;
+    };
+    std::vector<LineNotches> notches;
 };
 
 } // namespace Sartorine

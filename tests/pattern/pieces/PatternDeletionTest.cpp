@@ -173,7 +173,7 @@ TEST_F(PatternDeletion, UndoRecordAndPartialSnapshots)
         EXPECT_TRUE(undo[0].printsAfter.empty());
         EXPECT_TRUE(undo[0].dummyShapesAfter.empty());
         ASSERT_EQ(undo[0].notches.size(), 4u);
-        EXPECT_EQ(undo[0].notches[2].size(), 1u);
+        EXPECT_EQ(undo[0].notches[2].points.size(), 1u);
         EXPECT_EQ(undo[0].printsBefore.elements, (std::vector<PrintTexture*>{print}));
         EXPECT_TRUE(snapshots.empty());
         // Copies of a record never own what they list.
