@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class QOpenGLFramebufferObject;
@@ -20,6 +21,11 @@ public:
     // A null image when there is nothing to draw from.
     virtual QImage NextFrame() = 0;
 };
+
+// Runs draw into target (made again only when the size changed) with the
+// context current and reads the picture back; null when the buffer fails.
+QImage DrawIntoKeptFramebuffer(std::unique_ptr<QOpenGLFramebufferObject>& target, const QSize& size,
+                               const std::function<void()>& draw);
 
 class ViewFrameSource : public FrameSource {
 public:

@@ -19,28 +19,35 @@ ViewFrameSource::~ViewFrameSource()
     }
 }
 
+QImage DrawIntoKeptFramebuffer(std::unique_ptr<QOpenGLFramebufferObject>& target, const QSize& size,
+                               const std::function<void()>& draw)
+{
+    if (!target || target->size() != size)
+        target = std::make_unique<QOpenGLFramebufferObject>(
+            size, QOpenGLFramebufferObject::CombinedDepthStencil);
+    if (!target->isValid() || !target->bind()) return QImage();
+    glViewport(0, 0, size.width(), size.height());
+    draw();
+    glFinish();
+    QImage frame = target->toImage(true);
+    target->release();
+    return frame;
+}
+
 QImage ViewFrameSource::NextFrame()
 {
     QtView3D* scene = view ? view->Scene() : nullptr;
     if (!scene || !view->context()) return QImage();
     const qreal ratio = view->devicePixelRatioF();
     const QSize size(int(view->width() * ratio), int(view->height() * ratio));
-    QImage frame;
     view->makeCurrent();
     // Drawn here and now: a widget repaint may be put off while the window's
     // last frame is composed and would hand back an older picture.
-    if (!target || target->size() != size)
-        target = std::make_unique<QOpenGLFramebufferObject>(
-            size, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (target->isValid() && target->bind()) {
-        scene->capturing = true;
-        glViewport(0, 0, size.width(), size.height());
+    scene->capturing = true;
+    QImage frame = DrawIntoKeptFramebuffer(target, size, [&] {
         scene->Draw(float(size.width()), float(size.height()));
-        glFinish();
-        scene->capturing = false;
-        frame = target->toImage(true);
-        target->release();
-    }
+    });
+    scene->capturing = false;
     view->doneCurrent();
     return frame;
 }
