@@ -68,6 +68,16 @@ QIcon SpeedIcon(const char* stem)
     return icon;
 }
 
+// A column of the splitter: its tool bar over its pane, without gaps.
+void StackInColumn(QWidget* column, QWidget* bar, QWidget* pane)
+{
+    auto* grid = new QGridLayout(column);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(bar, 0, 0);
+    grid->addWidget(pane, 1, 0);
+}
+
 QWidget* FixedSpacer(QWidget* parent)
 {
     auto* spacer = new QWidget(parent);
@@ -145,11 +155,7 @@ QWidget* AnimationEditor::BuildLeftColumn(QWidget* content)
     auto* title = new QLabel(QStringLiteral("ANIMATION EDITOR"), bar);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bar->addWidget(title);
-    auto* grid = new QGridLayout(column);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(bar, 0, 0);
-    grid->addWidget(layerPane, 1, 0);
+    StackInColumn(column, bar, layerPane);
     return column;
 }
 
@@ -174,11 +180,7 @@ QWidget* AnimationEditor::BuildRightColumn(QWidget* content)
     qualityBox->addItem(QStringLiteral("Normal"));
     qualityBox->setCurrentIndex(1);
     FillRightToolBar(bar);
-    auto* grid = new QGridLayout(column);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(bar, 0, 0);
-    grid->addWidget(trackPane, 1, 0);
+    StackInColumn(column, bar, trackPane);
     return column;
 }
 
