@@ -3,7 +3,7 @@
 // object, the read-back and the PNG file) at 640 x 480 and 1280 x 720; the
 // AVI file of 90 frames of 640 x 480; a paint of the track pane with 50 rows
 // at 480 px/s over 1,000 pixels; a scrub step on the suites' skinned body
-// (50,002 vertices).
+// (50,002 vertices) with a joint moved before each, as a motion would.
 #include "BenchGLContext.h"
 
 #include "app/browsers/AnimationEditor.h"
@@ -12,6 +12,7 @@
 #include "app/video/VideoObject.h"
 #include "avatar/Animation.h"
 #include "document/Library.h"
+#include "scene/Joint.h"
 #include "support/SkinnedBody.h"
 
 #include <QApplication>
@@ -133,7 +134,11 @@ void BM_SetCurrentTime(benchmark::State& state)
         main.framesPerSecond = 30;
         AnimationEditor editor(nullptr);
         float t = 0.0f;
+        int pass = 0;
         for (auto _ : state) {
+            // A motion's new pose: the leg swings, so the skin follows.
+            body.joints[VstTest::SkinnedBody::LeftLeg]->SetLocalMatrix(
+                Matrix4::Translation({90, -50, ++pass % 2 ? 20.0f : 0.0f}));
             editor.TrackPane()->SetCurrentTime(t);
             t = t > 9.0f ? 0.0f : t + 1.0f / 30.0f;
         }
