@@ -7,6 +7,7 @@
 #include "SaveFixture.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/SketchWidget.h"
+#include "app/browsers/TimeLineCell.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/startup/STTitleBar.h"
@@ -21,6 +22,7 @@
 #include "document/Library.h"
 #include "editor/SketchEditor.h"
 #include "support/KeptAnimationStatus.h"
+#include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
@@ -40,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Sartorine;
@@ -64,7 +67,7 @@ protected:
         window = new Vestoria(nullptr, frame.get(), nullptr, QString());
         // Inside the frame, as the start-up puts it.
         (new QVBoxLayout(frame->GetContentFrame()))->addWidget(window);
-        frame->resize(1000, 700);
+        frame->resize(1280, 700); // the timeline's tool bar shows its range fields
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         scene = window->view3D->Scene();
@@ -226,8 +229,10 @@ TEST_F(ModesGL, SketchThumbnailsAreThePicturesOfThe3DWindow)
     EXPECT_TRUE(VstTest::PixelNear(first->thumbnail.pixelColor(2, 2), 25, 178, 51, 4));
 }
 
-// In animation mode the timeline's end field shows the play range on screen,
-// in frames: its picture changes from the empty range's to the new one's.
+// In animation mode the timeline's start field shows the play range on screen,
+// in frames: its picture changes from the empty range's to the new one's. (On
+// a screen this narrow the tool bar's later items, the end field among them,
+// wait in its extension menu.)
 TEST_F(ModesGL, TheTimelineFieldsShowThePlayRange)
 {
     AnimationController& motion = gLibrary.MainAnimation();
@@ -236,12 +241,13 @@ TEST_F(ModesGL, TheTimelineFieldsShowThePlayRange)
     motion.framesPerSecond = 30;
     QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
     ASSERT_EQ(gLibrary.workMode, 0);
+    QDoubleSpinBox* start = window->animationEditor->StartField();
     QDoubleSpinBox* end = window->animationEditor->EndField();
-    ASSERT_TRUE(end);
-    QTRY_VERIFY(end->isVisible());
+    ASSERT_TRUE(start && end);
+    QTRY_VERIFY(start->isVisible());
     window->RefreshTimeline();
-    EXPECT_EQ(end->text(), "0");
-    const QRect area(end->mapTo(frame.get(), QPoint(0, 0)), end->size());
+    EXPECT_EQ(start->text(), "0");
+    const QRect area(start->mapTo(frame.get(), QPoint(0, 0)), start->size());
     // The field as painted once the mode's layout has settled.
     QImage before, earlier;
     QTRY_VERIFY([&] {
@@ -253,7 +259,59 @@ TEST_F(ModesGL, TheTimelineFieldsShowThePlayRange)
     motion.startTime = 1.0f;
     motion.endTime = 3.0f;
     window->RefreshTimeline();
-    EXPECT_EQ(window->animationEditor->StartField()->text(), "30");
+    EXPECT_EQ(start->text(), "30");
     EXPECT_EQ(end->text(), "90");
     QTRY_VERIFY(Screen().copy(area) != before);
+}
+
+// On the generated avatar with its idle motion, in the animation mode: the
+// right arrow from 1 s goes to frame 31 and the skin follows; the left
+// arrow at 0 stays; a click in the ruler deselects the motion and jumps
+// to the clicked frame; the track shows the motion's bar.
+TEST_F(ModesGL, TheTimelineScrubsTheAvatarsMotion)
+{
+    AnimationController& motion = gLibrary.MainAnimation();
+    const VstTest::KeptAnimationStatus kept(motion);
+    struct Unload {
+        Vestoria* window;
+        ~Unload() { window->RemoveAvatar(); }
+    } unload{window};
+    ASSERT_TRUE(window->OpenFilePath(
+        VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"))));
+    Avatar& avatar = gLibrary.avatar;
+    ASSERT_TRUE(avatar.LoadBvhFile(
+        VstTest::MannequinFile(QStringLiteral("Model/Avatar/Motion/idle.bvh")), false, 1.0f, 0, 1,
+        2, false, false, false));
+    ASSERT_EQ(motion.instances.size(), 1u);
+    ASSERT_TRUE(avatar.mainSkinController);
+    motion.framesPerSecond = 30;
+    QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
+    ASSERT_EQ(gLibrary.workMode, 0);
+    AnimationEditor& editor = *window->animationEditor;
+    QTRY_VERIFY(editor.isVisible() && editor.TrackPane()->width() > 200);
+
+    editor.TrackPane()->SetCurrentTime(1.0f);
+    const std::vector<Vector3> before = avatar.mainSkinController->positions;
+    QTest::keyClick(&editor, Qt::Key_Right);
+    EXPECT_NEAR(motion.currentTime, 31.0f / 30.0f, 1e-5);
+    float moved = 0.0f;
+    const std::vector<Vector3>& after = avatar.mainSkinController->positions;
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t v = 0; v < after.size(); ++v) moved = std::max(moved, (after[v] - before[v]).Length());
+    EXPECT_GT(moved, 0.01f);
+    editor.OnMoveFirstFrame();
+    QTest::keyClick(&editor, Qt::Key_Left);
+    EXPECT_FLOAT_EQ(motion.currentTime, std::max(motion.startTime, 0.0f));
+
+    // The bar of the motion, blue, in the row under the ruler.
+    TimeLineCell& track = *editor.TrackPane();
+    const int barX = int(std::floor((motion.GetInstanceStart(0) + 0.2f) * editor.Scale()));
+    QTRY_VERIFY([&] {
+        const QColor bar = track.grab().toImage().pixelColor(barX, track.RowTopOfInstance(0) + 10);
+        return bar.blue() > bar.red() + 60;
+    }());
+    motion.instances[0].animation->Select();
+    QTest::mouseClick(&track, Qt::LeftButton, Qt::NoModifier, QPoint(45, 8));
+    EXPECT_FALSE(motion.instances[0].animation->IsSelected());
+    EXPECT_NEAR(motion.currentTime, 1.5f, 1e-5);
 }

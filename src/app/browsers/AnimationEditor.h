@@ -1,8 +1,9 @@
-// AnimationEditor: the animation timeline dock. For now the dock with its
-// playback-speed and play-type groups of the main window's actions (the
-// timeline's own code does what they pick) and its tool bar's play-range
-// fields over the document's animation, in frames or seconds. GUI thread
-// only.
+// AnimationEditor: the animation timeline dock: on the left the layer pane
+// (a row per animation with its eye and name) under its title bar, on the
+// right the play controls, the play-range fields in frames or seconds, the
+// simulation quality and the zoom above the track pane. The editor owns the
+// timeline's scale in pixels per second; the play state is the main
+// animation controller's. GUI thread only.
 #pragma once
 
 #include <QDockWidget>
@@ -11,9 +12,15 @@ class QActionGroup;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QMenu;
+class QSlider;
+class QSplitter;
+class QToolBar;
 class QToolButton;
 
 namespace Sartorine {
+
+class TimeLineCell;
 
 class AnimationEditor : public QDockWidget {
     Q_OBJECT
@@ -24,8 +31,8 @@ public:
     QActionGroup* PlayTypeGroup() const { return playTypeGroup; }
     // The button whose icon shows the play speed.
     QToolButton* SpeedButton() const { return speedButton; }
-    // "Normal" or "Complete": runs the main window's quality command of that
-    // name; any other name does nothing.
+    // Selects the quality item of exactly that text (none when there is
+    // none) without running its command.
     void SetSimulationQuality(const QString& name);
     // The play range of the document's animation shown in the start and end
     // fields in the display unit; the animation is not changed by that.
@@ -37,35 +44,73 @@ public:
     QLabel* EndLabel() const { return endLabel; }
     // "Frame" (the start's) or "Second".
     QComboBox* DisplayUnitBox() const { return displayUnitBox; }
+    QComboBox* QualityBox() const { return qualityBox; }
+    QSlider* ZoomSlider() const { return zoomSlider; }
+    QToolButton* PlayTypeButton() const { return playTypeButton; }
+    QSplitter* Splitter() const { return splitter; }
+    TimeLineCell* TrackPane() const { return trackPane; }
+    TimeLineCell* LayerPane() const { return layerPane; }
+    // Holds only "Delete"; the panes open it.
+    QMenu* ContextMenu() const { return contextMenu; }
+    QAction* DeleteAction() const { return deleteAction; }
+    // Pixels per second of both panes: 15 x 2^(6 - zoom level).
+    float Scale() const { return scale; }
+    int ZoomLevel() const { return zoomLevel; }
 
 public Q_SLOTS:
-    void OnMoveFirstFrame() {}
-    void OnMoveLastFrame() {}
-    void OnSpeedChanged(QAction*) {}
-    void OnSpeedIconChangedSlot(QAction*) {}
-    void OnChangedPlayType(QAction*) {}
-    void OnChangedPlayTypeIcon(QAction*) {}
+    void OnMoveFirstFrame();
+    void OnMoveLastFrame();
+    // "Normal" or "Complete" runs the main window's quality command of that
+    // name and selects the item; any other text runs nothing and leaves no
+    // item current.
+    void OnChangeSimulationProperty(const QString& name);
 
 private Q_SLOTS:
+    void OnSpeedChanged(QAction* action);
     void OnChangeDisplayMode(const QString& unit);
+    void OnSliderEvent(int level);
+    void OnSpeedIconChangedSlot(QAction* action);
+    void OnDeleteSelectedAnimation();
     // The field is read again; the argument is not used.
     void OnSetStartTime(double);
     void OnSetEndTime(double);
     // A start after the end is refused when a field's editing finishes.
     void OnAdjustStartAndEndValue();
+    // Both panes scroll their rows together.
+    void OnVScrollChange(int value);
+    void OnChangedPlayType(QAction* action);
+    void OnChangedPlayTypeIcon(QAction* action);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildRightToolBar();
+    QWidget* BuildLeftColumn(QWidget* content);
+    QWidget* BuildRightColumn(QWidget* content);
+    void FillRightToolBar(QToolBar* bar);
+    void SelectQualityItem(const QString& name);
     bool InSeconds() const;
     // The length of a frame in seconds, or 1 in seconds.
     float SecondsPerUnit() const;
     void TakeFieldValue(const QDoubleSpinBox* field, float& time, float& shown);
 
+    TimeLineCell* trackPane = nullptr;
+    TimeLineCell* layerPane = nullptr;
+    float scale = 30.0f;
+    int zoomLevel = 5;
     QActionGroup* speedGroup = nullptr;
     QActionGroup* playTypeGroup = nullptr;
     QToolButton* speedButton = nullptr;
     QWidget* mainWindow = nullptr;
     QComboBox* displayUnitBox = nullptr;
+    QComboBox* qualityBox = nullptr;
+    QSlider* zoomSlider = nullptr;
+    QToolButton* playTypeButton = nullptr;
+    QSplitter* splitter = nullptr;
+    QAction* deleteAction = nullptr;
+    QMenu* contextMenu = nullptr;
     QLabel* startLabel = nullptr;
     QLabel* endLabel = nullptr;
     QDoubleSpinBox* startField = nullptr;

@@ -248,7 +248,7 @@ void Vestoria::OnChangeToAnimationMode(bool recordUndo)
         DialogMessageBox message(text, 1, this, QStringLiteral("SimulationQuality"));
         const QCheckBox* ticked = message.GetDoNotShowAgainCheckBox();
         if (!ticked || !ticked->isChecked()) message.exec();
-        if (animationEditor) animationEditor->SetSimulationQuality(QStringLiteral("Complete"));
+        if (animationEditor) animationEditor->OnChangeSimulationProperty(QStringLiteral("Complete"));
         firstAnimation = false;
     }
     SetVisible(sketchListDock, false);
