@@ -1,17 +1,21 @@
-// Whole solver steps on the sphere-drape scene of the drape test: a 1 m
-// square cloth of N x N vertices falls 500 mm onto a sphere of radius 300 mm
-// (a skin collider) and drapes. Phase "drape" times the first 150 steps of
-// 1/120 s from the drop: the fall, the landing (after about 0.45 s) and the
-// drape. Phase "rest" steps on, untimed, until the mean speed is under
-// 10 mm/s (at most 10 s), then times 40 steps of the cloth at rest; its
-// rest_at_s says when that was. Counters, per step: ms_per_step,
-// ms_per_sim_s, cpu_ms_per_step (of all threads), cg_iterations, the phases
-// (ms_proximity, ms_assembly, ms_solve with the integration, ms_contacts
-// against the colliders, ms_self_collision), allocations_per_step (calls
-// of operator new: 0, also when the team changes) and team (the threads a
-// step ran on, within the CPUs other processes left free). The label
-// names the OpenMP wait policy in force: the program's (a bounded spin)
-// unless the environment sets one.
+// Whole solver steps on the drape test's scene: a 1 m square cloth of N x N
+// vertices falls 500 mm onto a skin collider whose top is 300 mm above the
+// origin (the sphere of radius 300 mm, a 600 mm box with flat faces and
+// sharp edges, or a low-polygon body) and drapes. Phase "drape" steps the
+// free fall untimed (0.3 s of 1/120 s steps) and times the steps from there
+// to 1.25 s: the landing and the drape. Phase "rest" steps on, untimed,
+// until the mean speed is under 10 mm/s (at most 10 s), then times 40 steps
+// of the cloth at rest; its rest_at_s says when that was. Counters, per
+// step: ms_per_step, ms_per_sim_s, cpu_ms_per_step (of all threads),
+// cg_iterations, the phases (ms_proximity, ms_assembly, ms_solve with the
+// integration, ms_contacts against the colliders, ms_self_collision),
+// contacts (cloth vertices held by the collider, and vertex-triangle
+// contacts with it), pairs (self-collision proximity pairs found),
+// allocations_per_step (calls of operator new: 0, also when the team
+// changes) and team (the threads a step ran on, within the CPUs other
+// processes left free). The label names the collider and the OpenMP wait
+// policy in force: the program's (a bounded spin) unless the environment
+// sets one.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
@@ -51,21 +55,52 @@ double MeanSpeed(const DeforSartor& c)
 }
 
 constexpr int kStepsPerSecond = 120;
+constexpr int kFallSteps = 36;   // 0.3 s: the cloth lands after about 0.32 s
 constexpr int kDrapeSteps = 150; // 1.25 s
 constexpr int kRestSteps = 40;
 constexpr double kRestSpeed = 10.0; // mm/s
 
-// Arguments: vertices, threads, self-collision, phase (0 drape, 1 rest).
+// Contacts with the colliders: vertices they hold, and vertex-triangle
+// contacts listed at the vertices and at the triangles.
+long ContactCount(const DeforSartor& c)
+{
+    long count = 0;
+    for (int v = 0; v < c.clothVertexCount; ++v)
+        count += (c.constraintKinds[size_t(v)] != 0 ? 1 : 0) +
+                 long(c.vertexRecords[size_t(v)].solidContacts.size());
+    for (int t = 0; t < c.clothTriangleCount; ++t)
+        count += long(c.triangleRecords[size_t(t)].solidContacts.size());
+    return count;
+}
+
+// Self-collision pairs of the last search: vertex-triangle and edge-edge.
+long PairCount(const DeforSartor& c)
+{
+    long count = 0;
+    for (uint32_t v = 0; v < c.vertexCount; ++v) count += long(c.vertexRecords[v].proximities.size());
+    for (uint32_t e = 0; e < c.edgeCount; ++e) count += long(c.edgeRecords[e].proximities.size());
+    return count;
+}
+
+const char* ColliderName(int64_t collider)
+{
+    static const char* names[3] = {"sphere", "box", "low-polygon body"};
+    return names[std::min<int64_t>(std::max<int64_t>(collider, 0), 2)];
+}
+
+// Arguments: collider (0 sphere, 1 box, 2 low-polygon body), vertices,
+// threads, self-collision, phase (0 drape, 1 rest).
 void BM_ClothStep(benchmark::State& state)
 {
-    const uint32_t side = uint32_t(std::lround(std::sqrt(double(state.range(0)))));
+    const auto collider = VstTest::DropCollider(state.range(0));
+    const uint32_t side = uint32_t(std::lround(std::sqrt(double(state.range(1)))));
     SimulationProperties settings;
-    settings.SetThreadCount(unsigned(state.range(1)));
-    const bool self = state.range(2) != 0;
-    const bool rest = state.range(3) != 0;
+    settings.SetThreadCount(unsigned(state.range(2)));
+    const bool self = state.range(3) != 0;
+    const bool rest = state.range(4) != 0;
     const float dt = 1.0f / float(kStepsPerSecond);
 
-    ClothDropScene scene(side, dt, self);
+    ClothDropScene scene(side, dt, self, collider);
     DeforSartor& c = scene.cloth;
     int settled = 0;
     if (rest) {
@@ -73,10 +108,12 @@ void BM_ClothStep(benchmark::State& state)
             c.Step(2);
             ++settled;
         }
+    } else {
+        for (; settled < kFallSteps; ++settled) c.Step(2);
     }
 
     double stepMs = 0.0, cpuMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
-    long steps = 0, allocations = 0, iterations = 0, team = 0;
+    long steps = 0, allocations = 0, iterations = 0, team = 0, contacts = 0, pairs = 0;
     for (auto _ : state) {
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -86,6 +123,8 @@ void BM_ClothStep(benchmark::State& state)
         for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
         iterations += c.lastIterationCount;
         team += c.solverTeam.size;
+        contacts += ContactCount(c);
+        pairs += PairCount(c);
         ++steps;
     }
 
@@ -99,21 +138,26 @@ void BM_ClothStep(benchmark::State& state)
     state.counters["ms_solve"] = phase[1] / n;
     state.counters["ms_contacts"] = phase[4] / n;
     state.counters["ms_self_collision"] = phase[2] / n;
+    state.counters["contacts"] = double(contacts) / n;
+    state.counters["pairs"] = double(pairs) / n;
     state.counters["allocations_per_step"] = double(allocations) / n;
     state.counters["team"] = double(team) / n;
     if (rest) {
         state.counters["rest_at_s"] = double(settled) / kStepsPerSecond;
         state.counters["rest_speed"] = MeanSpeed(c);
     }
-    state.SetLabel(SolverThreadWaitPolicy());
+    state.SetLabel(std::string(ColliderName(state.range(0))) + ", " + SolverThreadWaitPolicy());
 }
 
+// The drape on every collider; the rest on the sphere.
 void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
 {
-    b->ArgNames({"vertices", "threads", "self", "phase"});
-    for (int64_t vertices : {2500, 10000, 22500})
-        for (int64_t threads : {1, 2, 4, 8}) b->Args({vertices, threads, 0, phase});
-    for (int64_t threads : {1, 2, 4, 8}) b->Args({10000, threads, 1, phase});
+    b->ArgNames({"collider", "vertices", "threads", "self", "phase"});
+    const int64_t colliders = phase == 0 ? 3 : 1;
+    for (int64_t collider = 0; collider < colliders; ++collider)
+        for (int64_t self : {0, 1})
+            for (int64_t vertices : {10000, 22500})
+                for (int64_t threads : {1, 2, 4, 8}) b->Args({collider, vertices, threads, self, phase});
     b->Iterations(steps);
 }
 
@@ -160,7 +204,7 @@ void BM_ClothDrapeRest(benchmark::State& state)
 
 BENCHMARK(BM_ClothStep)
     ->Name("ClothStep/drape")
-    ->Apply([](benchmark::internal::Benchmark* b) { Cases(b, 0, kDrapeSteps); })
+    ->Apply([](benchmark::internal::Benchmark* b) { Cases(b, 0, kDrapeSteps - kFallSteps); })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClothStep)

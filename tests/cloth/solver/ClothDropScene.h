@@ -1,8 +1,9 @@
 // A square cloth dropped flat onto a sphere, built through the solver's own
 // classes: the scene of the drape test and of the step benchmark, with the
 // energy both watch. y is up;
-// the sphere (radius 300 mm, 64 segments by 32 rings) is a skin collider at
-// the origin and the cloth lies 500 mm above its top. No ground: at its
+// the sphere (radius 300 mm, 64 segments by 32 rings; or another collider of
+// the same top) is a skin collider at the origin and the cloth lies 500 mm
+// above its top. No ground: at its
 // default height it would cut the sphere at its equator.
 #pragma once
 
@@ -50,6 +51,25 @@ inline void BuildDropSphere(Sartorine::SkinMesh& sphere, float radius = 300.0f, 
     sphere.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
 }
 
+// A box of the given half sides centred at the origin, two triangles a face
+// facing out: large flat faces, 90-degree edges and corners.
+inline void BuildDropBox(Sartorine::SkinMesh& box, float hx, float hy, float hz)
+{
+    std::vector<Sartorine::Vector3> p;
+    for (int k = 0; k < 8; ++k)
+        p.emplace_back(k & 1 ? hx : -hx, k & 2 ? hy : -hy, k & 4 ? hz : -hz);
+    // Each face's corners counter-clockwise seen from outside.
+    const uint32_t faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    std::vector<uint32_t> t;
+    for (const auto& f : faces) t.insert(t.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+    box.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
+}
+
+// The colliders the sheet drops on: the sphere, a box whose top is the
+// sphere's top, and a low-polygon body (the same ball at 12 by 6).
+enum class DropCollider { Sphere, Box, LowPolygonBody };
+
 struct ClothDropScene {
     static constexpr float kRadius = 300.0f;  // mm
     static constexpr float kSide = 1000.0f;   // mm
@@ -64,11 +84,17 @@ struct ClothDropScene {
 
     // n x n vertices; self-collision on sets the solver's defaults, off
     // clears the three proximity and both self-collision switches.
-    ClothDropScene(uint32_t verticesPerSide, float timeStep, bool selfCollision)
+    ClothDropScene(uint32_t verticesPerSide, float timeStep, bool selfCollision,
+                   DropCollider collider = DropCollider::Sphere)
         : n(verticesPerSide), sheet(verticesPerSide - 1, verticesPerSide - 1,
                                     kSide / float(verticesPerSide - 1))
     {
-        BuildDropSphere(sphere, kRadius, kSegments, kRings);
+        if (collider == DropCollider::Box)
+            BuildDropBox(sphere, kRadius, kRadius, kRadius);
+        else if (collider == DropCollider::LowPolygonBody)
+            BuildDropSphere(sphere, kRadius, 12, 6);
+        else
+            BuildDropSphere(sphere, kRadius, kSegments, kRings);
         // The grid's x-y plane becomes the horizontal x-z plane; its
         // counter-clockwise triangles then face up.
         for (Sartorine::Vector3& p : sheet.positions)

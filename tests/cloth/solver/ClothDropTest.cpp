@@ -13,6 +13,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -99,6 +100,53 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
         for (int k = 1; k < kCounts; ++k) {
             EXPECT_EQ(positions[0], positions[k]) << self << " threads " << counts[k];
             EXPECT_EQ(velocities[0], velocities[k]) << self << " threads " << counts[k];
+        }
+    }
+}
+
+// The largest signed distance of p from the planes of a convex collider's
+// faces: negative inside it.
+float DistanceOutside(const Mesh& collider, const Vector3& p)
+{
+    float outside = -FLT_MAX;
+    for (uint32_t t = 0; t < collider.triangleCount; ++t) {
+        const Vector3& a = collider.positions[collider.indices[3 * t]];
+        outside = std::max(outside, (p - a).Dot(collider.faceNormals[t]));
+    }
+    return outside;
+}
+
+TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
+{
+    // One large face holds most of the cloth on the box, and its edges and
+    // corners hold the rest: the contact lists are long for few triangles.
+    const float landing = std::sqrt(2.0f * 9800.0f * 500.0f);
+    for (VstTest::DropCollider kind : {VstTest::DropCollider::Box, VstTest::DropCollider::LowPolygonBody}) {
+        std::vector<Vector3> first;
+        for (int threads : {1, 4}) {
+            ClothDropScene scene(40, 1.0f / 30.0f, false, kind);
+            DeforSartor& c = scene.cloth;
+            c.solverTeam.adapts = false;
+            omp_set_num_threads(threads);
+            // Landed after about 0.32 s, then draping over the edges.
+            for (int k = 0; k < 24; ++k) {
+                c.Step(2);
+                ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(),
+                                               c.vertexCount, 2.0f * landing))
+                    << int(kind);
+            }
+            float closest = FLT_MAX;
+            for (uint32_t v = 0; v < c.vertexCount; ++v)
+                closest = std::min(closest, DistanceOutside(scene.sphere, c.positions[v]));
+            EXPECT_GE(closest, 0.0f) << int(kind) << " threads " << threads;
+            EXPECT_GT(std::count(c.constraintKinds.begin(), c.constraintKinds.end(),
+                                 DeforSartor::SlidingConstraint),
+                      100)
+                << int(kind);
+            if (first.empty())
+                first = c.positions;
+            else
+                EXPECT_EQ(first, c.positions) << int(kind) << " threads " << threads;
         }
     }
 }
