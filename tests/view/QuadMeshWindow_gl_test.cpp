@@ -60,6 +60,10 @@ protected:
             }
         return false;
     }
+
+    // A member, not a local of the test: the undo in TearDown still reaches
+    // the 3D view through the frame.
+    VstTest::RebuildingView rebuilding;
 };
 
 TEST_F(QuadMeshWindowGL, AQuadModePieceShowsItsQuadsAndATriangleModeOneItsTriangles)
@@ -84,7 +88,6 @@ TEST_F(QuadMeshWindowGL, AQuadModePieceShowsItsQuadsAndATriangleModeOneItsTriang
     editor->DeselectEverything();
 
     // The synchronisation meshes the pieces.
-    VstTest::RebuildingView rebuilding;
     frame.view3D = &rebuilding;
     editor->syncFlag = true;
     ASSERT_TRUE(editor->SyncTo3D(true, false));
