@@ -2,6 +2,7 @@
 #include "sewing/ButtonBase.h"
 
 #include "core/Failure.h"
+#include "pattern/pieces/Pattern.h"
 #include "sewing/ButtonStyleBase.h"
 
 namespace Sartorine {
@@ -50,6 +51,12 @@ void ButtonBase::AppendChainTacks()
         if (previous) tacks.push_back(new Tack(previous->GetPoint(0), a.GetPoint(0)));
         previous = &a;
     }
+}
+
+bool ButtonBase::IsHostPatternSelected() const
+{
+    return !attachments.empty() && attachments.front().mainPoint.pattern &&
+           attachments.front().mainPoint.pattern->IsSelected();
 }
 
 void ButtonBase::ClearTacks()

@@ -76,7 +76,7 @@ ButtonHole::ButtonHole(ButtonHoleStyle* holeStyle, const std::vector<ParametricP
     for (size_t i = 0; i < points.size(); ++i) attachments.emplace_back(points[i], sides[i]);
 }
 
-void ButtonHole::RebuildAttachmentTacks()
+void ButtonHole::RebuildTacks()
 {
     if (BeginTackRebuild()) AppendChainTacks();
 }

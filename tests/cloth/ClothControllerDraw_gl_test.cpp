@@ -249,13 +249,13 @@ TEST_F(ClothDraw, ContactPointsByConstraintState)
 // A button head that counts its draws.
 class CountedHead : public ButtonHead {
 public:
-    void Draw3D(const Vector3& normal, const Vector3&, float) override
+    void DrawMarker3D(const Vector3& point, const Vector3&, float) override
     {
         ++draws;
-        lastNormal = normal;
+        lastPoint = point;
     }
     int draws = 0;
-    Vector3 lastNormal;
+    Vector3 lastPoint;
 };
 
 TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
@@ -274,8 +274,11 @@ TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
         DrawFrame();
         EXPECT_EQ(head.draws, springs ? 1 : 0);
     }
-    // The flat grid faces +z.
-    EXPECT_NEAR(head.lastNormal.z, 1.0f, 1e-5f);
+    // The marker sits at the attachment: the face's first corner.
+    Vector3 corner;
+    const float firstCorner[3] = {1.0f, 0.0f, 0.0f};
+    pattern->GetPointOnFace3D(&corner, 0, firstCorner);
+    EXPECT_NEAR((head.lastPoint - corner).Length(), 0.0f, 1e-4f);
     // An attachment on no face gives no frame and no draw.
     head.attachments.front().mainPoint.triangle = -1;
     head.draws = 0;
