@@ -7,6 +7,8 @@
 
 namespace Sartorine {
 
+Vector3 ButtonTackColour() { return Vector3(104.0f / 255.0f, 79.0f / 255.0f, 1.0f); }
+
 ButtonAttachment::ButtonAttachment(const ParametricPoint& picked, int32_t side_)
     : points{picked, picked, picked}, mainPoint(picked), side(side_)
 {

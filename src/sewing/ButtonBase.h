@@ -11,6 +11,9 @@ namespace Sartorine {
 
 class ButtonStyleBase;
 
+// The tack colour of the default scene, which the buttons' tacks take.
+Vector3 ButtonTackColour();
+
 // One picked point of a button.
 struct ButtonAttachment {
     ButtonAttachment() = default;

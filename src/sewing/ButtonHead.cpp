@@ -23,7 +23,6 @@ namespace {
 
 // The factor the button placement turns degrees with.
 constexpr float kDegreesPerRadian = 180.0f / 3.141592f;
-const Vector3 kTackColour(104.0f / 255.0f, 79.0f / 255.0f, 1.0f);
 const Vector3 kSelectedColour(1.0f, 0.0f, 0.0f);
 // The bind tacks come first in a head's list.
 constexpr size_t kBindTackCount = 3;
@@ -110,7 +109,7 @@ void ButtonHead::DrawMarker3D(const Vector3& surfacePoint, const Vector3& tiltAx
     if (attachments.empty()) return;
     const bool selected = IsSelected();
     BastingDrawStyle look;
-    look.colour = selected ? kSelectedColour : kTackColour;
+    look.colour = selected ? kSelectedColour : ButtonTackColour();
     look.selectionColour = look.colour;
     look.opacity = selected ? 1.0f : 0.5f;
     look.lineWidth = 1.0f;
