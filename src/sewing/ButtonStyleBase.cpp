@@ -163,7 +163,12 @@ bool ButtonStyleBase::ReadDescription(const QString& path, bool head, QString& t
     QStringList entries;
     QString folder;
     const bool extracted = ExtractZipEntries(archive, entries, folder, intoNewFolder);
-    if (!payloadCopy.isEmpty()) RemoveFile(payloadCopy);
+    if (!payloadCopy.isEmpty()) {
+        RemoveFile(payloadCopy);
+        // The payload's folder is ours whatever the extraction made of it: a
+        // payload that is no archive must not leave it behind.
+        folder = GetFolderWithSlash(payloadCopy);
+    }
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) extractionFolder = folder;
     if (!extracted || entries.isEmpty()) return false;
 

@@ -251,6 +251,18 @@ TEST_F(ButtonStyles, FailuresLeaveAnUnreadStyleAndNoFiles)
     ButtonDescription cut;
     std::map<std::string, std::string> shortDescription = DefaultButtonFiles(false);
     shortDescription["BasicButtonHeadStyle.bnd"] = DescriptionBytes(cut, false).substr(0, 10);
+    // A container whose payload is no archive.
+    const QString junkPayload = folder + "/junkpayload.btn";
+    {
+        QFile payload(folder + "/payload.bin");
+        ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
+        payload.write("PK but not a zip archive");
+        payload.close();
+        FileContainer container(junkPayload, StorageWholeFile, FileKindBtn, QStringLiteral("w"));
+        container.thumbnail = std::make_unique<QPixmap>(2, 2);
+        ASSERT_TRUE(container.TakePayloadFromFile(payload.fileName()));
+        ASSERT_TRUE(container.Save());
+    }
     const struct {
         const char* what;
         QString path;
@@ -258,6 +270,7 @@ TEST_F(ButtonStyles, FailuresLeaveAnUnreadStyleAndNoFiles)
     } cases[] = {
         {"missing", folder + "/none.btn", true},
         {"not an archive", folder + "/junk.btn", true},
+        {"payload not an archive", junkPayload, true},
         {"no description", Write("nodesc.btn", noDescription, FileKindBtn), true},
         {"cut description", Write("cut.btn", shortDescription, -1), true},
         {"hole file read as head", Write("hole.bth", DefaultButtonFiles(true), FileKindBth), true},
