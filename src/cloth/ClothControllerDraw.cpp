@@ -345,7 +345,11 @@ void ClothController::DrawTacksAndButtons()
         auto* head = dynamic_cast<ButtonHead*>(p);
         Vector3 normal, axis;
         float tilt = 0.0f;
-        if (head && head->ComputeSurfaceFrame(normal, axis, tilt)) head->Draw3D(normal, axis, tilt);
+        if (!head || !head->ComputeSurfaceFrame(normal, axis, tilt)) continue;
+        const ParametricPoint& at = head->attachments.front().mainPoint;
+        Vector3 point;
+        at.pattern->GetPointOnFace3D(&point, uint32_t(at.triangle), at.weights);
+        head->DrawMarker3D(point, axis, tilt);
     }
     glPopAttrib();
 }

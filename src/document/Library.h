@@ -455,8 +455,8 @@ public:
     STFileInfo rightShoeFile;
     STFileInfo measureFile;
     STFileInfo fabricFile;
-    STFileInfo buttonStyleFile;
-    STFileInfo buttonHoleStyleFile;
+    STFileInfo& buttonStyleFile = resources.buttonStyleFile;
+    STFileInfo& buttonHoleStyleFile = resources.buttonHoleStyleFile;
     std::map<int, STFileInfo> scenePropFiles;
     STFileInfo& FileRecord(LibraryFileSlot slot);
     // The import values of entry 0 (avatar model) or 2 (scene prop), read

@@ -352,7 +352,7 @@ void UnReChangePatternAndRelatedToPattern::RebindButtons(PatternEditor* editor)
     for (ButtonHead* head : heads)
         for (ButtonAttachment& a : head->attachments)
             a.onGarment = editor->patterns.Contains(a.GetParametricPoint().pattern);
-    for (ButtonHead* head : heads) head->RebuildAttachmentTacks();
+    for (ButtonHead* head : heads) head->RebuildTacks();
     for (Pattern* p : editor->patterns)
         if (p) p->buttons.clear();
     for (ButtonHead* head : heads)

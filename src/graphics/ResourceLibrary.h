@@ -56,6 +56,9 @@ public:
     ElementVector<Texture*> textures;
     // The last texture file loaded through AddTextureFromFile.
     STFileInfo lastTextureFile;
+    // The button head and button hole preset files last read.
+    STFileInfo buttonStyleFile;
+    STFileInfo buttonHoleStyleFile;
 };
 
 // Installs the library Resources() answers; null puts the fallback back.

@@ -2,9 +2,12 @@
 #include "sewing/ButtonBase.h"
 
 #include "core/Failure.h"
+#include "pattern/pieces/Pattern.h"
 #include "sewing/ButtonStyleBase.h"
 
 namespace Sartorine {
+
+Vector3 ButtonTackColour() { return Vector3(104.0f / 255.0f, 79.0f / 255.0f, 1.0f); }
 
 ButtonAttachment::ButtonAttachment(const ParametricPoint& picked, int32_t side_)
     : points{picked, picked, picked}, mainPoint(picked), side(side_)
@@ -50,6 +53,12 @@ void ButtonBase::AppendChainTacks()
         if (previous) tacks.push_back(new Tack(previous->GetPoint(0), a.GetPoint(0)));
         previous = &a;
     }
+}
+
+bool ButtonBase::IsHostPatternSelected() const
+{
+    return !attachments.empty() && attachments.front().mainPoint.pattern &&
+           attachments.front().mainPoint.pattern->IsSelected();
 }
 
 void ButtonBase::ClearTacks()

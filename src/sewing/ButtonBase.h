@@ -11,6 +11,9 @@ namespace Sartorine {
 
 class ButtonStyleBase;
 
+// The tack colour of the default scene, which the buttons' tacks take.
+Vector3 ButtonTackColour();
+
 // One picked point of a button.
 struct ButtonAttachment {
     ButtonAttachment() = default;
@@ -45,12 +48,15 @@ public:
     void ClearTacks();
     // Rebuilds the tacks of the attachments on the garment; the button kinds
     // that carry tacks override it.
-    virtual void RebuildAttachmentTacks() {}
+    virtual void RebuildTacks() {}
     // The button's marker in the pattern window, world coordinates; the
     // kinds that show one override it.
     virtual void Draw2D() {}
     // Its tacks in the 3D window; the kinds that draw them override it.
     virtual void DrawTacks3D() {}
+
+    // The first attachment's pattern is selected: the button moves with it.
+    bool IsHostPatternSelected() const;
 
     ButtonStyleBase* style = nullptr; // one reference held
     std::vector<Tack*> tacks;         // owned

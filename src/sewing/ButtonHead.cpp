@@ -4,6 +4,10 @@
 
 #include "core/Failure.h"
 #include "core/Matrix3.h"
+#include "graphics/IndexedMesh.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
+#include "graphics/Source.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "sewing/ButtonStyleBase.h"
@@ -19,6 +23,9 @@ namespace {
 
 // The factor the button placement turns degrees with.
 constexpr float kDegreesPerRadian = 180.0f / 3.141592f;
+const Vector3 kSelectedColour(1.0f, 0.0f, 0.0f);
+// The bind tacks come first in a head's list.
+constexpr size_t kBindTackCount = 3;
 
 Vector3 Apply(const Matrix3& m, const Vector3& v)
 {
@@ -27,6 +34,107 @@ Vector3 Apply(const Matrix3& m, const Vector3& v)
 }
 
 } // namespace
+
+ButtonHead::ButtonHead(ButtonHeadStyle* headStyle, const std::vector<ParametricPoint>& points,
+                       const std::vector<int32_t>& sides)
+{
+    for (ParametricPoint& b : bindPoints) b.pattern = this;
+    const bool lists = !points.empty() && points.size() == sides.size();
+    stAssert(lists, "Source/Cloth/Trim/ButtonHead", 1180);
+    stAssert(headStyle != nullptr, "Source/Cloth/Trim/ButtonHead", 1182);
+    if (!lists || !headStyle) return;
+    SetStyle(headStyle);
+    InitFromPointsStraight({}, nullptr, true, false, true);
+    InitDefaults();
+    firstMeshing = 0;
+    SetFabric(headStyle->GetFabric());
+    Mesh2D::CopyFrom(*headStyle, Vector2(0.0f, 0.0f), false);
+    Mesh3D::CopyFrom(*headStyle);
+    for (int k = 0; k < 3; ++k) {
+        const ButtonBindRecord& r = headStyle->bindRecords[k];
+        bindPoints[k].triangle = int32_t(r.triangle);
+        bindPoints[k].weights[0] = r.w0;
+        bindPoints[k].weights[1] = r.w1;
+        bindPoints[k].weights[2] = r.w2;
+    }
+    for (size_t i = 0; i < points.size(); ++i) attachments.emplace_back(points[i], sides[i]);
+    PlaceOnPattern(true);
+    ResetPlacementInFrontOfAvatar();
+    arrangement.InitDefaults();
+    arrangement.name = QStringLiteral("Arrangement Point");
+    UpdateTextureCoordinates();
+    ResetVertexFlags(true);
+    BuildVertexTriangleLists();
+    ClearParticleSelection();
+}
+
+bool ButtonHead::IsEntirelySelected(bool) { return IsSelected() || IsHostPatternSelected(); }
+
+void ButtonHead::RebuildTacks()
+{
+    if (!BeginTackRebuild()) return;
+    for (unsigned k = 0; k < kBindTackCount; ++k)
+        tacks.push_back(new Tack(bindPoints[k], attachments.front().GetPoint(k)));
+    AppendChainTacks();
+}
+
+void ButtonHead::UpdateTextureCoordinates()
+{
+    if (Mesh2D::vertexCount == 0 || !style) return;
+    MatShape* render = style->renderShape;
+    if (!render || !render->shape) return;
+    const Shape& shape = *render->shape;
+    const Source* source = nullptr;
+    for (const IndexedMesh* mesh : shape.meshes.elements) {
+        if (!mesh) continue;
+        for (int32_t s : mesh->texCoordSources) {
+            if (s == mesh->positionSource || s == mesh->normalSource || s < 0 ||
+                size_t(s) >= shape.sources.size())
+                continue;
+            source = shape.sources[size_t(s)];
+        }
+    }
+    if (!source || !source->data || source->stride < 2) return;
+    // The array keeps one entry per 2D vertex, which the model's own count
+    // need not match: what the model lacks stays at zero.
+    textureCoordinates.assign(Mesh2D::vertexCount, Vector2(0.0f, 0.0f));
+    const uint32_t n = std::min(source->count, Mesh2D::vertexCount);
+    for (uint32_t i = 0; i < n; ++i)
+        textureCoordinates[i] = Vector2(source->data[size_t(i) * size_t(source->stride)],
+                                        source->data[size_t(i) * size_t(source->stride) + 1]);
+}
+
+void ButtonHead::DrawMarker3D(const Vector3& surfacePoint, const Vector3& tiltAxis, float tiltDegrees)
+{
+    if (attachments.empty()) return;
+    const bool selected = IsSelected();
+    BastingDrawStyle look;
+    look.colour = selected ? kSelectedColour : ButtonTackColour();
+    look.selectionColour = look.colour;
+    look.opacity = selected ? 1.0f : 0.5f;
+    look.lineWidth = 1.0f;
+    look.endPointSize = selected ? 2.0f : 4.0f;
+    look.showEnds = selected;
+    for (size_t i = kBindTackCount; i < tacks.size(); ++i)
+        if (tacks[i]) tacks[i]->Draw3D(look);
+
+    const float height = style ? style->heightOffset : 0.0f;
+    glPushMatrix();
+    glTranslatef(surfacePoint.x, surfacePoint.y, surfacePoint.z);
+    if (tiltAxis.Length() > 1e-6f) glRotatef(tiltDegrees, tiltAxis.x, tiltAxis.y, tiltAxis.z);
+    else if (tiltDegrees > 90.0f) glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(attachments.front().rotationAngle, 0.0f, 1.0f, 0.0f);
+    glColor4f(look.colour.x, look.colour.y, look.colour.z, look.opacity);
+    glBegin(GL_LINES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, height, 0.0f);
+    glEnd();
+    glPointSize(look.endPointSize);
+    glBegin(GL_POINTS);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
 
 void ButtonHead::PlaceOnPattern(bool keepMesh)
 {

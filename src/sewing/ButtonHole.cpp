@@ -21,8 +21,6 @@ constexpr const char* kButtonSource = "Source/Cloth/Trim/ButtonBase";
 // The marker's size, for a style whose image gives none.
 const Vector2 kSizeWithoutImage(20.0f, 4.0f);
 
-const Vector3 kTackColour(104.0f / 255.0f, 79.0f / 255.0f, 1.0f);
-
 Pattern* FirstPattern(const std::vector<ParametricPoint>& points)
 {
     return points.empty() ? nullptr : points.front().pattern;
@@ -76,7 +74,7 @@ ButtonHole::ButtonHole(ButtonHoleStyle* holeStyle, const std::vector<ParametricP
     for (size_t i = 0; i < points.size(); ++i) attachments.emplace_back(points[i], sides[i]);
 }
 
-void ButtonHole::RebuildAttachmentTacks()
+void ButtonHole::RebuildTacks()
 {
     if (BeginTackRebuild()) AppendChainTacks();
 }
@@ -85,8 +83,8 @@ void ButtonHole::DrawTacks3D()
 {
     const bool selected = IsSelected();
     BastingDrawStyle look;
-    look.colour = kTackColour;
-    look.selectionColour = kTackColour;
+    look.colour = ButtonTackColour();
+    look.selectionColour = ButtonTackColour();
     look.opacity = selected ? 1.0f : 0.5f;
     look.lineWidth = 1.0f;
     look.endPointSize = selected ? 2.0f : 4.0f;

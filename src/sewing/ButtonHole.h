@@ -29,7 +29,7 @@ public:
     // A chain tack from each linked attachment to the linked one before it;
     // without an attachment on a pattern the internal check fails and the
     // tacks are only cleared.
-    void RebuildAttachmentTacks() override;
+    void RebuildTacks() override;
     // A grey 20 x 4 mm bar at the hole's place.
     void Draw2D() override;
     // Its tacks in the tack colour, stronger while the hole is selected.

@@ -7,19 +7,51 @@
 #include "core/SuperVector.h"
 #include "pattern/pieces/FabricShape2D.h"
 
+#include <QPixmap>
 #include <QString>
+
+#include <cstdint>
+#include <memory>
 
 namespace Sartorine {
 
+class MatShape;
 class PrintTexture;
+
+// Where a button is tied to the cloth: a triangle of the style's 3D mesh and
+// the weights of its three corners.
+struct ButtonBindRecord {
+    uint32_t triangle = 0;
+    float w0 = 0.0f, w1 = 0.0f, w2 = 0.0f;
+};
 
 class ButtonStyleBase : public FabricShape2D {
 public:
+    // An empty style, read from nothing.
     ButtonStyleBase();
+    // Reads the preset file at path: a ".btn" container when head is set,
+    // else a ".bth" one, or the bare zip archive of an older file. The style
+    // exists whatever happens; IsRead tells whether a description was read.
+    ButtonStyleBase(const QString& path, bool head);
+    ~ButtonStyleBase() override;
+    ButtonStyleBase(const ButtonStyleBase&) = delete;
+    ButtonStyleBase& operator=(const ButtonStyleBase&) = delete;
 
     void DeselectAndClearFlagA() override;
     void SetFlagA() override;
     bool GetFlagA() override;
+
+    // False when the file held no readable description: a caller must not
+    // offer such an empty style.
+    bool IsRead() const { return read; }
+    const QString& GetExtractionFolder() const { return extractionFolder; }
+
+    // The style name is the element's name (GetName).
+    int32_t type = 0;
+    float scale = 1.0f;
+    ButtonBindRecord bindRecords[3];
+    std::unique_ptr<QPixmap> thumbnail;
+    MatShape* renderShape = nullptr; // one reference held
 
     bool styleFlagA = true;
     // Distance along the surface normal from a button's attachment point to
@@ -27,11 +59,27 @@ public:
     float heightOffset = 0.0f;
     // Full path of the hole image (hole styles only).
     QString textureFile;
+
+private:
+    // The description and the archive's files; false when no description
+    // was read. The 3D view's timer is stopped meanwhile.
+    bool ReadDescription(const QString& path, bool head, QString& thumbnailName,
+                         QString& modelName, QString& holeImageName);
+    void ReadModel(const QString& file);
+    // The file of a name the description gives, inside the extraction
+    // folder; empty for "NULL", a name with a folder part or "..", or a file
+    // the archive did not hold.
+    QString EntryPath(const QString& name) const;
+
+    // Where the archive was extracted; it goes with the style.
+    QString extractionFolder;
+    bool read = false;
 };
 
 class ButtonHeadStyle : public ButtonStyleBase {
 public:
     ButtonHeadStyle() = default;
+    explicit ButtonHeadStyle(const QString& path) : ButtonStyleBase(path, true) {}
 };
 
 // Its print texture carries the hole image that every hole made from it
@@ -39,6 +87,8 @@ public:
 class ButtonHoleStyle : public ButtonStyleBase {
 public:
     ButtonHoleStyle() = default;
+    // Reads the ".bth" preset, then builds the print texture from its image.
+    explicit ButtonHoleStyle(const QString& path);
     ~ButtonHoleStyle() override;
     ButtonHoleStyle(const ButtonHoleStyle&) = delete;
     ButtonHoleStyle& operator=(const ButtonHoleStyle&) = delete;

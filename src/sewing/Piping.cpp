@@ -2,12 +2,15 @@
 // and placing the strip come with the piping tool.
 #include "sewing/Piping.h"
 
+#include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "graphics/MatShape.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PatternList.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "pattern/seams/ParametricLine.h"
 
+#include <cmath>
 #include <memory>
 
 namespace Sartorine {
@@ -15,6 +18,9 @@ namespace Sartorine {
 namespace {
 
 constexpr unsigned kFirstPipingVersion = 235;
+constexpr float kPi = 3.1415927f;
+// The width a strip is built for.
+constexpr float kDefaultWidth = 3.0f;
 // The least a stretch record takes: depth, index, colour, two lines, two
 // parameters and the direction.
 constexpr uint64_t kStretchRecordMinimum = 37;
@@ -53,6 +59,48 @@ bool Piping::ShowStripIn3D(bool shown)
     pattern->shownIn3D = shown ? 1 : 0;
     if (MatShape* shape = pattern->GetRenderShape()) shape->shown = shown;
     return true;
+}
+
+void Piping::SetWidth(float value)
+{
+    stAssert(pattern != nullptr, "Piping", 1);
+    if (!pattern) return;
+    width = value;
+    pattern->circumference = value * kPi;
+    // The frame's y axis keeps its direction and takes the new length.
+    Matrix3& m = pattern->matrix;
+    const float length = std::sqrt(m.m[3] * m.m[3] + m.m[4] * m.m[4]);
+    const float scale = value / kDefaultWidth;
+    if (length > 1e-6f) {
+        m.m[3] *= scale / length;
+        m.m[4] *= scale / length;
+    } else {
+        m.m[3] = 0.0f;
+        m.m[4] = scale;
+    }
+    placed = false;
+}
+
+void Piping::SetParticleDistance(float value)
+{
+    stAssert(pattern != nullptr, "Piping", 2);
+    if (!pattern) return;
+    particleDistance = value;
+    pattern->particleDistance = value;
+    placed = false;
+}
+
+int Piping::GetOpacity()
+{
+    stAssert(pattern && pattern->fabric, "Piping", 3);
+    if (!pattern || !pattern->fabric) return 0;
+    return pattern->fabric->GetOpacityPercent();
+}
+
+void Piping::SetOpacity(int percent)
+{
+    stAssert(pattern && pattern->fabric, "Piping", 4);
+    if (pattern && pattern->fabric) pattern->fabric->SetOpacity(percent);
 }
 
 bool Piping::Write(FILE* file) const

@@ -49,6 +49,18 @@ public:
     // flag untouched; false, nothing changed, without a strip.
     bool ShowStripIn3D(bool shown);
 
+    // The property page's operations; each needs the strip (internal check
+    // otherwise, nothing changed). A new width sets the strip's
+    // circumference and scales its 2D frame across the cord by width / 3
+    // (the strip is built for the default width); a new width or particle
+    // distance has the strip placed on the cloth again.
+    void SetWidth(float value);
+    void SetParticleDistance(float value);
+    // The strip fabric's opacity in percent, rounded (truncating would
+    // read a 40 set back as 39); 0 without strip or fabric.
+    int GetOpacity();
+    void SetOpacity(int percent);
+
     PipingPattern* pattern = nullptr; // the strip
     SeamLinePairList seamPairs;       // sew the strip to the garment
     bool placed = false;              // the strip's 3D mesh lies on the cloth

@@ -15,6 +15,7 @@
 #include "scene/Transformer3D.h"
 #include "sewing/ButtonBase.h"
 #include "sewing/ButtonHead.h"
+#include "sewing/ButtonStyleBase.h"
 #include "sewing/Pin.h"
 #include "support/GLTestContext.h"
 #include "support/PixelNear.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -249,13 +251,13 @@ TEST_F(ClothDraw, ContactPointsByConstraintState)
 // A button head that counts its draws.
 class CountedHead : public ButtonHead {
 public:
-    void Draw3D(const Vector3& normal, const Vector3&, float) override
+    void DrawMarker3D(const Vector3& point, const Vector3&, float) override
     {
         ++draws;
-        lastNormal = normal;
+        lastPoint = point;
     }
     int draws = 0;
-    Vector3 lastNormal;
+    Vector3 lastPoint;
 };
 
 TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
@@ -274,8 +276,11 @@ TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
         DrawFrame();
         EXPECT_EQ(head.draws, springs ? 1 : 0);
     }
-    // The flat grid faces +z.
-    EXPECT_NEAR(head.lastNormal.z, 1.0f, 1e-5f);
+    // The marker sits at the attachment: the face's first corner.
+    Vector3 corner;
+    const float firstCorner[3] = {1.0f, 0.0f, 0.0f};
+    pattern->GetPointOnFace3D(&corner, 0, firstCorner);
+    EXPECT_NEAR((head.lastPoint - corner).Length(), 0.0f, 1e-4f);
     // An attachment on no face gives no frame and no draw.
     head.attachments.front().mainPoint.triangle = -1;
     head.draws = 0;
@@ -284,6 +289,44 @@ TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
     const bool listOwns = cloth->patterns.ownsElements;
     cloth->patterns.Remove(owned);
     if (!listOwns) delete owned;
+}
+
+// A real head with two attachments: its marker draws the dot at the first
+// point and the chain tack to the second, and nothing once hidden from the
+// seam drawing.
+TEST_F(ClothDraw, ButtonHeadMarkerDrawsItsDotAndChainTack)
+{
+    ButtonHeadStyle style;
+    std::vector<ParametricPoint> points(2);
+    const float firstCorner[3] = {1.0f, 0.0f, 0.0f};
+    points[0].Set(pattern, 0, firstCorner);
+    points[1].Set(pattern, int32_t(pattern->Mesh2D::triangleCount) - 1, firstCorner);
+    auto* head = new ButtonHead(&style, points, {0, 0});
+    head->RebuildTacks();
+    ASSERT_EQ(head->tacks.size(), 4u);
+    cloth->patterns.push_back(head);
+    Vector3 a, b;
+    pattern->GetPointOnFace3D(&a, uint32_t(points[0].triangle), firstCorner);
+    pattern->GetPointOnFace3D(&b, uint32_t(points[1].triangle), firstCorner);
+    const Vector3 middle = (a + b) * 0.5f;
+    auto lit = [&](const Vector3& at) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = gl.PixelAt(int(std::lround(at.x)) + dx, int(std::lround(at.y)) + dy);
+                if (c.red() + c.green() + c.blue() > 60) return true;
+            }
+        return false;
+    };
+    for (bool springs : {true, false}) {
+        SCOPED_TRACE(springs);
+        cloth->seamSpringsShown = springs;
+        DrawFrame();
+        EXPECT_EQ(lit(a), springs);
+        EXPECT_EQ(lit(middle), springs);
+    }
+    const bool listOwns = cloth->patterns.ownsElements;
+    cloth->patterns.Remove(head);
+    if (!listOwns) delete head;
 }
 
 } // namespace

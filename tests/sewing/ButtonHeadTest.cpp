@@ -1,12 +1,15 @@
+#include "core/FileContainer.h"
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/ButtonHead.h"
 #include "sewing/ButtonStyleBase.h"
+#include "support/ButtonPresets.h"
 #include "support/TestSeams.h"
 #include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Sartorine;
@@ -221,4 +224,74 @@ TEST_F(ButtonHeads, PlacingKeepsOrReplacesTheHeadsMesh)
     head.PlaceOnPattern(false);
     EXPECT_EQ(checks.Failures().size(), 1u);
     EXPECT_EQ(head.Mesh3D::vertices[1].x, 7.0f);
+}
+
+// A head made from the default preset at three points of the host face.
+TEST_F(ButtonHeads, HeadFromAPresetTiesItselfWithBindThenChainTacks)
+{
+    SetHostFace(Vector3(0, 0, 0), Vector3(100, 0, 0), Vector3(0, 0, -100));
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString path = folder + "/head.btn";
+    ASSERT_TRUE(VstTest::WriteButtonPreset(path, folder + "/work", VstTest::DefaultButtonFiles(false),
+                                           FileKindBtn));
+    auto* style = new ButtonHeadStyle(path);
+    ASSERT_TRUE(style->IsRead());
+    std::vector<ParametricPoint> points(3, at);
+    const float w[3][3] = {{0.5f, 0.25f, 0.25f}, {0.2f, 0.6f, 0.2f}, {0.2f, 0.2f, 0.6f}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) points[i].weights[k] = w[i][k];
+    {
+        ButtonHead head(style, points, {0, 0, 0});
+        EXPECT_EQ(style->referenceCount, 1u);
+        EXPECT_EQ(head.fabric, style->GetFabric());
+        ASSERT_EQ(head.Mesh3D::triangleCount, style->Mesh3D::triangleCount);
+        // The host face points up: the head sits its height offset above
+        // the first point, untilted.
+        Vector3 p;
+        host->GetPointOnFace3D(&p, 0, w[0]);
+        VstTest::ExpectNear(head.Mesh3D::vertices[0], style->Mesh3D::vertices[0] + p + Vector3(0, 4, 0), 1e-4f);
+        // The render model's texture coordinates, one entry per 2D vertex.
+        ASSERT_EQ(head.textureCoordinates.size(), size_t(head.Mesh2D::vertexCount));
+        const auto& uv = head.textureCoordinates;
+        EXPECT_NE(std::find(uv.begin(), uv.end(), Vector2(1.0f, 0.5f)), uv.end());
+        EXPECT_NE(std::find(uv.begin(), uv.end(), Vector2(0.5f, 0.5f)), uv.end());
+
+        head.RebuildTacks();
+        ASSERT_EQ(head.tacks.size(), 5u);
+        for (unsigned k = 0; k < 3; ++k) {
+            const Tack& t = *head.tacks[k];
+            EXPECT_EQ(t.firstEnds[0].pattern, &head);
+            EXPECT_EQ(t.firstEnds[0].triangle, int32_t(style->bindRecords[k].triangle));
+            EXPECT_EQ(t.firstEnds[0].weights[1], style->bindRecords[k].w1);
+            EXPECT_EQ(t.secondEnds[0].pattern, host.get());
+        }
+        for (unsigned j = 0; j < 2; ++j) {
+            EXPECT_EQ(head.tacks[3 + j]->firstEnds[0].weights[0], w[j][0]);
+            EXPECT_EQ(head.tacks[3 + j]->secondEnds[0].weights[0], w[j + 1][0]);
+        }
+        head.RebuildTacks();
+        EXPECT_EQ(head.tacks.size(), 5u) << "a rebuild replaces the tacks";
+
+        // Selected through its host.
+        EXPECT_FALSE(head.IsEntirelySelected(false));
+        host->Select();
+        EXPECT_TRUE(head.IsHostPatternSelected());
+        EXPECT_TRUE(head.IsEntirelySelected(false));
+        host->Deselect();
+    }
+    EXPECT_EQ(style->referenceCount, 0u);
+    delete style;
+}
+
+TEST_F(ButtonHeads, AHeadNeedsPointsAndOneSideEach)
+{
+    SetHostFace(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, -1));
+    ButtonHeadStyle style;
+    VstTest::AssertRecorder checks;
+    ButtonHead none(&style, {}, {});
+    ButtonHead uneven(&style, {at, at}, {0});
+    EXPECT_EQ(checks.Failures().size(), 2u);
+    EXPECT_TRUE(none.attachments.empty());
+    EXPECT_TRUE(uneven.attachments.empty());
+    EXPECT_EQ(style.referenceCount, 0u);
 }

@@ -128,8 +128,8 @@ TEST_F(ButtonHoles, ChainTacksJoinTheLinkedAttachmentsOnTheGarment)
         auto* hole = new ButtonHole(style.get(), points, std::vector<int32_t>(size_t(c.count), 0));
         if (c.unlinked >= 0) hole->attachments[size_t(c.unlinked)].linked = false;
         if (c.offGarment >= 0) hole->attachments[size_t(c.offGarment)].onGarment = false;
-        hole->RebuildAttachmentTacks();
-        hole->RebuildAttachmentTacks(); // a second build replaces the first
+        hole->RebuildTacks();
+        hole->RebuildTacks(); // a second build replaces the first
         ASSERT_EQ(hole->tacks.size(), c.tacks.size());
         for (size_t t = 0; t < c.tacks.size(); ++t) {
             const Tack& tack = *hole->tacks[t];
@@ -144,14 +144,14 @@ TEST_F(ButtonHoles, ChainTacksJoinTheLinkedAttachmentsOnTheGarment)
 TEST_F(ButtonHoles, TacksOfAHoleWithoutAPlacedAttachmentAreOnlyCleared)
 {
     auto* hole = new ButtonHole(style.get(), {At(30, 60), At(50, 60)}, {0, 0});
-    hole->RebuildAttachmentTacks();
+    hole->RebuildTacks();
     ASSERT_EQ(hole->tacks.size(), 1u);
     hole->attachments[0].mainPoint.pattern = nullptr;
     VstTest::AssertRecorder checks;
-    hole->RebuildAttachmentTacks();
+    hole->RebuildTacks();
     EXPECT_TRUE(checks.Failed("Source/Cloth/Trim/ButtonBase", 1306));
     EXPECT_TRUE(hole->tacks.empty());
     hole->attachments.clear();
-    hole->RebuildAttachmentTacks();
+    hole->RebuildTacks();
     EXPECT_EQ(checks.Failures().size(), 2u);
 }

@@ -3,6 +3,7 @@
 // copy of the style's materials.
 #include <GL/glew.h>
 
+#include "core/FileContainer.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -11,6 +12,7 @@
 #include "sewing/ButtonHead.h"
 #include "sewing/ButtonHole.h"
 #include "ButtonHoleFixture.h"
+#include "support/ButtonPresets.h"
 #include "support/GLTestContext.h"
 #include "support/TestSeams.h"
 
@@ -145,4 +147,19 @@ TEST_F(ButtonHoleImages, MarkersAreABarForAHoleAndASquareForAHead)
         EXPECT_EQ(shade(32, 32 + c.halfHeight + 1), 0);
         EXPECT_EQ(shade(32 + 11, 32), 0);
     }
+}
+
+// The default hole preset: its style prints the hole image it carries.
+TEST_F(ButtonHoleImages, PresetHoleStylePrintsItsImage)
+{
+    const QString path = folder + "/hole.bth";
+    ASSERT_TRUE(VstTest::WriteButtonPreset(path, folder + "/work", VstTest::DefaultButtonFiles(true),
+                                           FileKindBth));
+    ButtonHoleStyle preset(path);
+    ASSERT_TRUE(preset.IsRead());
+    ASSERT_NE(preset.GetPrintTexture(), nullptr);
+    const Vector2 size = OutlineSize(*preset.GetPrintTexture());
+    EXPECT_NEAR(size.x, 40.0f, 1e-3f);
+    EXPECT_NEAR(size.y, 16.0f, 1e-3f);
+    EXPECT_NE(preset.GetPrintMaterial(), nullptr);
 }

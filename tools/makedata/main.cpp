@@ -2,7 +2,8 @@
 // folder (the one the build puts the executable in): the mannequin body and
 // its texture, the hair cap and the idle motion, below its Model/ folder,
 // then through the program's own loaders and writers the body's volume and
-// point files and the avatar file. Only these files are written, the
+// point files and the avatar file, and the default button presets below
+// Model/Cloth/Trim/. Only these files are written, the
 // generated ones through a temporary name beside them, so an interrupted
 // run leaves the previous file whole; any message the program shows fails
 // the run.
@@ -12,8 +13,10 @@
 #include "DataFiles.h"
 #include "Mannequin.h"
 
+#include "core/FileContainer.h"
 #include "core/GLDefaults.h"
 #include "models/ColladaText.h"
+#include "support/ButtonPresets.h"
 #include "support/GLTestContext.h"
 
 #include <QApplication>
@@ -105,7 +108,18 @@ int main(int argc, char** argv)
         const bool ok = ReplaceText(body, Makedata::BodyDocument(m, "mannequin.png")) &&
                         Replace(texture, Makedata::WriteSkinTexture) &&
                         ReplaceText(hair, Makedata::HairDocument(m)) && ReplaceText(motion, Makedata::IdleMotion(m));
-        if (!ok) {
+        // The default button styles the object browser offers.
+        auto preset = [&](const char* name, bool hole) {
+            return Replace(app.filePath(QLatin1String(name)), [&](const std::string& p) {
+                return VstTest::WriteButtonPreset(QString::fromLocal8Bit(p.c_str()),
+                                                  QString::fromStdString((own / "button").string()),
+                                                  VstTest::DefaultButtonFiles(hole),
+                                                  hole ? Sartorine::FileKindBth : Sartorine::FileKindBtn);
+            });
+        };
+        const bool presets = ok && preset("Model/Cloth/Trim/ButtonHead/BasicButtonHeadStyle.btn", false) &&
+                             preset("Model/Cloth/Trim/ButtonHole/testButtonHole.bth", true);
+        if (!ok || !presets) {
             std::fprintf(stderr, "makedata: could not write the files below %s\n", argv[1]);
             return 1;
         }

@@ -21,7 +21,7 @@ CurvedPattern::CurvedPattern(ObjLoader& loader) : CurvedPattern()
     InitFromPointsStraight({}, nullptr, true, false, true);
     InitDefaults();
     firstMeshing = 0;
-    if (!BuildFromImportedMesh(loader, false, nullptr, nullptr, nullptr)) return;
+    if (!LoadFromObj(loader, false, nullptr, nullptr, nullptr)) return;
     ResetPlacementInFrontOfAvatar();
     arrangement.InitDefaults();
     Rebuild(GetWorldMatrix());

@@ -136,7 +136,7 @@ public:
     // Both meshes from an imported model, each triangle unfolded flat on
     // three 2D vertices of its own. A model whose triangles do not come out
     // whole is refused with a message and changes nothing.
-    bool BuildFromImportedMesh(ObjLoader& loader, bool simulationMeshOnly, Vector3* a, Vector3* b,
+    bool LoadFromObj(ObjLoader& loader, bool simulationMeshOnly, Vector3* a, Vector3* b,
                                Vector3* c);
 
     // The shape's block inside the pattern and graphic records: fabric index

@@ -448,7 +448,7 @@ void CollectSelectedFabricShapes(std::vector<FabricShape2D*>& out, Transformer* 
 
 // ---- Meshes from an imported model ----
 
-bool FabricShape2D::BuildFromImportedMesh(ObjLoader& loader, bool simulationMeshOnly, Vector3* a,
+bool FabricShape2D::LoadFromObj(ObjLoader& loader, bool simulationMeshOnly, Vector3* a,
                                           Vector3* b, Vector3* c)
 {
     const size_t vertexTotal = loader.vertices.size();

@@ -318,7 +318,7 @@ TEST_F(FabricShape, ImportedModelsUnfoldPerTriangleOrAreRefused)
     model.groups.push_back(group);
 
     FabricShape2D shape;
-    ASSERT_TRUE(shape.BuildFromImportedMesh(model, true, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(shape.LoadFromObj(model, true, nullptr, nullptr, nullptr));
     ASSERT_EQ(shape.Mesh2D::vertexCount, 6u);
     EXPECT_EQ(shape.Mesh2D::triangleCount, 2u);
     EXPECT_EQ(shape.triangles, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
@@ -332,7 +332,7 @@ TEST_F(FabricShape, ImportedModelsUnfoldPerTriangleOrAreRefused)
     model.groups[0].indices.push_back(0);
     VstTest::AssertRecorder checks;
     VstTest::ScriptedMessages messages;
-    EXPECT_FALSE(shape.BuildFromImportedMesh(model, true, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(shape.LoadFromObj(model, true, nullptr, nullptr, nullptr));
     EXPECT_EQ(messages.Shown().size(), 1u);
     EXPECT_TRUE(checks.Failures().empty());
     EXPECT_EQ(shape.Mesh2D::vertexCount, 6u);
