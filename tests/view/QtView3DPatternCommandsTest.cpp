@@ -46,13 +46,7 @@ protected:
         ClothGarment::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
         b = Grid(2, 2, 10.0f, Vector2(40, 0));
-        strip = new PipingPattern;
-        strip->SetFabric(fabric);
-        gLibrary.patterns.push_back(strip);
-        editor.patterns.push_back(strip);
-        ++strip->referenceCount;
-        VstTest::MakePatternGrid(*strip, 4, 1, 5.0f, Vector2(80, 0));
-        strip->ResetVertexFlags(true);
+        strip = GridOf<PipingPattern>(4, 1, 5.0f, Vector2(80, 0));
         piping = new Piping;
         piping->pattern = strip;
         editor.pipings.push_back(piping);
@@ -81,6 +75,8 @@ protected:
     void Rebuild()
     {
         DropRenderShapes();
+        // The old garment goes with the new controller.
+        gLibrary.currentClothController = nullptr;
         NewController();
         Build();
         cloth->RebuildRenderShapes(true);
@@ -102,11 +98,6 @@ protected:
         MatShape* render = p->GetRenderShape();
         return render && render->shown && p->shownIn3D;
     }
-    size_t Steps() const { return editor.undoStack.size(); }
-    template <class Record> Record* LastStep() const
-    {
-        return editor.undoStack.empty() ? nullptr : dynamic_cast<Record*>(editor.undoStack.back());
-    }
 
     Pattern* a = nullptr;
     Pattern* b = nullptr;
@@ -125,7 +116,7 @@ TEST_F(PatternCommands, HideAndShowAllRecordEachPatternsFlagAndUndoExactlyThat)
     a->Select();
     b->Select();
     scene->OnHide3DPattern();
-    ASSERT_NE(LastStep<UnReShowHide3DPattern>(), nullptr);
+    ASSERT_NE(LastUndoStep<UnReShowHide3DPattern>(), nullptr);
     EXPECT_FALSE(Shown(a));
     EXPECT_FALSE(Shown(b));
     EXPECT_TRUE(Shown(strip));
@@ -145,9 +136,9 @@ TEST_F(PatternCommands, HideAndShowAllRecordEachPatternsFlagAndUndoExactlyThat)
     a->Deselect();
     b->Deselect();
     scene->OnShowAll3DPattern();
-    const size_t before = Steps();
+    const size_t before = UndoSteps();
     scene->OnHide3DPattern();
-    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(UndoSteps(), before + 1);
     EXPECT_TRUE(Shown(a) && Shown(b));
 }
 
@@ -160,7 +151,7 @@ TEST_F(PatternCommands, ActivateFollowsThePickedPatternAndUndoGivesStatesAndPosi
     // The picked pattern is active: the selected active one is taken out,
     // the inactive one is left and not recorded.
     scene->OnActivate3DPattern();
-    auto* step = LastStep<UnReActivatePatternAndSeamLine>();
+    auto* step = LastUndoStep<UnReActivatePatternAndSeamLine>();
     ASSERT_NE(step, nullptr);
     ASSERT_EQ(step->changedPatterns.size(), 1u);
     EXPECT_EQ(step->changedPatterns[0], a);
@@ -177,14 +168,14 @@ TEST_F(PatternCommands, ActivateFollowsThePickedPatternAndUndoGivesStatesAndPosi
 
     // The shortcut reaches the command with nothing picked or no garment:
     // nothing changes.
-    const size_t before = Steps();
+    const size_t before = UndoSteps();
     Pick(nullptr);
     scene->OnActivate3DPattern();
     Pick(a);
     gLibrary.currentClothController = nullptr;
     scene->OnActivate3DPattern();
     gLibrary.currentClothController = cloth.get();
-    EXPECT_EQ(Steps(), before);
+    EXPECT_EQ(UndoSteps(), before);
     EXPECT_FALSE(a->active);
 }
 
@@ -204,7 +195,7 @@ TEST_F(PatternCommands, SeamPairsFollowOnlyTowardsPatternsThatTakePart)
     EXPECT_TRUE(a->active);
     EXPECT_TRUE(toB->GetActivate() && toB->firstLine.Active && toB->secondLine.Active);
     EXPECT_FALSE(toStrip->GetActivate());
-    auto* step = LastStep<UnReActivatePatternAndSeamLine>();
+    auto* step = LastUndoStep<UnReActivatePatternAndSeamLine>();
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->pairs, std::vector<SeamLinePair*>{toB});
     editor.Undo();
@@ -225,7 +216,7 @@ TEST_F(PatternCommands, FreezeAndStrengthenRecordWhatChanged)
     scene->OnSetFreezePattern();
     EXPECT_TRUE(a->frozen);
     EXPECT_FALSE(a->active);
-    ASSERT_NE(LastStep<UnReActivatePatternAndSeamLine>(), nullptr);
+    ASSERT_NE(LastUndoStep<UnReActivatePatternAndSeamLine>(), nullptr);
     editor.Undo();
     EXPECT_FALSE(a->frozen);
     EXPECT_TRUE(a->active);
@@ -236,10 +227,10 @@ TEST_F(PatternCommands, FreezeAndStrengthenRecordWhatChanged)
     EXPECT_TRUE(a->active);
     // Without a picked pattern freezing does nothing.
     Pick(nullptr);
-    const size_t before = Steps();
+    const size_t before = UndoSteps();
     scene->OnSetFreezePattern();
     EXPECT_FALSE(a->frozen);
-    EXPECT_EQ(Steps(), before);
+    EXPECT_EQ(UndoSteps(), before);
 
     // Strengthen on a strengthened picked pattern: the selected strengthened
     // one is unstrengthened, the other selected keeps its flag.
@@ -247,7 +238,7 @@ TEST_F(PatternCommands, FreezeAndStrengthenRecordWhatChanged)
     a->SetStrengthened(true);
     b->Select();
     scene->OnPatternStrengthen();
-    auto* step = LastStep<UnReStrengthenPattern>();
+    auto* step = LastUndoStep<UnReStrengthenPattern>();
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->patterns, std::vector<Pattern*>{a});
     EXPECT_FALSE(a->strengthened);
@@ -259,9 +250,9 @@ TEST_F(PatternCommands, FreezeAndStrengthenRecordWhatChanged)
     // Nothing selected: a step all the same.
     a->Deselect();
     b->Deselect();
-    const size_t steps = Steps();
+    const size_t steps = UndoSteps();
     scene->OnPatternStrengthen();
-    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(UndoSteps(), steps + 1);
 }
 
 TEST_F(PatternCommands, FreezeShowsTheOtherActionOutsideAnimationMode)
@@ -320,7 +311,7 @@ TEST_F(PatternCommands, ArrangeToPlaneTakesTheLastSelectedAndTheTwins)
     scene->OnArrangePlane();
     EXPECT_EQ(a->GetArrangementShapeStyle(), 0);
     EXPECT_EQ(b->GetArrangementShapeStyle(), 0);
-    ASSERT_NE((LastStep<UnReSetParameter<Pattern, int>>()), nullptr);
+    ASSERT_NE((LastUndoStep<UnReSetParameter<Pattern, int>>()), nullptr);
     editor.Undo();
     EXPECT_EQ(a->GetArrangementShapeStyle(), 0);
     EXPECT_EQ(b->GetArrangementShapeStyle(), 1);
@@ -337,10 +328,10 @@ TEST_F(PatternCommands, ArrangeToPlaneTakesTheLastSelectedAndTheTwins)
 
     // Nothing selected: an empty step.
     a->Deselect();
-    const size_t before = Steps();
+    const size_t before = UndoSteps();
     scene->OnArrangePlane();
-    ASSERT_EQ(Steps(), before + 1);
-    EXPECT_TRUE((LastStep<UnReSetParameter<Pattern, int>>()->targets.empty()));
+    ASSERT_EQ(UndoSteps(), before + 1);
+    EXPECT_TRUE((LastUndoStep<UnReSetParameter<Pattern, int>>()->targets.empty()));
 }
 
 TEST_F(PatternCommands, FlipWrapDirectionTurnsOneAndZeroToTwoAndTheRestToOne)
@@ -357,9 +348,9 @@ TEST_F(PatternCommands, FlipWrapDirectionTurnsOneAndZeroToTwoAndTheRestToOne)
         EXPECT_EQ(a->GetWrapDirection(), c.from) << c.from;
     }
     a->Deselect();
-    const size_t before = Steps();
+    const size_t before = UndoSteps();
     scene->OnFlipWrapDirection();
-    EXPECT_EQ(Steps(), before);
+    EXPECT_EQ(UndoSteps(), before);
 }
 
 TEST_F(PatternCommands, MeshKindSetsEveryFlagFromTheNewBitsAndTheStripTakesPart)
@@ -370,12 +361,12 @@ TEST_F(PatternCommands, MeshKindSetsEveryFlagFromTheNewBitsAndTheStripTakesPart)
     a->Select();
     // Quadrangulating the already-quad pattern changes nothing.
     scene->OnQuadrangulateSelected();
-    EXPECT_EQ(Steps(), 0u);
+    EXPECT_EQ(UndoSteps(), 0u);
     EXPECT_TRUE(b->quadMode);
 
     // Triangulate clears it and every flag follows its mesh.
     scene->OnTriangulateSelected();
-    auto* step = LastStep<UnReTriQuadConversion>();
+    auto* step = LastUndoStep<UnReTriQuadConversion>();
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->quadBefore, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(step->quadAfter, (std::vector<bool>{false, false, false}));
