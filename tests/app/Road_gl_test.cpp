@@ -895,15 +895,19 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), shown.copy(around), 12) > 0.5; },
             20000))
             << "the piece leaves the picture";
-        shots.Keep("3-hidden-3d", first.view3D);
+        const QImage hidden = Settled(first.view3D, 20000);
+        hidden.save(shots.folder + "/3-hidden-3d.png");
         KeyIn(first.windowId, "shift+w");
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return PatternNamed(run.Report(), "Front")["shown3D"].toBool(); }, 20000))
             << "shown again";
+        // The gizmo hidden with the piece stays hidden: the piece covers the
+        // body there again.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), shown.copy(around), 12) < 0.05; },
+            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), hidden.copy(around), 12) > 0.5; },
             20000))
             << "the piece is drawn again";
+        shots.Keep("3-shown-again-3d", first.view3D);
     }
     if (HasFailure()) return;
 
