@@ -60,6 +60,9 @@ protected:
             }
         return false;
     }
+
+    // Lives until the tear-down's undo, which tells the 3D view.
+    VstTest::RebuildingView rebuilding;
 };
 
 TEST_F(QuadMeshWindowGL, AQuadModePieceShowsItsQuadsAndATriangleModeOneItsTriangles)
@@ -84,7 +87,6 @@ TEST_F(QuadMeshWindowGL, AQuadModePieceShowsItsQuadsAndATriangleModeOneItsTriang
     editor->DeselectEverything();
 
     // The synchronisation meshes the pieces.
-    VstTest::RebuildingView rebuilding;
     frame.view3D = &rebuilding;
     editor->syncFlag = true;
     ASSERT_TRUE(editor->SyncTo3D(true, false));
