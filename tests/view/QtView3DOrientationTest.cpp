@@ -3,11 +3,9 @@
 // particles; the selected particles rolled up across their mean; the
 // selected patterns' faces flipped. Judged by the 3D positions, the
 // triangles' winding and the undo steps.
-#include "cloth/ClothControllerFixture.h"
+#include "support/PickingScene.h"
 
 #include "document/Library.h"
-#include "support/RecordingFrame.h"
-#include "tools/AvatarToolFactory.h"
 #include "undo/UnReFlipNormal.h"
 #include "undo/UnReRollUpPartialCloth.h"
 #include "undo/UnReTransform3D.h"
@@ -23,11 +21,11 @@ using namespace Sartorine;
 
 namespace {
 
-class Orientation : public VstTest::ClothGarment {
+class Orientation : public VstTest::PickingScene {
 protected:
     void SetUp() override
     {
-        ClothGarment::SetUp();
+        PickingScene::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
         // Of another size, so that the mean of the two centres is not the
         // mean of all their vertices.
@@ -36,27 +34,13 @@ protected:
         Build();
         ASSERT_TRUE(cloth->HasSimulationData());
         gLibrary.currentClothController = cloth.get();
-        frame.view2D = &view2D;
-        scene = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
-        frame.view3D = scene.get();
-        scene->SetToolFactory(&AvatarToolFactory::Instance());
-        scene->SetActionMode(13);
-        ASSERT_TRUE(scene->GetToolFactory()->SetPickedId(scene->currentAction, int(a->id)));
+        OpenScene();
+        Pick(a);
         // Lifted off the plane, so that turning about x shows in y and z.
         for (Pattern* p : {a, b})
             for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
                 p->vertices[v] = p->vertices[v] + Vector3(0.0f, 100.0f, 7.0f * float(v % 3));
     }
-    void TearDown() override
-    {
-        scene.reset();
-        frame.view2D = nullptr;
-        frame.view3D = nullptr;
-        gLibrary.currentClothController = nullptr;
-        editor.ClearUndoStack();
-        ClothGarment::TearDown();
-    }
-
     static std::vector<Vector3> Positions(const Pattern* p)
     {
         return {p->vertices.get(), p->vertices.get() + p->Mesh3D::vertexCount};
@@ -88,9 +72,6 @@ protected:
 
     Pattern* a = nullptr;
     Pattern* b = nullptr;
-    VstTest::RecordingFrame frame;
-    VstTest::RecordingView2D view2D;
-    std::unique_ptr<QtView3D> scene;
 };
 
 } // namespace

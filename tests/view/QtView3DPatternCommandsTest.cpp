@@ -2,7 +2,7 @@
 // commands on a built garment of three grids (the last of them a piping's
 // strip): judged by the patterns' flags, placements and undo steps, with
 // one undo and redo of each.
-#include "cloth/ClothControllerFixture.h"
+#include "support/PickingScene.h"
 
 #include "core/Utility.h"
 #include "core/form/VestoriaClass.h"
@@ -12,8 +12,6 @@
 #include "pattern/pieces/PipingPattern.h"
 #include "sewing/Piping.h"
 #include "support/AutoValueDialogs.h"
-#include "support/RecordingFrame.h"
-#include "tools/AvatarToolFactory.h"
 #include "undo/UnReSetParameter.h"
 #include "undo/UnReShowHide3D.h"
 #include "undo/UnReTriQuadConversion.h"
@@ -39,11 +37,11 @@ public:
     std::vector<bool> timer;
 };
 
-class PatternCommands : public VstTest::ClothGarment {
+class PatternCommands : public VstTest::PickingScene {
 protected:
     void SetUp() override
     {
-        ClothGarment::SetUp();
+        PickingScene::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
         b = Grid(2, 2, 10.0f, Vector2(40, 0));
         strip = GridOf<PipingPattern>(4, 1, 5.0f, Vector2(80, 0));
@@ -51,24 +49,17 @@ protected:
         piping->pattern = strip;
         editor.pipings.push_back(piping);
         Rebuild();
-        frame.view2D = &view2D;
-        scene = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
-        frame.view3D = scene.get();
-        scene->SetToolFactory(&AvatarToolFactory::Instance());
-        scene->SetActionMode(13);
+        OpenScene();
         Pick(a);
     }
     void TearDown() override
     {
         scene.reset();
-        frame.view2D = nullptr;
-        frame.view3D = nullptr;
-        gLibrary.currentClothController = nullptr;
         editor.ClearUndoStack();
         editor.pipings.clear();
         delete piping;
         DropRenderShapes();
-        ClothGarment::TearDown();
+        PickingScene::TearDown();
     }
 
     // The garment built anew from the editor, with its render shapes.
@@ -89,10 +80,6 @@ protected:
         cloth->renderNode = nullptr;
     }
 
-    void Pick(Element* element)
-    {
-        ASSERT_TRUE(scene->GetToolFactory()->SetPickedId(scene->currentAction, element ? int(element->id) : 0));
-    }
     static bool Shown(Pattern* p)
     {
         MatShape* render = p->GetRenderShape();
@@ -103,9 +90,6 @@ protected:
     Pattern* b = nullptr;
     PipingPattern* strip = nullptr;
     Piping* piping = nullptr;
-    VstTest::RecordingFrame frame;
-    VstTest::RecordingView2D view2D;
-    std::unique_ptr<QtView3D> scene;
 };
 
 } // namespace
