@@ -98,7 +98,7 @@ public:
     void ResetSimulationData() override;
     // Applies every pattern's inactive and frozen state again; with
     // structureChanged the next step prepares the collision state afresh.
-    void RefreshPatternStates(bool structureChanged);
+    void RefreshPatternStates(bool structureChanged) override;
 
     // Seam switches: they change the pairs' sewn flags (never the activation)
     // and drop the simulation data so that the next build uses them.
@@ -202,7 +202,7 @@ public:
     bool Step(float dt, DeforSartorProperties* properties) override;
     // The run flag.
     void SetRunning(bool run) override { SetSimulating(run); }
-    void SetSimulating(bool on);
+    void SetSimulating(bool on) override;
     // Flags the pairs not yet sewn whose sides run against each other as
     // placed (SeamLinePair::crossed); the build and the start of a run ask.
     void MarkCrossedSeams();
@@ -673,7 +673,7 @@ public:
     // The positions alone. They are not pushed into the cloth: while
     // simulating, the particles only stop where they are.
     void RestorePatternPositions(const PatternList& list, const std::vector<int>& counts,
-                                 const std::vector<std::vector<float>>& positionLists);
+                                 const std::vector<std::vector<float>>& positionLists) override;
 
     // Per pattern its active and frozen flag and per seam pair its
     // activation, while a folding pre-stage runs; empty otherwise.

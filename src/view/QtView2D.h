@@ -103,6 +103,7 @@ public:
     bool IsClick() const { return isClick; }
     void SetCursorKind(int kind) { cursorKind = kind; }
     const QString& PrintTextureFile() const { return printTextureFile; }
+    void SetPrintTextureFile(const QString& path) { printTextureFile = path; }
 
 public Q_SLOTS:
     void OnDeletePattern();

@@ -515,8 +515,7 @@ void QtView3D::OnHideMeasure()
     if (ViewSession* session = Session()) session->SceneAvatar().SetSelectedMeasuresShown(false);
     RequestRedraw(false);
 }
-// No wind arrow, press, mesh selection, pin or measuring tool yet.
-void QtView3D::OnShowWind() { NotAvailableYet(); }
+// No press, mesh selection, pin or measuring tool yet.
 void QtView3D::OnPress() { NotAvailableYet(); }
 void QtView3D::OnBoxSelection() { NotAvailableYet(); }
 void QtView3D::OnLassoSelection() { NotAvailableYet(); }
@@ -573,15 +572,11 @@ void QtView3D::OnShowLight()
 void QtView3D::OnSetWindProperty()
 {
     ViewSession* session = Session();
-    if (!session || !root) return;
-    for (SceneObject* object : root->sceneObjects) {
-        auto* wind = dynamic_cast<WindController*>(object);
-        if (!wind) continue;
-        session->DeselectEverything();
-        wind->Select();
-        if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(wind);
-        return;
-    }
+    WindController* wind = SceneWind();
+    if (!session || !wind) return;
+    session->DeselectEverything();
+    wind->Select();
+    if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(wind);
 }
 
 void QtView3D::OnHideAllPiping()

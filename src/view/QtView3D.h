@@ -32,7 +32,12 @@ class VestoriaClass;
 
 namespace Sartorine {
 
+class ClothController;
+class Element;
+class Pattern;
+class SeamLinePair;
 class View3DWidget;
+class WindController;
 
 // The commands defined empty: those marked later among the slots, whose
 // tools, panels or pattern operations come later, and those with no effect
@@ -41,16 +46,9 @@ class View3DWidget;
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-    X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                    \
-    X(OnDetachFromAvatar) X(OnHide3DPattern) X(OnShowAll3DPattern)                                 \
-    X(OnActivate3DPattern) X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen)                 \
-    X(OnSuperimposeOver) X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern)       \
-    X(OnArrangePlane)                                                                              \
-    X(OnFlipWrapDirection) X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnDeleteMeasure)      \
-    X(OnCancelWholeGhostMeasure) X(OnInsertPrintTexture3D) X(OnQuadrangulateSelected)              \
-    X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnCreateTapeMeasure)          \
-    X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen) X(OnComment)                 \
-    X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
+    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
+    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
+    X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT
@@ -95,6 +93,31 @@ public:
     bool MeasuresShown() const override { return measuresShown; }
     // Frames painted by the widget, drawing disabled or not.
     int paintedFrames = 0;
+
+    // The element the current tool picked; with ...OrStrip a picked piping
+    // gives its strip pattern, anything else but a pattern gives null.
+    Element* PickedElement();
+    Pattern* PickedPatternOrStrip();
+    // The picked pattern's state for the 3D context menu's labels; "flat"
+    // is false only for a picked curved pattern.
+    bool IsPickedPatternFlat();
+    bool IsPickedPatternActive();
+    bool IsPickedPatternFrozen();
+    bool IsPickedPatternStrengthened();
+    // The freeze commands' body: nothing without a garment or a picked
+    // pattern or piping; one undo step when a pattern changed.
+    void SetSelectedPatternsFrozen(bool freeze);
+    // The seam pairs of the selected patterns (of the one pattern) switched
+    // to the state and appended: activation only towards an active or
+    // frozen pattern, deactivation whatever the other side is.
+    void SetSeamPairsActiveForSelectedPatterns(std::vector<SeamLinePair*>& changed, ClothController& cloth,
+                                               bool activate);
+    void SetSeamPairsActiveForPattern(Pattern* pattern, std::vector<SeamLinePair*>& changed,
+                                      ClothController& cloth, bool activate);
+    // Per garment pattern whether its current mesh has quads and whether it
+    // will: with quad the selected ones join, without they leave. True when
+    // any pattern's two bits differ.
+    bool CollectMeshKindChanges(bool quad, std::vector<bool>& oldBits, std::vector<bool>& newBits);
 
 public Q_SLOTS:
     // In the command table's order; the slots marked later do nothing yet.
@@ -182,10 +205,12 @@ public Q_SLOTS:
     // Nothing at all without a garment.
     void OnRemovePin();
     void OnCreatePin();
-    void OnAttachAllPinsToAvatar();  // later
-    void OnDetachAllPinsFromAvatar();  // later
-    void OnAttachToAvatar();  // later
-    void OnDetachFromAvatar();  // later
+    // The garment's pins (all, or the selected ones) held on the avatar's
+    // nearest triangle or let go again; nothing without a garment.
+    void OnAttachAllPinsToAvatar();
+    void OnDetachAllPinsFromAvatar();
+    void OnAttachToAvatar();
+    void OnDetachFromAvatar();
     // Every pin of the garment, or of its selected patterns, taken away;
     // the tool's gizmo hidden. Nothing without a garment.
     void OnRemoveAllPins();
@@ -206,16 +231,24 @@ public Q_SLOTS:
     void OnFlipNormal();
     void OnRollUpX();
     void OnRollUpY();
-    void OnHide3DPattern();  // later
-    void OnShowAll3DPattern();  // later
-    void OnActivate3DPattern();  // later
-    void OnActivatePatternWithSeamLine();  // later
-    void OnPatternStrengthen();  // later
-    void OnSuperimposeOver();  // later
-    void OnSuperimposeUnder();  // later
-    void OnSetFreezePattern();  // later
-    void OnSetUnFreezePattern();  // later
-    void OnArrangePlane();  // later
+    // The selected patterns hidden in 3D, or every pattern shown; the
+    // selected ones (with the picked one's state deciding) taken in or out
+    // of the simulation, also with their seam pairs, frozen, unfrozen or
+    // strengthened. One undo step each (hide, show and strengthen also
+    // when nothing changed, the others only when something did).
+    void OnHide3DPattern();
+    void OnShowAll3DPattern();
+    void OnActivate3DPattern();
+    void OnActivatePatternWithSeamLine();
+    void OnPatternStrengthen();
+    // The selected patterns laid over or under their sewn neighbours.
+    void OnSuperimposeOver();
+    void OnSuperimposeUnder();
+    void OnSetFreezePattern();
+    void OnSetUnFreezePattern();
+    // The selected patterns (with their symmetric twins) flat or curved on
+    // their arrangement points, by the last selected one; one undo step.
+    void OnArrangePlane();
     void OnRenderStereo();
     void OnDoubleSidedRendering();
     void OnLightPreset0();
@@ -234,18 +267,24 @@ public Q_SLOTS:
     void OnRearrangeAllPatterns();
     void OnResetTo2DArrangementForSelectedPatterns();
     void OnRearrangeSelectedPatterns();
-    void OnFlipWrapDirection();  // later
+    // The selected patterns wrapped the other way round; one undo step,
+    // none with nothing selected.
+    void OnFlipWrapDirection();
     void OnShowLineLength();
     void OnShowMemo();
     void OnShowLight();
-    void OnSolidifySelectedPatterns();  // later
+    // The selected patterns' current shape becomes their bending rest
+    // shape, once the simulation data exist; no undo step.
+    void OnSolidifySelectedPatterns();
     // The gizmo mode of the view's gizmo tools, kept in the settings.
     void OnSetWorldGizmoMode();
     void OnSetLocalGizmoMode();
     void OnSetScreenGizmoMode();
     void OnSetScaleGizmoMode();
-    void OnActivateWind();  // later
-    void OnShowWind();  // not available yet
+    // The wind source switched on or off, shown or hidden, by its action;
+    // nothing without one.
+    void OnActivateWind();
+    void OnShowWind();
     // The scene's wind source selected alone and shown in the properties.
     void OnSetWindProperty();
     void OnShowPatternName();
@@ -254,13 +293,19 @@ public Q_SLOTS:
     void OnDeleteMeasure();  // no effect
     void OnCancelGhostMeasure();
     void OnCancelWholeGhostMeasure();  // no effect
-    void OnInsertPrintTexture3D();  // later
+    // An image chosen (the dialog opens in the folder of the last one) to
+    // be placed as a print texture: the pattern window's print mode and the
+    // 3D texture mode. The timer rests while the dialog is open.
+    void OnInsertPrintTexture3D();
     void OnCartoonRendering();
     // Every pattern of the garment framed from the current viewing
     // direction; without patterns the orbit target goes to the origin.
     void OnPatternFit3DScreen();
-    void OnQuadrangulateSelected();  // later
-    void OnTriangulateSelected();  // later
+    // The selected patterns (and the selected pipings' strips) get a quad or
+    // a triangle mesh with the next sync; one undo step at the rebuilding
+    // level.
+    void OnQuadrangulateSelected();
+    void OnTriangulateSelected();
     void OnCreateBaseLine();  // later
     void OnEditBaseLine();  // later
     // Declared by the scene, with no effect in it.
@@ -340,6 +385,11 @@ private:
     void SetAvatarMode(const QAction* action, int mode);
     // The body of the four reset and re-place commands.
     void RearrangePatterns(bool selectedOnly, bool resetTo2D);
+    // The scene's wind source, or null.
+    WindController* SceneWind() const;
+    // The visibility of the two freeze actions, except in animation mode.
+    void ShowFreezeActions(bool freezeShown);
+    void ConvertSelectedPatternsMesh(bool quad);
 
     Ui::VestoriaClass* form = nullptr; // not owned
     View3DWidget* widget = nullptr;    // the widget that owns the scene

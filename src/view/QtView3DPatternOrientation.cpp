@@ -12,7 +12,6 @@
 #include "undo/UnReFlipNormal.h"
 #include "undo/UnReRollUpPartialCloth.h"
 #include "undo/UnReTransform3D.h"
-#include "view/ToolFactory.h"
 #include "view/ViewSession.h"
 
 #include <set>
@@ -50,18 +49,10 @@ bool MeanOfSelectedParticles(const std::vector<Element*>& patterns, Vector3& cen
     return true;
 }
 
-// The element the current tool picked, when it is a pattern.
-Pattern* OrientationPickedPattern(AvatarWindowAction* tool, ToolFactory* tools)
-{
-    int id = 0;
-    if (!tool || !tools || !tools->PickedId(tool, id) || id == 0) return nullptr;
-    return dynamic_cast<Pattern*>(FindElementById(unsigned(id)));
-}
-
-bool CollectOrientationTargets(AvatarWindowAction* tool, ToolFactory* tools, OrientationTargets& out)
+bool CollectOrientationTargets(Element* picked, OrientationTargets& out)
 {
     if (!SessionCloth()) return false;
-    out.picked = OrientationPickedPattern(tool, tools);
+    out.picked = dynamic_cast<Pattern*>(picked);
     if (!out.picked) return false;
     out.picked->CollectSelected3D(out.patterns);
     return true;
@@ -72,7 +63,7 @@ bool CollectOrientationTargets(AvatarWindowAction* tool, ToolFactory* tools, Ori
 void QtView3D::ReverseSelection(const Vector3& axis)
 {
     OrientationTargets c;
-    if (!CollectOrientationTargets(currentAction, GetToolFactory(), c)) return;
+    if (!CollectOrientationTargets(PickedElement(), c)) return;
     ClothController* cloth = SessionCloth();
     // Particles of the picked pattern turn about their common mean, else the
     // patterns about the mean of their centres.
@@ -93,7 +84,7 @@ void QtView3D::ReverseSelection(const Vector3& axis)
 void QtView3D::RollUpSelection(const Vector3& axis)
 {
     OrientationTargets c;
-    if (!CollectOrientationTargets(currentAction, GetToolFactory(), c)) return;
+    if (!CollectOrientationTargets(PickedElement(), c)) return;
     if (c.picked->selectedParticles.empty()) return;
     ClothController* cloth = SessionCloth();
     std::set<ClothController::VertexPair> keys;

@@ -878,6 +878,39 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     shots.Keep("3-placed-3d", first.view3D);
     if (HasFailure()) return;
 
+    // Hide Pattern (Shift+Q) takes the selected front piece out of the 3D
+    // picture; Show All Patterns (Shift+W) brings it back.
+    {
+        Click(Middle(PatternNamed(run.Report(), "Front")));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PatternNamed(run.Report(), "Front")["selected"].toBool(); }, 20000));
+        const QImage shown = Settled(first.view3D, 20000);
+        const QPoint middle = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]) - first.view3D.topLeft();
+        const QRect around(middle - QPoint(15, 15), QSize(31, 31));
+        KeyIn(first.windowId, "shift+q");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !PatternNamed(run.Report(), "Front")["shown3D"].toBool(); }, 20000))
+            << "hidden";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), shown.copy(around), 12) > 0.5; },
+            20000))
+            << "the piece leaves the picture";
+        const QImage hidden = Settled(first.view3D, 20000);
+        hidden.save(shots.folder + "/3-hidden-3d.png");
+        KeyIn(first.windowId, "shift+w");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PatternNamed(run.Report(), "Front")["shown3D"].toBool(); }, 20000))
+            << "shown again";
+        // The gizmo hidden with the piece stays hidden: the piece covers the
+        // body there again.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), hidden.copy(around), 12) > 0.5; },
+            20000))
+            << "the piece is drawn again";
+        shots.Keep("3-shown-again-3d", first.view3D);
+    }
+    if (HasFailure()) return;
+
     // 4. Segment Sewing (N): each side of the front to the facing side of
     //    the back, both picked near the hem so that they run alike.
     KeyIn(first.windowId, "n");

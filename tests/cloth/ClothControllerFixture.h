@@ -37,12 +37,32 @@ protected:
     // nx x ny cells of `cell` mm at origin, in the editor's list.
     Pattern* Grid(uint32_t nx, uint32_t ny, float cell, Vector2 origin)
     {
-        Pattern* p = AddPattern(fabric);
+        return MeshGrid(AddPattern(fabric), nx, ny, cell, origin);
+    }
+    // The same for a pattern of a derived kind (a piping's strip, a curved
+    // piece).
+    template <class Kind> Kind* GridOf(uint32_t nx, uint32_t ny, float cell, Vector2 origin)
+    {
+        auto* p = new Kind;
+        p->SetFabric(fabric);
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        MeshGrid(p, nx, ny, cell, origin);
+        return p;
+    }
+    Pattern* MeshGrid(Pattern* p, uint32_t nx, uint32_t ny, float cell, Vector2 origin)
+    {
         ++p->referenceCount;
         MakePatternGrid(*p, nx, ny, cell, origin);
         // As the meshing leaves them: held, inactive and pin flags.
         p->ResetVertexFlags(true);
         return p;
+    }
+
+    size_t UndoSteps() const { return editor.undoStack.size(); }
+    template <class Record> Record* LastUndoStep() const
+    {
+        return editor.undoStack.empty() ? nullptr : dynamic_cast<Record*>(editor.undoStack.back());
     }
 
     // One covered segment per side through the vertices, in seam direction.

@@ -37,13 +37,7 @@ protected:
         ClothToolGarment::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
         b = Grid(2, 2, 10.0f, Vector2(30, 0));
-        curved = new CurvedPattern;
-        curved->SetFabric(fabric);
-        gLibrary.patterns.push_back(curved);
-        editor.patterns.push_back(curved);
-        ++curved->referenceCount;
-        VstTest::MakePatternGrid(*curved, 2, 2, 10.0f, Vector2(60, 0));
-        curved->ResetVertexFlags(true);
+        curved = GridOf<CurvedPattern>(2, 2, 10.0f, Vector2(60, 0));
         BuildCurrentGarment();
         ASSERT_GE(cloth->IndexOfPattern(curved), 0);
     }

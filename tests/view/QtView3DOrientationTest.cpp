@@ -3,11 +3,9 @@
 // particles; the selected particles rolled up across their mean; the
 // selected patterns' faces flipped. Judged by the 3D positions, the
 // triangles' winding and the undo steps.
-#include "cloth/ClothControllerFixture.h"
+#include "support/PickingScene.h"
 
 #include "document/Library.h"
-#include "support/RecordingFrame.h"
-#include "tools/AvatarToolFactory.h"
 #include "undo/UnReFlipNormal.h"
 #include "undo/UnReRollUpPartialCloth.h"
 #include "undo/UnReTransform3D.h"
@@ -23,11 +21,11 @@ using namespace Sartorine;
 
 namespace {
 
-class Orientation : public VstTest::ClothGarment {
+class Orientation : public VstTest::PickingScene {
 protected:
     void SetUp() override
     {
-        ClothGarment::SetUp();
+        PickingScene::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
         // Of another size, so that the mean of the two centres is not the
         // mean of all their vertices.
@@ -36,27 +34,13 @@ protected:
         Build();
         ASSERT_TRUE(cloth->HasSimulationData());
         gLibrary.currentClothController = cloth.get();
-        frame.view2D = &view2D;
-        scene = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
-        frame.view3D = scene.get();
-        scene->SetToolFactory(&AvatarToolFactory::Instance());
-        scene->SetActionMode(13);
-        ASSERT_TRUE(scene->GetToolFactory()->SetPickedId(scene->currentAction, int(a->id)));
+        OpenScene();
+        Pick(a);
         // Lifted off the plane, so that turning about x shows in y and z.
         for (Pattern* p : {a, b})
             for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
                 p->vertices[v] = p->vertices[v] + Vector3(0.0f, 100.0f, 7.0f * float(v % 3));
     }
-    void TearDown() override
-    {
-        scene.reset();
-        frame.view2D = nullptr;
-        frame.view3D = nullptr;
-        gLibrary.currentClothController = nullptr;
-        editor.ClearUndoStack();
-        ClothGarment::TearDown();
-    }
-
     static std::vector<Vector3> Positions(const Pattern* p)
     {
         return {p->vertices.get(), p->vertices.get() + p->Mesh3D::vertexCount};
@@ -79,23 +63,15 @@ protected:
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_LT((got[i] - want[i]).Length(), 1e-3f) << what << " vertex " << i;
     }
-    size_t Steps() const { return editor.undoStack.size(); }
     template <class Record> size_t StepsOf() const
     {
         size_t n = 0;
         for (UnReFunction* r : editor.undoStack) n += dynamic_cast<Record*>(r) != nullptr;
         return n;
     }
-    template <class Record> Record* LastStep() const
-    {
-        return editor.undoStack.empty() ? nullptr : dynamic_cast<Record*>(editor.undoStack.back());
-    }
 
     Pattern* a = nullptr;
     Pattern* b = nullptr;
-    VstTest::RecordingFrame frame;
-    VstTest::RecordingView2D view2D;
-    std::unique_ptr<QtView3D> scene;
 };
 
 } // namespace
@@ -107,9 +83,9 @@ TEST_F(Orientation, ReverseTurnsThePickedPatternOrTheSelectionAboutTheMeanOfThei
     // through its centre.
     a->Select();
     scene->OnReverseX();
-    ASSERT_EQ(Steps(), 1u);
-    ASSERT_NE(LastStep<UnReRotateCloth>(), nullptr);
-    EXPECT_FALSE(LastStep<UnReRotateCloth>()->particleMode);
+    ASSERT_EQ(UndoSteps(), 1u);
+    ASSERT_NE(LastUndoStep<UnReRotateCloth>(), nullptr);
+    EXPECT_FALSE(LastUndoStep<UnReRotateCloth>()->particleMode);
     std::vector<Vector3> want;
     for (const Vector3& p : a0) want.push_back(HalfTurn(p, Mean(a0), true));
     ExpectNear(Positions(a), want, "a turned alone");
@@ -138,8 +114,8 @@ TEST_F(Orientation, ReverseWithSelectedParticlesTurnsOnlyThoseAboutTheirMean)
     const std::vector<Vector3> a0 = Positions(a);
     cloth->SelectParticles({{0, 0}, {0, 1}, {0, 4}});
     scene->OnReverseX();
-    ASSERT_NE(LastStep<UnReRotateCloth>(), nullptr);
-    EXPECT_TRUE(LastStep<UnReRotateCloth>()->particleMode);
+    ASSERT_NE(LastUndoStep<UnReRotateCloth>(), nullptr);
+    EXPECT_TRUE(LastUndoStep<UnReRotateCloth>()->particleMode);
     const Vector3 c = Mean({a0[0], a0[1], a0[4]});
     for (uint32_t v = 0; v < a0.size(); ++v) {
         const bool turned = v == 0 || v == 1 || v == 4;
@@ -153,8 +129,8 @@ TEST_F(Orientation, RollUpMirrorsTheSelectedParticlesAcrossTheirMeanAndIsOneStep
     // Particles at x = 0 and x = 20 of the picked pattern: they trade places.
     cloth->SelectParticles({{0, 0}, {0, 2}});
     scene->OnRollUpX();
-    ASSERT_EQ(Steps(), 1u);
-    auto* record = LastStep<UnReRollUpPartialCloth>();
+    ASSERT_EQ(UndoSteps(), 1u);
+    auto* record = LastUndoStep<UnReRollUpPartialCloth>();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->particles, (std::set<UnReRollUpPartialCloth::Particle>{{0, 0}, {0, 2}}));
     EXPECT_NEAR(a->vertices[0].x, a0[2].x, 1e-3f);
@@ -171,7 +147,7 @@ TEST_F(Orientation, RollUpMirrorsTheSelectedParticlesAcrossTheirMeanAndIsOneStep
     cloth->SelectParticles({{1, 0}, {1, 2}});
     scene->OnRollUpY();
     EXPECT_EQ(Positions(b), b0);
-    EXPECT_EQ(Steps(), 1u) << "only the undone roll-up's step";
+    EXPECT_EQ(UndoSteps(), 1u) << "only the undone roll-up's step";
     EXPECT_EQ(editor.currentUndoIndex, -1);
 }
 
@@ -189,7 +165,7 @@ TEST_F(Orientation, FlipNormalReversesTheSelectedPatternsWindingAsOneStep)
     b->Select();
     scene->OnFlipNormal();
     ASSERT_EQ(StepsOf<UnReFlipNormal>(), 1u);
-    ASSERT_NE(LastStep<UnReFlipNormal>(), nullptr);
+    ASSERT_NE(LastUndoStep<UnReFlipNormal>(), nullptr);
     const std::vector<int32_t> flipped = winding(b);
     ASSERT_EQ(flipped.size(), b0.size());
     for (size_t t = 0; t + 2 < b0.size(); t += 3) {

@@ -201,6 +201,37 @@ TEST_F(QtView3DTest, WindPropertyShowsTheScenesWindSource)
     EXPECT_EQ(frame.shown[0].element, &wind);
 }
 
+TEST_F(QtView3DTest, WindSwitchesFollowTheirActionsOnlyWithAWindSource)
+{
+    form.actionActivate_Wind->setCheckable(true);
+    form.actionShow_Wind->setCheckable(true);
+    form.actionActivate_Wind->setChecked(true);
+    form.actionShow_Wind->setChecked(true);
+    // No wind source: nothing shown, whatever the actions say.
+    scene->OnActivateWind();
+    scene->OnShowWind();
+    EXPECT_TRUE(frame.shown.empty());
+
+    WindController wind;
+    wind.SetActive(false);
+    wind.shown = false;
+    scene->root->AddSceneObject(&wind);
+    scene->OnActivateWind();
+    scene->OnShowWind();
+    EXPECT_TRUE(wind.GetActive());
+    EXPECT_TRUE(wind.shown);
+    ASSERT_EQ(frame.shown.size(), 1u);
+    EXPECT_FALSE(frame.shown[0].sceneTree);
+    EXPECT_EQ(frame.shown[0].element, &wind);
+    form.actionActivate_Wind->setChecked(false);
+    form.actionShow_Wind->setChecked(false);
+    scene->OnActivateWind();
+    scene->OnShowWind();
+    scene->root->RemoveSceneObject(&wind);
+    EXPECT_FALSE(wind.GetActive());
+    EXPECT_FALSE(wind.shown);
+}
+
 TEST_F(QtView3DTest, AvatarStylesOnlyWhenChecked)
 {
     Avatar& avatar = gLibrary.avatar;
@@ -412,7 +443,6 @@ TEST_F(QtView3DTest, CommandsStillToComeSaySoAndLeaveTheirSwitchOff)
         void (QtView3D::*slot)();
         bool grouped;
     } cases[] = {
-        {form.actionShow_Wind, &QtView3D::OnShowWind, false},
         {form.actionPress, &QtView3D::OnPress, false},
         {form.actionBox_Selecting_Tool, &QtView3D::OnBoxSelection, true},
         {form.actionLasso_Selecting_Tool, &QtView3D::OnLassoSelection, true},

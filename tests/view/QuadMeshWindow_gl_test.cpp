@@ -61,8 +61,7 @@ protected:
         return false;
     }
 
-    // A member, not a local of the test: the undo in TearDown still reaches
-    // the 3D view through the frame.
+    // Lives until the tear-down's undo, which tells the 3D view.
     VstTest::RebuildingView rebuilding;
 };
 

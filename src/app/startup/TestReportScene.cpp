@@ -94,6 +94,7 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
             QJsonObject o;
             o["name"] = p->name;
             o["selected"] = p->IsSelected();
+            o["shown3D"] = p->shownIn3D != 0;
             o["arrangement"] = p->arrangement.name;
             QJsonArray corners;
             if (window->widget2d) {

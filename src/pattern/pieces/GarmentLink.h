@@ -119,6 +119,14 @@ public:
                                  const std::set<Particle>& particles) = 0;
     // The simulation mesh is made again from the garment on the next step.
     virtual void ResetSimulationData() = 0;
+    // Every pattern's active and frozen state applied again; with
+    // structureChanged the collision state is prepared afresh.
+    virtual void RefreshPatternStates(bool structureChanged) = 0;
+    // The patterns' 3D positions (three floats per vertex) put back, pattern
+    // by pattern, while their vertex counts still fit.
+    virtual void RestorePatternPositions(const PatternList& list, const std::vector<int>& counts,
+                                         const std::vector<std::vector<float>>& positionLists) = 0;
+    virtual void SetSimulating(bool on) = 0;
 
 protected:
     ~GarmentLink() = default;

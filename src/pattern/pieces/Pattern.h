@@ -677,6 +677,15 @@ public:
     // applied, the render meshes refreshed when there are any. Every setter
     // below ends with it.
     void ReapplyArrangement();
+    // While one lives, the re-apply steps leave the render meshes to it: it
+    // refreshes them once at its end when any step asked (GUI thread only).
+    class ArrangementBatch {
+    public:
+        ArrangementBatch();
+        ~ArrangementBatch();
+        ArrangementBatch(const ArrangementBatch&) = delete;
+        ArrangementBatch& operator=(const ArrangementBatch&) = delete;
+    };
     // Every button head on the pattern placed again on its surface (the
     // style's mesh copied over the head's first).
     void PlaceButtonsAgain();

@@ -150,14 +150,36 @@ void Pattern::SetArrangement(const Arrangement& point, const Matrix4& placementM
     ReapplyArrangement();
 }
 
+namespace {
+int gArrangementBatchDepth = 0;
+bool gArrangementBatchPending = false;
+
+void UpdateGarmentRenderMeshes()
+{
+    GarmentLink* current = CurrentGarment();
+    if (current && current->HasRenderShapes()) current->UpdateRenderMeshes();
+}
+} // namespace
+
+Pattern::ArrangementBatch::ArrangementBatch() { ++gArrangementBatchDepth; }
+
+Pattern::ArrangementBatch::~ArrangementBatch()
+{
+    if (--gArrangementBatchDepth > 0 || !gArrangementBatchPending) return;
+    gArrangementBatchPending = false;
+    UpdateGarmentRenderMeshes();
+}
+
 void Pattern::ReapplyArrangement()
 {
     if (!IsInClothController()) return;
     draped = 0;
     ApplyArrangement(false);
-    GarmentLink* current = CurrentGarment();
-    if (current && IsInClothController() && current->HasRenderShapes())
-        current->UpdateRenderMeshes();
+    if (!IsInClothController()) return;
+    if (gArrangementBatchDepth > 0)
+        gArrangementBatchPending = true;
+    else
+        UpdateGarmentRenderMeshes();
 }
 
 void Pattern::PlaceButtonsAgain()
