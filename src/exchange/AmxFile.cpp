@@ -1,6 +1,7 @@
 #include "exchange/AmxFile.h"
 
 #include "core/Failure.h"
+#include "editor/SewingRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -492,6 +493,30 @@ void AmxFile::ApplyArrangement()
         pos->mirrorPlaced = true;
         mirrored[key].push_back(pos);
     }
+}
+
+std::vector<SewingRecord> AmxFile::ToSewingRecords() const
+{
+    std::vector<SewingRecord> records;
+    records.reserve(seams.size());
+    for (const auto& seam : seams) {
+        SewingRecord record;
+        record.identity = seam->identity;
+        record.foldAngle = seam->foldAngle;
+        record.sides.reserve(seam->sides.size());
+        for (const auto& side : seam->sides) {
+            SewingSideRecord s;
+            s.pattern = side->placementIdentity;
+            s.onInnerShape = side->onInternalLine;
+            s.innerShape = side->lineIdentity;
+            s.reversed = side->reverse;
+            s.lines.reserve(side->lineRefs.size());
+            for (const auto& ref : side->lineRefs) s.lines.push_back({ref->ratio, ref->identity});
+            record.sides.push_back(std::move(s));
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 bool AmxFile::IsInternalLineIdentity(const ElementIdentity& identity) const
