@@ -237,12 +237,16 @@ public:
 
 private:
     ElementIdentity Identity(int first, int second) const;
+    // Shown now, or once the document has been read whole.
+    void Show(const QString& text);
 
     int selectedSize_ = -1;
     QString filePath_;
     QString folder_;
     int problemsShown_ = 0;
     int problemsHidden_ = 0;
+    bool deferMessages_ = false;
+    std::vector<QString> deferred_;
 };
 
 class PatternEditor;
