@@ -19,6 +19,7 @@
 #include "support/CommaLocale.h"
 #include "support/DocumentFixture.h"
 #include "support/GLTestContext.h"
+#include "support/LoadedGarment.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -70,23 +71,7 @@ class AmxImport : public Document {
 protected:
     void TearDown() override
     {
-        editor.ClearUndoStack();
-        for (SeamLinePair* pair : editor.seamLinePairs)
-            if (pair) gLibrary.seamLinePairs.Remove(pair);
-        editor.seamLinePairs.Clear(false);
-        for (Pattern* p : gLibrary.patterns) {
-            if (!p) continue;
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-            editor.patterns.Remove(p);
-        }
-        for (Pattern* p : editor.patterns) {
-            if (!p) continue;
-            editor.RemoveChild(p);
-            while (p->referenceCount > 0) p->MinusRefer();
-            delete p;
-        }
-        editor.patterns.Clear(false);
+        ReleaseLoadedGarment(editor, sets);
         for (Arrangement* a : points) gLibrary.arrangements.Remove(a);
         Document::TearDown();
     }
@@ -178,6 +163,7 @@ protected:
     QTemporaryDir dir;
     std::vector<Arrangement*> points;
     std::vector<std::unique_ptr<Arrangement>> owned;
+    SegmentSetList sets;
 };
 
 // Both sides of a placement: two patterns of the part's name, the second
@@ -259,6 +245,8 @@ TEST_F(AmxImport, AFoldedHalfIsUnfoldedAndTheArrangementPlacesItsPatterns)
     ASSERT_TRUE(file.Open(WriteText(t.str())));
     ASSERT_EQ(file.parts.size(), 1u);
     editor.patterns.ImportExchangeShapes(&editor, file);
+    // The store deletes them once nothing holds them, as it does imported ones.
+    for (Pattern* made : editor.patterns) gLibrary.patterns.push_back(made);
     ASSERT_EQ(editor.patterns.size(), 3u);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
     Pattern& p = *editor.patterns[0];
