@@ -310,6 +310,10 @@ QByteArray PartsCutDown(const QByteArray& bytes, std::vector<std::pair<int, int>
         out.append(bytes.constData() + at, (empty ? i - 1 : i) - at);
         out.append(" ").append(kRangeAttribute).append("=\"");
         out.append(QByteArray::number(int(ranges.size()))).append("\"/>");
+        // The lines cut out stay as blank ones, so that a reader's error
+        // names the file's line.
+        const int cutLines = int(std::count(bytes.constData() + i, bytes.constData() + end, '\n'));
+        out.append(QByteArray(cutLines, '\n'));
         ranges.emplace_back(at, end);
         pos = from = end;
     }
@@ -322,10 +326,10 @@ struct AmxParseError {
     bool failed = false;
     qint64 line = 0, column = 0;
     QString text;
-    void Take(const QXmlStreamReader& r)
+    void Take(const QXmlStreamReader& r, qint64 firstLine = 0)
     {
         failed = true;
-        line = r.lineNumber();
+        line = firstLine + r.lineNumber();
         column = r.columnNumber();
         text = r.errorString();
     }
@@ -368,7 +372,8 @@ bool AmxFile::Parse(QIODevice& device)
                     if (part.readNextStartElement()) e = ReadSubtree(part, tree);
                     while (!part.atEnd()) part.readNext();
                     if (part.hasError()) {
-                        error.Take(part);
+                        error.Take(part, std::count(bytes.constData(),
+                                                    bytes.constData() + range.first, '\n'));
                         break;
                     }
                 }
