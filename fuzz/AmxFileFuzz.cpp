@@ -2,7 +2,11 @@
 // crash, an overrun or a leak; an accepted file holds only finite numbers,
 // counted points and textures, placements marked only for parts it kept, and
 // texture paths inside the file's folder. A refused file keeps no records.
-#include "FuzzSupport.h"
+// Then the same file through the main frame's import, replacing and merging
+// into a small open garment: a refused file leaves the garment, the undo
+// stack and the document as they were; an accepted one is one step that
+// undo takes back, and its patterns hold only finite numbers.
+#include "FuzzOpenGarment.h"
 
 #include "exchange/AmxText.h"
 
@@ -81,6 +85,27 @@ void VstFuzz::WriteSeeds()
     full.Close().Close();
     Seed("lines-buttons-seams.amx", full.str());
 
+    // Chained seam lines that make patterns: a folded half on both sides,
+    // a second part, a seam between them and the arrangement placing them.
+    AmxText placed;
+    placed.Sized();
+    placed.Part("Half", {{"isSetMirror", "true"}, {"mirrorX1", "0"}, {"mirrorY1", "0"},
+                         {"mirrorX2", "0"}, {"mirrorY2", "100"}});
+    placed.Pos(1, 2, 0, 0, 0, 100).SewLines(AmxText::Chain({{0, 100}, {0, 0}, {50, 0}, {50, 100}}), 10);
+    placed.Open("notch").Line({{50, 40, 1}, {45, 40, 1}}).Close().Close();
+    placed.Part("Sleeve").Pos(3, 0, 0, 0, 1, 0).SewLines(AmxText::ChainRect(200, 0, 80, 60), 20);
+    placed.Open("internallines", {{"gid", "30"}}).Open("internalline", {{"gid", "31"}});
+    placed.Line({{210, 10, 1}, {250, 10, 1}}).Close().Close().Close();
+    placed.Open("sewing").Open("seam", {{"gid", "40"}, {"foldAngle", "120"}});
+    placed.Side(1, 0, 11, 0, 11, 1).Side(3, 0, 21, 0, 21, 1, true).Close();
+    placed.Open("seam", {{"gid", "41"}}).Side(3, 30, 31, 0, 31, 1).Side(1, 0, 12, 0, 12, 1);
+    placed.Close().Close();
+    placed.Open("arrangement");
+    placed.Group("half", "half.png", {{"normalPos", 1, "Front", 50, true}, {"mirrorPos", 2, "Back", 0, true}});
+    placed.Group("sleeve", "", {{"normalPos", 3, "LeftArm", 100, true}});
+    placed.Close();
+    Seed("placed-chains.amx", placed.str());
+
     AmxText late;
     late.View(0, 0).Sizes({{0, 0, 0}}).Part("Any", {{"size", "-1"}}).Close();
     Seed("views-before-size.amx", late.str());
@@ -99,6 +124,44 @@ void RequireElement(const AmxElement& e)
 void RequireElements(const AmxElementList& list)
 {
     for (const auto& e : list) RequireElement(*e);
+}
+
+// The open garment as an import may change it.
+std::string ImportState(const OpenGarment& g)
+{
+    return g.State() + "|" + std::to_string(g.editor.undoStack.size()) + "|" +
+           std::to_string(g.editor.currentUndoIndex) + "|" + std::to_string(g.editor.syncFlag);
+}
+
+std::string GarmentItems(const OpenGarment& g)
+{
+    std::string s;
+    for (const Pattern* p : g.editor.patterns) s += std::to_string(p ? p->GetId() : 0) + ",";
+    for (const SeamLinePair* p : g.editor.seamLinePairs) s += std::to_string(p ? p->GetId() : 0) + ";";
+    return s;
+}
+
+void CheckImport(const QString& path, bool merge)
+{
+    OpenGarment& g = TheGarment();
+    g.Reset();
+    const std::string before = ImportState(g);
+    const std::string itemsBefore = GarmentItems(g);
+    const size_t records = g.editor.undoStack.size();
+    const DocumentSnapshot document = TakeSnapshot(before);
+    g.frame.ImportPatternCadFile(path, merge, 100.0f, 5.0f, false, 2, true);
+    if (g.editor.undoStack.size() == records) {
+        RequireUnchanged(document, ImportState(g));
+    } else {
+        for (const Pattern* p : g.editor.patterns)
+            RequireFiniteShape(*p, "an imported pattern holds a non-finite number");
+        const std::string after = GarmentItems(g);
+        g.editor.Undo();
+        Require(GarmentItems(g) == itemsBefore, "an undone import left the garment changed");
+        g.editor.Redo();
+        Require(GarmentItems(g) == after, "a redone import differs from the import");
+    }
+    g.Reset();
 }
 
 } // namespace
@@ -148,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     "a texture path left the file's folder");
         }
     }
+    for (bool merge : {false, true}) CheckImport(path, merge);
+    Require(FailedChecks() == 0, "an internal check failed");
     EndInput();
     return 0;
 }

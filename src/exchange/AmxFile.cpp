@@ -1,6 +1,7 @@
 #include "exchange/AmxFile.h"
 
 #include "core/Failure.h"
+#include "editor/SewingRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,10 +9,12 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -144,7 +147,7 @@ void AmxFile::ReportProblem(const QString& text)
 {
     if (problemsShown_ < kShownProblems) {
         ++problemsShown_;
-        ShowMessageBox(text);
+        Show(text);
     } else {
         ++problemsHidden_;
     }
@@ -166,45 +169,254 @@ bool AmxFile::Open(const QString& path)
     if (!info.exists()) return false;
     folder_ = info.absolutePath();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         ShowMessageBox(AmxTr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
         return false;
     }
     return Parse(file);
 }
 
+namespace {
+
+// The element the reader stands on, with everything inside it, as a tree of
+// the document: only what a step reads is built, the rest of a large file
+// streams past.
+QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
+{
+    auto start = [&]() {
+        QDomElement e = document.createElement(reader.name().toString());
+        for (const QXmlStreamAttribute& a : reader.attributes())
+            e.setAttribute(a.name().toString(), a.value().toString());
+        return e;
+    };
+    QDomElement root = start();
+    QDomElement current = root;
+    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QDomElement e = start();
+            current.appendChild(e);
+            current = e;
+            ++depth;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode().toElement();
+            --depth;
+            break;
+        // What a whole-document tree keeps: text that is not blank, and
+        // comments and instructions, which the steps count as stray.
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA())
+                current.appendChild(document.createCDATASection(reader.text().toString()));
+            else if (!reader.isWhitespace())
+                current.appendChild(document.createTextNode(reader.text().toString()));
+            break;
+        case QXmlStreamReader::Comment:
+            current.appendChild(document.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            current.appendChild(document.createProcessingInstruction(
+                reader.processingInstructionTarget().toString(),
+                reader.processingInstructionData().toString()));
+            break;
+        default: break;
+        }
+    }
+    return root;
+}
+
+int StreamInt(const QXmlStreamAttributes& attributes, const char* name)
+{
+    bool ok = false;
+    const int v = attributes.value(QLatin1String(name)).toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+void AmxFile::Show(const QString& text)
+{
+    if (deferMessages_)
+        deferred_.push_back(text);
+    else
+        ShowMessageBox(text);
+}
+
+namespace {
+
+constexpr char kRangeAttribute[] = "amxPartRange";
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The document with every "parts" element cut down to its start tag, which
+// names its place in ranges: the reader then streams past the parts of the
+// sizes it does not read without tokenising them. Where the cut cannot be
+// made safely the rest is left as it is, and read in full.
+QByteArray PartsCutDown(const QByteArray& bytes, std::vector<std::pair<int, int>>& ranges)
+{
+    static const QByteArray open("<parts"), close("</parts");
+    QByteArray out;
+    int pos = 0;
+    // Markup starts only at '<' outside comments, character data and
+    // instructions (a '<' in an attribute value is not well formed).
+    const auto startsWith = [&bytes](int at, const char* text) {
+        const int n = int(std::strlen(text));
+        return at + n <= bytes.size() && std::memcmp(bytes.constData() + at, text, size_t(n)) == 0;
+    };
+    for (int from = 0;;) {
+        const int at = bytes.indexOf('<', from);
+        if (at < 0) break;
+        const char* skipTo = startsWith(at, "<!--")        ? "-->"
+                             : startsWith(at, "<![CDATA[") ? "]]>"
+                             : startsWith(at, "<?")        ? "?>"
+                                                           : nullptr;
+        if (skipTo) {
+            const int end = bytes.indexOf(skipTo, at + 2);
+            if (end < 0) break;
+            from = end + 2;
+            continue;
+        }
+        const int after = at + open.size();
+        if (after >= bytes.size()) break;
+        if (!startsWith(at, open.constData()) ||
+            (!IsXmlSpace(bytes[after]) && bytes[after] != '/' && bytes[after] != '>')) {
+            from = at + 1;
+            continue;
+        }
+        int i = after;
+        for (char quote = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (i >= bytes.size()) break;
+        const bool empty = bytes[i - 1] == '/';
+        int end = i + 1;
+        if (!empty) {
+            const int e = bytes.indexOf(close, end);
+            if (e < 0) break;
+            int j = e + close.size();
+            while (j < bytes.size() && IsXmlSpace(bytes[j])) ++j;
+            if (j >= bytes.size() || bytes[j] != '>') break;
+            end = j + 1;
+        }
+        out.append(bytes.constData() + pos, at - pos);
+        out.append(bytes.constData() + at, (empty ? i - 1 : i) - at);
+        out.append(" ").append(kRangeAttribute).append("=\"");
+        out.append(QByteArray::number(int(ranges.size()))).append("\"/>");
+        // The lines cut out stay as blank ones, so that a reader's error
+        // names the file's line.
+        const int cutLines = int(std::count(bytes.constData() + i, bytes.constData() + end, '\n'));
+        out.append(QByteArray(cutLines, '\n'));
+        ranges.emplace_back(at, end);
+        pos = from = end;
+    }
+    if (ranges.empty()) return bytes;
+    out.append(bytes.constData() + pos, bytes.size() - pos);
+    return out;
+}
+
+struct AmxParseError {
+    bool failed = false;
+    qint64 line = 0, column = 0;
+    QString text;
+    void Take(const QXmlStreamReader& r, qint64 firstLine = 0)
+    {
+        failed = true;
+        line = firstLine + r.lineNumber();
+        column = r.columnNumber();
+        text = r.errorString();
+    }
+};
+
+} // namespace
+
 bool AmxFile::Parse(QIODevice& device)
 {
-    QDomDocument document;
-    QString error;
-    int line = 0, column = 0;
-    if (!document.setContent(&device, true, &error, &line, &column)) {
-        ShowMessageBoxOfKind(
-            AmxTr("Error code : W14001 - Parse error at line %1, column %2:\n%3")
-                .arg(line)
-                .arg(column)
-                .arg(error),
-            8);
-        device.close();
+    // One pass over the document: the parts of other sizes and layers are
+    // skipped unread. Messages wait until the whole document proved well
+    // formed, so a damaged file says only that.
+    const QByteArray bytes = device.readAll();
+    device.close();
+    std::vector<std::pair<int, int>> ranges;
+    const QByteArray document = PartsCutDown(bytes, ranges);
+    QXmlStreamReader reader(document);
+    AmxParseError error;
+    std::vector<AmxSizeIndex> sizes;
+    deferMessages_ = true;
+    deferred_.clear();
+    if (reader.readNextStartElement()) {
+        while (!error.failed && reader.readNextStartElement()) {
+            const QString tag = reader.name().toString();
+            QDomDocument tree;
+            QDomElement e;
+            if (tag == QLatin1String("parts")) {
+                const QXmlStreamAttributes a = reader.attributes();
+                if (StreamInt(a, "size") != selectedSize_ || StreamInt(a, "layer") != 0 ||
+                    StreamInt(a, "loopStat") != 1) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                bool cut = false;
+                const int k = a.value(QLatin1String(kRangeAttribute)).toInt(&cut);
+                if (cut && k >= 0 && size_t(k) < ranges.size()) {
+                    reader.skipCurrentElement();
+                    const auto& range = ranges[size_t(k)];
+                    QXmlStreamReader part(bytes.mid(range.first, range.second - range.first));
+                    if (part.readNextStartElement()) e = ReadSubtree(part, tree);
+                    while (!part.atEnd()) part.readNext();
+                    if (part.hasError()) {
+                        error.Take(part, std::count(bytes.constData(),
+                                                    bytes.constData() + range.first, '\n'));
+                        break;
+                    }
+                }
+            } else if (tag != QLatin1String("size") && tag != QLatin1String("views") &&
+                       tag != QLatin1String("sewing") && tag != QLatin1String("arrangement")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (e.isNull()) e = ReadSubtree(reader, tree);
+            if (reader.hasError()) break;
+            if (tag == QLatin1String("size"))
+                ReadSizeIndexes(e, sizes);
+            else if (tag == QLatin1String("views"))
+                ReadViews(e, sizes);
+            else if (tag == QLatin1String("parts"))
+                ReadParts(e);
+            else if (tag == QLatin1String("sewing"))
+                ReadSewing(e);
+            else
+                ReadArrangement(e);
+        }
+        // Whatever follows the root must be well formed too.
+        while (!error.failed && !reader.atEnd()) reader.readNext();
+    }
+    deferMessages_ = false;
+    if (!error.failed && (reader.hasError() || reader.tokenType() == QXmlStreamReader::Invalid))
+        error.Take(reader);
+    if (error.failed) {
+        deferred_.clear();
+        problemsShown_ = problemsHidden_ = 0;
+        parts.clear();
+        seams.clear();
+        arrangementEntries.clear();
+        selectedSize_ = -1;
+        ShowMessageBoxOfKind(AmxTr("Error code : W14001 - Parse error at line %1, column %2:\n%3")
+                                 .arg(error.line)
+                                 .arg(error.column)
+                                 .arg(error.text),
+                             8);
         return false;
     }
-    device.close();
-    std::vector<AmxSizeIndex> sizes;
-    for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
-        const QDomElement e = n.toElement();
-        if (e.isNull()) continue;
-        const QString tag = e.tagName();
-        if (tag == QLatin1String("size"))
-            ReadSizeIndexes(e, sizes);
-        else if (tag == QLatin1String("views"))
-            ReadViews(e, sizes);
-        else if (tag == QLatin1String("parts"))
-            ReadParts(e);
-        else if (tag == QLatin1String("sewing"))
-            ReadSewing(e);
-        else if (tag == QLatin1String("arrangement"))
-            ReadArrangement(e);
-    }
+    for (const QString& text : deferred_) ShowMessageBox(text);
+    deferred_.clear();
     ApplyArrangement();
     MarkSidesOnInternalLines();
     FinishProblems();
@@ -227,7 +439,7 @@ void AmxFile::ReadViews(const QDomElement& views, const std::vector<AmxSizeIndex
     const int column = AmxInt(view, "curSizeColIdx");
     for (const AmxSizeIndex& s : list)
         if (s.row == row && s.column == column) selectedSize_ = s.value;
-    if (selectedSize_ < 0) ShowMessageBox(AmxTr("Size Load Failed"));
+    if (selectedSize_ < 0) Show(AmxTr("Size Load Failed"));
 }
 
 void AmxFile::ReadParts(const QDomElement& element)
@@ -492,6 +704,30 @@ void AmxFile::ApplyArrangement()
         pos->mirrorPlaced = true;
         mirrored[key].push_back(pos);
     }
+}
+
+std::vector<SewingRecord> AmxFile::ToSewingRecords() const
+{
+    std::vector<SewingRecord> records;
+    records.reserve(seams.size());
+    for (const auto& seam : seams) {
+        SewingRecord record;
+        record.identity = seam->identity;
+        record.foldAngle = seam->foldAngle;
+        record.sides.reserve(seam->sides.size());
+        for (const auto& side : seam->sides) {
+            SewingSideRecord s;
+            s.pattern = side->placementIdentity;
+            s.onInnerShape = side->onInternalLine;
+            s.innerShape = side->lineIdentity;
+            s.reversed = side->reverse;
+            s.lines.reserve(side->lineRefs.size());
+            for (const auto& ref : side->lineRefs) s.lines.push_back({ref->ratio, ref->identity});
+            record.sides.push_back(std::move(s));
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 bool AmxFile::IsInternalLineIdentity(const ElementIdentity& identity) const

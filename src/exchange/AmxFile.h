@@ -19,6 +19,8 @@ class QIODevice;
 
 namespace Sartorine {
 
+struct SewingRecord;
+
 // A point of a line element, shared by the elements that hold it (a merged
 // mirror line keeps the ends of the segments it replaces).
 struct AmxPoint {
@@ -63,6 +65,9 @@ struct AmxPosition {
     ElementIdentity mirrorIdentity;
     bool normalPlaced = false;
     bool mirrorPlaced = false;
+    // Ends of the fold line the import unfolded the part about (world).
+    Vector2 foldStart;
+    Vector2 foldEnd;
 };
 
 // An internal line (several elements) or an internal point (one short one).
@@ -184,6 +189,9 @@ public:
     std::vector<std::unique_ptr<AmxSeam>> seams;
     std::vector<std::unique_ptr<AmxArrangementEntry>> arrangementEntries;
 
+    // The seams as sewing records, field by field, in file order.
+    std::vector<SewingRecord> ToSewingRecords() const;
+
     const QString& GetFilePath() const { return filePath_; }
     const QString& GetFolder() const { return folder_; }
     int GetSelectedSize() const { return selectedSize_; }
@@ -229,12 +237,16 @@ public:
 
 private:
     ElementIdentity Identity(int first, int second) const;
+    // Shown now, or once the document has been read whole.
+    void Show(const QString& text);
 
     int selectedSize_ = -1;
     QString filePath_;
     QString folder_;
     int problemsShown_ = 0;
     int problemsHidden_ = 0;
+    bool deferMessages_ = false;
+    std::vector<QString> deferred_;
 };
 
 class PatternEditor;

@@ -19,6 +19,8 @@
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "exchange/DxfReader.h"
+#include "exchange/AmxFile.h"
+#include "editor/SewingRecord.h"
 #include "exchange/PacxFile.h"
 #include "files/GarmentFile.h"
 #include "files/PacxImportPort.h"
@@ -36,6 +38,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -73,6 +76,44 @@ const char* PreReadDxf(DxfPatternBuilder& builder, const QString& path)
     const bool drawn = std::any_of(pieces.begin(), pieces.end(),
                                    [](const DxfPiece& piece) { return piece.HasLines(); });
     return drawn ? nullptr : "The drawing holds no pattern piece.";
+}
+
+// The AMX document read and checked before anything of the garment changes;
+// null, or what was wrong, after the reader's own messages.
+const char* PreReadAmx(AmxFile& file, const QString& path)
+{
+    ShowStoreProgress(20);
+    if (path.isEmpty() || !QFileInfo::exists(path)) return "The file cannot be opened.";
+    if (!file.Open(path)) return "The file is not an AMX document that can be read.";
+    if (!PatternList::AmxFileMakesPatterns(file))
+        return "The file holds no placed pattern of the chosen size.";
+    return nullptr;
+}
+
+// The type-2 step inside the frame: the parts become patterns, their
+// textures and arrangement points follow, and the file's seams are sewn on
+// the new patterns as part of the import's own step.
+void BuildAmxPatterns(PatternEditor* editor, AmxFile& file, const ClothItems& sinceBase)
+{
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+    ShowStoreProgress(50);
+    editor->patterns.ImportExchangeShapes(editor, file);
+    ClothItems made;
+    made.AppendItemsAddedSince(sinceBase, *editor);
+    made.patterns.LoadAmxBaseImages(file, editor);
+    made.patterns.ApplyAmxArrangement(file);
+    // Only the patterns of this file are sewn: a merge of the same file
+    // again must not sew onto the earlier copies.
+    for (const SewingRecord& record : file.ToSewingRecords()) {
+        bool ok = true;
+        SeamLinePair* pair = made.CreateSeamLinePairFromRecord(record, ok);
+        if (!ok || !pair) continue;
+        pair->identity = record.identity;
+        pair->SetFoldAngle(std::sin((record.foldAngle - 180.0f) / 360.0f * 3.14159265f));
+        editor->seamLinePairs.push_back(pair);
+        ++pair->referenceCount;
+        pair->RebuildStitchShapes();
+    }
 }
 
 // What the PACX pre-read keeps for the build: the pieces, the sizes, the
@@ -244,16 +285,23 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     (void)version;
     (void)ignoredFlag;
     (void)basePath;
-    if (type == kAmxSource) {
-        ShowMessageBox(PatternEditorTr("AMX files cannot be imported yet."));
-        return false;
-    }
     // The garment file's own body is read by the garment reader.
-    if (type != kDxfSource && type != kPacxSource) return false;
+    if (type != kDxfSource && type != kAmxSource && type != kPacxSource) return false;
 
     std::unique_ptr<DxfPatternBuilder> builder;
+    std::unique_ptr<AmxFile> amx;
     PacxPreRead pacx;
-    if (type == kDxfSource) {
+    if (type == kAmxSource) {
+        amx = std::make_unique<AmxFile>();
+        if (const char* wrong = PreReadAmx(*amx, path)) {
+            ShowMessageBox(SupportRequestMessage(
+                PatternEditorTr("Failed to Load AMX File."),
+                PatternEditorTr(" Please send us the file to quickly solve this problem at "),
+                PatternEditorTr(wrong)));
+            if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+            return false;
+        }
+    } else if (type == kDxfSource) {
         builder = std::make_unique<DxfPatternBuilder>(importScale, importFlag, importValue);
         if (const char* wrong = PreReadDxf(*builder, path)) {
             builder->Release();
@@ -321,6 +369,8 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     if (builder) {
         patterns.ImportDxfPieces(this, path, *builder, patternBase);
         builder->Release();
+    } else if (amx) {
+        BuildAmxPatterns(this, *amx, sinceBase);
     } else {
         BuildPacxPatterns(this, pacx, patternBase, merge);
     }
@@ -332,9 +382,11 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         if (store) store->RegisterPattern(p);
         if (merge) p->Select();
     }
+    for (SeamLinePair* pair : added.seamLinePairs)
+        if (pair && store) store->RegisterSeamLinePair(pair);
     // The garment taken away gets the record's reference; each added
-    // pattern hands the record the one it got as it joined the list (the
-    // import adds no seams).
+    // pattern and seam hands the record the one it got as it joined its
+    // list.
     for (Pattern* p : held.patterns)
         if (p) ++p->referenceCount;
     for (SeamLinePair* pair : held.seamLinePairs)

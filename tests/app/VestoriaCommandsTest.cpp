@@ -673,7 +673,6 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         {w.action_AppAbout, "This command is not available yet."},
         {w.action_FilePrint, "This command is not available yet."},
         {w.actionEnglish, "This command is not available yet."},
-        {w.action_ImportMYU, "AMX files are not supported yet."},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.action, nullptr);

@@ -374,6 +374,39 @@ TEST_F(AmxFileTest, ManyBadChildrenShowTenMessagesAndOneSum)
     ASSERT_EQ(file.parts[0]->outlines[0]->points.size(), 1u);
 }
 
+// Parts of other sizes are passed over unread, so only a damaged part of
+// the chosen size refuses the file; a "parts" text inside a comment or
+// character data is not taken for an element.
+TEST_F(AmxFileTest, OnlyThePartsOfTheChosenSizeAreTokenised)
+{
+    const std::string other = "<parts size=\"7\" layer=\"0\" loopStat=\"1\">\n<line><pt x=\"1\">\n</parts>";
+    AmxText kept;
+    kept.Sized().Raw(other).Raw("<!-- <parts size=\"0\"> --><![CDATA[<parts>]]>");
+    kept.Part("Kept", {{"note", "a > word"}}).Line({{1, 2, 1}, {3, 4, 1}}).Close();
+    kept.Raw("<parts size=\"0\" layer=\"0\" loopStat=\"1\" name=\"Empty\"/>");
+    ASSERT_TRUE(Read(kept.str())) << (Texts().empty() ? "" : Texts()[0].toStdString());
+    EXPECT_TRUE(Texts().empty());
+    ASSERT_EQ(file.parts.size(), 2u);
+    EXPECT_EQ(file.parts[0]->name, "Kept");
+    EXPECT_EQ(file.parts[0]->outlines.size(), 1u);
+    EXPECT_EQ(file.parts[1]->name, "Empty");
+
+    // The error names the file's line, past the parts passed over.
+    AmxText broken;
+    broken.Sized().Raw("\n" + other + "\n");
+    broken.Raw("<parts size=\"0\" layer=\"0\" loopStat=\"1\">\n<line><pt x=\"1\"></parts>");
+    broken.Part("Late").Close();
+    EXPECT_FALSE(Read(broken.str()));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_TRUE(Texts()[0].startsWith("Error code : W14001 - Parse error at line 6")) << Texts()[0].toStdString();
+    EXPECT_TRUE(file.parts.empty());
+    AmxText late;
+    late.Sized().Raw("\n" + other + "\n\n").Raw("<views>");
+    EXPECT_FALSE(Read(late.str()));
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_TRUE(Texts()[1].startsWith("Error code : W14001 - Parse error at line 6")) << Texts()[1].toStdString();
+}
+
 TEST_F(AmxFileTest, NumbersReadTheSameUnderACommaLocale)
 {
     const locale_t comma = VstTest::CommaLocale();

@@ -103,13 +103,14 @@ public:
                                         {"type", std::to_string(points[i].type)}});
         return Close();
     }
-    // One "sewlines" child per line, gids from firstGid up.
+    // One "sewlines" child per line, gids from firstGid up (all 0 for 0).
     AmxText& SewLines(const std::vector<std::vector<AmxPt>>& lines, int firstGid)
     {
         Open("sewlines");
         for (size_t i = 0; i < lines.size(); ++i) {
-            Open("sewline", {{"gid", std::to_string(firstGid + int(i))},
-                             {"mirGid", std::to_string(firstGid + 1000 + int(i))}});
+            const int gid = firstGid ? firstGid + int(i) : 0;
+            Open("sewline", {{"gid", std::to_string(gid)},
+                             {"mirGid", std::to_string(firstGid ? gid + 1000 : 0)}});
             Line(lines[i]);
             Close();
         }
@@ -122,6 +123,55 @@ public:
                 {{x + w, y, 1}, {x + w, y + h, 1}},
                 {{x + w, y + h, 1}, {x, y + h, 1}},
                 {{x, y + h, 1}, {x, y, 1}}};
+    }
+
+    // A closed outline through the corners, one element per side: its
+    // corner, then the next corner as a join point (type 0) that the reader
+    // drops, as the other system writes chained seam lines.
+    static std::vector<std::vector<AmxPt>> Chain(const std::vector<std::pair<double, double>>& corners)
+    {
+        std::vector<std::vector<AmxPt>> sides;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const auto& a = corners[i];
+            const auto& b = corners[(i + 1) % corners.size()];
+            sides.push_back({{a.first, a.second, 1}, {b.first, b.second, 0}});
+        }
+        return sides;
+    }
+    static std::vector<std::vector<AmxPt>> ChainRect(double x, double y, double w, double h)
+    {
+        return Chain({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+    }
+    // An arrangement group: its texture (none when empty) and its entries,
+    // each (tag, gid, placement, offset, visible).
+    struct Entry {
+        std::string tag;
+        int gid;
+        std::string placement;
+        int offset;
+        bool visible;
+    };
+    AmxText& Group(const std::string& name, const std::string& texture,
+                   const std::vector<Entry>& entries)
+    {
+        Open(name);
+        if (!texture.empty()) Leaf("texture", {{"path", texture}});
+        for (const Entry& e : entries)
+            Leaf(e.tag, {{"gid", std::to_string(e.gid)}, {"placement", e.placement},
+                         {"orientation", "90"}, {"offset", std::to_string(e.offset)},
+                         {"visible", e.visible ? "true" : "false"}});
+        return Close();
+    }
+    // A seam side on the placement, from line startGid at r0 to endGid at
+    // r1; lineGroup names an internal line group (0 for the outline).
+    AmxText& Side(int posId, int lineGroup, int startGid, double r0, int endGid, double r1,
+                  bool reverse = false)
+    {
+        Open("side", {{"posId", std::to_string(posId)}, {"gid", std::to_string(lineGroup)},
+                      {"isReverse", reverse ? "true" : "false"}});
+        Leaf("ref", {{"gid", std::to_string(startGid)}, {"ratio", Num(r0)}});
+        Leaf("ref", {{"gid", std::to_string(endGid)}, {"ratio", Num(r1)}});
+        return Close();
     }
 
     std::string str() const

@@ -308,7 +308,7 @@ TEST_F(PatternCadImport, FileThatIsNotReadChangesNothing)
     }
 }
 
-TEST_F(PatternCadImport, WithoutAnEditorOrForAmxNothingChanges)
+TEST_F(PatternCadImport, WithoutAnEditorNothingChanges)
 {
     const VstTest::DxfTestFile file(OnePieceFile());
     const QString path = QFile::decodeName(file.Path());
@@ -322,7 +322,6 @@ TEST_F(PatternCadImport, WithoutAnEditorOrForAmxNothingChanges)
     } cases[] = {
         {"no 2D view", nullptr, 1, nullptr},
         {"a view without editor", &empty, 1, nullptr},
-        {"AMX", &view2D, 2, "AMX files cannot be imported yet."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

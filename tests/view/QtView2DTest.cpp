@@ -797,6 +797,8 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
     QImage(8, 8, QImage::Format_RGB32).save(picture);
     const QString garment = folder + "/garment.zpac";
     QFile(garment).open(QIODevice::WriteOnly);
+    const QString amx = folder + "/pieces.amx";
+    QFile(amx).open(QIODevice::WriteOnly);
     const QString own = QString::fromLatin1(DropPayload::ItemMimeType());
     const struct {
         const char* what;
@@ -822,6 +824,8 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
          false},
         {"garment file", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(garment)}); }, Vector2(0, 0),
          true, nullptr, false},
+        {"AMX file", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(amx)}); }, Vector2(0, 0), true,
+         nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -837,7 +841,10 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         EXPECT_EQ(a->GetFabric() != before, c.aGetsIt);
         EXPECT_EQ(b->GetFabric(), before);
         // Only a file of the program's kinds opens.
-        EXPECT_EQ(frame.opened, c.what == std::string("garment file") ? QStringList{garment} : QStringList());
+        const std::string what = c.what;
+        EXPECT_EQ(frame.opened, what == "garment file" ? QStringList{garment}
+                                : what == "AMX file"   ? QStringList{amx}
+                                                       : QStringList());
         // The pattern under the drop is selected alone.
         EXPECT_EQ(a->IsSelected(), c.aGetsIt);
         EXPECT_EQ(b->IsSelected(), !c.aGetsIt);

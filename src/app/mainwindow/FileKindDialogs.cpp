@@ -50,6 +50,7 @@ const FileKindDialog kRows[] = {
     {14, "STL File (*.stl)", nullptr, "CurrentSTLFilePath", nullptr, nullptr},
     {15, "DXF File (*.dxf *.aam *.aama)", "DXF File (*.dxf)", "CurrentDxfFilePath", nullptr,
      nullptr},
+    {16, "MYU File (*.amx)", nullptr, "CurrentMyuFilePath", nullptr, nullptr},
     // A BVH file arrives by its path only and opens as a motion.
     {17, nullptr, nullptr, "CurrentMotionFilePath", nullptr, nullptr},
     {18, nullptr, "PNG File (*.png)", "CurrentScreenCaptureFilePath", nullptr, nullptr},

@@ -77,7 +77,13 @@ public:
         if (View2DBase* view = window->GetView2D()) view->RequestRedraw();
         return loaded;
     }
-    void ImportAmx(const QString& path) override { NotAvailable("AMX import", path); }
+    void ImportAmx(const QString& path) override
+    {
+        // As the window's import command: replacing, the reader's millimetres.
+        if (!window->ImportPatternCadFile(path, false, 100.0f, 5.0f, false, 2, true))
+            Log(QStringLiteral("the AMX file %1 was not imported").arg(path));
+        if (View2DBase* view = window->GetView2D()) view->RequestRedraw();
+    }
     void ImportPacx(const QString& path) override
     {
         // Unattended: the file's current size, no turn.

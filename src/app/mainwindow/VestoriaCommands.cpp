@@ -253,8 +253,7 @@ void Vestoria::OnChangeBackgroundColor() { ShowNotAvailable(); }
 void Vestoria::OnFileLoadPACX() { OpenFileOfKind(int(FileKind::Pacx), false, false); }
 void Vestoria::OnPacxFileMergeCloth() { OpenFileOfKind(int(FileKind::Pacx), true, false); }
 void Vestoria::OnFileSavePACX() { SaveFileOfKind(int(FileKind::Pacx), false, QString(), false); }
-// AMX files have no reader.
-void Vestoria::OnImportMYU() { ShowMessageBox(tr("AMX files are not supported yet.")); }
+void Vestoria::OnImportMYU() { OpenFileOfKind(int(FileKind::Amx), false, false); }
 
 // ---- Small slots ----
 

@@ -68,6 +68,7 @@ bool ReplacesGarment(int kind, bool add)
     switch (FK(kind)) {
     case FK::Garment:
     case FK::Dxf:
+    case FK::Amx:
     case FK::Pacx: return !add;
     case FK::Project:
     case FK::GerberArchive:
@@ -136,6 +137,7 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Image:
     case FK::Fbx:
     case FK::Project:
+    case FK::Amx:
     case FK::Pacx: return true;
     default: return false;
     }
@@ -194,7 +196,8 @@ void Vestoria::OpenByPath(QSettings& settings, const QString& folder, const QStr
     const int kind = GetFileKindFromExtension(path);
     if (!CheckKindCanBeOpened(kind)) return;
     const bool asks = kind == int(FK::Garment) || kind == int(FK::Dxf) ||
-                      kind == int(FK::Project) || kind == int(FK::Pacx);
+                      kind == int(FK::Project) || kind == int(FK::Pacx) ||
+                      kind == int(FK::Amx);
     if (asks && AskSave() == 2) return;
     LoadFileOfKind(kind, false, settings, folder, QString(), path, update);
 }
@@ -336,6 +339,11 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         // smaller outline kept.
         success = loaded = ImportPatternCadFile(path, add, 1.0f, 5.0f, false, 1, false);
         if (loaded) settings.setValue(QStringLiteral("CurrentDxfFilePath"), folder);
+        break;
+    case FK::Amx:
+        // The reader's millimetres at scale 100, the builder's value 5.
+        success = loaded = ImportPatternCadFile(path, add, 100.0f, 5.0f, false, 2, true);
+        if (loaded) settings.setValue(OpenKeyOfKind(kind), folder);
         break;
     case FK::Pacx:
         // A replacing import asks for the size of a graded file; a merge

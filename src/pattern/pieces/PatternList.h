@@ -36,6 +36,7 @@ class Pan;
 class Pattern;
 class PatternEditor;
 struct InterchangePatternRecord;
+class AmxFile;
 class Transformer;
 
 class PatternList : public TransformerVector<Pattern*> {
@@ -178,6 +179,23 @@ public:
     Pattern* CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate, const DxfPiece& piece,
                                     const QString& path, int pieceIndex, int& counter);
     // ---- end of the DXF import
+
+    // ---- Import of AMX parts (exchange/PatternListAmxImport.cpp)
+    // Every placed side of every part of the file becomes a pattern of this
+    // list, with its inner shapes, base lines, buttons, link marks and
+    // notches, unfolded on its fold lines and turned to its axis; a part
+    // that is an open line becomes a carrier rectangle holding it. Problems
+    // go through the file's counted messages.
+    void ImportExchangeShapes(PatternEditor* editor, AmxFile& file);
+    // True when the file's parts would make at least one pattern.
+    static bool AmxFileMakesPatterns(const AmxFile& file);
+    // Each arrangement entry's texture that names a file, loaded once, for
+    // the entries whose pattern is in this list.
+    void LoadAmxBaseImages(const AmxFile& file, PatternEditor* editor) const;
+    // The library's arrangement points given to this list's patterns that
+    // the file's entries name, with the entries' offsets and orientations.
+    void ApplyAmxArrangement(const AmxFile& file) const;
+    // ---- end of the AMX import
 
     // ---- Patterns from interchange records (exchange/PatternListInterchange.cpp)
     // One pattern per valid instance of every piece, in order, added under
