@@ -28,7 +28,9 @@ public:
     void SetClothRenderMode(int mode) override { renderModes.push_back(mode); }
     void SetSimulating(bool on, bool) override { simulating.push_back(on); }
     void UpdatePickCenter() override { ++pickCenterUpdates; }
+    void SetTimerRunning(bool running) override { timer.push_back(running); }
     std::vector<bool> requests;
+    std::vector<bool> timer;
     std::vector<int> renderModes;
     std::vector<bool> simulating;
     int pickCenterUpdates = 0;

@@ -21,8 +21,8 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kCommandsWidth = 320;
+constexpr int kCommandsHeight = 240;
 
 class PatternCommandsGL : public VstTest::GarmentSceneWindow {
 protected:
@@ -31,7 +31,7 @@ protected:
         GarmentSceneWindow::SetUp();
         large = Grid(5, 5, 20.0f, Vector2(40, -50));
         small = Grid(1, 1, 20.0f, Vector2(-70, -10));
-        OpenGarmentWindow(kWidth, kHeight);
+        OpenGarmentWindow(kCommandsWidth, kCommandsHeight);
         Camera* camera = scene->camera;
         camera->SetLocalMatrix(
             InvertRigidMatrix4(MakeLookAtMatrix(Vector3(0, 0, 1200), Vector3(), Vector3(0, 1, 0))));

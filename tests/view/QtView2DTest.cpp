@@ -64,12 +64,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class TimerView3D : public VstTest::RecordingView3D {
-public:
-    void SetTimerRunning(bool running) override { timer.push_back(running); }
-    std::vector<bool> timer;
-};
-
 // The window's menus and tool checks, by name.
 class MenuFrame : public VstTest::RecordingFrame {
 public:
@@ -307,7 +301,7 @@ protected:
     QString keptSettings;
     QMainWindow formOwner;
     Ui::VestoriaClass form;
-    TimerView3D view3D;
+    VstTest::RecordingView3D view3D;
     MenuFrame frame;
     VstTest::AutoValueDialogs dialogs;
     std::unique_ptr<QtView2D> scene;

@@ -31,12 +31,6 @@ using namespace Sartorine;
 
 namespace {
 
-class TimerView3D : public VstTest::RecordingView3D {
-public:
-    void SetTimerRunning(bool running) override { timer.push_back(running); }
-    std::vector<bool> timer;
-};
-
 class PatternCommands : public VstTest::PickingScene {
 protected:
     void SetUp() override
@@ -377,7 +371,7 @@ TEST_F(PatternCommands, PrintInsertionStartsInTheLastFolderAndCancelOnlyRestarts
     const QString keptSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, VstTest::MakeScratchFolder());
     VstTest::AutoValueDialogs dialogs;
-    TimerView3D view3D;
+    VstTest::RecordingView3D view3D;
     frame.view3D = &view3D;
     const QString folder = VstTest::MakeScratchFolder();
     dialogs.file = folder + QStringLiteral("/print.png");
