@@ -151,7 +151,6 @@ ButtonStyleListWidget::ButtonStyleListWidget(QWidget* owner, Vestoria* mainWindo
     FitToOwnerWidth();
     connect(addButton, &QPushButton::clicked, this, &ButtonStyleListWidget::OnAdd);
     connect(copyButton, &QPushButton::clicked, this, &ButtonStyleListWidget::OnCopy);
-    setWindowFlags(Qt::FramelessWindowHint);
 }
 
 ButtonStyleItemWidget* ButtonStyleListWidget::Row(int position) const

@@ -363,7 +363,6 @@ FabricListWidget::FabricListWidget(QWidget* parent, Vestoria* mainWindow)
     UpdateMaximumWidth();
     connect(addButton, &QPushButton::clicked, this, &FabricListWidget::OnAddFabric);
     connect(copyButton, &QPushButton::clicked, this, &FabricListWidget::OnCopyFabric);
-    setWindowFlags(Qt::FramelessWindowHint);
     UpdateCopyButton();
 }
 

@@ -21,6 +21,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -233,9 +235,11 @@ public:
             gLibrary.DeselectAllStyles();
         }
         std::vector<SelectionSnapshot> selectionAfter;
-        for (int key : after) {
-            T* element = ElementAt(key);
-            if (!element) continue;
+        for (size_t i = 0; i < after.size(); ++i) {
+            T* element = ElementAt(after[i]);
+            // A Ctrl click on a selected row names it twice.
+            if (!element || std::find(after.begin(), after.begin() + long(i), after[i]) != after.begin() + long(i))
+                continue;
             selectionAfter.emplace_back(element);
             flag ? element->Select() : element->Deselect();
         }

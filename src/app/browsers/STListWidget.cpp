@@ -338,7 +338,6 @@ STListWidget::STListWidget(QWidget* container, Vestoria* mainWindow)
     UpdateWidths();
     connect(addButton, &QPushButton::clicked, this, &STListWidget::OnAdd);
     connect(copyButton, &QPushButton::clicked, this, &STListWidget::OnCopy);
-    setWindowFlags(Qt::FramelessWindowHint);
     copyButton->setEnabled(false);
 }
 
