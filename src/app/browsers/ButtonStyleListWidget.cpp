@@ -89,10 +89,8 @@ ButtonStyleItemWidget::ButtonStyleItemWidget(ButtonStyleListWidget* list, Vestor
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    line->setStyleSheet(ListRowLineStyle());
     grid->addWidget(line, 1, 0);
-    setStyleSheet(QStringLiteral("QPushButton {border-image: none; border-style:none;}"));
-    deleteButton->setStyleSheet(ListRowDeleteButtonStyle());
+    // The row's constant styles are the list's (ListRowsStyle).
     setAcceptDrops(true);
     // The styles carry no thumbnail yet: the picture stays empty.
     if (ButtonStyleBase* style = GetStyle()) nameLabel->setText(style->name);
@@ -147,6 +145,7 @@ ButtonStyleListWidget::ButtonStyleListWidget(QWidget* owner, Vestoria* mainWindo
     copyButton = form.copyButton;
     contents = form.contents;
     listLayout = form.listLayout;
+    contents->setStyleSheet(ListRowsStyle("ButtonStyleItemWidget"));
     setAcceptDrops(true);
     FitToOwnerWidth();
     connect(addButton, &QPushButton::clicked, this, &ButtonStyleListWidget::OnAdd);

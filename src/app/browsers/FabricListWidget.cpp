@@ -146,10 +146,9 @@ FabricItemWidget::FabricItemWidget(FabricListWidget* list, Vestoria* mainWindow,
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(ListRowLineStyle());
     grid->addWidget(line, 1, 0);
-    setStyleSheet(QStringLiteral("QPushButton {border-image: none; border-style:none;}"));
-    deleteButton->setStyleSheet(ListRowDeleteButtonStyle());
+    // The row's constant styles are the list's (one sheet for all rows): a
+    // sheet per row made a refresh of 200 rows take a fifth of a second.
 
     setAcceptDrops(true);
     if (Fabric* fabric = GetFabric()) {
@@ -186,6 +185,10 @@ void FabricItemWidget::UpdateNameWidth()
 
 void FabricItemWidget::ApplyState(bool inUse, bool selected, bool patternSelected)
 {
+    // The sheet is parsed only when the look changes.
+    const int look = (inUse ? 4 : 0) + (selected ? 2 : 0) + (patternSelected ? 1 : 0);
+    if (look == shownLook) return;
+    shownLook = look;
     shownSelected = selected;
     const char* background = selected ? "#1E1E1F" : "#2C2C2E";
     const char* colour = "#969699";
@@ -359,6 +362,8 @@ FabricListWidget::FabricListWidget(QWidget* parent, Vestoria* mainWindow)
     copyButton = form.copyButton;
     contents = form.contents;
     listLayout = form.listLayout;
+    // The rows' own styles: their buttons, separator line and delete button.
+    contents->setStyleSheet(ListRowsStyle("FabricItemWidget"));
     setAcceptDrops(true);
     UpdateMaximumWidth();
     connect(addButton, &QPushButton::clicked, this, &FabricListWidget::OnAddFabric);

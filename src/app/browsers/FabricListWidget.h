@@ -82,6 +82,7 @@ private:
     QPointF pressPosition;
     bool pressed = false;
     bool shownSelected = false;
+    int shownLook = -1;
     // The selection at the last press or release, by id.
     std::vector<int> rememberedSelection;
 };

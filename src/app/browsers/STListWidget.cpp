@@ -40,6 +40,10 @@ constexpr int kShift = int(Qt::ShiftModifier);
 constexpr int kCtrl = int(Qt::ControlModifier);
 
 // Beyond 2 pixels in x or y a press becomes a drag.
+QString ListRowLineStyle() { return QString::fromLatin1(kLineStyle).arg(QLatin1String(kLineImage)); }
+
+QString ListRowDeleteButtonStyle() { return QLatin1String(kDeleteStyle); }
+
 } // namespace
 
 bool MovedBeyondClick(const QPointF& from, const QPointF& to)
@@ -109,12 +113,11 @@ STListItemWidget::STListItemWidget(QObject* list)
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(ListRowLineStyle());
     grid->addWidget(line, 1, 0);
 
     setAcceptDrops(true);
-    setStyleSheet(QStringLiteral("QPushButton {border-image: none; border-style:none;}"));
-    deleteButton->setStyleSheet(ListRowDeleteButtonStyle());
+    // The row's constant styles are the list's (ListRowsStyle), one sheet
+    // for all rows.
     ApplyStyle(0, false);
     connect(fixCheck, &QCheckBox::clicked, this, &STListItemWidget::OnFixCheck);
     connect(deleteButton, &QPushButton::clicked, this, &STListItemWidget::OnDelete);
@@ -132,6 +135,8 @@ STListItemWidget::STListItemWidget(QObject* list)
 
 void STListItemWidget::ApplyStyle(int state, bool isHighlighted)
 {
+    // The sheet is parsed only when the look changes.
+    if (state == rowState && isHighlighted == highlighted && frame->styleSheet().size()) return;
     rowState = state;
     highlighted = isHighlighted;
     static const char* const kBackground[] = {"#2C2C2E", "#1E1E1F", "#2C2C2E", "#1E1E1F"};
@@ -320,9 +325,13 @@ ListForm ListForm::Build(QWidget* owner, const char* context, const char* frameN
     return form;
 }
 
-QString ListRowLineStyle() { return QString::fromLatin1(kLineStyle).arg(QLatin1String(kLineImage)); }
-
-QString ListRowDeleteButtonStyle() { return QLatin1String(kDeleteStyle); }
+QString ListRowsStyle(const char* rowName)
+{
+    const QString row = QStringLiteral("QWidget#%1").arg(QLatin1String(rowName));
+    return QStringLiteral("%1 QPushButton {border-image: none; border-style:none;} %1 QFrame#line {%2} ")
+               .arg(row, ListRowLineStyle()) +
+           ListRowDeleteButtonStyle().replace(QLatin1String("QPushButton"), row + " QPushButton#pushButtonDelete");
+}
 
 STListWidget::STListWidget(QWidget* container, Vestoria* mainWindow)
     : container(container),
@@ -334,6 +343,7 @@ STListWidget::STListWidget(QWidget* container, Vestoria* mainWindow)
     copyButton = form.copyButton;
     contents = form.contents;
     listLayout = form.listLayout;
+    contents->setStyleSheet(ListRowsStyle("STListItemWidget"));
     setAcceptDrops(true);
     UpdateWidths();
     connect(addButton, &QPushButton::clicked, this, &STListWidget::OnAdd);

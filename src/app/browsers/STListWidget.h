@@ -43,9 +43,9 @@ struct ListForm {
     static ListForm Build(QWidget* owner, const char* context, const char* frameName,
                           const char* listName);
 };
-// The rows' separator line and delete button, styled.
-QString ListRowLineStyle();
-QString ListRowDeleteButtonStyle();
+// The sheet of a list's contents styling all its rows (object name given)
+// alike: their buttons, line and delete button.
+QString ListRowsStyle(const char* rowName);
 // A press moved beyond 2 pixels in x or y starts a drag.
 bool MovedBeyondClick(const QPointF& from, const QPointF& to);
 
