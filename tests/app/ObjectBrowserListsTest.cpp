@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -412,6 +413,55 @@ TEST_F(ObjectBrowserListsTest, SewingStyleFilesDroppedAddNewStylesOrReplaceARows
     QMimeData data;
     data.setData(DropPayload::SewingStyleMimeType(), dragged[DropPayload::SewingStyleMimeType()]);
     EXPECT_EQ(DropPayload::Read(data).sewingStyle, 1);
+}
+
+TEST_F(ObjectBrowserListsTest, InThePlacementModeTheFabricListAddsAndTakesNothing)
+{
+    Fabric* plain = NewFabric("Plain");
+    Fabric* other = NewFabric("Other");
+    ShowTab("tabFabric");
+    plain->Select();
+    const int mode = gLibrary.workMode;
+    gLibrary.workMode = 3;
+    Fabrics().Refresh();
+    EXPECT_FALSE(Fabrics().AddButton()->isEnabled());
+    EXPECT_FALSE(Fabrics().CopyButton()->isEnabled());
+    // A damaged file would say so: in this mode it is not even read.
+    QFile damaged(QDir(folder).filePath("bad.fab"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("x");
+    damaged.close();
+    VstTest::ScriptedMessages boxes;
+    const size_t steps = Steps();
+    const int rows = Fabrics().RowCount();
+    Drop(&Fabrics(), *Files({damaged.fileName()}));
+    Drop(Fabrics().Row(0), *Files({damaged.fileName()}));
+    // A click on an unused fabric changes no selection.
+    Click(Fabrics().Row(Fabrics().IndexOfFabric(other)));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Fabrics().RowCount(), rows);
+    EXPECT_TRUE(plain->IsSelected());
+    EXPECT_FALSE(other->IsSelected());
+    gLibrary.workMode = mode;
+    Fabrics().UpdateItems();
+    EXPECT_TRUE(Fabrics().AddButton()->isEnabled());
+}
+
+TEST_F(ObjectBrowserListsTest, AFirstShiftClickOnTheStyleListHasNoRangeToRunFrom)
+{
+    DefaultStyle();
+    for (const char* name : {"one", "two", "three"}) AddStyle(name, false);
+    SewingStyleProperty* two = gLibrary.sewingStyleList[2];
+    two->Select(); // elsewhere: the list has no anchor yet
+    Styles().ReloadEntries();
+    ASSERT_EQ(Styles().Anchor(), -1);
+    const size_t steps = Steps();
+    Click(Styles().Row(3), Qt::ShiftModifier);
+    EXPECT_FALSE(two->IsSelected());
+    EXPECT_TRUE(Styles().IsEntrySelected(3));
+    EXPECT_EQ(Styles().Anchor(), -1);
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 TEST_F(ObjectBrowserListsTest, ButtonListsCheckOnlyTheCurrentStyle)
