@@ -32,71 +32,24 @@ ButtonStyleItemWidget::ButtonStyleItemWidget(ButtonStyleListWidget* list, Vestor
 {
     setObjectName(QStringLiteral("ButtonStyleItemWidget"));
     resize(267, 48);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(0);
-    grid->setContentsMargins(5, 0, 5, 0);
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame_ButtonStyle"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    auto* column = new QVBoxLayout(frame);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(0);
-    column->setContentsMargins(0, 2, 0, 2);
-    rowLayout = new QHBoxLayout();
-    rowLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    rowLayout->setSpacing(0);
-    rowLayout->setContentsMargins(5, rowLayout->contentsMargins().top(), 5, rowLayout->contentsMargins().bottom());
-    checkBox = new QCheckBox(frame);
+    form = ListRowForm::Begin(this, "frame_ButtonStyle", QMargins(5, 0, 5, 0), QMargins(0, 2, 0, 2));
+    checkBox = new QCheckBox(form.frame);
     checkBox->setObjectName(QStringLiteral("checkBox"));
     checkBox->setFixedSize(15, 15);
     checkBox->setChecked(true);
-    picture = new QLabel(frame);
-    picture->setObjectName(QStringLiteral("textureImage"));
-    picture->setFixedSize(37, 37);
-    picture->setScaledContents(true);
-    spacerBefore = new QSpacerItem(10, 37, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    nameLabel = new QLabel(frame);
-    nameLabel->setObjectName(QStringLiteral("name"));
-    nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    nameLabel->setMinimumSize(0, 37);
-    nameLabel->setMaximumSize(16777215, 30);
-    spacerAfter = new QSpacerItem(10, 37, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    deleteHolder = new QWidget(frame);
-    deleteHolder->setObjectName(QStringLiteral("widget"));
-    deleteHolder->setFixedSize(20, 20);
-    auto* holderGrid = new QGridLayout(deleteHolder);
-    holderGrid->setObjectName(QStringLiteral("gridLayout_2"));
-    holderGrid->setSpacing(0);
-    holderGrid->setContentsMargins(0, 0, 0, 0);
-    auto* deleteButton = new QPushButton(deleteHolder);
-    deleteButton->setObjectName(QStringLiteral("pushButtonDelete"));
-    deleteButton->setFixedSize(19, 19);
-    deleteButton->setIconSize(QSize(19, 19));
-    holderGrid->addWidget(deleteButton, 0, 0);
-    rowLayout->addWidget(checkBox);
-    rowLayout->addItem(new QSpacerItem(10, 37, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    rowLayout->addWidget(picture);
-    rowLayout->addItem(spacerBefore);
-    rowLayout->addWidget(nameLabel);
-    rowLayout->addItem(spacerAfter);
-    rowLayout->addWidget(deleteHolder);
-    column->addLayout(rowLayout);
-    grid->addWidget(frame, 0, 0);
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    grid->addWidget(line, 1, 0);
+    form.rowLayout->addWidget(checkBox);
+    form.rowLayout->addItem(new QSpacerItem(10, 37, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    form.Finish(QSize(37, 37), "name", 37);
+    form.nameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    form.nameLabel->setMinimumSize(0, 37);
+    form.nameLabel->setMaximumSize(16777215, 30);
     // The row's constant styles are the list's (ListRowsStyle).
     setAcceptDrops(true);
     // The styles carry no thumbnail yet: the picture stays empty.
-    if (ButtonStyleBase* style = GetStyle()) nameLabel->setText(style->name);
+    if (ButtonStyleBase* style = GetStyle()) form.nameLabel->setText(style->name);
     FitNameWidth();
-    deleteButton->hide();
-    connect(deleteButton, &QPushButton::clicked, this, &ButtonStyleItemWidget::OnDelete);
+    form.deleteButton->hide();
+    connect(form.deleteButton, &QPushButton::clicked, this, &ButtonStyleItemWidget::OnDelete);
     connect(checkBox, &QCheckBox::clicked, this, &ButtonStyleItemWidget::OnCheck);
 }
 
@@ -113,13 +66,10 @@ void ButtonStyleItemWidget::OnCheck()
     if (list) list->OnItemChecked(this);
 }
 
+// The check box and its spacer are not counted.
 void ButtonStyleItemWidget::FitNameWidth()
 {
-    if (!list) return;
-    const QMargins margins = rowLayout->contentsMargins();
-    const int used = margins.left() + margins.right() + picture->width() + spacerBefore->sizeHint().width() +
-                     spacerAfter->sizeHint().width() + deleteHolder->width();
-    nameLabel->setMaximumWidth(std::max(0, list->width() - used));
+    if (list) form.nameLabel->setMaximumWidth(form.NameRoom(list->width()));
 }
 
 void ButtonStyleItemWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -6,6 +6,8 @@
 // again by every RefreshItems. GUI thread only.
 #pragma once
 
+#include "app/browsers/STListWidget.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -33,7 +35,7 @@ public:
     int Index() const { return index; }
     void FitNameWidth();
     QCheckBox* CheckBox() const { return checkBox; }
-    QLabel* NameLabel() const { return nameLabel; }
+    QLabel* NameLabel() const { return form.nameLabel; }
 
 public Q_SLOTS:
     void OnDelete();
@@ -50,13 +52,8 @@ protected:
     void dropEvent(QDropEvent*) override {}
 
 private:
-    QHBoxLayout* rowLayout = nullptr;
+    ListRowForm form;
     QCheckBox* checkBox = nullptr;
-    QLabel* picture = nullptr;
-    QSpacerItem* spacerBefore = nullptr;
-    QLabel* nameLabel = nullptr;
-    QSpacerItem* spacerAfter = nullptr;
-    QWidget* deleteHolder = nullptr;
 
     ButtonStyleListWidget* list = nullptr;
     Vestoria* mainWindow = nullptr;

@@ -97,67 +97,20 @@ FabricItemWidget::FabricItemWidget(FabricListWidget* list, Vestoria* mainWindow,
 {
     setObjectName(QStringLiteral("FabricItemWidget"));
     resize(299, 37);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(6);
-    grid->setContentsMargins(0, 3, 0, 0);
-    frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame_Fabric"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    auto* column = new QVBoxLayout(frame);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    rowLayout = new QHBoxLayout();
-    rowLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    rowLayout->setSpacing(0);
-    rowLayout->setContentsMargins(5, 0, 5, 0);
-    picture = new QLabel(frame);
-    picture->setObjectName(QStringLiteral("textureImage"));
-    picture->setFixedSize(30, 15);
-    picture->setScaledContents(true);
-    spacerBefore = new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    nameLabel = new QLabel(frame);
-    nameLabel->setObjectName(QStringLiteral("fabricName"));
-    nameLabel->setFixedHeight(30);
-    spacerAfter = new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    deleteHolder = new QWidget(frame);
-    deleteHolder->setObjectName(QStringLiteral("widget"));
-    deleteHolder->setFixedSize(20, 20);
-    auto* holderGrid = new QGridLayout(deleteHolder);
-    holderGrid->setObjectName(QStringLiteral("gridLayout_2"));
-    holderGrid->setSpacing(0);
-    holderGrid->setContentsMargins(0, 0, 0, 0);
-    deleteButton = new QPushButton(deleteHolder);
-    deleteButton->setObjectName(QStringLiteral("pushButtonDelete"));
-    deleteButton->setFixedSize(19, 19);
-    deleteButton->setIconSize(QSize(19, 19));
-    holderGrid->addWidget(deleteButton, 0, 0);
-    rowLayout->addWidget(picture);
-    rowLayout->addItem(spacerBefore);
-    rowLayout->addWidget(nameLabel);
-    rowLayout->addItem(spacerAfter);
-    rowLayout->addWidget(deleteHolder);
-    column->addLayout(rowLayout);
-    grid->addWidget(frame, 0, 0);
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    grid->addWidget(line, 1, 0);
+    form = ListRowForm::Begin(this, "frame_Fabric", QMargins(0, 3, 0, 0), QMargins(0, 0, 0, 0));
+    form.Finish(QSize(30, 15), "fabricName", 20);
+    form.nameLabel->setFixedHeight(30);
     // The row's constant styles are the list's (one sheet for all rows): a
     // sheet per row made a refresh of 200 rows take a fifth of a second.
 
     setAcceptDrops(true);
     if (Fabric* fabric = GetFabric()) {
-        picture->setPixmap(fabric->thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(fabric->thumbnail));
-        nameLabel->setText(fabric->GetFabricName());
+        form.picture->setPixmap(fabric->thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(fabric->thumbnail));
+        form.nameLabel->setText(fabric->GetFabricName());
     }
     UpdateNameWidth();
-    deleteButton->hide();
-    connect(deleteButton, &QPushButton::clicked, this, &FabricItemWidget::OnDeleteFabric);
+    form.deleteButton->hide();
+    connect(form.deleteButton, &QPushButton::clicked, this, &FabricItemWidget::OnDeleteFabric);
 }
 
 Fabric* FabricItemWidget::GetFabric() const
@@ -176,11 +129,7 @@ void FabricItemWidget::RememberSelection()
 
 void FabricItemWidget::UpdateNameWidth()
 {
-    if (!list) return;
-    const QMargins margins = rowLayout->contentsMargins();
-    const int used = picture->width() + spacerBefore->sizeHint().width() + spacerAfter->sizeHint().width() +
-                     deleteHolder->width() + margins.left() + margins.right();
-    nameLabel->setMaximumWidth(std::max(0, list->width() - used));
+    if (list) form.nameLabel->setMaximumWidth(form.NameRoom(list->width()));
 }
 
 void FabricItemWidget::ApplyState(bool inUse, bool selected, bool patternSelected)
@@ -200,7 +149,7 @@ void FabricItemWidget::ApplyState(bool inUse, bool selected, bool patternSelecte
             font = "bold 11px";
         }
     }
-    frame->setStyleSheet(QStringLiteral("QFrame#frame_Fabric, QLabel#fabricName, QPushButton, QWidget#widget "
+    form.frame->setStyleSheet(QStringLiteral("QFrame#frame_Fabric, QLabel#fabricName, QPushButton, QWidget#widget "
                                         "{background: %1; color: %2; font: %3; border: none;}")
                              .arg(QLatin1String(background), QLatin1String(colour), QLatin1String(font)));
 }

@@ -9,6 +9,8 @@
 // GUI thread only.
 #pragma once
 
+#include "app/browsers/STListWidget.h"
+
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -45,10 +47,10 @@ public:
     // As the colours last showed it.
     bool ShownSelected() const { return shownSelected; }
 
-    QFrame* Frame() const { return frame; }
-    QLabel* Picture() const { return picture; }
-    QLabel* NameLabel() const { return nameLabel; }
-    QPushButton* DeleteButton() const { return deleteButton; }
+    QFrame* Frame() const { return form.frame; }
+    QLabel* Picture() const { return form.picture; }
+    QLabel* NameLabel() const { return form.nameLabel; }
+    QPushButton* DeleteButton() const { return form.deleteButton; }
 
 public Q_SLOTS:
     void OnDeleteFabric();
@@ -66,14 +68,7 @@ protected:
 private:
     void Select(Qt::KeyboardModifiers modifiers);
 
-    QFrame* frame = nullptr;
-    QHBoxLayout* rowLayout = nullptr;
-    QLabel* picture = nullptr;
-    QSpacerItem* spacerBefore = nullptr;
-    QLabel* nameLabel = nullptr;
-    QSpacerItem* spacerAfter = nullptr;
-    QWidget* deleteHolder = nullptr;
-    QPushButton* deleteButton = nullptr;
+    ListRowForm form;
 
     FabricListWidget* list = nullptr;
     Vestoria* mainWindow = nullptr;

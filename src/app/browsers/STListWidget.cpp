@@ -58,69 +58,22 @@ STListItemWidget::STListItemWidget(QObject* list)
     setObjectName(QStringLiteral("STListItemWidget"));
     resize(299, 47);
     setFixedHeight(47);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(6);
-    grid->setContentsMargins(0, 3, 0, 0);
-    frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    auto* column = new QVBoxLayout(frame);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    rowLayout = new QHBoxLayout();
-    rowLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    rowLayout->setSpacing(0);
-    rowLayout->setContentsMargins(5, 0, 5, 0);
-    fixCheck = new QCheckBox(frame);
+    form = ListRowForm::Begin(this, "frame", QMargins(0, 3, 0, 0), QMargins(0, 0, 0, 0));
+    fixCheck = new QCheckBox(form.frame);
     fixCheck->setObjectName(QStringLiteral("FixCheck"));
     fixCheck->setMinimumSize(10, 15);
     fixCheck->setMaximumHeight(15);
     fixCheck->setChecked(true);
-    picture = new QLabel(frame);
-    picture->setObjectName(QStringLiteral("textureImage"));
-    picture->setFixedSize(75, 37);
-    picture->setScaledContents(true);
-    spacerBefore = new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    nameLabel = new QLabel(frame);
-    nameLabel->setObjectName(QStringLiteral("Name"));
-    nameLabel->setFixedHeight(30);
-    spacerAfter = new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    deleteHolder = new QWidget(frame);
-    deleteHolder->setObjectName(QStringLiteral("widget"));
-    deleteHolder->setFixedSize(20, 20);
-    auto* holderGrid = new QGridLayout(deleteHolder);
-    holderGrid->setObjectName(QStringLiteral("gridLayout_2"));
-    holderGrid->setSpacing(0);
-    holderGrid->setContentsMargins(0, 0, 0, 0);
-    deleteButton = new QPushButton(deleteHolder);
-    deleteButton->setObjectName(QStringLiteral("pushButtonDelete"));
-    deleteButton->setFixedSize(19, 19);
-    deleteButton->setIconSize(QSize(19, 19));
-    holderGrid->addWidget(deleteButton, 0, 0);
-    rowLayout->addWidget(fixCheck);
-    rowLayout->addWidget(picture);
-    rowLayout->addItem(spacerBefore);
-    rowLayout->addWidget(nameLabel);
-    rowLayout->addItem(spacerAfter);
-    rowLayout->addWidget(deleteHolder);
-    column->addLayout(rowLayout);
-    grid->addWidget(frame, 0, 0);
-    line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    grid->addWidget(line, 1, 0);
+    form.rowLayout->addWidget(fixCheck);
+    form.Finish(QSize(75, 37), "Name", 20);
+    form.nameLabel->setFixedHeight(30);
 
     setAcceptDrops(true);
     // The row's constant styles are the list's (ListRowsStyle), one sheet
     // for all rows.
     ApplyStyle(0, false);
     connect(fixCheck, &QCheckBox::clicked, this, &STListItemWidget::OnFixCheck);
-    connect(deleteButton, &QPushButton::clicked, this, &STListItemWidget::OnDelete);
+    connect(form.deleteButton, &QPushButton::clicked, this, &STListItemWidget::OnDelete);
     if (auto* owner = qobject_cast<STListWidget*>(list)) {
         connect(this, &STListItemWidget::DropOnItem, owner, &STListWidget::OnDropOnItemEvent);
         connect(this, &STListItemWidget::FixItem, owner, &STListWidget::OnItemFix);
@@ -136,7 +89,7 @@ STListItemWidget::STListItemWidget(QObject* list)
 void STListItemWidget::ApplyStyle(int state, bool isHighlighted)
 {
     // The sheet is parsed only when the look changes.
-    if (state == rowState && isHighlighted == highlighted && frame->styleSheet().size()) return;
+    if (state == rowState && isHighlighted == highlighted && form.frame->styleSheet().size()) return;
     rowState = state;
     highlighted = isHighlighted;
     static const char* const kBackground[] = {"#2C2C2E", "#1E1E1F", "#2C2C2E", "#1E1E1F"};
@@ -149,7 +102,7 @@ void STListItemWidget::ApplyStyle(int state, bool isHighlighted)
         colour = QStringLiteral("#FFC44C");
         font = QStringLiteral("bold 11px");
     }
-    frame->setStyleSheet(QStringLiteral("QFrame#frame, QLabel, QPushButton, QWidget#widget, "
+    form.frame->setStyleSheet(QStringLiteral("QFrame#frame, QLabel, QPushButton, QWidget#widget, "
                                         "QCheckBox#FixCheck {background: %1; color: %2; font: "
                                         "%3; border: none;}")
                              .arg(QLatin1String(kBackground[s]), colour, font));
@@ -160,7 +113,7 @@ void STListItemWidget::Restyle() { ApplyStyle((notDeletable ? 0 : 2) + (selected
 void STListItemWidget::SetDeletable(bool deletable)
 {
     notDeletable = !deletable;
-    deleteButton->setVisible(deletable);
+    form.deleteButton->setVisible(deletable);
     Restyle();
 }
 
@@ -325,6 +278,75 @@ ListForm ListForm::Build(QWidget* owner, const char* context, const char* frameN
     return form;
 }
 
+ListRowForm ListRowForm::Begin(QWidget* row, const char* frameName, const QMargins& gridMargins,
+                               const QMargins& columnMargins)
+{
+    ListRowForm form;
+    auto* grid = new QGridLayout(row);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(6);
+    grid->setContentsMargins(gridMargins);
+    form.frame = new QFrame(row);
+    form.frame->setObjectName(QLatin1String(frameName));
+    form.frame->setFrameShape(QFrame::StyledPanel);
+    form.frame->setFrameShadow(QFrame::Raised);
+    auto* column = new QVBoxLayout(form.frame);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(0);
+    column->setContentsMargins(columnMargins);
+    form.rowLayout = new QHBoxLayout();
+    form.rowLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    form.rowLayout->setSpacing(0);
+    form.rowLayout->setContentsMargins(5, 0, 5, 0);
+    column->addLayout(form.rowLayout);
+    grid->addWidget(form.frame, 0, 0);
+    auto* line = new QFrame(row);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(line, 1, 0);
+    return form;
+}
+
+void ListRowForm::Finish(QSize pictureSize, const char* nameObject, int spacerHeight)
+{
+    picture = new QLabel(frame);
+    picture->setObjectName(QStringLiteral("textureImage"));
+    picture->setFixedSize(pictureSize);
+    picture->setScaledContents(true);
+    spacerBefore = new QSpacerItem(10, spacerHeight, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    nameLabel = new QLabel(frame);
+    nameLabel->setObjectName(QLatin1String(nameObject));
+    spacerAfter = new QSpacerItem(10, spacerHeight, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    deleteHolder = new QWidget(frame);
+    deleteHolder->setObjectName(QStringLiteral("widget"));
+    deleteHolder->setFixedSize(20, 20);
+    auto* holderGrid = new QGridLayout(deleteHolder);
+    holderGrid->setObjectName(QStringLiteral("gridLayout_2"));
+    holderGrid->setSpacing(0);
+    holderGrid->setContentsMargins(0, 0, 0, 0);
+    deleteButton = new QPushButton(deleteHolder);
+    deleteButton->setObjectName(QStringLiteral("pushButtonDelete"));
+    deleteButton->setFixedSize(19, 19);
+    deleteButton->setIconSize(QSize(19, 19));
+    holderGrid->addWidget(deleteButton, 0, 0);
+    rowLayout->addWidget(picture);
+    rowLayout->addItem(spacerBefore);
+    rowLayout->addWidget(nameLabel);
+    rowLayout->addItem(spacerAfter);
+    rowLayout->addWidget(deleteHolder);
+}
+
+int ListRowForm::NameRoom(int listWidth) const
+{
+    const QMargins margins = rowLayout->contentsMargins();
+    const int used = picture->width() + spacerBefore->sizeHint().width() + spacerAfter->sizeHint().width() +
+                     deleteHolder->width() + margins.left() + margins.right();
+    return std::max(0, listWidth - used);
+}
+
 QString ListRowsStyle(const char* rowName)
 {
     const QString row = QStringLiteral("QWidget#%1").arg(QLatin1String(rowName));
@@ -459,13 +481,7 @@ std::vector<int> STListWidget::SelectedKeys() const
 
 void STListWidget::UpdateWidths()
 {
-    for (STListItemWidget* row : rows) {
-        const QMargins margins = row->RowLayout()->contentsMargins();
-        const int used = row->SpacerBefore()->geometry().width() + row->SpacerAfter()->geometry().width() +
-                         row->Picture()->width() + row->DeleteHolder()->width() + margins.left() +
-                         margins.right();
-        row->NameLabel()->setMaximumWidth(std::max(0, width() - used));
-    }
+    for (STListItemWidget* row : rows) row->NameLabel()->setMaximumWidth(row->Form().NameRoom(width()));
     if (!container) return;
     const QMargins outer = container->contentsMargins();
     setMaximumWidth(std::max(0, container->width() - outer.left() - outer.right()));

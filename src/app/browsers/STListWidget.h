@@ -18,6 +18,8 @@ class QCheckBox;
 class QDropEvent;
 class QFrame;
 class QImage;
+class QMargins;
+class QSize;
 class QLabel;
 class QPixmap;
 class QPushButton;
@@ -43,6 +45,31 @@ struct ListForm {
     static ListForm Build(QWidget* owner, const char* context, const char* frameName,
                           const char* listName);
 };
+// A row's form: the named frame over the separator line "line" in the
+// row's grid, and in the frame's row layout "horizontalLayout" (margins 5
+// left and right) the leading widgets the caller adds, the picture
+// "textureImage", a 10-pixel spacer, the name label, another spacer and
+// the holder "widget" of the delete button "pushButtonDelete".
+struct ListRowForm {
+    QFrame* frame = nullptr;
+    QHBoxLayout* rowLayout = nullptr;
+    QLabel* picture = nullptr;
+    QSpacerItem* spacerBefore = nullptr;
+    QLabel* nameLabel = nullptr;
+    QSpacerItem* spacerAfter = nullptr;
+    QWidget* deleteHolder = nullptr;
+    QPushButton* deleteButton = nullptr;
+    // The grid and the frame; gridMargins and columnMargins those of the
+    // row's grid and of the frame's column.
+    static ListRowForm Begin(QWidget* row, const char* frameName, const QMargins& gridMargins,
+                             const QMargins& columnMargins);
+    // Picture, name and delete button after the leading widgets.
+    void Finish(QSize pictureSize, const char* nameObject, int spacerHeight);
+    // The label's width that leaves room for the rest of the row in a list
+    // of the width.
+    int NameRoom(int listWidth) const;
+};
+
 // The sheet of a list's contents styling all its rows (object name given)
 // alike: their buttons, line and delete button.
 QString ListRowsStyle(const char* rowName);
@@ -108,14 +135,11 @@ public:
     bool IsSelectedRow() const { return selected; }
     bool IsFixChecked() const { return fixChecked; }
     QCheckBox* FixCheck() const { return fixCheck; }
-    QLabel* Picture() const { return picture; }
-    QLabel* NameLabel() const { return nameLabel; }
-    QPushButton* DeleteButton() const { return deleteButton; }
-    QFrame* Frame() const { return frame; }
-    QHBoxLayout* RowLayout() const { return rowLayout; }
-    QSpacerItem* SpacerBefore() const { return spacerBefore; }
-    QSpacerItem* SpacerAfter() const { return spacerAfter; }
-    QWidget* DeleteHolder() const { return deleteHolder; }
+    QLabel* Picture() const { return form.picture; }
+    QLabel* NameLabel() const { return form.nameLabel; }
+    QPushButton* DeleteButton() const { return form.deleteButton; }
+    QFrame* Frame() const { return form.frame; }
+    const ListRowForm& Form() const { return form; }
 
 Q_SIGNALS:
     void SelectItem(int position, int modifiers);
@@ -143,16 +167,8 @@ protected:
 private:
     void Restyle();
 
-    QFrame* frame = nullptr;
-    QHBoxLayout* rowLayout = nullptr;
+    ListRowForm form;
     QCheckBox* fixCheck = nullptr;
-    QLabel* picture = nullptr;
-    QSpacerItem* spacerBefore = nullptr;
-    QLabel* nameLabel = nullptr;
-    QSpacerItem* spacerAfter = nullptr;
-    QWidget* deleteHolder = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QFrame* line = nullptr;
 
     int rowState = 0;
     bool highlighted = false;
