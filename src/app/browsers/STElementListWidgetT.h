@@ -78,7 +78,9 @@ public:
     // never purged, everything deselected.
     void AddNewEntry() override
     {
-        if (!library) return;
+        // Nothing would own it.
+        if (!library || !(library->ownsElements || (library->linkedLibrary && library->linkedLibrary->ownsElements)))
+            return;
         T* element = library->CreateElement();
         library->Add(element);
         gLibrary.DeselectAllStyles();
