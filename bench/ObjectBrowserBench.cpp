@@ -1,10 +1,12 @@
 // The object browser's scene tree over a large garment (200 patterns, 400
 // seam pairs with 2,000 stitches): the whole rebuild after a document change,
 // the selection sync after a selection step elsewhere, and sorting 10,000
-// items by the natural order.
+// items by the natural order; and the fabric list's rebuild with 200 fabrics.
+#include "app/browsers/FabricListWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Transformer.h"
 #include "sewing/SeamLinePair.h"
@@ -115,6 +117,51 @@ void BM_SortTenThousand(benchmark::State& state)
     for (auto& node : nodes) node->DetachFromParent();
 }
 BENCHMARK(BM_SortTenThousand)->Unit(benchmark::kMillisecond);
+
+// 200 fabrics in the store, a third of them selected; made once.
+void TwoHundredFabrics()
+{
+    TheGarment();
+    static const bool made = [] {
+        for (int i = 0; i < 200; ++i) {
+            auto* fabric = new Fabric(QStringLiteral("FABRIC_%1").arg(i));
+            gLibrary.AddFabric(fabric, false);
+            if (i % 3 == 0) fabric->Select();
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+}
+
+// Every row made again, with the in-use and pattern marks walked once.
+void BM_FabricListRefresh(benchmark::State& state)
+{
+    TwoHundredFabrics();
+    FabricListWidget list(nullptr, nullptr);
+    for (auto _ : state) {
+        list.Refresh();
+        // The rows replaced are deleted later, as in the window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["rows"] = double(list.RowCount());
+}
+BENCHMARK(BM_FabricListRefresh)->Unit(benchmark::kMillisecond);
+
+// A selection step elsewhere: the rows' looks brought in line while one
+// fabric's selection changes each time.
+void BM_FabricListUpdateItems(benchmark::State& state)
+{
+    TwoHundredFabrics();
+    FabricListWidget list(nullptr, nullptr);
+    list.Refresh();
+    Fabric* toggled = list.FabricAt(1);
+    for (auto _ : state) {
+        toggled->IsSelected() ? toggled->Deselect() : toggled->Select();
+        list.UpdateItems();
+    }
+    toggled->Deselect();
+}
+BENCHMARK(BM_FabricListUpdateItems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

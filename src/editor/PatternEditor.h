@@ -473,7 +473,7 @@ public:
     // the current shape's pattern (none without a current shape) or all
     // pairs take the value; those that changed make one undo step, none
     // when nothing changed. Activation sets both seam lines' flags too.
-    void SetSelectedSeamLinesVisible(bool visible);
+    void ShowSelectedSeamLines(bool visible);
     void SetPatternSeamLinesVisible(bool visible);
     void ShowAllSeamLines();
     void SetSelectedSeamLinesActive(bool active);

@@ -71,7 +71,7 @@ void ChangeActivation(PatternEditor& editor, Scope scope, bool active)
 
 } // namespace
 
-void PatternEditor::SetSelectedSeamLinesVisible(bool visible)
+void PatternEditor::ShowSelectedSeamLines(bool visible)
 {
     ChangeVisibility(*this, Scope::Selected, visible);
 }

@@ -38,8 +38,11 @@ void RefreshListPanel(int kind)
     if (!frame) return;
     if (kind == KindFabric)
         frame->RefreshFabricListSelection();
-    else if (kind == KindSewingStyleProperty)
+    else if (kind == KindSewingStyleProperty) {
+        // The rows are made again: flags A and B may have changed.
+        frame->RebuildSewingStyleList();
         frame->ShowSewingStyleSelectionProperties();
+    }
 }
 
 } // namespace Sartorine

@@ -87,4 +87,16 @@ DropPayload DropPayload::Read(const QMimeData& data)
     return FileIfRegular(urls.first().toLocalFile());
 }
 
+QStringList DropPayload::LocalFiles(const QMimeData& data)
+{
+    QStringList paths;
+    if (!data.hasUrls()) return paths;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) continue;
+        const DropPayload file = FileIfRegular(url.toLocalFile());
+        if (file.kind == File) paths << file.path;
+    }
+    return paths;
+}
+
 } // namespace Sartorine

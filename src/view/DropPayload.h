@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -24,6 +25,10 @@ struct DropPayload {
     // The sewing-style list's drags: the entry's place as decimal text.
     static const char* SewingStyleMimeType();
     static DropPayload Read(const QMimeData& data);
+    // The paths of the data's local file URLs that name existing regular
+    // files, in the URLs' order; every other URL (remote, missing, a
+    // folder) and any HTML or text are left out.
+    static QStringList LocalFiles(const QMimeData& data);
     // The reading of the private type's text: a regular file's path, or a
     // decimal number that fits an int.
     static DropPayload FromItemText(const QString& text);

@@ -43,12 +43,12 @@ bool SelectAllWithSameValue(PatternEditor& editor, T* reference, Get get)
 
 void QtView2D::OnShowSeamLine()
 {
-    if (patternEditor) patternEditor->SetSelectedSeamLinesVisible(true);
+    if (patternEditor) patternEditor->ShowSelectedSeamLines(true);
 }
 
 void QtView2D::OnHideSeamLine()
 {
-    if (patternEditor) patternEditor->SetSelectedSeamLinesVisible(false);
+    if (patternEditor) patternEditor->ShowSelectedSeamLines(false);
 }
 
 void QtView2D::OnShowAllSeamLines()

@@ -4,7 +4,6 @@
 // listed and selected, a garment closed, a pattern deleted for good and an
 // added fabric undone. Afterwards no row and no panel entry names a freed
 // element (under the sanitizers a stale row would be a use after free).
-#include "app/browsers/ElementRows.h"
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/dialogs/DialogImportOBJ.h"
@@ -127,8 +126,8 @@ protected:
                 for (QTreeWidgetItemIterator it(const_cast<SelectTreeCtrl*>(tree)); *it; ++it)
                     if (const int id = (*it)->data(0, SelectTreeCtrl::ElementRole).toInt())
                         rows.ids.push_back(id);
-        for (int row = 0; row < window->fabricList->count(); ++row)
-            rows.ids.push_back(window->fabricList->item(row)->data(ElementRows::ElementRole).toInt());
+        for (int row = 0; row < window->fabricList->RowCount(); ++row)
+            rows.ids.push_back(window->fabricList->Row(row)->FabricElementId());
         rows.panel = window->CurrentPropertyElements();
         return rows;
     }

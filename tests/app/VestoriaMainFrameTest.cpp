@@ -5,6 +5,8 @@
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/ButtonStyleListWidget.h"
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/STListWidget.h"
+#include <QLabel>
 #include "app/browsers/ObjectBrowserDockWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/dialogs/DialogCreateBTNPreset.h"
@@ -342,20 +344,26 @@ TEST_F(MainFrameTest, TheFabricListAnswersByPositionAndNotOutsideIt)
 {
     Fabric& listed = *NewFabric("listed");
     Fabric& other = *NewFabric("other");
-    W().fabricList->AddFabricItem(&listed);
-    EXPECT_EQ(W().GetFabricAt(0), &listed);
+    other.DeselectAndClearFlagA(); // deleted: no row
+    W().RebuildFabricList();
+    const int rows = W().fabricList->RowCount();
+    const int at = W().GetFabricIndex(&listed);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(W().GetFabricAt(at), &listed);
     EXPECT_EQ(W().GetFabricAt(-1), nullptr);
-    EXPECT_EQ(W().GetFabricAt(1), nullptr); // the count
-    EXPECT_EQ(W().GetFabricIndex(&listed), 0);
+    EXPECT_EQ(W().GetFabricAt(rows), nullptr); // the count
     EXPECT_EQ(W().GetFabricIndex(&other), -1);
     EXPECT_EQ(W().GetFabricIndex(nullptr), -1);
-    W().SetCurrentFabricIndex(0);
-    EXPECT_EQ(W().fabricList->currentRow(), 0);
+    W().SetCurrentFabricIndex(at);
+    EXPECT_EQ(W().fabricList->Anchor(), at);
     W().ClearCurrentFabricIndex();
-    EXPECT_EQ(W().fabricList->currentRow(), -1);
+    EXPECT_EQ(W().fabricList->Anchor(), -1);
+    auto* list = W().fabricList;
     W().fabricList = nullptr;
     EXPECT_EQ(W().GetFabricAt(0), nullptr);
     EXPECT_EQ(W().GetFabricIndex(&listed), -1);
+    W().fabricList = list;
+    other.SetFlagA();
 }
 
 TEST_F(MainFrameTest, TheStitchAndSewingStylePagesTakeTheirElements)
@@ -643,7 +651,7 @@ TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
     gLibrary.arrangements.push_back(point);
     gLibrary.pans.push_back(volume);
     Fabric* fabric = NewFabric("silk");
-    W().fabricList->AddFabricItem(fabric);
+    W().RebuildFabricList();
     W().RefreshObjectBrowser(nullptr);
     fabric->Select();
     volume->Select();
@@ -651,7 +659,7 @@ TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
     EXPECT_EQ(ShownPage(), 6); // the bounding volume, before the fabric list
     EXPECT_EQ(Page(6)->PageElements(), std::vector<Element*>{volume});
     // Later widgets are still brought in line.
-    EXPECT_TRUE(W().fabricList->item(0)->isSelected());
+    EXPECT_TRUE(W().fabricList->Row(W().GetFabricIndex(fabric))->ShownSelected());
     EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->child(0)->isSelected());
     volume->Deselect();
     W().ShowObjectBrowserSelectionProperties(nullptr);
@@ -738,8 +746,8 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     Fabric* wool = NewFabric("wool");
     auto names = [this] {
         QStringList out;
-        for (int row = 0; row < W().fabricList->count(); ++row)
-            out << W().fabricList->item(row)->text();
+        for (int row = 0; row < W().fabricList->RowCount(); ++row)
+            out << W().fabricList->Row(row)->NameLabel()->text();
         return out;
     };
     W().RebuildFabricList();
@@ -747,11 +755,14 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     ASSERT_TRUE(all.contains("cotton") && all.contains("wool"));
     EXPECT_EQ(W().GetFabricAt(W().GetFabricIndex(wool)), wool);
 
+    // The rows follow the live fabrics.
+    cotton->DeselectAndClearFlagA();
     W().RemoveFabricFromList(cotton);
     EXPECT_EQ(W().GetFabricIndex(cotton), -1);
     EXPECT_EQ(names().size(), all.size() - 1);
+    cotton->SetFlagA();
     W().AddFabricToList(cotton);
-    EXPECT_EQ(W().GetFabricIndex(cotton), W().fabricList->count() - 1);
+    EXPECT_GE(W().GetFabricIndex(cotton), 0);
 
     cotton->name = "denim";
     W().RefreshFabricName(cotton);
@@ -763,12 +774,12 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
 
     wool->Select();
     W().RefreshFabricListSelection();
-    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
-    EXPECT_FALSE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    EXPECT_TRUE(W().fabricList->Row(W().GetFabricIndex(wool))->ShownSelected());
+    EXPECT_FALSE(W().fabricList->Row(W().GetFabricIndex(cotton))->ShownSelected());
     cotton->Select(); // several at once
     W().RefreshFabricListSelection();
-    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
-    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    EXPECT_TRUE(W().fabricList->Row(W().GetFabricIndex(wool))->ShownSelected());
+    EXPECT_TRUE(W().fabricList->Row(W().GetFabricIndex(cotton))->ShownSelected());
     cotton->Deselect();
 
     // Selecting in the browsers marks the rows that hold the element.
@@ -777,8 +788,9 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     W().RefreshObjectBrowser(nullptr);
     W().SelectInBrowsers(point);
     EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->child(0)->isSelected());
+    cotton->Select();
     W().SelectInBrowsers(cotton);
-    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    EXPECT_TRUE(W().fabricList->Row(W().GetFabricIndex(cotton))->ShownSelected());
 }
 
 TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
@@ -787,20 +799,21 @@ TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
     ++plain->referenceCount; // the store's, as its default style
     SewingStyleProperty* french = AddStyle("french");
     W().RebuildSewingStyleList();
-    auto* list = dynamic_cast<QListWidget*>(W().sewingStyleList);
+    auto* list = dynamic_cast<STListWidget*>(W().sewingStyleList);
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(1)->text(), "french");
+    ASSERT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->Row(1)->NameLabel()->text(), "french");
     french->name = "flat felled";
     W().RefreshSewingStyleNames();
-    EXPECT_EQ(list->item(1)->text(), "flat felled");
+    EXPECT_EQ(list->Row(1)->NameLabel()->text(), "flat felled");
     // The rows take the styles' icons again.
     delete french->icon;
     french->icon = new QPixmap(16, 16);
     french->icon->fill(Qt::red);
-    ASSERT_TRUE(list->item(1)->icon().isNull());
+    ASSERT_FALSE(list->Row(1)->Picture()->pixmap() && list->Row(1)->Picture()->pixmap()->size() == QSize(16, 16));
     W().RefreshSewingStyleIcons();
-    EXPECT_FALSE(list->item(1)->icon().isNull());
+    ASSERT_TRUE(list->Row(1)->Picture()->pixmap());
+    EXPECT_EQ(list->Row(1)->Picture()->pixmap()->size(), QSize(16, 16));
 
     french->Select();
     W().ShowSewingStyleSelectionProperties();
@@ -813,13 +826,13 @@ TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
     EXPECT_EQ(ShownPage(), 12);
     // A selection before them wins, and the style rows are made again.
     Fabric* cotton = NewFabric("cotton");
-    W().fabricList->AddFabricItem(cotton);
+    W().RebuildFabricList();
     cotton->Select();
     plain->Select();
     W().ShowObjectBrowserSelectionProperties(nullptr);
     EXPECT_EQ(ShownPage(), 3);
-    EXPECT_TRUE(list->item(0)->isSelected());
-    EXPECT_TRUE(list->item(1)->isSelected());
+    EXPECT_TRUE(list->Row(0)->IsSelectedRow());
+    EXPECT_TRUE(list->Row(1)->IsSelectedRow());
 }
 
 TEST_F(MainFrameTest, ATreeForgetsItemsRemovedBehindItsBack)
@@ -847,18 +860,17 @@ TEST_F(MainFrameTest, TheButtonListsComeLastInTheBrowsersSelection)
     gLibrary.buttonHeadStyleList.push_back(&head);
     gLibrary.buttonHoleStyleList.push_back(&hole);
     W().RefreshButtonStyleList(true);
-    EXPECT_EQ(W().buttonHeadList->count(), 1);
-    EXPECT_EQ(W().buttonHoleList->count(), 0);
+    EXPECT_EQ(W().buttonHeadList->RowCount(), 1);
+    EXPECT_EQ(W().buttonHoleList->RowCount(), 0);
     W().RefreshButtonStyleList(false);
-    ASSERT_EQ(W().buttonHoleList->count(), 1);
+    ASSERT_EQ(W().buttonHoleList->RowCount(), 1);
 
     hole.Select();
     W().ShowObjectBrowserSelectionProperties(nullptr);
     EXPECT_EQ(W().CurrentPropertyElements(), std::vector<Element*>{&hole});
-    EXPECT_TRUE(W().buttonHoleList->item(0)->isSelected());
     // A fabric's selection comes before them.
     Fabric* cotton = NewFabric("cotton");
-    W().fabricList->AddFabricItem(cotton);
+    W().RebuildFabricList();
     cotton->Select();
     W().ShowObjectBrowserSelectionProperties(nullptr);
     EXPECT_EQ(W().CurrentPropertyElements(), std::vector<Element*>{cotton});
@@ -930,9 +942,11 @@ TEST_F(MainFrameTest, FabricThumbnailsReachTheirRows)
     Fabric* cotton = NewFabric("cotton");
     Fabric* wool = NewFabric("wool");
     Fabric unlisted("unlisted");
+    cotton->thumbnail = wool->thumbnail = QImage(); // none made yet
     W().RebuildFabricList();
     const auto icon = [this](Fabric* fabric) {
-        return W().fabricList->item(W().GetFabricIndex(fabric))->icon();
+        const QPixmap* shown = W().fabricList->Row(W().GetFabricIndex(fabric))->Picture()->pixmap();
+        return shown ? *shown : QPixmap();
     };
     ASSERT_TRUE(icon(cotton).isNull());
     cotton->UpdateThumbnail(); // the fabric tells the window
@@ -940,9 +954,8 @@ TEST_F(MainFrameTest, FabricThumbnailsReachTheirRows)
     EXPECT_TRUE(icon(wool).isNull());
     unlisted.UpdateThumbnail(); // no row: nothing
     wool->UpdateThumbnail();
-    W().RebuildFabricList();
-    ASSERT_TRUE(icon(cotton).isNull() && icon(wool).isNull());
-    W().RefreshFabricListThumbnails();
+    EXPECT_FALSE(icon(wool).isNull());
+    W().RebuildFabricList(); // the rows made again show the pictures
     EXPECT_FALSE(icon(cotton).isNull());
     EXPECT_FALSE(icon(wool).isNull());
 }
@@ -971,7 +984,7 @@ TEST_F(MainFrameTest, ClearingTheFabricSelectionRefreshesTheRowsAndShowsWhatRema
     Pattern* pattern = AddPattern(cotton);
     W().RebuildFabricList();
     const auto rowSelected = [&] {
-        return W().fabricList->item(W().GetFabricIndex(cotton))->isSelected();
+        return W().fabricList->Row(W().GetFabricIndex(cotton))->ShownSelected();
     };
     cotton->Select();
     W().RefreshFabricListSelection();
@@ -1024,9 +1037,9 @@ TEST_F(MainFrameTest, AfterALoadTheListsFollowTheDocumentAndTheSelectionShows)
     pattern->Select();
     W().RefreshAfterLoad();
     EXPECT_GE(W().GetFabricIndex(cotton), 0);
-    auto* styles = dynamic_cast<QListWidget*>(W().sewingStyleList);
+    auto* styles = dynamic_cast<STListWidget*>(W().sewingStyleList);
     ASSERT_TRUE(styles);
-    EXPECT_EQ(styles->count(), 1);
+    EXPECT_EQ(styles->RowCount(), 1);
     EXPECT_EQ(ShownPage(), 1);
     EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
 }

@@ -31,6 +31,7 @@
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
+#include "support/DocumentFixture.h"
 #include "support/TestData.h"
 #include "support/TestSeams.h"
 #include "tools/AvatarWindowPickingBase.h"
@@ -337,6 +338,10 @@ protected:
     PlacementModeTest() { gLibrary.Initialize(); }
     ~PlacementModeTest() override
     {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
+            VstTest::ReleaseGarment(*editor);
+            gLibrary.DeleteUnreferencedElements();
+        }
         window.reset();
         gLibrary.ClearAll();
     }
@@ -344,6 +349,10 @@ protected:
     {
         auto* fabric = new Fabric(name);
         gLibrary.AddFabric(fabric, false);
+        // In use: a pattern is cut from it (the lists mark the use again).
+        static float x = 0;
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            VstTest::AddRectanglePattern(*editor, fabric, x += 300, 0);
         fabric->inUse = true;
         if (textured) VstTest::GiveColourTexture(fabric);
         return fabric;

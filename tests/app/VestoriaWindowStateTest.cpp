@@ -4,6 +4,7 @@
 // state values, the start-up steps with the autosave recovery and the avatar
 // editor, and the preferences' callbacks.
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "app/browsers/STListWidget.h"
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/startup/InitializeInterface.h"
 #include "app/startup/TitleFrame.h"
@@ -13,6 +14,8 @@
 #include "core/DialogMessageBox.h"
 #include "core/Utility.h"
 #include "pattern/seams/ThickParametricLine.h"
+
+#include <QLabel>
 #include "scene/SceneGraph.h"
 #include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
@@ -442,11 +445,11 @@ TEST_F(WindowStateTest, TheStartupProjectGivesNewThickLinesTheDefaultSewingStyle
     EXPECT_TRUE(style->GetFlagB());
     EXPECT_FALSE(style->IsSelected());
     EXPECT_EQ(style->referenceCount, 1u);
-    auto* list = dynamic_cast<QListWidget*>(window->sewingStyleList);
+    auto* list = dynamic_cast<STListWidget*>(window->sewingStyleList);
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), "SEWINGSTYLE_BASIC");
-    EXPECT_FALSE(list->item(0)->isSelected());
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->Row(0)->NameLabel()->text(), "SEWINGSTYLE_BASIC");
+    EXPECT_FALSE(list->Row(0)->IsSelectedRow());
     {
         ThickParametricLine line;
         EXPECT_EQ(line.SewingStyle, style);

@@ -73,6 +73,10 @@ inline void ReleaseGarment(PatternEditor& editor)
         p->ClearSegments();
         while (p->referenceCount > 0) p->MinusRefer();
     }
+    // The store frees them at its next purge: the editor's lists must not
+    // keep them.
+    editor.patterns.elements.clear();
+    editor.seamLinePairs.elements.clear();
     // The editor outlives a case of a table.
     editor.lastSyncUndoIndex = editor.savedUndoIndex = -1;
 }

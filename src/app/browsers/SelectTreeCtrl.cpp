@@ -628,7 +628,7 @@ void SelectTreeCtrl::OnValueChanged(QTreeWidgetItem* item, int column)
     Element* element = ElementOf(item);
     if (auto* pair = dynamic_cast<SeamLinePair*>(element)) {
         if (auto* editor = dynamic_cast<PatternEditor*>(UndoEditor(mainWindow)))
-            editor->SetSelectedSeamLinesVisible(!pair->GetShow());
+            editor->ShowSelectedSeamLines(!pair->GetShow());
         RenewShowIcons();
         return;
     }

@@ -126,15 +126,16 @@ void Vestoria::BuildObjectBrowserPanels()
                     {"saveButton2", SLOT(OnSavePan())},
                     {"openButton2", SLOT(OnLoadPan())},
                     {"fitButton", SLOT(OnFitPan())}});
-    // 5. Lists; their filling comes with the lists' own code.
+    // 5. Lists.
     fabricList = new FabricListWidget(browser->Tab(QStringLiteral("tabFabric")), this);
     browser->TabLayout(QStringLiteral("tabFabric"))->addWidget(fabricList, 0, 0);
+    fabricList->Refresh();
     if (featureSwitches.IsOn(FeatureSwitches::kButtonPages)) {
         buttonHeadList =
-            new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHeadStyle")), this, 1);
+            new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHeadStyle")), this, true);
         browser->TabLayout(QStringLiteral("tabButtonHeadStyle"))->addWidget(buttonHeadList, 0, 0);
         buttonHoleList =
-            new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHoleStyle")), this, 0);
+            new ButtonStyleListWidget(browser->Tab(QStringLiteral("tabButtonHoleStyle")), this, false);
         browser->TabLayout(QStringLiteral("tabButtonHoleStyle"))->addWidget(buttonHoleList, 0, 0);
         RefreshButtonStyleList(true);
         RefreshButtonStyleList(false);

@@ -390,7 +390,7 @@ void Vestoria::BuildSewingStyleList()
     // with the sewing-style switch, and is never shown without one.
     QWidget* tab = objectBrowser->Tab(QStringLiteral("tabSewingStyle"));
     QGridLayout* grid = objectBrowser->TabLayout(QStringLiteral("tabSewingStyle"));
-    auto* list = new STElementListWidgetT<SewingStyleProperty, SewingStylePropertyLibrary>(
+    auto* list = new STElementListWidgetT<SewingStyleProperty>(
         tab ? tab : static_cast<QWidget*>(objectBrowser), this, &gLibrary.sewingStyleList);
     sewingStyleList = list;
     if (tab && grid)

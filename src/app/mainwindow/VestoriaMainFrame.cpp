@@ -94,17 +94,17 @@ Fabric* Vestoria::GetFabricAt(int index)
 
 int Vestoria::GetFabricIndex(const Fabric* fabric)
 {
-    return fabricList ? fabricList->RowOf(fabric) : -1;
+    return fabricList ? fabricList->IndexOfFabric(fabric) : -1;
 }
 
 void Vestoria::ClearCurrentFabricIndex()
 {
-    if (fabricList) fabricList->setCurrentRow(-1);
+    if (fabricList) fabricList->SetAnchor(-1);
 }
 
 void Vestoria::SetCurrentFabricIndex(int index)
 {
-    if (fabricList) fabricList->setCurrentRow(index);
+    if (fabricList) fabricList->SetAnchor(index);
 }
 
 void Vestoria::SetStitchPageElements(std::vector<Element*> elements, int, int)

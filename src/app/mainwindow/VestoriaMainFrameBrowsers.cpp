@@ -23,7 +23,7 @@ namespace Sartorine {
 
 namespace {
 
-using SewingStyleList = STElementListWidgetT<SewingStyleProperty, SewingStylePropertyLibrary>;
+using SewingStyleList = STElementListWidgetT<SewingStyleProperty>;
 
 SewingStyleList* SewingStyles(QWidget* list) { return dynamic_cast<SewingStyleList*>(list); }
 
@@ -94,27 +94,26 @@ void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
     std::vector<Element*> selected;
     for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
         if (tree) take(tree->UpdateSelection(selected, clicked));
-    if (fabricList) take(fabricList->SyncAndCollectSelected(clicked));
+    if (fabricList) take(fabricList->GetSelectedFabrics());
     if (SewingStyleList* styles = SewingStyles(sewingStyleList)) {
         // Already supplied: the rows are made again instead.
         if (shown.empty()) {
-            styles->CollectSelected(shown);
+            shown = styles->GetSelectedElements();
         } else {
-            styles->Rebuild();
+            styles->ReloadEntries();
         }
     }
     for (ButtonStyleListWidget* buttons : {buttonHeadList, buttonHoleList})
-        if (buttons) take(buttons->SyncAndCollectSelected(clicked));
+        if (buttons) {
+            const std::vector<ButtonStyleBase*> styles = buttons->CollectSelectedStyles();
+            take(std::vector<Element*>(styles.begin(), styles.end()));
+        }
     ShowPropertiesAndRedraw(shown);
 }
 
 void Vestoria::RefreshButtonStyleList(bool heads)
 {
-    ButtonStyleListWidget* list = heads ? buttonHeadList : buttonHoleList;
-    const ButtonStyleBaseLibrary& styles =
-        heads ? static_cast<const ButtonStyleBaseLibrary&>(gLibrary.buttonHeadStyleList)
-              : static_cast<const ButtonStyleBaseLibrary&>(gLibrary.buttonHoleStyleList);
-    if (list) list->Rebuild(std::vector<Element*>(styles.begin(), styles.end()));
+    if (ButtonStyleListWidget* list = heads ? buttonHeadList : buttonHoleList) list->RefreshItems();
 }
 
 void Vestoria::SelectInSceneTree(const std::vector<Element*>& elements, bool show)
@@ -169,47 +168,30 @@ void Vestoria::ClearFabricSelection()
 
 void Vestoria::RebuildFabricList()
 {
-    if (!fabricList) return;
-    // A deleted fabric stays in the store for its undo record: not listed.
-    std::vector<Fabric*> live;
-    live.reserve(gLibrary.fabricList.elements.size());
-    for (Fabric* fabric : gLibrary.fabricList)
-        if (fabric && fabric->GetFlagA()) live.push_back(fabric);
-    fabricList->Rebuild(live);
+    if (fabricList) fabricList->Refresh();
 }
 
 void Vestoria::RefreshFabricList()
 {
-    if (!fabricList) return;
-    fabricList->RefreshNames();
-    fabricList->SyncAndCollectSelected(nullptr);
+    if (fabricList) fabricList->Refresh();
 }
 
 // The fabric makes its picture and tells the window; the row only shows it.
 void Vestoria::RefreshFabricThumbnail(const Fabric* fabric)
 {
-    const int row = GetFabricIndex(fabric);
-    if (row < 0) return;
-    fabricList->item(row)->setIcon(QIcon(QPixmap::fromImage(fabric->thumbnail)));
+    if (fabricList) fabricList->RefreshThumbnail(fabric);
 }
 
 void Vestoria::RefreshFabricThumbnails()
 {
-    if (!fabricList) return;
-    for (int row = 0; row < fabricList->count(); ++row)
-        RefreshFabricThumbnail(fabricList->FabricAt(row));
+    if (fabricList) fabricList->RefreshThumbnails();
 }
 
 void Vestoria::DeleteUnusedSelectedFabrics()
 {
     if (!fabricList) return;
-    gLibrary.fabricList.MarkFabricsInUse();
-    std::vector<Fabric*> unused;
-    for (Fabric* fabric : gLibrary.fabricList)
-        if (fabric && fabric->GetFlagA() && fabric->IsSelected() && !fabric->inUse)
-            unused.push_back(fabric);
-    gLibrary.DeleteFabrics(unused);
-    RebuildFabricList();
+    fabricList->DeleteSelectedUnusedFabrics();
+    fabricList->Refresh();
 }
 
 void Vestoria::RefreshFabricNames()
@@ -222,19 +204,21 @@ void Vestoria::RefreshFabricName(const Fabric* fabric)
     if (fabricList) fabricList->RefreshName(fabric);
 }
 
-void Vestoria::AddFabricToList(Fabric* fabric)
+// The rows are never changed in place: the list is made again.
+void Vestoria::AddFabricToList(Fabric*)
 {
-    if (fabricList && fabric) fabricList->AddFabricItem(fabric);
+    if (fabricList) fabricList->Refresh();
 }
 
-void Vestoria::RemoveFabricFromList(Fabric* fabric)
+void Vestoria::RemoveFabricFromList(Fabric*)
 {
-    if (fabricList) fabricList->RemoveFabric(fabric);
+    if (fabricList) fabricList->Refresh();
 }
 
+// The undo records' call: the list may have changed too.
 void Vestoria::RefreshFabricListSelection()
 {
-    if (fabricList) fabricList->SyncAndCollectSelected(nullptr);
+    if (fabricList) fabricList->Refresh();
 }
 
 void Vestoria::SelectInBrowsers(Element* element)
@@ -247,10 +231,7 @@ void Vestoria::SelectInBrowsers(Element* element)
     }
     for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
         if (tree) tree->SelectElements({element});
-    if (fabricList) {
-        const int row = fabricList->RowOf(dynamic_cast<Fabric*>(element));
-        if (row >= 0) fabricList->item(row)->setSelected(true);
-    }
+    if (fabricList) fabricList->UpdateItems();
     ShowElementProperties(element);
 }
 
@@ -266,7 +247,7 @@ void Vestoria::RefreshAfterLoad()
 
 void Vestoria::RebuildSewingStyleList()
 {
-    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->Rebuild();
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->ReloadEntries();
 }
 
 void Vestoria::RefreshSewingStyleNames()
@@ -276,27 +257,20 @@ void Vestoria::RefreshSewingStyleNames()
 
 void Vestoria::RefreshSewingStyleIcons()
 {
-    SewingStyleList* styles = SewingStyles(sewingStyleList);
-    if (!styles) return;
-    for (int row = 0; row < styles->count(); ++row)
-        if (SewingStyleProperty* style = styles->ElementAt(row))
-            styles->item(row)->setIcon(style->icon ? QIcon(*style->icon) : QIcon());
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->RefreshPictures();
 }
 
 void Vestoria::ShowSewingStyleSelectionProperties()
 {
-    SewingStyleList* styles = SewingStyles(sewingStyleList);
-    if (!styles) return;
-    std::vector<Element*> selected;
-    styles->CollectSelected(selected);
-    ShowPropertiesAndRedraw(selected);
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList))
+        ShowPropertiesAndRedraw(styles->GetSelectedElements());
 }
 
 // Run when the document's styles start again (the start-up project): the
 // style that new thick lines take.
 void Vestoria::AddSewingStyle()
 {
-    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->AddDefaultElement();
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->AddNewEntry();
 }
 
 // The sketch list; the store calls AddSketchToList for the layer that stops
