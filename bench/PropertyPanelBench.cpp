@@ -7,10 +7,13 @@
 // SelectAllWithSameOpacity: "Select All With Same Property" of an opacity
 // row over a registry of 100,000 elements (1,000 fabrics among them), one
 // registry pass. Reports ms per call.
+// FabricPageSetElements: the fabric page filled with 1, 10 and 100 selected
+// fabrics, as the window's page switch fills it. Reports ms per fill.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "AllocationCounter.h"
 
+#include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PagePhysical.h"
 #include "app/properties/STSpinSlider.h"
 #include "cloth/ClothController.h"
@@ -124,6 +127,29 @@ void SelectAllWithSameOpacity(benchmark::State& state)
     gLibrary.ClearAll();
 }
 BENCHMARK(SelectAllWithSameOpacity)->Unit(benchmark::kMillisecond);
+
+void FabricPageSetElements(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<Element*> selected;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        auto* fabric = new Fabric(QStringLiteral("F%1").arg(i));
+        fabric->SetOpacity(i % 2 ? 40 : 70);
+        gLibrary.AddFabric(fabric, false);
+        fabric->Select();
+        selected.push_back(fabric);
+    }
+    {
+        FabricPropertyWidget page(nullptr);
+        for (auto _ : state) page.SetElements(selected);
+    }
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+BENCHMARK(FabricPageSetElements)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -149,7 +149,9 @@ void STEditColor::OnDoubleClicked(const QColor& color)
     palette->setObjectName(QStringLiteral("ColorPalette"));
     lastPalette = palette;
     connect(palette, &STColorPalette::colorChanged, this, &STEditColor::OnChangedColor);
+    paletteOpen = true;
     QColor result = palette->GetColor(color);
+    paletteOpen = false;
     if (result.isValid()) {
         SetColor(result);
         OnChangedColor(result);
