@@ -3,6 +3,7 @@
 #include "app/dialogs/FileDialog.h"
 #include "app/properties/PageMaterial.h"
 #include "app/properties/PagePhysical.h"
+#include "app/widgets/STEditImage.h"
 #include "app/widgets/STPropertyItem.h"
 #include "app/widgets/STTabWidget.h"
 #include "core/Failure.h"
@@ -28,23 +29,13 @@ namespace Sartorine {
 
 namespace {
 
-QString ToolStyle(const char* stem)
-{
-    return QStringLiteral("QToolButton {background-image: url(:Vestoria/Resources/Property/%1_none.png);} "
-                          "QToolButton:hover {background-repeat: no-repeat; background-image: "
-                          "url(:Vestoria/Resources/Property/%1_over.png); }QToolButton:pressed "
-                          "{background-repeat: no-repeat; background-image: "
-                          "url(:Vestoria/Resources/Property/%1_on.png); }")
-        .arg(QLatin1String(stem));
-}
-
 QToolButton* ToolButton(const char* name, const char* stem)
 {
     auto* button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setFixedSize(19, 19);
     button->setIconSize(QSize(19, 19));
-    button->setStyleSheet(ToolStyle(stem));
+    button->setStyleSheet(PropertyButtonStyle(stem));
     return button;
 }
 
