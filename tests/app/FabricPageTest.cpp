@@ -14,10 +14,18 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Fabric.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
+#include "app/properties/STPropertyWidget.h"
+#include "app/widgets/STColorPalette.h"
+#include "app/widgets/STColorPicker.h"
+#include "graphics/Material.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QSettings>
@@ -210,6 +218,129 @@ TEST_F(FabricPage, WithoutTheAdvancedShaderTheNormalMapRowsAreNotBuilt)
     EXPECT_FALSE(page->frontPage->HasNormalMapRows());
     EXPECT_EQ(page->frontPage->bumpRow, nullptr);
     EXPECT_NE(page->frontPage->desaturationRow, nullptr);
+}
+
+TEST_F(FabricPage, AFabricFileSavesFromTheFirstAndOpensIntoEverySelectedFabricAsOneStep)
+{
+    Fabric* a = NewFabric("Denim");
+    a->SetDensity(0.0009f);
+    a->front->SetShininess(77);
+    const QString folder = VstTest::MakeScratchFolder();
+    VstTest::ScriptedFileDialogs dialogs;
+    dialogs.Choose(folder + "/Denim.zfab");
+    Show({a});
+    QTest::mouseClick(page->fabricSave, Qt::LeftButton);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown()[0].folder.endsWith("Denim.zfab"));
+    ASSERT_TRUE(QFileInfo::exists(folder + "/Denim.zfab"));
+    QSettings store(VersionInfo::Instance().GetOrganizationName(), "Path");
+    EXPECT_EQ(store.value("CurrentFabricFilePath").toString(), folder + "/");
+
+    a->Deselect();
+    Fabric* b = NewFabric("B");
+    Fabric* c = NewFabric("C");
+    dialogs.Choose(folder + "/Denim.zfab");
+    Show({b, c});
+    QTest::mouseClick(page->fabricOpen, Qt::LeftButton);
+    for (Fabric* fabric : {b, c}) {
+        EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0009f);
+        EXPECT_EQ(fabric->front->GetShininess(), 77);
+    }
+    EXPECT_EQ(b->GetFabricName(), "B"); // a fabric keeps its name
+    ASSERT_EQ(Steps(), 1u);
+    editor->Undo();
+    for (Fabric* fabric : {b, c}) EXPECT_NE(fabric->front->GetShininess(), 77);
+
+    // A damaged file: the reader says so, nothing changes, no step.
+    QFile damaged(folder + "/Bad.zfab");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("PK not a fabric");
+    damaged.close();
+    const auto kept = DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+    editor->ClearUndoStack();
+    dialogs.Choose(folder + "/Bad.zfab");
+    QTest::mouseClick(page->fabricOpen, Qt::LeftButton);
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_EQ(Steps(), 0u);
+    EXPECT_NE(b->front->GetShininess(), 77);
+    EXPECT_EQ(b->GetFabricName(), "B");
+}
+
+TEST_F(FabricPage, AnImageThatGivesNoTextureChangesNothingAndSaysSo)
+{
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    const QString folder = VstTest::MakeScratchFolder();
+    QFile junk(folder + "/weave.png");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no picture here");
+    junk.close();
+    QStringList messages;
+    const auto kept = DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { messages << box.GetText(); });
+    Show({a, b});
+    Q_EMIT page->frontPage->textureRow->ImageChanged(folder + "/weave.png");
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_EQ(messages, QStringList{"The image file cannot be used as a texture."});
+    EXPECT_EQ(Steps(), 0u);
+    EXPECT_TRUE(a->front->textures.empty());
+    EXPECT_TRUE(b->front->textures.empty());
+    // A file that cannot be opened: nothing, not even a message.
+    Q_EMIT page->frontPage->textureRow->ImageChanged(folder + "/missing.png");
+    EXPECT_EQ(Steps(), 0u);
+}
+
+TEST_F(FabricPage, APaletteAcceptedIsOneStepFromTheOpeningColourAndCancelledNone)
+{
+    Fabric* a = NewFabric("A");
+    const QColor before = a->front->GetSpecularColor();
+    Show({a});
+    PageMaterial::ColorRow* row = page->frontPage->specularColorRow;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        const auto kept = STColorPalette::SetPresenter([&](STColorPalette& palette) {
+            palette.show();
+            QTest::mousePress(palette.Field(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+            QTest::mouseRelease(palette.Field(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+            // Live while the dialog runs.
+            EXPECT_EQ(a->front->GetSpecularColor().rgb(), palette.CurrentColor().rgb());
+            EXPECT_NE(palette.CurrentColor().rgb(), before.rgb());
+            palette.hide();
+            return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        QTest::mouseClick(row->lbNormal, Qt::LeftButton);
+        STColorPalette::SetPresenter(kept);
+        if (!accept) EXPECT_EQ(a->front->GetSpecularColor(), before);
+        EXPECT_EQ(Steps(), accept ? 1u : 0u);
+    }
+    // Cancelled: the opening colour, no step; accepted: one step.
+    ASSERT_EQ(Steps(), 1u);
+    const QColor chosen = a->front->GetSpecularColor();
+    EXPECT_NE(chosen, before);
+    editor->Undo();
+    EXPECT_EQ(a->front->GetSpecularColor(), before);
+    editor->Redo();
+    EXPECT_EQ(a->front->GetSpecularColor(), chosen);
+}
+
+TEST_F(FabricPage, SelectAllWithSameOpacitySelectsEveryFabricOfItInOneStep)
+{
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    Fabric* c = NewFabric("C");
+    a->SetOpacity(40);
+    b->SetOpacity(70);
+    c->SetOpacity(40);
+    b->Deselect();
+    c->Deselect();
+    Show({a});
+    STPropertyWidget::SetMenuPresenter([](QWidget*, const QString&, const QPoint&) { return true; });
+    for (int time = 0; time < 2; ++time)
+        QTest::mouseClick(page->opacityRow, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    STPropertyWidget::SetMenuPresenter(nullptr);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_TRUE(c->IsSelected());
+    EXPECT_EQ(Steps(), 1u);
 }
 
 } // namespace
