@@ -9,9 +9,14 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "support/GLDocument.h"
+#include "support/RecordingFrame.h"
+#include "core/VersionInfo.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,9 @@ protected:
         GLDocument::SetUp();
         if (HasFatalFailure()) return;
         gLibrary.root.AddChild(&editor);
+        // The texture loads remember their folder; the options are set here.
+        keptSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
         QImage image(8, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
         picture = folder + "/weave.png";
@@ -42,6 +50,7 @@ protected:
         page.reset();
         editor.ClearUndoStack();
         editor.DetachFromParent();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, keptSettings);
         GLDocument::TearDown();
     }
     Fabric* NewFabric(const char* name)
@@ -55,6 +64,7 @@ protected:
     size_t Steps() const { return editor.undoStack.size(); }
 
     PatternEditor editor;
+    QString keptSettings;
     QString picture, other;
     std::unique_ptr<PageMaterial> page;
 };
@@ -100,6 +110,53 @@ TEST_F(MaterialTextureRows, DeleteIsOneStepAndNothingWithoutABaseTexture)
     editor.Undo();
     ASSERT_NE(Base(a), nullptr);
     EXPECT_TRUE(Base(a)->GetFilePath().endsWith("weave.png"));
+}
+
+// The normal-map rows need the advanced shader and "useShader" not "false"
+// when the page is built; they switch the mode of the face material, one
+// step each, and the two sources exclude each other through the model.
+TEST_F(MaterialTextureRows, NormalMapRowsFollowTheShaderAndSwitchTheMode)
+{
+    VstTest::RecordingView3D view;
+    VstTest::RecordingFrame frame;
+    frame.view3D = &view;
+    gLibrary.mainFrame = &frame;
+    QSettings options(VersionInfo::Instance().GetOrganizationName(), "Graphic Option");
+    struct Case {
+        bool shader;
+        const char* option;
+        bool rows;
+    } cases[] = {{false, "true", false}, {true, "false", false}, {true, "true", true}};
+    for (const Case& c : cases) {
+        view.advancedShader = c.shader;
+        options.setValue("useShader", c.option);
+        EXPECT_EQ(PageMaterial(nullptr, true).HasNormalMapRows(), c.rows) << c.shader << c.option;
+    }
+    PageMaterial rows(nullptr, true);
+    ASSERT_TRUE(rows.HasNormalMapRows());
+
+    Fabric* a = NewFabric("A");
+    rows.SetElements({a});
+    // Without a base texture both read Off and a click changes nothing.
+    EXPECT_FALSE(rows.autoGenerationRow->radioButton->isChecked());
+    EXPECT_FALSE(rows.normalMapRow->radioButton->isChecked());
+    rows.normalMapRow->radioButton->click();
+    EXPECT_EQ(a->front->normalMapMode, 0);
+
+    Q_EMIT rows.textureRow->ImageChanged(picture);
+    editor.ClearUndoStack();
+    rows.SetElements({a});
+    rows.bumpRow->checkBox->click();
+    EXPECT_EQ(a->front->normalMapMode, 1);
+    EXPECT_TRUE(rows.autoGenerationRow->radioButton->isChecked());
+    rows.normalMapRow->radioButton->click();
+    EXPECT_EQ(a->front->normalMapMode, 2);
+    EXPECT_FALSE(rows.autoGenerationRow->radioButton->isChecked());
+    EXPECT_TRUE(rows.normalMapRow->radioButton->isChecked());
+    EXPECT_EQ(Steps(), 2u);
+    editor.Undo();
+    EXPECT_EQ(a->front->normalMapMode, 1);
+    gLibrary.mainFrame = nullptr;
 }
 
 } // namespace

@@ -28,7 +28,9 @@ public:
     void SetClothRenderMode(int mode) override { renderModes.push_back(mode); }
     void SetSimulating(bool on, bool) override { simulating.push_back(on); }
     void UpdatePickCenter() override { ++pickCenterUpdates; }
+    bool HasAdvancedShader() const override { return advancedShader; }
     std::vector<bool> requests;
+    bool advancedShader = false;
     std::vector<int> renderModes;
     std::vector<bool> simulating;
     int pickCenterUpdates = 0;
