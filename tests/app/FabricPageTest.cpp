@@ -3,6 +3,7 @@
 // reset, "Use same material as front", preset and colour edits are each one
 // undo step over every selected fabric.
 #include "SharedWindow.h"
+#include "WidgetPictureColours.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/FabricPropertyWidget.h"
@@ -19,6 +20,7 @@
 #include "app/properties/STPropertyWidget.h"
 #include "app/widgets/STColorPalette.h"
 #include "app/widgets/STColorPicker.h"
+#include "app/widgets/STPropertyItem.h"
 #include "graphics/Material.h"
 
 #include <QDialog>
@@ -100,6 +102,12 @@ TEST_F(FabricPage, TheDockShowsTheFirstFabricAndANameEditRenamesItsFacesInOneSte
     EXPECT_EQ(page->nameRow->lineEdit->text(), "Denim");
     // 30 is stored as 0.29999998 and reads back 30, not 29.
     EXPECT_EQ(page->opacityRow->spinBox->value(), 30);
+    // The face materials' own opacity row is the fabric's, not theirs.
+    EXPECT_TRUE(page->frontPage->opacityRow->OwnerRow()->isHidden());
+    // A list led by something else shows the page and leaves the rows.
+    Material stranger;
+    page->SetElements({&stranger, b});
+    EXPECT_EQ(page->nameRow->lineEdit->text(), "Denim");
 
     page->nameRow->lineEdit->setFocus();
     page->nameRow->lineEdit->selectAll();
@@ -320,6 +328,8 @@ TEST_F(FabricPage, APaletteAcceptedIsOneStepFromTheOpeningColourAndCancelledNone
     EXPECT_EQ(a->front->GetSpecularColor(), before);
     editor->Redo();
     EXPECT_EQ(a->front->GetSpecularColor(), chosen);
+    // The swatch keeps the palettes it opened; the shared window must not.
+    for (STColorPalette* palette : row->findChildren<STColorPalette*>()) delete palette;
 }
 
 TEST_F(FabricPage, SelectAllWithSameOpacitySelectsEveryFabricOfItInOneStep)
@@ -341,6 +351,30 @@ TEST_F(FabricPage, SelectAllWithSameOpacitySelectsEveryFabricOfItInOneStep)
     EXPECT_FALSE(b->IsSelected());
     EXPECT_TRUE(c->IsSelected());
     EXPECT_EQ(Steps(), 1u);
+}
+
+TEST_F(FabricPage, OnScreenTheMixedOpacityRowIsRedAndTheNameRowNot)
+{
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    a->SetOpacity(40);
+    b->SetOpacity(70);
+    window->resize(900, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Show({a, b});
+    QWidget* shown = page;
+    const QColor red("#D72E1D");
+    auto redIn = [&](QWidget* row) {
+        const QImage picture = shown->grab().toImage();
+        const QRect area(row->mapTo(shown, QPoint(0, 0)), row->size());
+        return VstTest::Holds(picture, area, red, 12);
+    };
+    QTRY_VERIFY(redIn(page->opacityRow));
+    EXPECT_FALSE(redIn(page->nameRow));
+    b->SetOpacity(40);
+    Show({a, b});
+    QTRY_VERIFY(!redIn(page->opacityRow));
 }
 
 } // namespace

@@ -226,10 +226,9 @@ void PageMaterial::SetElements(const std::vector<Element*>& list)
     for (Element* element : kept) {
         if (!element) continue;
         Material* m = nullptr;
-        if (auto* style = dynamic_cast<SewingStyleProperty*>(first)) {
+        if (dynamic_cast<SewingStyleProperty*>(first)) {
             auto* own = dynamic_cast<SewingStyleProperty*>(element);
             if (kind == 44 && own) m = StitchFront(own->multiStitch, stitchIndex);
-            (void)style;
         } else if (dynamic_cast<MultiStitchProperty*>(first)) {
             if (kind == 44) m = StitchFront(dynamic_cast<MultiStitchProperty*>(element), stitchIndex);
         } else if (dynamic_cast<SewingStyleStitchProperty*>(first)) {
