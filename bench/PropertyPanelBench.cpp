@@ -9,7 +9,8 @@
 // registry pass. Reports ms per call.
 // ShadowIntensityMove: one live move of the material page's Shadow
 // Intensity slider on a desaturated 2048 x 2048 base texture (needs a GL
-// context: skipped without a display).
+// context: skipped without a display): ms per move between two values whose
+// pictures are made, and first_move_ms, a move to a value not seen before.
 // FabricPageSetElements: the fabric page filled with 1, 10 and 100 selected
 // fabrics, as the window's page switch fills it. Reports ms per fill.
 // Runs offscreen.
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 
@@ -186,6 +188,13 @@ void ShadowIntensityMove(benchmark::State& state)
             PageMaterial page(nullptr, true);
             page.SetElements({fabric});
             QSlider* slider = page.shadowIntensityRow->hSlider;
+            // Each value's picture is kept once made: the first move to a
+            // value recolours the image, a move back finds it.
+            QElapsedTimer sweep;
+            sweep.start();
+            for (int value = -50; value <= 50; ++value) slider->setValue(value);
+            state.counters["first_move_ms"] = double(sweep.nsecsElapsed()) / 1e6 / 101.0;
+            state.counters["intensity"] = double(fabric->front->GetShadowIntensity());
             int to = 10;
             for (auto _ : state) {
                 slider->setValue(to);

@@ -165,7 +165,7 @@ STPropertyItem* FabricPropertyWidget::AddHeader(const QString& title, bool colou
 
 void FabricPropertyWidget::SetElements(const std::vector<Element*>& list)
 {
-    elements = list;
+    KeepPageElements(list);
     if (elements.empty()) {
         hide();
         return;

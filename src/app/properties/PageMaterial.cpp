@@ -214,6 +214,7 @@ void PageMaterial::ConnectChangeSignals()
 
 void PageMaterial::SetElements(const std::vector<Element*>& list)
 {
+    KeepPageElements(list);
     kept = list;
     if (kept.empty()) {
         hide();
