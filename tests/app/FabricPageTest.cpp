@@ -144,6 +144,19 @@ TEST_F(FabricPage, UncheckingSameAsFrontSeparatesTheBackOfEverySelectedFabricInO
     EXPECT_EQ(a->back, nullptr);
     editor->Redo();
     EXPECT_TRUE(a->separateBack && b->separateBack);
+
+    // A fabric whose back is already its own keeps it: only the shared one
+    // gets a copy of its front.
+    editor->ClearUndoStack();
+    a->SetSeparateFace(false, 1);
+    b->back->SetShininess(99);
+    FaceMaterial* own = b->back;
+    Show({a, b});
+    back->sameAsFrontRow->checkBox->click();
+    EXPECT_TRUE(a->separateBack);
+    EXPECT_EQ(b->back, own);
+    EXPECT_EQ(b->back->GetShininess(), 99);
+    EXPECT_EQ(Steps(), 1u);
 }
 
 TEST_F(FabricPage, ResetSharesADifferingSeparateBackAndUndoSeparatesItAgain)

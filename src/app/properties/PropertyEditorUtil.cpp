@@ -35,9 +35,9 @@ void PropertyEditorUtil::SetupPageUi(QWidget* page, const QString& name, bool wi
     horizontalLayout->setContentsMargins(0, 1, 0, 1);
     scrollArea = new QScrollArea(page);
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
-    // A page as tall as its rows would take the height of the docks beside
-    // it: it scrolls instead, and asks for no height of its own.
-    scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    // A page as big as its rows would take the room of the docks and views
+    // beside it: it scrolls instead, and asks for no size of its own.
+    scrollArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     scrollArea->setMinimumSize(0, 0);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);
