@@ -7,20 +7,34 @@
 // SelectAllWithSameOpacity: "Select All With Same Property" of an opacity
 // row over a registry of 100,000 elements (1,000 fabrics among them), one
 // registry pass. Reports ms per call.
+// ShadowIntensityMove: one live move of the material page's Shadow
+// Intensity slider on a desaturated 2048 x 2048 base texture (needs a GL
+// context: skipped without a display): ms per move between two values whose
+// pictures are made, and first_move_ms, a move to a value not seen before.
+// FabricPageSetElements: the fabric page filled with 1, 10 and 100 selected
+// fabrics, as the window's page switch fills it. Reports ms per fill.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
+#include "BenchGLContext.h"
 #include "AllocationCounter.h"
 
+#include "app/properties/FabricPropertyWidget.h"
+#include "app/properties/PageMaterial.h"
 #include "app/properties/PagePhysical.h"
 #include "app/properties/STSpinSlider.h"
 #include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -125,11 +139,85 @@ void SelectAllWithSameOpacity(benchmark::State& state)
 }
 BENCHMARK(SelectAllWithSameOpacity)->Unit(benchmark::kMillisecond);
 
+void FabricPageSetElements(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<Element*> selected;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        auto* fabric = new Fabric(QStringLiteral("F%1").arg(i));
+        fabric->SetOpacity(i % 2 ? 40 : 70);
+        gLibrary.AddFabric(fabric, false);
+        fabric->Select();
+        selected.push_back(fabric);
+    }
+    {
+        FabricPropertyWidget page(nullptr);
+        for (auto _ : state) page.SetElements(selected);
+    }
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+void ShadowIntensityMove(benchmark::State& state)
+{
+    VstBench::GLContext gl(16);
+    if (!gl.valid) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    QImage image(2048, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x & 255, y & 255, (x ^ y) & 255));
+    const QString path = QDir::temp().filePath(QStringLiteral("vst-shadow-bench.png"));
+    image.save(path, "PNG");
+    auto* fabric = new Fabric(QStringLiteral("Bench"));
+    gLibrary.AddFabric(fabric, false);
+    fabric->Select();
+    Texture* texture = gLibrary.AddTextureFromFile(path, QString());
+    if (!texture) {
+        state.SkipWithError("no texture");
+    } else {
+        fabric->front->SetDiffuseTexture(texture);
+        fabric->front->SetDesaturated(true);
+        {
+            PageMaterial page(nullptr, true);
+            page.SetElements({fabric});
+            QSlider* slider = page.shadowIntensityRow->hSlider;
+            // Each value's picture is kept once made: the first move to a
+            // value recolours the image, a move back finds it.
+            QElapsedTimer sweep;
+            sweep.start();
+            for (int value = -50; value <= 50; ++value) slider->setValue(value);
+            state.counters["first_move_ms"] = double(sweep.nsecsElapsed()) / 1e6 / 101.0;
+            state.counters["intensity"] = double(fabric->front->GetShadowIntensity());
+            int to = 10;
+            for (auto _ : state) {
+                slider->setValue(to);
+                to = to == 10 ? 11 : 10;
+            }
+        }
+    }
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+    QFile::remove(path);
+}
+BENCHMARK(ShadowIntensityMove)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(FabricPageSetElements)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a display the texture row can have its GL context.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -74,8 +74,15 @@ void ShowFatalErrorAndQuit(const QString& text, const QString& reportPath)
     if (fatalErrorSleepMs > 0) QThread::msleep(static_cast<unsigned long>(fatalErrorSleepMs));
 }
 
+namespace {
+int gMessageBoxesShown = 0;
+}
+
+int MessageBoxesShown() { return gMessageBoxesShown; }
+
 void ShowMessageBox(const QString& text)
 {
+    ++gMessageBoxesShown;
     const bool drawing = IsDrawingEnabled();
     SetDrawingEnabled(false);
     {

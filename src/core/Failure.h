@@ -40,6 +40,9 @@ void DefaultQuitRequest();
 
 // Plain information message; the views do not draw while it is open.
 void ShowMessageBox(const QString& text);
+// How many plain messages were shown so far: a caller tells by it whether a
+// failing step has already said what is wrong.
+int MessageBoxesShown();
 // Message of a given kind; 0 for kinds 0 and 2, else the button's code.
 int ShowMessageBoxOfKind(const QString& text, int kind);
 

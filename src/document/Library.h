@@ -169,13 +169,18 @@ public:
     void ReleaseDefaultSewingStyle(Element* style);
     // The head of the style list; new thick lines take it. Null when empty.
     SewingStyleProperty* DefaultSewingStyle() const;
-    // Gives each material a new texture of the file (type 0). All or none:
-    // when one texture cannot be made, no material is changed.
+    // Gives each material a new texture of the file (of the type). All or
+    // none: when one texture cannot be made, no material is changed.
     bool SetMaterialsTextureFromFile(const std::vector<Material*>& materials,
                                      const std::vector<Material*>& unchangedMaterials,
                                      const QString& path, bool withUndo,
                                      std::vector<Texture*>& oldTextures,
-                                     std::vector<Texture*>& newTextures, int* face);
+                                     std::vector<Texture*>& newTextures, int* face,
+                                     int textureType = 0);
+    // Every multi-stitch property of the sewing styles with a stitch (slots
+    // 0 to 4) whose front material is the material, with that slot.
+    void FindMultiStitchesUsingMaterial(const Material* material, std::vector<MultiStitchProperty*>& found,
+                                        std::vector<int>& slots) const;
     bool ApplyImageToFabrics(const QString& path, const std::vector<Fabric*>& fabrics, int* face);
     // An image file dropped on a view goes to the fabrics of the selected
     // elements of the target's kind.

@@ -12,7 +12,9 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureColorChangeHelper.h"
 #include "core/frame/MainFrameBase.h"
+#include "sewing/MultiStitchProperty.h"
 #include "sewing/SewingStyleProperty.h"
+#include "sewing/SewingStyleStitchProperty.h"
 #include "undo/UnReAddFabric.h"
 #include "undo/UnReChangeFaceMaterialTexture.h"
 #include "undo/UnReDeleteElementList.h"
@@ -202,7 +204,8 @@ bool Library::SetMaterialsTextureFromFile(const std::vector<Material*>& changed,
                                           const std::vector<Material*>& unchanged,
                                           const QString& path, bool withUndo,
                                           std::vector<Texture*>& oldTextures,
-                                          std::vector<Texture*>& newTextures, int* face)
+                                          std::vector<Texture*>& newTextures, int* face,
+                                          int textureType)
 {
     if (changed.empty() && unchanged.empty()) return false;
     FILE* probe = std::fopen(path.toLocal8Bit().constData(), "rb");
@@ -227,11 +230,11 @@ bool Library::SetMaterialsTextureFromFile(const std::vector<Material*>& changed,
             images.DeleteUnreferenced();
             return false;
         }
-        texture->type = 0;
+        texture->type = textureType;
         made.push_back(texture);
     }
     for (Material* m : changed) {
-        Texture* old = m->FindTextureByType(0);
+        Texture* old = m->FindTextureByType(textureType);
         if (old && withUndo) ++old->referenceCount;
         oldTextures.push_back(old);
     }
@@ -243,7 +246,7 @@ bool Library::SetMaterialsTextureFromFile(const std::vector<Material*>& changed,
     if (withUndo) {
         PatternEditor* editor = GetPatternEditor();
         auto* record = new UnReChangeFaceMaterialTexture(editor, changed, unchanged, oldTextures,
-                                                         newTextures, 0, face ? *face : 0);
+                                                         newTextures, textureType, face ? *face : 0);
         if (editor)
             editor->AddUndo(record);
         else
@@ -254,6 +257,23 @@ bool Library::SetMaterialsTextureFromFile(const std::vector<Material*>& changed,
         for (Fabric* f : fabrics) f->UpdateThumbnail();
     }
     return true;
+}
+
+void Library::FindMultiStitchesUsingMaterial(const Material* material, std::vector<MultiStitchProperty*>& found,
+                                             std::vector<int>& slots) const
+{
+    if (!material || !sewingStyles) return;
+    for (SewingStyleProperty* style : *sewingStyles) {
+        MultiStitchProperty* multi = style ? style->multiStitch : nullptr;
+        if (!multi) continue;
+        for (int slot = 0; slot < 5; ++slot) {
+            SewingStyleStitchProperty* stitch = multi->GetStitchProperty(slot);
+            if (stitch && stitch->front == material) {
+                found.push_back(multi);
+                slots.push_back(slot);
+            }
+        }
+    }
 }
 
 bool Library::ApplyImageToFabrics(const QString& path, const std::vector<Fabric*>& fabrics, int* face)

@@ -132,7 +132,7 @@ public:
     // read as trunc(c x 255) per channel with alpha 255 and are stored as
     // c / 255, so every channel value 0..255 reads back unchanged.
     QColor GetBaseColor() const;
-    void SetBaseColor(const QColor& c);
+    void SetBaseColor(QColor c);
     // 0..255 against the base colour; the factor is clamped to 0..1 and the
     // colour's red, green and blue follow it (alphas and back colours stay).
     int GetAmbientIntensity() const;
@@ -141,15 +141,15 @@ public:
     void SetDiffuseIntensity(int value);
     // Both faces' ambient colour with alpha 1.
     QColor GetAmbientColor() const;
-    void SetAmbientColor(const QColor& c);
+    void SetAmbientColor(QColor c);
     // Red, green and blue of both diffuse colours; the opacity stays.
     QColor GetDiffuseColor() const;
-    void SetDiffuseColor(const QColor& c);
+    void SetDiffuseColor(QColor c);
     // Both faces with alpha 1.
     QColor GetSpecularColor() const;
-    void SetSpecularColor(const QColor& c);
+    void SetSpecularColor(QColor c);
     QColor GetEmissionColor() const;
-    void SetEmissionColor(const QColor& c);
+    void SetEmissionColor(QColor c);
     // Both faces, clamped to 1..128.
     int GetShininess() const;
     void SetShininess(int value);

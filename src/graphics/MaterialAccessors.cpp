@@ -34,7 +34,7 @@ Vec4 OpaqueColour(const QColor& c)
 
 QColor Material::GetBaseColor() const { return MaterialColour(color.x, color.y, color.z); }
 
-void Material::SetBaseColor(const QColor& c)
+void Material::SetBaseColor(QColor c)
 {
     SetColor(Vector3(MaterialUnit(c.red()), MaterialUnit(c.green()), MaterialUnit(c.blue())));
 }
@@ -61,7 +61,7 @@ void Material::SetDiffuseIntensity(int value)
 
 QColor Material::GetAmbientColor() const { return MaterialColour(ambient.r, ambient.g, ambient.b); }
 
-void Material::SetAmbientColor(const QColor& c)
+void Material::SetAmbientColor(QColor c)
 {
     const Vec4 v = OpaqueColour(c);
     ambient = v;
@@ -70,7 +70,7 @@ void Material::SetAmbientColor(const QColor& c)
 
 QColor Material::GetDiffuseColor() const { return MaterialColour(diffuse.r, diffuse.g, diffuse.b); }
 
-void Material::SetDiffuseColor(const QColor& c)
+void Material::SetDiffuseColor(QColor c)
 {
     const Vec4 v = OpaqueColour(c);
     for (Vec4* d : {&diffuse, &backDiffuse}) {
@@ -82,7 +82,7 @@ void Material::SetDiffuseColor(const QColor& c)
 
 QColor Material::GetSpecularColor() const { return MaterialColour(specular.r, specular.g, specular.b); }
 
-void Material::SetSpecularColor(const QColor& c)
+void Material::SetSpecularColor(QColor c)
 {
     specular = OpaqueColour(c);
     backSpecular = specular;
@@ -90,7 +90,7 @@ void Material::SetSpecularColor(const QColor& c)
 
 QColor Material::GetEmissionColor() const { return MaterialColour(emission.r, emission.g, emission.b); }
 
-void Material::SetEmissionColor(const QColor& c)
+void Material::SetEmissionColor(QColor c)
 {
     emission = OpaqueColour(c);
     backEmission = emission;

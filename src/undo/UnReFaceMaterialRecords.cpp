@@ -2,6 +2,8 @@
 
 #include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/FaceMaterial.h"
 #include "undo/UndoSteps.h"
@@ -145,6 +147,37 @@ void UnReSetFaceMaterial::Undo(Editor2D* editor)
     }
     RequestRedrawBoth();
     if (editor && MainFrame() && !fabrics.empty()) MainFrame()->ShowElementProperties(fabrics.front());
+}
+
+void Fabric::SetSelectedFabricsFaceSeparate(bool separate, int face)
+{
+    if (face != 1 && face != 2) {
+        stAssert(false, "PatternEditor/Fabric", 1);
+        return;
+    }
+    FabricLibrary* library = DocumentFabrics();
+    if (!library) return;
+    std::vector<Fabric*> selected, changed;
+    library->CollectSelected(selected);
+    std::vector<FaceMaterial*> stored, created;
+    for (Fabric* fabric : selected) {
+        if (!fabric || FaceIsSeparate(*fabric, uint32_t(face)) == separate) continue;
+        // The face's own reference moves to the record with it.
+        FaceMaterial* old = StoredFace(*fabric, uint32_t(face));
+        if (old) ++old->referenceCount;
+        stored.push_back(old);
+        created.push_back(fabric->SetSeparateFace(separate, face));
+        changed.push_back(fabric);
+        fabric->ApplyToPatterns();
+    }
+    if (changed.empty()) return;
+    if (auto* editor = dynamic_cast<PatternEditor*>(Editing())) {
+        const uint32_t faceCode = uint32_t(face);
+        editor->AddUndo(new UnReSetFaceMaterial(editor, changed, stored, created, &faceCode));
+    }
+    for (FaceMaterial* m : stored)
+        if (m) m->MinusRefer();
+    RequestRedrawBoth();
 }
 
 } // namespace Sartorine

@@ -57,6 +57,7 @@ public:
     // red (left eye) and cyan (right eye).
     void RenderScene(unsigned width, unsigned height, bool stereo) override;
     bool StereoShown() const override { return stereo; }
+    bool HasAdvancedShader() const override { return partialPropertyProgram != nullptr; }
     // The GL part of a painted frame: the scene, the ground grid, then the
     // frame-drawn flag. Nothing at all while drawing is disabled.
     void Draw(float width, float height);

@@ -29,8 +29,10 @@ public:
     void SetSimulating(bool on, bool) override { simulating.push_back(on); }
     void UpdatePickCenter() override { ++pickCenterUpdates; }
     void SetTimerRunning(bool running) override { timer.push_back(running); }
+    bool HasAdvancedShader() const override { return advancedShader; }
     std::vector<bool> requests;
     std::vector<bool> timer;
+    bool advancedShader = false;
     std::vector<int> renderModes;
     std::vector<bool> simulating;
     int pickCenterUpdates = 0;

@@ -35,7 +35,9 @@ void PropertyEditorUtil::SetupPageUi(QWidget* page, const QString& name, bool wi
     horizontalLayout->setContentsMargins(0, 1, 0, 1);
     scrollArea = new QScrollArea(page);
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
-    scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A page as big as its rows would take the room of the docks and views
+    // beside it: it scrolls instead, and asks for no size of its own.
+    scrollArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     scrollArea->setMinimumSize(0, 0);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);
@@ -136,11 +138,16 @@ void PropertyEditorUtil::AddSpacer(QBoxLayout* layout)
     layout->addLayout(spacerLayout);
 }
 
-void PropertyEditorUtil::SetElements(const std::vector<Element*>& given)
+void PropertyEditorUtil::KeepPageElements(const std::vector<Element*>& given)
 {
     elements = given;
     pageIds = ElementIds::Of(given);
     ++pageElementCalls;
+}
+
+void PropertyEditorUtil::SetElements(const std::vector<Element*>& given)
+{
+    KeepPageElements(given);
     if (elements.empty()) return;
     RemoveDuplicateElements(elements);
     for (STSubPropertyItemT* row : registered) row->SetElements(elements);

@@ -57,6 +57,9 @@ public:
 
 protected:
     void Register(QWidget* widget, bool registerWidget);
+    // What every page's SetElements does first: keeps the list as given and
+    // counts the call.
+    void KeepPageElements(const std::vector<Element*>& given);
 
     QHBoxLayout* horizontalLayout = nullptr;
     QScrollArea* scrollArea = nullptr;

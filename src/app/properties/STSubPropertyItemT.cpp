@@ -1,12 +1,16 @@
 #include "app/properties/STSubPropertyItemT.h"
 
 #include "app/widgets/STPropertyItem.h"
+#include "core/Failure.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleProperty.h"
 #include "sewing/SewingStyleStitchProperty.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -47,6 +51,47 @@ void STSubPropertyItemT::RedrawViews()
     if (!frame) return;
     if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
     if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
+}
+
+Texture* STSubPropertyItemT::MakeTexture(const QString& path, int textureType)
+{
+    const int shown = MessageBoxesShown();
+    Texture* texture = gLibrary.AddTextureFromFile(path, QString());
+    if (!texture) {
+        if (MessageBoxesShown() == shown)
+            ShowMessageBox(QCoreApplication::translate("STEditImageT", "The image file cannot be used as a texture."));
+        return nullptr;
+    }
+    texture->type = textureType;
+    return texture;
+}
+
+bool STSubPropertyItemT::SetTextureFromFile(const std::vector<Material*>& changed,
+                                            const std::vector<Material*>& unchanged, const QString& path,
+                                            bool record, int textureType, int face)
+{
+    if (changed.empty() && unchanged.empty()) return false;
+    for (Material* m : changed)
+        if (!m) {
+            stAssert(false, "PropertyGrid/STSubPropertyItemT", 3);
+            return false;
+        }
+    // The file every target already shows: no change, no step.
+    if (changed.empty()) return true;
+    const int shown = MessageBoxesShown();
+    std::vector<Texture*> oldTextures, newTextures;
+    int faceIndex = face;
+    if (!gLibrary.SetMaterialsTextureFromFile(changed, unchanged, path, record, oldTextures, newTextures,
+                                              &faceIndex, textureType)) {
+        if (MessageBoxesShown() == shown)
+            ShowMessageBox(QCoreApplication::translate("STEditImageT", "The image file cannot be used as a texture."));
+        return false;
+    }
+    if (MainFrameBase* frame = MainFrame()) {
+        frame->RefreshFabricList();
+        frame->RebuildSewingStyleList();
+    }
+    return true;
 }
 
 void STSubPropertyItemT::SetMixedPalette(QWidget* widget, bool mixed) const

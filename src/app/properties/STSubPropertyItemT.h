@@ -29,8 +29,10 @@ class QWidget;
 
 namespace Sartorine {
 
+class Material;
 class PatternList;
 class STPropertyItem;
+class Texture;
 
 class STSubPropertyItemT {
 public:
@@ -150,6 +152,17 @@ public:
     }
 
     size_t SavedSliderCount() const { return saved.size(); }
+
+    // Each changed material gets a texture of the file (of the type), with
+    // one step over both lists; a material with a texture of that file
+    // already is unchanged. Every texture is made before any material
+    // changes: when the file gives none, the image library's message (or
+    // ours) and false, nothing changed. Nothing to change records nothing.
+    static bool SetTextureFromFile(const std::vector<Material*>& changed, const std::vector<Material*>& unchanged,
+                                   const QString& path, bool record, int textureType, int face);
+    // A texture of the file, typed; null after the message when it cannot
+    // be made.
+    static Texture* MakeTexture(const QString& path, int textureType);
 
     // A fresh palette, Text and WindowText in the mixed colour when mixed.
     void SetMixedPalette(QWidget* widget, bool mixed) const;

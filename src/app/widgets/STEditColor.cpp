@@ -142,14 +142,19 @@ bool STEditColor::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void STEditColor::OnDoubleClicked(const QColor& color)
+void STEditColor::OnDoubleClicked(const QColor& given)
 {
+    // A copy: the swatch follows the dialog live, and a cancel must give
+    // back the colour it opened on, not the last one tried.
+    const QColor color = given;
     colorAtOpening = currentColor;
     auto* palette = new STColorPalette(this, color);
     palette->setObjectName(QStringLiteral("ColorPalette"));
     lastPalette = palette;
     connect(palette, &STColorPalette::colorChanged, this, &STEditColor::OnChangedColor);
+    paletteOpen = true;
     QColor result = palette->GetColor(color);
+    paletteOpen = false;
     if (result.isValid()) {
         SetColor(result);
         OnChangedColor(result);

@@ -36,6 +36,9 @@ public:
     QColor ColorAtOpening() const { return colorAtOpening; }
     STColorPalette* LastPalette() const { return lastPalette; }
     STColorSpectrumContainer* Spectrum() const { return spectrumContainer; }
+    // While the palette dialog runs: the colours that reach OnChangedColor
+    // then are live ones, the call after it closes carries the result.
+    bool IsPaletteOpen() const { return paletteOpen; }
 
     QLabel* lbOpen = nullptr;
     QLabel* lbClose = nullptr;
@@ -69,6 +72,7 @@ private:
     QColor colorAtOpening;
     STColorSpectrumContainer* spectrumContainer = nullptr;
     QPointer<STColorPalette> lastPalette;
+    bool paletteOpen = false;
 };
 
 } // namespace Sartorine

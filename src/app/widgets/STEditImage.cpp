@@ -16,8 +16,7 @@
 
 namespace Sartorine {
 
-namespace {
-QString ButtonStyle(const char* stem)
+QString PropertyButtonStyle(const char* stem)
 {
     return QStringLiteral("QToolButton {background-image: url(:Vestoria/Resources/Property/%1_none.png);} "
                           "QToolButton:hover {background-repeat: no-repeat; background-image: "
@@ -27,6 +26,7 @@ QString ButtonStyle(const char* stem)
         .arg(QLatin1String(stem));
 }
 
+namespace {
 QToolButton* SquareButton(QWidget* parent, const char* name, bool checkable)
 {
     auto* button = new QToolButton(parent);
@@ -93,8 +93,8 @@ STEditImage::STEditImage(const QString& text, QWidget* owner) : QWidget(nullptr)
     baseLayout->addLayout(grid);
     setWindowFlags(Qt::FramelessWindowHint);
 
-    btModif->setStyleSheet(ButtonStyle("property_btn_texture"));
-    btDelete->setStyleSheet(ButtonStyle("property_btn_del"));
+    btModif->setStyleSheet(PropertyButtonStyle("property_btn_texture"));
+    btDelete->setStyleSheet(PropertyButtonStyle("property_btn_del"));
     connect(btModif, &QToolButton::clicked, this, &STEditImage::OnPushToolButton);
     connect(btDelete, &QToolButton::clicked, this, &STEditImage::OnPushDeleteToolButton);
     lbModif->installEventFilter(this);

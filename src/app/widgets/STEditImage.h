@@ -55,5 +55,8 @@ private:
 
 // The file filter of the texture chooser.
 QString TextureImageFilter();
+// The style of a property page's tool button from its picture stem: the
+// stem's _none, _over and _on pictures.
+QString PropertyButtonStyle(const char* stem);
 
 } // namespace Sartorine

@@ -112,6 +112,11 @@ void STPropertyItem::AddWidget(QWidget* widget)
     horizontalLayout->addWidget(widget, 0);
 }
 
+void STPropertyItem::SetSubItemStyleSheet(const QString& sheet)
+{
+    if (childFrame) childFrame->setStyleSheet(sheet);
+}
+
 void STPropertyItem::MakeFixed()
 {
     lbClose->hide();

@@ -22,6 +22,8 @@ public:
     void AddSubWidget(QWidget* widget);
     // A sub-row that never folds: no open, close or placeholder icon.
     void MakeFixed();
+    // The style of the box the sub-rows sit in.
+    void SetSubItemStyleSheet(const QString& sheet);
 
     bool IsColorRow() const { return colorRow; }
     bool HasSubItems() const { return hasSubItems; }

@@ -1,6 +1,8 @@
 // STTabWidget: the frame and tab widget around one page.
 #include "app/widgets/STTabWidget.h"
 
+#include "app/properties/PropertyEditorUtil.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QTabWidget>
@@ -42,6 +44,12 @@ STTabWidget::STTabWidget(QWidget* page, const QString& title) : QWidget(nullptr)
     frameLayout->addLayout(row);
     baseLayout->addWidget(frame);
     if (page) tabWidget->addTab(page, title);
+}
+
+void STTabWidget::SetElements(const std::vector<Element*>& elements)
+{
+    for (int i = 0; i < tabWidget->count(); ++i)
+        if (auto* page = dynamic_cast<PropertyEditorUtil*>(tabWidget->widget(i))) page->SetElements(elements);
 }
 
 } // namespace Sartorine

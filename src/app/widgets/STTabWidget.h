@@ -5,10 +5,14 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QTabWidget;
 class QVBoxLayout;
 
 namespace Sartorine {
+
+class Element;
 
 class STTabWidget : public QWidget {
 public:
@@ -16,6 +20,8 @@ public:
     explicit STTabWidget(QWidget* page = nullptr, const QString& title = QString());
 
     QTabWidget* TabWidget() const { return tabWidget; }
+    // Every tab page that is a property page gets the list, in tab order.
+    void SetElements(const std::vector<Element*>& elements);
 
 private:
     QTabWidget* tabWidget = nullptr;

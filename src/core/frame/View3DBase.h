@@ -63,6 +63,9 @@ public:
     virtual bool StereoShown() const { return false; }
     // Whether the tools draw the avatar's measures over the scene.
     virtual bool MeasuresShown() const { return false; }
+    // Whether the render resources hold the advanced shader program (made
+    // only on renderers that are not Intel's); the normal-map rows need it.
+    virtual bool HasAdvancedShader() const { return false; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

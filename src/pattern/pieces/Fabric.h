@@ -169,6 +169,14 @@ public:
 
     bool IsBackSameAsFront() const { return !separateBack; }
     bool IsSideSameAsFront() const { return !separateSide; }
+    // The "Use same material as front" switch: every selected fabric of the
+    // document's fabric library, not this one alone, shares or separates
+    // that face, as one undo step (UnReFaceMaterialRecords.cpp).
+    void SetBackSameAsFront(bool same) { SetSelectedFabricsFaceSeparate(!same, 1); }
+    void SetSideSameAsFront(bool same) { SetSelectedFabricsFaceSeparate(!same, 2); }
+    // A fabric whose face already is as asked is left out: separating it
+    // again would throw its own material away for a copy of the front.
+    static void SetSelectedFabricsFaceSeparate(bool separate, int face);
     // Gives the back (1) or side (2) a material of its own, a copy of the
     // front, or drops it; returns the new material or null. Another face is
     // an internal error.

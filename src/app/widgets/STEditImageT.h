@@ -1,0 +1,208 @@
+// STEditImageT<C,Texture*>: the texture row of a property page: the
+// thumbnail of one texture type of the selected objects' materials, a file
+// chooser that loads a new texture and a Delete button. Face-material rows
+// write the fabrics' faces (one step), or the stitch materials of the
+// multi-stitch properties (one step); plain rows write the selected render
+// meshes. A file that gives no texture changes nothing. GUI thread only.
+#pragma once
+
+#include "app/properties/STSubPropertyItemT.h"
+#include "app/widgets/STEditImage.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
+#include "sewing/MultiStitchProperty.h"
+#include "undo/UnReSetMaterialParameter.h"
+#include "undo/UnReSetStitchProperties.h"
+
+#include <QFile>
+
+#include <memory>
+#include <set>
+
+namespace Sartorine {
+
+template <class C, class T = Texture*> class STEditImageT : public STEditImage, public STSubPropertyItemT {
+public:
+    using Getter = T (C::*)() const;
+    using Setter = void (C::*)(T);
+
+    // face: the owning page's face side, read at every use.
+    STEditImageT(Setter setter_, Getter getter_, int type, bool faceMaterial, const int* face, const QString& text,
+                 QWidget* page)
+        : STEditImage(text, page), getter(getter_), setter(setter_), textureType(type),
+          faceMaterialFlag(faceMaterial), faceSide(face)
+    {
+        Listen(true);
+    }
+
+    using STEditImage::SetElements;
+    void SetElements(const std::vector<Element*>& list) override
+    {
+        Listening off(this);
+        KeepElements(list);
+        std::set<T> distinct;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) distinct.insert((object->*getter)());
+        const bool mixed = distinct.size() > 1;
+        if (label->isVisible())
+            SetMixedPalette(label, lbModif, mixed);
+        else
+            SetMixedPalette(lbModif, mixed);
+        ShowFirstTexture();
+    }
+
+    void OnTextureChanged(QString path) override
+    {
+        Listening off(this);
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return;
+        }
+        if (!faceMaterialFlag) {
+            if (!GiveMeshes(path)) return;
+        } else {
+            const std::vector<Material*> materials = CollectMaterials();
+            std::vector<Fabric*> fabrics;
+            if (!materials.empty()) gLibrary.CollectFabricsOfMaterials(materials, fabrics);
+            if (materials.empty()) {
+                if (!GiveMeshes(path)) return;
+            } else if (fabrics.empty()) {
+                if (!GiveStitchMaterial(path)) return;
+            } else {
+                GiveFabrics(path, fabrics);
+                return;
+            }
+        }
+        RedrawViews();
+        Q_EMIT TextureChanged();
+    }
+
+    void OnPushDeleteToolButton() override
+    {
+        Listening off(this);
+        if (!faceMaterialFlag) {
+            for (MatMesh* mesh : SelectedMeshes()) mesh->RemoveTexturesOfType(textureType);
+        } else {
+            const std::vector<Material*> materials = CollectMaterials();
+            std::vector<Fabric*> fabrics;
+            if (!materials.empty()) gLibrary.CollectFabricsOfMaterials(materials, fabrics);
+            bool anyBase = false;
+            for (Fabric* fabric : fabrics)
+                if (Material* m = fabric->GetMaterial(Face()))
+                    if (m->FindTextureByType(0)) anyBase = true;
+            if (anyBase) {
+                std::vector<std::unique_ptr<Material>> copies;
+                for (Material* m : materials) copies.push_back(std::make_unique<Material>(*m));
+                for (Material* m : materials) m->RemoveTexturesOfType(textureType);
+                for (Fabric* fabric : fabrics) fabric->UpdateThumbnail();
+                if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricList();
+                if (PatternEditor* editor = gLibrary.GetPatternEditor())
+                    editor->AddUndo(new UnReSetMaterialParameter(editor, materials, std::move(copies), 0));
+            }
+        }
+        SetPixmap(nullptr);
+        if (FirstIsSewingProperty()) RefreshSewing();
+        RedrawViews();
+    }
+
+    Getter getter = nullptr;
+    Setter setter = nullptr;
+    int textureType = 0;
+    bool faceMaterialFlag = false;
+    bool recordUndo = true;
+    const int* faceSide = nullptr;
+    int updateLevel = 0;
+
+private:
+    struct Listening {
+        explicit Listening(STEditImageT* row) : self(row) { self->Listen(false); }
+        ~Listening() { self->Listen(true); }
+        STEditImageT* self;
+    };
+    void Listen(bool on)
+    {
+        QObject::disconnect(own);
+        if (on) own = QObject::connect(this, &STEditImage::ImageChanged, this, &STEditImage::OnTextureChanged);
+    }
+    int Face() const { return faceSide ? *faceSide : 0; }
+
+    std::vector<Material*> CollectMaterials() const
+    {
+        std::vector<Material*> out;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (Element* element = Object<Element>(i))
+                if (Material* m = element->GetMaterial(Face())) out.push_back(m);
+        return out;
+    }
+    std::vector<MatMesh*> SelectedMeshes() const
+    {
+        std::vector<MatMesh*> out;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (MatMesh* mesh = Object<MatMesh>(i)) out.push_back(mesh);
+        return out;
+    }
+    void ShowFirstTexture()
+    {
+        Texture* first = nullptr;
+        for (Material* m : CollectMaterials())
+            if (C* target = dynamic_cast<C*>(m)) {
+                first = (target->*getter)();
+                break;
+            }
+        SetPixmap(first ? first->thumbnail : nullptr);
+    }
+    bool GiveMeshes(const QString& path)
+    {
+        Texture* texture = MakeTexture(path, textureType);
+        if (!texture) return false;
+        for (MatMesh* mesh : SelectedMeshes()) mesh->AddTexture(texture);
+        SetPixmap(texture->thumbnail);
+        return true;
+    }
+    // A stitch's face material: it alone takes the texture; the multi-stitch
+    // properties whose stitches show it get one step.
+    bool GiveStitchMaterial(const QString& path)
+    {
+        auto* first = dynamic_cast<FaceMaterial*>(Object<Element>(0));
+        if (!first) return false;
+        std::vector<MultiStitchProperty*> multis;
+        std::vector<int> slots;
+        gLibrary.FindMultiStitchesUsingMaterial(first, multis, slots);
+        Texture* texture = MakeTexture(path, textureType);
+        if (!texture) return false;
+        std::vector<MultiStitchProperty> copies;
+        for (MultiStitchProperty* multi : multis) copies.push_back(*multi);
+        first->AddOrReplaceTexture(texture);
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            if (!multis.empty()) editor->AddUndo(new UnReSetMultiStitchProperty(editor, multis, copies, true));
+        SetPixmap(texture->thumbnail);
+        return true;
+    }
+    void GiveFabrics(const QString& path, const std::vector<Fabric*>& fabrics)
+    {
+        std::vector<Material*> changed, unchanged;
+        for (Fabric* fabric : fabrics) {
+            Material* m = fabric->GetMaterial(Face());
+            if (!m) {
+                stAssert(false, "STWidget/STEditImageT", 1);
+                return;
+            }
+            const Texture* shown = m->FindTextureByType(textureType);
+            if (shown && shown->GetFilePath() == path)
+                unchanged.push_back(m);
+            else
+                changed.push_back(m);
+        }
+        const bool done = SetTextureFromFile(changed, unchanged, path, recordUndo, textureType, Face());
+        ShowFirstTexture();
+        for (Fabric* fabric : fabrics) fabric->UpdateThumbnail();
+        RedrawViews();
+        if (done) Q_EMIT TextureChanged();
+    }
+
+    QMetaObject::Connection own;
+};
+
+} // namespace Sartorine
