@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -665,4 +666,48 @@ TEST_F(LibraryBrowserTest, TheLibraryDockShowsTheColumnWithItsAmberRowAndTilePic
     library->RefreshFolder();
     Flush();
     VstTest::SharedWindow::Done();
+}
+
+TEST_F(LibraryBrowserTest, APendingRenameEndedByAnyOtherRequestKeepsTheStoredName)
+{
+    QDir().mkpath(root + "/Patterns/Summer/Sub");
+    LibWrite(root + "/Patterns/Summer/a.obj", "v 0 0 0\n");
+    ThumbnailExplorer& e = Explorer();
+    chosenFolder = root + "/Patterns/Summer";
+    e.GetFavoriteList()->GetButton("FinderButtonAdd")->click();
+    // Confirmed as it stands: the favourite is stored and its folder shown.
+    QTest::keyClick(e.GetFavoriteList()->ItemAt(5)->GetNameEditor(), Qt::Key_Return);
+    Flush();
+    ASSERT_EQ(e.GetCurrentFolder(), root + "/Patterns/Summer");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a press on another favourite",
+         [&] { QTest::mouseClick(e.GetFavoriteList()->ItemAt(1), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10)); }},
+        {"a press on a tile", [&] { QTest::mousePress(e.GetView()->m_iconProviders[2], Qt::LeftButton, Qt::NoModifier, QPoint(40, 40)); }},
+        {"a double click on a folder tile",
+         [&] { QTest::mouseDClick(e.GetView()->m_iconProviders[1], Qt::LeftButton, Qt::NoModifier, QPoint(40, 40)); }},
+        {"Refresh", [&] { e.GetFavoriteList()->GetButton("FinderButtonRefresh")->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Into rename mode with a typed name that is never confirmed.
+        if (!e.GetFavoriteList()->ItemAt(5)->IsEditing()) {
+            QTest::mouseClick(e.GetFavoriteList()->ItemAt(5), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+            Flush();
+            e.GetFavoriteList()->GetButton("FinderButtonRename")->click();
+        }
+        FinderListWidgetItem* row = e.GetFavoriteList()->ItemAt(5);
+        ASSERT_TRUE(row->IsEditing());
+        row->GetNameEditor()->setText("Typed");
+        ASSERT_EQ(GetFileName(e.GetView()->m_iconProviders[1]->GetPath()), "Sub");
+        c.act();
+        Flush();
+        EXPECT_FALSE(e.GetFavoriteList()->ItemAt(5)->IsEditing());
+        EXPECT_EQ(e.GetFavorites()[5].name, "Summer");
+        EXPECT_EQ(StoredKey(0), "Summer");
+        EXPECT_EQ(e.GetCurrentIndex(), 5) << "the edited favourite stays current";
+        EXPECT_EQ(e.GetCurrentFolder(), root + "/Patterns/Summer") << "no folder was entered";
+    }
 }
