@@ -518,7 +518,8 @@ bool FileContainer::ReadThumbnail(QPixmap& out)
     const QByteArray bytes = in.read(thumbnailSize);
     if (bytes.size() != static_cast<int>(thumbnailSize)) return false;
     auto picture = std::make_unique<QPixmap>();
-    picture->loadFromData(bytes);
+    // A damaged PNG is no thumbnail: the caller shows its own picture instead.
+    if (!picture->loadFromData(bytes, "PNG")) return false;
     thumbnail = std::move(picture);
     out = *thumbnail;
     return true;

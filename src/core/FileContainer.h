@@ -92,13 +92,16 @@ public:
     // removed and the target kept.
     bool FinishPayload(FILE* stream);
     bool HasThumbnail() const;
-    // Reader: the stored picture (read from the file once, then held).
+    // Reader: the stored picture (read from the file once, then held); false
+    // when it lies beyond the file or does not decode as a PNG.
     bool ReadThumbnail(QPixmap& out);
 
     int32_t GetKind() const { return kind; }
     // True once the file's first 16 bytes matched a kind id, even when the
     // rest of the header turned out damaged.
     bool HasKindId() const { return kindIdMatched; }
+    // True once the whole header was read.
+    bool IsHeaderRead() const { return headerValid; }
     int64_t GetCreatedTime() const { return createdTime; }
     int64_t GetModifiedTime() const { return modifiedTime; }
     uint32_t GetPayloadSize() const { return payloadSize; }

@@ -2,6 +2,9 @@
 // replaced with each answer, garment saves read back by the program's own
 // reader, failed and cancelled saves that keep the previous file and leave
 // nothing behind, save-over, new garment and the paste commands.
+#include "app/browsers/FinderIconProvider.h"
+#include "app/browsers/FinderView.h"
+#include "app/browsers/ThumbnailExplorer.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "avatar/Avatar.h"
@@ -389,6 +392,39 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
         const std::string saved = Garment();
         EXPECT_EQ(Reopened(written), saved);
     }
+}
+
+TEST_F(SaveTest, ASaveIntoTheLibrarysShownFolderAddsItsTile)
+{
+    MakeGarment();
+    auto* library = window->findChild<ThumbnailExplorer*>();
+    ASSERT_TRUE(library);
+    library->ShowFolder(folder);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto names = [&] {
+        QStringList all;
+        for (FinderIconProvider* tile : library->GetView()->m_iconProviders) all << GetFileName(tile->GetPath());
+        return all;
+    };
+    EXPECT_FALSE(names().contains("shown.zpac"));
+    {
+        VstTest::ScriptedFileDialogs files;
+        files.Choose(folder + "/shown.zpac");
+        ASSERT_TRUE(window->SaveFileOfKind(29, false, QString(), true));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(names().contains("shown.zpac"));
+    EXPECT_FALSE(names().contains("shown.png")) << "its preview stays out";
+    const FinderView* before = library->GetView();
+    const QString elsewhere = VstTest::MakeScratchFolder();
+    {
+        VstTest::ScriptedFileDialogs files;
+        files.Choose(elsewhere + "/other.zpac");
+        window->documentModified = true;
+        ASSERT_TRUE(window->SaveFileOfKind(29, false, QString(), true));
+    }
+    EXPECT_EQ(library->GetView(), before) << "a save into another folder leaves the view";
+    EXPECT_EQ(library->GetCurrentFolder(), folder);
 }
 
 TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)

@@ -804,6 +804,8 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
     } cases[] = {
         {"fabric file on the pattern", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(file)}); },
          Vector2(0, 0), true, nullptr, true},
+        {"fabric file of a library tile on the pattern", [&](QMimeData& m) { m.setData(own, file.toUtf8()); },
+         Vector2(0, 0), true, nullptr, true},
         {"fabric of the list on the pattern",
          [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.fabricLibrary.IndexOf(silk))); },
          Vector2(0, 0), true, nullptr, true},

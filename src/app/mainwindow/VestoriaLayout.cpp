@@ -299,7 +299,7 @@ void Vestoria::InitUI()
               libraryDock->TitleBar() ? libraryDock->TitleBar()->TitleLabel() : nullptr,
               QCoreApplication::translate("this", "Library"));
     libraryDock->show();
-    thumbnailExplorer = new ThumbnailExplorer(QString(), this, this);
+    thumbnailExplorer = new ThumbnailExplorer(this, this);
     Tight(new QVBoxLayout(libraryContents))->addWidget(thumbnailExplorer);
     ConnectGroup(22);
     // 22.

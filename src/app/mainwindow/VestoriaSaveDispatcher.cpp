@@ -4,6 +4,7 @@
 // folders and the title; and the save commands that call it. Kinds whose
 // writer is not there yet are refused before any dialog.
 #include "app/mainwindow/Vestoria.h"
+#include "app/browsers/ThumbnailExplorer.h"
 
 #include "app/dialogs/DialogImportOBJ.h"
 #include "app/dialogs/FileDialog.h"
@@ -538,6 +539,10 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
         if (!thumbnailExisted && IsGarmentKind(kind) && !path.isEmpty())
             QFile::remove(ReplaceFileExtension(path, QStringLiteral("png")));
     }
+    // A file saved into the library's shown folder gets its tile.
+    if (result && thumbnailExplorer &&
+        GetDirectoryPath(path) + QLatin1Char('/') == thumbnailExplorer->GetCurrentFolder() + QLatin1Char('/'))
+        thumbnailExplorer->RefreshFolder();
     return result;
 }
 
