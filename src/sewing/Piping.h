@@ -73,6 +73,10 @@ public:
     // Its stretches in the pattern window, a wide light band under the
     // line while selected; nothing while hidden.
     void Draw2D();
+    // Its stretches on the draped garment, a wide light band under them
+    // while selected; nothing while hidden. The colour, line and depth
+    // state are left as found.
+    void Draw3D();
     // The hidden flag; the strip and its render shape are shown exactly when
     // it is clear. A garment file or a failed build can leave a piping
     // without a strip or a strip without a render shape: then only what
