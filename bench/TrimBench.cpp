@@ -21,6 +21,7 @@
 #include "sewing/SeamLinePair.h"
 #include "sewing/Tack.h"
 #include "support/OneLayerRenderShape.h"
+#include "support/PatternGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,30 +112,6 @@ void BM_FindPath(benchmark::State& state)
 }
 BENCHMARK(BM_FindPath)->Unit(benchmark::kMicrosecond);
 
-// nx x ny cells over [x0, x0 + w] x [y0, y0 + h], counter-clockwise, flat in
-// z = 0.
-void MeshGrid(Pattern& p, uint32_t nx, uint32_t ny, float x0, float y0, float w, float h)
-{
-    const uint32_t row = nx + 1, n = (nx + 1) * (ny + 1);
-    p.Mesh2D::positions.resize(n);
-    p.Mesh2D::vertexCount = n;
-    p.Mesh3D::vertices.reset(new Vector3[n]);
-    p.Mesh3D::vertexCount = n;
-    for (uint32_t j = 0; j <= ny; ++j)
-        for (uint32_t i = 0; i <= nx; ++i) {
-            const Vector2 q(x0 + w * float(i) / float(nx), y0 + h * float(j) / float(ny));
-            p.Mesh2D::positions[j * row + i] = q;
-            p.Mesh3D::vertices[j * row + i] = Vector3(q.x, q.y, 0.0f);
-        }
-    p.Mesh2D::triangles.clear();
-    for (uint32_t j = 0; j < ny; ++j)
-        for (uint32_t i = 0; i < nx; ++i) {
-            const uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
-            p.Mesh2D::triangles.insert(p.Mesh2D::triangles.end(), {a, b, d, a, d, c});
-        }
-    p.Mesh2D::triangleCount = 2 * nx * ny;
-}
-
 void BM_PipingMapMeshOntoCloth(benchmark::State& state)
 {
     constexpr float kLength = 1000.0f, kCircumference = 3.0f * 3.1415927f;
@@ -143,7 +120,7 @@ void BM_PipingMapMeshOntoCloth(benchmark::State& state)
     body.InitFromPoints({{0, 0}, {kLength, 0}, {kLength, 100}, {0, 100}}, std::vector<int>(4, 0), nullptr,
                         true, false, false);
     body.kind = KindPattern;
-    MeshGrid(body, 100, 10, 0.0f, 0.0f, kLength, 100.0f);
+    VstTest::MakePatternGrid(body, 100, 10, 10.0f, Vector2(0.0f, 0.0f));
     body.Lines[0]->meshVertices.clear();
     body.Lines[0]->meshVertexParameters.clear();
     for (uint32_t i = 0; i <= 100; ++i) {
@@ -162,7 +139,8 @@ void BM_PipingMapMeshOntoCloth(benchmark::State& state)
     piping.Stretches.push_back(stretch);
     piping.UpdateFractions();
     PipingPattern strip(kLength, kCircumference);
-    MeshGrid(strip, 1000, 9, -0.5f * kLength, -0.5f * kCircumference, kLength, kCircumference);
+    VstTest::MakePatternGrid(strip, 1000, 9, Vector2(1.0f, kCircumference / 9.0f),
+                             Vector2(-0.5f * kLength, -0.5f * kCircumference));
 
     if (!strip.MapMeshOntoCloth(cloth, piping)) {
         cloth.patterns.Clear(false);

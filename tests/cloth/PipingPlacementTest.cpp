@@ -79,26 +79,21 @@ protected:
     // over its rectangle, counter-clockwise, flat at its 2D place.
     static void MeshStrip(PipingPattern& strip, uint32_t nx, uint32_t ny)
     {
-        const uint32_t w = nx + 1, n = (nx + 1) * (ny + 1);
-        strip.Mesh2D::positions.resize(n);
-        strip.Mesh2D::vertexCount = n;
-        strip.Mesh3D::vertices.reset(new Vector3[n]);
-        strip.Mesh3D::vertexCount = n;
-        for (uint32_t j = 0; j <= ny; ++j)
-            for (uint32_t i = 0; i <= nx; ++i) {
-                const Vector2 q(strip.length * (float(i) / float(nx) - 0.5f),
-                                strip.circumference * (float(j) / float(ny) - 0.5f));
-                strip.Mesh2D::positions[j * w + i] = q;
-                strip.Mesh3D::vertices[j * w + i] = Vector3(q.x, q.y, 0.0f);
-            }
-        strip.Mesh2D::triangles.clear();
-        for (uint32_t j = 0; j < ny; ++j)
-            for (uint32_t i = 0; i < nx; ++i) {
-                const uint32_t a = j * w + i, b = a + 1, c = a + w, d = c + 1;
-                strip.Mesh2D::triangles.insert(strip.Mesh2D::triangles.end(), {a, b, d, a, d, c});
-            }
-        strip.Mesh2D::triangleCount = 2 * nx * ny;
+        MakePatternGrid(strip, nx, ny, Vector2(strip.length / float(nx), strip.circumference / float(ny)),
+                        Vector2(-0.5f * strip.length, -0.5f * strip.circumference));
         strip.ResetVertexFlags(true);
+    }
+
+    // A piping along the whole of line 0 of a 400 x 100 pattern, its strip
+    // meshed and placed on the new garment.
+    Piping* PlacedPiping()
+    {
+        body = Rectangle(400.0f, 100.0f);
+        Piping* piping = NewPiping(body, {{0.0f, 1.0f}});
+        if (!piping->BuildPattern(Lists(), nullptr)) return nullptr;
+        MeshStrip(*piping->pattern, 100, 4);
+        NewGarment();
+        return piping;
     }
 
     // The new garment, the store's, with its render shapes: the 3D view's
@@ -113,11 +108,12 @@ protected:
 
     SegmentSetList sets;
     ClothController* garment = nullptr;
+    Pattern* body = nullptr;
 };
 
 TEST_F(PipingPlacement, StripIsTheRectangleOfTheCordAndWaitsForAGarment)
 {
-    Pattern* body = Rectangle(400.0f, 100.0f);
+    body = Rectangle(400.0f, 100.0f);
     Piping* piping = NewPiping(body, {{0.0f, 1.0f}});
     const size_t pairsBefore = editor.seamLinePairs.size();
     ASSERT_TRUE(piping->BuildPattern(Lists(), nullptr));
@@ -148,7 +144,7 @@ TEST_F(PipingPlacement, StripIsTheRectangleOfTheCordAndWaitsForAGarment)
 
 TEST_F(PipingPlacement, StretchesWithoutLengthBuildNoStrip)
 {
-    Pattern* body = Rectangle(100.0f, 100.0f);
+    body = Rectangle(100.0f, 100.0f);
     Piping* empty = NewPiping(body, {});
     auto* onNothing = new Piping;
     onNothing->Stretches.push_back(new ParametricLine); // no shape: no length
@@ -163,7 +159,7 @@ TEST_F(PipingPlacement, StretchesWithoutLengthBuildNoStrip)
 
 TEST_F(PipingPlacement, EachStretchSewsTheSameShareOfBothLongEdges)
 {
-    Pattern* body = Rectangle(400.0f, 100.0f);
+    body = Rectangle(400.0f, 100.0f);
     // 300 mm, then 100 mm, of line 0.
     Piping* piping = NewPiping(body, {{0.0f, 0.75f}, {0.75f, 1.0f}});
     NewController();
@@ -202,7 +198,7 @@ TEST_F(PipingPlacement, EachStretchSewsTheSameShareOfBothLongEdges)
 
 TEST_F(PipingPlacement, PlacedStripIsATubeWhoseEdgesLieOnTheSeam)
 {
-    Pattern* body = Rectangle(400.0f, 100.0f);
+    body = Rectangle(400.0f, 100.0f);
     Piping* piping = NewPiping(body, {{0.0f, 1.0f}});
     ASSERT_TRUE(piping->BuildPattern(Lists(), nullptr));
     PipingPattern* strip = piping->pattern;
@@ -257,13 +253,9 @@ TEST_F(PipingPlacement, PlacedStripIsATubeWhoseEdgesLieOnTheSeam)
 
 TEST_F(PipingPlacement, AMoveReplacesOnlyThePipingsOfTheSelectedPatterns)
 {
-    Pattern* body = Rectangle(400.0f, 100.0f);
-    Piping* piping = NewPiping(body, {{0.0f, 1.0f}});
-    ASSERT_TRUE(piping->BuildPattern(Lists(), nullptr));
+    Piping* piping = PlacedPiping();
+    ASSERT_TRUE(piping && piping->placed);
     PipingPattern* strip = piping->pattern;
-    MeshStrip(*strip, 100, 4);
-    NewGarment();
-    ASSERT_TRUE(piping->placed);
     const std::vector<Vector3> before(strip->vertices.get(), strip->vertices.get() + strip->Mesh3D::vertexCount);
 
     auto lift = [&](float dz) {
@@ -286,13 +278,9 @@ TEST_F(PipingPlacement, AMoveReplacesOnlyThePipingsOfTheSelectedPatterns)
 
 TEST_F(PipingPlacement, TubeRestShapeLeavesTheDrapedPositions)
 {
-    Pattern* body = Rectangle(400.0f, 100.0f);
-    Piping* piping = NewPiping(body, {{0.0f, 1.0f}});
-    ASSERT_TRUE(piping->BuildPattern(Lists(), nullptr));
+    Piping* piping = PlacedPiping();
+    ASSERT_TRUE(piping && piping->placed);
     PipingPattern* strip = piping->pattern;
-    MeshStrip(*strip, 100, 4);
-    NewGarment();
-    ASSERT_TRUE(piping->placed);
     garment->BuildSimulationData({});
     ClothController* cloth = garment;
     ASSERT_TRUE(cloth->HasSimulationData());
