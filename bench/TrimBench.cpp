@@ -1,19 +1,27 @@
 // Trims: FindPath across the merged graph of a 20-piece sewn garment (each
 // piece a ring of 4 x 50 outline vertices, each sewn to the next along a
-// side), from a point on the first piece to one on the last, once warm; and
-// the 3D draw of 100 tacks. Both report allocations per call. The draw
-// needs a display for a GL context; skipped without one.
+// side), from a point on the first piece to one on the last, once warm; the
+// strip of a 1 m piping at 1 mm particle distance mapped onto its tube round
+// a flat pattern's edge; and the 3D draw of 100 tacks. All report
+// allocations per call. The draw needs a display for a GL context; skipped
+// without one.
 #include <GL/glew.h>
 
 #include "AllocationCounter.h"
 #include "BenchGLContext.h"
 
+#include "cloth/ClothController.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "pattern/seams/MergedGraph.h"
+#include "pattern/seams/ParametricLine.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/Tack.h"
+#include "support/OneLayerRenderShape.h"
+#include "support/PatternGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +111,52 @@ void BM_FindPath(benchmark::State& state)
     state.counters["allocs/call"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_FindPath)->Unit(benchmark::kMicrosecond);
+
+void BM_PipingMapMeshOntoCloth(benchmark::State& state)
+{
+    constexpr float kLength = 1000.0f, kCircumference = 3.0f * 3.1415927f;
+    // The garment: one flat pattern whose line 0 is the 1 m edge sewn to.
+    Pattern body;
+    body.InitFromPoints({{0, 0}, {kLength, 0}, {kLength, 100}, {0, 100}}, std::vector<int>(4, 0), nullptr,
+                        true, false, false);
+    body.kind = KindPattern;
+    VstTest::MakePatternGrid(body, 100, 10, 10.0f, Vector2(0.0f, 0.0f));
+    body.Lines[0]->meshVertices.clear();
+    body.Lines[0]->meshVertexParameters.clear();
+    for (uint32_t i = 0; i <= 100; ++i) {
+        body.Lines[0]->meshVertices.push_back(i);
+        body.Lines[0]->meshVertexParameters.push_back(float(i) / 100.0f);
+    }
+    body.BuildVertexTriangleLists();
+    body.secondJoinTable.assign(body.Mesh2D::vertexCount, {});
+    VstTest::OneLayerRenderShape render(body);
+    ClothController cloth;
+    cloth.patterns.push_back(&body);
+
+    Piping piping;
+    auto* stretch = new ParametricLine;
+    stretch->Set(&body, body.Lines[0], body.Lines[0], 0.0f, 1.0f, true);
+    piping.Stretches.push_back(stretch);
+    piping.UpdateFractions();
+    PipingPattern strip(kLength, kCircumference);
+    VstTest::MakePatternGrid(strip, 1000, 9, Vector2(1.0f, kCircumference / 9.0f),
+                             Vector2(-0.5f * kLength, -0.5f * kCircumference));
+
+    if (!strip.MapMeshOntoCloth(cloth, piping)) {
+        cloth.patterns.Clear(false);
+        state.SkipWithError("the strip found no place on the cloth");
+        return;
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        allocations += VstBench::CountAllocations([&] { strip.MapMeshOntoCloth(cloth, piping); });
+        benchmark::DoNotOptimize(strip.Mesh3D::vertices.get());
+    }
+    cloth.patterns.Clear(false);
+    state.counters["vertices"] = double(strip.Mesh2D::vertexCount);
+    state.counters["allocs/call"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_PipingMapMeshOntoCloth)->Unit(benchmark::kMillisecond);
 
 void BM_TackDraw3D(benchmark::State& state)
 {

@@ -134,6 +134,9 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
     for (bool on : overlays) overlay = overlay || on;
     if (overlay && !HasSimulationData()) BuildSimulationData(colliderList);
     RebuildVertexJoins(false);
+    // The strips lie round their seams on the cloth, whose joins tell the
+    // side the cord goes to.
+    PlaceUnplacedPipings();
     sewnBoundaryGraph.Clear();
     sewnBoundaryGraph.Build(patterns, seamLinePairs);
     MarkCrossedSeams();

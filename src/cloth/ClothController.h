@@ -400,9 +400,11 @@ public:
     void TranslatePatterns(const Vector3& offset, const std::vector<Pattern*>& moved);
     void RotatePatterns(const Vector3& axis, float angle, const Vector3& centre,
                         const std::vector<Pattern*>& moved);
-    // After a move: the render meshes follow (the garment has no pipings to
-    // rebuild yet).
-    void RebuildPipingsOfMovedPatterns();
+    // After a move: the pipings along the selected patterns are placed
+    // again round their seams, then the render meshes follow.
+    void RefreshPipingsAfterMove();
+    // Every piping not placed yet goes round its seams on this cloth.
+    void PlaceUnplacedPipings();
     // Particles of active patterns move unless welded to a pinned or
     // inactive one (a pinned one moves); welded members follow and leave
     // the set.
@@ -427,6 +429,7 @@ public:
 
     // ---- The garment model's face (GarmentLink; ClothControllerLink.cpp)
     const PatternList& Patterns() const override { return patterns; }
+    PatternList& Patterns() override { return patterns; }
     int IndexOf(const Pattern* pattern) const override { return IndexOfPattern(pattern); }
     void PushTriangleValue(const Pattern& pattern, TriangleValue value, float amount) override;
     void SetTriangleLayers(const Pattern& pattern, int layer) override;

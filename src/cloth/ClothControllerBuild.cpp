@@ -8,8 +8,10 @@
 #include "document/Library.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/ButtonHead.h"
+#include "sewing/Piping.h"
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
 
@@ -349,9 +351,12 @@ void ClothController::BuildTackSprings(std::vector<TackSpring>& tacks,
 void ClothController::ApplyCurvedPatternRestAngles()
 {
     for (Pattern* p : patterns) {
+        if (auto* strip = dynamic_cast<PipingPattern*>(p)) {
+            for (Piping* piping : pipings)
+                if (piping && piping->pattern == strip) piping->SetTubeRestShape(*this);
+            continue;
+        }
         CurvedPattern* curved = dynamic_cast<CurvedPattern*>(p);
-        // Piping strips update their solver data here once the pipings are
-        // built on the controller; nothing else reads the pattern editor.
         if (!curved) continue;
         if (!curved->active || !curved->keepShape) continue;
         if (curved->cachedRestAngles.empty()) {

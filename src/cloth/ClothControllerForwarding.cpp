@@ -7,6 +7,9 @@
 
 #include "core/Failure.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "pattern/seams/ParametricLine.h"
+#include "sewing/Piping.h"
 #include "scene/Camera.h"
 #include "sewing/SeamLinePair.h"
 
@@ -168,9 +171,25 @@ void ClothController::RotatePatterns(const Vector3& axis, float angle, const Vec
     UpdateRenderMeshes(patterns);
 }
 
-void ClothController::RebuildPipingsOfMovedPatterns()
+void ClothController::RefreshPipingsAfterMove()
 {
+    for (Piping* piping : pipings) {
+        if (!piping || !piping->pattern) continue;
+        bool moved = false;
+        for (const ParametricLine* s : piping->Stretches) {
+            Pattern* p = s ? s->GetPattern() : nullptr;
+            moved = moved || (p && p->IsSelected());
+        }
+        if (moved) piping->placed = false;
+    }
+    PlaceUnplacedPipings();
     if (HasRenderShapes()) UpdateRenderMeshes(patterns);
+}
+
+void ClothController::PlaceUnplacedPipings()
+{
+    for (Piping* piping : pipings)
+        if (piping && !piping->placed) piping->PlaceIn3D(*this);
 }
 
 void ClothController::TranslateParticles(const Vector3& offset, std::set<VertexPair>& particles)

@@ -112,6 +112,7 @@ bool ClothController::ReadBinary(FILE* file, uint32_t version, ClothItems& items
     // The file keeps 0 in the wing range start of a sewn pair, -1 otherwise.
     for (SeamLinePair* pair : seamLinePairs)
         if (pair && pair->firstFoldElement >= 0) pair->sewn = true;
+    PlaceUnplacedPipings();
     sewnBoundaryGraph.Clear();
     sewnBoundaryGraph.Build(patterns, seamLinePairs);
     return true;

@@ -68,6 +68,9 @@ Transformer3D* ClothController::RebuildRenderShapes(bool refreshPatternMeshes)
         library.images.DeleteUnreferenced();
     }
 
+    // The strips' frames on the cloth read the draped positions through
+    // the render shapes, which exist only now.
+    PlaceUnplacedPipings();
     if (refreshPatternMeshes) RefreshPatternRenderMeshes();
     UpdateThicknessOffsets();
     ApplyDisplayMode();

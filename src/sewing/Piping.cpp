@@ -1,5 +1,5 @@
-// Piping: construction and the piping record of the garment body. Building
-// and placing the strip come with the piping tool.
+// Piping: construction, the property operations and the piping record of
+// the garment body; PipingBuild.cpp makes, places and sews the strip.
 #include "sewing/Piping.h"
 
 #include "core/Failure.h"

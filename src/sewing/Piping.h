@@ -1,8 +1,8 @@
 // Piping: a cord sewn into seams (element kind 48), carried by a narrow strip
 // pattern along outline stretches of the garment. Owned by the garment
-// container's piping list. A piping read from a file holds one reference on
-// its strip and on each of its seam pairs, dropped when it goes. GUI thread
-// only.
+// container's piping list. A piping built or read from a file holds one
+// reference on its strip and on each of its seam pairs, dropped when it
+// goes. GUI thread only.
 #pragma once
 
 #include "core/Element.h"
@@ -13,9 +13,20 @@
 
 namespace Sartorine {
 
+class GarmentLink;
 class PatternList;
 class PipingPattern;
 class Transformer;
+
+// Where a new strip and its seam pairs are listed: the pattern editor's
+// lists and node, and the library's pair list when there is one.
+struct PipingLists {
+    PatternList& patterns;
+    Transformer* editorNode;
+    SeamLinePairList& seamPairs;
+    PatternList* libraryPatterns;
+    SeamLinePairList* librarySeamPairs;
+};
 
 class Piping : public Element, public ParametricLineGroup {
 public:
@@ -36,9 +47,36 @@ public:
     bool Read(FILE* file, unsigned version, const PatternList& patterns,
               const SeamLinePairList& pairs, Transformer* container, int firstPattern,
               int firstPair);
+    // Makes the strip for the stretches (length their total, circumference
+    // pi x width), lists it, and on a garment places it and sews it.
+    // False, nothing changed, when a strip or pairs exist already (internal
+    // check) or when the stretches have no length.
+    bool BuildPattern(const PipingLists& lists, GarmentLink* garment);
+    // On a garment: the strip's mesh onto the cloth and its seam pairs;
+    // without one nothing.
+    void Rebuild3D(const PipingLists& lists, GarmentLink* garment);
+    // Per stretch two pairs, the stretch to the share of each long edge of
+    // the strip that covers the same share of the cord: not interactive,
+    // sewn, listed in the editor's and the library's lists and here.
+    void CreateSeamPairs(const PipingLists& lists);
+    // When not yet placed: the strip onto the garment's cloth, its pairs
+    // sewn. A strip on nothing (stretches without length) stays where it
+    // is, placed all the same. One not meshed yet, or whose stretches have
+    // no draped place yet (the garment's render shapes give it), stays
+    // unplaced for the next try.
+    void PlaceIn3D(GarmentLink& garment);
+    // The strip's bending rest shape that of a straight tube, its draped
+    // positions kept; only for a meshed, simulated strip of a garment with
+    // simulation data.
+    void SetTubeRestShape(GarmentLink& garment);
+
     // Its stretches in the pattern window, a wide light band under the
     // line while selected; nothing while hidden.
     void Draw2D();
+    // Its stretches on the draped garment, a wide light band under them
+    // while selected; nothing while hidden. The colour, line and depth
+    // state are left as found.
+    void Draw3D();
     // The hidden flag; the strip and its render shape are shown exactly when
     // it is clear. A garment file or a failed build can leave a piping
     // without a strip or a strip without a render shape: then only what

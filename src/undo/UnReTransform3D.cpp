@@ -103,7 +103,7 @@ UnReTranslateCloth::UnReTranslateCloth(Editor2D* editor, Element* target_,
         return;
     }
     moved.Capture(*cloth, target, particleMode != 0, false);
-    cloth->RebuildPipingsOfMovedPatterns();
+    cloth->RefreshPipingsAfterMove();
     if (!editor || !editor->mainFrame) return;
     if (View2DBase* view = editor->mainFrame->GetView2D()) view->RequestRedraw();
     if (View3DBase* view = editor->mainFrame->GetView3D()) view->RequestRedraw(false);
@@ -145,7 +145,7 @@ void UnReTranslateCloth::Apply(Editor2D* editor, const Vector3& by)
     } else {
         cloth->TranslatePatterns(by, moved.patterns);
     }
-    cloth->RebuildPipingsOfMovedPatterns();
+    cloth->RefreshPipingsAfterMove();
     RefreshPickCenter(editor);
 }
 

@@ -8,9 +8,9 @@
 
 namespace VstTest {
 
-// nx x ny cells of `cell` mm with the corner at origin, two triangles per
+// nx x ny cells of cellSize mm with the corner at origin, two triangles per
 // cell, counter-clockwise; the 3D positions lie in the plane z = 0.
-inline void MakePatternGrid(Sartorine::Pattern& p, uint32_t nx, uint32_t ny, float cell,
+inline void MakePatternGrid(Sartorine::Pattern& p, uint32_t nx, uint32_t ny, Sartorine::Vector2 cellSize,
                             Sartorine::Vector2 origin)
 {
     using Sartorine::Vector2;
@@ -22,7 +22,7 @@ inline void MakePatternGrid(Sartorine::Pattern& p, uint32_t nx, uint32_t ny, flo
     p.Mesh3D::vertexCount = n;
     for (uint32_t j = 0; j <= ny; ++j)
         for (uint32_t i = 0; i <= nx; ++i) {
-            const Vector2 q(origin.x + cell * float(i), origin.y + cell * float(j));
+            const Vector2 q(origin.x + cellSize.x * float(i), origin.y + cellSize.y * float(j));
             p.Mesh2D::positions[j * w + i] = q;
             p.Mesh3D::vertices[j * w + i] = Vector3(q.x, q.y, 0.0f);
         }
@@ -34,6 +34,13 @@ inline void MakePatternGrid(Sartorine::Pattern& p, uint32_t nx, uint32_t ny, flo
             p.Mesh2D::triangles.insert(p.Mesh2D::triangles.end(), {a, b, d, a, d, c});
         }
     p.Mesh2D::triangleCount = 2 * nx * ny;
+}
+
+// Square cells of `cell` mm.
+inline void MakePatternGrid(Sartorine::Pattern& p, uint32_t nx, uint32_t ny, float cell,
+                            Sartorine::Vector2 origin)
+{
+    MakePatternGrid(p, nx, ny, Sartorine::Vector2(cell, cell), origin);
 }
 
 } // namespace VstTest

@@ -55,6 +55,7 @@ public:
     // The garment's patterns; the position of one in them, -1 for null or
     // absent.
     virtual const PatternList& Patterns() const = 0;
+    virtual PatternList& Patterns() = 0;
     virtual int IndexOf(const Pattern* pattern) const = 0;
 
     // The pattern's solver triangles take the value; nothing without
