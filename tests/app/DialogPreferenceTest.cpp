@@ -22,7 +22,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QActionGroup>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -42,14 +45,16 @@ public:
     VstTest::SceneView3D* scene = nullptr;
 };
 
-// Every key of the stores the two pages write, with its value.
+// Every key the graphic options and other pages write, with its value (the
+// shortcut page stores a command's shortcut the first time it is shown).
 QMap<QString, QVariant> StoredValues()
 {
     QMap<QString, QVariant> values;
     for (const char* store : {"Path", "Graphic Option", "preference"}) {
         QSettings settings(Org(), store);
         for (const QString& key : settings.allKeys())
-            values.insert(QLatin1String(store) + '/' + key, settings.value(key));
+            if (QLatin1String(store) != QLatin1String("preference") || key.startsWith("Etc/"))
+                values.insert(QLatin1String(store) + '/' + key, settings.value(key));
     }
     return values;
 }
@@ -135,16 +140,17 @@ TEST_F(PreferenceDialogTest, OpeningStoresNothingAndShowsTheStoreElseTheHeldOpti
         EXPECT_TRUE(dialog.radioButton_quadrangle->isChecked());
         EXPECT_EQ(dialog.ArrangeTypeComboBox->currentIndex(), 0);
         EXPECT_DOUBLE_EQ(dialog.spinBoxParticleDistance->value(), 12.5);
-        // Offered: the graphic options and the others; the shortcut and
-        // view-control pages are not, nor their restore button.
-        EXPECT_EQ(dialog.PreferenceStackedWidget->currentIndex(), 1);
-        EXPECT_TRUE(dialog.SelectListWidget->item(0)->isHidden());
+        // It opens on the shortcuts with their restore button; the
+        // view-control page is not offered yet.
+        EXPECT_EQ(dialog.PreferenceStackedWidget->currentIndex(), 0);
+        EXPECT_FALSE(dialog.initBtn->isHidden());
         EXPECT_TRUE(dialog.SelectListWidget->item(2)->isHidden());
-        EXPECT_TRUE(dialog.initBtn->isHidden());
         EXPECT_TRUE(dialog.frame_Property_Inner->isHidden());
         dialog.SelectListWidget->setCurrentRow(3);
         EXPECT_EQ(dialog.PreferenceStackedWidget->currentIndex(), 3);
         EXPECT_TRUE(dialog.initBtn->isHidden());
+        dialog.SelectListWidget->setCurrentRow(0);
+        EXPECT_FALSE(dialog.initBtn->isHidden());
         dialog.closeButton->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
@@ -178,6 +184,7 @@ TEST_F(PreferenceDialogTest, GraphicOptionsAreStoredAtOnceForTheNextStart)
     DialogPreference dialog(&w);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.SelectListWidget->setCurrentRow(1);
     QTest::mouseClick(dialog.XEightButton, Qt::LeftButton);
     QSettings options(Org(), "Graphic Option");
     EXPECT_EQ(options.value("samples").toInt(), 3);
@@ -196,15 +203,20 @@ TEST_F(PreferenceDialogTest, GraphicOptionsAreStoredAtOnceForTheNextStart)
     EXPECT_EQ(w.GraphicOption()->IsUseShader(), heldShader);
 
     // Both pages offered are drawn in the dark frames.
-    for (int row : {1, 3}) {
+    for (int row : {0, 1, 3}) {
         SCOPED_TRACE(row);
         dialog.SelectListWidget->setCurrentRow(row);
         const QImage picture = dialog.grab().toImage();
         const QPoint margin = dialog.frame_Outter->mapTo(&dialog, QPoint(10, 10));
         EXPECT_LT(QColor(picture.pixel(margin)).lightness(), 60);
+        // Most of the page is dark: text and controls cover little of it.
         QWidget* page = dialog.PreferenceStackedWidget->currentWidget();
-        const QPoint inPage = page->mapTo(&dialog, QPoint(page->width() / 2, page->height() - 5));
-        EXPECT_LT(QColor(picture.pixel(inPage)).lightness(), 60);
+        const QRect area(page->mapTo(&dialog, QPoint(0, 0)), page->size());
+        int dark = 0, all = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 4)
+            for (int x = area.left(); x <= area.right(); x += 4, ++all)
+                if (QColor(picture.pixel(x, y)).lightness() < 60) ++dark;
+        EXPECT_GT(dark, all * 7 / 10);
     }
     dialog.close();
 }
@@ -275,4 +287,170 @@ TEST_F(PreferenceDialogTest, TheOtherPageStoresEachValueAndActsWhereTheProgramHo
     EXPECT_EQ(dialog.ProjectFilePath->text(), "/chosen/other.ZPrj");
     EXPECT_EQ(path.value("projectFilePath").toString(), "/chosen/other.ZPrj");
     EXPECT_EQ(messages.Shown().size(), 4u);
+}
+
+namespace {
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& name)
+{
+    QList<QTreeWidgetItem*> open;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) open << tree->topLevelItem(i);
+    while (!open.isEmpty()) {
+        QTreeWidgetItem* item = open.takeFirst();
+        if (item->data(0, Qt::UserRole).toString() == name) return item;
+        for (int i = 0; i < item->childCount(); ++i) open << item->child(i);
+    }
+    return nullptr;
+}
+
+// The settings path of an action's values: its menus from the menu bar down.
+QString MenuChain(QAction* action)
+{
+    QStringList chain;
+    for (QWidget* shown : action->associatedWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(shown)) {
+            for (QWidget* up = menu; qobject_cast<QMenu*>(up); up = up->parentWidget())
+                chain.prepend(up->objectName());
+            break;
+        }
+    return chain.join('/');
+}
+
+QString StoredShortcut(QAction* action)
+{
+    return QSettings(Org(), "preference")
+        .value(MenuChain(action) + "/shortcuts/" + action->objectName())
+        .toString();
+}
+
+} // namespace
+
+// The tree lists the menus with their commands, sub-menus after the
+// commands; a command never stored gets its shortcut stored on opening.
+TEST_F(PreferenceDialogTest, TheShortcutTreeShowsTheMenusAndStoresANeverStoredShortcut)
+{
+    PreferenceWindow& w = Make(false);
+    DialogPreference dialog(&w);
+    ASSERT_GT(dialog.Shortcut->topLevelItemCount(), 3);
+    QTreeWidgetItem* file = FindItem(dialog.Shortcut, w.action_FileLoadCloth->objectName())->parent();
+    ASSERT_NE(file, nullptr);
+    bool seenMenu = false;
+    for (int i = 0; i < file->childCount(); ++i) {
+        const bool isMenu = file->child(i)->childCount() > 0;
+        EXPECT_FALSE(seenMenu && !isMenu) << "a command after a sub-menu";
+        seenMenu = seenMenu || isMenu;
+    }
+    EXPECT_EQ(StoredShortcut(w.action_FileLoadCloth),
+              w.action_FileLoadCloth->shortcut().toString(QKeySequence::PortableText));
+    EXPECT_FALSE(StoredShortcut(w.action_FileLoadCloth).isEmpty());
+}
+
+TEST_F(PreferenceDialogTest, APressedKeyBecomesTheShortcutAndNoOtherCommandKeepsIt)
+{
+    PreferenceWindow& w = Make(false);
+    QAction* target = w.action_FileLoadCloth;
+    QAction* holder = nullptr;
+    for (QAction* action : w.CollectEnabledActions())
+        if (action->shortcut() == QKeySequence("Ctrl+S")) holder = action;
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder, target);
+    VstTest::ScriptedMessages messages;
+    DialogPreference dialog(&w);
+    QTreeWidget* tree = dialog.Shortcut;
+    QTreeWidgetItem* item = FindItem(tree, target->objectName());
+    ASSERT_NE(item, nullptr);
+    tree->setCurrentItem(item);
+
+    QTest::keyClick(tree, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(item->text(1), "Ctrl+S");
+    EXPECT_EQ(StoredShortcut(target), "Ctrl+S");
+    EXPECT_EQ(target->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(FindItem(tree, holder->objectName())->text(1), "");
+    EXPECT_TRUE(holder->shortcut().isEmpty());
+    EXPECT_EQ(StoredShortcut(holder), "");
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* shown; // the cell after
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Return is refused", Qt::Key_Return, Qt::NoModifier, "", true},
+        {"Enter is refused", Qt::Key_Enter, Qt::NoModifier, "", true},
+        {"Ctrl+Return passes", Qt::Key_Return, Qt::ControlModifier, "Ctrl+Return", false},
+        {"the keypad's Enter passes", Qt::Key_Enter, Qt::KeypadModifier, "Num+Enter", false},
+        {"Escape is a key like others", Qt::Key_Escape, Qt::NoModifier, "Esc", false},
+        {"Shift alone changes nothing", Qt::Key_Shift, Qt::ShiftModifier, "Esc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = messages.Shown().size();
+        QTest::keyClick(tree, c.key, c.modifiers);
+        EXPECT_EQ(item->text(1), c.shown);
+        EXPECT_EQ(StoredShortcut(target), c.shown);
+        EXPECT_EQ(target->shortcut().toString(QKeySequence::PortableText), c.shown);
+        ASSERT_EQ(messages.Shown().size(), before + (c.refused ? 1 : 0));
+        if (c.refused)
+            EXPECT_EQ(messages.Shown().back().text, "This key cannot be registered as shortcut.");
+    }
+
+    // A key on a menu row changes nothing.
+    tree->setCurrentItem(item->parent());
+    QTest::keyClick(tree, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(item->parent()->text(1), "");
+    EXPECT_EQ(item->text(1), "Esc");
+}
+
+TEST_F(PreferenceDialogTest, AGroupKeepsOneCheckedCommandAndRestoreGivesTheBuiltInKeys)
+{
+    PreferenceWindow& w = Make(false);
+    DialogPreference dialog(&w);
+    QTreeWidget* tree = dialog.Shortcut;
+    // An exclusive group with two commands in the tree.
+    QActionGroup* group = nullptr;
+    for (QActionGroup* g : w.findChildren<QActionGroup*>()) {
+        int shown = 0;
+        for (QAction* a : g->actions())
+            if (a->isEnabled() && FindItem(tree, a->objectName()) && a->parent() == &w) ++shown;
+        if (g->isExclusive() && g->checkedAction() && shown >= 2) group = g;
+    }
+    ASSERT_NE(group, nullptr);
+    QAction* checked = group->checkedAction();
+    QAction* other = nullptr;
+    for (QAction* a : group->actions())
+        if (a != checked && a->isEnabled() && FindItem(tree, a->objectName())) other = a;
+    ASSERT_NE(other, nullptr);
+    QTreeWidgetItem* checkedItem = FindItem(tree, checked->objectName());
+    QTreeWidgetItem* otherItem = FindItem(tree, other->objectName());
+    EXPECT_EQ(checkedItem->checkState(2), Qt::Checked);
+
+    checkedItem->setCheckState(2, Qt::Unchecked);
+    EXPECT_EQ(checkedItem->checkState(2), Qt::Checked);
+    EXPECT_TRUE(checked->isChecked());
+    otherItem->setCheckState(2, Qt::Checked);
+    EXPECT_TRUE(other->isChecked());
+    EXPECT_FALSE(checked->isChecked());
+    EXPECT_EQ(checkedItem->checkState(2), Qt::Unchecked);
+    QSettings preference(Org(), "preference");
+    EXPECT_EQ(preference.value(MenuChain(other) + "/check/" + other->objectName()).toInt(), 2);
+    EXPECT_EQ(preference.value(MenuChain(checked) + "/check/" + checked->objectName()).toInt(), 0);
+
+    // Restore: every command its built-in key, stored again.
+    QAction* builtIn = w.action_FileLoadCloth;
+    const QKeySequence original = builtIn->shortcut();
+    ASSERT_FALSE(original.isEmpty());
+    QTreeWidgetItem* item = FindItem(tree, builtIn->objectName());
+    tree->setCurrentItem(item);
+    QTest::keyClick(tree, Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_EQ(builtIn->shortcut(), QKeySequence("Ctrl+F9"));
+    dialog.initBtn->click();
+    EXPECT_EQ(builtIn->shortcut(), original);
+    EXPECT_EQ(item->text(1), original.toString(QKeySequence::PortableText));
+    EXPECT_EQ(StoredShortcut(builtIn), original.toString(QKeySequence::PortableText));
+    // A command without a built-in key ends with none.
+    for (QAction* a : w.CollectEnabledActions())
+        if (!QSettings(Org(), "preference").contains("defalut_ShortcutKey/" + a->objectName()))
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
 }

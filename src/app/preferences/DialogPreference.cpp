@@ -15,13 +15,17 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTreeWidget>
 
 namespace Sartorine {
 
@@ -51,6 +55,10 @@ DialogPreference::DialogPreference(Vestoria* mainWindow)
     setupUi(this);
     InstallTitleBar();
 
+    Shortcut->installEventFilter(this);
+    Shortcut->header()->setDefaultSectionSize(230);
+    PreferenceStackedWidget->setCurrentIndex(ShortcutPage);
+
     antialiasingGroup = new QButtonGroup(this);
     int id = 0;
     for (QRadioButton* button :
@@ -58,6 +66,10 @@ DialogPreference::DialogPreference(Vestoria* mainWindow)
         antialiasingGroup->addButton(button, id++);
     const DialogGraphicOption* held = mainWindow ? mainWindow->GraphicOption() : nullptr;
     if (held) antialiasingGroup->button(held->GetSamples())->setChecked(true);
+
+    if (mainWindow && mainWindow->myMenuBar)
+        for (QMenu* menu : mainWindow->myMenuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            if (menu->isEnabled()) AddMenuToTree(menu);
 
     label_23->hide();
     label_23->setEnabled(false);
@@ -67,13 +79,17 @@ DialogPreference::DialogPreference(Vestoria* mainWindow)
     checkBoxKeepTheLatestStitchProperties->hide();
     checkBoxKeepTheLatestStitchProperties->setEnabled(false);
 
-    // The shortcut and view-control pages are not built yet: their rows
-    // are not offered, so no control shows that acts on nothing.
-    SelectListWidget->item(ShortcutPage)->setHidden(true);
+    Shortcut->expandAll();
+    // The view-control page is not built yet: its row is not offered, so no
+    // control shows that acts on nothing.
     SelectListWidget->item(ViewControlsPage)->setHidden(true);
-    initBtn->hide();
-    PreferenceStackedWidget->setCurrentIndex(GraphicPage);
 
+    CollectLeafItems();
+    if (mainWindow && mainWindow->myMenuBar) {
+        QSettings settings(Organization(), QStringLiteral("preference"));
+        for (QMenu* menu : mainWindow->myMenuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            if (menu->isEnabled() && !menu->objectName().isEmpty()) LoadMenuShortcuts(menu, settings);
+    }
     LoadGraphicOptionPage();
     LoadOthersPage();
     Connect();
@@ -144,8 +160,6 @@ void DialogPreference::Connect()
             &DialogPreference::OnUnitValueChangeToCentimeter, unique);
     connect(milimeterRadioButton, &QRadioButton::clicked, this,
             &DialogPreference::OnUnitValueChangeToMilimeter, unique);
-    connect(SelectListWidget, &QListWidget::currentRowChanged, this,
-            &DialogPreference::OnShortcutAndMenuClickedSlot, unique);
     connect(radioButton_triangle, &QRadioButton::clicked, this,
             &DialogPreference::OnChangeMeshTypePreferenceToTriangle, unique);
     connect(radioButton_quadrangle, &QRadioButton::clicked, this,
@@ -156,8 +170,8 @@ void DialogPreference::Connect()
             &DialogPreference::OnCameraAxisXAngleValueChanged, unique);
     connect(UseShader, &QCheckBox::clicked, this, &DialogPreference::OnUseShader, unique);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject, unique);
-    connect(SelectListWidget, &QListWidget::currentRowChanged, PreferenceStackedWidget,
-            &QStackedWidget::setCurrentIndex, unique);
+    connect(initBtn, &QPushButton::clicked, this, &DialogPreference::OnSetDefaultShortcutKey, unique);
+    ConnectTreeSignals();
 }
 
 void DialogPreference::OnOpenProjectFile()
@@ -234,8 +248,7 @@ void DialogPreference::OnUnitValueChangeToMilimeter()
 
 void DialogPreference::OnShortcutAndMenuClickedSlot(int row)
 {
-    // The restore button belongs to the shortcut page, not offered yet.
-    initBtn->setVisible(row == ShortcutPage && !SelectListWidget->item(ShortcutPage)->isHidden());
+    initBtn->setVisible(row == ShortcutPage);
 }
 
 void DialogPreference::OnChangeMeshTypePreferenceToTriangle()
