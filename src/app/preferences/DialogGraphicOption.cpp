@@ -96,19 +96,9 @@ void Ui::DialogGraphicOption::setupUi(QDialog* dialog)
     frame_Antialiasing_Inner->setFrameShadow(QFrame::Raised);
     horizontalLayout_6 = new QHBoxLayout(frame_Antialiasing_Inner);
     horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
-    auto radio = [this](const char* name) {
-        auto* button = new QRadioButton(frame_Antialiasing_Inner);
-        button->setObjectName(QLatin1String(name));
-        horizontalLayout_6->addWidget(button);
-        return button;
-    };
-    OffButton = radio("OffButton");
-    XTwoButton = radio("XTwoButton");
-    XFourButton = radio("XFourButton");
-    XEightButton = radio("XEightButton");
-    XSixTeenButton = radio("XSixTeenButton");
-    XThirtyTwoButton = radio("XThirtyTwoButton");
-    XThirtyTwoButton->setChecked(true);
+    MakeAntialiasingButtons(frame_Antialiasing_Inner, horizontalLayout_6,
+                            {&OffButton, &XTwoButton, &XFourButton, &XEightButton, &XSixTeenButton,
+                             &XThirtyTwoButton});
     verticalLayout->addWidget(frame_Antialiasing_Inner);
     verticalLayout_2->addWidget(frame_Outter);
 
@@ -158,14 +148,34 @@ void Ui::DialogGraphicOption::retranslateUi(QDialog* dialog)
 
 namespace Sartorine {
 
+void MakeAntialiasingButtons(QWidget* frame, QBoxLayout* row,
+                             std::initializer_list<QRadioButton**> members)
+{
+    static const char* const kNames[] = {"OffButton",     "XTwoButton",     "XFourButton",
+                                         "XEightButton",  "XSixTeenButton", "XThirtyTwoButton"};
+    int level = 0;
+    for (QRadioButton** member : members) {
+        auto* button = new QRadioButton(frame);
+        button->setObjectName(QLatin1String(kNames[level++]));
+        row->addWidget(button);
+        *member = button;
+    }
+    (*members.end()[-1])->setChecked(true);
+}
+
+QButtonGroup* GroupAntialiasingButtons(QObject* owner, std::initializer_list<QRadioButton*> buttons)
+{
+    auto* group = new QButtonGroup(owner);
+    int level = 0;
+    for (QRadioButton* button : buttons) group->addButton(button, level++);
+    return group;
+}
+
 DialogGraphicOption::DialogGraphicOption() : STDialog(nullptr)
 {
     setupUi(this);
-    antialiasingGroup = new QButtonGroup(this);
-    int id = 0;
-    for (QRadioButton* button :
-         {OffButton, XTwoButton, XFourButton, XEightButton, XSixTeenButton, XThirtyTwoButton})
-        antialiasingGroup->addButton(button, id++);
+    antialiasingGroup = GroupAntialiasingButtons(
+        this, {OffButton, XTwoButton, XFourButton, XEightButton, XSixTeenButton, XThirtyTwoButton});
     antialiasingGroup->button(samples)->setChecked(true);
     InstallTitleBar();
     connect(UseShader, &QCheckBox::clicked, this, &DialogGraphicOption::OnUseShader);

@@ -8,6 +8,9 @@
 
 #include "app/widgets/STDialog.h"
 
+#include <initializer_list>
+
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -52,6 +55,13 @@ struct DialogGraphicOption {
 } // namespace Ui
 
 namespace Sartorine {
+
+// The six antialiasing level buttons of both forms, Off to X32, named and
+// put in a row of the frame, X32 checked as the forms leave it.
+void MakeAntialiasingButtons(QWidget* frame, QBoxLayout* row,
+                             std::initializer_list<QRadioButton**> members);
+// The buttons in a group owned by owner, with the levels 0 to 5 as ids.
+QButtonGroup* GroupAntialiasingButtons(QObject* owner, std::initializer_list<QRadioButton*> buttons);
 
 class DialogGraphicOption : public STDialog, public Ui::DialogGraphicOption {
     Q_OBJECT

@@ -59,11 +59,8 @@ DialogPreference::DialogPreference(Vestoria* mainWindow)
     Shortcut->header()->setDefaultSectionSize(230);
     PreferenceStackedWidget->setCurrentIndex(ShortcutPage);
 
-    antialiasingGroup = new QButtonGroup(this);
-    int id = 0;
-    for (QRadioButton* button :
-         {OffButton, XTwoButton, XFourButton, XEightButton, XSixTeenButton, XThirtyTwoButton})
-        antialiasingGroup->addButton(button, id++);
+    antialiasingGroup = GroupAntialiasingButtons(
+        this, {OffButton, XTwoButton, XFourButton, XEightButton, XSixTeenButton, XThirtyTwoButton});
     const DialogGraphicOption* held = mainWindow ? mainWindow->GraphicOption() : nullptr;
     if (held) antialiasingGroup->button(held->GetSamples())->setChecked(true);
 

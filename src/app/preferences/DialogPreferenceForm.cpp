@@ -1,5 +1,6 @@
 #include "app/preferences/DialogPreferenceForm.h"
 
+#include "app/preferences/DialogGraphicOption.h"
 #include "app/widgets/STFrame.h"
 
 #include <QAbstractItemView>
@@ -75,6 +76,13 @@ Frame* SectionBox(QWidget* parent)
     auto* box = new Frame(parent);
     box->setFrameShape(QFrame::StyledPanel);
     box->setFrameShadow(QFrame::Raised);
+    return box;
+}
+
+QComboBox* ComboInRow(QWidget* parent, QBoxLayout* row, const char* name)
+{
+    auto* box = Named(new QComboBox(parent), name);
+    row->addWidget(box);
     return box;
 }
 
@@ -156,18 +164,9 @@ void Ui::DialogPreference::setupUi(QDialog* dialog)
     gridLayout_4->addWidget(line, 2, 0);
     frame_Antialiasing_Inner = SectionBox<STSubFrame>(GraphicOptionPage);
     horizontalLayout_3 = Named(new QHBoxLayout(frame_Antialiasing_Inner), "horizontalLayout_3");
-    auto level = [this](const char* name) {
-        auto* button = Named(new QRadioButton(frame_Antialiasing_Inner), name);
-        horizontalLayout_3->addWidget(button);
-        return button;
-    };
-    OffButton = level("OffButton");
-    XTwoButton = level("XTwoButton");
-    XFourButton = level("XFourButton");
-    XEightButton = level("XEightButton");
-    XSixTeenButton = level("XSixTeenButton");
-    XThirtyTwoButton = level("XThirtyTwoButton");
-    XThirtyTwoButton->setChecked(true);
+    Sartorine::MakeAntialiasingButtons(frame_Antialiasing_Inner, horizontalLayout_3,
+                                       {&OffButton, &XTwoButton, &XFourButton, &XEightButton,
+                                        &XSixTeenButton, &XThirtyTwoButton});
     gridLayout_4->addWidget(frame_Antialiasing_Inner, 3, 0);
     horizontalLayout_2 = Named(new QHBoxLayout, "horizontalLayout_2");
     horizontalSpacer = HorizontalSpacer(40);
@@ -210,12 +209,9 @@ void Ui::DialogPreference::setupUi(QDialog* dialog)
     frame_Zoom_Inner = SectionBox<STSubFrame>(ViewControlPage);
     verticalLayout_3 = Named(new QVBoxLayout(frame_Zoom_Inner), "verticalLayout_3");
     horizontalLayout_63 = Named(new QHBoxLayout, "horizontalLayout_63");
-    AVZoom_key1 = combo(frame_Zoom_Inner, "AVZoom_key1");
-    horizontalLayout_63->addWidget(AVZoom_key1);
-    AVZoom_key2 = combo(frame_Zoom_Inner, "AVZoom_key2");
-    horizontalLayout_63->addWidget(AVZoom_key2);
-    AVZoom_mouse = combo(frame_Zoom_Inner, "AVZoom_mouse");
-    horizontalLayout_63->addWidget(AVZoom_mouse);
+    AVZoom_key1 = ComboInRow(frame_Zoom_Inner, horizontalLayout_63, "AVZoom_key1");
+    AVZoom_key2 = ComboInRow(frame_Zoom_Inner, horizontalLayout_63, "AVZoom_key2");
+    AVZoom_mouse = ComboInRow(frame_Zoom_Inner, horizontalLayout_63, "AVZoom_mouse");
     verticalLayout_3->addLayout(horizontalLayout_63);
     horizontalLayout_61 = Named(new QHBoxLayout, "horizontalLayout_61");
     ZoomIncrementLable_4 = Named(new QLabel(frame_Zoom_Inner), "ZoomIncrementLable_4");
@@ -228,8 +224,7 @@ void Ui::DialogPreference::setupUi(QDialog* dialog)
     horizontalLayout_62 = Named(new QHBoxLayout, "horizontalLayout_62");
     ZoomDirectionLable_4 = Named(new QLabel(frame_Zoom_Inner), "ZoomDirectionLable_4");
     horizontalLayout_62->addWidget(ZoomDirectionLable_4);
-    ZoomDirection = combo(frame_Zoom_Inner, "ZoomDirection");
-    horizontalLayout_62->addWidget(ZoomDirection);
+    ZoomDirection = ComboInRow(frame_Zoom_Inner, horizontalLayout_62, "ZoomDirection");
     verticalLayout_3->addLayout(horizontalLayout_62);
     verticalLayout_2->addWidget(frame_Zoom_Inner);
 
@@ -238,12 +233,9 @@ void Ui::DialogPreference::setupUi(QDialog* dialog)
     verticalLayout_2->addLayout(horizontalLayout_20);
     frame_Rotate_Inner = SectionBox<STSubFrame>(ViewControlPage);
     horizontalLayout_7 = Named(new QHBoxLayout(frame_Rotate_Inner), "horizontalLayout_7");
-    AVRotation_key1 = combo(frame_Rotate_Inner, "AVRotation_key1");
-    horizontalLayout_7->addWidget(AVRotation_key1);
-    AVRotation_key2 = combo(frame_Rotate_Inner, "AVRotation_key2");
-    horizontalLayout_7->addWidget(AVRotation_key2);
-    AVRotation_mouse = combo(frame_Rotate_Inner, "AVRotation_mouse");
-    horizontalLayout_7->addWidget(AVRotation_mouse);
+    AVRotation_key1 = ComboInRow(frame_Rotate_Inner, horizontalLayout_7, "AVRotation_key1");
+    AVRotation_key2 = ComboInRow(frame_Rotate_Inner, horizontalLayout_7, "AVRotation_key2");
+    AVRotation_mouse = ComboInRow(frame_Rotate_Inner, horizontalLayout_7, "AVRotation_mouse");
     verticalLayout_2->addWidget(frame_Rotate_Inner);
 
     horizontalLayout_21 = Header(ViewControlPage, "horizontalLayout_21", label_22, "label_22",
@@ -251,12 +243,9 @@ void Ui::DialogPreference::setupUi(QDialog* dialog)
     verticalLayout_2->addLayout(horizontalLayout_21);
     frame_PopupRotate_Inner = SectionBox<STSubFrame>(ViewControlPage);
     horizontalLayout_9 = Named(new QHBoxLayout(frame_PopupRotate_Inner), "horizontalLayout_9");
-    AVPopupMenu_key1 = combo(frame_PopupRotate_Inner, "AVPopupMenu_key1");
-    horizontalLayout_9->addWidget(AVPopupMenu_key1);
-    AVPopupMenu_key2 = combo(frame_PopupRotate_Inner, "AVPopupMenu_key2");
-    horizontalLayout_9->addWidget(AVPopupMenu_key2);
-    AVPopupMenu_mouse = combo(frame_PopupRotate_Inner, "AVPopupMenu_mouse");
-    horizontalLayout_9->addWidget(AVPopupMenu_mouse);
+    AVPopupMenu_key1 = ComboInRow(frame_PopupRotate_Inner, horizontalLayout_9, "AVPopupMenu_key1");
+    AVPopupMenu_key2 = ComboInRow(frame_PopupRotate_Inner, horizontalLayout_9, "AVPopupMenu_key2");
+    AVPopupMenu_mouse = ComboInRow(frame_PopupRotate_Inner, horizontalLayout_9, "AVPopupMenu_mouse");
     verticalLayout_2->addWidget(frame_PopupRotate_Inner);
     verticalSpacer_2 = VerticalSpacer();
     verticalLayout_2->addItem(verticalSpacer_2);
