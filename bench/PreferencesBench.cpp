@@ -4,6 +4,7 @@
 // each built-in key goes through the collision search; beside it the walk
 // over the store that the search would make once per such action.
 #include "app/mainwindow/Vestoria.h"
+#include "app/preferences/DialogPreference.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 #include "WindowBench.h"
@@ -11,6 +12,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +78,47 @@ void ShortcutWalkPerAction(benchmark::State& state)
     state.counters["walks"] = texts.size();
 }
 BENCHMARK(ShortcutWalkPerAction)->Unit(benchmark::kMillisecond);
+
+// The preferences dialog opened over a later start's store: the tree of
+// the menus and the load of every command's shortcut and check.
+void OpenPreferenceDialog(benchmark::State& state)
+{
+    Preference().clear();
+    Sartorine::Vestoria window(nullptr, nullptr, nullptr, QString());
+    window.LoadMenuPreferences();
+    int items = 0;
+    for (auto _ : state) {
+        Sartorine::DialogPreference dialog(&window);
+        items = dialog.Shortcut->topLevelItemCount();
+    }
+    state.counters["actions"] = window.CollectEnabledActions().size();
+    state.counters["menus"] = items;
+}
+BENCHMARK(OpenPreferenceDialog)->Unit(benchmark::kMillisecond);
+
+// One key pressed on a command row: stored, applied, and the command that
+// held the key cleared, the tree walked once for it.
+void KeyCaptureWithDuplicateClearing(benchmark::State& state)
+{
+    Preference().clear();
+    Sartorine::Vestoria window(nullptr, nullptr, nullptr, QString());
+    window.LoadMenuPreferences();
+    Sartorine::DialogPreference dialog(&window);
+    QTreeWidget* tree = dialog.Shortcut;
+    QTreeWidgetItem* first = nullptr;
+    QTreeWidgetItem* second = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !second; ++it)
+        if ((*it)->childCount() == 0) (first ? second : first) = *it;
+    bool onFirst = true;
+    for (auto _ : state) {
+        // The key moves between two commands: each press clears the other.
+        tree->setCurrentItem(onFirst ? first : second);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        QCoreApplication::sendEvent(tree, &press);
+        onFirst = !onFirst;
+    }
+}
+BENCHMARK(KeyCaptureWithDuplicateClearing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "app/startup/InitializeInterface.h"
 #include "app/startup/TitleFrame.h"
 #include "app/widgets/STMainDockWidget.h"
+#include "app/widgets/STDialog.h"
 #include "app/widgets/STToolBar.h"
 #include "core/ClientInfo.h"
 #include "core/DialogMessageBox.h"
@@ -507,15 +508,15 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartUnlessTheStoreSaysNo)
 TEST_F(WindowStateTest, ThePreferencesCommandStopsTheFrameWhileItsBoxIsOpen)
 {
     std::vector<bool> timerAtBox;
-    QString text;
-    auto previous = DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
+    QString shown;
+    auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
         timerAtBox = window->recording3D.timer;
-        text = box.GetText();
-        box.ClickButton("OK");
+        shown = dialog.objectName();
+        return int(QDialog::Rejected);
     });
     window->OnPreferenece();
-    DialogMessageBox::SetPresenter(previous);
-    EXPECT_EQ(text, QString("This command is not available yet."));
+    STDialog::SetPresenter(previous);
+    EXPECT_EQ(shown, QString("DialogPreference"));
     EXPECT_EQ(timerAtBox, std::vector<bool>{false});
     EXPECT_EQ(window->recording3D.timer, (std::vector<bool>{false, true}));
 }

@@ -76,7 +76,7 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
     if (titleFrame) titleFrame->SetMainWindow(this);
     gLibrary.mainFrame = this;
     // 6. After the switches, so that they count in this run.
-    graphicOption = new DialogGraphicOption(nullptr);
+    graphicOption = new DialogGraphicOption();
     graphicOption->ReadSettings();
     // 7.
     ReadUnitPreference();

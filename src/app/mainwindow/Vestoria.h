@@ -677,6 +677,10 @@ public Q_SLOTS:
     void OnZoomToSelected();
     void OnPreferenece();
     void SetProjectFilePath(const QString& path);
+    // Store "Unit" ("in" 2, "cm" 3, "mm" 4) and "Mesh" ("tri" 0, "quad" 1)
+    // for the next start and say so; other codes store nothing.
+    void SaveUnitPreference(int code);
+    void SaveMeshTypePreference(int type);
     void OnEnglishManual();
     void OnKoreanManual();
     void OnJapaneseManual();
@@ -756,6 +760,7 @@ public:
     // The work mode with its selection and undo handling; a number outside 0
     // to 3, or the current mode, changes nothing.
     void SetWorkMode(int mode, bool recordUndo) override;
+    void RefreshSelectionViews(Element* element) override;
     // The quality preset named like the live simulation settings; -1: none.
     static int CurrentQualityIndex();
     int QualityIndexOutsideAnimation() const { return qualityOutsideAnimation; }

@@ -3,8 +3,11 @@
 // dialog calls back (the start-up project, an action's shortcut or check).
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/preferences/DialogPreference.h"
+
 #include "core/Failure.h"
 #include "core/VersionInfo.h"
+#include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 
@@ -59,8 +62,42 @@ void Vestoria::OnPreferenece()
 {
     // The frame stops while the dialog runs: no simulation step, no frame.
     if (View3DBase* view = GetView3D()) view->SetTimerRunning(false);
-    ShowNotAvailable();
+    {
+        DialogPreference dialog(this);
+        dialog.exec();
+    }
     if (View3DBase* view = GetView3D()) view->SetTimerRunning(true);
+}
+
+void Vestoria::SaveUnitPreference(int code)
+{
+    static const char* const kUnits[] = {"in", "cm", "mm"};
+    if (code < 2 || code > 4) return;
+    QSettings preference(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    preference.beginGroup(QStringLiteral("Etc"));
+    preference.setValue(QStringLiteral("Unit"), QLatin1String(kUnits[code - 2]));
+    preference.endGroup();
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
+}
+
+void Vestoria::SaveMeshTypePreference(int type)
+{
+    if (type != 0 && type != 1) return;
+    QSettings preference(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    preference.beginGroup(QStringLiteral("Etc"));
+    preference.setValue(QStringLiteral("Mesh"), type == 0 ? QStringLiteral("tri") : QStringLiteral("quad"));
+    preference.endGroup();
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
+}
+
+void Vestoria::RefreshSelectionViews(Element* element)
+{
+    if (element)
+        ShowElementProperties(element);
+    else
+        RefreshPropertyPanel();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(true);
+    RequestView2DRedraw();
 }
 
 void Vestoria::SetProjectFilePath(const QString& path)

@@ -185,10 +185,7 @@ void InitializeApplication::OnApplicationStart()
     ApplyStyleSheet();
 
     {
-        DialogGraphicOption options;
-        if (testMode || AutomatedTestMode) options.SetAutoAccept(true);
-        options.ReadSettings();
-        if (!options.IsTurnedOffAtStart()) options.exec();
+        RunGraphicOptions(testMode || AutomatedTestMode);
 
         splash = new SplashWidget();
         splash->show();
@@ -197,6 +194,16 @@ void InitializeApplication::OnApplicationStart()
 
         CreateMainWindow();
     }
+}
+
+bool InitializeApplication::RunGraphicOptions(bool automatic)
+{
+    DialogGraphicOption options;
+    if (automatic) options.SetAutoAccept(true);
+    options.ReadSettings();
+    if (options.IsTurnedOffAtStart()) return false;
+    options.exec();
+    return true;
 }
 
 void InitializeApplication::CreateMainWindow()

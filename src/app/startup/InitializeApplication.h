@@ -38,6 +38,9 @@ public:
     void CreateMainWindow();
     // The whole program's style sheet, once, after the style and the fonts.
     static void ApplyStyleSheet();
+    // The start-up graphic options dialog, unless "Don't show again" is
+    // stored; its answer is not needed. Returns whether it was run.
+    static bool RunGraphicOptions(bool automatic);
     void Quit() override;
 
     static constexpr int StartDelayMs = 1000;

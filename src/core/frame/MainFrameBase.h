@@ -136,7 +136,8 @@
 //         RefreshAfterAvatarLoad, OnCommentAdded, RefreshAfterLoad,
 //         StartVideoCapture, ShowBrowserPage, ShowPropertyPage,
 //         RefreshElementList, UpdateSketchThumbnail, RefreshSketchPanel,
-//         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode
+//         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode,
+//         RefreshSelectionViews
 #pragma once
 
 #include <cstdint>
@@ -458,6 +459,9 @@ public:
     // fabric) with its selection and, when asked, one undo step; the views'
     // commands set it without the window's layout steps.
     virtual void SetWorkMode(int /*mode*/, bool /*recordUndo*/) {}
+    // The property panel for the element (the current selection when null)
+    // and a redraw of both views.
+    virtual void RefreshSelectionViews(Element* /*element*/) {}
     // The garment file of the 2D view's editor at the path (files/); false
     // without an editor or when a write failed.
     bool SaveGarmentFile(const QString& path);

@@ -1,0 +1,94 @@
+// DialogPreference: the user settings, opened modally by the main window's
+// Preferences command. There is no OK step: every control stores its key
+// the moment it changes; arrangement, particle and camera defaults act at
+// once, unit, mesh type, start-up project and graphic options at the next
+// start. The pages are loaded before any connection is made, so loading
+// stores nothing but the shortcut of a command never stored. The shortcut
+// page edits the menus' commands in a tree (a key pressed on a command row
+// becomes its shortcut; no two commands keep the same one). The
+// view-control page is not offered yet. GUI thread only.
+#pragma once
+
+#include "app/preferences/DialogPreferenceForm.h"
+#include "app/widgets/STDialog.h"
+
+#include <QHash>
+#include <QList>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QMenu;
+class QSettings;
+class QTreeWidgetItem;
+
+namespace Sartorine {
+
+class Camera;
+class Vestoria;
+
+class DialogPreference : public STDialog, public Ui::DialogPreference {
+    Q_OBJECT
+public:
+    explicit DialogPreference(Vestoria* mainWindow);
+
+    QButtonGroup* AntialiasingButtons() const { return antialiasingGroup; }
+
+    static constexpr float CameraResetDistance = 3000.0f;
+    static constexpr int TreeItemType = 1000;
+
+    // Key capture on the shortcut tree; other objects go to STDialog's filter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public Q_SLOTS:
+    void OnSetDefaultShortcutKey();
+    void OnValueChanged(QTreeWidgetItem* item, int column);
+    void OnOpenProjectFile();
+    void OnSetProjectFile();
+    void OnArrangementPointRadiusValueChanged(double value);
+    void OnParticleDistanceValueChanged(double value);
+    void OnRegistryAntiAliasing(int id);
+    void OnRegistryViewShadow(int state);
+    void OnRegistryUseShader(int state);
+    void OnChangeArrangementType(int index);
+    void OnUnitValueChangeToInch();
+    void OnUnitValueChangeToCentimeter();
+    void OnUnitValueChangeToMilimeter();
+    void OnShortcutAndMenuClickedSlot(int row);
+    void OnChangeMeshTypePreferenceToTriangle();
+    void OnChangeMeshTypePreferenceToQuadrangle();
+    void OnCameraAxisYPosValueChanged(double value);
+    void OnCameraAxisXAngleValueChanged(double value);
+    void OnUseShader();
+
+private:
+    void AddMenuToTree(QMenu* menu);
+    void AddMenuEntries(QMenu* menu, QTreeWidgetItem* item);
+    void LoadMenuShortcuts(QMenu* menu, QSettings& settings);
+    // The items without children, by the object name they stand for.
+    void CollectLeafItems();
+    void ClearDuplicateShortcut(QTreeWidgetItem* current);
+    QActionGroup* FindActionGroup(const QString& name) const;
+    void RefreshShortcutTexts();
+    void StoreShortcut(QTreeWidgetItem* item);
+    void StoreCheckState(QTreeWidgetItem* item);
+    // The item's menu rows, from the top level down.
+    static QList<QTreeWidgetItem*> CollectAncestorItems(QTreeWidgetItem* item);
+    void StoreUnderMenuChain(QTreeWidgetItem* item, const char* subGroup, const QVariant& value);
+    void ConnectTreeSignals();
+    void DisconnectTreeSignals();
+
+    void LoadGraphicOptionPage();
+    void LoadOthersPage();
+    void Connect();
+    void StoreEtc(const char* key, double value);
+    // The scene's camera when the main window has a 3D view, else null.
+    Camera* ViewCamera() const;
+    void ShowDefaultView(Camera& camera);
+
+    Vestoria* mainWindow = nullptr;
+    QButtonGroup* antialiasingGroup = nullptr;
+    QMultiHash<QString, QTreeWidgetItem*> leafItems;
+};
+
+} // namespace Sartorine
