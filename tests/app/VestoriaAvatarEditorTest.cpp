@@ -5,6 +5,7 @@
 #include "app/avatareditor/DialogAvatarEditor.h"
 #include "avatar/Arrangement.h"
 #include "avatar/SkinController.h"
+#include "core/Utility.h"
 #include "document/AvatarFile.h"
 #include "scene/SceneGraph.h"
 #include "support/AvatarScene.h"
@@ -12,7 +13,9 @@
 #include "SaveFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QIcon>
@@ -36,12 +39,19 @@ using namespace Sartorine;
 
 namespace {
 
+// The 3D view the editor loads into: a scene that records its redraws and
+// its timer.
+struct SceneView3D : VstTest::RecordingView3D, SceneGraph {
+    void SetTimerRunning(bool running) override { timer.push_back(running); }
+    std::vector<bool> timer;
+};
+
 class EditorWindow : public Vestoria {
 public:
     using Vestoria::Vestoria;
     View3DBase* GetView3D() override { return &recording3D; }
     View2DBase* GetView2D() override { return &recording2D; }
-    VstTest::RecordingView3D recording3D;
+    SceneView3D recording3D;
     VstTest::RecordingView2D recording2D;
 };
 
@@ -66,6 +76,13 @@ protected:
     void TearDown() override
     {
         gLibrary.avatar.mainSkinController = nullptr;
+        gLibrary.avatarMotion.ClearMotions();
+        gLibrary.avatar.Unload();
+        if (!keptProgramFolder.isEmpty()) SetApplicationFolderForTests(keptProgramFolder);
+        for (STFileInfo* record : {&gLibrary.avatarFile, &gLibrary.avatarModelFile,
+                                   &gLibrary.hairFile, &gLibrary.leftShoeFile,
+                                   &gLibrary.rightShoeFile})
+            record->SetFilePath("NULL");
         gLibrary.avatar.bodyMatrix.clear();
         gLibrary.avatar.currentBody = Body();
         gLibrary.avatar.InitDefaults();
@@ -119,7 +136,73 @@ protected:
         return texts;
     }
 
+    // The program folder with the west woman, two of her hairs and a pair
+    // of her shoes at the places the rows name.
+    void WriteAvatarData()
+    {
+        ASSERT_TRUE(appFolder.isValid());
+        keptProgramFolder = GetApplicationFolder();
+        SetApplicationFolderForTests(appFolder.path() + "/");
+        for (const auto& picture : {std::make_pair("skinA.png", Qt::yellow),
+                                    std::make_pair("skinB.png", Qt::cyan)}) {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(picture.second);
+            QDir().mkpath(AppPath("Model/Avatar/Body"));
+            ASSERT_TRUE(image.save(AppPath("Model/Avatar/Body/") + picture.first, "PNG"));
+        }
+        AvatarRecord record;
+        record.version = kAvatarRecordVersion;
+        record.model = WriteApp("Model/Avatar/Body/woman_west_body_V0_2_7.dae",
+                                VstTest::AvatarBodyDocument());
+        WriteApp("Model/Avatar/AVT/woman_west_V0_2_7.avt", FormatAvatarRecord(record).toStdString());
+        WriteApp(kWestHair, VstTest::AccessoryDocument({"hair"}));
+        WriteApp(kBaseHair, VstTest::AccessoryDocument({"hair"}));
+        const QString shoes = "Model/Avatar/Accessory/Shoes/Woman_shoes/woman_west_shose/";
+        WriteApp(shoes + "shose_l.dae", VstTest::AccessoryDocument({"shoes_l"}));
+        WriteApp(shoes + "shose_r.dae", VstTest::AccessoryDocument({"shoes_r"}));
+        WriteApp(shoes + "shose_l.acc", VstTest::ShoeMap());
+        WriteApp(shoes + "shose_r.acc", VstTest::ShoeMap());
+    }
+    QString AppPath(const QString& relative) const { return appFolder.path() + "/" + relative; }
+    QString WriteApp(const QString& relative, const std::string& text)
+    {
+        const QString path = AppPath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+        file.write(text.data(), qint64(text.size()));
+        return path;
+    }
+    // A press where the row is drawn, as the user makes it.
+    static void Press(QListWidget* list, int row)
+    {
+        // The rows a family filter just hid or showed are laid out first,
+        // as they are before the user can see them.
+        list->doItemsLayout();
+        list->scrollToItem(list->item(row));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    }
+    Transformer3D* Node(const char* name) const
+    {
+        std::vector<Transformer*> nodes;
+        if (gLibrary.avatar.root) Transformer::CollectSubtree(gLibrary.avatar.root, nodes);
+        for (Transformer* t : nodes)
+            if (t->name == QLatin1String(name)) return dynamic_cast<Transformer3D*>(t);
+        return nullptr;
+    }
+    QVariant Stored(const char* key) const
+    {
+        return QSettings(Org(), "AvatarEditor").value(QStringLiteral("AvatarStyle/") + key);
+    }
+
+    static constexpr const char* kWestHair =
+        "Model/Avatar/Accessory/Hair/Woman_hair/woman_west_shortcut_hair/woman_west_shortcut.dae";
+    static constexpr const char* kBaseHair =
+        "Model/Avatar/Accessory/Hair/Woman_hair/woman_west_base_hair/woman_west_base_hair.dae";
     SkinController skin;
+    QTemporaryDir appFolder;
+    QString keptProgramFolder;
 };
 
 } // namespace
@@ -377,4 +460,181 @@ TEST_F(AvatarEditorTest, EveryRowAndBodyButtonShowsAPictureOfItsOwn)
             looks.push_back(image);
         }
     }
+}
+
+TEST_F(AvatarEditorTest, PressesOnTheRowsDressTheAvatarAndNoneTakesTheAccessoryOff)
+{
+    WriteAvatarData();
+    ShowOnPage(0);
+    std::vector<bool>& timer = window->recording3D.timer;
+
+    // A press beside the icons chooses nothing.
+    QTest::mousePress(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      E().avatarList->viewport()->rect().bottomRight() - QPoint(2, 2));
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    EXPECT_TRUE(timer.empty());
+
+    Press(E().avatarList, 1);
+    ASSERT_TRUE(gLibrary.avatar.root) << Messages().size();
+    EXPECT_EQ(gLibrary.avatar.root->children.size(), 1u);
+    EXPECT_EQ(Selected(E().avatarList), std::set<int>{1});
+    EXPECT_EQ(E().avatarIndex, 1);
+    // Only the hair and shoes of the west woman's family are offered.
+    for (const QListWidget* list : {static_cast<const QListWidget*>(E().hairList),
+                                    static_cast<const QListWidget*>(E().shoesList)})
+        for (int row = 0; row < list->count(); ++row) {
+            const QString tag = list->item(row)->statusTip();
+            EXPECT_EQ(list->item(row)->isHidden(), tag != "woman" && tag != "woman_west")
+                << row;
+        }
+    EXPECT_EQ(gLibrary.avatarFile.path, AppPath("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    // The view's timer is off during the load and on again after it.
+    EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+
+    Press(E().hairList, 5);
+    const Transformer3D* hair = Node("ST_Hair");
+    ASSERT_TRUE(hair);
+    EXPECT_TRUE(hair->accessory);
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 5);
+    EXPECT_EQ(Stored("ST_Current_Hair_Path").toString(), kWestHair);
+    EXPECT_EQ(E().hairIndex, 5);
+    EXPECT_EQ(gLibrary.hairFile.path, AppPath(kWestHair));
+    // Another hair takes the place of the first; one row stays chosen.
+    Press(E().hairList, 1);
+    EXPECT_EQ(Selected(E().hairList), std::set<int>{1});
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 1);
+
+    Press(E().shoesList, 5);
+    EXPECT_TRUE(Node("shoes_l"));
+    EXPECT_TRUE(Node("shoes_r"));
+    EXPECT_EQ(E().rightShoesPath,
+              "Model/Avatar/Accessory/Shoes/Woman_shoes/woman_west_shose/shose_r.dae");
+    EXPECT_TRUE(gLibrary.rightShoeFile.path.endsWith("shose_r.dae"));
+    EXPECT_EQ(Stored("ST_Shoes_Index").toInt(), 5);
+    EXPECT_GE(window->recording3D.requests.size(), 1u);
+
+    // A file that is not there: said, and nothing changes.
+    const size_t shown = Messages().size();
+    Press(E().hairList, 2);
+    ASSERT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(Messages().back(), "File not found.");
+    EXPECT_TRUE(Node("ST_Hair"));
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 1);
+
+    // "none" takes the hair off, and both shoes.
+    Press(E().hairList, 0);
+    EXPECT_FALSE(Node("ST_Hair"));
+    EXPECT_EQ(E().hairIndex, DialogAvatarEditor::NoRow);
+    EXPECT_EQ(gLibrary.hairFile.path, "NULL");
+    Press(E().shoesList, 4);
+    EXPECT_FALSE(Node("shoes_l"));
+    EXPECT_FALSE(Node("shoes_r"));
+    EXPECT_EQ(gLibrary.leftShoeFile.path, "NULL");
+    EXPECT_EQ(gLibrary.rightShoeFile.path, "NULL");
+    EXPECT_EQ(E().shoesIndex, DialogAvatarEditor::NoRow);
+
+    // The right shoe's name ignores the case of the left one's.
+    E().shoesList->item(6)->setWhatsThis("Model/Avatar/Accessory/Shoes/none_here/Boot_L.DAE");
+    Press(E().shoesList, 6);
+    EXPECT_EQ(E().rightShoesPath, "Model/Avatar/Accessory/Shoes/none_here/Boot_r.dae");
+
+    // A double click chooses once: the press loads, the second click adds
+    // nothing.
+    timer.clear();
+    const QPoint at = E().avatarList->visualItemRect(E().avatarList->item(1)).center();
+    // As the system sends it: press, release, double click, release.
+    QTest::mouseClick(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(timer.size(), 2u);
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, HairAndShoesWaitForASingleAvatar)
+{
+    WriteAvatarData();
+    ShowOnPage(0);
+    E().FilterAccessoryLists(1);
+    Press(E().hairList, 5);
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 0) << "nothing written";
+    EXPECT_TRUE(window->recording3D.timer.empty());
+    // An empty row: the kind-2 message, nothing loaded.
+    Press(E().avatarList, 1);
+    ASSERT_TRUE(gLibrary.avatar.root);
+    const size_t shown = Messages().size();
+    E().shoesList->item(7)->setHidden(false);
+    Press(E().shoesList, 7);
+    ASSERT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(Messages().back(), "Failed to load the DAE file. Please check out the DAE file.");
+    EXPECT_FALSE(Node("shoes_l"));
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, TheChosenStyleComesBackAtTheNextStartWhenAskedFor)
+{
+    const struct Case {
+        const char* name;
+        bool keep;
+        int avatar, hair, shoes;
+        std::set<int> avatarSelected, hairSelected, shoesSelected;
+    } cases[] = {
+        // "woman_west" rows belong to the west woman as much as "woman" ones.
+        {"west woman, west hair", true, 1, 5, 5, {1}, {5}, {5}},
+        {"an east woman's hair is not the west woman's", true, 1, 6, 5, {1}, {}, {5}},
+        {"no avatar, no accessories", true, -1, 5, 5, {}, {}, {}},
+        {"a row past the list", true, 9, 5, 5, {}, {}, {}},
+        {"not kept", false, 1, 5, 5, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings store(Org(), "AvatarEditor");
+            store.setValue("defaultSettingCheckBox", c.keep);
+            store.setValue("AvatarStyle/ST_Avatar_Index", c.avatar);
+            store.setValue("AvatarStyle/ST_Hair_Index", c.hair);
+            store.setValue("AvatarStyle/ST_Shoes_Index", c.shoes);
+        }
+        E().ClearAvatarListSelection();
+        // What the window's first tick asks of the editor.
+        E().ReadSettings();
+        E().RestoreAvatarStyle();
+        EXPECT_EQ(E().keepSettingAtStart, c.keep);
+        EXPECT_EQ(Selected(E().avatarList), c.avatarSelected);
+        EXPECT_EQ(Selected(E().hairList), c.hairSelected);
+        EXPECT_EQ(Selected(E().shoesList), c.shoesSelected);
+        EXPECT_EQ(Stored("ST_Hair_Index").toInt(), c.keep ? c.hair : -1);
+    }
+}
+
+TEST_F(AvatarEditorTest, TheEditorSitsBesideTheWindowAndItsCommandOpensItAgain)
+{
+    window->setGeometry(0, 40, 1200, 800);
+    E().resize(500, 600);
+    E().ReadSettings();
+    EXPECT_EQ(E().x(), 654);
+    EXPECT_EQ(E().y(), 40 + 400 - E().height() / 2);
+
+    // "Don't show again": the next start shows no editor.
+    QSettings(Org(), "AvatarEditor").setValue("dialogOpenCheckBox", true);
+    E().ReadSettings();
+    EXPECT_TRUE(E().DialogOpenCheckBox->isChecked());
+    window->ShowAvatarEditorAtStart();
+    EXPECT_FALSE(E().isVisible());
+
+    // The command opens it on the style page, and closes it.
+    ASSERT_TRUE(window->action_AvatarStyle);
+    E().avatarEditor->blockSignals(true);
+    E().avatarEditor->setCurrentIndex(1);
+    E().avatarEditor->blockSignals(false);
+    window->action_AvatarStyle->trigger();
+    EXPECT_TRUE(E().isVisible());
+    EXPECT_EQ(E().avatarEditor->currentIndex(), 0);
+    E().close();
+    EXPECT_FALSE(window->action_AvatarStyle->isChecked());
+    window->action_AvatarStyle->trigger();
+    EXPECT_TRUE(E().isVisible());
+    window->action_AvatarStyle->trigger();
+    EXPECT_FALSE(E().isVisible());
+    EXPECT_TRUE(Messages().empty());
 }

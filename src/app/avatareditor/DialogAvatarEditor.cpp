@@ -5,10 +5,20 @@
 
 #include "app/avatareditor/AvatarEditorLists.h"
 #include "app/mainwindow/Vestoria.h"
+#include "core/DialogMessageBox.h"
 #include "core/Failure.h"
+#include "core/STProgressManager.h"
 #include "core/TitleBar.h"
+#include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/AvatarFile.h"
+#include "document/AvatarLoading.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -22,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -137,6 +148,60 @@ void HideAndDeselectAll(QListWidget* list)
     }
 }
 
+QString StylePath(const char* key) { return QStringLiteral("AvatarStyle/") + QLatin1String(key); }
+
+// The avatar's model: the one child of the avatar node. Hair and shoes go
+// onto it only then; null without an avatar or with several models.
+Transformer* SingleAvatarModel()
+{
+    Transformer3D* avatar = gLibrary.avatar.root;
+    return avatar && avatar->children.size() == 1 ? avatar->children[0] : nullptr;
+}
+
+// The first accessory node of the model's subtree, in pre-order, whose name
+// the test accepts.
+Transformer3D* FirstAccessory(Transformer* model, bool (*named)(const QString&))
+{
+    std::vector<Transformer*> nodes;
+    Transformer::CollectSubtree(model, nodes);
+    for (Transformer* node : nodes) {
+        auto* node3D = dynamic_cast<Transformer3D*>(node);
+        if (node3D && node3D->accessory && named(node3D->name)) return node3D;
+    }
+    return nullptr;
+}
+
+void ShowLoadFailure()
+{
+    DialogMessageBox box(QCoreApplication::translate("DialogAvatarEditor",
+                                                     "Failed to load the DAE file. Please check "
+                                                     "out the DAE file."),
+                         2, nullptr, QString());
+    box.exec();
+}
+
+void BeginProgress()
+{
+    if (gLibrary.progress) gLibrary.progress->Begin(true);
+}
+
+void EndProgress()
+{
+    if (gLibrary.progress) gLibrary.progress->End();
+}
+
+// The rows of a list stored as its index and path for the style record.
+void StoreSelectedRows(QListWidget* list, const char* indexKey, const char* pathKey, int& index)
+{
+    QSettings store(Organization(), kStore);
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isSelected()) continue;
+        store.setValue(StylePath(indexKey), row);
+        store.setValue(StylePath(pathKey), list->item(row)->whatsThis());
+        index = row;
+    }
+}
+
 const char* const kSectionOpen =
     "QPushButton {border-image: url(:Vestoria/Resources/Popup/pop_btn_section_open_none.png) 1; "
     "border-width: 1px;}QPushButton:hover {border-image: "
@@ -228,6 +293,176 @@ void DialogAvatarEditor::WriteSettings()
         store.setValue(QLatin1String(key), -1);
     store.endGroup();
     avatarIndex = hairIndex = shoesIndex = NoRow;
+}
+
+void DialogAvatarEditor::ReadSettings()
+{
+    QWidget* top = mainWindow ? mainWindow->window() : nullptr;
+    if (top) {
+        const QRect outer = top->geometry();
+        const int width = outer.right() - outer.left() + 1;
+        const int mainHeight = mainWindow->geometry().bottom() - mainWindow->geometry().top() + 1;
+        const int ownHeight = geometry().bottom() - geometry().top() + 1;
+        move(width / 11 * 6, outer.top() + mainHeight / 2 - ownHeight / 2);
+    }
+    const QSettings store(Organization(), kStore);
+    keepSettingAtStart =
+        store.value(QStringLiteral("defaultSettingCheckBox"), DefaultSettingCheckBox->isChecked())
+            .toBool();
+    dontShowAtStart =
+        store.value(QStringLiteral("dialogOpenCheckBox"), DialogOpenCheckBox->isChecked()).toBool();
+    {
+        // Showing what was read writes nothing back.
+        const QSignalBlocker quiet(DialogOpenCheckBox);
+        DefaultSettingCheckBox->setChecked(keepSettingAtStart);
+        DialogOpenCheckBox->setChecked(dontShowAtStart);
+    }
+    for (QPushButton* button :
+         {slimShortPushButton, heavyShortPushButton, slimTallPushButton, heavyTallPushButton})
+        button->setStyleSheet(QStringLiteral("QPushButton {border-image: url(NULL); border: 0px "
+                                             "solid transparent;} QPushButton:pressed {padding: "
+                                             "0px;}"));
+}
+
+void DialogAvatarEditor::RestoreAvatarStyle()
+{
+    if (!keepSettingAtStart) {
+        WriteSettings();
+        ClearAvatarListSelection();
+        return;
+    }
+    const QSettings store(Organization(), kStore);
+    const int avatar = store.value(StylePath("ST_Avatar_Index"), -1).toInt();
+    if (avatar < 0 || avatar >= avatarList->count()) return;
+    avatarList->item(avatar)->setSelected(true);
+    FilterAccessoryLists(avatar);
+    // An accessory row comes back when the avatar's family shows it: the
+    // rows tagged "woman_west" belong to the west woman as much as "woman".
+    const QStringList& tags = FamilyTags(avatar);
+    for (const auto& list : {std::make_pair(static_cast<QListWidget*>(hairList), "ST_Hair_Index"),
+                             std::make_pair(static_cast<QListWidget*>(shoesList),
+                                            "ST_Shoes_Index")}) {
+        const int row = store.value(StylePath(list.second), -1).toInt();
+        if (row >= 0 && row < list.first->count() &&
+            tags.contains(list.first->item(row)->statusTip()))
+            list.first->item(row)->setSelected(true);
+    }
+}
+
+void DialogAvatarEditor::OnSelectAvatar(QListWidgetItem* item)
+{
+    WriteSettings();
+    const QString relative = item ? item->whatsThis() : QString();
+    const QString full = GetApplicationFolder() + relative;
+    if (relative.isEmpty()) {
+        ShowLoadFailure();
+        return;
+    }
+    if (!QFileInfo::exists(full)) {
+        ShowMessageBox(tr("File not found."));
+        return;
+    }
+    mainWindow->ResetViewInteraction();
+    mainWindow->SetViewTimerRunning(false);
+    BeginProgress();
+    auto* scene = dynamic_cast<SceneGraph*>(mainWindow->GetView3D());
+    // The file's model reports its paths back: SelectItemsForLoadedAvatar
+    // selects the row of its family.
+    const bool loaded = scene && LoadAvatarFile(*scene, full, false, false);
+    mainWindow->RefreshSceneTree(nullptr);
+    if (loaded) gLibrary.avatarFile.SetFilePath(full);
+    EndProgress();
+    mainWindow->ResetViewInteraction();
+    mainWindow->SetViewTimerRunning(true);
+}
+
+void DialogAvatarEditor::LoadAccessoryFile(const QString& path, STFileInfo& record)
+{
+    auto* scene = dynamic_cast<SceneGraph*>(mainWindow->GetView3D());
+    if (scene) LoadAccessory(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+    mainWindow->RefreshSceneTree(nullptr);
+    record.SetFilePath(path);
+}
+
+void DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
+{
+    Transformer* model = SingleAvatarModel();
+    if (!model || !item) return;
+    const QString relative = item->whatsThis();
+    const QString full = GetApplicationFolder() + relative;
+    if (relative.isEmpty()) {
+        ShowLoadFailure();
+        return;
+    }
+    if (relative == QLatin1String("none")) {
+        hairIndex = NoRow;
+        if (Transformer3D* hair = FirstAccessory(model, IsHairName)) {
+            RemoveAccessory(hair);
+            if (View3DBase* view = mainWindow->GetView3D()) view->RequestRedraw(false);
+            mainWindow->RefreshPropertyPanel();
+            gLibrary.hairFile.SetFilePath(QStringLiteral("NULL"));
+        }
+        return;
+    }
+    if (!QFileInfo::exists(full)) {
+        ShowMessageBox(tr("File not found."));
+        return;
+    }
+    StoreSelectedRows(hairList, "ST_Hair_Index", "ST_Current_Hair_Path", hairIndex);
+    hairPath = relative;
+    mainWindow->ResetAndStopViewTimer();
+    BeginProgress();
+    LoadAccessoryFile(full, gLibrary.hairFile);
+    EndProgress();
+    mainWindow->ResetAndStartViewTimer();
+}
+
+void DialogAvatarEditor::OnSelectShoes(QListWidgetItem* item)
+{
+    Transformer* model = SingleAvatarModel();
+    if (!model || !item) return;
+    const QString relative = item->whatsThis();
+    if (relative.isEmpty()) {
+        ShowLoadFailure();
+        return;
+    }
+    if (relative == QLatin1String("none")) {
+        shoesIndex = NoRow;
+        // Looked up again after each removal: taking off "ST_Shoes" may take
+        // a foot with it.
+        while (Transformer3D* shoe = FirstAccessory(model, IsShoeName)) {
+            if (shoe->name == QLatin1String("shoes_l"))
+                gLibrary.leftShoeFile.SetFilePath(QStringLiteral("NULL"));
+            else if (shoe->name == QLatin1String("shoes_r"))
+                gLibrary.rightShoeFile.SetFilePath(QStringLiteral("NULL"));
+            RemoveAccessory(shoe);
+            if (View3DBase* view = mainWindow->GetView3D()) view->RequestRedraw(false);
+            mainWindow->RefreshPropertyPanel();
+        }
+        return;
+    }
+    StoreSelectedRows(shoesList, "ST_Shoes_Index", "ST_Current_Shoes_Path", shoesIndex);
+    leftShoesPath = relative;
+    rightShoesPath = QString(relative).replace(QStringLiteral("l.dae"), QStringLiteral("r.dae"),
+                                               Qt::CaseInsensitive);
+    const QString folder = GetApplicationFolder();
+    mainWindow->ResetAndStopViewTimer();
+    BeginProgress();
+    LoadAccessoryFile(folder + leftShoesPath, gLibrary.leftShoeFile);
+    LoadAccessoryFile(folder + rightShoesPath, gLibrary.rightShoeFile);
+    EndProgress();
+    mainWindow->ResetAndStartViewTimer();
+    RefreshRender3D();
+}
+
+void DialogAvatarEditor::RefreshRender3D()
+{
+    if (View3DBase* view = mainWindow->GetView3D()) view->RequestRedraw(false);
+    View2DBase* view2D = mainWindow->GetView2D();
+    if (auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr) {
+        editor->RebuildAvatarDisplayList();
+        view2D->RequestRedraw();
+    }
 }
 
 void DialogAvatarEditor::ClearAvatarListSelection()

@@ -18,6 +18,7 @@ namespace Sartorine {
 class AvatarListWidget;
 class HairListWidget;
 class ShoesListWidget;
+class STFileInfo;
 class TitleBar;
 class Vestoria;
 
@@ -38,6 +39,11 @@ public:
                                     const QString& shoesPath);
     // The cleared style record ("AvatarEditor"/"AvatarStyle") and no row chosen.
     void WriteSettings();
+    // The dialog's place beside the main window and its two start-up boxes.
+    void ReadSettings();
+    // The stored rows selected again when "defaultSettingCheckBox" asks for
+    // it, else the record cleared.
+    void RestoreAvatarStyle();
     void ClearAvatarListSelection();
     void HideAccessoryItems();
     // Only the hair and shoes rows of the family (0..5) shown, all deselected.
@@ -55,6 +61,11 @@ public:
     void showEvent(QShowEvent* event) override;
 
 public Q_SLOTS:
+    // A press on a row: the avatar, hair or shoes it names loaded at once
+    // ("none" rows take the accessory off).
+    void OnSelectAvatar(QListWidgetItem* item);
+    void OnSelectHair(QListWidgetItem* item);
+    void OnSelectShoes(QListWidgetItem* item);
     void OnCurrentIndexChanged(int index);
     void OnClickAvatarListButton();
     void OnClickHairListButton();
@@ -62,6 +73,8 @@ public Q_SLOTS:
     void OnRegistryDialogOpenCheckBoxState(int state);
     void OnChangeUnit(int index);
     void OnUpdateLengthAndFatnessUI();
+    // The 3D view redrawn and the 2D view's avatar outline rebuilt.
+    void RefreshRender3D();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +104,8 @@ public:
     QCursor handCursor;
 
 private:
+    // The accessory onto the avatar between the progress and a stopped timer.
+    void LoadAccessoryFile(const QString& path, STFileInfo& record);
     void SetSizingControlsEnabled(bool on);
     // The height and fatness pair from the current body.
     void ShowHeightAndFatness();

@@ -619,7 +619,7 @@ public Q_SLOTS:
     // OnRefreshFile, GetPreLoadedFilePath; switching OnSwichingWindow,
     // OnZoomToSelected; second start AppMessage; preferences OnPreferenece,
     // SetProjectFilePath; help OnEnglishManual .. OpenClothFileInfoBox;
-    // arrangement, avatar style, background OnArrangeReverse*, OnAvatarStyle,
+    // arrangement, background OnArrangeReverse*,
     // OnChangeBackgroundColor; UI-test capture OnCaptureTimerOut, OnFinished;
     // the small slots here (OnFileSaveCloth, the drop-down slots, OnChangeSize,
     // OnEditCopy, OnRemoveSymmetry, OnShow*, On3DGridBrightness,
