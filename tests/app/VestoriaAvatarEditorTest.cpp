@@ -638,3 +638,97 @@ TEST_F(AvatarEditorTest, TheEditorSitsBesideTheWindowAndItsCommandOpensItAgain)
     EXPECT_FALSE(E().isVisible());
     EXPECT_TRUE(Messages().empty());
 }
+
+TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    a.bodyFatnesses[4].fatnessMin = 750.0f; // Chest
+    a.bodyFatnesses[4].fatnessMax = 1200.0f;
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    const auto type = [](QDoubleSpinBox* spin, const QString& text) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+    };
+
+    // The ranges in each unit (combo index i is unit i + 1).
+    const struct UnitCase {
+        int index;
+        double minimum, maximum, tolerance;
+    } units[] = {{2, 110.0, 180.0, 1e-4}, {0, 3.61, 5.91, 0.005}, {3, 1100.0, 1800.0, 1e-4},
+                 {2, 110.0, 180.0, 1e-4}};
+    for (const UnitCase& u : units) {
+        SCOPED_TRACE(u.index);
+        E().unitComboBox->setCurrentIndex(u.index);
+        EXPECT_NEAR(E().doubleSpinBoxToNeck->minimum(), u.minimum, u.tolerance);
+        EXPECT_NEAR(E().doubleSpinBoxToNeck->maximum(), u.maximum, u.tolerance);
+        if (u.index == 3) EXPECT_DOUBLE_EQ(E().doubleSpinBoxBackLength->value(), 750.0);
+    }
+
+    // A slider step moves its box; the box's value is stored in millimetres
+    // and the slider set back from it (49.995 truncates to 49).
+    E().horizontalSliderToNeck->setValue(50);
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 145.35);
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1453.5f);
+    EXPECT_EQ(E().horizontalSliderToNeck->value(), 49);
+    // To Neck takes the back length along.
+    EXPECT_NEAR(E().doubleSpinBoxBackLength->value(), 40.35, 1e-9);
+    E().horizontalSliderToNeck->setValue(99);
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1800.0f);
+    EXPECT_EQ(E().horizontalSliderToNeck->value(), 99);
+    type(E().doubleSpinBoxToNeck, "145");
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1450.0f);
+    EXPECT_EQ(E().horizontalSliderToNeck->value(), 49) << "a mid value";
+
+    // The arm length goes to both arms.
+    E().horizontalSliderArmLength->setValue(30);
+    EXPECT_GT(a.currentBody.lengthValues[Body::LeftArmLength], 0.0f);
+    EXPECT_EQ(a.currentBody.lengthValues[Body::LeftArmLength],
+              a.currentBody.lengthValues[Body::RightArmLength]);
+
+    // Inches: 40.00 on Chest is 1 016 mm.
+    E().unitComboBox->setCurrentIndex(1);
+    EXPECT_NEAR(E().doubleSpinBoxChest->minimum(), 29.53, 0.005);
+    type(E().doubleSpinBoxChest, "40");
+    EXPECT_NEAR(a.currentBody.fatnessValues[4], 1016.0f, 1e-3f);
+    E().unitComboBox->setCurrentIndex(2);
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, ABodyTypeButtonShowsItsPresetAndTwiceGivesTheSameBody)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    a.root = new Transformer3D;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column) {
+            Body& b = a.bodyMatrix[size_t(row)][size_t(column)];
+            b.lengthValues.assign(Body::LengthCount, 100.0f);
+            b.fatnessValues.assign(Body::FatnessCount, 600.0f);
+            b.lengthValues[Body::ToNeck] = row ? 1700.0f : 1200.0f;
+            b.fatnessValues[5] = column ? 1100.0f : 600.0f;
+        }
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    const auto* tallHeavy = E().findChild<QPushButton*>("heavyTallPushButton");
+    ASSERT_TRUE(tallHeavy);
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        QTest::mouseClick(const_cast<QPushButton*>(tallHeavy), Qt::LeftButton);
+        EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1700.0f);
+        EXPECT_FLOAT_EQ(a.currentBody.fatnessValues[5], 1100.0f);
+        EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 170.0);
+        EXPECT_DOUBLE_EQ(E().doubleSpinBoxFatness->value(), 110.0);
+        EXPECT_EQ(E().sliderFatness->value(), 84); // (1100 - 500) / 700 x 99
+    }
+    QTest::mouseClick(E().slimShortPushButton, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1200.0f);
+    EXPECT_EQ(E().sliderFatness->value(), 14); // (600 - 500) / 700 x 99
+    E().hide();
+}

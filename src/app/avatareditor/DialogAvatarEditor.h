@@ -28,6 +28,10 @@ public:
     // "none": the stored index of a list with no row chosen.
     static constexpr int NoRow = 99;
 
+    // The four body types of the avatar's 2 x 2 preset grid (row short or
+    // tall, column slim or heavy).
+    enum BODYTYPE { SlimShort = 0, HeavyShort = 1, SlimTall = 2, HeavyTall = 3 };
+
     DialogAvatarEditor(Vestoria* mainWindow, bool sizingEnabled);
     bool HasSizingPage() const { return sizingEnabled; }
 
@@ -71,10 +75,73 @@ public Q_SLOTS:
     void OnClickHairListButton();
     void OnClickShoesListButton();
     void OnRegistryDialogOpenCheckBoxState(int state);
+    void OnAvatarSizeSave();
+    void OnAvatarSizeLoad();
+    // A preset body becomes the current one and the page shows it.
+    void OnSetBody(BODYTYPE type);
     void OnChangeUnit(int index);
     void OnUpdateLengthAndFatnessUI();
+    // A slider only moves its spin box; the spin box's slot sizes the avatar.
+    void OnSetHeightFromSlider(int position);
+    void OnSetFatnessFromSlider(int position);
+    void OnSetHeightFromSpin();
+    void OnSetFatnessFromSpin();
+    void OnUpdateToNeckFromSlider(int position);
+    void OnUpdateToWaistFromSlider(int position);
+    void OnUpdateToHipFromSlider(int position);
+    void OnUpdateToKneeFromSlider(int position);
+    void OnUpdateNeckLengthFromSlider(int position);
+    void OnUpdateArmLengthFromSlider(int position);
+    void OnUpdateUpperArmLengthFromSlider(int position);
+    void OnUpdateShoulderWidthFromSlider(int position);
+    void OnUpdateHeadFromSlider(int position);
+    void OnUpdateNeckFromSlider(int position);
+    void OnUpdateUpperChestFromSlider(int position);
+    void OnUpdateChestFromSlider(int position);
+    void OnUpdateUpperBackFromSlider(int position);
+    void OnUpdateWaistFromSlider(int position);
+    void OnUpdateHipFromSlider(int position);
+    void OnUpdateBicepFromSlider(int position);
+    void OnUpdateElbowFromSlider(int position);
+    void OnUpdateForearmFromSlider(int position);
+    void OnUpdateWristFromSlider(int position);
+    void OnUpdateHandFromSlider(int position);
+    void OnUpdateThighFromSlider(int position);
+    void OnUpdateKneeFromSlider(int position);
+    void OnUpdateCalfFromSlider(int position);
+    void OnUpdateAnkleFromSlider(int position);
+    void OnUpdateFootFromSlider(int position);
+    void OnUpdateToNeckFromSpin();
+    void OnUpdateToWaistFromSpin();
+    void OnUpdateToHipFromSpin();
+    void OnUpdateToKneeFromSpin();
+    void OnUpdateNeckLengthFromSpin();
+    void OnUpdateArmLengthFromSpin();
+    void OnUpdateUpperArmLengthFromSpin();
+    void OnUpdateShoulderWidthFromSpin();
+    void OnUpdateHeadFromSpin();
+    void OnUpdateNeckFromSpin();
+    void OnUpdateUpperChestFromSpin();
+    void OnUpdateChestFromSpin();
+    void OnUpdateUpperBackFromSpin();
+    void OnUpdateWaistFromSpin();
+    void OnUpdateHipFromSpin();
+    void OnUpdateBicepFromSpin();
+    void OnUpdateElbowFromSpin();
+    void OnUpdateForearmFromSpin();
+    void OnUpdateWristFromSpin();
+    void OnUpdateHandFromSpin();
+    void OnUpdateThighFromSpin();
+    void OnUpdateKneeFromSpin();
+    void OnUpdateCalfFromSpin();
+    void OnUpdateAnkleFromSpin();
+    void OnUpdateFootFromSpin();
     // The 3D view redrawn and the 2D view's avatar outline rebuilt.
     void RefreshRender3D();
+    void OnClickSlimShortPushButton();
+    void OnClickHeavyShortPushButton();
+    void OnClickSlimTallPushButton();
+    void OnClickHeavyTallPushButton();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,11 +171,16 @@ public:
     QCursor handCursor;
 
 private:
+    struct Measurement;
+    void MoveSpinToSlider(QDoubleSpinBox* spin, int position);
+    void OnMeasurementSpin(const Measurement& measurement);
+    float ToMillimetres(double shown) const;
     // The accessory onto the avatar between the progress and a stopped timer.
     void LoadAccessoryFile(const QString& path, STFileInfo& record);
     void SetSizingControlsEnabled(bool on);
     // The height and fatness pair from the current body.
     void ShowHeightAndFatness();
+    int WaistSliderPosition() const;
     void UpdateSectionButtonStyles();
     void StyleSeparatorLines();
     void ApplyStyleSheets();
