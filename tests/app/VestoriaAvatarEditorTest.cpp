@@ -11,6 +11,7 @@
 #include "support/AvatarScene.h"
 #include "undo/UnReChangeArrangement.h"
 #include "SaveFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -730,5 +731,62 @@ TEST_F(AvatarEditorTest, ABodyTypeButtonShowsItsPresetAndTwiceGivesTheSameBody)
     QTest::mouseClick(E().slimShortPushButton, Qt::LeftButton);
     EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1200.0f);
     EXPECT_EQ(E().sliderFatness->value(), 14); // (600 - 500) / 700 x 99
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, SizeFilesAreSavedAndOpenedFromTheEditorsButtons)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    a.bodyMatrix[1][0].lengthValues.assign(Body::LengthCount, 7.0f);
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    VstTest::ScriptedFileDialogs files;
+    std::vector<bool>& timer = window->recording3D.timer;
+    const QSettings paths(Org(), "Path");
+
+    // Cancelled: no folder remembered, the timer on again.
+    files.Cancel();
+    QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
+    EXPECT_FALSE(paths.contains("LastAvatarSizingFilePath"));
+    EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("body.avs");
+    files.Choose(file);
+    QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(file)) << Messages().size();
+    EXPECT_EQ(QSettings(Org(), "Path").value("LastAvatarSizingFilePath").toString(),
+              dir.path() + "/");
+    ASSERT_EQ(files.Shown().size(), 2u);
+    EXPECT_EQ(files.Shown()[1].filter, "Avatar Size File (*.avs)");
+
+    // Opened again after a change: the saved matrix and body come back and
+    // the page shows them; the dialog starts in the remembered folder.
+    const Body saved = a.currentBody;
+    a.currentBody.lengthValues[Body::ToNeck] = 1500.0f;
+    a.bodyMatrix[1][0].lengthValues.assign(Body::LengthCount, 1.0f);
+    files.Choose(file);
+    QTest::mouseClick(E().avatarSizeOpenButton, Qt::LeftButton);
+    EXPECT_EQ(files.Shown().back().folder, dir.path() + "/");
+    EXPECT_EQ(a.currentBody.lengthValues, saved.lengthValues);
+    EXPECT_EQ(a.bodyMatrix[1][0].lengthValues, std::vector<float>(Body::LengthCount, 7.0f));
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
+
+    // A damaged file: the reader's message, the avatar and the page as they were.
+    {
+        QFile damaged(dir.filePath("damaged.avs"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a size file");
+    }
+    const size_t shown = Messages().size();
+    files.Choose(dir.filePath("damaged.avs"));
+    QTest::mouseClick(E().avatarSizeOpenButton, Qt::LeftButton);
+    EXPECT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(a.currentBody.lengthValues, saved.lengthValues);
+    EXPECT_EQ(a.bodyMatrix[1][0].lengthValues, std::vector<float>(Body::LengthCount, 7.0f));
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
+    EXPECT_TRUE(SizingEnabled());
     E().hide();
 }
