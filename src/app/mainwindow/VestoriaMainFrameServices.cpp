@@ -31,7 +31,7 @@ int Vestoria::AskPoseType(const QString& title)
     DialogPosFileLoad2 dialog(this, title);
     dialog.SetAutoAccept(automatedTest);
     if (dialog.exec() != QDialog::Accepted) return 2;
-    return dialog.Choice();
+    return dialog.m_LoadType;
 }
 
 int Vestoria::LoadPoseOfType(const QString& path, int type)
