@@ -2,11 +2,13 @@
 // offscreen: the rows a loaded avatar file selects, its size page filled
 // from the avatar, and what clearing the avatar does to it.
 #include "app/avatareditor/AvatarEditorLists.h"
+#include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
 #include "avatar/Arrangement.h"
 #include "avatar/SkinController.h"
 #include "core/Utility.h"
 #include "document/AvatarFile.h"
+#include "document/ColladaLoader.h"
 #include "scene/SceneGraph.h"
 #include "support/AvatarScene.h"
 #include "undo/UnReChangeArrangement.h"
@@ -26,7 +28,9 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSettings>
+#include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -789,4 +793,164 @@ TEST_F(AvatarEditorTest, SizeFilesAreSavedAndOpenedFromTheEditorsButtons)
     EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
     EXPECT_TRUE(SizingEnabled());
     E().hide();
+}
+
+namespace {
+
+// An avatar whose body skin is a 100 x 100 square of two triangles, for the
+// accessory map maker.
+struct SquareBody {
+    SquareBody()
+    {
+        root = new Transformer3D("Avatar");
+        auto* node = new Transformer3D("bodyShape_skin");
+        root->AddChild(node);
+        skin = new SkinController;
+        const Vector3 p[4] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
+        const uint32_t faces[6] = {0, 1, 2, 0, 2, 3};
+        skin->Initialize(4, p, 2, faces);
+        node->AddController(skin);
+        gLibrary.avatar.root = root;
+    }
+    ~SquareBody()
+    {
+        gLibrary.avatar.root = nullptr;
+        root->DeleteChildrenRecursive();
+        delete root;
+    }
+    Transformer3D* root = nullptr;
+    SkinController* skin = nullptr;
+};
+
+// One triangle per given corner triple, in the document's units.
+std::string AccessoryMesh(const std::vector<float>& corners)
+{
+    std::string p;
+    for (size_t i = 0; i < corners.size() / 3; ++i) p += std::to_string(i) + " ";
+    return VstTest::ColladaDocument(
+        "<library_geometries><geometry id=\"g\"><mesh>" + VstTest::FloatSource("pos", corners, 3) +
+            "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
+            "<triangles count=\"" + std::to_string(corners.size() / 9) +
+            "\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>" + p +
+            "</p></triangles></mesh></geometry></library_geometries>",
+        "<node name=\"hat\"><instance_geometry url=\"#g\"/></node>");
+}
+
+} // namespace
+
+TEST_F(AvatarEditorTest, TheMapMakerGrowsItsBoxesAndNamesTheMapBesideTheFile)
+{
+    DialogAccFileMaker maker(window.get());
+    EXPECT_EQ(maker.offset, 35);
+    EXPECT_EQ(maker.spinBox->value(), 35);
+    maker.horizontalSlider->setValue(120);
+    EXPECT_EQ(maker.spinBox->value(), 120);
+    maker.offset = 35;
+    std::vector<DialogAccFileMaker::TriangleBox> boxes(1);
+    boxes[0].corner[0] = 0;
+    boxes[0].corner[1] = 1;
+    boxes[0].corner[2] = 2;
+    const float cell = maker.BuildTriangleBoxes({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, boxes);
+    EXPECT_EQ(boxes[0].boxMin, Vector3(-35, -35, -35));
+    EXPECT_EQ(boxes[0].boxMax, Vector3(45, 45, 35));
+    EXPECT_NEAR(cell, 76.67f, 0.005f);
+    for (const auto& c : {std::make_pair("C:/acc/hat.dae", "C:/acc/hat.acc"),
+                          std::make_pair("hat.DAE", "hat.acc"),
+                          std::make_pair("hat.obj", "hat.obj.acc")})
+        EXPECT_EQ(DialogAccFileMaker::MapPathFor(c.first), c.second);
+    // Make before a file was chosen.
+    QTest::mouseClick(maker.makeButton, Qt::LeftButton);
+    EXPECT_EQ(Messages(), std::vector<QString>{"Invalid COLLADA file path"});
+}
+
+TEST_F(AvatarEditorTest, AMapHasAnEntryForEveryVertexThatTheAvatarReadsBackInOrder)
+{
+    SquareBody body;
+    QTemporaryDir dir;
+    const QString hat = dir.filePath("hat.dae");
+    // The last corner lies far outside every grown box.
+    {
+        QFile file(hat);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AccessoryMesh({0.01f, 0.01f, 0.005f, 0.09f, 0.02f, 0.005f, 3.0f, 0.05f, 0.0f})
+                       .c_str());
+    }
+    // The accessory's vertices as the loader places them.
+    std::vector<Vector3> vertices;
+    {
+        ColladaLoader loader;
+        Transformer3D* loaded = loader.Load(hat, true, 1.0f, false);
+        ASSERT_TRUE(loaded);
+        std::vector<SkinController*> skins;
+        CollectSkinControllers(loaded, skins);
+        ASSERT_EQ(skins.size(), 1u);
+        for (uint32_t i = 0; i < skins[0]->vertexCount; ++i)
+            vertices.push_back(skins[0]->GetVertexPosition(i));
+        RemoveAccessory(loaded);
+    }
+    ASSERT_EQ(vertices.size(), 3u);
+
+    DialogAccFileMaker maker(window.get());
+    ASSERT_TRUE(maker.MakeAccessoryMap(hat));
+    EXPECT_EQ(Messages(), std::vector<QString>{"Completed."});
+    QFile map(dir.filePath("hat.acc"));
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    const QByteArray text = map.readAll();
+    EXPECT_TRUE(text.startsWith("VertexCount: 3\n")) << text.toStdString();
+    EXPECT_EQ(text.count("|^^|"), 3);
+
+    SkinController accessory;
+    ASSERT_TRUE(accessory.ReadAccessoryMap(hat));
+    ASSERT_EQ(accessory.accessoryTriangles.size(), 3u);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        float wB = 0, wC = 0;
+        const float d0 = body.skin->ClosestPointOnTriangle(0, vertices[i], wB, wC);
+        const float d1 = body.skin->ClosestPointOnTriangle(1, vertices[i], wB, wC);
+        const float chosen = accessory.accessoryTriangles[i] == 0 ? d0 : d1;
+        EXPECT_FLOAT_EQ(chosen, std::min(d0, d1));
+        EXPECT_EQ(accessory.accessoryNodeNames[int(i)], "bodyShape_skin");
+    }
+
+    // A map that cannot be written says so, and nothing says it was done.
+    QFile::remove(dir.filePath("hat.acc"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("hat.acc"));
+    EXPECT_FALSE(maker.MakeAccessoryMap(hat));
+    EXPECT_EQ(Messages().back(), "The accessory map file could not be written.");
+    EXPECT_EQ(Messages().size(), 2u);
+    // A file the loader refuses: no map, no message of ours.
+    const QString broken = dir.filePath("broken.dae");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<COLLADA>");
+    }
+    EXPECT_FALSE(maker.MakeAccessoryMap(broken));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("broken.acc")));
+}
+
+TEST_F(AvatarEditorTest, TheMapMakerOpensOnlyOverOneAvatar)
+{
+    window->OpenAccessoryFileMaker();
+    EXPECT_EQ(Messages(), std::vector<QString>{"Failed to open - No Avatar"});
+    SquareBody body;
+    auto* second = new Transformer3D("second");
+    body.root->AddChild(second);
+    window->OpenAccessoryFileMaker();
+    EXPECT_EQ(Messages().back(),
+              "Failed to open - two or more Avatars are not allowed for making ACC file.");
+    body.root->RemoveChild(second);
+    delete second;
+    ASSERT_EQ(body.root->children.size(), 1u);
+    QString opened;
+    auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
+        if (auto* maker = dynamic_cast<DialogAccFileMaker*>(&dialog))
+            opened = maker->avatarPath->text();
+        return int(QDialog::Rejected);
+    });
+    window->recording3D.timer.clear();
+    window->OpenAccessoryFileMaker();
+    STDialog::SetPresenter(previous);
+    EXPECT_EQ(opened, "bodyShape_skin");
+    EXPECT_EQ(window->recording3D.timer, (std::vector<bool>{false, true}));
 }

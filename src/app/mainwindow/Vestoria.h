@@ -379,6 +379,8 @@ public:
     void SetSewingStylePageElements(std::vector<Element*> elements, int first, int second) override;
     void SetCurrentFileName(const QString& name) override;
     void OpenButtonPresetMaker() override;
+    // The accessory map maker over the one avatar, modal, with the 3D timer off.
+    void OpenAccessoryFileMaker() override;
     void FocusView3D() override;
     void FocusView2D(QMouseEvent* event, int first, int second) override;
     void CheckToolAction(int tool) override;
