@@ -14,6 +14,28 @@
 
 namespace Sartorine {
 
+// The centred "YES" and "NO" row of the pose questions.
+// The texts come translated in the dialog's own context.
+inline QHBoxLayout* YesNoButtons(QDialog* dialog, const QString& yesText, const QString& noText,
+                                 QPushButton*& yes, QPushButton*& no)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    yes = new QPushButton(
+        QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_ok_none.png")),
+        yesText, dialog);
+    no = new QPushButton(
+        QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_cancel_none.png")),
+        noText, dialog);
+    yes->setMinimumSize(73, 29);
+    no->setMinimumSize(73, 29);
+    row->addStretch();
+    row->addWidget(yes);
+    row->addWidget(no);
+    row->addStretch();
+    return row;
+}
+
 class DialogPosFileLoad : public STDialog {
 public:
     explicit DialogPosFileLoad(QWidget* parent) : STDialog(parent)
@@ -34,21 +56,7 @@ public:
         outerBox->addWidget(label);
         layout->addWidget(outer, 0, 0);
         layout->setRowStretch(1, 1);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(1);
-        okButton = new QPushButton(
-            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_ok_none.png")),
-            tr("YES"), this);
-        cancelButton = new QPushButton(
-            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_cancel_none.png")),
-            tr("NO"), this);
-        okButton->setMinimumSize(73, 29);
-        cancelButton->setMinimumSize(73, 29);
-        buttons->addStretch();
-        buttons->addWidget(okButton);
-        buttons->addWidget(cancelButton);
-        buttons->addStretch();
-        layout->addLayout(buttons, 2, 0);
+        layout->addLayout(YesNoButtons(this, tr("YES"), tr("NO"), okButton, cancelButton), 2, 0);
         connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
         connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
         InstallTitleBar();

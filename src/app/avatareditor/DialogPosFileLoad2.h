@@ -4,6 +4,7 @@
 // rejects. GUI thread only.
 #pragma once
 
+#include "app/avatareditor/DialogPosFileLoad.h"
 #include "app/widgets/STDialog.h"
 #include "app/widgets/STFrame.h"
 
@@ -41,21 +42,7 @@ public:
         choices->addWidget(ui_Load_Pos_Joint_Rotation_Only);
         innerBox->addWidget(groupBox);
         layout->addWidget(outer);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(1);
-        okButton = new QPushButton(
-            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_ok_none.png")),
-            tr("YES"), this);
-        cancelButton = new QPushButton(
-            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_cancel_none.png")),
-            tr("NO"), this);
-        okButton->setMinimumSize(73, 29);
-        cancelButton->setMinimumSize(73, 29);
-        buttons->addStretch();
-        buttons->addWidget(okButton);
-        buttons->addWidget(cancelButton);
-        buttons->addStretch();
-        layout->addLayout(buttons);
+        layout->addLayout(YesNoButtons(this, tr("YES"), tr("NO"), okButton, cancelButton));
         connect(ui_Load_Pos_All, &QRadioButton::clicked, this, &DialogPosFileLoad2::OnLoadPoseAll);
         connect(ui_Load_Pos_Joint_Rotation_Only, &QRadioButton::clicked, this,
                 &DialogPosFileLoad2::OnLoadPoseJointRotationAndPosition);
