@@ -38,9 +38,10 @@ void EnsureAvatar()
     gLibrary.avatar.root = root;
 }
 
-std::string Map(const std::vector<std::tuple<const char*, int, float, float, float>>& records)
+std::string Map(const std::vector<std::tuple<const char*, int, float, float, float>>& records,
+                const char* afterCount = "|^^|")
 {
-    QString text = QString::asprintf("VertexCount: %d|^^|", int(records.size()));
+    QString text = QString::asprintf("VertexCount: %d%s", int(records.size()), afterCount);
     for (const auto& r : records)
         text += QString::asprintf("%s %d %f %f %f|^^|", std::get<0>(r), std::get<1>(r), std::get<2>(r),
                                   std::get<3>(r), std::get<4>(r));
@@ -65,6 +66,9 @@ void VstFuzz::WriteSeeds()
                            {"hair_skin", 1, 0.5f, 0.125f, 12.5f},
                            {"bodyShape_skin", 1, 0.1f, 0.8f, -1.0f}}));
     Seed("skipped", Map({{"LeftFoot", 0, 0.0f, 0.0f, 0.0f}, {"bodyShape_skin", 1, 0.3f, 0.3f, 9.5f}}));
+    // The count line as the map maker ends it.
+    Seed("newline", Map({{"bodyShape_skin", 0, 0.25f, 0.25f, 2.0f}, {"hair_skin", 1, 0.5f, 0.1f, 1.0f}},
+                        "\n"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

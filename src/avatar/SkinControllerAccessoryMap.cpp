@@ -29,10 +29,13 @@ class AccScanner {
 public:
     explicit AccScanner(const QByteArray& text) : at_(text.constData()), end_(at_ + text.size()) {}
 
+    // Consumes nothing when the text is not there.
     bool Literal(const char* text)
     {
-        for (; *text; ++text, ++at_)
-            if (at_ >= end_ || *at_ != *text) return false;
+        const char* at = at_;
+        for (; *text; ++text, ++at)
+            if (at >= end_ || *at != *text) return false;
+        at_ = at;
         return true;
     }
     void SkipSpace()
@@ -97,7 +100,10 @@ bool SkinController::ReadAccessoryMap(const QString& path)
     const CNumericLocale numbers;
     AccScanner in(text);
     int count = 0;
-    if (!in.Literal("VertexCount:") || !in.Int(count) || !in.Literal(kSeparator)) return false;
+    // The count ends with the separator or with a line end (the maker's).
+    if (!in.Literal("VertexCount:") || !in.Int(count) ||
+        !(in.Literal(kSeparator) || in.Literal("\r\n") || in.Literal("\n")))
+        return false;
     // Taken into these first: a map that fails leaves the lists as they were.
     QStringList names;
     std::vector<uint32_t> triangles;

@@ -51,11 +51,6 @@ const AccessoryJoint kAccessoryJoints[] = {
     {"shoes_l", nullptr},            {"shoes_r", nullptr},
 };
 
-bool IsHairName(const QString& name)
-{
-    return name == QLatin1String("ST_Hair") || name == QLatin1String("ST_Hair1") ||
-           name == QLatin1String("hair");
-}
 
 // The body model node (the avatar root's last child) and all below it,
 // parents first; empty without one.
@@ -110,6 +105,18 @@ Transformer3D* MakeShapeProp(SceneGraph& scene, MatShape* shape)
 }
 
 } // namespace
+
+bool IsHairName(const QString& name)
+{
+    return name == QLatin1String("ST_Hair") || name == QLatin1String("ST_Hair1") ||
+           name == QLatin1String("hair");
+}
+
+bool IsShoeName(const QString& name)
+{
+    return name == QLatin1String("ST_Shoes") || name == QLatin1String("shoes_l") ||
+           name == QLatin1String("shoes_r");
+}
 
 bool AccessoryJointName(const QString& accessoryName, QString& joint)
 {

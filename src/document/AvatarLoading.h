@@ -59,6 +59,9 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
 // Hangs the accessory node on the joint its name asks for, replacing the
 // accessory it takes the place of; path is remembered for hair and shoes.
 void AttachAccessoryToJoint(SceneGraph& scene, Transformer3D* accessory, const QString& path);
+// The node names hair and shoe accessories go by.
+bool IsHairName(const QString& name);
+bool IsShoeName(const QString& name);
 // The accessory node with its subtree, its skins out of the garment's
 // collision and out of the store.
 void RemoveAccessory(Transformer3D* accessory);

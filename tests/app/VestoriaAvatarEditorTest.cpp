@@ -2,17 +2,23 @@
 // offscreen: the rows a loaded avatar file selects, its size page filled
 // from the avatar, and what clearing the avatar does to it.
 #include "app/avatareditor/AvatarEditorLists.h"
+#include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
 #include "avatar/Arrangement.h"
 #include "avatar/SkinController.h"
+#include "core/Utility.h"
 #include "document/AvatarFile.h"
+#include "document/ColladaLoader.h"
 #include "scene/SceneGraph.h"
 #include "support/AvatarScene.h"
 #include "undo/UnReChangeArrangement.h"
 #include "SaveFixture.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QIcon>
@@ -22,7 +28,9 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSettings>
+#include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -36,12 +44,19 @@ using namespace Sartorine;
 
 namespace {
 
+// The 3D view the editor loads into: a scene that records its redraws and
+// its timer.
+struct SceneView3D : VstTest::RecordingView3D, SceneGraph {
+    void SetTimerRunning(bool running) override { timer.push_back(running); }
+    std::vector<bool> timer;
+};
+
 class EditorWindow : public Vestoria {
 public:
     using Vestoria::Vestoria;
     View3DBase* GetView3D() override { return &recording3D; }
     View2DBase* GetView2D() override { return &recording2D; }
-    VstTest::RecordingView3D recording3D;
+    SceneView3D recording3D;
     VstTest::RecordingView2D recording2D;
 };
 
@@ -66,6 +81,13 @@ protected:
     void TearDown() override
     {
         gLibrary.avatar.mainSkinController = nullptr;
+        gLibrary.avatarMotion.ClearMotions();
+        gLibrary.avatar.Unload();
+        if (!keptProgramFolder.isEmpty()) SetApplicationFolderForTests(keptProgramFolder);
+        for (STFileInfo* record : {&gLibrary.avatarFile, &gLibrary.avatarModelFile,
+                                   &gLibrary.hairFile, &gLibrary.leftShoeFile,
+                                   &gLibrary.rightShoeFile})
+            record->SetFilePath("NULL");
         gLibrary.avatar.bodyMatrix.clear();
         gLibrary.avatar.currentBody = Body();
         gLibrary.avatar.InitDefaults();
@@ -119,7 +141,73 @@ protected:
         return texts;
     }
 
+    // The program folder with the west woman, two of her hairs and a pair
+    // of her shoes at the places the rows name.
+    void WriteAvatarData()
+    {
+        ASSERT_TRUE(appFolder.isValid());
+        keptProgramFolder = GetApplicationFolder();
+        SetApplicationFolderForTests(appFolder.path() + "/");
+        for (const auto& picture : {std::make_pair("skinA.png", Qt::yellow),
+                                    std::make_pair("skinB.png", Qt::cyan)}) {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(picture.second);
+            QDir().mkpath(AppPath("Model/Avatar/Body"));
+            ASSERT_TRUE(image.save(AppPath("Model/Avatar/Body/") + picture.first, "PNG"));
+        }
+        AvatarRecord record;
+        record.version = kAvatarRecordVersion;
+        record.model = WriteApp("Model/Avatar/Body/woman_west_body_V0_2_7.dae",
+                                VstTest::AvatarBodyDocument());
+        WriteApp("Model/Avatar/AVT/woman_west_V0_2_7.avt", FormatAvatarRecord(record).toStdString());
+        WriteApp(kWestHair, VstTest::AccessoryDocument({"hair"}));
+        WriteApp(kBaseHair, VstTest::AccessoryDocument({"hair"}));
+        const QString shoes = "Model/Avatar/Accessory/Shoes/Woman_shoes/woman_west_shose/";
+        WriteApp(shoes + "shose_l.dae", VstTest::AccessoryDocument({"shoes_l"}));
+        WriteApp(shoes + "shose_r.dae", VstTest::AccessoryDocument({"shoes_r"}));
+        WriteApp(shoes + "shose_l.acc", VstTest::ShoeMap());
+        WriteApp(shoes + "shose_r.acc", VstTest::ShoeMap());
+    }
+    QString AppPath(const QString& relative) const { return appFolder.path() + "/" + relative; }
+    QString WriteApp(const QString& relative, const std::string& text)
+    {
+        const QString path = AppPath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+        file.write(text.data(), qint64(text.size()));
+        return path;
+    }
+    // A press where the row is drawn, as the user makes it.
+    static void Press(QListWidget* list, int row)
+    {
+        // The rows a family filter just hid or showed are laid out first,
+        // as they are before the user can see them.
+        list->doItemsLayout();
+        list->scrollToItem(list->item(row));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    }
+    Transformer3D* Node(const char* name) const
+    {
+        std::vector<Transformer*> nodes;
+        if (gLibrary.avatar.root) Transformer::CollectSubtree(gLibrary.avatar.root, nodes);
+        for (Transformer* t : nodes)
+            if (t->name == QLatin1String(name)) return dynamic_cast<Transformer3D*>(t);
+        return nullptr;
+    }
+    QVariant Stored(const char* key) const
+    {
+        return QSettings(Org(), "AvatarEditor").value(QStringLiteral("AvatarStyle/") + key);
+    }
+
+    static constexpr const char* kWestHair =
+        "Model/Avatar/Accessory/Hair/Woman_hair/woman_west_shortcut_hair/woman_west_shortcut.dae";
+    static constexpr const char* kBaseHair =
+        "Model/Avatar/Accessory/Hair/Woman_hair/woman_west_base_hair/woman_west_base_hair.dae";
     SkinController skin;
+    QTemporaryDir appFolder;
+    QString keptProgramFolder;
 };
 
 } // namespace
@@ -377,4 +465,492 @@ TEST_F(AvatarEditorTest, EveryRowAndBodyButtonShowsAPictureOfItsOwn)
             looks.push_back(image);
         }
     }
+}
+
+TEST_F(AvatarEditorTest, PressesOnTheRowsDressTheAvatarAndNoneTakesTheAccessoryOff)
+{
+    WriteAvatarData();
+    ShowOnPage(0);
+    std::vector<bool>& timer = window->recording3D.timer;
+
+    // A press beside the icons chooses nothing.
+    QTest::mousePress(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      E().avatarList->viewport()->rect().bottomRight() - QPoint(2, 2));
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    EXPECT_TRUE(timer.empty());
+
+    Press(E().avatarList, 1);
+    ASSERT_TRUE(gLibrary.avatar.root) << Messages().size();
+    EXPECT_EQ(gLibrary.avatar.root->children.size(), 1u);
+    EXPECT_EQ(Selected(E().avatarList), std::set<int>{1});
+    EXPECT_EQ(E().avatarIndex, 1);
+    // Only the hair and shoes of the west woman's family are offered.
+    for (const QListWidget* list : {static_cast<const QListWidget*>(E().hairList),
+                                    static_cast<const QListWidget*>(E().shoesList)})
+        for (int row = 0; row < list->count(); ++row) {
+            const QString tag = list->item(row)->statusTip();
+            EXPECT_EQ(list->item(row)->isHidden(), tag != "woman" && tag != "woman_west")
+                << row;
+        }
+    EXPECT_EQ(gLibrary.avatarFile.path, AppPath("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    // The view's timer is off during the load and on again after it.
+    EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+
+    Press(E().hairList, 5);
+    const Transformer3D* hair = Node("ST_Hair");
+    ASSERT_TRUE(hair);
+    EXPECT_TRUE(hair->accessory);
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 5);
+    EXPECT_EQ(Stored("ST_Current_Hair_Path").toString(), kWestHair);
+    EXPECT_EQ(E().hairIndex, 5);
+    EXPECT_EQ(gLibrary.hairFile.path, AppPath(kWestHair));
+    // Another hair takes the place of the first; one row stays chosen.
+    Press(E().hairList, 1);
+    EXPECT_EQ(Selected(E().hairList), std::set<int>{1});
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 1);
+
+    Press(E().shoesList, 5);
+    EXPECT_TRUE(Node("shoes_l"));
+    EXPECT_TRUE(Node("shoes_r"));
+    EXPECT_EQ(E().rightShoesPath,
+              "Model/Avatar/Accessory/Shoes/Woman_shoes/woman_west_shose/shose_r.dae");
+    EXPECT_TRUE(gLibrary.rightShoeFile.path.endsWith("shose_r.dae"));
+    EXPECT_EQ(Stored("ST_Shoes_Index").toInt(), 5);
+    EXPECT_GE(window->recording3D.requests.size(), 1u);
+
+    // A file that is not there: said, and nothing changes.
+    const size_t shown = Messages().size();
+    Press(E().hairList, 2);
+    ASSERT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(Messages().back(), "File not found.");
+    EXPECT_TRUE(Node("ST_Hair"));
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 1);
+
+    // "none" takes the hair off, and both shoes.
+    Press(E().hairList, 0);
+    EXPECT_FALSE(Node("ST_Hair"));
+    EXPECT_EQ(E().hairIndex, DialogAvatarEditor::NoRow);
+    EXPECT_EQ(gLibrary.hairFile.path, "NULL");
+    Press(E().shoesList, 4);
+    EXPECT_FALSE(Node("shoes_l"));
+    EXPECT_FALSE(Node("shoes_r"));
+    EXPECT_EQ(gLibrary.leftShoeFile.path, "NULL");
+    EXPECT_EQ(gLibrary.rightShoeFile.path, "NULL");
+    EXPECT_EQ(E().shoesIndex, DialogAvatarEditor::NoRow);
+
+    // The right shoe's name ignores the case of the left one's.
+    E().shoesList->item(6)->setWhatsThis("Model/Avatar/Accessory/Shoes/none_here/Boot_L.DAE");
+    Press(E().shoesList, 6);
+    EXPECT_EQ(E().rightShoesPath, "Model/Avatar/Accessory/Shoes/none_here/Boot_r.dae");
+
+    // A double click chooses once: the press loads, the second click adds
+    // nothing.
+    timer.clear();
+    const QPoint at = E().avatarList->visualItemRect(E().avatarList->item(1)).center();
+    // As the system sends it: press, release, double click, release.
+    QTest::mouseClick(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(E().avatarList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(timer.size(), 2u);
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, HairAndShoesWaitForASingleAvatar)
+{
+    WriteAvatarData();
+    ShowOnPage(0);
+    E().FilterAccessoryLists(1);
+    Press(E().hairList, 5);
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 0) << "nothing written";
+    EXPECT_TRUE(window->recording3D.timer.empty());
+    // An empty row: the kind-2 message, nothing loaded.
+    Press(E().avatarList, 1);
+    ASSERT_TRUE(gLibrary.avatar.root);
+    const size_t shown = Messages().size();
+    E().shoesList->item(7)->setHidden(false);
+    Press(E().shoesList, 7);
+    ASSERT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(Messages().back(), "Failed to load the DAE file. Please check out the DAE file.");
+    EXPECT_FALSE(Node("shoes_l"));
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, TheChosenStyleComesBackAtTheNextStartWhenAskedFor)
+{
+    const struct Case {
+        const char* name;
+        bool keep;
+        int avatar, hair, shoes;
+        std::set<int> avatarSelected, hairSelected, shoesSelected;
+    } cases[] = {
+        // "woman_west" rows belong to the west woman as much as "woman" ones.
+        {"west woman, west hair", true, 1, 5, 5, {1}, {5}, {5}},
+        {"an east woman's hair is not the west woman's", true, 1, 6, 5, {1}, {}, {5}},
+        {"no avatar, no accessories", true, -1, 5, 5, {}, {}, {}},
+        {"a row past the list", true, 9, 5, 5, {}, {}, {}},
+        {"not kept", false, 1, 5, 5, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings store(Org(), "AvatarEditor");
+            store.setValue("defaultSettingCheckBox", c.keep);
+            store.setValue("AvatarStyle/ST_Avatar_Index", c.avatar);
+            store.setValue("AvatarStyle/ST_Hair_Index", c.hair);
+            store.setValue("AvatarStyle/ST_Shoes_Index", c.shoes);
+        }
+        E().ClearAvatarListSelection();
+        // What the window's first tick asks of the editor.
+        E().ReadSettings();
+        E().RestoreAvatarStyle();
+        EXPECT_EQ(E().keepSettingAtStart, c.keep);
+        EXPECT_EQ(Selected(E().avatarList), c.avatarSelected);
+        EXPECT_EQ(Selected(E().hairList), c.hairSelected);
+        EXPECT_EQ(Selected(E().shoesList), c.shoesSelected);
+        EXPECT_EQ(Stored("ST_Hair_Index").toInt(), c.keep ? c.hair : -1);
+    }
+}
+
+TEST_F(AvatarEditorTest, TheEditorSitsBesideTheWindowAndItsCommandOpensItAgain)
+{
+    window->setGeometry(0, 40, 1200, 800);
+    E().resize(500, 600);
+    E().ReadSettings();
+    EXPECT_EQ(E().x(), 654);
+    EXPECT_EQ(E().y(), 40 + 400 - E().height() / 2);
+
+    // "Don't show again": the next start shows no editor.
+    QSettings(Org(), "AvatarEditor").setValue("dialogOpenCheckBox", true);
+    E().ReadSettings();
+    EXPECT_TRUE(E().DialogOpenCheckBox->isChecked());
+    window->ShowAvatarEditorAtStart();
+    EXPECT_FALSE(E().isVisible());
+
+    // The command opens it on the style page, and closes it.
+    ASSERT_TRUE(window->action_AvatarStyle);
+    E().avatarEditor->blockSignals(true);
+    E().avatarEditor->setCurrentIndex(1);
+    E().avatarEditor->blockSignals(false);
+    window->action_AvatarStyle->trigger();
+    EXPECT_TRUE(E().isVisible());
+    EXPECT_EQ(E().avatarEditor->currentIndex(), 0);
+    E().close();
+    EXPECT_FALSE(window->action_AvatarStyle->isChecked());
+    window->action_AvatarStyle->trigger();
+    EXPECT_TRUE(E().isVisible());
+    window->action_AvatarStyle->trigger();
+    EXPECT_FALSE(E().isVisible());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    a.bodyFatnesses[4].fatnessMin = 750.0f; // Chest
+    a.bodyFatnesses[4].fatnessMax = 1200.0f;
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    const auto type = [](QDoubleSpinBox* spin, const QString& text) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+    };
+
+    // The ranges in each unit (combo index i is unit i + 1).
+    const struct UnitCase {
+        int index;
+        double minimum, maximum, tolerance;
+    } units[] = {{2, 110.0, 180.0, 1e-4}, {0, 3.61, 5.91, 0.005}, {3, 1100.0, 1800.0, 1e-4},
+                 {2, 110.0, 180.0, 1e-4}};
+    for (const UnitCase& u : units) {
+        SCOPED_TRACE(u.index);
+        E().unitComboBox->setCurrentIndex(u.index);
+        EXPECT_NEAR(E().doubleSpinBoxToNeck->minimum(), u.minimum, u.tolerance);
+        EXPECT_NEAR(E().doubleSpinBoxToNeck->maximum(), u.maximum, u.tolerance);
+        if (u.index == 3) EXPECT_DOUBLE_EQ(E().doubleSpinBoxBackLength->value(), 750.0);
+    }
+
+    // A slider step moves its box; the box's value is stored in millimetres
+    // and the slider set back from it (49.995 truncates to 49).
+    E().horizontalSliderToNeck->setValue(50);
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 145.35);
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1453.5f);
+    EXPECT_EQ(E().horizontalSliderToNeck->value(), 49);
+    // To Neck takes the back length along.
+    EXPECT_NEAR(E().doubleSpinBoxBackLength->value(), 40.35, 1e-9);
+    E().horizontalSliderToNeck->setValue(99);
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1800.0f);
+    EXPECT_EQ(E().horizontalSliderToNeck->value(), 99);
+    type(E().doubleSpinBoxToNeck, "145");
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1450.0f);
+    EXPECT_EQ(E().horizontalSliderToNeck->value(), 49) << "a mid value";
+
+    // The arm length goes to both arms.
+    E().horizontalSliderArmLength->setValue(30);
+    EXPECT_GT(a.currentBody.lengthValues[Body::LeftArmLength], 0.0f);
+    EXPECT_EQ(a.currentBody.lengthValues[Body::LeftArmLength],
+              a.currentBody.lengthValues[Body::RightArmLength]);
+
+    // Inches: 40.00 on Chest is 1 016 mm.
+    E().unitComboBox->setCurrentIndex(1);
+    EXPECT_NEAR(E().doubleSpinBoxChest->minimum(), 29.53, 0.005);
+    type(E().doubleSpinBoxChest, "40");
+    EXPECT_NEAR(a.currentBody.fatnessValues[4], 1016.0f, 1e-3f);
+    E().unitComboBox->setCurrentIndex(2);
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, ABodyTypeButtonShowsItsPresetAndTwiceGivesTheSameBody)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    a.root = new Transformer3D;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column) {
+            Body& b = a.bodyMatrix[size_t(row)][size_t(column)];
+            b.lengthValues.assign(Body::LengthCount, 100.0f);
+            b.fatnessValues.assign(Body::FatnessCount, 600.0f);
+            b.lengthValues[Body::ToNeck] = row ? 1700.0f : 1200.0f;
+            b.fatnessValues[5] = column ? 1100.0f : 600.0f;
+        }
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    const auto* tallHeavy = E().findChild<QPushButton*>("heavyTallPushButton");
+    ASSERT_TRUE(tallHeavy);
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        QTest::mouseClick(const_cast<QPushButton*>(tallHeavy), Qt::LeftButton);
+        EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1700.0f);
+        EXPECT_FLOAT_EQ(a.currentBody.fatnessValues[5], 1100.0f);
+        EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 170.0);
+        EXPECT_DOUBLE_EQ(E().doubleSpinBoxFatness->value(), 110.0);
+        EXPECT_EQ(E().sliderFatness->value(), 84); // (1100 - 500) / 700 x 99
+    }
+    QTest::mouseClick(E().slimShortPushButton, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1200.0f);
+    EXPECT_EQ(E().sliderFatness->value(), 14); // (600 - 500) / 700 x 99
+    E().hide();
+}
+
+TEST_F(AvatarEditorTest, SizeFilesAreSavedAndOpenedFromTheEditorsButtons)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    a.bodyMatrix[1][0].lengthValues.assign(Body::LengthCount, 7.0f);
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    VstTest::ScriptedFileDialogs files;
+    std::vector<bool>& timer = window->recording3D.timer;
+    const QSettings paths(Org(), "Path");
+
+    // Cancelled: no folder remembered, the timer on again.
+    files.Cancel();
+    QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
+    EXPECT_FALSE(paths.contains("LastAvatarSizingFilePath"));
+    EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("body.avs");
+    files.Choose(file);
+    QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(file)) << Messages().size();
+    EXPECT_EQ(QSettings(Org(), "Path").value("LastAvatarSizingFilePath").toString(),
+              dir.path() + "/");
+    ASSERT_EQ(files.Shown().size(), 2u);
+    EXPECT_EQ(files.Shown()[1].filter, "Avatar Size File (*.avs)");
+
+    // Opened again after a change: the saved matrix and body come back and
+    // the page shows them; the dialog starts in the remembered folder.
+    const Body saved = a.currentBody;
+    a.currentBody.lengthValues[Body::ToNeck] = 1500.0f;
+    a.bodyMatrix[1][0].lengthValues.assign(Body::LengthCount, 1.0f);
+    files.Choose(file);
+    QTest::mouseClick(E().avatarSizeOpenButton, Qt::LeftButton);
+    EXPECT_EQ(files.Shown().back().folder, dir.path() + "/");
+    EXPECT_EQ(a.currentBody.lengthValues, saved.lengthValues);
+    EXPECT_EQ(a.bodyMatrix[1][0].lengthValues, std::vector<float>(Body::LengthCount, 7.0f));
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
+
+    // A damaged file: the reader's message, the avatar and the page as they were.
+    {
+        QFile damaged(dir.filePath("damaged.avs"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a size file");
+    }
+    const size_t shown = Messages().size();
+    files.Choose(dir.filePath("damaged.avs"));
+    QTest::mouseClick(E().avatarSizeOpenButton, Qt::LeftButton);
+    EXPECT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(a.currentBody.lengthValues, saved.lengthValues);
+    EXPECT_EQ(a.bodyMatrix[1][0].lengthValues, std::vector<float>(Body::LengthCount, 7.0f));
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
+    EXPECT_TRUE(SizingEnabled());
+    E().hide();
+}
+
+namespace {
+
+// An avatar whose body skin is a 100 x 100 square of two triangles, for the
+// accessory map maker.
+struct SquareBody {
+    SquareBody()
+    {
+        root = new Transformer3D("Avatar");
+        auto* node = new Transformer3D("bodyShape_skin");
+        root->AddChild(node);
+        skin = new SkinController;
+        const Vector3 p[4] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
+        const uint32_t faces[6] = {0, 1, 2, 0, 2, 3};
+        skin->Initialize(4, p, 2, faces);
+        node->AddController(skin);
+        gLibrary.avatar.root = root;
+    }
+    ~SquareBody()
+    {
+        gLibrary.avatar.root = nullptr;
+        root->DeleteChildrenRecursive();
+        delete root;
+    }
+    Transformer3D* root = nullptr;
+    SkinController* skin = nullptr;
+};
+
+// One triangle per given corner triple, in the document's units.
+std::string AccessoryMesh(const std::vector<float>& corners)
+{
+    std::string p;
+    for (size_t i = 0; i < corners.size() / 3; ++i) p += std::to_string(i) + " ";
+    return VstTest::ColladaDocument(
+        "<library_geometries><geometry id=\"g\"><mesh>" + VstTest::FloatSource("pos", corners, 3) +
+            "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
+            "<triangles count=\"" + std::to_string(corners.size() / 9) +
+            "\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>" + p +
+            "</p></triangles></mesh></geometry></library_geometries>",
+        "<node name=\"hat\"><instance_geometry url=\"#g\"/></node>");
+}
+
+} // namespace
+
+TEST_F(AvatarEditorTest, TheMapMakerGrowsItsBoxesAndNamesTheMapBesideTheFile)
+{
+    DialogAccFileMaker maker(window.get());
+    EXPECT_EQ(maker.offset, 35);
+    EXPECT_EQ(maker.spinBox->value(), 35);
+    maker.horizontalSlider->setValue(120);
+    EXPECT_EQ(maker.spinBox->value(), 120);
+    maker.offset = 35;
+    std::vector<DialogAccFileMaker::TriangleBox> boxes(1);
+    boxes[0].corner[0] = 0;
+    boxes[0].corner[1] = 1;
+    boxes[0].corner[2] = 2;
+    const float cell = maker.BuildTriangleBoxes({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, boxes);
+    EXPECT_EQ(boxes[0].boxMin, Vector3(-35, -35, -35));
+    EXPECT_EQ(boxes[0].boxMax, Vector3(45, 45, 35));
+    EXPECT_NEAR(cell, 76.67f, 0.005f);
+    for (const auto& c : {std::make_pair("C:/acc/hat.dae", "C:/acc/hat.acc"),
+                          std::make_pair("hat.DAE", "hat.acc"),
+                          std::make_pair("hat.obj", "hat.obj.acc")})
+        EXPECT_EQ(DialogAccFileMaker::MapPathFor(c.first), c.second);
+    // Make before a file was chosen.
+    QTest::mouseClick(maker.makeButton, Qt::LeftButton);
+    EXPECT_EQ(Messages(), std::vector<QString>{"Invalid COLLADA file path"});
+}
+
+TEST_F(AvatarEditorTest, AMapHasAnEntryForEveryVertexThatTheAvatarReadsBackInOrder)
+{
+    SquareBody body;
+    QTemporaryDir dir;
+    const QString hat = dir.filePath("hat.dae");
+    // The last corner lies far outside every grown box.
+    {
+        QFile file(hat);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AccessoryMesh({0.01f, 0.01f, 0.005f, 0.09f, 0.02f, 0.005f, 3.0f, 0.05f, 0.0f})
+                       .c_str());
+    }
+    // The accessory's vertices as the loader places them.
+    std::vector<Vector3> vertices;
+    {
+        ColladaLoader loader;
+        Transformer3D* loaded = loader.Load(hat, true, 1.0f, false);
+        ASSERT_TRUE(loaded);
+        std::vector<SkinController*> skins;
+        CollectSkinControllers(loaded, skins);
+        ASSERT_EQ(skins.size(), 1u);
+        for (uint32_t i = 0; i < skins[0]->vertexCount; ++i)
+            vertices.push_back(skins[0]->GetVertexPosition(i));
+        RemoveAccessory(loaded);
+    }
+    ASSERT_EQ(vertices.size(), 3u);
+
+    DialogAccFileMaker maker(window.get());
+    ASSERT_TRUE(maker.MakeAccessoryMap(hat));
+    EXPECT_EQ(Messages(), std::vector<QString>{"Completed."});
+    QFile map(dir.filePath("hat.acc"));
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    const QByteArray text = map.readAll();
+    EXPECT_TRUE(text.startsWith("VertexCount: 3\n")) << text.toStdString();
+    EXPECT_EQ(text.count("|^^|"), 3);
+
+    SkinController accessory;
+    ASSERT_TRUE(accessory.ReadAccessoryMap(hat));
+    ASSERT_EQ(accessory.accessoryTriangles.size(), 3u);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        float wB = 0, wC = 0;
+        const float d0 = body.skin->ClosestPointOnTriangle(0, vertices[i], wB, wC);
+        const float d1 = body.skin->ClosestPointOnTriangle(1, vertices[i], wB, wC);
+        const float chosen = accessory.accessoryTriangles[i] == 0 ? d0 : d1;
+        EXPECT_FLOAT_EQ(chosen, std::min(d0, d1));
+        EXPECT_EQ(accessory.accessoryNodeNames[int(i)], "bodyShape_skin");
+    }
+
+    // A map that cannot be written says so, and nothing says it was done.
+    QFile::remove(dir.filePath("hat.acc"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("hat.acc"));
+    EXPECT_FALSE(maker.MakeAccessoryMap(hat));
+    EXPECT_EQ(Messages().back(), "The accessory map file could not be written.");
+    EXPECT_EQ(Messages().size(), 2u);
+    // A file the loader refuses: no map, no message of ours.
+    const QString broken = dir.filePath("broken.dae");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<COLLADA>");
+    }
+    EXPECT_FALSE(maker.MakeAccessoryMap(broken));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("broken.acc")));
+}
+
+TEST_F(AvatarEditorTest, TheMapMakerOpensOnlyOverOneAvatar)
+{
+    window->OpenAccessoryFileMaker();
+    EXPECT_EQ(Messages(), std::vector<QString>{"Failed to open - No Avatar"});
+    SquareBody body;
+    auto* second = new Transformer3D("second");
+    body.root->AddChild(second);
+    window->OpenAccessoryFileMaker();
+    EXPECT_EQ(Messages().back(),
+              "Failed to open - two or more Avatars are not allowed for making ACC file.");
+    body.root->RemoveChild(second);
+    delete second;
+    ASSERT_EQ(body.root->children.size(), 1u);
+    QString opened;
+    auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
+        if (auto* maker = dynamic_cast<DialogAccFileMaker*>(&dialog))
+            opened = maker->avatarPath->text();
+        return int(QDialog::Rejected);
+    });
+    window->recording3D.timer.clear();
+    window->OpenAccessoryFileMaker();
+    STDialog::SetPresenter(previous);
+    EXPECT_EQ(opened, "bodyShape_skin");
+    EXPECT_EQ(window->recording3D.timer, (std::vector<bool>{false, true}));
 }

@@ -1,6 +1,7 @@
 // The main window as the core's main frame, built offscreen over a small
 // document: the property page choice, the modified state, the cloth display
 // switches, the fabric list, the locks and the small services.
+#include "app/avatareditor/DialogPosFileLoad.h"
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/ButtonStyleListWidget.h"
@@ -27,6 +28,7 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
+#include "core/TitleBar.h"
 #include "core/VersionInfo.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/ButtonStyleBase.h"
@@ -523,16 +525,18 @@ TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelledAndDialogsRunOverT
 TEST_F(MainFrameTest, TheLoadTypeQuestionShowsItsChoicesAndGivesTheLastOneClicked)
 {
     enum Click { All, JointsOnly };
+    enum Exit { Yes, No, TitleClose };
     struct Case {
         std::vector<Click> clicks;
-        bool yes;
+        Exit exit;
         int result;
     };
     const Case cases[] = {
-        {{}, true, 0},
-        {{JointsOnly}, true, 1},
-        {{JointsOnly, All}, true, 0},
-        {{JointsOnly}, false, 2},
+        {{}, Yes, 0},
+        {{JointsOnly}, Yes, 1},
+        {{JointsOnly, All}, Yes, 0},
+        {{JointsOnly}, No, 2},
+        {{JointsOnly}, TitleClose, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -548,13 +552,36 @@ TEST_F(MainFrameTest, TheLoadTypeQuestionShowsItsChoicesAndGivesTheLastOneClicke
             for (Click k : c.clicks)
                 QTest::mouseClick(k == All ? dialog.ui_Load_Pos_All : dialog.ui_Load_Pos_Joint_Rotation_Only,
                                   Qt::LeftButton);
-            QTest::mouseClick(c.yes ? dialog.okButton : dialog.cancelButton, Qt::LeftButton);
+            if (c.exit == TitleClose) {
+                TitleBar* bar = dialog.findChild<TitleBar*>();
+                EXPECT_TRUE(bar && bar->closeButton);
+                if (bar && bar->closeButton) QTest::mouseClick(bar->closeButton, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(c.exit == Yes ? dialog.okButton : dialog.cancelButton,
+                                  Qt::LeftButton);
+            }
             return dialog.result();
         });
         EXPECT_EQ(W().AskPoseType("Load Motion Type"), c.result);
         STDialog::SetPresenter(previous);
         EXPECT_EQ(texts, (QStringList{"Avatar Size + Joint Rotation && Position", "Joint Rotation && Position"}));
         EXPECT_TRUE(buttonsShown);
+    }
+}
+
+// The garment's pose question: YES accepts, NO rejects.
+TEST_F(MainFrameTest, ThePoseQuestionOfAGarmentIsYesOrNo)
+{
+    for (const bool yes : {true, false}) {
+        DialogPosFileLoad question(&W());
+        question.show();
+        EXPECT_EQ(question.windowTitle(), "Load Pose & Size");
+        EXPECT_EQ(question.label->text(), "Do you want to load Pose and Size file too?");
+        EXPECT_EQ(question.okButton->text(), "YES");
+        EXPECT_EQ(question.cancelButton->text(), "NO");
+        EXPECT_TRUE(question.findChildren<QRadioButton*>().isEmpty());
+        QTest::mouseClick(yes ? question.okButton : question.cancelButton, Qt::LeftButton);
+        EXPECT_EQ(question.result(), yes ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 }
 

@@ -138,6 +138,18 @@ void ShowRowCursor(QListWidget* list, const DialogAvatarEditor* editor, const QP
     list->setCursor(list->itemAt(at) ? editor->handCursor : editor->normalCursor);
 }
 
+// The row under a press alone selected (a programmatic select would keep
+// the others), then handed to the editor.
+void ChooseRowAt(QListWidget* list, DialogAvatarEditor* editor, const QPoint& at,
+                 void (DialogAvatarEditor::*choose)(QListWidgetItem*))
+{
+    QListWidgetItem* item = list->itemAt(at);
+    if (!item) return;
+    list->selectionModel()->select(list->model()->index(list->row(item), 0),
+                                   QItemSelectionModel::ClearAndSelect);
+    if (editor) (editor->*choose)(item);
+}
+
 } // namespace
 
 AvatarListWidget::AvatarListWidget(QWidget* parent, DialogAvatarEditor* editor)
@@ -162,6 +174,13 @@ void AvatarListWidget::SetupItems()
     setLayoutMode(QListView::SinglePass);
 }
 
+void AvatarListWidget::mousePressEvent(QMouseEvent* event)
+{
+    ChooseRowAt(this, editor, event->pos(), &DialogAvatarEditor::OnSelectAvatar);
+}
+
+void AvatarListWidget::mouseDoubleClickEvent(QMouseEvent*) {}
+
 void AvatarListWidget::mouseMoveEvent(QMouseEvent* event)
 {
     ShowRowCursor(this, editor, event->pos());
@@ -176,6 +195,13 @@ HairListWidget::HairListWidget(QWidget* parent, DialogAvatarEditor* editor) : QL
     AccessoryLook(this, "hairListWidget");
 }
 
+void HairListWidget::mousePressEvent(QMouseEvent* event)
+{
+    ChooseRowAt(this, m_pAvatarEditor, event->pos(), &DialogAvatarEditor::OnSelectHair);
+}
+
+void HairListWidget::mouseDoubleClickEvent(QMouseEvent*) {}
+
 void HairListWidget::mouseMoveEvent(QMouseEvent* event)
 {
     ShowRowCursor(this, m_pAvatarEditor, event->pos());
@@ -189,6 +215,13 @@ ShoesListWidget::ShoesListWidget(QWidget* parent, DialogAvatarEditor* editor) : 
             QStringLiteral(":/Vestoria/Resources/Popup/pop_btn_img_avtstyle_shoes_"));
     AccessoryLook(this, "shoesListWidget");
 }
+
+void ShoesListWidget::mousePressEvent(QMouseEvent* event)
+{
+    ChooseRowAt(this, m_pAvatarEditor, event->pos(), &DialogAvatarEditor::OnSelectShoes);
+}
+
+void ShoesListWidget::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void ShoesListWidget::mouseMoveEvent(QMouseEvent* event)
 {

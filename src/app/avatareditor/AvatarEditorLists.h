@@ -18,6 +18,10 @@ public:
     void SetupItems();
 
 protected:
+    // A press on a row chooses it at once; the base handling (current row,
+    // drag, click signals) never runs, and a double click adds nothing.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 public:
@@ -29,6 +33,10 @@ public:
     HairListWidget(QWidget* parent, DialogAvatarEditor* editor);
 
 protected:
+    // A press on a row chooses it at once; the base handling (current row,
+    // drag, click signals) never runs, and a double click adds nothing.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 public:
@@ -40,6 +48,10 @@ public:
     ShoesListWidget(QWidget* parent, DialogAvatarEditor* editor);
 
 protected:
+    // A press on a row chooses it at once; the base handling (current row,
+    // drag, click signals) never runs, and a double click adds nothing.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 public:

@@ -18,6 +18,7 @@ namespace Sartorine {
 class AvatarListWidget;
 class HairListWidget;
 class ShoesListWidget;
+class STFileInfo;
 class TitleBar;
 class Vestoria;
 
@@ -26,6 +27,10 @@ class DialogAvatarEditor : public STDialog, public Ui::DialogAvatarEditor {
 public:
     // "none": the stored index of a list with no row chosen.
     static constexpr int NoRow = 99;
+
+    // The four body types of the avatar's 2 x 2 preset grid (row short or
+    // tall, column slim or heavy).
+    enum BODYTYPE { SlimShort = 0, HeavyShort = 1, SlimTall = 2, HeavyTall = 3 };
 
     DialogAvatarEditor(Vestoria* mainWindow, bool sizingEnabled);
     bool HasSizingPage() const { return sizingEnabled; }
@@ -38,6 +43,11 @@ public:
                                     const QString& shoesPath);
     // The cleared style record ("AvatarEditor"/"AvatarStyle") and no row chosen.
     void WriteSettings();
+    // The dialog's place beside the main window and its two start-up boxes.
+    void ReadSettings();
+    // The stored rows selected again when "defaultSettingCheckBox" asks for
+    // it, else the record cleared.
+    void RestoreAvatarStyle();
     void ClearAvatarListSelection();
     void HideAccessoryItems();
     // Only the hair and shoes rows of the family (0..5) shown, all deselected.
@@ -55,13 +65,83 @@ public:
     void showEvent(QShowEvent* event) override;
 
 public Q_SLOTS:
+    // A press on a row: the avatar, hair or shoes it names loaded at once
+    // ("none" rows take the accessory off).
+    void OnSelectAvatar(QListWidgetItem* item);
+    void OnSelectHair(QListWidgetItem* item);
+    void OnSelectShoes(QListWidgetItem* item);
     void OnCurrentIndexChanged(int index);
     void OnClickAvatarListButton();
     void OnClickHairListButton();
     void OnClickShoesListButton();
     void OnRegistryDialogOpenCheckBoxState(int state);
+    void OnAvatarSizeSave();
+    void OnAvatarSizeLoad();
+    // A preset body becomes the current one and the page shows it.
+    void OnSetBody(BODYTYPE type);
     void OnChangeUnit(int index);
     void OnUpdateLengthAndFatnessUI();
+    // A slider only moves its spin box; the spin box's slot sizes the avatar.
+    void OnSetHeightFromSlider(int position);
+    void OnSetFatnessFromSlider(int position);
+    void OnSetHeightFromSpin();
+    void OnSetFatnessFromSpin();
+    void OnUpdateToNeckFromSlider(int position);
+    void OnUpdateToWaistFromSlider(int position);
+    void OnUpdateToHipFromSlider(int position);
+    void OnUpdateToKneeFromSlider(int position);
+    void OnUpdateNeckLengthFromSlider(int position);
+    void OnUpdateArmLengthFromSlider(int position);
+    void OnUpdateUpperArmLengthFromSlider(int position);
+    void OnUpdateShoulderWidthFromSlider(int position);
+    void OnUpdateHeadFromSlider(int position);
+    void OnUpdateNeckFromSlider(int position);
+    void OnUpdateUpperChestFromSlider(int position);
+    void OnUpdateChestFromSlider(int position);
+    void OnUpdateUpperBackFromSlider(int position);
+    void OnUpdateWaistFromSlider(int position);
+    void OnUpdateHipFromSlider(int position);
+    void OnUpdateBicepFromSlider(int position);
+    void OnUpdateElbowFromSlider(int position);
+    void OnUpdateForearmFromSlider(int position);
+    void OnUpdateWristFromSlider(int position);
+    void OnUpdateHandFromSlider(int position);
+    void OnUpdateThighFromSlider(int position);
+    void OnUpdateKneeFromSlider(int position);
+    void OnUpdateCalfFromSlider(int position);
+    void OnUpdateAnkleFromSlider(int position);
+    void OnUpdateFootFromSlider(int position);
+    void OnUpdateToNeckFromSpin();
+    void OnUpdateToWaistFromSpin();
+    void OnUpdateToHipFromSpin();
+    void OnUpdateToKneeFromSpin();
+    void OnUpdateNeckLengthFromSpin();
+    void OnUpdateArmLengthFromSpin();
+    void OnUpdateUpperArmLengthFromSpin();
+    void OnUpdateShoulderWidthFromSpin();
+    void OnUpdateHeadFromSpin();
+    void OnUpdateNeckFromSpin();
+    void OnUpdateUpperChestFromSpin();
+    void OnUpdateChestFromSpin();
+    void OnUpdateUpperBackFromSpin();
+    void OnUpdateWaistFromSpin();
+    void OnUpdateHipFromSpin();
+    void OnUpdateBicepFromSpin();
+    void OnUpdateElbowFromSpin();
+    void OnUpdateForearmFromSpin();
+    void OnUpdateWristFromSpin();
+    void OnUpdateHandFromSpin();
+    void OnUpdateThighFromSpin();
+    void OnUpdateKneeFromSpin();
+    void OnUpdateCalfFromSpin();
+    void OnUpdateAnkleFromSpin();
+    void OnUpdateFootFromSpin();
+    // The 3D view redrawn and the 2D view's avatar outline rebuilt.
+    void RefreshRender3D();
+    void OnClickSlimShortPushButton();
+    void OnClickHeavyShortPushButton();
+    void OnClickSlimTallPushButton();
+    void OnClickHeavyTallPushButton();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,9 +171,16 @@ public:
     QCursor handCursor;
 
 private:
+    struct Measurement;
+    void MoveSpinToSlider(QDoubleSpinBox* spin, int position);
+    void OnMeasurementSpin(const Measurement& measurement);
+    float ToMillimetres(double shown) const;
+    // The accessory onto the avatar between the progress and a stopped timer.
+    void LoadAccessoryFile(const QString& path, STFileInfo& record);
     void SetSizingControlsEnabled(bool on);
     // The height and fatness pair from the current body.
     void ShowHeightAndFatness();
+    int WaistSliderPosition() const;
     void UpdateSectionButtonStyles();
     void StyleSeparatorLines();
     void ApplyStyleSheets();

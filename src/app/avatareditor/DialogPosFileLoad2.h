@@ -4,6 +4,7 @@
 // rejects. GUI thread only.
 #pragma once
 
+#include "app/avatareditor/DialogPosFileLoad.h"
 #include "app/widgets/STDialog.h"
 #include "app/widgets/STFrame.h"
 
@@ -41,35 +42,22 @@ public:
         choices->addWidget(ui_Load_Pos_Joint_Rotation_Only);
         innerBox->addWidget(groupBox);
         layout->addWidget(outer);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(1);
-        okButton = new QPushButton(
-            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_ok_none.png")),
-            tr("YES"), this);
-        cancelButton = new QPushButton(
-            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_cancel_none.png")),
-            tr("NO"), this);
-        okButton->setMinimumSize(73, 29);
-        cancelButton->setMinimumSize(73, 29);
-        buttons->addStretch();
-        buttons->addWidget(okButton);
-        buttons->addWidget(cancelButton);
-        buttons->addStretch();
-        layout->addLayout(buttons);
-        connect(ui_Load_Pos_All, &QRadioButton::clicked, this, [this] { choice = 0; });
+        layout->addLayout(YesNoButtons(this, tr("YES"), tr("NO"), okButton, cancelButton));
+        connect(ui_Load_Pos_All, &QRadioButton::clicked, this, &DialogPosFileLoad2::OnLoadPoseAll);
         connect(ui_Load_Pos_Joint_Rotation_Only, &QRadioButton::clicked, this,
-                [this] { choice = 1; });
+                &DialogPosFileLoad2::OnLoadPoseJointRotationAndPosition);
         connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
         connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
         InstallTitleBar();
         resize(minimumSizeHint());
     }
-    int Choice() const { return choice; }
+    void OnLoadPoseAll() { m_LoadType = 0; }
+    void OnLoadPoseJointRotationAndPosition() { m_LoadType = 1; }
     // As though the user had clicked the choice's button.
     void SetChoice(int type)
     {
         (type == 1 ? ui_Load_Pos_Joint_Rotation_Only : ui_Load_Pos_All)->setChecked(true);
-        choice = type;
+        m_LoadType = type;
     }
 
     QGroupBox* groupBox = nullptr;
@@ -77,9 +65,8 @@ public:
     QRadioButton* ui_Load_Pos_Joint_Rotation_Only = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
-
-private:
-    int choice = 0;
+    // 0 avatar size with the joints, 1 the joints alone; read after exec.
+    int m_LoadType = 0;
 };
 
 } // namespace Sartorine

@@ -379,6 +379,8 @@ public:
     void SetSewingStylePageElements(std::vector<Element*> elements, int first, int second) override;
     void SetCurrentFileName(const QString& name) override;
     void OpenButtonPresetMaker() override;
+    // The accessory map maker over the one avatar, modal, with the 3D timer off.
+    void OpenAccessoryFileMaker() override;
     void FocusView3D() override;
     void FocusView2D(QMouseEvent* event, int first, int second) override;
     void CheckToolAction(int tool) override;
@@ -619,7 +621,7 @@ public Q_SLOTS:
     // OnRefreshFile, GetPreLoadedFilePath; switching OnSwichingWindow,
     // OnZoomToSelected; second start AppMessage; preferences OnPreferenece,
     // SetProjectFilePath; help OnEnglishManual .. OpenClothFileInfoBox;
-    // arrangement, avatar style, background OnArrangeReverse*, OnAvatarStyle,
+    // arrangement, background OnArrangeReverse*,
     // OnChangeBackgroundColor; UI-test capture OnCaptureTimerOut, OnFinished;
     // the small slots here (OnFileSaveCloth, the drop-down slots, OnChangeSize,
     // OnEditCopy, OnRemoveSymmetry, OnShow*, On3DGridBrightness,

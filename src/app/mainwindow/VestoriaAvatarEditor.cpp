@@ -2,7 +2,15 @@
 // DialogAvatarEditor.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/AvatarEditorLists.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "scene/Transformer3D.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QTabWidget>
 
 namespace Sartorine {
 
@@ -18,6 +26,34 @@ void Vestoria::RefreshAvatarEditor()
     if (!avatarEditor) return;
     avatarEditor->showEvent(nullptr);
     avatarEditor->RefreshFromAvatar();
+}
+
+void Vestoria::OnAvatarStyle()
+{
+    if (!avatarEditor || !action_AvatarStyle) return;
+    if (!action_AvatarStyle->isChecked()) {
+        avatarEditor->hide();
+        return;
+    }
+    avatarEditor->avatarEditor->setCurrentIndex(0);
+    const Transformer3D* avatar = gLibrary.avatar.root;
+    if (!avatar || avatar->children.size() != 1) avatarEditor->ClearAvatarListSelection();
+    QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
+    store.beginGroup(QStringLiteral("AvatarStyle"));
+    const std::pair<QListWidget*, const char*> lists[] = {
+        {avatarEditor->avatarList, "ST_Current_Avatar_Path"},
+        {avatarEditor->hairList, "ST_Current_Hair_Path"},
+        {avatarEditor->shoesList, "ST_Current_Shoes_Path"}};
+    for (const auto& list : lists) {
+        const QString path = store.value(QLatin1String(list.second)).toString();
+        for (int row = 0; row < list.first->count(); ++row)
+            if (list.first->item(row)->whatsThis() == path) {
+                list.first->item(row)->setSelected(true);
+                break;
+            }
+    }
+    avatarEditor->activateWindow();
+    avatarEditor->show();
 }
 
 void Vestoria::ResetAvatarEditor()

@@ -243,7 +243,6 @@ void Vestoria::OpenAboutBox() { ShowNotAvailable(); }
 void Vestoria::OpenClothFileInfoBox() { ShowNotAvailable(); }
 void Vestoria::OnArrangeReverseX() { ShowNotAvailable(); }
 void Vestoria::OnArrangeReverseY() { ShowNotAvailable(); }
-void Vestoria::OnAvatarStyle() { ShowNotAvailable(); }
 void Vestoria::OnChangeBackgroundColor() { ShowNotAvailable(); }
 
 // The pattern-file import as one undoable step comes with its own change.

@@ -3,6 +3,7 @@
 // shortcuts, unlocking shapes and the size list.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/dialogs/DialogCreateBTNPreset.h"
@@ -31,7 +32,7 @@ int Vestoria::AskPoseType(const QString& title)
     DialogPosFileLoad2 dialog(this, title);
     dialog.SetAutoAccept(automatedTest);
     if (dialog.exec() != QDialog::Accepted) return 2;
-    return dialog.Choice();
+    return dialog.m_LoadType;
 }
 
 int Vestoria::LoadPoseOfType(const QString& path, int type)
@@ -39,6 +40,26 @@ int Vestoria::LoadPoseOfType(const QString& path, int type)
     bool taken = false;
     gLibrary.avatar.LoadPoseFile(path, false, false, type, false, &taken);
     return taken ? 1 : AskPoseType(tr("Load Pose Type"));
+}
+
+void Vestoria::OpenAccessoryFileMaker()
+{
+    const Transformer3D* avatar = gLibrary.avatar.root;
+    if (!avatar) {
+        ShowMessageBox(tr("Failed to open - No Avatar"));
+        return;
+    }
+    if (avatar->children.size() >= 2) {
+        ShowMessageBox(
+            tr("Failed to open - two or more Avatars are not allowed for making ACC file."));
+        return;
+    }
+    ResetAndStopViewTimer();
+    {
+        DialogAccFileMaker maker(this);
+        maker.exec();
+    }
+    ResetAndStartViewTimer();
 }
 
 void Vestoria::OpenButtonPresetMaker()

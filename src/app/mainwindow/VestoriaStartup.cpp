@@ -29,6 +29,10 @@ namespace Sartorine {
 
 void Vestoria::OpenStartupProject()
 {
+    if (avatarEditor) {
+        avatarEditor->ReadSettings();
+        avatarEditor->RestoreAvatarStyle();
+    }
     QSettings paths(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     const QString project = paths.value(QStringLiteral("projectFilePath")).toString();
     if (project.isEmpty())
