@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 namespace Sartorine {
@@ -27,284 +28,123 @@ namespace Sartorine {
 namespace {
 
 // A menu's entries: an action's object name, "/" a separator, ">Title" opens
-// a submenu of that title, "<" closes it, "@name" puts in the form's menu.
+// a submenu of that title, "<" closes it, "@name" puts in the form's menu,
+// "*" the ordering and turning entries the 2D menus share.
 using Entries = std::initializer_list<const char*>;
 
-const Entries k3DEmpty = {"action_CamFront",
-                          "action_CamBack",
-                          "action_CamLeft",
-                          "action_CamRight",
-                          "actionCam_Top",
-                          "actionCam_Bottom",
-                          "/",
-                          "actionShow_Light",
-                          "actionShow_Wind",
-                          "@menu_Preferences_Gizmo",
-                          "/",
-                          "actionShow_Background_Texture",
-                          "actionChange_Background_Color",
-                          "/",
-                          "actionShow_All_Patterns",
-                          "/",
-                          "actionRender_in_3D_Stereo",
-                          "actionDouble_Sided_Rendering",
-                          "action_ShowShadow",
-                          "/",
-                          "actionRefresh_Textures",
-                          "/",
-                          "actionZoom_Extents_All_3D",
-                          "/",
-                          "actionSet_Simulation_Property"};
-const Entries k3DPattern = {"action_3DGarment_Pattern_Menu",
-                            "actionActivate_Pattern_with_Seam_Lines",
-                            "actionFreeze_Only_Pattern",
-                            "actionUnFreeze_Only_Pattern",
-                            "actionPattern_Strengthen",
-                            "action_Quadrangulate_Selected",
-                            "action_Triangulate_Selected",
-                            "actionFlip_Normal",
-                            "/",
-                            "action_3DGarment_Arrangement_Menu",
-                            "actionInitialize_to_Arrange",
-                            "actionReset_To_2D_Arrangement",
-                            "action_DrapePattern",
-                            "actionInitialize_Selected_Pattern_Arrangement",
-                            "actionReverse_Horizontally",
-                            "actionReverse_Vertically",
-                            "actionReverse_arrange_Horizontally",
-                            "actionReverse_arrange_Vertically",
-                            "actionArrange_to_Plane",
-                            "actionFlip_Wrap_Direction",
-                            "/",
-                            "actionSuperimpose_Over",
-                            "actionSuperimpose_Under",
-                            "/",
-                            ">Pin",
-                            "actionAttach_All_Pins_to_Avatar",
-                            "actionDetach_All_Pins_from_Avatar",
-                            "actionRemove_All_Pins",
-                            "actionRemove_All_Pins_on_Selected_Patterns",
-                            "<",
-                            "/",
-                            "actionHide_Pattern",
-                            "actionShow_All_Patterns",
-                            "action_3D_Show_Pattern_Name",
-                            "/",
-                            "actionStretching_Ratio_Display_Option",
-                            "/",
-                            "actionDouble_Sided_Rendering",
-                            "action_ShowShadow",
-                            "/",
-                            "actionRefresh_Textures",
-                            "/",
-                            "actionSet_Simulation_Property"};
-const Entries k3DPin = {"actionRemove_Pin", "actionAttach_to_Avatar", "actionDetach_from_Avatar"};
-const Entries k3DPiping = {"action_DeletePiping",
-                           "action_HidePiping",
-                           "actionActivate_Pattern_with_Seam_Lines",
-                           "actionFreeze_Only_Pattern",
-                           "actionUnFreeze_Only_Pattern",
-                           "action_Quadrangulate_Selected",
-                           "action_Triangulate_Selected"};
-const Entries k3DMeshSelection = {"actionCreate_Pin",           "/",
-                                  "actionReverse_Horizontally", "actionReverse_Vertically",
-                                  "actionRoll_Up_Horizontally", "actionRoll_Up_Vertically"};
+// clang-format off
+const Entries kOrderAndTurn = {
+    ">Bring To Front", "action_Bring_Forward", "action_Bring_To_Front", "<",
+    ">Send To Back", "action_Send_Backward", "action_Send_To_Back", "<", "/",
+    "actionTurn_Right_in_90", "actionTurn_Left_in_90", "action_ReflectLR", "action_ReflectUD"};
+const Entries k3DEmpty = {
+    "action_CamFront", "action_CamBack", "action_CamLeft", "action_CamRight", "actionCam_Top",
+    "actionCam_Bottom", "/", "actionShow_Light", "actionShow_Wind", "@menu_Preferences_Gizmo", "/",
+    "actionShow_Background_Texture", "actionChange_Background_Color", "/",
+    "actionShow_All_Patterns", "/", "actionRender_in_3D_Stereo", "actionDouble_Sided_Rendering",
+    "action_ShowShadow", "/", "actionRefresh_Textures", "/", "actionZoom_Extents_All_3D", "/",
+    "actionSet_Simulation_Property"};
+const Entries k3DPattern = {
+    "action_3DGarment_Pattern_Menu", "actionActivate_Pattern_with_Seam_Lines",
+    "actionFreeze_Only_Pattern", "actionUnFreeze_Only_Pattern", "actionPattern_Strengthen",
+    "action_Quadrangulate_Selected", "action_Triangulate_Selected", "actionFlip_Normal", "/",
+    "action_3DGarment_Arrangement_Menu", "actionInitialize_to_Arrange",
+    "actionReset_To_2D_Arrangement", "action_DrapePattern",
+    "actionInitialize_Selected_Pattern_Arrangement", "actionReverse_Horizontally",
+    "actionReverse_Vertically", "actionReverse_arrange_Horizontally",
+    "actionReverse_arrange_Vertically", "actionArrange_to_Plane", "actionFlip_Wrap_Direction", "/",
+    "actionSuperimpose_Over", "actionSuperimpose_Under", "/", ">Pin",
+    "actionAttach_All_Pins_to_Avatar", "actionDetach_All_Pins_from_Avatar",
+    "actionRemove_All_Pins", "actionRemove_All_Pins_on_Selected_Patterns", "<", "/",
+    "actionHide_Pattern", "actionShow_All_Patterns", "action_3D_Show_Pattern_Name", "/",
+    "actionStretching_Ratio_Display_Option", "/", "actionDouble_Sided_Rendering",
+    "action_ShowShadow", "/", "actionRefresh_Textures", "/", "actionSet_Simulation_Property"};
+const Entries k3DPin = {
+    "actionRemove_Pin", "actionAttach_to_Avatar", "actionDetach_from_Avatar"};
+const Entries k3DPiping = {
+    "action_DeletePiping", "action_HidePiping", "actionActivate_Pattern_with_Seam_Lines",
+    "actionFreeze_Only_Pattern", "actionUnFreeze_Only_Pattern", "action_Quadrangulate_Selected",
+    "action_Triangulate_Selected"};
+const Entries k3DMeshSelection = {
+    "actionCreate_Pin", "/", "actionReverse_Horizontally", "actionReverse_Vertically",
+    "actionRoll_Up_Horizontally", "actionRoll_Up_Vertically"};
 const Entries k3DSewing = {
-    "action_Reverse_SeamLine",  "action_Delete_SeamLine",     "/",
-    "actionActivate_Seam_Line", "actionDeactivate_Seam_Line", "/",
-    "actionShow_Seam_Line",     "actionHide_Seam_Line",       "actionShow_All_Seam_Lines"};
-const Entries k3DAvatar = {"actionClear_Avatar",
-                           "actionClear_Scenes_Props",
-                           "/",
-                           "actionRender_in_3D_Stereo",
-                           "actionDouble_Sided_Rendering",
-                           "action_ShowShadow",
-                           "/",
-                           "actionShow_All_Patterns",
-                           "/",
-                           "actionRefresh_Textures",
-                           "/",
-                           "actionSet_Avatar_Property",
-                           "/",
-                           "actionSet_Simulation_Property"};
-const Entries k3DWind = {"actionActivate_Wind", "actionShow_Wind", "actionSet_Wind_Property"};
-const Entries k3DBasting = {"actionDelete"};
-const Entries k2DEmpty = {"action_EditPaste",
-                          "action_EditMirrorPaste",
-                          "action_EditSymmetricPaste",
-                          "/",
-                          "action_PatternLock",
-                          "action_InnerShapeLock",
-                          "/",
-                          "actionRefresh_Textures",
-                          "action_Delete_All_Base_Lines",
-                          "/",
-                          "action_ViewGrid",
-                          "action_ActivateGrid",
-                          "action_ActivateSnapping",
-                          "/",
-                          "actionShow_Pattern_Name",
-                          "actionShow_Base_Line",
-                          "action_ShowLineLength",
-                          "actionShow_Seam_Line_Length",
-                          "action_ShowMesh",
-                          "actionShow_PickedPoint",
-                          "actionShow_GrainLine",
-                          "actionShow_SeamAllowance",
-                          "/",
-                          "actionShow_All_Patterns_in_Window",
-                          "/",
-                          "actionPattern_Editor_Property"};
-const Entries k2DPattern = {">Select All With Same Property",
-                            "actionSelectAll_Particle_Distance",
-                            "actionSelectAll_Layer",
-                            "actionSelectAll_Fabric",
-                            "<",
-                            "/",
-                            "actionDelete",
-                            "action_RemoveSymmetry",
-                            "action_EditCopy",
-                            "action_Copy_As_Internal_Polygon",
-                            "action_EditPaste",
-                            "action_EditMirrorPaste",
-                            "action_EditSymmetricPaste",
-                            "actionLayer_Pattern_Cloning",
-                            "/",
-                            ">Arrangement",
-                            "action_Bring_Forward",
-                            "action_Bring_To_Front",
-                            "action_Send_Backward",
-                            "action_Send_To_Back",
-                            "<",
-                            "/",
-                            "actionTurn_Right_in_90",
-                            "actionTurn_Left_in_90",
-                            "action_ReflectLR",
-                            "action_ReflectUD",
-                            "/",
-                            "actionShow_Selected_Patterns_in_Window"};
-const Entries k2DFabric = {">Select All With Same Property",
-                           "actionSelectAll_Fabric",
-                           "<",
-                           "/",
-                           "actionDelete_Texture",
-                           "actionReset_Fabric",
-                           "/",
-                           "action_Flip_Texture_Horizontally",
-                           "action_Flip_Texture_Vertically",
-                           "/",
-                           "actionShow_Selected_Patterns_in_Window"};
-const Entries k2DArrange = {"actionDelete",
-                            "action_EditCopy",
-                            "action_EditPaste",
-                            "action_EditMirrorPaste",
-                            "/",
-                            ">Bring To Front",
-                            "action_Bring_Forward",
-                            "action_Bring_To_Front",
-                            "<",
-                            ">Send To Back",
-                            "action_Send_Backward",
-                            "action_Send_To_Back",
-                            "<",
-                            "/",
-                            "actionTurn_Right_in_90",
-                            "actionTurn_Left_in_90",
-                            "action_ReflectLR",
-                            "action_ReflectUD",
-                            "/",
-                            "actionShow_Selected_Patterns_in_Window"};
-const Entries k2DArrangeTexture = {"actionDelete",
-                                   "/",
-                                   "action_EditCopy",
-                                   "action_EditPaste",
-                                   "action_EditMirrorPaste",
-                                   "/",
-                                   ">Bring To Front",
-                                   "action_Bring_Forward",
-                                   "action_Bring_To_Front",
-                                   "<",
-                                   ">Send To Back",
-                                   "action_Send_Backward",
-                                   "action_Send_To_Back",
-                                   "<",
-                                   "/",
-                                   "actionTurn_Right_in_90",
-                                   "actionTurn_Left_in_90",
-                                   "action_ReflectLR",
-                                   "action_ReflectUD",
-                                   "/",
-                                   "action_Flip_Texture_Horizontally",
-                                   "action_Flip_Texture_Vertically",
-                                   "/",
-                                   "actionShow_Selected_Patterns_in_Window"};
-const Entries k2DInternalShape = {">Select All With Same Property",
-                                  "actionSelectAllShape_Fold_Strength",
-                                  "actionSelectAllShape_Fold_Angle",
-                                  "actionSelectAllShape_Fold_Rendering",
-                                  "<",
-                                  "/",
-                                  "actionDelete",
-                                  "action_EditCopy",
-                                  "action_Copy_As_Pattern",
-                                  "action_EditPaste",
-                                  "action_EditMirrorPaste",
-                                  "/",
-                                  "action_Convert_to_Hole",
-                                  "action_Convert_to_InternalShape",
-                                  "/",
-                                  ">Bring To Front",
-                                  "action_Bring_Forward",
-                                  "action_Bring_To_Front",
-                                  "<",
-                                  ">Send To Back",
-                                  "action_Send_Backward",
-                                  "action_Send_To_Back",
-                                  "<",
-                                  "/",
-                                  "actionTurn_Right_in_90",
-                                  "actionTurn_Left_in_90",
-                                  "action_ReflectLR",
-                                  "action_ReflectUD",
-                                  "/",
-                                  "actionShow_Selected_Patterns_in_Window"};
-const Entries k2DPoint = {"actionDelete_Point", "action_Convert_to_Curve_Point",
-                          "action_Convert_to_Segment_Point"};
-const Entries k2DLine = {"actionDelete_Line", "action_FlipMirror", "action_SymmetricMerge",
-                         "action_SplitLine"};
-const Entries k2DSewing = {"action_Reverse_SeamLine",
-                           "action_Delete_SeamLine",
-                           "/",
-                           "action_Change_SewingStyle_Direction",
-                           "action_Bring_SewingStyle_To_This_Line",
-                           "/",
-                           "actionActivate_Seam_Line",
-                           "actionDeactivate_Seam_Line",
-                           "/",
-                           "actionShow_Seam_Line",
-                           "actionHide_Seam_Line",
-                           "actionShow_All_Seam_Lines",
-                           "/",
-                           ">Select All With Same Property",
-                           "actionSelectAllSeam_Fold_Strength",
-                           "actionSelectAllSeam_Fold_Angle",
-                           "<"};
-const Entries k2DPatternSewing = {"actionActivate_All_Connected_Seam_Lines2D",
-                                  "actionDeactivate_All_Connected_Seam_Lines2D",
-                                  "actionActivate_All_Seam_Line2D",
-                                  "/",
-                                  "actionShow_All_Connected_Seam_Lines",
-                                  "actionHide_All_Connected_Seam_Lines",
-                                  "actionShow_All_Seam_Lines"};
-const Entries k2DTopstitch = {"actionDelete_Stitch_Line"};
-const Entries k2DAllTopstitches = {"actionDelete_Stitch_Lines"};
-const Entries k2DTrace = {"actionCreate_Trace_Pattern", "actionCreate_Trace_Inner_Shape"};
-const Entries k2DSeamTaping = {"action_Delete_Seam_Taping"};
-const Entries kSketchArea = {"action_EditPaste", "action_EditMirrorPaste"};
-const Entries kSketch = {"actionDelete_Sketch", "action_EditCopy", "action_EditPaste",
-                         "action_EditMirrorPaste"};
-const Entries kSketchLine = {"actionDelete_Line_Sketch"};
-const Entries kSketchPoint = {"actionDelete_Point_Sketch"};
+    "action_Reverse_SeamLine", "action_Delete_SeamLine", "/", "actionActivate_Seam_Line",
+    "actionDeactivate_Seam_Line", "/", "actionShow_Seam_Line", "actionHide_Seam_Line",
+    "actionShow_All_Seam_Lines"};
+const Entries k3DAvatar = {
+    "actionClear_Avatar", "actionClear_Scenes_Props", "/", "actionRender_in_3D_Stereo",
+    "actionDouble_Sided_Rendering", "action_ShowShadow", "/", "actionShow_All_Patterns", "/",
+    "actionRefresh_Textures", "/", "actionSet_Avatar_Property", "/",
+    "actionSet_Simulation_Property"};
+const Entries k3DWind = {
+    "actionActivate_Wind", "actionShow_Wind", "actionSet_Wind_Property"};
+const Entries k3DBasting = {
+    "actionDelete"};
+const Entries k2DEmpty = {
+    "action_EditPaste", "action_EditMirrorPaste", "action_EditSymmetricPaste", "/",
+    "action_PatternLock", "action_InnerShapeLock", "/", "actionRefresh_Textures",
+    "action_Delete_All_Base_Lines", "/", "action_ViewGrid", "action_ActivateGrid",
+    "action_ActivateSnapping", "/", "actionShow_Pattern_Name", "actionShow_Base_Line",
+    "action_ShowLineLength", "actionShow_Seam_Line_Length", "action_ShowMesh",
+    "actionShow_PickedPoint", "actionShow_GrainLine", "actionShow_SeamAllowance", "/",
+    "actionShow_All_Patterns_in_Window", "/", "actionPattern_Editor_Property"};
+const Entries k2DPattern = {
+    ">Select All With Same Property", "actionSelectAll_Particle_Distance", "actionSelectAll_Layer",
+    "actionSelectAll_Fabric", "<", "/", "actionDelete", "action_RemoveSymmetry", "action_EditCopy",
+    "action_Copy_As_Internal_Polygon", "action_EditPaste", "action_EditMirrorPaste",
+    "action_EditSymmetricPaste", "actionLayer_Pattern_Cloning", "/", ">Arrangement",
+    "action_Bring_Forward", "action_Bring_To_Front", "action_Send_Backward", "action_Send_To_Back",
+    "<", "/", "actionTurn_Right_in_90", "actionTurn_Left_in_90", "action_ReflectLR",
+    "action_ReflectUD", "/", "actionShow_Selected_Patterns_in_Window"};
+const Entries k2DFabric = {
+    ">Select All With Same Property", "actionSelectAll_Fabric", "<", "/", "actionDelete_Texture",
+    "actionReset_Fabric", "/", "action_Flip_Texture_Horizontally",
+    "action_Flip_Texture_Vertically", "/", "actionShow_Selected_Patterns_in_Window"};
+const Entries k2DArrange = {
+    "actionDelete", "action_EditCopy", "action_EditPaste", "action_EditMirrorPaste", "/", "*", "/",
+    "actionShow_Selected_Patterns_in_Window"};
+const Entries k2DArrangeTexture = {
+    "actionDelete", "/", "action_EditCopy", "action_EditPaste", "action_EditMirrorPaste", "/", "*",
+    "/", "action_Flip_Texture_Horizontally", "action_Flip_Texture_Vertically", "/",
+    "actionShow_Selected_Patterns_in_Window"};
+const Entries k2DInternalShape = {
+    ">Select All With Same Property", "actionSelectAllShape_Fold_Strength",
+    "actionSelectAllShape_Fold_Angle", "actionSelectAllShape_Fold_Rendering", "<", "/",
+    "actionDelete", "action_EditCopy", "action_Copy_As_Pattern", "action_EditPaste",
+    "action_EditMirrorPaste", "/", "action_Convert_to_Hole", "action_Convert_to_InternalShape",
+    "/", "*", "/", "actionShow_Selected_Patterns_in_Window"};
+const Entries k2DPoint = {
+    "actionDelete_Point", "action_Convert_to_Curve_Point", "action_Convert_to_Segment_Point"};
+const Entries k2DLine = {
+    "actionDelete_Line", "action_FlipMirror", "action_SymmetricMerge", "action_SplitLine"};
+const Entries k2DSewing = {
+    "action_Reverse_SeamLine", "action_Delete_SeamLine", "/",
+    "action_Change_SewingStyle_Direction", "action_Bring_SewingStyle_To_This_Line", "/",
+    "actionActivate_Seam_Line", "actionDeactivate_Seam_Line", "/", "actionShow_Seam_Line",
+    "actionHide_Seam_Line", "actionShow_All_Seam_Lines", "/", ">Select All With Same Property",
+    "actionSelectAllSeam_Fold_Strength", "actionSelectAllSeam_Fold_Angle", "<"};
+const Entries k2DPatternSewing = {
+    "actionActivate_All_Connected_Seam_Lines2D", "actionDeactivate_All_Connected_Seam_Lines2D",
+    "actionActivate_All_Seam_Line2D", "/", "actionShow_All_Connected_Seam_Lines",
+    "actionHide_All_Connected_Seam_Lines", "actionShow_All_Seam_Lines"};
+const Entries k2DTopstitch = {
+    "actionDelete_Stitch_Line"};
+const Entries k2DAllTopstitches = {
+    "actionDelete_Stitch_Lines"};
+const Entries k2DTrace = {
+    "actionCreate_Trace_Pattern", "actionCreate_Trace_Inner_Shape"};
+const Entries k2DSeamTaping = {
+    "action_Delete_Seam_Taping"};
+const Entries kSketchArea = {
+    "action_EditPaste", "action_EditMirrorPaste"};
+const Entries kSketch = {
+    "actionDelete_Sketch", "action_EditCopy", "action_EditPaste", "action_EditMirrorPaste"};
+const Entries kSketchLine = {
+    "actionDelete_Line_Sketch"};
+const Entries kSketchPoint = {
+    "actionDelete_Point_Sketch"};
+// clang-format on
 
 Vestoria::MenuPresenter& MenuPresenterSlot()
 {
@@ -351,9 +191,9 @@ void Vestoria::FillContextMenus()
     for (QAction* action : findChildren<QAction*>())
         if (!action->objectName().isEmpty() && !actions.contains(action->objectName()))
             actions.insert(action->objectName(), action);
-    const auto fill = [&](QMenu* menu, const Entries& entries) {
-        if (!menu) return;
-        QMenu* target = menu;
+    QMenu* menu = nullptr;
+    QMenu* target = nullptr;
+    std::function<void(const Entries&)> add = [&](const Entries& entries) {
         for (const char* entry : entries) {
             if (entry[0] == '/') {
                 target->addSeparator();
@@ -361,6 +201,8 @@ void Vestoria::FillContextMenus()
                 target = menu->addMenu(tr(entry + 1));
             } else if (entry[0] == '<') {
                 target = menu;
+            } else if (entry[0] == '*') {
+                add(kOrderAndTurn);
             } else if (entry[0] == '@') {
                 QMenu* formMenu = findChild<QMenu*>(QLatin1String(entry + 1));
                 if (!formMenu && myMenuBar)
@@ -370,6 +212,11 @@ void Vestoria::FillContextMenus()
                 target->addAction(action);
             }
         }
+    };
+    const auto fill = [&](QMenu* into, const Entries& entries) {
+        if (!into) return;
+        menu = target = into;
+        add(entries);
     };
     fill(menu3DEmpty, k3DEmpty);
     fill(menu3DPattern, k3DPattern);
