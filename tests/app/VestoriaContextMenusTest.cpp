@@ -421,6 +421,45 @@ TEST_F(ContextMenus, SewingMenu2DNarrowsToTheSelectedPairsStates)
     }
 }
 
+// The line menu's unfold needs one selected pattern with at most one selected
+// line; the symmetric merge also needs that pattern's twin.
+TEST_F(ContextMenus, LineMenu2DOffersUnfoldOnOnePattern)
+{
+    Vestoria& w = VstTest::SharedWindow::Get();
+    PatternEditor* editor = dynamic_cast<PatternEditor*>(w.GetView2D()->editor);
+    ASSERT_TRUE(editor);
+    Pattern a(std::vector<Vector2>{{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    Pattern b(std::vector<Vector2>{{20, 0}, {30, 0}, {30, 10}, {20, 10}});
+    Pattern twin(std::vector<Vector2>{{0, 0}, {-10, 0}, {-10, 10}, {0, 10}});
+    editor->patterns.push_back(&a);
+    editor->patterns.push_back(&b);
+    const struct {
+        const char* name;
+        bool selectA, selectB, twinned;
+        bool unfold, merge;
+    } cases[] = {
+        {"nothing selected", false, false, false, false, false},
+        {"one pattern", true, false, false, true, false},
+        {"one pattern with a twin", true, false, true, true, true},
+        {"two patterns", true, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.Deselect();
+        b.Deselect();
+        if (c.selectA) a.Select();
+        if (c.selectB) b.Select();
+        if (c.twinned) a.LinkTwin(&twin);
+        QMenu* menu = Shown([&] { w.PopupMenu2DKind19(5, 5); });
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(w.action_FlipMirror->isEnabled(), c.unfold);
+        EXPECT_EQ(w.action_SymmetricMerge->isVisible(), c.merge);
+        Close(menu);
+        if (c.twinned) SymmetricElement::UnlinkPairs({{&a, &twin}});
+    }
+    editor->patterns.Clear(false);
+}
+
 // The placement menu is modal, with its one entry, and needs a fabric with a
 // texture; its entry runs the texture refresh.
 TEST_F(ContextMenus, PlacementMenuOffersTheTextureRefresh)

@@ -408,7 +408,21 @@ void Vestoria::PopupMenu2DPrintTextureEdit(int x, int y)
 }
 void Vestoria::PopupMenu2DShape(int x, int y) { ShowContextMenu(otherContextMenus[8], x, y); }
 void Vestoria::PopupMenu2DKind18(int x, int y) { ShowContextMenu(otherContextMenus[9], x, y); }
-void Vestoria::PopupMenu2DKind19(int x, int y) { ShowContextMenu(otherContextMenus[10], x, y); }
+// Unfolding works on one pattern at one line at most; the symmetric merge
+// only where that pattern has a twin.
+void Vestoria::PopupMenu2DKind19(int x, int y)
+{
+    Pattern* single = nullptr;
+    if (PatternEditor* editor = EditorOfWindow(*this)) {
+        std::vector<Pattern*> selected;
+        editor->GetSelectedPatterns(selected);
+        if (selected.size() == 1 && selected.front()->CountSelectedLines() < 2)
+            single = selected.front();
+    }
+    if (action_FlipMirror) action_FlipMirror->setEnabled(single != nullptr);
+    if (action_SymmetricMerge) action_SymmetricMerge->setVisible(single && single->GetTwin());
+    ShowContextMenu(otherContextMenus[10], x, y);
+}
 // The entries that would change nothing on the selected pairs go: no hidden
 // pair, no "show"; no inactive one, no "activate"; and the reverse.
 void Vestoria::PopupMenu2DSeam(int x, int y)
