@@ -36,11 +36,25 @@
 #include <QSurfaceFormat>
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 class QActionGroup;
+// The window's commands of parts not built yet: they say so and change
+// nothing, and their entries in the context menus are disabled.
+// clang-format off
+#define VST_WINDOW_LATER_SLOTS(X)                                                                  \
+    X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog) X(OnRefreshFile)     \
+    X(OnPrint) X(OnPrintPreview) X(OnChangeLanguage) X(OnRefreshTextures) X(OnEnglishManual)      \
+    X(OnKoreanManual) X(OnJapaneseManual) X(OnChineseManual) X(OnEnglishTutorial)                 \
+    X(OnKoreanTutorial) X(OnPartnerManual) X(OnClickedFAQButton) X(OnClickedQAButton)             \
+    X(OnClickedWhatsNewButton) X(OnClickCreate3DBodyModel) X(OpenAboutBox)                        \
+    X(OpenClothFileInfoBox) X(OnArrangeReverseX) X(OnArrangeReverseY)                              \
+    X(OnChangeBackgroundColor)
+// clang-format on
+
 namespace Sartorine {
 struct ImportOptions;
 struct ExportOptions;
@@ -51,6 +65,7 @@ class QComboBox;
 class QKeyEvent;
 class QKeySequence;
 class QMenu;
+class QPoint;
 class QVariant;
 class QPrinter;
 class QDockWidget;
@@ -134,6 +149,43 @@ public:
 
     // ---- MainFrameBase ----
     bool SaveFileOfKind(int kind, int saveOver, const QString& pathHint, bool flag) override;
+    // The context menus, shown at the global position without waiting; a few
+    // entries are prepared first (VestoriaContextMenus.cpp).
+    void PopupMenu3DBackground(int x, int y) override;
+    void PopupMenu3DPattern(int x, int y, bool noArrangement, bool noActiveSelected) override;
+    void PopupMenu3DPin(int x, int y) override;
+    void PopupMenu3DPiping(int x, int y) override;
+    void PopupMenu3DPatternEdit(int x, int y) override;
+    void PopupMenu3DSpare(int x, int y) override;
+    void PopupMenu3DOther(int x, int y) override;
+    void PopupMenu2DBackground(int x, int y) override;
+    void PopupMenu2DPattern(int x, int y) override;
+    void PopupMenu2DPatternTextureEdit(int x, int y) override;
+    void PopupMenu2DPrintTexture(int x, int y) override;
+    void PopupMenu2DPrintTextureEdit(int x, int y) override;
+    void PopupMenu2DShape(int x, int y) override;
+    void PopupMenu2DKind18(int x, int y) override;
+    void PopupMenu2DKind19(int x, int y) override;
+    void PopupMenu2DSeam(int x, int y) override;
+    void PopupMenu2DLineDecoration(int x, int y) override;
+    void PopupMenu2DKind26(int x, int y) override;
+    void PopupMenu2DKind27(int x, int y) override;
+    void PopupMenu2DKind32(int x, int y) override;
+    void PopupMenu2DKind33(int x, int y) override;
+    void PopupMenu2DPlacement(int x, int y) override;
+    void PopupMenuSketchKind2(int x, int y) override;
+    void PopupMenuSketchKind17(int x, int y) override;
+    void PopupMenuSketchKind19(int x, int y) override;
+    void PopupMenuSketchKind18(int x, int y) override;
+    void PopupMenuWind(int x, int y) override;
+    void PopupMenuBasting(int x, int y) override;
+    // Whether the action's command is among those not built yet (the three
+    // lists of later slots); its menu entries are shown disabled.
+    bool IsCommandNotBuilt(const QAction* action) const;
+    // The modal placement menu's run: the chosen entry or null. Tests
+    // install one; the previous comes back.
+    using MenuPresenter = std::function<QAction*(QMenu& menu, const QPoint& at)>;
+    static MenuPresenter SetMenuPresenter(MenuPresenter presenter);
     // The avatar file without its OBJ export.
     void OnFileSaveAvatarDisableExportOBJ() override;
     bool SaveGarmentAs(const QString& path, int unused, bool keepSetting) override;
@@ -319,7 +371,7 @@ public:
     QMenu* menu2DPatternSewing = nullptr;
     QMenu* menu2DTrace = nullptr;
     QMenu* menu2DEmpty = nullptr;
-    QMenu* otherContextMenus[10] = {};
+    QMenu* otherContextMenus[12] = {};
 
     bool m_isFileOpenProgress = false;
     bool m_isAddingFile = false;
@@ -855,6 +907,9 @@ private:
     void CreateActionGroups(int from, int to);
     void CreateContextMenus();
     void ConnectMenuUpdates();
+    void FillContextMenus();
+    // Disables the entries of commands not built yet, then shows the menu.
+    void ShowContextMenu(QMenu* menu, int x, int y);
     void RestoreLanguageCheck();
     void WriteDefaultShortcuts();
 

@@ -217,33 +217,14 @@ void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not avail
 // ---- Commands of parts not built yet: they say so and change nothing ----
 // Video capture, refresh from the source file, printing, language and
 // textures, help and About, arrangement reversal, avatar style, background.
-void Vestoria::OnExecTurntableVideoCaptureDialog() { ShowNotAvailable(); }
-void Vestoria::OnExecFreeViewVideoCaptureDialog() { ShowNotAvailable(); }
-void Vestoria::OnRefreshFile() { ShowNotAvailable(); }
+#define VST_DEFINE_LATER(name)                                                                     \
+    void Vestoria::name() { ShowNotAvailable(); }
+VST_WINDOW_LATER_SLOTS(VST_DEFINE_LATER)
+#undef VST_DEFINE_LATER
 bool Vestoria::GetPreLoadedFilePath(QString&) { return false; }
 void Vestoria::OnCaptureTimerOut() {}
 void Vestoria::OnFinished(int, QProcess::ExitStatus) { close(); }
 void Vestoria::OnRealPrint(QPrinter*) {}
-void Vestoria::OnPrint() { ShowNotAvailable(); }
-void Vestoria::OnPrintPreview() { ShowNotAvailable(); }
-void Vestoria::OnChangeLanguage() { ShowNotAvailable(); }
-void Vestoria::OnRefreshTextures() { ShowNotAvailable(); }
-void Vestoria::OnEnglishManual() { ShowNotAvailable(); }
-void Vestoria::OnKoreanManual() { ShowNotAvailable(); }
-void Vestoria::OnJapaneseManual() { ShowNotAvailable(); }
-void Vestoria::OnChineseManual() { ShowNotAvailable(); }
-void Vestoria::OnEnglishTutorial() { ShowNotAvailable(); }
-void Vestoria::OnKoreanTutorial() { ShowNotAvailable(); }
-void Vestoria::OnPartnerManual() { ShowNotAvailable(); }
-void Vestoria::OnClickedFAQButton() { ShowNotAvailable(); }
-void Vestoria::OnClickedQAButton() { ShowNotAvailable(); }
-void Vestoria::OnClickedWhatsNewButton() { ShowNotAvailable(); }
-void Vestoria::OnClickCreate3DBodyModel() { ShowNotAvailable(); }
-void Vestoria::OpenAboutBox() { ShowNotAvailable(); }
-void Vestoria::OpenClothFileInfoBox() { ShowNotAvailable(); }
-void Vestoria::OnArrangeReverseX() { ShowNotAvailable(); }
-void Vestoria::OnArrangeReverseY() { ShowNotAvailable(); }
-void Vestoria::OnChangeBackgroundColor() { ShowNotAvailable(); }
 
 // The pattern-file import as one undoable step comes with its own change.
 

@@ -162,6 +162,12 @@ void PlacementOnFabricAction::SelectFirstTexturedFabric()
     }
 }
 
+bool PlacementOnFabricAction::CurrentFabricHasTexture() const
+{
+    Fabric* fabric = CurrentFabric();
+    return fabric && HasColourTexture(fabric);
+}
+
 Fabric* PlacementOnFabricAction::CurrentFabric() const
 {
     FabricLibrary* fabrics = DocumentFabrics();

@@ -64,6 +64,8 @@ public:
     void SelectFirstTexturedFabric();
     // The library fabric at the current position, or null.
     Fabric* CurrentFabric() const;
+    // Whether that fabric has a colour texture to lay patterns on.
+    bool CurrentFabricHasTexture() const;
     // The editor's patterns cut from the current fabric, in the editor's
     // order; none when that fabric has no colour texture to lay them on.
     void CollectFabricPatterns(PatternList& out) const;
