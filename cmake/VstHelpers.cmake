@@ -31,12 +31,38 @@ endfunction()
 # vst_add_test_process(<target> <label> <platform> [<launcher>...]): the
 # CTest entry of one test executable, on the given Qt platform, started
 # through the launcher command when one is given.
+# With VST_TEST_SHARDS_<target> set to N above 1 the executable runs as N
+# entries <target>_0 .. <target>_N-1, each GoogleTest's shard of its tests:
+# a suite that alone would take most of a run (or its time limit) on two
+# cores shares them with the others.
 function(vst_add_test_process target label platform)
-  add_test(NAME ${target} COMMAND ${ARGN} $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
-  if(label)
-    set_tests_properties(${target} PROPERTIES LABELS ${label})
+  set(_shards 1)
+  if(DEFINED VST_TEST_SHARDS_${target})
+    set(_shards ${VST_TEST_SHARDS_${target}})
   endif()
+  if(_shards GREATER 1)
+    math(EXPR _last "${_shards} - 1")
+    set(_names)
+    foreach(_i RANGE ${_last})
+      list(APPEND _names ${target}_${_i})
+    endforeach()
+  else()
+    set(_names ${target})
+  endif()
+  set(_i 0)
+  foreach(_n ${_names})
+    add_test(NAME ${_n} COMMAND ${ARGN} $<TARGET_FILE:${target}>)
+    if(_shards GREATER 1)
+      set_tests_properties(${_n} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=${platform};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+    else()
+      set_tests_properties(${_n} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+    endif()
+    if(label)
+      set_tests_properties(${_n} PROPERTIES LABELS ${label})
+    endif()
+    math(EXPR _i "${_i} + 1")
+  endforeach()
 endfunction()
 
 # vst_add_test_folder(<folder>): one GoogleTest executable per test folder,
