@@ -685,6 +685,7 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
         held.seamLinePairs.elements = seamLinePairs.elements;
         seamLinePairs.Clear(false);
     }
+    bool changed = !held.seamLinePairs.empty();
 
     const PacxAvatarInfo& avatar = file.GetAvatar();
     if (!avatar.name.isEmpty()) {
@@ -692,7 +693,6 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
         if (!avatarPath.isEmpty()) ApplyPacxAvatar(avatarPath, avatar.measures);
     }
 
-    bool changed = false;
     syncFlag = false;
     if (patterns.empty()) {
         held.Reset(false);
@@ -764,6 +764,11 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
         }
 
     ExtractIncompleteSeamLinePairs(removedPairs);
+    // Records that gave no piece leave nothing to undo.
+    if (!changed && removedPairs.empty()) {
+        held.Reset(false);
+        return false;
+    }
     held.seamLinePairs.elements.insert(held.seamLinePairs.end(), removedPairs.begin(),
                                        removedPairs.end());
     removedPairs.Clear(false);
