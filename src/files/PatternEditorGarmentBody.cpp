@@ -27,6 +27,7 @@
 #include "files/PacxImportPort.h"
 #include "pattern/shapes/InterchangeShapeRecord.h"
 #include "core/DialogMessageBox.h"
+#include "core/ElementIdentityKey.h"
 #include "scene/HierarchyDeposit.h"
 #include "core/Matrix3.h"
 #include "pattern/seams/SeamLine.h"
@@ -611,34 +612,6 @@ void PatternEditor::WriteExchangeBody(QXmlStreamWriter& writer)
     PatternList::WriteFabricListXml(writer);
 }
 
-namespace {
-
-// Identities match on both numbers and the first flag; the text and the
-// empty mark are not compared.
-struct IdentityKey {
-    int first;
-    int second;
-    bool flag;
-    bool operator==(const IdentityKey& o) const
-    {
-        return first == o.first && second == o.second && flag == o.flag;
-    }
-};
-struct IdentityKeyHash {
-    size_t operator()(const IdentityKey& k) const
-    {
-        return std::hash<long long>()((static_cast<long long>(k.first) << 32) ^
-                                      static_cast<unsigned>(k.second)) ^
-               (k.flag ? 0x9e3779b9u : 0u);
-    }
-};
-IdentityKey KeyOf(const ElementIdentity& identity)
-{
-    return {identity.first, identity.second, identity.flag};
-}
-
-} // namespace
-
 bool PatternEditor::RefreshFromGarmentFile(const QString& path, const QString& ignored,
                                            const QString& sourcePath)
 {
@@ -701,10 +674,11 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
 
     const std::vector<InterchangePatternRecord> pieces = file.ToInterchangeRecords();
     // Instance identity to its (piece, instance) places, in file order.
-    std::unordered_map<IdentityKey, std::vector<std::pair<size_t, size_t>>, IdentityKeyHash> byIdentity;
+    std::unordered_map<ElementIdentityKey, std::vector<std::pair<size_t, size_t>>, ElementIdentityKeyHash>
+        byIdentity;
     for (size_t i = 0; i < pieces.size(); ++i)
         for (size_t j = 0; j < pieces[i].instances.size(); ++j)
-            byIdentity[KeyOf(pieces[i].instances[j].identity)].emplace_back(i, j);
+            byIdentity[ElementIdentityKey::Of(pieces[i].instances[j].identity)].emplace_back(i, j);
 
     std::vector<UndoPatternAndShape> patternSnapshots;
     std::vector<ShapeGeometrySnapshot> geometry;
@@ -714,7 +688,7 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
     const std::vector<Pattern*> current = patterns.elements;
     for (Pattern* p : current) {
         if (!p) continue;
-        const auto found = byIdentity.find(KeyOf(p->identity));
+        const auto found = byIdentity.find(ElementIdentityKey::Of(p->identity));
         if (found == byIdentity.end()) {
             // Patterns drawn here carry the empty mark and stay.
             if (!p->identity.cleared) missing.push_back(p);
@@ -744,14 +718,14 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
         held.patterns.push_back(p);
     }
 
-    std::unordered_set<IdentityKey, IdentityKeyHash> kept;
+    std::unordered_set<ElementIdentityKey, ElementIdentityKeyHash> kept;
     kept.reserve(patterns.size());
     for (Pattern* p : patterns)
-        if (p) kept.insert(KeyOf(p->identity));
+        if (p) kept.insert(ElementIdentityKey::Of(p->identity));
     if (!pieces.empty()) changed = true;
     for (const InterchangePatternRecord& piece : pieces)
         for (const InterchangeInstanceRecord& instance : piece.instances) {
-            if (kept.count(KeyOf(instance.identity))) continue;
+            if (kept.count(ElementIdentityKey::Of(instance.identity))) continue;
             auto made = std::make_unique<Pattern>();
             if (!made->InitFromInterchangeRecords(piece, instance, this, file.GetVersion()) ||
                 !made->CheckValidity(false))
