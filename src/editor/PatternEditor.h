@@ -36,6 +36,7 @@ class Basting;
 struct SewingRecord;
 class JunctionSearch;
 class ParametricBasePolyline;
+class PacxFile;
 class Pattern;
 class PatternWindowAction;
 class PlacementOnFabricAction;
@@ -631,6 +632,12 @@ public:
     // element under the name its file stands for ("custom" for others), the
     // pieces and the empty fabric list.
     void WriteExchangeBody(QXmlStreamWriter& writer);
+    // Re-reads the garment's source (PACX; AMX still refused) into the open
+    // garment as one undo step: patterns matched by identity stay the same
+    // objects. sourcePath is the file path was converted from. True when the
+    // garment changed.
+    bool RefreshFromGarmentFile(const QString& path, const QString& ignored, const QString& sourcePath);
+    bool RefreshFromPacx(PacxFile& file);
     bool ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);

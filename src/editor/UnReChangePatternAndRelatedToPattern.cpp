@@ -247,6 +247,12 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
         SymmetricElement::LinkPairs(linksRemoved);
     }
     if (editor) SwapClothItems(otherGarment, *editor);
+    for (PatternFields& kept : otherPatternFields) {
+        if (!kept.pattern) continue;
+        std::swap(kept.pattern->name, kept.name);
+        std::swap(kept.pattern->notchPoints, kept.notchPoints);
+        std::swap(kept.pattern->arrangement, kept.arrangement);
+    }
     if (editor && exchangesEditorBaseLines)
         std::swap(editor->dummyShapes.elements, editorBaseLines.elements);
     if (editor && exchangesSizeNames) {

@@ -8,7 +8,9 @@
 // thread only.
 #pragma once
 
+#include "avatar/Arrangement.h"
 #include "core/SelectionSnapshot.h"
+#include "core/Vector2.h"
 #include "editor/ClothItems.h"
 #include "editor/UnReFunction.h"
 #include "pattern/curves/DummyShape2D.h"
@@ -84,6 +86,16 @@ public:
     bool exchangesSizeNames = false;
     std::vector<QString> otherSizeNames;
     int32_t otherCurrentSize = 0;
+
+    // The fields of a pattern updated in place from a file read again (name,
+    // notches, arrangement) as the side not shown has them.
+    struct PatternFields {
+        Pattern* pattern = nullptr;
+        QString name;
+        std::vector<Vector2> notchPoints;
+        Arrangement arrangement;
+    };
+    std::vector<PatternFields> otherPatternFields;
 
 protected:
     void Exchange(PatternEditor* editor, bool undo);

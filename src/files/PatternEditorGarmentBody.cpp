@@ -14,6 +14,7 @@
 #include "document/Library.h"
 #include "avatar/AvatarLookup.h"
 #include "avatar/Avatar.h"
+#include "editor/GarmentBeforeImages.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "exchange/DxfLoader.h"
@@ -26,6 +27,7 @@
 #include "files/PacxImportPort.h"
 #include "pattern/shapes/InterchangeShapeRecord.h"
 #include "core/DialogMessageBox.h"
+#include "core/ElementIdentityKey.h"
 #include "scene/HierarchyDeposit.h"
 #include "core/Matrix3.h"
 #include "pattern/seams/SeamLine.h"
@@ -41,6 +43,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -236,6 +239,26 @@ bool PreReadPacx(PatternEditor* editor, const QString& path, bool askSize, PacxP
     return true;
 }
 
+// The avatar a PACX document names, loaded unless it is the current one,
+// then given the document's measures.
+void ApplyPacxAvatar(const QString& avatarPath, const std::map<QString, float>& measures)
+{
+    bool ready = QFileInfo(avatarPath) == QFileInfo(gLibrary.avatarFile.path);
+    if (!ready) {
+        const PacxImportPort& port = GetPacxImportPort();
+        ready = port.loadAvatar && port.loadAvatar(avatarPath);
+        if (!ready)
+            ShowMessageBox(PatternEditorTr("The avatar %1 could not be loaded; the patterns "
+                                           "are loaded without it.")
+                               .arg(QDir::toNativeSeparators(avatarPath)));
+    }
+    if (ready) {
+        if (Avatar* avatar = CurrentAvatar()) avatar->ApplyPacxAvatarValues(measures);
+        gLibrary.RegisterPanTransformers();
+        if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+    }
+}
+
 // The type-3 step inside the frame: sizes, avatar, patterns, layout.
 void BuildPacxPatterns(PatternEditor* editor, PacxPreRead& pacx, int patternBase, bool merge)
 {
@@ -244,22 +267,7 @@ void BuildPacxPatterns(PatternEditor* editor, PacxPreRead& pacx, int patternBase
     if (!merge) patterns.sizeNames.clear();
     for (const QString& name : pacx.sizeNames) patterns.sizeNames.push_back(name);
     patterns.currentSize = pacx.currentSize;
-    if (pacx.applyAvatar) {
-        bool ready = QFileInfo(pacx.avatarPath) == QFileInfo(gLibrary.avatarFile.path);
-        if (!ready) {
-            const PacxImportPort& port = GetPacxImportPort();
-            ready = port.loadAvatar && port.loadAvatar(pacx.avatarPath);
-            if (!ready)
-                ShowMessageBox(PatternEditorTr("The avatar %1 could not be loaded; the patterns "
-                                               "are loaded without it.")
-                                   .arg(QDir::toNativeSeparators(pacx.avatarPath)));
-        }
-        if (ready) {
-            if (Avatar* avatar = CurrentAvatar()) avatar->ApplyPacxAvatarValues(pacx.measures);
-            gLibrary.RegisterPanTransformers();
-            if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
-        }
-    }
+    if (pacx.applyAvatar) ApplyPacxAvatar(pacx.avatarPath, pacx.measures);
     patterns.AddPatternsFromInterchange(pacx.pieces, editor, pacx.version);
     if (!patterns.sizeNames.empty()) editor->SetCurrentSize(pacx.currentSize, false);
     if (patterns.HasManyCrossingOutlines()) patterns.ArrangeInRows(patternBase, pacx.perRow);
@@ -602,6 +610,158 @@ void PatternEditor::WriteExchangeBody(QXmlStreamWriter& writer)
     if (const Avatar* avatar = CurrentAvatar()) avatar->WritePacxAvatar(writer, avatarName);
     patterns.WritePatternsXml(writer);
     PatternList::WriteFabricListXml(writer);
+}
+
+bool PatternEditor::RefreshFromGarmentFile(const QString& path, const QString& ignored,
+                                           const QString& sourcePath)
+{
+    (void)ignored;
+    if (path.right(4).compare(QLatin1String("pacx"), Qt::CaseInsensitive) == 0) {
+        PacxFile file(this, false);
+        const bool read = file.Read(path, sourcePath);
+        if (!read) ShowMessageBox(PatternEditorTr("Failed to load PacX File"));
+        // A file that gave no pattern would empty the garment: it changes nothing.
+        if (file.GetPatterns().empty()) return false;
+        return RefreshFromPacx(file);
+    }
+    // The AMX merge is not built yet.
+    ShowMessageBox(PatternEditorTr("This command is not available yet."));
+    return false;
+}
+
+bool PatternEditor::RefreshFromPacx(PacxFile& file)
+{
+    const bool compatible = patterns.HasLineIdentities();
+    GarmentBeforeImages before(*this);
+    GarmentStore* store = before.store;
+    if (store) store->DeselectAll();
+    std::vector<ParametricLineForUndo> seamEnds;
+    seamEnds.reserve(seamLinePairs.size() * 2);
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        seamEnds.emplace_back(&pair->firstLine);
+        seamEnds.emplace_back(&pair->secondLine);
+    }
+    std::unique_ptr<HierarchyDeposit> hierarchyBefore(new HierarchyDeposit(this));
+    // What the step holds one reference of: the pairs and patterns that
+    // leave (a reference of its own, as the delete commands give) and the
+    // patterns that come (the one they got as they joined the list).
+    ClothItems held;
+
+    if (!compatible) {
+        DialogMessageBox box(PatternEditorTr("All seam lines will be deleted because this Pac file is "
+                                             "not compatible with the current version. Do you want "
+                                             "to proceed?"),
+                             3, nullptr, QString());
+        box.exec();
+        if (box.GetResultCode() != MessageResultOk) return false;
+        held.seamLinePairs.elements = seamLinePairs.elements;
+        seamLinePairs.Clear(false);
+    }
+    bool changed = !held.seamLinePairs.empty();
+
+    const PacxAvatarInfo& avatar = file.GetAvatar();
+    if (!avatar.name.isEmpty()) {
+        const QString avatarPath = ConfinedAvatarPath(avatar, file.GetPath());
+        if (!avatarPath.isEmpty()) ApplyPacxAvatar(avatarPath, avatar.measures);
+    }
+
+    syncFlag = false;
+    if (patterns.empty()) {
+        held.Reset(false);
+        return false;
+    }
+
+    const std::vector<InterchangePatternRecord> pieces = file.ToInterchangeRecords();
+    // Instance identity to its (piece, instance) places, in file order.
+    std::unordered_map<ElementIdentityKey, std::vector<std::pair<size_t, size_t>>, ElementIdentityKeyHash>
+        byIdentity;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = 0; j < pieces[i].instances.size(); ++j)
+            byIdentity[ElementIdentityKey::Of(pieces[i].instances[j].identity)].emplace_back(i, j);
+
+    std::vector<UndoPatternAndShape> patternSnapshots;
+    std::vector<ShapeGeometrySnapshot> geometry;
+    SeamLinePairList removedPairs;
+    std::vector<Pattern*> missing;
+    std::vector<UnReChangePatternAndRelatedToPattern::PatternFields> fieldsBefore;
+    const std::vector<Pattern*> current = patterns.elements;
+    for (Pattern* p : current) {
+        if (!p) continue;
+        const auto found = byIdentity.find(ElementIdentityKey::Of(p->identity));
+        if (found == byIdentity.end()) {
+            // Patterns drawn here carry the empty mark and stay.
+            if (!p->identity.cleared) missing.push_back(p);
+            continue;
+        }
+        fieldsBefore.push_back({p, p->name, p->notchPoints, p->arrangement});
+        // No early exit: an identity listed twice updates the pattern twice.
+        for (const auto& place : found->second) {
+            const InterchangePatternRecord& piece = pieces[place.first];
+            const InterchangeInstanceRecord& instance = piece.instances[place.second];
+            patternSnapshots.emplace_back(p);
+            if (p->name != instance.name) {
+                p->name = instance.name;
+                changed = true;
+            }
+            std::vector<ShapeGeometrySnapshot> inner;
+            ShapeGeometrySnapshot own;
+            p->UpdateFromInterchangeRecords(piece, instance, this, changed, compatible, inner, own,
+                                            patterns.currentSize, &removedPairs);
+            geometry.push_back(std::move(own));
+            for (ShapeGeometrySnapshot& s : inner) geometry.push_back(std::move(s));
+        }
+    }
+    for (Pattern* p : missing) {
+        changed = true;
+        patterns.RemovePattern(p);
+        held.patterns.push_back(p);
+    }
+
+    std::unordered_set<ElementIdentityKey, ElementIdentityKeyHash> kept;
+    kept.reserve(patterns.size());
+    for (Pattern* p : patterns)
+        if (p) kept.insert(ElementIdentityKey::Of(p->identity));
+    if (!pieces.empty()) changed = true;
+    for (const InterchangePatternRecord& piece : pieces)
+        for (const InterchangeInstanceRecord& instance : piece.instances) {
+            if (kept.count(ElementIdentityKey::Of(instance.identity))) continue;
+            auto made = std::make_unique<Pattern>();
+            if (!made->InitFromInterchangeRecords(piece, instance, this, file.GetVersion()) ||
+                !made->CheckValidity(false))
+                continue;
+            Pattern* p = made.release();
+            patterns.AddPattern(p, this);
+            if (store) store->RegisterPattern(p);
+            p->Select();
+            held.patterns.push_back(p);
+        }
+
+    ExtractIncompleteSeamLinePairs(removedPairs);
+    // Records that gave no piece leave nothing to undo.
+    if (!changed && removedPairs.empty()) {
+        held.Reset(false);
+        return false;
+    }
+    held.seamLinePairs.elements.insert(held.seamLinePairs.end(), removedPairs.begin(),
+                                       removedPairs.end());
+    removedPairs.Clear(false);
+    for (SeamLinePair* pair : held.seamLinePairs)
+        if (pair) ++pair->referenceCount;
+    for (Pattern* p : missing) ++p->referenceCount;
+
+    auto* hierarchyAfter = new HierarchyDeposit(this);
+    std::vector<SelectionSnapshot> selectionAfter;
+    if (store) store->CollectSelection(selectionAfter);
+    auto* record = new UnReChangePatternAndRelatedToPattern(
+        this, std::move(patternSnapshots), std::move(geometry), hierarchyBefore.release(),
+        hierarchyAfter, std::move(before.selection), std::move(selectionAfter), before.items, held,
+        PatternList(), before.fabrics, FabricLibrary(), before.styles, SewingStylePropertyLibrary(),
+        std::move(seamEnds), Shape2DList(), DummyShape2DList(), PrintTextureList(false), {}, {});
+    record->otherPatternFields = std::move(fieldsBefore);
+    AddUndo(record);
+    held.Reset(false);
+    return changed;
 }
 
 } // namespace Sartorine

@@ -46,7 +46,7 @@ class QActionGroup;
 // nothing, and their entries in the context menus are disabled.
 // clang-format off
 #define VST_WINDOW_LATER_SLOTS(X)                                                                  \
-    X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog) X(OnRefreshFile)     \
+    X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog)                       \
     X(OnPrint) X(OnPrintPreview) X(OnChangeLanguage) X(OnRefreshTextures) X(OnEnglishManual)      \
     X(OnKoreanManual) X(OnJapaneseManual) X(OnChineseManual) X(OnEnglishTutorial)                 \
     X(OnKoreanTutorial) X(OnPartnerManual) X(OnClickedFAQButton) X(OnClickedQAButton)             \

@@ -93,7 +93,20 @@ public:
     }
     void RefreshFromGarmentFile(const QString& path) override
     {
-        NotAvailable("refresh from a garment file", path);
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (!editor) return;
+        // The garment reaches 3D before and after the refresh; a sync that
+        // fails afterwards is left for the user's next one.
+        window->ResetAndStopViewTimer();
+        gLibrary.StartSync(true, true, false);
+        if (editor->RefreshFromGarmentFile(path, QString(), path)) {
+            if (!gLibrary.StartSync(true, true, false)) editor->syncFlag = true;
+            if (View2DBase* view = window->GetView2D()) view->RequestRedraw();
+            if (View3DBase* view = window->GetView3D()) view->RequestRedraw(false);
+        } else {
+            Log(QStringLiteral("the garment was not refreshed from %1").arg(path));
+        }
+        window->ResetAndStartViewTimer();
     }
     void RefreshSceneTree() override { window->RefreshSceneTreeFromSelection(); }
     int PatternCount() override

@@ -13,10 +13,12 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
 #include "core/Failure.h"
+#include "core/Utility.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
 
 #include <QAction>
@@ -215,13 +217,48 @@ QStringList Vestoria::SkippedCommands() const
 void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not available yet.")); }
 
 // ---- Commands of parts not built yet: they say so and change nothing ----
-// Video capture, refresh from the source file, printing, language and
-// textures, help and About, arrangement reversal, avatar style, background.
+// Video capture, printing, language and textures, help and About,
+// arrangement reversal, background.
 #define VST_DEFINE_LATER(name)                                                                     \
     void Vestoria::name() { ShowNotAvailable(); }
 VST_WINDOW_LATER_SLOTS(VST_DEFINE_LATER)
 #undef VST_DEFINE_LATER
-bool Vestoria::GetPreLoadedFilePath(QString&) { return false; }
+
+void Vestoria::OnRefreshFile()
+{
+    QString path;
+    if (!GetPreLoadedFilePath(path)) return;
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    const QString extension = GetFileExtension(path).toLower();
+    // The program reads PACX itself; the DXF refresh and the converted
+    // kinds are not built yet.
+    if (!editor || extension != QLatin1String("pacx")) {
+        ShowNotAvailable();
+        return;
+    }
+    if (editor->RefreshFromGarmentFile(path, QString(), path)) {
+        if (View2DBase* view = GetView2D()) view->RequestRedraw();
+        if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    }
+}
+
+bool Vestoria::GetPreLoadedFilePath(QString& path)
+{
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    if (!editor) return false;
+    path.clear();
+    QStringList sources;
+    for (const Pattern* p : editor->patterns)
+        if (p && !p->identity.text.isEmpty() && !sources.contains(p->identity.text))
+            sources << p->identity.text;
+    // The choice among several sources is not built yet.
+    if (sources.size() > 1) {
+        ShowNotAvailable();
+        return false;
+    }
+    if (!sources.isEmpty()) path = sources.front();
+    return !path.isEmpty();
+}
 void Vestoria::OnCaptureTimerOut() {}
 void Vestoria::OnFinished(int, QProcess::ExitStatus) { close(); }
 void Vestoria::OnRealPrint(QPrinter*) {}

@@ -1,4 +1,5 @@
 // Lines built and rebuilt from the graded line records of pattern readers.
+#include "core/ElementIdentityKey.h"
 #include "core/Failure.h"
 #include "pattern/curves/GradedLineRecord.h"
 #include "pattern/curves/GradedPointRecord.h"
@@ -104,25 +105,6 @@ bool LineList::AppendFromLineRecords(const std::vector<GradedLineRecord>& record
 
 namespace {
 
-struct IdentityKey {
-    int first;
-    int second;
-    bool flag;
-    bool operator==(const IdentityKey& o) const
-    {
-        return first == o.first && second == o.second && flag == o.flag;
-    }
-};
-
-struct IdentityKeyHash {
-    size_t operator()(const IdentityKey& k) const
-    {
-        return (static_cast<size_t>(static_cast<uint32_t>(k.first)) * 1000003u) ^
-               (static_cast<size_t>(static_cast<uint32_t>(k.second)) << 1) ^
-               static_cast<size_t>(k.flag);
-    }
-};
-
 Point* NewOutlinePoint(const GradedPointRecord& r, const Vector2& position, int64_t kind)
 {
     std::vector<Vector2> sizes = r.sizePositions;
@@ -143,11 +125,11 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
 
     // Lines by identity, each list in line order; a line serves one record
     // only, so a repeated identity takes the next line that carries it.
-    std::unordered_map<IdentityKey, std::vector<Line*>, IdentityKeyHash> byIdentity;
+    std::unordered_map<ElementIdentityKey, std::vector<Line*>, ElementIdentityKeyHash> byIdentity;
     byIdentity.reserve(elements.size());
     for (Line* l : elements)
-        if (l) byIdentity[{l->identity.first, l->identity.second, l->identity.flag}].push_back(l);
-    std::unordered_map<IdentityKey, size_t, IdentityKeyHash> taken;
+        if (l) byIdentity[ElementIdentityKey::Of(l->identity)].push_back(l);
+    std::unordered_map<ElementIdentityKey, size_t, ElementIdentityKeyHash> taken;
 
     // Matches and point numbers first: line i starts at outline point i, and
     // a closed Bezier record adds one point where others add two, so a file
@@ -162,7 +144,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
         const GradedPointRecord& firstPoint = *r.points[0];
         const GradedPointRecord& lastPoint = *r.points[r.points.size() - 1];
         const bool last = i + 1 == count;
-        const IdentityKey key{r.identity.first, r.identity.second, r.identity.flag};
+        const ElementIdentityKey key = ElementIdentityKey::Of(r.identity);
         const auto found = byIdentity.find(key);
         if (found != byIdentity.end()) {
             size_t& next = taken[key];

@@ -1,0 +1,129 @@
+// The refresh of an open, sewn garment from its PACX file read again: 60
+// pieces of 100 outline points, each sewn to the next, refreshed from a
+// file in which every piece grew; without the sync. The DXF and AMX
+// refreshes and the DXF export are not built yet.
+#include "exchange/PacxText.h"
+
+#include "core/DialogMessageBox.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "exchange/PacxFile.h"
+#include "pattern/curves/Line.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/InterchangeShapeRecord.h"
+#include "sewing/SeamLinePair.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace Sartorine;
+using namespace VstTest;
+
+namespace {
+
+constexpr int kPieces = 60;
+constexpr int kPoints = 100;
+
+std::string Garment(double grow)
+{
+    std::string body;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        PacxXY points;
+        for (int i = 0; i < kPoints; ++i) {
+            const double a = 2.0 * M_PI * i / kPoints;
+            points.emplace_back(200.0 * grow * std::cos(a), 150.0 * grow * std::sin(a));
+        }
+        std::string outline = PacxPointListXml("M", points);
+        unsigned gid = 1000u * unsigned(piece + 1);
+        for (int i = 0; i < kPoints; ++i)
+            outline += PacxLineXml(++gid, 0, {unsigned(i), unsigned((i + 1) % kPoints)});
+        body += PacxPatternXml(PacxInstanceXml(unsigned(piece + 1), "Piece " + std::to_string(piece),
+                                               500.0 * (piece % 10), 400.0 * (piece / 10)) +
+                               PacxBoundaryXml(outline));
+    }
+    return PacxDocument(body);
+}
+
+bool WriteFile(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+void Build(PatternEditor& editor, const QString& path)
+{
+    PacxFile file(&editor, false);
+    file.Read(path, path);
+    editor.patterns.AddPatternsFromInterchange(file.ToInterchangeRecords(), &editor, file.GetVersion());
+    for (size_t i = 0; i + 1 < editor.patterns.size(); ++i) {
+        Pattern* a = editor.patterns[i];
+        Pattern* b = editor.patterns[i + 1];
+        auto* pair = new SeamLinePair();
+        pair->firstLine.SetUp(a, a->Lines[0], a->Lines[0], 0, 1, true);
+        pair->secondLine.SetUp(b, b->Lines[kPoints / 2], b->Lines[kPoints / 2], 0, 1, false);
+        editor.seamLinePairs.push_back(pair);
+        ++pair->referenceCount;
+    }
+}
+
+void Drop(PatternEditor& editor)
+{
+    editor.ClearUndoStack();
+    for (SeamLinePair* pair : editor.seamLinePairs) {
+        while (pair->referenceCount > 0) pair->MinusRefer();
+        delete pair;
+    }
+    editor.seamLinePairs.Clear(false);
+    for (Pattern* p : editor.patterns) {
+        editor.RemoveChild(p);
+        while (p->referenceCount > 0) p->MinusRefer();
+        delete p;
+    }
+    editor.patterns.Clear(false);
+}
+
+void BM_PacxRefresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.pacx");
+    const QString changed = dir.filePath("changed.pacx");
+    if (!WriteFile(source, Garment(1.0)) || !WriteFile(changed, Garment(1.1))) {
+        state.SkipWithError("cannot write the generated files");
+        return;
+    }
+    PatternEditor editor;
+    size_t kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Build(editor, source);
+        state.ResumeTiming();
+        if (!editor.RefreshFromGarmentFile(changed, QString(), changed)) state.SkipWithError("not refreshed");
+        state.PauseTiming();
+        kept = editor.seamLinePairs.size();
+        Drop(editor);
+        state.ResumeTiming();
+    }
+    if (kept != size_t(kPieces - 1)) state.SkipWithError("seams were lost");
+}
+
+} // namespace
+
+BENCHMARK(BM_PacxRefresh)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+    gLibrary.Initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gLibrary.ClearAll();
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Outside bytes refreshed into a small sewn garment. The first byte picks
+// the source kind (PACX, or AMX, whose merge still refuses); the rest is
+// the file. A refusal leaves the garment, its seams, the undo stack and the
+// document as they were; an accepted refresh is one step, and undo gives
+// the patterns, their names and the seams back exactly.
+#include "FuzzOpenGarment.h"
+
+#include "exchange/PacxText.h"
+
+#include "editor/PatternEditor.h"
+#include "pattern/curves/Line.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/seams/SeamLine.h"
+#include "sewing/SeamLinePair.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+using namespace VstTest;
+
+namespace {
+
+// The garment imported from a PACX file: two lines of its one pattern
+// carry identities and are sewn together.
+void SewnGarment(OpenGarment& g)
+{
+    g.Reset();
+    Pattern* p = g.editor.patterns[0];
+    p->identity.Set(QStringLiteral("source.pacx"), 5, 0);
+    int line = 10;
+    for (Line* l : p->Lines) l->identity.Set(QStringLiteral("source.pacx"), 0, ++line);
+    auto* pair = new SeamLinePair();
+    pair->firstLine.SetUp(p, p->Lines[0], p->Lines[0], 0, 1, true);
+    pair->secondLine.SetUp(p, p->Lines[2], p->Lines[2], 0, 1, false);
+    g.editor.seamLinePairs.push_back(pair);
+    ++pair->referenceCount;
+    gLibrary.seamLinePairs.push_back(pair);
+}
+
+std::string Garment(const OpenGarment& g)
+{
+    std::string s;
+    for (const Pattern* p : g.editor.patterns) {
+        if (!p) continue;
+        s += std::to_string(p->GetId()) + ":" + p->name.toStdString() + ":" + std::to_string(p->Lines.size()) + ",";
+    }
+    for (const SeamLinePair* pair : g.editor.seamLinePairs)
+        s += "|" + std::to_string(reinterpret_cast<uintptr_t>(pair ? pair->firstLine.StartLine : nullptr)) + "-" +
+             std::to_string(reinterpret_cast<uintptr_t>(pair ? pair->secondLine.StartLine : nullptr));
+    return s;
+}
+
+std::string RefreshState(const OpenGarment& g)
+{
+    return g.State() + "|" + Garment(g) + "|" + std::to_string(g.editor.undoStack.size()) + "|" +
+           std::to_string(g.editor.currentUndoIndex);
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 120)}});
+    Seed("renamed.pacx", std::string(1, '\0') + PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front 2") + PacxBoundaryXml(square))));
+    Seed("added.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(5, "Front") + PacxSquarePattern(7, "Yoke", 300)));
+    Seed("gone.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(8, "Other")));
+    Seed("source.amx", std::string("\x01<amx/>"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const bool amx = data[0] % 2 == 1;
+    const QString path = WriteInput(amx ? "input.amx" : "input.pacx", data + 1, size - 1);
+    OpenGarment& g = TheGarment();
+    SewnGarment(g);
+    const std::string before = RefreshState(g);
+    const std::string garmentBefore = Garment(g);
+    const size_t records = g.editor.undoStack.size();
+    const DocumentSnapshot document = TakeSnapshot(before);
+    if (!g.editor.RefreshFromGarmentFile(path, QString(), path)) {
+        RequireUnchanged(document, RefreshState(g));
+    } else {
+        Require(g.editor.undoStack.size() == records + 1, "a refresh is not one undo step");
+        for (const Pattern* p : g.editor.patterns)
+            if (p) RequireFiniteShape(*p, "a refreshed pattern holds a non-finite number");
+        const std::string after = Garment(g);
+        g.editor.Undo();
+        Require(Garment(g) == garmentBefore, "an undone refresh left the garment changed");
+        g.editor.Redo();
+        Require(Garment(g) == after, "a redone refresh differs from the refresh");
+    }
+    g.editor.ClearUndoStack();
+    g.Reset();
+    Require(FailedChecks() == 0, "an internal check failed");
+    EndInput();
+    return 0;
+}
