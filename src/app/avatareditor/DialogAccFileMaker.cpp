@@ -42,12 +42,12 @@ namespace Sartorine {
 
 namespace {
 
-const QString kStore = QStringLiteral("AccFileMaker");
+const QString kMakerStore = QStringLiteral("AccFileMaker");
 const QString kFolderKey = QStringLiteral("LastAccessoryFilePath");
 
 QSettings MakerSettings()
 {
-    return QSettings(VersionInfo::Instance().GetOrganizationName(), kStore);
+    return QSettings(VersionInfo::Instance().GetOrganizationName(), kMakerStore);
 }
 
 MainFrameBase* Frame(QWidget* window) { return dynamic_cast<MainFrameBase*>(window); }
@@ -59,7 +59,7 @@ void Progress(const char* text, int percent)
                                            percent);
 }
 
-void EndProgress()
+void EndMakerProgress()
 {
     if (gLibrary.progress) gLibrary.progress->End();
 }
@@ -248,7 +248,7 @@ bool DialogAccFileMaker::MakeAccessoryMap(const QString& path)
     ColladaLoader loader;
     Transformer3D* accessory = loader.Load(path, true, 1.0f, false);
     if (!accessory) {
-        EndProgress();
+        EndMakerProgress();
         return false;
     }
     std::vector<SkinController*> accessorySkins;
@@ -256,7 +256,7 @@ bool DialogAccFileMaker::MakeAccessoryMap(const QString& path)
     const SkinController* body = BodySkin();
     if (!body || body->vertexCount == 0 || body->triangleCount == 0) {
         RemoveAccessory(accessory);
-        EndProgress();
+        EndMakerProgress();
         return false;
     }
 
@@ -330,12 +330,12 @@ bool DialogAccFileMaker::MakeAccessoryMap(const QString& path)
     file.close();
     RemoveAccessory(accessory);
     if (!written) {
-        EndProgress();
+        EndMakerProgress();
         ShowMessageBox(tr("The accessory map file could not be written."));
         return false;
     }
     Progress("Completed", 100);
-    EndProgress();
+    EndMakerProgress();
     DialogMessageBox done(tr("Completed."), 0, nullptr, QString());
     done.exec();
     return true;

@@ -24,7 +24,7 @@ namespace {
 const int kShortcutColumn = 1;
 const int kCheckColumn = 2;
 
-QString Organization() { return VersionInfo::Instance().GetOrganizationName(); }
+QString ShortcutsOrganization() { return VersionInfo::Instance().GetOrganizationName(); }
 
 QString NameOf(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString(); }
 
@@ -155,7 +155,7 @@ QList<QTreeWidgetItem*> DialogPreference::CollectAncestorItems(QTreeWidgetItem* 
 void DialogPreference::StoreUnderMenuChain(QTreeWidgetItem* item, const char* subGroup,
                                            const QVariant& value)
 {
-    QSettings settings(Organization(), QStringLiteral("preference"));
+    QSettings settings(ShortcutsOrganization(), QStringLiteral("preference"));
     QStringList path;
     for (QTreeWidgetItem* menu : CollectAncestorItems(item)) path << NameOf(menu);
     path << QLatin1String(subGroup);
@@ -222,7 +222,7 @@ void DialogPreference::OnSetDefaultShortcutKey()
 {
     if (!mainWindow) return;
     {
-        QSettings settings(Organization(), QStringLiteral("preference"));
+        QSettings settings(ShortcutsOrganization(), QStringLiteral("preference"));
         settings.beginGroup(QStringLiteral("defalut_ShortcutKey"));
         const QStringList keys = settings.childKeys();
         for (QAction* action : mainWindow->CollectEnabledActions()) {
