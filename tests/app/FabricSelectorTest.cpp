@@ -7,6 +7,7 @@
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/FabricSelectorWidget.h"
+#include "app/properties/PatternPropertyWidget.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -149,6 +150,22 @@ TEST_F(FabricSelector, AChoiceChangesOnlyThePatternsWithoutItInOneStep)
     EXPECT_EQ(Steps(), 2u);
     EXPECT_EQ(first->GetFabric(), a);
     EXPECT_EQ(second->GetFabric(), a);
+}
+
+TEST_F(FabricSelector, ThePatternPageShowsAndChangesTheFabricOfTheSelection)
+{
+    first->Select();
+    window->ChangePropertyWidget({first}, true);
+    auto* page = dynamic_cast<PatternPropertyWidget*>(window->PropertyPage(1));
+    ASSERT_NE(page, nullptr);
+    FabricSelectorWidget* row = page->FabricSelector();
+    EXPECT_EQ(row->comboBoxFabricList->currentIndex(), window->GetFabricIndex(a));
+    row->comboBoxFabricList->setCurrentIndex(window->GetFabricIndex(b));
+    EXPECT_EQ(first->GetFabric(), b);
+    EXPECT_EQ(second->GetFabric(), b);
+    EXPECT_EQ(Steps(), 1u);
+    editor->Undo();
+    EXPECT_EQ(first->GetFabric(), a);
 }
 
 } // namespace

@@ -80,14 +80,7 @@ void FabricSelectorWidget::SetConnected(bool on)
 
 void FabricSelectorWidget::SetElements(const std::vector<Element*>& list)
 {
-    KeepPageElements(list);
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    RemoveDuplicateElements(elements);
-    Element* first = elements.front();
+    Element* first = KeepShownElements(this, list);
     if (!first || first->kind != KindPattern) return;
     FillFabricCombo();
     int position = -1;
