@@ -492,8 +492,9 @@ public:
     void FlipFabricTexture(bool horizontal);
     // Of every pattern and its inner shapes.
     void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
-    // Every listed shape whose fabric is not this one takes it.
-    void AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    // Every listed shape whose fabric is not this one takes it, as one undo
+    // step; false, and no step, when none changed.
+    bool AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
     void GiveSewingStyle(SewingStyleProperty* style, const std::vector<ThickParametricLine*>& candidates,
                          bool fromFile);
     bool LoadFabricFileOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,

@@ -41,15 +41,17 @@ std::vector<FabricShape2D*> TargetShapes(Element* dropped)
 
 } // namespace
 
-void PatternEditor::AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric)
+bool PatternEditor::AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric)
 {
-    if (!fabric) return;
+    if (!fabric) return false;
     FabricChange change;
     for (FabricShape2D* shape : shapes)
         if (shape && shape->GetFabric() != fabric) change.Give(shape, fabric);
+    if (change.shapes.empty()) return false;
     if (auto make = EditorRecords().changeFabric)
         AddUndo(make(this, std::move(change.before), std::move(change.after),
                      std::move(change.shapes)));
+    return true;
 }
 
 bool PatternEditor::LoadFabricFileOntoShapes(const QString& path,

@@ -165,14 +165,7 @@ STPropertyItem* FabricPropertyWidget::AddHeader(const QString& title, bool colou
 
 void FabricPropertyWidget::SetElements(const std::vector<Element*>& list)
 {
-    KeepPageElements(list);
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    RemoveDuplicateElements(elements);
-    Element* first = elements.front();
+    Element* first = KeepShownElements(this, list);
     if (!first || (first->kind != KindPattern && first->kind != KindFabric)) return;
     const std::vector<Element*> shown = elements;
     for (STSubPropertyItemT* row : RegisteredWidgets()) row->SetElements(shown);

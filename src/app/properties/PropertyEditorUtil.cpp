@@ -145,6 +145,15 @@ void PropertyEditorUtil::KeepPageElements(const std::vector<Element*>& given)
     ++pageElementCalls;
 }
 
+Element* PropertyEditorUtil::KeepShownElements(QWidget* page, const std::vector<Element*>& given)
+{
+    KeepPageElements(given);
+    page->setVisible(!elements.empty());
+    if (elements.empty()) return nullptr;
+    RemoveDuplicateElements(elements);
+    return elements.front();
+}
+
 void PropertyEditorUtil::SetElements(const std::vector<Element*>& given)
 {
     KeepPageElements(given);

@@ -60,6 +60,10 @@ protected:
     // What every page's SetElements does first: keeps the list as given and
     // counts the call.
     void KeepPageElements(const std::vector<Element*>& given);
+    // The same for a page that hides while it has nothing: the page hidden
+    // or shown, the list kept without repeats; its first entry, null for an
+    // empty list.
+    Element* KeepShownElements(QWidget* page, const std::vector<Element*>& given);
 
     QHBoxLayout* horizontalLayout = nullptr;
     QScrollArea* scrollArea = nullptr;
