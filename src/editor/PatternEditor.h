@@ -493,8 +493,10 @@ public:
     // Of every pattern and its inner shapes.
     void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
     // Every listed shape whose fabric is not this one takes it, as one undo
-    // step; false, and no step, when none changed.
-    bool AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    // step; false when none changed, and then a step only when asked (a
+    // drop records its step all the same).
+    bool AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric,
+                      bool stepWhenUnchanged = true);
     void GiveSewingStyle(SewingStyleProperty* style, const std::vector<ThickParametricLine*>& candidates,
                          bool fromFile);
     bool LoadFabricFileOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,

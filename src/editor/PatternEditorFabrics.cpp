@@ -41,17 +41,19 @@ std::vector<FabricShape2D*> TargetShapes(Element* dropped)
 
 } // namespace
 
-bool PatternEditor::AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric)
+bool PatternEditor::AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric,
+                                 bool stepWhenUnchanged)
 {
     if (!fabric) return false;
     FabricChange change;
     for (FabricShape2D* shape : shapes)
         if (shape && shape->GetFabric() != fabric) change.Give(shape, fabric);
-    if (change.shapes.empty()) return false;
+    const bool changed = !change.shapes.empty();
+    if (!changed && !stepWhenUnchanged) return false;
     if (auto make = EditorRecords().changeFabric)
         AddUndo(make(this, std::move(change.before), std::move(change.after),
                      std::move(change.shapes)));
-    return true;
+    return changed;
 }
 
 bool PatternEditor::LoadFabricFileOntoShapes(const QString& path,

@@ -116,7 +116,7 @@ void FabricSelectorWidget::OnChangeFabric(int position)
         if (auto* pattern = dynamic_cast<Pattern*>(element)) targets.push_back(pattern);
     PatternEditor* editor = gLibrary.GetPatternEditor();
     if (!editor) return;
-    if (!editor->AssignFabric(targets, fabric)) return;
+    if (!editor->AssignFabric(targets, fabric, false)) return;
     // The views show the new fabric, and so does the combo.
     STSubPropertyItemT::RedrawViews();
     const std::vector<Element*> shown = PageElements();
