@@ -64,6 +64,10 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildFolder, folder);
         env.insert(kChildRole, role);
+        // The child runs one test of this executable: a shard of its own
+        // would hold none.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         process.setProcessEnvironment(env);
         process.setProgram(QCoreApplication::applicationFilePath());
         process.setArguments({"--gtest_filter=SingleInstanceChild.Role", "--gtest_shuffle=0"});
