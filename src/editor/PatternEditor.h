@@ -1195,5 +1195,7 @@ void BuildCirclePoints(const Vector2& centre, float radius, std::vector<Vector2>
                        std::vector<int>& kinds);
 // The first piping of the items whose piping pattern is the pattern.
 Piping* FindEntryForObject(ClothItems& items, Pattern* pipingPattern);
+// The document's editor as the pattern editor it is; null without one.
+inline PatternEditor* CurrentPatternEditor() { return dynamic_cast<PatternEditor*>(Editing()); }
 
 } // namespace Sartorine

@@ -18,7 +18,6 @@ namespace Sartorine {
 namespace {
 
 constexpr unsigned kFirstPipingVersion = 235;
-constexpr float kPi = 3.1415927f;
 // The width a strip is built for.
 constexpr float kDefaultWidth = 3.0f;
 // The least a stretch record takes: depth, index, colour, two lines, two
@@ -66,7 +65,7 @@ void Piping::SetWidth(float value)
     stAssert(pattern != nullptr, "Piping", 1);
     if (!pattern) return;
     width = value;
-    pattern->circumference = value * kPi;
+    pattern->circumference = value * kPipingPi;
     // The frame's y axis keeps its direction and takes the new length.
     Matrix3& m = pattern->matrix;
     const float length = std::sqrt(m.m[3] * m.m[3] + m.m[4] * m.m[4]);

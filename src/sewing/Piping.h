@@ -13,6 +13,9 @@
 
 namespace Sartorine {
 
+// Pi as the pipings' circumference and tube angles take it.
+constexpr float kPipingPi = 3.1415927f;
+
 class GarmentLink;
 class PatternList;
 class PipingPattern;

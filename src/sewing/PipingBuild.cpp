@@ -17,7 +17,6 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kTubePi = 3.1415927f;
 const Vector3 kSeamColour(1.0f, 0.0f, 0.0f);
 
 } // namespace
@@ -30,7 +29,7 @@ bool Piping::BuildPattern(const PipingLists& lists, GarmentLink* garment)
     const float length = GetTotalLength();
     // No strip can run along stretches without length.
     if (!(length > 0.0f) || !std::isfinite(length)) return false;
-    auto* strip = new PipingPattern(length, width * kTubePi);
+    auto* strip = new PipingPattern(length, width * kPipingPi);
     strip->particleDistance = particleDistance;
     DropReferences();
     pattern = strip;
@@ -116,7 +115,7 @@ void Piping::SetTubeRestShape(GarmentLink& garment)
     const float radius = 0.5f * strip.length;
     const float c = strip.circumference;
     auto onTube = [&](float x, float y) {
-        const float angle = y / c * 2.0f * kTubePi;
+        const float angle = y / c * 2.0f * kPipingPi;
         return Vector3(x, radius * std::cos(angle), radius * std::sin(angle));
     };
     std::vector<bool> sides(Stretches.size(), false);

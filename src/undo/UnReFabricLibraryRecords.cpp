@@ -132,8 +132,6 @@ void UnReResetFabric::Undo(Editor2D* editor)
 
 namespace {
 
-PatternEditor* RecordingEditor() { return dynamic_cast<PatternEditor*>(Editing()); }
-
 } // namespace
 
 void FabricLibrary::ResetFabric()
@@ -145,7 +143,7 @@ void FabricLibrary::ResetFabric()
         f->ResetToDefault();
         reset.push_back(f);
     }
-    PatternEditor* editor = RecordingEditor();
+    PatternEditor* editor = CurrentPatternEditor();
     if (reset.empty() || !editor) {
         for (Fabric* b : backups) delete b;
         return;
@@ -181,7 +179,7 @@ bool FabricLibrary::LoadFabricFile(const QString& path, bool withUndo)
         for (Pattern* p : patterns) p->UpdateRenderTextureCoordinates();
     }
     if (withUndo && !fabrics.empty())
-        if (PatternEditor* editor = RecordingEditor())
+        if (PatternEditor* editor = CurrentPatternEditor())
             editor->AddUndo(new UnReLoadFAB(editor, fabrics, oldFaces[0], oldFaces[1], oldFaces[2], newFaces[0],
                                             newFaces[1], newFaces[2]));
     for (FaceMaterial* m : held)

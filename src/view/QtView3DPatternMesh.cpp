@@ -34,8 +34,6 @@ namespace {
 
 constexpr int kTextureEditMode3D = 12;
 
-PatternEditor* CurrentPatternEditor() { return dynamic_cast<PatternEditor*>(Editing()); }
-
 void SetStripsSelected(const std::vector<Piping*>& pipings, bool onlyOfSelected, bool selected)
 {
     for (Piping* piping : pipings) {

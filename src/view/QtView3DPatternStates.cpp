@@ -29,8 +29,6 @@ namespace Sartorine {
 
 namespace {
 
-PatternEditor* StatesPatternEditor() { return dynamic_cast<PatternEditor*>(Editing()); }
-
 // Render shape, shown-in-3D flag and lines of each pattern take the value;
 // the patterns' flags before come back in order.
 void SetShownIn3D(const std::vector<Pattern*>& patterns, bool shown, std::vector<bool>& before)
@@ -46,7 +44,7 @@ void SetShownIn3D(const std::vector<Pattern*>& patterns, bool shown, std::vector
 
 void RecordShownIn3D(const std::vector<Pattern*>& patterns, const std::vector<bool>& before)
 {
-    if (PatternEditor* editor = StatesPatternEditor())
+    if (PatternEditor* editor = CurrentPatternEditor())
         editor->AddUndo(new UnReShowHide3DPattern(editor, patterns, before));
 }
 
@@ -110,7 +108,7 @@ void QtView3D::OnActivate3DPattern()
     std::vector<bool> oldActive, oldFrozen;
     cloth->SetActiveOfSelectedPatterns(!picked->active, changed, oldActive, oldFrozen);
     if (changed.empty()) return;
-    if (PatternEditor* editor = StatesPatternEditor())
+    if (PatternEditor* editor = CurrentPatternEditor())
         editor->AddUndo(new UnReActivatePatternAndSeamLine(editor, cloth->patterns, changed, {}, oldActive,
                                                            oldFrozen));
 }
@@ -127,7 +125,7 @@ void QtView3D::OnActivatePatternWithSeamLine()
     std::vector<SeamLinePair*> pairs;
     SetSeamPairsActiveForSelectedPatterns(pairs, *cloth, activate);
     if (changed.empty() && pairs.empty()) return;
-    if (PatternEditor* editor = StatesPatternEditor())
+    if (PatternEditor* editor = CurrentPatternEditor())
         editor->AddUndo(new UnReActivatePatternAndSeamLine(editor, cloth->patterns, changed, std::move(pairs),
                                                            oldActive, oldFrozen));
 }
@@ -165,7 +163,7 @@ void QtView3D::SetSelectedPatternsFrozen(bool freeze)
     SeamLinePairList pairs;
     cloth->SetFrozenOfSelectedPatterns(changed, oldActive, oldFrozen, pairs, freeze);
     if (changed.empty()) return;
-    if (PatternEditor* editor = StatesPatternEditor())
+    if (PatternEditor* editor = CurrentPatternEditor())
         editor->AddUndo(new UnReActivatePatternAndSeamLine(editor, cloth->patterns, changed,
                                                            std::vector<SeamLinePair*>(pairs.begin(), pairs.end()),
                                                            oldActive, oldFrozen));
@@ -198,7 +196,7 @@ void QtView3D::OnPatternStrengthen()
     const bool old = picked->strengthened != 0;
     PatternList changed;
     cloth->SetStrengthenedOfSelectedPatterns(!old, changed);
-    if (PatternEditor* editor = StatesPatternEditor())
+    if (PatternEditor* editor = CurrentPatternEditor())
         editor->AddUndo(
             new UnReStrengthenPattern(editor, std::vector<Pattern*>(changed.begin(), changed.end()), old));
 }
