@@ -45,6 +45,17 @@ public:
 private:
     double wall_ = 0, cpu_ = 0;
 };
+
+// A picture the program names but its resources lack only warns at run
+// time (a style sheet's image, a button's state): here it fails the test
+// that showed it.
+QtMessageHandler gPreviousHandler = nullptr;
+void FailOnMissingPicture(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("Could not create pixmap from :")))
+        ADD_FAILURE() << "missing picture: " << message.toStdString();
+    if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +80,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     VstTest::InstallDefaultSeams(runFolder.path());
     VstTest::InstallStateCheck();
+    gPreviousHandler = qInstallMessageHandler(FailOnMissingPicture);
     if (qEnvironmentVariableIsSet("VST_TEST_TIMES"))
         ::testing::UnitTest::GetInstance()->listeners().Append(new TimesListener);
     const int result = RUN_ALL_TESTS();
