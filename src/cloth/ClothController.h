@@ -430,6 +430,7 @@ public:
     // ---- The garment model's face (GarmentLink; ClothControllerLink.cpp)
     const PatternList& Patterns() const override { return patterns; }
     PatternList& Patterns() override { return patterns; }
+    SeamLinePairList& SeamPairs() override { return seamLinePairs; }
     int IndexOf(const Pattern* pattern) const override { return IndexOfPattern(pattern); }
     void PushTriangleValue(const Pattern& pattern, TriangleValue value, float amount) override;
     void SetTriangleLayers(const Pattern& pattern, int layer) override;

@@ -24,6 +24,10 @@ template <typename T> class ElementPointerLibrary : public ElementVector<T*> {
 public:
     explicit ElementPointerLibrary(bool owns) : ElementVector<T*>(owns) {}
     virtual void RefreshInUse() {}
+    // The usage marks of the kinds that have them: flag C on the entries
+    // the selection uses, flag D on those in use. Nothing here.
+    virtual void MarkSelectedStyles() {}
+    virtual void MarkUsedStyles() {}
 
     // The element at the index; null for a negative index or one past the end.
     T* GetAt(int index) const

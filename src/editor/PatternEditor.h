@@ -440,6 +440,9 @@ public:
     void AddInnerShapesWithUndo(Pattern* pattern, const Shape2DList& shapes);
     void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
     void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print) override;
+    // The texture shape joins the pattern's texture shapes and children as
+    // one undo step; the pattern or the step owns it from here on.
+    void AddTextureShapeWithUndo(Pattern* pattern, TextureShape* shape);
 
     // --- Fabrics given by drops (PatternEditorFabrics.cpp) ---
     // The selected fabric shapes beside the dropped-on pattern (the selected

@@ -169,6 +169,21 @@ void PatternEditor::AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* prin
     AddPrintTexturesWithUndo(pattern, one);
 }
 
+void PatternEditor::AddTextureShapeWithUndo(Pattern* pattern, TextureShape* shape)
+{
+    if (!pattern || !shape) return;
+    TextureShapeList listBefore(pattern->textureShapes.ownsElements);
+    listBefore.elements = pattern->textureShapes.elements;
+    auto* added = new TextureShapeList(true);
+    added->push_back(shape);
+    auto* hierarchyBefore = new HierarchyDeposit(this);
+    AdoptShape(pattern, pattern->textureShapes, shape);
+    auto* hierarchyAfter = new HierarchyDeposit(this);
+    AddUndo(new UnReAddTextureShape(this, hierarchyBefore, hierarchyAfter, &pattern->textureShapes,
+                                    listBefore, added));
+    listBefore.elements.clear();
+}
+
 void Editor2D::AddPrintTexturesWithUndo(Pattern* pattern, const PrintTextureList& prints)
 {
     if (!pattern) return;

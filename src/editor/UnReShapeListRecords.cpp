@@ -215,4 +215,64 @@ void UnReChangePrintTextureList::Exchange(Editor2D* editor, bool undo)
     ShowInBrowser(editor, selection);
 }
 
+// --- UnReAddTextureShape -----------------------------------------------------
+
+UnReAddTextureShape::UnReAddTextureShape(Editor2D* editor, HierarchyDeposit* before,
+                                         HierarchyDeposit* after, TextureShapeList* live,
+                                         const TextureShapeList& listBefore, TextureShapeList* added)
+    : UnReFunctionCloth(editor), liveList(live), addedList(added), hierarchyBefore(before),
+      hierarchyAfter(after)
+{
+    storedList.elements = listBefore.elements;
+    storedList.ownsElements = listBefore.ownsElements;
+    // The pattern deletes what it shows; the record takes the shape back
+    // only while the step is undone.
+    if (addedList) addedList->ownsElements = false;
+}
+
+UnReAddTextureShape::~UnReAddTextureShape()
+{
+    ST_ASSERT(addedList && hierarchyBefore && hierarchyAfter);
+    if (addedList && undone) addedList->Clear(true);
+    delete addedList;
+    delete hierarchyBefore;
+    delete hierarchyAfter;
+    // The stored list never deletes: its shapes are the pattern's.
+    storedList.elements.clear();
+}
+
+void UnReAddTextureShape::ExchangeLists()
+{
+    if (!liveList) return;
+    std::swap(liveList->elements, storedList.elements);
+    std::swap(liveList->ownsElements, storedList.ownsElements);
+}
+
+void UnReAddTextureShape::Undo(Editor2D* editor)
+{
+    SwapSyncFlag(editor);
+    if (hierarchyBefore) hierarchyBefore->Restore();
+    for (TextureShape* shape : storedList)
+        if (shape) shape->DeselectRecursive();
+    // Out of the tree, the added shape would still count as selected.
+    if (addedList)
+        for (TextureShape* shape : *addedList)
+            if (shape) shape->DeselectRecursive();
+    ExchangeLists();
+    undone = true;
+}
+
+void UnReAddTextureShape::Redo(Editor2D* editor)
+{
+    SwapSyncFlag(editor);
+    if (hierarchyAfter) hierarchyAfter->Restore();
+    ExchangeLists();
+    undone = false;
+    if (!addedList || addedList->empty()) return;
+    if (Transformer* parent = (*addedList)[0] ? (*addedList)[0]->parent : nullptr)
+        parent->DeselectRecursive();
+    for (TextureShape* shape : *addedList)
+        if (shape) shape->SelectExclusive(false, false, true);
+}
+
 } // namespace Sartorine

@@ -87,4 +87,34 @@ private:
     void Exchange(Editor2D* editor, bool undo);
 };
 
+// A texture shape added to a pattern. The live list is the pattern's current
+// texture-shape list; the record keeps its other state. Applied, the pattern
+// deletes the shape with itself; undone, the record deletes it. Update
+// level 0: nothing to simulate again.
+class UnReAddTextureShape : public UnReFunctionCloth {
+public:
+    // The shape is in the live list and a child of the pattern already;
+    // the deposits and the added list pass to the record.
+    UnReAddTextureShape(Editor2D* editor, HierarchyDeposit* hierarchyBefore,
+                        HierarchyDeposit* hierarchyAfter, TextureShapeList* liveList,
+                        const TextureShapeList& listBefore, TextureShapeList* addedList);
+    ~UnReAddTextureShape() override;
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() override { return 0; }
+    int StampUpdateLevel() override { return 0; }
+    const char* ClassName() const override { return "UnReAddTextureShape"; }
+
+    TextureShapeList* liveList = nullptr;
+    TextureShapeList storedList;
+    TextureShapeList* addedList = nullptr;
+    HierarchyDeposit* hierarchyBefore = nullptr;
+    HierarchyDeposit* hierarchyAfter = nullptr;
+    bool undone = false;
+
+private:
+    void ExchangeLists();
+};
+
 } // namespace Sartorine

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "core/frame/MainFrameBase.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "sewing/FaceMaterial.h"
@@ -13,6 +14,9 @@
 namespace Sartorine {
 
 namespace {
+
+// The main window's switch of the sewing-style extras.
+constexpr int kPuckeringPicturesSwitch = 37;
 
 QString PuckeringTr(const char* text)
 {
@@ -126,9 +130,19 @@ bool PuckeringProperty::IsEqual(const PuckeringProperty& o) const
 
 void PuckeringProperty::GenerateTexture()
 {
-    // The main window's switch for the sewing-style extras (37) is off, and
-    // with it the generation of puckering pictures: the material keeps its
-    // source picture.
+    // Shipped, the main window's switch of the sewing-style extras is off,
+    // and with it the puckering pictures: the material keeps its source.
+    MainFrameBase* frame = MainFrame();
+    if (!frame || !frame->IsFeatureSwitchOn(kPuckeringPicturesSwitch)) return;
+    if (kind == KindPuckeringProperty) {
+        if (material)
+            material->ApplyStitchPuckeringImage(texturePath, width, height, intensity, lineCount,
+                                                lineDistance, side);
+    } else if (kind == KindSeamAllowancePuckering) {
+        if (material) material->ApplySeamPuckeringImage(texturePath, width, height, intensity);
+    } else {
+        stAssert(false, "PuckeringProperty", 330);
+    }
 }
 
 QString PuckeringProperty::GetPresetTexturePath() const

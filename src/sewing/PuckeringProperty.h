@@ -51,8 +51,9 @@ public:
     void CopyFrom(const PuckeringProperty& other);
     bool IsEqual(const PuckeringProperty& other) const;
     void Assign(const PuckeringProperty& value) { CopyFrom(value); }
-    // Regenerates the material's texture from the source picture. The main
-    // window keeps this generation switched off, so nothing is made yet.
+    // Regenerates the material's colour texture from the source picture
+    // (kinds 45 and 47; another kind is an internal error), only while the
+    // main window's switch 37 is on: shipped, it is off.
     void GenerateTexture();
     // The fabric preset picture for the property's kind; empty for preset 0
     // or one past the table.

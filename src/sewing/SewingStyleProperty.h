@@ -65,6 +65,16 @@ public:
         : ElementPointerLibrary<SewingStyleProperty>(owns)
     {
     }
+
+    // Flag C off on every style of the linked library, then on the style of
+    // the first seam line of every selected seam pair of the pattern editor
+    // and of the current cloth, and on the style of every selected thick
+    // line of the editor's patterns and their inner shapes.
+    void MarkSelectedStyles() override;
+    // Flag D off on every style of this library, then on the style of the
+    // first seam line of every seam pair and of every thick line of every
+    // pattern, in the pattern editor and in the current cloth.
+    void MarkUsedStyles() override;
 };
 
 } // namespace Sartorine

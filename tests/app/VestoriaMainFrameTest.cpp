@@ -164,6 +164,24 @@ TEST_F(MainFrameTest, ThePropertyDockHoldsTheThirteenPagesInIndexOrder)
     EXPECT_EQ(W().propertyDock->minimumWidth(), 300);
 }
 
+TEST_F(MainFrameTest, ModelCodeReadsTheWindowsOwnSwitchTable)
+{
+    // This window took the table with the optional pages on.
+    ASSERT_EQ(MainFrame(), window.get());
+    EXPECT_TRUE(MainFrame()->IsFeatureSwitchOn(FeatureSwitches::kSewingStylePage));
+    EXPECT_FALSE(MainFrame()->IsFeatureSwitchOn(FeatureSwitches::kCount));
+    // A window made as shipped: 23, 37 and 38 off, the others on.
+    window.reset();
+    FeatureSwitches::Install(std::nullopt);
+    window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+    ASSERT_EQ(MainFrame(), window.get());
+    for (int index = 0; index < FeatureSwitches::kCount; ++index)
+        EXPECT_EQ(MainFrame()->IsFeatureSwitchOn(index), index != 23 && index != 37 && index != 38)
+            << index;
+    window.reset();
+    EXPECT_EQ(MainFrame(), nullptr);
+}
+
 TEST_F(MainFrameTest, ThePageFollowsThePropertyKindOfTheFirstElement)
 {
     Fabric* cotton = NewFabric("cotton");

@@ -10,6 +10,7 @@
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
@@ -356,6 +357,75 @@ TEST_F(DrapedDraw, AStitchBandShowsOnTheClothAndMovesWithIt)
     grab();
     EXPECT_GE(drawnAt(after), int(after.size()) * 3 / 4);
     left->ThickLines.elements.clear();
+}
+
+TEST_F(DrapedDraw, APastedPrintShowsOnTheDrapedClothAndMovesWithIt)
+{
+    // Pasted as the clipboard pastes prints, then cut from the draped
+    // pattern's mesh; the render build gives it its own shape.
+    PrintTextureList pasted(false);
+    auto* print = new PrintTexture(left, 60, 40, left->Box.Centre());
+    pasted.push_back(print);
+    editor.AddPrintTexturesWithUndo(left, pasted);
+    left->MapDecorationsToMesh();
+    ASSERT_GT(print->Mesh2D::triangleCount, 0u);
+    garment->BuildPrintRenderShapes(left);
+    auto* render = dynamic_cast<MatShape*>(FindElementById(unsigned(print->renderShapeId)));
+    ASSERT_NE(render, nullptr);
+    ASSERT_NE(render->shape, nullptr);
+    garment->UpdateRenderMeshes(garment->patterns);
+
+    const QColor ground(40, 40, 40);
+    const auto grab = [&] {
+        gl.BeginFrame(ground);
+        glViewport(0, 0, kSize, kSize);
+        camera.ApplyProjection(true);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        camera.ApplyViewMatrix(false, false, false);
+        glDisable(GL_CULL_FACE);
+        render->Draw(PassOpaque, nullptr);
+        glFinish();
+    };
+    // Each print triangle's centroid from its bindings on the cloth now.
+    const auto centroids = [&] {
+        std::vector<Vector3> out;
+        const uint32_t* k = print->Mesh2D::triangles.data();
+        for (uint32_t t = 0; t < print->Mesh2D::triangleCount; ++t) {
+            Vector3 sum;
+            for (int c = 0; c < 3; ++c) {
+                const MeshBinding& b = print->bindings[k[3 * size_t(t) + size_t(c)]];
+                for (int h = 0; h < 3; ++h) sum = sum + left->vertices[b.hostCorners[h]] * b.weights[h];
+            }
+            out.push_back(sum / 3.0f);
+        }
+        return out;
+    };
+    const auto drawnAt = [&](const std::vector<Vector3>& points) {
+        int drawn = 0;
+        for (const Vector3& q : points)
+            if (AnyAroundDiffers(q, ground)) ++drawn;
+        return drawn;
+    };
+    const std::vector<Vector3> before = centroids();
+    grab();
+    EXPECT_GE(drawnAt(before), int(before.size()) * 3 / 4);
+    Vector3 far;
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) far += right->vertices[v];
+    far = far / float(right->Mesh3D::vertexCount);
+    EXPECT_FALSE(AnyAroundDiffers(far, ground));
+
+    {
+        VstTest::ViewSteps view(*garment);
+        for (int k = 0; k < 8; ++k) view.Tick();
+    }
+    garment->UpdateRenderMeshes(garment->patterns);
+    const std::vector<Vector3> after = centroids();
+    float moved = 0.0f;
+    for (size_t i = 0; i < after.size(); ++i) moved = std::max(moved, (after[i] - before[i]).Length());
+    EXPECT_GT(moved, 0.0f);
+    grab();
+    EXPECT_GE(drawnAt(after), int(after.size()) * 3 / 4);
 }
 
 } // namespace

@@ -272,6 +272,59 @@ TEST_F(PatternAdditions, UndoneShapesAndPrintsGoWithTheirRecord)
     EXPECT_TRUE(!a->printTextures || a->printTextures->empty());
 }
 
+TEST_F(PatternAdditions, TextureShapeStepSelectsOnlyItOnRedoAndOwnsItOnlyUndone)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    auto* shape = new TextureShape(Rect(30, 30, 20, 20), a);
+    const int shapeId = shape->GetId();
+    editor.AddTextureShapeWithUndo(a, shape);
+    ASSERT_EQ(a->textureShapes.size(), 1u);
+    EXPECT_EQ(a->textureShapes[0], shape);
+    EXPECT_EQ(shape->parent, a);
+    EXPECT_EQ(shape->owner, a);
+    EXPECT_EQ(editor.undoStack.back()->GetUpdateLevel(), 0);
+
+    for (int round = 0; round < 2; ++round) {
+        shape->Select();
+        editor.Undo();
+        EXPECT_TRUE(a->textureShapes.empty());
+        EXPECT_FALSE(a->children.Contains(shape));
+        EXPECT_FALSE(shape->IsSelected());
+        a->Select();
+        editor.Redo();
+        ASSERT_EQ(a->textureShapes.size(), 1u);
+        EXPECT_TRUE(a->children.Contains(shape));
+        EXPECT_TRUE(shape->IsSelected());
+        EXPECT_FALSE(a->IsSelected());
+    }
+
+    // Applied, the step's end leaves the shape to the pattern; a whole
+    // pattern's copy gets a texture shape of its own, owned by the copy.
+    editor.ClearUndoStack();
+    ASSERT_TRUE(VstTest::IsAlive(shapeId));
+    {
+        Pattern copy(*a, false, Vector2(), true, false, false, 0);
+        ASSERT_EQ(copy.textureShapes.size(), 1u);
+        EXPECT_NE(copy.textureShapes[0], shape);
+        EXPECT_EQ(copy.textureShapes[0]->kind, KindTextureShape);
+        EXPECT_EQ(copy.textureShapes[0]->Points.size(), shape->Points.size());
+        EXPECT_TRUE(copy.ownedTextureShapes.ownsElements);
+        EXPECT_TRUE(copy.ownedTextureShapes.Contains(copy.textureShapes[0]));
+    }
+    EXPECT_EQ(a->textureShapes.size(), 1u);
+
+    // Undone, the step's end deletes it.
+    auto* second = new TextureShape(Rect(60, 60, 10, 10), a);
+    const int secondId = second->GetId();
+    editor.AddTextureShapeWithUndo(a, second);
+    EXPECT_EQ(a->textureShapes.size(), 2u);
+    editor.Undo();
+    editor.AddUndo(new UnReFunction(&editor));
+    EXPECT_FALSE(VstTest::IsAlive(secondId));
+    ASSERT_EQ(a->textureShapes.size(), 1u);
+    EXPECT_EQ(a->textureShapes[0], shape);
+}
+
 TEST_F(PatternAdditions, PrintIsSelectedAloneAndTheBoxFitsIt)
 {
     Pattern* a = GarmentPattern(0, 0);

@@ -49,6 +49,14 @@ public:
     Sartorine::View3DBase* GetView3D() override { return view3D; }
     Sartorine::View2DBase* GetView2D() override { return view2D; }
     void RefreshFabricList() override { ++fabricRefreshes; }
+    // The feature switches listed in switchesOn are on, the others off.
+    bool IsFeatureSwitchOn(int index) const override
+    {
+        for (int on : switchesOn)
+            if (on == index) return true;
+        return false;
+    }
+    std::vector<int> switchesOn;
     bool SaveFileOfKind(int, int, const QString&, bool) override { return false; }
     bool SaveGarmentAs(const QString&, int, bool) override { return false; }
     // The browser's items are the listed fabrics, in order.

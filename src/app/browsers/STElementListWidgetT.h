@@ -30,8 +30,8 @@ namespace Sartorine {
 
 class SewingStyleProperty;
 
-// Flags C (used by the selection, on the mirror's elements) and D (used by
-// any seam pair or thick line) of the sewing styles, made again.
+// Flags C (used by the selection) and D (in use) of the sewing styles, made
+// again by the style library's own marks.
 void MarkSewingStylesInUse(ElementPointerLibrary<SewingStyleProperty>& library);
 
 template <typename T> class STElementListWidgetT : public STListWidget {

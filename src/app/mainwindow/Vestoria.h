@@ -815,6 +815,7 @@ public:
     // to 3, or the current mode, changes nothing.
     void SetWorkMode(int mode, bool recordUndo) override;
     void RefreshSelectionViews(Element* element) override;
+    bool IsFeatureSwitchOn(int index) const override { return featureSwitches.IsOn(index); }
     // The quality preset named like the live simulation settings; -1: none.
     static int CurrentQualityIndex();
     int QualityIndexOutsideAnimation() const { return qualityOutsideAnimation; }

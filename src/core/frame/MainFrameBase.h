@@ -137,7 +137,7 @@
 //         StartVideoCapture, ShowBrowserPage, ShowPropertyPage,
 //         RefreshElementList, UpdateSketchThumbnail, RefreshSketchPanel,
 //         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode,
-//         RefreshSelectionViews
+//         RefreshSelectionViews, IsFeatureSwitchOn
 #pragma once
 
 #include <cstdint>
@@ -462,6 +462,9 @@ public:
     // The property panel for the element (the current selection when null)
     // and a redraw of both views.
     virtual void RefreshSelectionViews(Element* /*element*/) {}
+    // Switch `index` of the window's fixed feature table; every switch is
+    // off for a frame without one.
+    virtual bool IsFeatureSwitchOn(int /*index*/) const { return false; }
     // The garment file of the 2D view's editor at the path (files/); false
     // without an editor or when a write failed.
     bool SaveGarmentFile(const QString& path);

@@ -24,6 +24,15 @@ TextureShape::TextureShape(const std::vector<Vector2>& positions, Transformer2D*
     if (texture) ++texture->referenceCount;
 }
 
+TextureShape::TextureShape(TextureShape& source)
+{
+    CopyFrom(source, false, Vector2(), nullptr, false);
+    // The outline copy gives the plain shape's kind.
+    kind = KindTextureShape;
+    texture = source.texture;
+    if (texture) ++texture->referenceCount;
+}
+
 TextureShape::~TextureShape()
 {
     if (!texture) return;

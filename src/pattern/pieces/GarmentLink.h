@@ -27,6 +27,8 @@ class PatternList;
 class PrintTexture;
 struct Vector3;
 
+class SeamLinePairList;
+
 class GarmentLink : public ClothRenderLink {
 public:
     // The values a pattern pushes into each of its solver triangles.
@@ -57,6 +59,8 @@ public:
     virtual const PatternList& Patterns() const = 0;
     virtual PatternList& Patterns() = 0;
     virtual int IndexOf(const Pattern* pattern) const = 0;
+    // The garment's seam pairs.
+    virtual SeamLinePairList& SeamPairs() = 0;
 
     // The pattern's solver triangles take the value; nothing without
     // simulation data or when the pattern has none.

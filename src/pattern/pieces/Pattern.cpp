@@ -93,6 +93,10 @@ Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMe
             copy = new Shape2D;
             copy->CopyFrom(*shape, false, Vector2(), nullptr, linked);
             innerShapes.push_back(copy);
+        } else if (auto* textured = dynamic_cast<TextureShape*>(shape); textured && shape->kind == KindTextureShape) {
+            auto* texturedCopy = new TextureShape(*textured);
+            textureShapes.push_back(texturedCopy);
+            copy = texturedCopy;
         } else if (auto* print = dynamic_cast<PrintTexture*>(shape); print && shape->kind == KindPrintTexture) {
             auto* printCopy = new PrintTexture(*print);
             printTextures->push_back(printCopy);
@@ -106,6 +110,8 @@ Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMe
     }
     ownedInnerShapes.elements = innerShapes.elements;
     ownedInnerShapes.ownsElements = true;
+    ownedTextureShapes.elements = textureShapes.elements;
+    ownedTextureShapes.ownsElements = true;
 
     pins.Clear(false);
     uint32_t lowest = 0xffffffffu, highest = 0;
@@ -149,6 +155,17 @@ Pattern::~Pattern()
     if (printTextures)
         for (PrintTexture* print : *printTextures)
             if (print && print->parent == this) RemoveChild(print);
+    // Current texture shapes that no copy or load gave are those of applied
+    // editor steps: the pattern deletes them with its own.
+    for (TextureShape* shape : textureShapes) {
+        if (!shape) continue;
+        if (shape->parent == this) RemoveChild(shape);
+        if (!ownedTextureShapes.ownsElements || !ownedTextureShapes.Contains(shape)) delete shape;
+    }
+    textureShapes.elements.clear();
+    for (TextureShape* shape : ownedTextureShapes)
+        if (shape && shape->parent == this) RemoveChild(shape);
+    ownedTextureShapes.Clear(false);
     ownedInnerShapes.Clear(false);
     ownedDummyShapes.Clear(false);
     ownedPins.Clear(false);

@@ -13,6 +13,7 @@
 #include "core/Matrix4.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/GrainLine.h"
+#include "pattern/curves/TextureShape.h"
 #include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/pieces/FabricShape2D.h"
 #include "pattern/pieces/PatternDynamicsProperties.h"
@@ -268,6 +269,11 @@ public:
     // once filled).
     DummyShape2DList dummyShapes;
     DummyShape2DList ownedDummyShapes;
+    // Every texture shape a copy or a load gave the pattern (owning once
+    // filled), and the current ones, also children of the pattern. A shape
+    // added by the editor is the pattern's while its step is applied.
+    TextureShapeList ownedTextureShapes;
+    TextureShapeList textureShapes;
     // The current free pins and every free pin the pattern made that a live
     // list or an undo step still holds (owning once filled); pins on outline
     // lines belong to their lines.

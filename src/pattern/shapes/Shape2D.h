@@ -39,6 +39,7 @@ class QXmlStreamWriter;
 
 namespace Sartorine {
 
+class SeamLine;
 class SeamLinePairList;
 class SeamLinePair;
 class ParametricLineForUndo;
@@ -418,6 +419,13 @@ public:
     void BuildMergedStretchPairs(const BoundaryEntryIndex& index,
                                  std::set<std::pair<const UBP*, const UBP*>>& joined,
                                  SeamLinePairList& out);
+    // True when other's stretch from startB forward to endB exists and its
+    // length is strictly nearer to that of this shape's stretch from startA
+    // forward to endA than the backward stretch's (or there is no backward
+    // one). List parameters; lengths from the cached boundary lengths; a
+    // stretch of a closed outline may wrap past 1.
+    bool PrefersForwardDirection(float startA, float endA, const Shape2D& other, float startB,
+                                 float endB) const;
     // --- end of outline-wide geometry ---
 
     // GL drawing in the 2D window, inside the parent's pushed matrix.
@@ -909,6 +917,13 @@ private:
     // capacity.
     OutlineDrawArrays outlineArrays_;
 };
+
+// True when every boundary point under the segments of seamLineB lies
+// within 0.1 of the straight run between the representatives of p and q
+// and, when seamLineA lies on a pattern outline or a hole, none but p and q
+// themselves is a point of a pattern outline or hole. Collects seamLineB's
+// segments (point mode).
+bool IsStraightSeamRun(UBP* p, UBP* q, const SeamLine& seamLineA, SeamLine& seamLineB);
 
 class Shape2DList : public TransformerVector<Shape2D*> {
 public:

@@ -9,6 +9,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -307,7 +308,10 @@ void Shape2D::BuildMergedStretchPairs(const BoundaryEntryIndex& index,
         if (!straight || (outer && crossesOutline) || !other->OutlineShape) continue;
 
         auto* pair = new SeamLinePair;
-        const bool forward = i < j;
+        // The direction whose stretch length matches this segment's.
+        const bool forward = PrefersForwardDirection(a->ListParameter, b->ListParameter,
+                                                     *other->OutlineShape, from->entry->ListParameter,
+                                                     to->entry->ListParameter);
         const bool made =
             SetStretch(pair->firstLine, *this, s->StartListParameter, s->EndListParameter,
                        a->ListParameter, b->ListParameter, true) &&
@@ -323,6 +327,74 @@ void Shape2D::BuildMergedStretchPairs(const BoundaryEntryIndex& index,
         // joined once.
         joined.insert(Joined(ra, rb));
     }
+}
+
+namespace {
+
+// Length of the stretch from s to e along an outline of the length, taken
+// forward or backward; -1 when an open outline has no such stretch.
+float SeamStretchLength(float s, float e, float length, bool closed, bool forward)
+{
+    if (closed) {
+        if (forward) {
+            if (s == 1.0f) s = 0.0f;
+            if (e == 0.0f) e = 1.0f;
+        } else {
+            if (s == 0.0f) s = 1.0f;
+            if (e == 1.0f) e = 0.0f;
+        }
+    }
+    const float direct = std::fabs(s - e) * length;
+    if (forward ? e >= s : e <= s) return direct;
+    return closed ? length - direct : -1.0f;
+}
+
+float DistanceToRun(const Vector2& p, const Vector2& a, const Vector2& c)
+{
+    const Vector2 d = c - a;
+    const float lengthSquared = d.x * d.x + d.y * d.y;
+    float t = lengthSquared > 0.0f ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / lengthSquared : 0.0f;
+    t = std::max(0.0f, std::min(1.0f, t));
+    return (p - (a + d * t)).Length();
+}
+
+bool OnPatternOrHoleShape(const Shape2D* shape)
+{
+    return shape && (shape->kind == KindPattern || shape->IsHole);
+}
+
+} // namespace
+
+bool Shape2D::PrefersForwardDirection(float startA, float endA, const Shape2D& other, float startB,
+                                      float endB) const
+{
+    const float lA = SeamStretchLength(startA, endA, Lines.boundaryLength, Lines.IsClosed(), true);
+    const float L = other.Lines.boundaryLength;
+    const float f = SeamStretchLength(startB, endB, L, other.Lines.IsClosed(), true);
+    const float b = SeamStretchLength(startB, endB, L, other.Lines.IsClosed(), false);
+    if (f < 0.0f) return false;
+    // A tie goes backward.
+    if (b >= 0.0f && std::fabs(lA - b) <= std::fabs(lA - f)) return false;
+    return true;
+}
+
+bool IsStraightSeamRun(UBP* p, UBP* q, const SeamLine& seamLineA, SeamLine& seamLineB)
+{
+    if (!p || !q) return false;
+    const Vector2 a = p->FindRoot()->Position;
+    const Vector2 c = q->FindRoot()->Position;
+    const bool outline = OnPatternOrHoleShape(seamLineA.OwnerShape);
+    seamLineB.CollectSegments(true);
+    for (const Segment* segment : seamLineB.CoveredSegments) {
+        if (!segment) continue;
+        for (const UBPOnSegment* entry : segment->Entries) {
+            const UBP* r = entry ? entry->GetRoot() : nullptr;
+            if (!r) continue;
+            if (outline && r != p && r != q && OnPatternOrHoleShape(r->Owner)) return false;
+            if (DistanceToRun(r->Position, a, c) > 0.1f) return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Sartorine
