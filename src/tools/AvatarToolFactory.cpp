@@ -3,6 +3,7 @@
 
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
+#include "tools/AvatarWindowEditTextureAction.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
@@ -15,6 +16,8 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
 {
     switch (mode) {
     case 0: return new AvatarWindowMoveObjectAction(view.camera, &view, view.gizmoMode);
+    case 6:
+    case 12: return new AvatarWindowEditTextureAction(view.camera, &view);
     case 13:
     case 14:
     case 15:

@@ -45,7 +45,7 @@ class WindController;
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
-    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
+    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole)                                       \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
     X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
@@ -149,7 +149,8 @@ public Q_SLOTS:
     void OnCreatePiping();  // later
     void OnCreateButton();  // later
     void OnCreateButtonHole();  // later
-    void OnEditTexture3D();  // later
+    // Tool mode 6, the texture tool, while its action is enabled and checked.
+    void OnEditTexture3D();
     // The 2D-to-3D synchronisation switch; the action ends up checked
     // exactly when the editor is in sync.
     void OnSyncOption();
