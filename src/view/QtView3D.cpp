@@ -410,6 +410,9 @@ void QtView3D::OnEditTexture3D()
     if (action && action->isEnabled() && action->isChecked()) SetActionMode(6);
 }
 
+void QtView3D::OnCreateBaseLine() { SetActionMode(25); }
+void QtView3D::OnEditBaseLine() { SetActionMode(26); }
+
 void QtView3D::SetGizmoModeOfTools(int mode)
 {
     static const char* const kNames[] = {"World", "Screen", "Local", "Scale"};

@@ -46,7 +46,7 @@ class WindController;
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole)                                       \
-    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
+    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)                                            \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
     X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
 
@@ -307,8 +307,10 @@ public Q_SLOTS:
     // level.
     void OnQuadrangulateSelected();
     void OnTriangulateSelected();
-    void OnCreateBaseLine();  // later
-    void OnEditBaseLine();  // later
+    // Tool modes 25 and 26: base lines drawn across the cloth, and their
+    // selection and deletion.
+    void OnCreateBaseLine();
+    void OnEditBaseLine();
     // Declared by the scene, with no effect in it.
     void OnMeasureEdit();  // not available yet
     void OnCreateBasicTapeMeasure();  // not available yet

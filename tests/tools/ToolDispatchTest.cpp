@@ -19,6 +19,8 @@
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
+#include "tools/AvatarWindowCreateBasePolylineAction.h"
+#include "tools/AvatarWindowEditBasePolylineAction.h"
 #include "tools/AvatarWindowEditTextureAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "view/QtView3D.h"
@@ -684,7 +686,11 @@ TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
         std::unique_ptr<AvatarWindowAction> texture(programs.CreateTool(mode, *scene));
         EXPECT_NE(dynamic_cast<AvatarWindowEditTextureAction*>(texture.get()), nullptr) << mode;
     }
-    for (int mode : {1, 7, 17, 20, 26}) {
+    std::unique_ptr<AvatarWindowAction> stroke(programs.CreateTool(25, *scene));
+    EXPECT_NE(dynamic_cast<AvatarWindowCreateBasePolylineAction*>(stroke.get()), nullptr);
+    std::unique_ptr<AvatarWindowAction> lines(programs.CreateTool(26, *scene));
+    EXPECT_NE(dynamic_cast<AvatarWindowEditBasePolylineAction*>(lines.get()), nullptr);
+    for (int mode : {1, 7, 17, 20}) {
         std::unique_ptr<AvatarWindowAction> none(programs.CreateTool(mode, *scene));
         EXPECT_EQ(none, nullptr) << mode;
     }
