@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kManipulatorPi = 3.14159265358979f;
 constexpr float kShortHandle = 1e-5f;
-constexpr float kPickPixels = 8.0f;
+constexpr float kManipulatorPickPixels = 8.0f;
 // The guide lines stop short of the handles.
 constexpr float kGuideSouth = 87.0f;
 constexpr float kGuideSide = 86.5f;
@@ -165,7 +165,7 @@ void TextureEdit3D::Draw(bool pick, int x, int y)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    if (pick) gluPickMatrix(GLdouble(x), GLdouble(y), kPickPixels, kPickPixels, viewport);
+    if (pick) gluPickMatrix(GLdouble(x), GLdouble(y), kManipulatorPickPixels, kManipulatorPickPixels, viewport);
     glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1000, 1000);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

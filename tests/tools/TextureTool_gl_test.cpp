@@ -12,6 +12,7 @@
 #include "graphics/Material.h"
 #include "pattern/pieces/Fabric.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 #include "support/TestSeams.h"
 #include "tools/AvatarWindowEditTextureAction.h"
 #include "view/QtView3D.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QTest>
 
@@ -295,6 +297,24 @@ TEST_F(TextureToolGL, AnEdgeOnPlaneOrAStrayHitTriangleMovesNothingWrong)
     EXPECT_EQ(pivot.y, box.y);
     tool->manipulator.hitTriangle = -2;
     EXPECT_EQ(tool->PivotOf(left, left).x, box.x);
+}
+
+TEST_F(TextureToolGL, TheEditTextureCommandChoosesTheToolOnlyWhileItsActionIsCheckedAndEnabled)
+{
+    scene->SetActionMode(0);
+    form.actionEdit_Texture_3D->setCheckable(true);
+    form.actionEdit_Texture_3D->setEnabled(true);
+    form.actionEdit_Texture_3D->setChecked(false);
+    scene->OnEditTexture3D();
+    EXPECT_EQ(Drawing().actionMode3D, 0);
+    form.actionEdit_Texture_3D->setChecked(true);
+    form.actionEdit_Texture_3D->setEnabled(false);
+    scene->OnEditTexture3D();
+    EXPECT_EQ(Drawing().actionMode3D, 0);
+    form.actionEdit_Texture_3D->setEnabled(true);
+    scene->OnEditTexture3D();
+    EXPECT_EQ(Drawing().actionMode3D, 6);
+    EXPECT_NE(dynamic_cast<AvatarWindowEditTextureAction*>(scene->currentAction), nullptr);
 }
 
 } // namespace
