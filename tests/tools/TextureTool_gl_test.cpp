@@ -9,8 +9,10 @@
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReTransformTextureAndGrainLine.h"
+#include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "support/TestSeams.h"
@@ -49,6 +51,12 @@ protected:
         // Hung under the editor as its own additions are: the selected
         // siblings are the shapes a move or a turn changes.
         for (Pattern* p : {left, middle, right}) editor.AddChild(p);
+        // An 80 mm print in the middle of the middle pattern, cut from its
+        // mesh as a remesh cuts it.
+        print = new PrintTexture(middle, 80.0f, 80.0f, Vector2(0, 0));
+        editor.AddPrintTextureWithUndo(middle, print);
+        editor.DeselectEverything();
+        middle->MapAllStitchesToMesh({});
         OpenGarmentWindow(kTexWidth, kTexHeight);
         if (HasFatalFailure()) return;
         // Black and white stripes across x, made with the view's context.
@@ -64,6 +72,9 @@ protected:
             p->UpdateRenderTextureCoordinates();
         }
         fabric->ApplyToPatterns();
+        ASSERT_TRUE(DocumentStore()->SetMaterialTextureFromFile(print->GetMaterial(0), picture));
+        print->BindFrontTexture();
+        editor.ClearUndoStack();
         LookFrom(1000.0f);
         scene->SetActionMode(6);
         tool = dynamic_cast<AvatarWindowEditTextureAction*>(scene->currentAction);
@@ -128,6 +139,7 @@ protected:
     Pattern* middle = nullptr;
     Pattern* right = nullptr;
     Fabric* plain = nullptr;
+    PrintTexture* print = nullptr;
     AvatarWindowEditTextureAction* tool = nullptr;
 };
 
@@ -297,6 +309,22 @@ TEST_F(TextureToolGL, AnEdgeOnPlaneOrAStrayHitTriangleMovesNothingWrong)
     EXPECT_EQ(pivot.y, box.y);
     tool->manipulator.hitTriangle = -2;
     EXPECT_EQ(tool->PivotOf(left, left).x, box.x);
+}
+
+TEST_F(TextureToolGL, APrintsRenderMeshStandsForThePrintOnItsPattern)
+{
+    MatMesh* mesh = print->GetMatShape(0);
+    ASSERT_NE(mesh, nullptr);
+    Pattern* owner = nullptr;
+    EXPECT_EQ(AvatarWindowEditTextureAction::ItemOf(mesh, &owner), print);
+    EXPECT_EQ(owner, middle);
+    EXPECT_EQ(cloth->FindPatternByShape(mesh), middle);
+    EXPECT_EQ(cloth->FindPatternByShape(middle->GetMatShape(0)), nullptr);
+    // The print selected, a press on it would save the print's own entry.
+    print->Select();
+    tool->CaptureTextureStates(mesh);
+    ASSERT_EQ(tool->savedOffsets.size(), 1u);
+    EXPECT_EQ(tool->savedOffsets[0].x, print->textureOffset.x);
 }
 
 TEST_F(TextureToolGL, TheEditTextureCommandChoosesTheToolOnlyWhileItsActionIsCheckedAndEnabled)
