@@ -75,7 +75,6 @@ private:
     // (-1 for none), kept from the press to the release.
     std::vector<FabricShape2D*> captured;
     std::vector<int> firstEntry;
-    std::vector<FabricShape2D*> scratch;
     bool captureForScale = false;
 };
 
