@@ -163,6 +163,9 @@ public:
     // The print of any pattern whose overlay render mesh (for face 0) is the
     // mesh, or null.
     PrintTexture* FindPrintItemByOverlayMesh(MatMesh* mesh) override;
+    // The pattern one of whose prints draws its face 0 with the mesh, or
+    // null.
+    Pattern* FindPatternByShape(MatMesh* renderMesh);
     // A pair that connects patterns joins the two, in either order.
     bool AreSewnTogether(const Pattern* a, const Pattern* b) const;
     // Pins of the pattern: its own first, then its outline lines'.

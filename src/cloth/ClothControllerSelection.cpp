@@ -154,6 +154,17 @@ PrintTexture* ClothController::FindPrintItemByOverlayMesh(MatMesh* mesh)
     return nullptr;
 }
 
+Pattern* ClothController::FindPatternByShape(MatMesh* renderMesh)
+{
+    if (!renderMesh) return nullptr;
+    for (Pattern* pattern : patterns) {
+        if (!pattern || !pattern->printTextures) continue;
+        for (PrintTexture* print : *pattern->printTextures)
+            if (print && print->GetMatShape(0) == renderMesh) return pattern;
+    }
+    return nullptr;
+}
+
 bool ClothController::AreSewnTogether(const Pattern* a, const Pattern* b) const
 {
     for (const SeamLinePair* pair : seamLinePairs) {

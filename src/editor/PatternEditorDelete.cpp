@@ -5,6 +5,7 @@
 
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/PatternWindowAction.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReAddSeamLinePair.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
@@ -197,9 +198,11 @@ void ForgetPickedPairs(SeamLinePairList& live, const SeamLinePairList& removed)
 
 bool PatternEditor::DeleteSelection()
 {
-    // The sub-layer tool keeps its own Delete; until it has one there is
-    // nothing to take away here.
-    if (toolMode == SetSubLayerMode) return false;
+    // The sub-layer tool's Delete takes its selected links.
+    if (toolMode == SetSubLayerMode) {
+        if (action) action->OnDelete();
+        return false;
+    }
     // Seam taping's Delete untapes; nothing here until taping exists.
     if (toolMode == kSeamTapingMode) return false;
     if (IsDrawingMode(toolMode) && !drawnPoints.empty()) {

@@ -2,7 +2,10 @@
 #include "tools/AvatarToolFactory.h"
 
 #include "tools/AvatarWindowCameraAction.h"
+#include "tools/AvatarWindowCreateBasePolylineAction.h"
+#include "tools/AvatarWindowEditBasePolylineAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
+#include "tools/AvatarWindowEditTextureAction.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
@@ -15,6 +18,8 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
 {
     switch (mode) {
     case 0: return new AvatarWindowMoveObjectAction(view.camera, &view, view.gizmoMode);
+    case 6:
+    case 12: return new AvatarWindowEditTextureAction(view.camera, &view);
     case 13:
     case 14:
     case 15:
@@ -27,6 +32,8 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
         tool->band.kind = mode == 14 || mode == 16 ? SelectingTool3D::Lasso : SelectingTool3D::Box;
         return tool;
     }
+    case 25: return new AvatarWindowCreateBasePolylineAction(view.camera, &view);
+    case 26: return new AvatarWindowEditBasePolylineAction(view.camera, &view);
     // The other modes' tools come as they are built.
     default: return nullptr;
     }

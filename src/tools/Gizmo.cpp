@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "tools/Gizmo.h"
+#include "tools/TextureEdit3D.h"
 
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
@@ -27,7 +28,6 @@ constexpr float kHeadLength = 10.0f;
 constexpr float kPlaneSide = 40.0f;
 constexpr float kHandlePickRegion = 8.0f;
 constexpr float kEdgeOnCosine = 0.05f;
-constexpr float kHalfTurnRadians = 3.14159265358979f;
 // The XY square of every layout but Scale; its outer edges as start, end and
 // colour index (0 red, 1 green, 2 blue).
 constexpr float kXYCorners[4][3] = {
@@ -46,16 +46,7 @@ GLUquadric* Quadric()
 }
 
 // A ring of the angle (degrees) in the local XY plane, starting on +X.
-void DrawRing(float degrees)
-{
-    const int count = int(std::floor(degrees / 5.0f)) + 2;
-    const float step = degrees / float(count - 1) * kHalfTurnRadians / 180.0f;
-    glBegin(GL_LINE_STRIP);
-    for (int i = 0; i < count; ++i)
-        glVertex3f(kRingRadius * std::cos(step * float(i)), kRingRadius * std::sin(step * float(i)),
-                   0.0f);
-    glEnd();
-}
+void DrawRing(float degrees) { DrawCircleArc(kRingRadius, degrees); }
 
 void DrawLine(const Vector3& a, const Vector3& b)
 {

@@ -2,6 +2,7 @@
 
 #include "editor/PatternEditor.h"
 #include "tools/PatternWindowEditClothWindowAction.h"
+#include "tools/SetSubLayerAction.h"
 
 namespace Sartorine {
 
@@ -9,6 +10,7 @@ PatternWindowAction* CreatePatternWindowTool(PatternEditor& editor, int mode)
 {
     using Tool = PatternWindowEditClothWindowAction;
     switch (mode) {
+    case PatternEditor::SetSubLayerMode: return new SetSubLayerAction(&editor);
     case PatternEditor::ClothBoxSelectMode: return new Tool(false, Tool::SelectParticles, &editor.camera, &editor);
     case PatternEditor::ClothLassoSelectMode: return new Tool(true, Tool::SelectParticles, &editor.camera, &editor);
     case PatternEditor::ClothBoxPinMode: return new Tool(false, Tool::PinParticles, &editor.camera, &editor);

@@ -404,6 +404,15 @@ void QtView3D::OnCartoonRendering()
 
 void QtView3D::OnMovePattern() { SetActionMode(0); }
 
+void QtView3D::OnEditTexture3D()
+{
+    QAction* action = form ? form->actionEdit_Texture_3D : nullptr;
+    if (action && action->isEnabled() && action->isChecked()) SetActionMode(6);
+}
+
+void QtView3D::OnCreateBaseLine() { SetActionMode(25); }
+void QtView3D::OnEditBaseLine() { SetActionMode(26); }
+
 void QtView3D::SetGizmoModeOfTools(int mode)
 {
     static const char* const kNames[] = {"World", "Screen", "Local", "Scale"};

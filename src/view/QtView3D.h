@@ -45,8 +45,8 @@ class WindController;
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
-    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
+    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole)                                       \
+    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)                                            \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
     X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
 
@@ -149,7 +149,8 @@ public Q_SLOTS:
     void OnCreatePiping();  // later
     void OnCreateButton();  // later
     void OnCreateButtonHole();  // later
-    void OnEditTexture3D();  // later
+    // Tool mode 6, the texture tool, while its action is enabled and checked.
+    void OnEditTexture3D();
     // The 2D-to-3D synchronisation switch; the action ends up checked
     // exactly when the editor is in sync.
     void OnSyncOption();
@@ -306,8 +307,10 @@ public Q_SLOTS:
     // level.
     void OnQuadrangulateSelected();
     void OnTriangulateSelected();
-    void OnCreateBaseLine();  // later
-    void OnEditBaseLine();  // later
+    // Tool modes 25 and 26: base lines drawn across the cloth, and their
+    // selection and deletion.
+    void OnCreateBaseLine();
+    void OnEditBaseLine();
     // Declared by the scene, with no effect in it.
     void OnMeasureEdit();  // not available yet
     void OnCreateBasicTapeMeasure();  // not available yet

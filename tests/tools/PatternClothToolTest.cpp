@@ -8,6 +8,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "tools/PatternToolFactory.h"
+#include "tools/SetSubLayerAction.h"
 #include "tools/PatternWindowEditClothWindowAction.h"
 #include "undo/UnReChangePinList.h"
 #include "undo/UnReSelection.h"
@@ -247,7 +248,9 @@ TEST_F(PatternClothTool, FactoryMakesTheFourToolsOfTheModes)
         EXPECT_EQ(tool->pinMode, c.pinMode) << c.mode;
         EXPECT_EQ(tool->camera, &editor.camera) << c.mode;
     }
-    for (int mode : {7, 32, 37})
+    std::unique_ptr<PatternWindowAction> subLayers(CreatePatternWindowTool(editor, 32));
+    EXPECT_NE(dynamic_cast<SetSubLayerAction*>(subLayers.get()), nullptr);
+    for (int mode : {7, 37})
         EXPECT_EQ(std::unique_ptr<PatternWindowAction>(CreatePatternWindowTool(editor, mode)), nullptr)
             << mode;
 

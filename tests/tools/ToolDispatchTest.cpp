@@ -19,6 +19,9 @@
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
+#include "tools/AvatarWindowCreateBasePolylineAction.h"
+#include "tools/AvatarWindowEditBasePolylineAction.h"
+#include "tools/AvatarWindowEditTextureAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "view/QtView3D.h"
 #include "view/DropPayload.h"
@@ -679,7 +682,15 @@ TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
         EXPECT_EQ(band->band.kind, b.kind);
         EXPECT_TRUE(band->band.IsEmpty());
     }
-    for (int mode : {1, 6, 7, 17, 20, 26}) {
+    for (int mode : {6, 12}) {
+        std::unique_ptr<AvatarWindowAction> texture(programs.CreateTool(mode, *scene));
+        EXPECT_NE(dynamic_cast<AvatarWindowEditTextureAction*>(texture.get()), nullptr) << mode;
+    }
+    std::unique_ptr<AvatarWindowAction> stroke(programs.CreateTool(25, *scene));
+    EXPECT_NE(dynamic_cast<AvatarWindowCreateBasePolylineAction*>(stroke.get()), nullptr);
+    std::unique_ptr<AvatarWindowAction> lines(programs.CreateTool(26, *scene));
+    EXPECT_NE(dynamic_cast<AvatarWindowEditBasePolylineAction*>(lines.get()), nullptr);
+    for (int mode : {1, 7, 17, 20}) {
         std::unique_ptr<AvatarWindowAction> none(programs.CreateTool(mode, *scene));
         EXPECT_EQ(none, nullptr) << mode;
     }

@@ -225,7 +225,7 @@ void PlacementOnFabricAction::MousePress(const Vector2& point, bool doubleClick,
                                          unsigned modifiers, int& cursorKind)
 {
     cursorKind = 0;
-    mousePosition = point;
+    lastPoint = point;
     shiftHeld = ShiftIn(modifiers);
     ctrlHeld = CtrlIn(modifiers);
     if (!editor) return;
@@ -269,7 +269,7 @@ bool PlacementOnFabricAction::MouseMove(const Vector2& point, bool, unsigned mod
                                         int& cursorKind, bool& firstMove)
 {
     cursorKind = 0;
-    mousePosition = point;
+    lastPoint = point;
     shiftHeld = ShiftIn(modifiers);
     ctrlHeld = CtrlIn(modifiers);
     if (!editor) return true;
@@ -298,7 +298,7 @@ bool PlacementOnFabricAction::MouseMove(const Vector2& point, bool, unsigned mod
 
 void PlacementOnFabricAction::MouseRelease(const Vector2& point, const Vector2& drag)
 {
-    mousePosition = point;
+    lastPoint = point;
     if (editor) {
         int cursorKind = 0;
         if (pickedPattern && (drag.x != 0.0f || drag.y != 0.0f))

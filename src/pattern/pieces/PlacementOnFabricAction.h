@@ -9,7 +9,7 @@
 
 #include "core/Vector2.h"
 #include "core/Vector3.h"
-#include "core/frame/PatternWindowAction.h"
+#include "pattern/pieces/PatternWindowPickingAction.h"
 #include "pattern/shapes/Shape2D.h"
 
 #include <memory>
@@ -50,7 +50,7 @@ private:
     std::vector<Vector2> outline; // kept between fits
 };
 
-class PlacementOnFabricAction : public PatternWindowAction {
+class PlacementOnFabricAction : public PatternWindowPickingAction {
 public:
     // A null editor fails the internal check; the tool is then inert.
     explicit PlacementOnFabricAction(EditingState* editor);
@@ -117,10 +117,7 @@ public:
     static constexpr int kRotateCursor = 10;
     static constexpr int kBoxCursor = 13;
 
-    // Last event's state.
-    Vector2 mousePosition;
-    bool shiftHeld = false;
-    bool ctrlHeld = false;
+    // The last event's point and keys are the base's.
     bool boxSelecting = false;
     Vector2 boxStart, boxEnd;
 

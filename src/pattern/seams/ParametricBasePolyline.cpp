@@ -32,10 +32,12 @@ void ParametricBasePoint::UpdateSurfaceOffset()
 {
     if (!hostPattern) return;
     const Mesh3D& mesh = *hostPattern;
-    if (triangle < 0 || uint32_t(triangle) >= mesh.triangleCount || !mesh.triangleIndices ||
-        !mesh.vertices)
+    // The triangles of the 3D part, or of the 2D mesh when the pattern was
+    // not made from a model: the numbering the binding uses.
+    const int32_t* corners = hostPattern->GetTriangleIndices();
+    if (triangle < 0 || uint32_t(triangle) >= hostPattern->GetTriangleCount() || !corners || !mesh.vertices)
         return;
-    const int32_t* t = mesh.triangleIndices.get() + 3 * size_t(triangle);
+    const int32_t* t = corners + 3 * size_t(triangle);
     for (int k = 0; k < 3; ++k)
         if (t[k] < 0 || uint32_t(t[k]) >= mesh.vertexCount) return;
     const Vector3& a = mesh.vertices[size_t(t[0])];
@@ -63,8 +65,7 @@ Vector2 ParametricBasePoint::GetWorldPosition2D() const
 
 Vector3 ParametricBasePoint::GetWorldPosition3D() const
 {
-    if (!IsBound() || uint32_t(triangle) >= static_cast<const Mesh3D&>(*hostPattern).triangleCount)
-        return Vector3();
+    if (!IsBound() || uint32_t(triangle) >= hostPattern->GetTriangleCount()) return Vector3();
     Vector3 p;
     hostPattern->GetPointOnFace3D(&p, unsigned(triangle), weights);
     return p + offset;
