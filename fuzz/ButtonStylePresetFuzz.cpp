@@ -8,6 +8,7 @@
 
 #include "core/FileContainer.h"
 #include "graphics/ResourceLibrary.h"
+#include "sewing/ButtonPresetFile.h"
 #include "sewing/ButtonStyleBase.h"
 #include "support/ButtonPresets.h"
 
@@ -44,6 +45,24 @@ void ReadAndDrop(const QString& path, bool hole)
     Require(EntriesBelow(Folder(), QDir::Files | QDir::Hidden) == before, "a preset wrote a file");
 }
 
+// A preset as the preset maker writes it, from the default files.
+void WriteMakerSeed(const char* name, bool hole)
+{
+    const QString parts = Folder() + "/maker-parts";
+    QDir().mkpath(parts);
+    for (const auto& f : VstTest::DefaultButtonFiles(true)) {
+        QFile out(parts + "/" + QString::fromStdString(f.first));
+        if (!out.open(QIODevice::WriteOnly)) Fail("cannot write a seed part");
+        out.write(f.second.data(), qint64(f.second.size()));
+    }
+    const QString path = Folder() + "/" + name;
+    if (WriteButtonPresetFile(path, !hole, "Maker", 0, 1.5, parts + "/thumbnail.png", parts + "/button.obj",
+                              parts + "/hole.png") != ButtonPresetOutcome::Written)
+        Fail("cannot write a maker seed");
+    QDir(parts).removeRecursively();
+    Seed(name, FileBytes(path));
+}
+
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -51,6 +70,8 @@ void VstFuzz::WriteSeeds()
     WriteDefaultSeed("BasicButtonHeadStyle.btn", false, FileKindBtn);
     WriteDefaultSeed("testButtonHole.bth", true, FileKindBth);
     WriteDefaultSeed("plain.btn", false, -1);
+    WriteMakerSeed("maker.btn", false);
+    WriteMakerSeed("maker.bth", true);
     VstTest::ButtonDescription d;
     d.holeImage = "hole.png";
     Seed("description.bnd", VstTest::DescriptionBytes(d, true));

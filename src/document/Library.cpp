@@ -283,7 +283,6 @@ void Library::InitializeMembers()
           &fabricFile, &buttonStyleFile, &buttonHoleStyleFile})
         record->SetFilePath(none);
     pointCacheShapeName = none;
-    garmentInfoText = QStringLiteral("Default");
 
     viewControl = new ViewControlSettings(DefaultViewControlSettings());
 }

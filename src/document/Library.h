@@ -481,7 +481,6 @@ public:
     float animationImportLast = 1.0f;
     QString pointCacheShapeName;
     bool projectSaveFlags[7] = {};
-    QString garmentInfoText;
     int animationSerial = 0;
     unsigned mouseModifiers = 0;
     int mouseButtons = 0;

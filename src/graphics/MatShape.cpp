@@ -1134,6 +1134,18 @@ void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& s
     }
 }
 
+void CollectMatShapesOfPatterns(PrintTextureList& prints, std::vector<MatShape*>& shapes,
+                                std::vector<QString>& names)
+{
+    for (PrintTexture* print : prints) {
+        if (!print) continue;
+        if (MatShape* s = print->GetRenderShape()) {
+            shapes.push_back(s);
+            names.push_back(print->name);
+        }
+    }
+}
+
 } // namespace Sartorine
 
 // ---- OBJ records of the export -------------------------------------------

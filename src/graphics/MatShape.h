@@ -33,6 +33,7 @@ class ObjLoader;
 class Pattern;
 class PatternList;
 class PrintTexture;
+class PrintTextureList;
 class Shape;
 class ShapeBuffers;
 class Texture;
@@ -301,6 +302,9 @@ private:
 // For each pattern whose render shape is found: the shape and the pattern's
 // name.
 void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& shapes,
+                                std::vector<QString>& names);
+// The same for a pattern's prints.
+void CollectMatShapesOfPatterns(PrintTextureList& prints, std::vector<MatShape*>& shapes,
                                 std::vector<QString>& names);
 
 } // namespace Sartorine

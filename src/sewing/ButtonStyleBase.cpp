@@ -192,6 +192,7 @@ bool ButtonStyleBase::ReadDescription(const QString& path, bool head, QString& t
     int32_t version = 0;
     if (!in.ReadI32(version)) return false;
     if (uint32_t(version) >= kFirstRefusedVersion) {
+        refusedAsNewer = true;
         ShowMessageBox(QCoreApplication::translate(
             "ButtonStyle", "Failed to load because this file was created in a higher version."));
         return false;

@@ -44,6 +44,9 @@ public:
     // False when the file held no readable description: a caller must not
     // offer such an empty style.
     bool IsRead() const { return read; }
+    // The file was refused as written by a newer program, and the reader
+    // has said so already.
+    bool WasRefusedAsNewer() const { return refusedAsNewer; }
     const QString& GetExtractionFolder() const { return extractionFolder; }
 
     // The style name is the element's name (GetName).
@@ -74,6 +77,7 @@ private:
     // Where the archive was extracted; it goes with the style.
     QString extractionFolder;
     bool read = false;
+    bool refusedAsNewer = false;
 };
 
 class ButtonHeadStyle : public ButtonStyleBase {

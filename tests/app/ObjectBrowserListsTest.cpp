@@ -11,6 +11,7 @@
 #include "view/DropPayload.h"
 #include "sewing/SewingStyleProperty.h"
 #include "sewing/ButtonStyleBase.h"
+#include "support/ButtonPresets.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -30,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace Sartorine;
 
@@ -497,6 +502,107 @@ TEST_F(ObjectBrowserListsTest, ButtonListsCheckOnlyTheCurrentStyle)
     second.Deselect();
     gLibrary.currentButtonHeadStyle = nullptr;
     gLibrary.buttonHeadStyleList.elements.clear();
+}
+
+// ADD reads the program's preset of the list's kind into the store: one
+// step, the new style alone selected and current, its row showing its name
+// and thumbnail; a preset that cannot be read adds nothing and says why,
+// a missing one adds nothing and says nothing.
+TEST_F(ObjectBrowserListsTest, ButtonListsAddTheProgramsPresetAsOneStep)
+{
+    const QString program = folder + "/program";
+    VstTest::ProgramFolder programFolder(program);
+    for (const bool head : {true, false}) {
+        SCOPED_TRACE(head ? "head" : "hole");
+        ButtonStyleListWidget& list = head ? *window->buttonHeadList : *window->buttonHoleList;
+        ButtonStyleBaseLibrary& shown = head ? static_cast<ButtonStyleBaseLibrary&>(gLibrary.buttonHeadStyleList)
+                                             : gLibrary.buttonHoleStyleList;
+        auto current = [head]() -> ButtonStyleBase* {
+            return head ? static_cast<ButtonStyleBase*>(gLibrary.currentButtonHeadStyle)
+                        : gLibrary.currentButtonHoleStyle;
+        };
+        const QString preset =
+            program + (head ? "/Model/Cloth/Trim/ButtonHead/BasicButtonHeadStyle.btn"
+                            : "/Model/Cloth/Trim/ButtonHole/testButtonHole.bth");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(preset).path()));
+        ShowTab(head ? "tabButtonHeadStyle" : "tabButtonHoleStyle");
+        Fabric* picked = NewFabric("Picked");
+        picked->Select();
+
+        // Missing: nothing added, nothing shown, no step.
+        VstTest::ScriptedMessages boxes;
+        size_t steps = Steps();
+        QTest::mouseClick(list.AddButton(), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_EQ(list.RowCount(), 0);
+
+        // Damaged and newer presets: one message each, nothing added.
+        VstTest::ButtonDescription newer;
+        newer.version = 2;
+        std::map<std::string, std::string> newerFiles = VstTest::DefaultButtonFiles(!head);
+        newerFiles[head ? "BasicButtonHeadStyle.bnd" : "testButtonHole.bnd"] =
+            VstTest::DescriptionBytes(newer, !head);
+        const struct Bad {
+            const char* name;
+            std::function<bool()> write;
+            QString message;
+        } bad[] = {
+            {"truncated",
+             [&] {
+                 QFile out(preset);
+                 return out.open(QIODevice::WriteOnly) && out.write(head ? " BTN        TAV " : " BTH        TAV ") > 0;
+             },
+             "Failed to load - corrupted File."},
+            {"newer",
+             [&] {
+                 return VstTest::WriteButtonPreset(preset, folder + "/work", newerFiles,
+                                                   head ? FileKindBtn : FileKindBth);
+             },
+             "Failed to load because this file was created in a higher version."},
+        };
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.name);
+            QFile::remove(preset);
+            ASSERT_TRUE(b.write());
+            const size_t shownBefore = boxes.Shown().size();
+            QTest::mouseClick(list.AddButton(), Qt::LeftButton);
+            ASSERT_EQ(boxes.Shown().size(), shownBefore + 1);
+            EXPECT_EQ(boxes.Shown().back().text, b.message);
+            EXPECT_EQ(Steps(), steps);
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(list.RowCount(), 0);
+            EXPECT_TRUE(picked->IsSelected());
+        }
+
+        QFile::remove(preset);
+        ASSERT_TRUE(VstTest::WriteButtonPreset(preset, folder + "/work", VstTest::DefaultButtonFiles(!head),
+                                               head ? FileKindBtn : FileKindBth));
+        const size_t shownBefore = boxes.Shown().size();
+        QTest::mouseClick(list.AddButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.Shown().size(), shownBefore);
+        EXPECT_EQ(Steps(), steps + 1);
+        ASSERT_EQ(shown.size(), 1u);
+        ButtonStyleBase* added = shown[0];
+        EXPECT_TRUE(added->IsRead());
+        EXPECT_EQ(current(), added);
+        EXPECT_TRUE(added->IsSelected());
+        EXPECT_FALSE(picked->IsSelected());
+        ASSERT_EQ(list.RowCount(), 1);
+        EXPECT_EQ(list.Row(0)->NameLabel()->text(), head ? "Basic Button" : "Basic Button Hole");
+        const QLabel* picture = list.Row(0)->findChild<QLabel*>("textureImage");
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixmap() ? picture->pixmap()->size() : QSize(), QSize(37, 37));
+
+        window->OnEditUndo();
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(list.RowCount(), 0);
+        EXPECT_TRUE(picked->IsSelected());
+        window->OnEditRedo();
+        EXPECT_EQ(list.RowCount(), 1);
+        picked->Deselect();
+        added->Deselect();
+    }
 }
 
 } // namespace

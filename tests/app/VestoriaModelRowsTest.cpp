@@ -15,13 +15,19 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "avatar/AnimationController.h"
 #include "avatar/SkinController.h"
+#include "cloth/ClothController.h"
 #include "core/STProgressManager.h"
 #include "core/TitleBar.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View3DBase.h"
+#include "graphics/ClothShape.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "models/ColladaText.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "pattern/seams/SeamTestSupport.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickRegion.h"
 #include "scene/Camera.h"
 #include "support/AvatarScene.h"
 #include "support/FbxBody.h"
@@ -459,6 +465,105 @@ TEST_F(ModelRowsTest, ListsComeInNaturalNameOrderAndACacheTakesTheOneCheckedMesh
         EXPECT_EQ(selected.ui_listWidget->item(i)->checkState(), Qt::Unchecked);
     selected.okButton->click();
     EXPECT_TRUE(selected.exportObjects.empty());
+}
+
+// The export list's trims: per pattern in garment order its prints, the
+// bands of its own thick lines and of its inner shapes' lines, listed after
+// the patterns in natural order of their names. In the selected export a
+// print's row follows the print, a stitch band's row its line, and a band
+// its pattern carries has no box; OK keeps the checked objects in
+// collection order.
+TEST_F(ModelRowsTest, TheExportListShowsPrintsAndBandsAfterThePatterns)
+{
+    VstTest::Garment garment;
+    Pattern& back = garment.AddPattern();
+    back.name = "Back";
+    Pattern& front = garment.AddPattern();
+    front.name = "Pattern10";
+    Shape2D& pocket = garment.AddInner(front);
+    auto render = [](Mesh2D* owner) {
+        const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const uint32_t triangle[3] = {0, 1, 2};
+        auto* shape = new ClothShape(3, corners, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {triangle},
+                                     owner);
+        gLibrary.shapes.push_back(shape);
+        auto* made = new MatShape(true, false, shape);
+        gLibrary.matShapes.push_back(made);
+        return made;
+    };
+    MatShape* backShape = render(&back);
+    back.renderShapeId = int(backShape->id);
+    MatShape* frontShape = render(&front);
+    front.renderShapeId = int(frontShape->id);
+    PrintTexture logo, badge, bare;
+    logo.name = "Logo10";
+    badge.name = "Badge";
+    bare.name = "Aaa"; // no render shape: no row
+    MatShape* logoShape = render(&logo);
+    logo.renderShapeId = int(logoShape->id);
+    MatShape* badgeShape = render(&badge);
+    badge.renderShapeId = int(badgeShape->id);
+    back.printTextures = std::make_unique<PrintTextureList>(false);
+    back.printTextures->push_back(&logo);
+    front.printTextures = std::make_unique<PrintTextureList>(false);
+    front.printTextures->push_back(&bare);
+    front.printTextures->push_back(&badge);
+    // A puckering band on the pattern's own line rides on the pattern's
+    // shape; a stitch band on the pocket's line has a shape of its own.
+    auto hem = std::make_unique<ThickParametricLine>();
+    hem->name = "Hem";
+    hem->Set(&front, front.Lines[0], front.Lines[1], 0.25f, 0.75f, true);
+    hem->CurrentRegions.push_back(new ThickRegion(hem.get(), static_cast<PuckeringProperty*>(nullptr), false));
+    front.ThickLines.push_back(hem.get());
+    auto topstitch = std::make_unique<ThickParametricLine>();
+    topstitch->name = "Logo2";
+    auto* band = new ThickRegion(topstitch.get(), static_cast<PuckeringProperty*>(nullptr), false);
+    band->SourceKind = ThickRegion::StitchLine;
+    MatShape* bandShape = render(band);
+    band->LinkedElementId = bandShape->id;
+    topstitch->CurrentRegions.push_back(band);
+    pocket.ThickLines.push_back(topstitch.get());
+
+    ClothController cloth;
+    cloth.patterns.push_back(&front);
+    cloth.patterns.push_back(&back);
+    gLibrary.currentClothController = &cloth;
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        gLibrary.currentClothController = nullptr;
+        cloth.patterns.elements.clear();
+        front.ThickLines.elements.clear();
+        pocket.ThickLines.elements.clear();
+        back.printTextures.reset();
+        front.printTextures.reset();
+    }};
+
+    const std::vector<MatShape*> collected{frontShape, backShape, badgeShape, frontShape, bandShape, logoShape};
+    const std::vector<MatShape*> listed{backShape, frontShape, badgeShape, frontShape, bandShape, logoShape};
+    const QStringList names{"Back", "Pattern10", "Badge", "Hem", "Logo2", "Logo10"};
+    DialogImportOBJ all(nullptr, DialogImportOBJ::ExportObj, window->view.root);
+    ASSERT_GE(all.listedObjects.size(), listed.size());
+    EXPECT_EQ(std::vector<MatShape*>(all.exportObjects.begin(), all.exportObjects.begin() + 6), collected);
+    EXPECT_EQ(std::vector<MatShape*>(all.listedObjects.begin(), all.listedObjects.begin() + 6), listed);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(all.ui_listWidget->item(i)->text(), names[i]);
+        EXPECT_EQ(all.ui_listWidget->item(i)->checkState(), Qt::Checked) << i;
+    }
+
+    logo.Select();
+    topstitch->Select();
+    DialogImportOBJ selected(nullptr, DialogImportOBJ::ExportSelectedObj, window->view.root);
+    const QVariant none;
+    const QVariant unchecked = int(Qt::Unchecked), checked = int(Qt::Checked);
+    const std::vector<QVariant> states{unchecked, unchecked, unchecked, none, checked, checked};
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ(selected.ui_listWidget->item(int(i))->data(Qt::CheckStateRole), states[i]) << names[int(i)].toStdString();
+    selected.okButton->click();
+    EXPECT_EQ(selected.exportObjects, (std::vector<MatShape*>{bandShape, logoShape}));
+    logo.Deselect();
+    topstitch->Deselect();
 }
 
 // The STL and OBJ commands know what they import: a file without extension

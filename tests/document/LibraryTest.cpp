@@ -51,7 +51,6 @@ TEST(LibraryConstruction, FreshStoreHasItsDefaultsAndClearsHarmlessly)
           &lib.buttonHoleStyleFile})
         EXPECT_EQ(record->path, "NULL");
     EXPECT_EQ(lib.pointCacheShapeName, "NULL");
-    EXPECT_EQ(lib.garmentInfoText, "Default");
     EXPECT_TRUE(lib.controllers.ownsElements);
     EXPECT_TRUE(lib.fabricLibrary.ownsElements);
     EXPECT_TRUE(lib.images.ownsElements);

@@ -13,15 +13,17 @@
 #include "DataFiles.h"
 #include "Mannequin.h"
 
-#include "core/FileContainer.h"
 #include "core/GLDefaults.h"
 #include "models/ColladaText.h"
+#include "sewing/ButtonPresetFile.h"
 #include "support/ButtonPresets.h"
 #include "support/GLTestContext.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <chrono>
@@ -108,14 +110,28 @@ int main(int argc, char** argv)
         const bool ok = ReplaceText(body, Makedata::BodyDocument(m, "mannequin.png")) &&
                         Replace(texture, Makedata::WriteSkinTexture) &&
                         ReplaceText(hair, Makedata::HairDocument(m)) && ReplaceText(motion, Makedata::IdleMotion(m));
-        // The default button styles the object browser offers.
+        // The default button styles the object browser offers, written by
+        // the preset maker's writer from a small button model with its
+        // material library, a thumbnail and a hole image; the parts' times
+        // are fixed, so every run packs the same entries.
         auto preset = [&](const char* name, bool hole) {
-            return Replace(app.filePath(QLatin1String(name)), [&](const std::string& p) {
-                return VstTest::WriteButtonPreset(QString::fromLocal8Bit(p.c_str()),
-                                                  QString::fromStdString((own / "button").string()),
-                                                  VstTest::DefaultButtonFiles(hole),
-                                                  hole ? Sartorine::FileKindBth : Sartorine::FileKindBtn);
-            });
+            const QString parts = QString::fromStdString((own / "button").string());
+            if (!QDir().mkpath(parts)) return false;
+            const QDateTime fixed(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+            for (const auto& f : VstTest::DefaultButtonFiles(true)) {
+                if (QFileInfo(QString::fromStdString(f.first)).suffix() == QLatin1String("bnd")) continue;
+                QFile out(parts + "/" + QString::fromStdString(f.first));
+                if (!out.open(QIODevice::WriteOnly) || out.write(f.second.data(), qint64(f.second.size())) !=
+                                                            qint64(f.second.size()) ||
+                    !out.setFileTime(fixed, QFileDevice::FileModificationTime))
+                    return false;
+            }
+            const QString target = app.filePath(QLatin1String(name));
+            if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
+            return Sartorine::WriteButtonPresetFile(
+                       target, !hole, hole ? QStringLiteral("Basic Button Hole") : QStringLiteral("Basic Button"), 0,
+                       1.0, parts + "/thumbnail.png", parts + "/button.obj",
+                       hole ? parts + "/hole.png" : QStringLiteral("NULL")) == Sartorine::ButtonPresetOutcome::Written;
         };
         const bool presets = ok && preset("Model/Cloth/Trim/ButtonHead/BasicButtonHeadStyle.btn", false) &&
                              preset("Model/Cloth/Trim/ButtonHole/testButtonHole.bth", true);

@@ -45,8 +45,11 @@ ButtonStyleItemWidget::ButtonStyleItemWidget(ButtonStyleListWidget* list, Vestor
     form.nameLabel->setMaximumSize(16777215, 30);
     // The row's constant styles are the list's (ListRowsStyle).
     setAcceptDrops(true);
-    // The styles carry no thumbnail yet: the picture stays empty.
-    if (ButtonStyleBase* style = GetStyle()) form.nameLabel->setText(style->name);
+    form.picture->setScaledContents(true);
+    if (ButtonStyleBase* style = GetStyle()) {
+        form.picture->setPixmap(style->thumbnail ? *style->thumbnail : QPixmap());
+        form.nameLabel->setText(style->name);
+    }
     FitNameWidth();
     form.deleteButton->hide();
     connect(form.deleteButton, &QPushButton::clicked, this, &ButtonStyleItemWidget::OnDelete);
@@ -112,8 +115,22 @@ void ButtonStyleListWidget::OnAdd()
     const QString preset = GetApplicationFolder() +
                            (heads ? QStringLiteral("Model/Cloth/Trim/ButtonHead/BasicButtonHeadStyle.btn")
                                   : QStringLiteral("Model/Cloth/Trim/ButtonHole/testButtonHole.bth"));
-    // The styles' preset reader is not part of the program yet.
-    if (QFileInfo(preset).isFile()) ShowMessageBox(tr("This command is not available yet."));
+    // Without the program's preset there is nothing to add, and nothing to say.
+    if (QFileInfo(preset).isFile()) {
+        ButtonStyleBase* style = heads ? static_cast<ButtonStyleBase*>(new ButtonHeadStyle(preset))
+                                       : new ButtonHoleStyle(preset);
+        if (!style->IsRead()) {
+            // An empty style would be offered as a button; a newer file has
+            // been reported by the reader already.
+            const bool reported = style->WasRefusedAsNewer();
+            delete style;
+            if (!reported) ShowMessageBox(tr("Failed to load - corrupted File."));
+        } else if (heads) {
+            gLibrary.AddButtonHeadStyle(style);
+        } else {
+            gLibrary.AddButtonHoleStyle(style);
+        }
+    }
     RefreshItems();
 }
 

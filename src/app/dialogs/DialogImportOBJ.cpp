@@ -6,12 +6,17 @@
 #include "app/widgets/STGroupFrame.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
+#include "core/Failure.h"
 #include "core/TitleBar.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "graphics/ClothShape.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickRegion.h"
 #include "scene/Transformer3D.h"
 
 #include <QButtonGroup>
@@ -794,6 +799,19 @@ Pattern* PatternOf(const MatShape* object)
 }
 } // namespace
 
+// A print's row follows the print's selection, a stitch band's row its
+// line's; a band carried by its pattern's shape has no box of its own.
+int DialogImportOBJ::TrimRowState(const MatShape* object)
+{
+    Shape* source = object ? object->shape : nullptr;
+    if (!source) return -1;
+    if (PrintTexture* print = source->GetPrintTexture()) return print->IsSelected() ? Qt::Checked : Qt::Unchecked;
+    auto* cloth = dynamic_cast<ClothShape*>(source);
+    ThickRegion* region = cloth ? cloth->GetThickRegion() : nullptr;
+    if (region && region->OwnerLine) return region->OwnerLine->IsSelected() ? Qt::Checked : Qt::Unchecked;
+    return -1;
+}
+
 bool DialogImportOBJ::IsQuadMeshedObject(const MatShape* object) const
 {
     const Pattern* pattern = PatternOf(object);
@@ -844,23 +862,28 @@ void DialogImportOBJ::FillExportList(Transformer3D* sceneRoot)
             Pattern* p = PatternOf(listedObjects[i]);
             addRow(listedObjects[i], nameOf(listedObjects[i]), stateOf(p && p->IsSelected()));
         }
-        // The bands of the patterns' thick lines, under the lines' names.
+        // Per pattern its prints, then the bands of its own thick lines and
+        // of its inner shapes' lines, under the prints' and lines' names.
         std::vector<MatShape*> trims;
         std::vector<QString> names;
-        for (Pattern* pattern : cloth->patterns)
-            if (pattern) pattern->ThickLines.CollectThickRegionSceneObjects(trims, names);
-        if (trims.size() == names.size()) {
-            std::vector<size_t> order(trims.size());
-            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-            std::sort(order.begin(), order.end(),
-                      [&](size_t a, size_t b) { return NaturalLess(names[a], names[b]); });
-            exportObjects.insert(exportObjects.end(), trims.begin(), trims.end());
-            for (size_t i : order) {
-                listedObjects.push_back(trims[i]);
-                // A band's line selection is not kept by its shape: no box
-                // in the selected export.
-                addRow(trims[i], names[i], selectedOnly ? -1 : int(Qt::Checked));
-            }
+        for (Pattern* pattern : cloth->patterns) {
+            if (!pattern) continue;
+            if (pattern->printTextures) CollectMatShapesOfPatterns(*pattern->printTextures, trims, names);
+            pattern->ThickLines.CollectThickRegionSceneObjects(trims, names);
+            for (Shape2D* inner : pattern->innerShapes)
+                if (inner) inner->ThickLines.CollectThickRegionSceneObjects(trims, names);
+        }
+        if (trims.size() != names.size()) {
+            stAssert(false, "DialogImportOBJ.cpp", 1512);
+            return;
+        }
+        std::vector<size_t> order(trims.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return NaturalLess(names[a], names[b]); });
+        exportObjects.insert(exportObjects.end(), trims.begin(), trims.end());
+        for (size_t i : order) {
+            listedObjects.push_back(trims[i]);
+            addRow(trims[i], names[i], selectedOnly ? TrimRowState(trims[i]) : int(Qt::Checked));
         }
     }
     // Every other shown shape (avatar, accessories, props) by element id.

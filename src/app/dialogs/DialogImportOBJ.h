@@ -195,6 +195,9 @@ private:
     void ReadAxes(int* axes, bool* invert) const;
     void SetUpOperation();
     void FillExportList(Transformer3D* sceneRoot);
+    // The check state of a print or band row in the selected export; -1
+    // for none.
+    static int TrimRowState(const MatShape* object);
     void FillCacheList();
     void ApplyThinRule();
     bool IsQuadMeshedObject(const MatShape* object) const;

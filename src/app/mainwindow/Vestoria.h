@@ -51,7 +51,7 @@ class QActionGroup;
     X(OnKoreanManual) X(OnJapaneseManual) X(OnChineseManual) X(OnEnglishTutorial)                 \
     X(OnKoreanTutorial) X(OnPartnerManual) X(OnClickedFAQButton) X(OnClickedQAButton)             \
     X(OnClickedWhatsNewButton) X(OnClickCreate3DBodyModel) X(OpenAboutBox)                        \
-    X(OpenClothFileInfoBox) X(OnArrangeReverseX) X(OnArrangeReverseY)                              \
+    X(OnArrangeReverseX) X(OnArrangeReverseY)                                                     \
     X(OnChangeBackgroundColor)
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/avatareditor/DialogAvatarSizingLoader.h"
+#include "app/dialogs/SelectConveterRefreshFile.h"
 #include "app/mainwindow/VestoriaCommandTable.h"
 #include "app/preferences/DialogStretchingRatioDisplay.h"
 #include "app/startup/TitleFrame.h"
@@ -249,14 +250,14 @@ bool Vestoria::GetPreLoadedFilePath(QString& path)
     path.clear();
     QStringList sources;
     for (const Pattern* p : editor->patterns)
-        if (p && !p->identity.text.isEmpty() && !sources.contains(p->identity.text))
+        if (p && !p->identity.text.isEmpty() && !sources.contains(p->identity.text, Qt::CaseInsensitive))
             sources << p->identity.text;
-    // The choice among several sources is not built yet.
     if (sources.size() > 1) {
-        ShowNotAvailable();
-        return false;
+        SelectConveterRefreshFile chooser(this, sources);
+        if (chooser.exec() == QDialog::Accepted) path = chooser.GetSelectedFilePath();
+    } else if (!sources.isEmpty()) {
+        path = sources.front();
     }
-    if (!sources.isEmpty()) path = sources.front();
     return !path.isEmpty();
 }
 void Vestoria::OnCaptureTimerOut() {}
