@@ -404,6 +404,18 @@ void QtView3D::OnCartoonRendering()
 
 void QtView3D::OnMovePattern() { SetActionMode(0); }
 
+void QtView3D::SetClothToolMode(int mode)
+{
+    // The band tools work on particles: without a garment there is none.
+    if (SessionCloth()) SetActionMode(mode);
+}
+void QtView3D::OnMultipleSelection() { SetClothToolMode(13); }
+void QtView3D::OnMultiplePinning() { SetClothToolMode(15); }
+void QtView3D::OnBoxSelection() { SetClothToolMode(13); }
+void QtView3D::OnLassoSelection() { SetClothToolMode(14); }
+void QtView3D::OnBoxPinning() { SetClothToolMode(15); }
+void QtView3D::OnLassoPinning() { SetClothToolMode(16); }
+
 void QtView3D::SetGizmoModeOfTools(int mode)
 {
     static const char* const kNames[] = {"World", "Screen", "Local", "Scale"};
@@ -515,12 +527,8 @@ void QtView3D::OnHideMeasure()
     if (ViewSession* session = Session()) session->SceneAvatar().SetSelectedMeasuresShown(false);
     RequestRedraw(false);
 }
-// No press, mesh selection, pin or measuring tool yet.
+// No press or measuring tool yet.
 void QtView3D::OnPress() { NotAvailableYet(); }
-void QtView3D::OnBoxSelection() { NotAvailableYet(); }
-void QtView3D::OnLassoSelection() { NotAvailableYet(); }
-void QtView3D::OnBoxPinning() { NotAvailableYet(); }
-void QtView3D::OnLassoPinning() { NotAvailableYet(); }
 void QtView3D::OnMeasureEdit() { NotAvailableYet(); }
 void QtView3D::OnCreateBasicTapeMeasure() { NotAvailableYet(); }
 void QtView3D::OnCreateSurfaceTapeMeasure() { NotAvailableYet(); }

@@ -44,7 +44,7 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
+    X(OnEditBasting) X(OnTack) X(OnTackOnAvatar)                                                   \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
@@ -137,12 +137,14 @@ public Q_SLOTS:
     // pattern editor's own modes in the 3D window (no 3D tool there), 3D
     // modes 7, 11, 10 and 9.
     void OnEditPatternIn3D();
-    void OnMultipleSelection();  // later
-    void OnMultiplePinning();  // later
-    void OnBoxSelection();  // not available yet
-    void OnLassoSelection();  // not available yet
-    void OnBoxPinning();  // not available yet
-    void OnLassoPinning();  // not available yet
+    // The box and lasso selection and pinning tools, modes 13 to 16, only
+    // with a garment to work on.
+    void OnMultipleSelection();
+    void OnMultiplePinning();
+    void OnBoxSelection();
+    void OnLassoSelection();
+    void OnBoxPinning();
+    void OnLassoPinning();
     void OnEditSeamLinesIn3D();
     void OnFreeSewingIn3D();
     void OnSegmentSewingIn3D();
@@ -377,6 +379,8 @@ private:
     // The gizmo mode stored, written to the settings and handed to the
     // current tool when it carries a gizmo.
     void SetGizmoModeOfTools(int mode);
+    // A tool mode that needs a garment: nothing without one.
+    void SetClothToolMode(int mode);
     // Enters a pattern-editor mode: the action checked and enabled, the
     // editor in sync (synchronised first when it is not).
     void EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D);
