@@ -415,6 +415,8 @@ void QtView3D::OnBoxSelection() { SetClothToolMode(13); }
 void QtView3D::OnLassoSelection() { SetClothToolMode(14); }
 void QtView3D::OnBoxPinning() { SetClothToolMode(15); }
 void QtView3D::OnLassoPinning() { SetClothToolMode(16); }
+void QtView3D::OnTack() { SetActionMode(20); }
+void QtView3D::OnTackOnAvatar() { SetActionMode(21); }
 
 void QtView3D::SetGizmoModeOfTools(int mode)
 {

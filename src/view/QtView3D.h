@@ -44,7 +44,7 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnEditBasting) X(OnTack) X(OnTackOnAvatar)                                                   \
+    X(OnEditBasting)                                                                               \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
@@ -131,8 +131,9 @@ public Q_SLOTS:
     void OnMovePattern();
     void OnPress();  // not available yet
     void OnEditBasting();  // later
-    void OnTack();  // later
-    void OnTackOnAvatar();  // later
+    // The tack tools, modes 20 and 21.
+    void OnTack();
+    void OnTackOnAvatar();
     // This and the seam-line, free and segment sewing commands below: the
     // pattern editor's own modes in the 3D window (no 3D tool there), 3D
     // modes 7, 11, 10 and 9.

@@ -1,0 +1,316 @@
+// The tack tools of modes 20 and 21 on the real 3D window under Xvfb, with
+// the drape fixture's garment on the body seen from 2500 mm in front, driven
+// by the mouse and keys as the platform delivers them. Judged in the pattern
+// editor's bastings and undo steps, by projecting the tacks' ends back into
+// the window, and in the painted frames.
+#include <GL/glew.h>
+
+#include "cloth/ClothController.h"
+#include "core/ViewControlSettings.h"
+#include "core/form/VestoriaClass.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "scene/Light.h"
+#include "scene/Transformer3D.h"
+#include "sewing/Tack.h"
+#include "sewing/TackOnAvatar.h"
+#include "support/BodyDrape.h"
+#include "support/NavigationBindings.h"
+#include "support/RecordingFrame.h"
+#include "support/SceneWindow.h"
+#include "tools/AvatarToolFactory.h"
+#include "tools/AvatarWindowTackAction.h"
+#include "undo/UnReSelection.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kTackViewSize = 320;
+
+class TackToolsGL : public ::testing::Test, protected VstTest::SceneWindow {
+protected:
+    void SetUp() override
+    {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        drape = std::make_unique<VstTest::BodyDrape>();
+        drape->garment->SetSimulating(false);
+        bindings = std::make_unique<VstTest::NavigationBindings>(0);
+        savedMode = gLibrary.actionMode3D;
+        savedFrame = gLibrary.mainFrame;
+        gLibrary.actionMode3D = 0;
+
+        OpenSceneWindow(frame, kTackViewSize, kTackViewSize);
+        gLibrary.mainFrame = &frame;
+        gLibrary.avatar.root->DetachFromParent();
+        scene->root->AddChild(gLibrary.avatar.root);
+        scene->root->AddChild(drape->garment->renderNode);
+        // The scene holds the garment, as the program's rebuild makes it.
+        scene->root->AddController(drape->garment);
+        scene->SetToolFactory(&AvatarToolFactory::Instance());
+
+        ClothController* cloth = drape->garment;
+        Vector3 centre;
+        int n = 0;
+        for (Pattern* p : cloth->patterns)
+            for (uint32_t i = 0; i < p->Mesh3D::vertexCount; ++i, ++n) centre += p->vertices[i];
+        centre = centre / float(n);
+        scene->camera->SetLocalMatrix(InvertRigidMatrix4(
+            MakeLookAtMatrix(centre + Vector3(0.0f, 0.0f, 2500.0f), centre, Vector3(0.0f, 1.0f, 0.0f))));
+        front = cloth->patterns[0]->GetPosition().z > cloth->patterns[1]->GetPosition().z
+                    ? cloth->patterns[0]
+                    : cloth->patterns[1];
+        light = new Light(Vector4{centre.x + 450.0f, centre.y, centre.z + 600.0f, 1.0f},
+                          Vector4{0, 0, 0, 1}, Vector4{1, 1, 1, 1}, Vector4{0, 0, 0, 1}, false, false);
+        scene->AddLight(light);
+        scene->root->UpdateWorldMatrix();
+        ASSERT_TRUE(ShowSceneWindow());
+        Frame();
+        HeldKeyState = HeldButtonState = 0;
+        // The garment is the patterns' as they stand.
+        drape->editor.syncFlag = true;
+        drape->editor.ClearUndoStack();
+    }
+    void TearDown() override
+    {
+        HeldKeyState = HeldButtonState = 0;
+        gLibrary.DeselectAll();
+        widget->makeCurrent();
+        delete scene->currentAction;
+        scene->currentAction = nullptr;
+        // A sync after a tack makes the garment anew: the fixture takes the
+        // new one down. The tacks are the editor's.
+        drape->garment = Cloth();
+        scene->root->RemoveController(drape->garment);
+        drape->garment->bastings.clear();
+        drape->editor.ClearUndoStack();
+        for (Basting* b : drape->editor.bastings) delete b;
+        drape->editor.bastings.clear();
+        drape->garment->renderNode->DetachFromParent();
+        gLibrary.avatar.root->DetachFromParent();
+        gLibrary.root.AddChild(gLibrary.avatar.root);
+        CloseSceneWindow();
+        gLibrary.mainFrame = savedFrame;
+        bindings->Restore();
+        gLibrary.actionMode3D = savedMode;
+        drape.reset();
+    }
+
+    // Widget point (y from the top) of a world point, and back the GL way.
+    QPoint WidgetOf(const Vector3& p) const
+    {
+        const Vector2 w = scene->camera->WorldToWindow(p);
+        return QPoint(int(std::lround(w.x)), int(std::lround(float(scene->camera->viewport[3]) - w.y)));
+    }
+    float PixelsBetween(const Vector3& p, const QPoint& q) const
+    {
+        const Vector2 w = scene->camera->WorldToWindow(p);
+        const float dx = w.x - float(q.x()), dy = float(scene->camera->viewport[3]) - w.y - float(q.y());
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    // On the front pattern, left and right of its middle.
+    QPoint ClothPoint(float dx) const { return WidgetOf(front->GetPosition() + Vector3(dx, -60.0f, 0.0f)); }
+    // A click where the mouse already is: no move in between.
+    void Click(QPoint p)
+    {
+        Press(Qt::LeftButton, p);
+        Release(Qt::LeftButton, p);
+    }
+    // Moves there through a point beside it, then clicks.
+    void MoveAndClick(QPoint p)
+    {
+        Move(p + QPoint(6, 3));
+        Move(p);
+        Click(p);
+    }
+    void Key(Qt::Key key) { QTest::keyClick(window.windowHandle(), key); }
+    PatternEditor& Editor() { return drape->editor; }
+    static ClothController* Cloth() { return gLibrary.currentClothController; }
+    template <class Kind> int Count() const
+    {
+        int n = 0;
+        for (Basting* b : drape->editor.bastings) n += dynamic_cast<Kind*>(b) != nullptr;
+        return n;
+    }
+    // The mean colour of the 5 x 5 pixels about p.
+    static QColor Around(const QImage& image, QPoint p)
+    {
+        int r = 0, g = 0, b = 0;
+        for (int y = -2; y <= 2; ++y)
+            for (int x = -2; x <= 2; ++x) {
+                const QColor c = image.pixelColor(p.x() + x, p.y() + y);
+                r += c.red(), g += c.green(), b += c.blue();
+            }
+        return QColor(r / 25, g / 25, b / 25);
+    }
+    static int Distance(const QColor& a, const QColor& b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+
+    std::unique_ptr<VstTest::BodyDrape> drape;
+    VstTest::RecordingFrame frame;
+    std::unique_ptr<VstTest::NavigationBindings> bindings;
+    Light* light = nullptr;
+    Pattern* front = nullptr;
+    MainFrameBase* savedFrame = nullptr;
+    int savedMode = 0;
+};
+
+} // namespace
+
+// Press, move, press, release: one tack whose ends lie where the clicks
+// were, one undo step, and undo takes it out. A second click without a hover
+// since the first makes nothing; both ends may share one triangle.
+TEST_F(TackToolsGL, ATackJoinsTheTwoClickedClothPoints)
+{
+    ASSERT_TRUE(QObject::connect(form.actionTack, SIGNAL(triggered()), scene, SLOT(OnTack())));
+    form.actionTack->trigger();
+    EXPECT_EQ(gLibrary.actionMode3D, 20);
+    auto* tool = dynamic_cast<AvatarWindowTackAction*>(scene->currentAction);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(dynamic_cast<AvatarWindowTackOnAvatarAction*>(tool), nullptr);
+
+    const QPoint a = ClothPoint(-80.0f), b = ClothPoint(80.0f);
+    MoveAndClick(a);
+    EXPECT_TRUE(tool->firstEnd.IsSet());
+    Click(a);
+    EXPECT_FALSE(tool->firstEnd.IsSet()) << "no hover since the first click";
+    EXPECT_EQ(Count<Basting>(), 0);
+    EXPECT_EQ(Editor().undoStack.size(), 0u);
+
+    MoveAndClick(a);
+    Move(a + (b - a) / 2);
+    Move(b);
+    Click(b);
+    ASSERT_EQ(Count<Tack>(), 1);
+    EXPECT_EQ(Editor().undoStack.size(), 1u);
+    auto* tack = static_cast<Tack*>(Editor().bastings.back());
+    ASSERT_EQ(tack->firstEnds.size(), 1u);
+    ASSERT_EQ(tack->secondEnds.size(), 1u);
+    EXPECT_EQ(tack->firstEnds[0].pattern, front);
+    EXPECT_EQ(tack->secondEnds[0].pattern, front);
+    EXPECT_LE(PixelsBetween(tack->firstEnds[0].Position3D(), a), 2.0f);
+    EXPECT_LE(PixelsBetween(tack->secondEnds[0].Position3D(), b), 2.0f);
+    EXPECT_FALSE(tool->firstEnd.IsSet());
+    EXPECT_FALSE(tool->secondEnd.IsSet());
+    Editor().Undo();
+    EXPECT_EQ(Count<Basting>(), 0);
+
+    // Both ends on one triangle: a move off and back is a hover.
+    MoveAndClick(a);
+    MoveAndClick(a);
+    ASSERT_EQ(Count<Tack>(), 1);
+    tack = static_cast<Tack*>(Editor().bastings.back());
+    EXPECT_EQ(tack->firstEnds[0].triangle, tack->secondEnds[0].triangle);
+    EXPECT_LE(PixelsBetween(tack->secondEnds[0].Position3D(), a), 2.0f);
+    QObject::disconnect(form.actionTack, SIGNAL(triggered()), scene, SLOT(OnTack()));
+}
+
+// Escape clears a gesture; Delete during one only cancels it, and a second
+// Delete removes the selected bastings. Select All selects every basting of
+// the garment with one selection step, and none when nothing changed.
+TEST_F(TackToolsGL, EscapeDeleteAndSelectAll)
+{
+    scene->OnTack();
+    auto* tool = dynamic_cast<AvatarWindowTackAction*>(scene->currentAction);
+    ASSERT_NE(tool, nullptr);
+    const QPoint a = ClothPoint(-80.0f), b = ClothPoint(80.0f);
+    MoveAndClick(a);
+    ASSERT_TRUE(tool->firstEnd.IsSet());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(tool->firstEnd.IsSet());
+    EXPECT_FALSE(tool->hover.IsSet());
+
+    MoveAndClick(a);
+    MoveAndClick(b);
+    ASSERT_EQ(Count<Tack>(), 1);
+    Basting* tack = Editor().bastings.back();
+    tack->Select();
+    MoveAndClick(a);
+    ASSERT_TRUE(tool->firstEnd.IsSet());
+    EXPECT_TRUE(scene->DeleteSelected());
+    EXPECT_FALSE(tool->firstEnd.IsSet());
+    EXPECT_EQ(Count<Tack>(), 1) << "the first Delete only cancels";
+    EXPECT_TRUE(scene->DeleteSelected());
+    EXPECT_EQ(Count<Tack>(), 0);
+    Editor().Undo();
+    ASSERT_EQ(Count<Tack>(), 1);
+
+    // The garment's list, as a sync makes it.
+    tack = Editor().bastings.back();
+    ASSERT_NE(Cloth(), nullptr);
+    Cloth()->bastings.assign(1, tack);
+    // The undone delete stays as a redo step until a new step cuts it off.
+    const int index = Editor().currentUndoIndex;
+    gLibrary.DeselectAll();
+    front->Select();
+    scene->SelectAll();
+    EXPECT_TRUE(tack->IsSelected());
+    EXPECT_FALSE(front->IsSelected());
+    ASSERT_EQ(Editor().currentUndoIndex, index + 1);
+    EXPECT_NE(dynamic_cast<UnReSelection*>(Editor().undoStack[size_t(index + 1)]), nullptr);
+    scene->SelectAll();
+    EXPECT_EQ(Editor().currentUndoIndex, index + 1) << "no change, no step";
+}
+
+// The cloth end, then a point of the body behind it: one tack on the avatar
+// with the body mesh's counts. While the body point is sought the cloth is
+// see-through, and it is opaque again once the gesture ends.
+TEST_F(TackToolsGL, ATackOnTheAvatarHoldsAClothPointToTheBody)
+{
+    ASSERT_TRUE(
+        QObject::connect(form.actionTack_on_Avatar, SIGNAL(triggered()), scene, SLOT(OnTackOnAvatar())));
+    form.actionTack_on_Avatar->trigger();
+    EXPECT_EQ(gLibrary.actionMode3D, 21);
+    auto* tool = dynamic_cast<AvatarWindowTackOnAvatarAction*>(scene->currentAction);
+    ASSERT_NE(tool, nullptr);
+
+    const QPoint a = ClothPoint(-80.0f), c = ClothPoint(60.0f);
+    const QColor opaque = Around(Frame(), c);
+    MoveAndClick(a);
+    ASSERT_TRUE(tool->firstEnd.IsSet());
+    Move(c);
+    EXPECT_GE(tool->hoverAvatar.collider, 0) << "the body behind the cloth";
+    const QColor seeThrough = Around(Frame(), c);
+    EXPECT_GT(Distance(opaque, seeThrough), 30) << "the body shows through the cloth";
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(tool->firstEnd.IsSet());
+    EXPECT_LE(Distance(Around(Frame(), c), opaque), 6) << "the cloth's own opacity again";
+
+    MoveAndClick(a);
+    MoveAndClick(c);
+    ASSERT_EQ(Count<TackOnAvatar>(), 1);
+    EXPECT_EQ(Editor().undoStack.size(), 1u);
+    auto* tack = static_cast<TackOnAvatar*>(Editor().bastings.back());
+    ASSERT_EQ(tack->clothEnds.size(), 1u);
+    ASSERT_EQ(tack->avatarEnds.size(), 1u);
+    EXPECT_EQ(tack->clothEnds[0].pattern, front);
+    EXPECT_LE(PixelsBetween(tack->clothEnds[0].Position3D(), a), 2.0f);
+    const SolidParametricPoint& end = tack->avatarEnds[0];
+    const std::vector<Mesh*>& colliders = Cloth()->DeforSartor::colliders;
+    ASSERT_TRUE(end.IsValidFor(colliders));
+    EXPECT_EQ(end.colliderTriangleCount, int32_t(colliders[size_t(end.collider)]->triangleCount));
+    EXPECT_EQ(end.colliderVertexCount, int32_t(colliders[size_t(end.collider)]->vertexCount));
+    EXPECT_LE(PixelsBetween(end.PositionOn(*colliders[size_t(end.collider)]), c), 2.0f);
+    EXPECT_LE(Distance(Around(Frame(), c), opaque), 6);
+    Editor().Undo();
+    EXPECT_EQ(Count<Basting>(), 0);
+    QObject::disconnect(form.actionTack_on_Avatar, SIGNAL(triggered()), scene, SLOT(OnTackOnAvatar()));
+}
