@@ -6,6 +6,7 @@
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
+#include "tools/AvatarWindowPressAction.h"
 #include "tools/AvatarWindowTackAction.h"
 #include "view/View3D.h"
 #include "view/ViewSession.h"
@@ -28,6 +29,7 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
         tool->band.kind = mode == 14 || mode == 16 ? SelectingTool3D::Lasso : SelectingTool3D::Box;
         return tool;
     }
+    case 17: return new AvatarWindowPressAction(view.camera, &view);
     case 20: return new AvatarWindowTackAction(view.camera, &view);
     case 21: return new AvatarWindowTackOnAvatarAction(view.camera, &view);
     // The other modes' tools come as they are built.

@@ -415,6 +415,7 @@ void QtView3D::OnBoxSelection() { SetClothToolMode(13); }
 void QtView3D::OnLassoSelection() { SetClothToolMode(14); }
 void QtView3D::OnBoxPinning() { SetClothToolMode(15); }
 void QtView3D::OnLassoPinning() { SetClothToolMode(16); }
+void QtView3D::OnPress() { SetActionMode(17); }
 void QtView3D::OnTack() { SetActionMode(20); }
 void QtView3D::OnTackOnAvatar() { SetActionMode(21); }
 
@@ -529,8 +530,7 @@ void QtView3D::OnHideMeasure()
     if (ViewSession* session = Session()) session->SceneAvatar().SetSelectedMeasuresShown(false);
     RequestRedraw(false);
 }
-// No press or measuring tool yet.
-void QtView3D::OnPress() { NotAvailableYet(); }
+// No measuring tool yet.
 void QtView3D::OnMeasureEdit() { NotAvailableYet(); }
 void QtView3D::OnCreateBasicTapeMeasure() { NotAvailableYet(); }
 void QtView3D::OnCreateSurfaceTapeMeasure() { NotAvailableYet(); }

@@ -129,7 +129,8 @@ public Q_SLOTS:
     void OnPlayAnimation();
     // Tool mode 0, the move tool.
     void OnMovePattern();
-    void OnPress();  // not available yet
+    // The seam press, mode 17.
+    void OnPress();
     void OnEditBasting();  // later
     // The tack tools, modes 20 and 21.
     void OnTack();

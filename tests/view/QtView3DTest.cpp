@@ -443,7 +443,6 @@ TEST_F(QtView3DTest, CommandsStillToComeSaySoAndLeaveTheirSwitchOff)
         void (QtView3D::*slot)();
         bool grouped;
     } cases[] = {
-        {form.actionPress, &QtView3D::OnPress, false},
         {form.actionEdit_Measure_Line, &QtView3D::OnMeasureEdit, false},
         // The same command as a member of a tool group.
         {form.actionEdit_Measure_Line, &QtView3D::OnMeasureEdit, true},
