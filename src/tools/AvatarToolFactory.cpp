@@ -2,6 +2,7 @@
 #include "tools/AvatarToolFactory.h"
 
 #include "tools/AvatarWindowCameraAction.h"
+#include "tools/AvatarWindowEditBastingAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
@@ -32,6 +33,7 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
     case 17: return new AvatarWindowPressAction(view.camera, &view);
     case 20: return new AvatarWindowTackAction(view.camera, &view);
     case 21: return new AvatarWindowTackOnAvatarAction(view.camera, &view);
+    case 22: return new AvatarWindowEditBastingAction(view.camera, &view);
     // The other modes' tools come as they are built.
     default: return nullptr;
     }

@@ -78,28 +78,6 @@ void TackOverlayDashes(const Vector3& from, const Vector3& to, const Vector3& co
     }
 }
 
-// The scene with the tacks' ends shown and opaque, the display state the
-// garment had restored afterwards; `during` runs while it is forced.
-template <typename During, typename After>
-void DrawTackScene(View3DBase* view, int width, int height, During during, After after)
-{
-    if (!view) return;
-    ClothController* cloth = SessionCloth();
-    ClothControllerDisplayState kept;
-    if (cloth) {
-        kept.CopyFrom(*cloth);
-        cloth->seamSpringsShown = true;
-        cloth->showTackEnds = true;
-        cloth->tackOpacity = 1.0f;
-        during(*cloth);
-    }
-    view->RenderScene(unsigned(width), unsigned(height), false);
-    after();
-    if (cloth) static_cast<ClothControllerDisplayState&>(*cloth).CopyFrom(kept);
-    ViewSession* session = Session();
-    if (session && view->MeasuresShown()) session->DrawMeasures();
-}
-
 } // namespace
 
 Vector3 TackClothPoint::Position() const
@@ -107,6 +85,41 @@ Vector3 TackClothPoint::Position() const
     Vector3 p;
     if (pattern && triangle >= 0) pattern->GetPointOnFace3D(&p, uint32_t(triangle), weights);
     return p;
+}
+
+void DrawTackToolScene(View3DBase* view, int width, int height, float clothOpacity,
+                       std::vector<std::pair<Material*, float>>& kept)
+{
+    if (!view) return;
+    ClothController* cloth = SessionCloth();
+    ClothControllerDisplayState display;
+    kept.clear();
+    if (cloth) {
+        display.CopyFrom(*cloth);
+        cloth->seamSpringsShown = true;
+        cloth->showTackEnds = true;
+        cloth->tackOpacity = 1.0f;
+        for (Pattern* p : cloth->patterns) {
+            Fabric* fabric = p && clothOpacity >= 0.0f ? p->GetFabric() : nullptr;
+            if (!fabric) continue;
+            // A face without a material of its own draws with the front's.
+            for (int face = 0; face < 3; ++face) {
+                Material* m = fabric->GetMaterial(face);
+                if (!m) continue;
+                bool seen = false;
+                for (const auto& k : kept) seen = seen || k.first == m;
+                if (seen) continue;
+                kept.emplace_back(m, m->diffuse.a);
+                m->diffuse.a = clothOpacity;
+            }
+        }
+    }
+    view->RenderScene(unsigned(width), unsigned(height), false);
+    for (const auto& k : kept) k.first->diffuse.a = k.second;
+    kept.clear();
+    if (cloth) static_cast<ClothControllerDisplayState&>(*cloth).CopyFrom(display);
+    ViewSession* session = Session();
+    if (session && view->MeasuresShown()) session->DrawMeasures();
 }
 
 void BastingToolSelectAll()
@@ -182,7 +195,7 @@ void AvatarWindowTackAction::Reset()
 
 void AvatarWindowTackAction::DrawScene(View3DBase* view, int width, int height)
 {
-    DrawTackScene(view, width, height, [](ClothController&) {}, [] {});
+    DrawTackToolScene(view, width, height, -1.0f, seeThrough);
 }
 
 void AvatarWindowTackAction::DrawOverlay()
@@ -324,30 +337,8 @@ void AvatarWindowTackOnAvatarAction::Reset()
 
 void AvatarWindowTackOnAvatarAction::DrawScene(View3DBase* view, int width, int height)
 {
-    seeThrough.clear();
-    DrawTackScene(
-        view, width, height,
-        [this](ClothController& cloth) {
-            if (!firstEnd.IsSet()) return;
-            // The avatar shows through the cloth while its point is sought.
-            for (Pattern* p : cloth.patterns) {
-                Fabric* fabric = p ? p->GetFabric() : nullptr;
-                if (!fabric) continue;
-                for (int face = 0; face < 3; ++face) {
-                    Material* m = fabric->GetMaterial(face);
-                    if (!m) continue;
-                    bool seen = false;
-                    for (const auto& kept : seeThrough) seen = seen || kept.first == m;
-                    if (seen) continue;
-                    seeThrough.emplace_back(m, m->diffuse.a);
-                    m->diffuse.a = kSeekOpacity;
-                }
-            }
-        },
-        [this] {
-            for (const auto& kept : seeThrough) kept.first->diffuse.a = kept.second;
-            seeThrough.clear();
-        });
+    // The avatar shows through the cloth while its point is sought.
+    DrawTackToolScene(view, width, height, firstEnd.IsSet() ? kSeekOpacity : -1.0f, seeThrough);
 }
 
 void AvatarWindowTackOnAvatarAction::DrawOverlay()

@@ -30,6 +30,13 @@ struct TackClothPoint {
     Vector3 Position() const;
 };
 
+// The scene of the tack and basting tools: the garment's tacks drawn with
+// their ends and opaque, and the cloth at the opacity (none below 0); the
+// garment's display and its materials as they were afterwards. kept is the
+// caller's, for its capacity.
+void DrawTackToolScene(View3DBase* view, int width, int height, float clothOpacity,
+                       std::vector<std::pair<Material*, float>>& kept);
+
 // Every basting of the garment selected, with one selection step when the
 // selection changed; both views redrawn. The Select All of the tack and
 // basting tools.
@@ -64,6 +71,7 @@ public:
     TackClothPoint hover;
 
 protected:
+    std::vector<std::pair<Material*, float>> seeThrough; // kept for its capacity
     // The cloth point under the window point (y from the top); cleared on a miss.
     void PickClothPoint(const Vector2& pos, TackClothPoint& out);
     // The release's pop-up over empty space; true when it opened.
@@ -100,9 +108,6 @@ public:
 private:
     // The avatar point under the window point; collider -1 on a miss.
     void PickAvatarPoint(const Vector2& pos, SolidParametricPoint& out);
-    // The materials made see-through for one frame with their opacity;
-    // kept for its capacity.
-    std::vector<std::pair<Material*, float>> seeThrough;
 };
 
 } // namespace Sartorine

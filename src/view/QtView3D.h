@@ -44,7 +44,6 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnEditBasting)                                                                               \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
@@ -131,7 +130,8 @@ public Q_SLOTS:
     void OnMovePattern();
     // The seam press, mode 17.
     void OnPress();
-    void OnEditBasting();  // later
+    // The basting tool, mode 22.
+    void OnEditBasting();
     // The tack tools, modes 20 and 21.
     void OnTack();
     void OnTackOnAvatar();

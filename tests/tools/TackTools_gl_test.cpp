@@ -1,6 +1,7 @@
-// The tack tools of modes 20 and 21 on the real 3D window under Xvfb, with
-// the drape fixture's garment on the body seen from 2500 mm in front, driven
-// by the mouse and keys as the platform delivers them. Judged in the pattern
+// The tack tools of modes 20 and 21 and the basting tool of mode 22 on the
+// real 3D window under Xvfb, with the drape fixture's garment on the body
+// seen from 2500 mm in front, driven by the mouse and keys as the platform
+// delivers them. Judged in the pattern
 // editor's bastings and undo steps, by projecting the tacks' ends back into
 // the window, and in the painted frames.
 #include <GL/glew.h>
@@ -22,7 +23,9 @@
 #include "support/RecordingFrame.h"
 #include "support/SceneWindow.h"
 #include "tools/AvatarToolFactory.h"
+#include "tools/AvatarWindowEditBastingAction.h"
 #include "tools/AvatarWindowTackAction.h"
+#include "undo/UnReMoveBasting.h"
 #include "undo/UnReSelection.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -52,6 +55,7 @@ protected:
         drape = std::make_unique<VstTest::BodyDrape>();
         drape->garment->SetSimulating(false);
         bindings = std::make_unique<VstTest::NavigationBindings>(0);
+        gLibrary.viewControl->popupMenuMouse = ViewButtonRight;
         savedMode = gLibrary.actionMode3D;
         savedFrame = gLibrary.mainFrame;
         gLibrary.actionMode3D = 0;
@@ -83,8 +87,11 @@ protected:
         ASSERT_TRUE(ShowSceneWindow());
         Frame();
         HeldKeyState = HeldButtonState = 0;
-        // The garment is the patterns' as they stand.
+        // The garment is the patterns' as they stand, and an edit makes it
+        // anew through the window's 3D view.
         drape->editor.syncFlag = true;
+        savedEditorFrame = drape->editor.mainFrame;
+        drape->editor.mainFrame = &frame;
         drape->editor.ClearUndoStack();
     }
     void TearDown() override
@@ -96,6 +103,7 @@ protected:
         scene->currentAction = nullptr;
         // A sync after a tack makes the garment anew: the fixture takes the
         // new one down. The tacks are the editor's.
+        drape->editor.mainFrame = savedEditorFrame;
         drape->garment = Cloth();
         scene->root->RemoveController(drape->garment);
         drape->garment->bastings.clear();
@@ -126,11 +134,11 @@ protected:
     }
     // On the front pattern, left and right of its middle.
     QPoint ClothPoint(float dx) const { return WidgetOf(front->GetPosition() + Vector3(dx, -60.0f, 0.0f)); }
-    // A click where the mouse already is: no move in between.
-    void Click(QPoint p)
+    // A click where the mouse already is: no move in between. Never part
+    // of a double click.
+    void Click(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        Press(Qt::LeftButton, p);
-        Release(Qt::LeftButton, p);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, keys, InWindow(p));
     }
     // Moves there through a point beside it, then clicks.
     void MoveAndClick(QPoint p)
@@ -170,6 +178,7 @@ protected:
     Light* light = nullptr;
     Pattern* front = nullptr;
     MainFrameBase* savedFrame = nullptr;
+    MainFrameBase* savedEditorFrame = nullptr;
     int savedMode = 0;
 };
 
@@ -313,4 +322,132 @@ TEST_F(TackToolsGL, ATackOnTheAvatarHoldsAClothPointToTheBody)
     Editor().Undo();
     EXPECT_EQ(Count<Basting>(), 0);
     QObject::disconnect(form.actionTack_on_Avatar, SIGNAL(triggered()), scene, SLOT(OnTackOnAvatar()));
+}
+
+namespace {
+
+class BastingToolGL : public TackToolsGL {
+protected:
+    // A tack of the tool of mode 21 from the cloth point to the body behind
+    // the other, in the garment as the sync makes it; then mode 22.
+    TackOnAvatar* AvatarTack(QPoint clothAt, QPoint bodyAt)
+    {
+        scene->OnTackOnAvatar();
+        MoveAndClick(clothAt);
+        MoveAndClick(bodyAt);
+        if (Count<TackOnAvatar>() != 1) return nullptr;
+        auto* tack = static_cast<TackOnAvatar*>(Editor().bastings.back());
+        // The editor in sync made the garment anew with the tack in it.
+        if (!Cloth()) return nullptr;
+        Cloth()->SetSimulating(false);
+        gLibrary.DeselectAll();
+        Editor().ClearUndoStack();
+        scene->OnEditBasting();
+        return Cloth()->bastings == std::vector<Basting*>{tack} ? tack : nullptr;
+    }
+    Vector3 BodyPoint(const SolidParametricPoint& end) const
+    {
+        const std::vector<Mesh*>& colliders = Cloth()->DeforSartor::colliders;
+        return end.IsValidFor(colliders) ? end.PositionOn(*colliders[size_t(end.collider)]) : Vector3();
+    }
+    template <class Record> int Steps() const
+    {
+        int n = 0;
+        for (int i = 0; i <= drape->editor.currentUndoIndex; ++i)
+            n += dynamic_cast<Record*>(drape->editor.undoStack[size_t(i)]) != nullptr;
+        return n;
+    }
+};
+
+} // namespace
+
+// A drag of the second end moves the cloth point, of the first end the
+// point on the body, each one step; the garment's tack keeps its ends until
+// the release, and a running simulation is paused for the drag and resumed.
+// Undo, with or without a garment, gives the ends back.
+TEST_F(BastingToolGL, DraggingAnEndOfATackOnTheAvatarMovesIt)
+{
+    const QPoint a = ClothPoint(-80.0f), c = ClothPoint(60.0f), a2 = ClothPoint(-20.0f),
+                 c2 = ClothPoint(100.0f);
+    TackOnAvatar* tack = AvatarTack(a, c);
+    ASSERT_NE(tack, nullptr);
+    ASSERT_EQ(gLibrary.actionMode3D, 22);
+    auto* tool = dynamic_cast<AvatarWindowEditBastingAction*>(scene->currentAction);
+    ASSERT_NE(tool, nullptr);
+    Frame();
+
+    // The cloth end, dragged with the simulation running.
+    Move(a + QPoint(5, 5));
+    Cloth()->SetSimulating(true);
+    Press(Qt::LeftButton, a);
+    EXPECT_EQ(tool->grabbed, tack);
+    EXPECT_EQ(tack->selectedEnd, 1);
+    EXPECT_FALSE(Cloth()->IsSimulating()) << "paused for the drag";
+    for (int k = 1; k <= 4; ++k) Move(a + (a2 - a) * k / 4);
+    ASSERT_NE(tool->previewAvatarTack, nullptr);
+    EXPECT_LE(PixelsBetween(tool->previewAvatarTack->clothEnds[0].Position3D(), a2), 2.0f);
+    EXPECT_LE(PixelsBetween(tack->clothEnds[0].Position3D(), a), 2.0f) << "the live tack waits";
+    Release(Qt::LeftButton, a2);
+    EXPECT_TRUE(Cloth()->IsSimulating()) << "resumed";
+    Cloth()->SetSimulating(false);
+    EXPECT_LE(PixelsBetween(tack->clothEnds[0].Position3D(), a2), 2.0f);
+    EXPECT_LE(PixelsBetween(BodyPoint(tack->avatarEnds[0]), c), 2.0f);
+    EXPECT_EQ(Steps<UnReMoveBasting>(), 1);
+    EXPECT_EQ(tool->previewAvatarTack, nullptr);
+
+    // The body end: not a running simulation, not started.
+    Frame();
+    Move(c + QPoint(5, 5));
+    Press(Qt::LeftButton, c);
+    EXPECT_EQ(tack->selectedEnd, 0);
+    for (int k = 1; k <= 4; ++k) Move(c + (c2 - c) * k / 4);
+    Release(Qt::LeftButton, c2);
+    EXPECT_FALSE(Cloth()->IsSimulating());
+    EXPECT_LE(PixelsBetween(BodyPoint(tack->avatarEnds[0]), c2), 2.0f);
+    EXPECT_LE(PixelsBetween(tack->clothEnds[0].Position3D(), a2), 2.0f);
+    ASSERT_EQ(Steps<UnReMoveBasting>(), 2);
+
+    // Without a garment the undo only exchanges the ends.
+    auto* last = dynamic_cast<UnReMoveBasting*>(Editor().undoStack[size_t(Editor().currentUndoIndex)]);
+    ASSERT_NE(last, nullptr);
+    ClothController* kept = gLibrary.currentClothController;
+    gLibrary.currentClothController = nullptr;
+    last->Undo(&Editor());
+    gLibrary.currentClothController = kept;
+    EXPECT_LE(PixelsBetween(BodyPoint(tack->avatarEnds[0]), c), 2.0f);
+    last->Redo(&Editor());
+    EXPECT_LE(PixelsBetween(BodyPoint(tack->avatarEnds[0]), c2), 2.0f);
+
+    // The presses' selection steps lie between the moves.
+    while (Steps<UnReMoveBasting>() > 0) Editor().Undo();
+    EXPECT_LE(PixelsBetween(tack->clothEnds[0].Position3D(), a), 2.0f);
+    EXPECT_LE(PixelsBetween(BodyPoint(tack->avatarEnds[0]), c), 2.0f);
+}
+
+// A click on an end without a move selects the tack and records only the
+// selection; Ctrl on a selected tack deselects it, on another changes nothing.
+TEST_F(BastingToolGL, AClickSelectsAndCtrlDeselects)
+{
+    const QPoint a = ClothPoint(-80.0f), c = ClothPoint(60.0f);
+    TackOnAvatar* tack = AvatarTack(a, c);
+    ASSERT_NE(tack, nullptr);
+    Frame();
+    MoveAndClick(a);
+    EXPECT_TRUE(tack->IsSelected());
+    EXPECT_EQ(tack->selectedEnd, 1);
+    EXPECT_EQ(Steps<UnReSelection>(), 1);
+    EXPECT_EQ(Steps<UnReMoveBasting>(), 0);
+    EXPECT_LE(PixelsBetween(tack->clothEnds[0].Position3D(), a), 2.0f);
+
+    const auto ctrlClick = [&] {
+        Move(a + QPoint(5, 5));
+        Move(a);
+        Click(a, Qt::ControlModifier);
+    };
+    ctrlClick();
+    EXPECT_FALSE(tack->IsSelected());
+    EXPECT_EQ(Steps<UnReSelection>(), 2);
+    ctrlClick();
+    EXPECT_FALSE(tack->IsSelected());
+    EXPECT_EQ(Steps<UnReSelection>(), 2) << "nothing changed";
 }
