@@ -7,6 +7,7 @@
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
+#include "tools/AvatarWindowPipingAction.h"
 #include "tools/AvatarWindowPressAction.h"
 #include "tools/AvatarWindowTackAction.h"
 #include "view/View3D.h"
@@ -31,6 +32,7 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
         return tool;
     }
     case 17: return new AvatarWindowPressAction(view.camera, &view);
+    case 18: return new AvatarWindowPipingCreateAction(view.camera, &view);
     case 20: return new AvatarWindowTackAction(view.camera, &view);
     case 21: return new AvatarWindowTackOnAvatarAction(view.camera, &view);
     case 22: return new AvatarWindowEditBastingAction(view.camera, &view);

@@ -44,7 +44,7 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
+    X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                                     \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
     X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
@@ -150,7 +150,8 @@ public Q_SLOTS:
     void OnEditSeamLinesIn3D();
     void OnFreeSewingIn3D();
     void OnSegmentSewingIn3D();
-    void OnCreatePiping();  // later
+    // The piping tool, mode 18, only with a garment.
+    void OnCreatePiping();
     void OnCreateButton();  // later
     void OnCreateButtonHole();  // later
     void OnEditTexture3D();  // later

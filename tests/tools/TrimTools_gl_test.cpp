@@ -1,5 +1,5 @@
-// The tack tools of modes 20 and 21 and the basting tool of mode 22 on the
-// real 3D window under Xvfb, with the drape fixture's garment on the body
+// The tack tools of modes 20 and 21, the basting tool of mode 22 and the
+// piping tool of mode 18 on the real 3D window under Xvfb, with the drape fixture's garment on the body
 // seen from 2500 mm in front, driven by the mouse and keys as the platform
 // delivers them. Judged in the pattern
 // editor's bastings and undo steps, by projecting the tacks' ends back into
@@ -13,9 +13,12 @@
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Transformer3D.h"
+#include "pattern/curves/Line.h"
+#include "sewing/Piping.h"
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
 #include "support/BodyDrape.h"
@@ -24,7 +27,9 @@
 #include "support/SceneWindow.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowEditBastingAction.h"
+#include "tools/AvatarWindowPipingAction.h"
 #include "tools/AvatarWindowTackAction.h"
+#include "undo/UnReAddPiping.h"
 #include "undo/UnReMoveBasting.h"
 #include "undo/UnReSelection.h"
 #include "view/QtView3D.h"
@@ -37,6 +42,7 @@
 #include <QOpenGLContext>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -103,13 +109,15 @@ protected:
         scene->currentAction = nullptr;
         // A sync after a tack makes the garment anew: the fixture takes the
         // new one down. The tacks are the editor's.
+        // The records go while the scene still holds the garment: a record
+        // that deletes a piping purges what nobody holds.
         drape->editor.mainFrame = savedEditorFrame;
         drape->garment = Cloth();
-        scene->root->RemoveController(drape->garment);
         drape->garment->bastings.clear();
         drape->editor.ClearUndoStack();
         for (Basting* b : drape->editor.bastings) delete b;
         drape->editor.bastings.clear();
+        scene->root->RemoveController(drape->garment);
         drape->garment->renderNode->DetachFromParent();
         gLibrary.avatar.root->DetachFromParent();
         gLibrary.root.AddChild(gLibrary.avatar.root);
@@ -450,4 +458,103 @@ TEST_F(BastingToolGL, AClickSelectsAndCtrlDeselects)
     ctrlClick();
     EXPECT_FALSE(tack->IsSelected());
     EXPECT_EQ(Steps<UnReSelection>(), 2) << "nothing changed";
+}
+
+namespace {
+
+class PipingToolGL : public TackToolsGL {
+protected:
+    // Mode 18 through its command; null when it did not come.
+    AvatarWindowPipingCreateAction* Enter()
+    {
+        scene->OnCreatePiping();
+        return dynamic_cast<AvatarWindowPipingCreateAction*>(scene->currentAction);
+    }
+    // The widget point of boundary vertex k of the front pattern's lowest
+    // outline line, counted from its middle.
+    QPoint LowBoundaryPoint(int k) const
+    {
+        const Line* lowest = nullptr;
+        float lowestY = 0.0f;
+        for (const Line* line : front->Lines) {
+            if (!line || line->meshVertices.size() < 8) continue;
+            float y = 0.0f;
+            for (uint32_t v : line->meshVertices) y += front->Mesh3D::vertices[v].y;
+            y /= float(line->meshVertices.size());
+            if (!lowest || y < lowestY) lowest = line, lowestY = y;
+        }
+        if (!lowest) return QPoint();
+        const size_t n = lowest->meshVertices.size();
+        const size_t at = std::min(n - 1, size_t(std::max<int>(0, int(n / 2) + k)));
+        const Vector3 p = front->Mesh3D::vertices[lowest->meshVertices[at]];
+        // Half a cell along, so the point lies inside a boundary segment.
+        const Vector3 q = front->Mesh3D::vertices[lowest->meshVertices[std::min(n - 1, at + 1)]];
+        return WidgetOf((p + q) * 0.5f);
+    }
+};
+
+} // namespace
+
+// A click on the sewn boundary, then a double click further along, lays a
+// piping with its strip along the route, one undo step; undo takes both
+// out. Far from the boundary, or on a boundary the garment's graph does not
+// hold, there is no hover (and no internal error).
+TEST_F(PipingToolGL, AClickAndADoubleClickLayAPipingAlongTheBoundary)
+{
+    gLibrary.currentClothController = nullptr;
+    scene->OnCreatePiping();
+    EXPECT_NE(gLibrary.actionMode3D, 18) << "no garment, no piping tool";
+    gLibrary.currentClothController = drape->garment;
+    AvatarWindowPipingCreateAction* tool = Enter();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(gLibrary.actionMode3D, 18);
+
+    const QPoint p = LowBoundaryPoint(-3), q = LowBoundaryPoint(3);
+    ASSERT_NE(p, q);
+    Move(p + QPoint(3, 3));
+    Move(p);
+    ASSERT_TRUE(tool->hoverValid) << "on the boundary";
+    Click(p);
+    EXPECT_EQ(tool->selectedPath.Waypoints.size(), 1u);
+    Move(q + QPoint(3, 3));
+    Move(q);
+    ASSERT_TRUE(tool->hoverValid);
+    EXPECT_FALSE(tool->previewPath.Steps.empty()) << "the preview runs to the cursor";
+    const size_t patternsBefore = Editor().patterns.size();
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(q));
+    ASSERT_EQ(Editor().pipings.size(), 1u);
+    Piping* piping = Editor().pipings[0];
+    ASSERT_NE(piping->pattern, nullptr);
+    EXPECT_FALSE(piping->Stretches.empty());
+    EXPECT_GT(piping->GetTotalLength(), 0.0f);
+    EXPECT_EQ(Editor().patterns.size(), patternsBefore + 1);
+    EXPECT_TRUE(piping->IsSelected());
+    EXPECT_TRUE(tool->selectedPath.Waypoints.empty()) << "the route starts over";
+    int steps = 0;
+    for (int i = 0; i <= Editor().currentUndoIndex; ++i)
+        steps += dynamic_cast<UnReAddPiping*>(Editor().undoStack[size_t(i)]) != nullptr;
+    EXPECT_EQ(steps, 1);
+    Editor().Undo();
+    EXPECT_TRUE(Editor().pipings.empty());
+    EXPECT_EQ(Editor().patterns.size(), patternsBefore);
+    // Undone, the record is the piping's only holder and takes it along;
+    // the strip and its pairs keep the references the garment's lists took.
+    PipingPattern* strip = piping->pattern;
+    const std::vector<SeamLinePair*> stripPairs(piping->seamPairs.begin(), piping->seamPairs.end());
+    Editor().ClearUndoStack();
+    strip->MinusRefer();
+    for (SeamLinePair* pair : stripPairs) pair->MinusRefer();
+
+    // Inside the pattern, far from its boundary: no hover.
+    tool = Enter();
+    ASSERT_NE(tool, nullptr);
+    Move(ClothPoint(0.0f));
+    EXPECT_FALSE(tool->hoverValid);
+    // A boundary the graph was built without.
+    Move(p + QPoint(3, 3));
+    Cloth()->sewnBoundaryGraph.Clear();
+    Move(p);
+    EXPECT_FALSE(tool->hoverValid);
+    Click(p);
+    EXPECT_TRUE(tool->selectedPath.Waypoints.empty());
 }
