@@ -62,6 +62,11 @@ void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
     if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
 }
 
+void AvatarToolFactory::SetPipingsShown(AvatarWindowAction* tool, bool shown)
+{
+    if (auto* piping = dynamic_cast<AvatarWindowPipingAction*>(tool)) piping->pipingsShown = shown;
+}
+
 bool AvatarToolFactory::SetGizmoMode(AvatarWindowAction* tool, int mode)
 {
     auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(tool);

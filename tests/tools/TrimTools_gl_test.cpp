@@ -508,6 +508,11 @@ TEST_F(PipingToolGL, AClickAndADoubleClickLayAPipingAlongTheBoundary)
     AvatarWindowPipingCreateAction* tool = Enter();
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(gLibrary.actionMode3D, 18);
+    // The show-all-pipings switch reaches the tool's drawing of them.
+    scene->SetAllPipingHidden(true);
+    EXPECT_FALSE(tool->pipingsShown);
+    scene->SetAllPipingHidden(false);
+    EXPECT_TRUE(tool->pipingsShown);
 
     const QPoint p = LowBoundaryPoint(-3), q = LowBoundaryPoint(3);
     ASSERT_NE(p, q);
