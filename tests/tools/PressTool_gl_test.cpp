@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kPressWidth = 320;
 constexpr int kPressHeight = 240;
-constexpr int kCells = 6;
+constexpr int kPressCells = 6;
 
 int64_t gPressTestTicks = 0;
 int64_t PressTestClock() { return gPressTestTicks; }
@@ -60,12 +60,12 @@ protected:
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
-        a = Grid(kCells, kCells, 20.0f, Vector2(-60, -60));
-        b = Grid(kCells, kCells, 20.0f, Vector2(-200, -60));
-        c = Grid(kCells, kCells, 20.0f, Vector2(80, -60));
+        a = Grid(kPressCells, kPressCells, 20.0f, Vector2(-60, -60));
+        b = Grid(kPressCells, kPressCells, 20.0f, Vector2(-200, -60));
+        c = Grid(kPressCells, kPressCells, 20.0f, Vector2(80, -60));
         d = Grid(4, 1, 20.0f, Vector2(-40, 80));
-        abPair = Sew(a, Column(0), b, Column(kCells), true);
-        acPair = Sew(a, Column(kCells), c, Column(0), true);
+        abPair = Sew(a, Column(0), b, Column(kPressCells), true);
+        acPair = Sew(a, Column(kPressCells), c, Column(0), true);
         NewController();
         Build();
         ASSERT_TRUE(cloth->HasSimulationData());
@@ -115,7 +115,7 @@ protected:
     static std::vector<uint32_t> Column(int i)
     {
         std::vector<uint32_t> out;
-        for (int j = 0; j <= kCells; ++j) out.push_back(uint32_t(j * (kCells + 1) + i));
+        for (int j = 0; j <= kPressCells; ++j) out.push_back(uint32_t(j * (kPressCells + 1) + i));
         return out;
     }
     // The widget point over a pattern's middle.
