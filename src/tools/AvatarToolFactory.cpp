@@ -4,11 +4,15 @@
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowCreateBasePolylineAction.h"
 #include "tools/AvatarWindowEditBasePolylineAction.h"
+#include "tools/AvatarWindowEditBastingAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
 #include "tools/AvatarWindowEditTextureAction.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
+#include "tools/AvatarWindowPipingAction.h"
+#include "tools/AvatarWindowPressAction.h"
+#include "tools/AvatarWindowTackAction.h"
 #include "view/View3D.h"
 #include "view/ViewSession.h"
 
@@ -34,6 +38,11 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
     }
     case 25: return new AvatarWindowCreateBasePolylineAction(view.camera, &view);
     case 26: return new AvatarWindowEditBasePolylineAction(view.camera, &view);
+    case 17: return new AvatarWindowPressAction(view.camera, &view);
+    case 18: return new AvatarWindowPipingCreateAction(view.camera, &view);
+    case 20: return new AvatarWindowTackAction(view.camera, &view);
+    case 21: return new AvatarWindowTackOnAvatarAction(view.camera, &view);
+    case 22: return new AvatarWindowEditBastingAction(view.camera, &view);
     // The other modes' tools come as they are built.
     default: return nullptr;
     }
@@ -58,6 +67,11 @@ bool AvatarToolFactory::SetPickedId(AvatarWindowAction* tool, int id)
 void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
 {
     if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
+}
+
+void AvatarToolFactory::SetPipingsShown(AvatarWindowAction* tool, bool shown)
+{
+    if (auto* piping = dynamic_cast<AvatarWindowPipingAction*>(tool)) piping->pipingsShown = shown;
 }
 
 bool AvatarToolFactory::SetGizmoMode(AvatarWindowAction* tool, int mode)

@@ -15,6 +15,7 @@ public:
     bool PickedId(AvatarWindowAction* tool, int& id) override;
     bool SetPickedId(AvatarWindowAction* tool, int id) override;
     void UpdatePickCenter(AvatarWindowAction* tool) override;
+    void SetPipingsShown(AvatarWindowAction* tool, bool shown) override;
     bool SetGizmoMode(AvatarWindowAction* tool, int mode) override;
     void DropGizmoHandle(AvatarWindowAction* tool) override;
     Element* PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags) override;

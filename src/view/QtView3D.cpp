@@ -413,6 +413,23 @@ void QtView3D::OnEditTexture3D()
 void QtView3D::OnCreateBaseLine() { SetActionMode(25); }
 void QtView3D::OnEditBaseLine() { SetActionMode(26); }
 
+void QtView3D::SetClothToolMode(int mode)
+{
+    // The band tools work on particles: without a garment there is none.
+    if (SessionCloth()) SetActionMode(mode);
+}
+void QtView3D::OnMultipleSelection() { SetClothToolMode(13); }
+void QtView3D::OnMultiplePinning() { SetClothToolMode(15); }
+void QtView3D::OnBoxSelection() { SetClothToolMode(13); }
+void QtView3D::OnLassoSelection() { SetClothToolMode(14); }
+void QtView3D::OnBoxPinning() { SetClothToolMode(15); }
+void QtView3D::OnLassoPinning() { SetClothToolMode(16); }
+void QtView3D::OnPress() { SetActionMode(17); }
+void QtView3D::OnCreatePiping() { SetClothToolMode(18); }
+void QtView3D::OnEditBasting() { SetActionMode(22); }
+void QtView3D::OnTack() { SetActionMode(20); }
+void QtView3D::OnTackOnAvatar() { SetActionMode(21); }
+
 void QtView3D::SetGizmoModeOfTools(int mode)
 {
     static const char* const kNames[] = {"World", "Screen", "Local", "Scale"};
@@ -524,12 +541,7 @@ void QtView3D::OnHideMeasure()
     if (ViewSession* session = Session()) session->SceneAvatar().SetSelectedMeasuresShown(false);
     RequestRedraw(false);
 }
-// No press, mesh selection, pin or measuring tool yet.
-void QtView3D::OnPress() { NotAvailableYet(); }
-void QtView3D::OnBoxSelection() { NotAvailableYet(); }
-void QtView3D::OnLassoSelection() { NotAvailableYet(); }
-void QtView3D::OnBoxPinning() { NotAvailableYet(); }
-void QtView3D::OnLassoPinning() { NotAvailableYet(); }
+// No measuring tool yet.
 void QtView3D::OnMeasureEdit() { NotAvailableYet(); }
 void QtView3D::OnCreateBasicTapeMeasure() { NotAvailableYet(); }
 void QtView3D::OnCreateSurfaceTapeMeasure() { NotAvailableYet(); }

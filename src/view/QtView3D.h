@@ -44,8 +44,7 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
-    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole)                                       \
+    X(OnCreateButton) X(OnCreateButtonHole)                                                    \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)                                            \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
     X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
@@ -129,24 +128,30 @@ public Q_SLOTS:
     void OnPlayAnimation();
     // Tool mode 0, the move tool.
     void OnMovePattern();
-    void OnPress();  // not available yet
-    void OnEditBasting();  // later
-    void OnTack();  // later
-    void OnTackOnAvatar();  // later
+    // The seam press, mode 17.
+    void OnPress();
+    // The basting tool, mode 22.
+    void OnEditBasting();
+    // The tack tools, modes 20 and 21.
+    void OnTack();
+    void OnTackOnAvatar();
     // This and the seam-line, free and segment sewing commands below: the
     // pattern editor's own modes in the 3D window (no 3D tool there), 3D
     // modes 7, 11, 10 and 9.
     void OnEditPatternIn3D();
-    void OnMultipleSelection();  // later
-    void OnMultiplePinning();  // later
-    void OnBoxSelection();  // not available yet
-    void OnLassoSelection();  // not available yet
-    void OnBoxPinning();  // not available yet
-    void OnLassoPinning();  // not available yet
+    // The box and lasso selection and pinning tools, modes 13 to 16, only
+    // with a garment to work on.
+    void OnMultipleSelection();
+    void OnMultiplePinning();
+    void OnBoxSelection();
+    void OnLassoSelection();
+    void OnBoxPinning();
+    void OnLassoPinning();
     void OnEditSeamLinesIn3D();
     void OnFreeSewingIn3D();
     void OnSegmentSewingIn3D();
-    void OnCreatePiping();  // later
+    // The piping tool, mode 18, only with a garment.
+    void OnCreatePiping();
     void OnCreateButton();  // later
     void OnCreateButtonHole();  // later
     // Tool mode 6, the texture tool, while its action is enabled and checked.
@@ -380,6 +385,8 @@ private:
     // The gizmo mode stored, written to the settings and handed to the
     // current tool when it carries a gizmo.
     void SetGizmoModeOfTools(int mode);
+    // A tool mode that needs a garment: nothing without one.
+    void SetClothToolMode(int mode);
     // Enters a pattern-editor mode: the action checked and enabled, the
     // editor in sync (synchronised first when it is not).
     void EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D);

@@ -31,6 +31,8 @@ public:
         return false;
     }
     virtual void UpdatePickCenter(AvatarWindowAction* tool) { (void)tool; }
+    // A piping tool draws the pipings while shown; others ignore it.
+    virtual void SetPipingsShown(AvatarWindowAction* tool, bool shown) { (void)tool, (void)shown; }
     // The element a picking tool finds under the window point (y from the
     // top) among the pick kinds of flags, in an 8 x 8 pixel region; null
     // for other tools.

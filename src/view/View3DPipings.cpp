@@ -7,6 +7,7 @@
 #include "editor/PatternEditor.h"
 #include "sewing/Piping.h"
 #include "undo/UnReSetParameter.h"
+#include "view/ToolFactory.h"
 
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace Sartorine {
 void View3D::SetAllPipingHidden(bool hidden)
 {
     pipingsHidden = hidden;
+    if (currentAction && toolFactory) toolFactory->SetPipingsShown(currentAction, !hidden);
     PatternEditor* editor = DocumentEditorOfStore();
     if (!editor) {
         stAssert(false, "View3DBase", 1180);

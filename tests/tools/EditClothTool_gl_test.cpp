@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QKeyEvent>
 #include <QOpenGLContext>
@@ -572,4 +573,92 @@ TEST_F(EditClothGL, BoxesDraggedWithTheMouseSelectAndPinWhatTheGrabShows)
     editor.Undo();
     EXPECT_EQ(Pinned(front), pinsBefore);
     EXPECT_LE(count(Frame(), IsPinColour, true), pinPixelsBefore + 2);
+}
+
+// The six commands of the selection and pinning buttons reach their tools,
+// connected as the main window connects them; without a garment they leave
+// the tool as it is. A box dragged with the tool a command chose selects or
+// pins what it covers.
+TEST_F(EditClothGL, TheSelectionAndPinningCommandsChooseTheirTools)
+{
+    const struct {
+        QAction* action;
+        const char* slot;
+        int mode;
+        SelectingTool3D::Kind kind;
+        int pinMode;
+    } cases[] = {
+        {form.actionMultiple_Selection, SLOT(OnMultipleSelection()), 13, SelectingTool3D::Box,
+         AvatarWindowEditClothAction::SelectParticles},
+        {form.actionMultiple_Pinning, SLOT(OnMultiplePinning()), 15, SelectingTool3D::Box,
+         AvatarWindowEditClothAction::PinParticles},
+        {form.actionBox_Selecting_Tool, SLOT(OnBoxSelection()), 13, SelectingTool3D::Box,
+         AvatarWindowEditClothAction::SelectParticles},
+        {form.actionLasso_Selecting_Tool, SLOT(OnLassoSelection()), 14, SelectingTool3D::Lasso,
+         AvatarWindowEditClothAction::SelectParticles},
+        {form.actionBox_Pinning_Tool, SLOT(OnBoxPinning()), 15, SelectingTool3D::Box,
+         AvatarWindowEditClothAction::PinParticles},
+        {form.actionLasso_Pinning_Tool, SLOT(OnLassoPinning()), 16, SelectingTool3D::Lasso,
+         AvatarWindowEditClothAction::PinParticles},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        ASSERT_TRUE(QObject::connect(c.action, SIGNAL(triggered()), scene, c.slot));
+        scene->SetActionMode(0);
+        gLibrary.currentClothController = nullptr;
+        c.action->trigger();
+        EXPECT_EQ(gLibrary.actionMode3D, 0) << "no garment, no band tool";
+        EXPECT_EQ(dynamic_cast<AvatarWindowEditClothWindowAction*>(scene->currentAction), nullptr);
+        gLibrary.currentClothController = cloth.get();
+        c.action->trigger();
+        EXPECT_EQ(gLibrary.actionMode3D, c.mode);
+        auto* tool = dynamic_cast<AvatarWindowEditClothWindowAction*>(scene->currentAction);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->band.kind, c.kind);
+        EXPECT_EQ(tool->pinMode, c.pinMode);
+        QObject::disconnect(c.action, SIGNAL(triggered()), scene, c.slot);
+    }
+
+    // The box drags of the real window, through the commands.
+    const QPoint from = WidgetPoint(Vector3(-150, 150, 0));
+    const QPoint to = WidgetPoint(Vector3(30, -30, 0));
+    std::set<uint32_t> wanted;
+    for (uint32_t v : FrontIn(-150, -30, 30, 150))
+        if (!front->IsVertexPinned(v)) wanted.insert(v);
+    auto drag = [&] {
+        Move(from);
+        Press(Qt::LeftButton, from);
+        for (int k = 1; k <= 4; ++k) Move(from + (to - from) * k / 4);
+        Release(Qt::LeftButton, to);
+    };
+    const QRect inner = QRect(from, to).normalized().adjusted(3, 3, -3, -3) &
+                        QRect(WidgetPoint(Vector3(-100, 100, 0)), WidgetPoint(Vector3(100, -100, 0)))
+                            .normalized()
+                            .adjusted(2, 2, -2, -2);
+    auto marks = [&](const QImage& image) {
+        int n = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x) n += IsGreenMark(image.pixelColor(x, y));
+        return n;
+    };
+
+    QObject::connect(form.actionBox_Selecting_Tool, SIGNAL(triggered()), scene, SLOT(OnBoxSelection()));
+    QObject::connect(form.actionBox_Pinning_Tool, SIGNAL(triggered()), scene, SLOT(OnBoxPinning()));
+    scene->SetActionMode(0);
+    EXPECT_EQ(marks(Frame()), 0);
+    form.actionBox_Selecting_Tool->trigger();
+    drag();
+    EXPECT_EQ(std::set<uint32_t>(front->selectedParticles.begin(), front->selectedParticles.end()), wanted);
+    EXPECT_TRUE(back->selectedParticles.empty());
+    EXPECT_GT(marks(Frame()), 50) << "the selection colour in the box";
+
+    gLibrary.DeselectAll();
+    cloth->ClearClothSelection();
+    form.actionBox_Pinning_Tool->trigger();
+    drag();
+    const std::set<uint32_t> pinned = Pinned(front);
+    for (uint32_t v : wanted) EXPECT_TRUE(pinned.count(v)) << v;
+    EXPECT_TRUE(Pinned(back).empty());
+    EXPECT_EQ(Count<UnReChangePinList>(), 1);
 }

@@ -443,12 +443,9 @@ TEST_F(QtView3DTest, CommandsStillToComeSaySoAndLeaveTheirSwitchOff)
         void (QtView3D::*slot)();
         bool grouped;
     } cases[] = {
-        {form.actionPress, &QtView3D::OnPress, false},
-        {form.actionBox_Selecting_Tool, &QtView3D::OnBoxSelection, true},
-        {form.actionLasso_Selecting_Tool, &QtView3D::OnLassoSelection, true},
-        {form.actionBox_Pinning_Tool, &QtView3D::OnBoxPinning, true},
-        {form.actionLasso_Pinning_Tool, &QtView3D::OnLassoPinning, true},
         {form.actionEdit_Measure_Line, &QtView3D::OnMeasureEdit, false},
+        // The same command as a member of a tool group.
+        {form.actionEdit_Measure_Line, &QtView3D::OnMeasureEdit, true},
         {form.actionBasic_Tape_Measure, &QtView3D::OnCreateBasicTapeMeasure, false},
         {form.actionSurface_Tape_Measure, &QtView3D::OnCreateSurfaceTapeMeasure, false},
         {form.actionBasic_Height_Measure, &QtView3D::OnCreateHeightMeasure, false},

@@ -606,6 +606,14 @@ public:
     // the shape's, from the back layer with skipInnerShapes. Null without a
     // cloth render shape, and null rather than past the shape's array.
     const Vector3* GetSimulatedPositions(bool skipInnerShapes, uint32_t& count);
+    // Over the chains of outline and hole vertices of the 3D mesh: the
+    // segment nearest to the ray (direction of unit length), leaving out
+    // those nearly along the ray and those whose nearest point lies beyond
+    // their ends; its vertices, the nearest point's parameter (0 at a, 1 at
+    // b) and the distance. FLT_MAX when every segment was left out, -1
+    // without 3D boundary data.
+    float NearestBoundarySegmentToRay(const Vector3& origin, const Vector3& direction, int& vertexA,
+                                      int& vertexB, float& s) const;
     // The 2D triangle holds the directed edge a -> b (the first of a and b
     // among its corners decides).
     bool TriangleHasEdge(uint32_t triangle, uint32_t a, uint32_t b) const;

@@ -9,8 +9,10 @@
 #include "graphics/MatShape.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/GarmentLink.h"
+#include "pattern/curves/Line.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace Sartorine {
@@ -133,6 +135,50 @@ bool Pattern::IsShapeSimulated()
     auto* cloth = dynamic_cast<ClothShape*>(render->shape);
     if (!cloth || dynamic_cast<CurvedPattern*>(this)) return false;
     return cloth->HasBackSide();
+}
+
+float Pattern::NearestBoundarySegmentToRay(const Vector3& origin, const Vector3& direction,
+                                           int& vertexA, int& vertexB, float& s) const
+{
+    const uint32_t count = Mesh3D::vertexCount;
+    const Vector3* v = Mesh3D::vertices.get();
+    if (!v || count == 0) return -1.0f;
+    bool anyChain = false;
+    float best = FLT_MAX;
+    const auto walk = [&](const LineList& lines) {
+        for (const Line* line : lines) {
+            if (!line) continue;
+            const std::vector<uint32_t>& chain = line->meshVertices;
+            for (size_t k = 0; k + 1 < chain.size(); ++k) {
+                const uint32_t a = chain[k], b = chain[k + 1];
+                if (a >= count || b >= count || a == b) continue;
+                anyChain = true;
+                const Vector3 u = v[b] - v[a];
+                const float uu = u.Dot(u);
+                if (uu <= 0.0f) continue;
+                const float du = direction.Dot(u);
+                // Nearly along the ray: no single nearest point.
+                if (std::fabs(du) > 0.99999f * std::sqrt(uu)) continue;
+                const Vector3 w = origin - v[a];
+                const float dw = direction.Dot(w), uw = u.Dot(w);
+                const float denominator = uu - du * du;
+                const float ray = (du * uw - uu * dw) / denominator;
+                const float t = (uw - du * dw) / denominator;
+                if (t < 0.0f || t > 1.0f) continue;
+                const float d = ((origin + direction * ray) - (v[a] + u * t)).Length();
+                if (d < best) {
+                    best = d;
+                    vertexA = int(a);
+                    vertexB = int(b);
+                    s = t;
+                }
+            }
+        }
+    };
+    walk(Lines);
+    for (const Shape2D* inner : innerShapes)
+        if (inner && inner->IsHole) walk(inner->Lines);
+    return anyChain ? best : -1.0f;
 }
 
 const Vector3* Pattern::GetSimulatedPositions(bool skipInnerShapes, uint32_t& count)

@@ -121,6 +121,11 @@ struct MergedGraphPath {
     // edges the earlier ones took.
     void Rebuild(MergedGraph& graph);
     void Append(const MergedGraphPath& other);
+    // A step on the edge runs over the parameter, both ends included.
+    bool ContainsPoint(const MergedGraphEdge* edge, float parameter) const;
+    // The last waypoint; a path without one is an internal check (and
+    // gives a point without an edge).
+    MergedGraphPoint LastPoint() const;
     // Waypoints as red points, steps as thick red lines on the draped
     // patterns; the GL state it sets is put back. Allocates nothing.
     void Draw3D(const PatternList& patterns) const;

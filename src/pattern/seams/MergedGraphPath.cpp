@@ -318,6 +318,26 @@ void MergedGraphPath::Append(const MergedGraphPath& other)
     Waypoints.insert(Waypoints.end(), other.Waypoints.begin(), other.Waypoints.end());
 }
 
+bool MergedGraphPath::ContainsPoint(const MergedGraphEdge* edge, float parameter) const
+{
+    for (const MergedGraphStep& step : Steps) {
+        if (step.From.GraphEdge != edge) continue;
+        const float lo = std::min(step.From.Parameter, step.To.Parameter);
+        const float hi = std::max(step.From.Parameter, step.To.Parameter);
+        if (parameter >= lo && parameter <= hi) return true;
+    }
+    return false;
+}
+
+MergedGraphPoint MergedGraphPath::LastPoint() const
+{
+    if (Waypoints.empty()) {
+        stAssert(false, "MergedGraph", 516);
+        return MergedGraphPoint();
+    }
+    return Waypoints.back();
+}
+
 void MergedGraphPath::Rebuild(MergedGraph& graph)
 {
     Steps.clear();

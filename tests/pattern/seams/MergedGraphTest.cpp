@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -668,4 +669,63 @@ TEST(MergedGraphPaths, ToParametricLinesMakesOneStretchPerPattern)
     const Vector2 start = onA.GetEndPoint(0), end = onA.GetEndPoint(1);
     EXPECT_NEAR((start - Vector2(50, 100)).Length(), 0.0f, 1e-3f);
     EXPECT_NEAR((end - Vector2(100, 0)).Length(), 0.0f, 1e-3f);
+}
+
+// A step covers both its ends, whichever way it runs; another edge or a
+// parameter past the step is not covered.
+TEST(MergedGraphPaths, ContainsPointAndLastPoint)
+{
+    OneRing r;
+    MergedGraphPath path;
+    path.Steps.push_back({r.At(2, 0.7f), r.At(2, 0.2f)});
+    const struct {
+        uint32_t edge;
+        float t;
+        bool covered;
+    } cases[] = {{2, 0.2f, true}, {2, 0.5f, true}, {2, 0.7f, true}, {2, 0.8f, false}, {2, 0.1f, false},
+                 {3, 0.5f, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(path.ContainsPoint(r.E(c.edge), c.t), c.covered) << c.edge << " at " << c.t;
+    path.Waypoints = {r.At(1, 0.5f), r.At(4, 0.25f)};
+    EXPECT_EQ(path.LastPoint().GraphEdge, r.E(4));
+    EXPECT_EQ(path.LastPoint().Parameter, 0.25f);
+}
+
+// The boundary segment nearest to a ray over the ring's 3D outline (a 2 x 2
+// square in z = 0): segments along the ray and those whose nearest point
+// lies beyond their ends are left out; no 3D mesh gives -1.
+TEST(MergedGraphPaths, NearestBoundarySegmentToARay)
+{
+    OneRing r;
+    struct Case {
+        const char* name;
+        Vector3 origin, direction;
+        float distance;
+        int a, b;
+        float s;
+    };
+    const Case cases[] = {
+        {"straight down near the first edge", {0.3f, 0.1f, 5.0f}, {0, 0, -1}, 0.1f, 0, 1, 0.3f},
+        {"near the right side, upper half", {1.8f, 1.5f, 5.0f}, {0, 0, -1}, 0.2f, 3, 4, 0.5f},
+        // 0.1 below the lower edge and along it: its segments are left out,
+        // and the sides' nearest points lie beyond their ends.
+        {"along the lower edge", {-1.0f, -0.1f, 0.0f}, {1, 0, 0}, FLT_MAX, -1, -1, -1.0f},
+        {"beyond every segment's ends", {5.0f, 5.0f, 1.0f}, {0, 0, -1}, FLT_MAX, -1, -1, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int a = -1, b = -1;
+        float s = -1.0f;
+        const float d = r.p.NearestBoundarySegmentToRay(c.origin, c.direction, a, b, s);
+        EXPECT_NEAR(d, c.distance, 1e-5f);
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+        EXPECT_NEAR(s, c.s, 1e-5f);
+    }
+    Garment bare;
+    Pattern& p = bare.AddPattern();
+    MakeRing(p, kIdentityRing, 0.0f);
+    int a = -1, b = -1;
+    float s = 0.0f;
+    EXPECT_EQ(p.NearestBoundarySegmentToRay(Vector3(0, 0, 1), Vector3(0, 0, -1), a, b, s), -1.0f);
 }
