@@ -393,7 +393,8 @@ protected:
             return int(QDialog::Rejected);
         });
         previousPrintPresenter =
-            PrintDialog::SetPresenter([](QPrinter&, QWidget*) { return false; });
+            PrintDialog::SetPresenter(
+                [](QPrinter&, QWidget*, const PrintDialog::Setup&) { return false; });
         previousMode = gLibrary.workMode;
         scene3D.setObjectName("QtView3D");
         scene2D.setObjectName("QtView2D");
