@@ -49,7 +49,7 @@ class QActionGroup;
 // clang-format off
 #define VST_WINDOW_LATER_SLOTS(X)                                                                  \
     X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog)                       \
-    X(OpenAboutBox) X(OpenClothFileInfoBox)
+    X(OpenAboutBox)
 // clang-format on
 
 namespace Sartorine {
