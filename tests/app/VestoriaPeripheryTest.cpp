@@ -56,9 +56,9 @@ public:
     QList<QUrl>* opened;
 };
 
-class RecordingLauncher : public ProgramLauncher {
+class PeripheryLauncher : public ProgramLauncher {
 public:
-    explicit RecordingLauncher(QStringList* starts) : starts(starts) {}
+    explicit PeripheryLauncher(QStringList* starts) : starts(starts) {}
     bool StartDetached(const QString& program, const QStringList& arguments) override
     {
         *starts << program + " " + arguments.join(' ');
@@ -75,7 +75,7 @@ public:
     QStringList* starts;
 };
 
-const char kRestart[] = "You need to restart the program for the changes to take effect.";
+const char kPeripheryRestart[] = "You need to restart the program for the changes to take effect.";
 
 class Periphery : public VstTest::SaveDocument<PeripheryWindow> {
 protected:
@@ -108,7 +108,7 @@ TEST_F(Periphery, TheLanguageIsStoredForTheNextStartAndOnlyAChangeWritesTheGroup
         EXPECT_EQ(p.value(group + "actionEnglish").toInt(), 2);
         if (c.changes) {
             ASSERT_EQ(boxes.Shown().size(), before + 1);
-            EXPECT_EQ(boxes.Shown().back().text, kRestart);
+            EXPECT_EQ(boxes.Shown().back().text, kPeripheryRestart);
             for (QAction* action : english->actionGroup()->actions())
                 EXPECT_EQ(p.value(group + action->objectName()).toInt(), action == english ? 2 : 0)
                     << action->objectName().toStdString();
@@ -368,7 +368,7 @@ protected:
     void SetUp() override
     {
         Periphery::SetUp();
-        previousLauncher = InstallLauncher(std::make_unique<RecordingLauncher>(&starts));
+        previousLauncher = InstallLauncher(std::make_unique<PeripheryLauncher>(&starts));
         // Three menus of the bar only.
         // The form's menus (with their submenus) out of the bar meanwhile.
         for (QMenu* menu :

@@ -74,20 +74,19 @@ void Vestoria::OnPreferenece()
 
 namespace {
 
-const char kRestartNotice[] = "You need to restart the program for the changes to take effect.";
-
 // The language words the start-up reader writes under "type", and the
 // action each names; any other word names English.
 const std::pair<const char*, const char*> kLanguageWords[] = {
-    {"Korean", "actionKorean"},     {"Arabic", "actionArabic"},
-    {"Chinese", "actionChinese"},   {"Japanese", "actionJapanese"},
-    {"French", "actionFrench"},     {"Russian", "actionRussian"},
-    {"Turkish", "actionTurkish"},   {"Portuguese(Brazil)", "actionPortuguese_Brazil"},
+    {"Korean", "actionKorean"},   {"Arabic", "actionArabic"},
+    {"Chinese", "actionChinese"}, {"Japanese", "actionJapanese"},
+    {"French", "actionFrench"},   {"Russian", "actionRussian"},
+    {"Turkish", "actionTurkish"}, {"Portuguese(Brazil)", "actionPortuguese_Brazil"},
     {"Spanish", "actionSpanish"}};
 
 void WriteEtcPreference(const char* key, const QVariant& value)
 {
-    QSettings preference(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    QSettings preference(VersionInfo::Instance().GetOrganizationName(),
+                         QStringLiteral("preference"));
     preference.beginGroup(QStringLiteral("Etc"));
     preference.setValue(QLatin1String(key), value);
     preference.endGroup();
@@ -113,7 +112,7 @@ void Vestoria::OnChangeLanguage()
     // The language in force already: nothing changes at the next start.
     if (store.value(QStringLiteral("type")).toString() == chosen->text()) return;
     if (QActionGroup* group = chosen->actionGroup()) StoreActionCheckStates(chosen, store, group);
-    ShowMessageBox(tr(kRestartNotice));
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
     store.endGroup();
     store.endGroup();
     store.endGroup();
@@ -130,17 +129,20 @@ void Vestoria::SaveUnitPreference(int code)
 {
     static const char* const kUnits[] = {"in", "cm", "mm"};
     if (code >= 2 && code <= 4) WriteEtcPreference("Unit", QLatin1String(kUnits[code - 2]));
-    ShowMessageBox(tr(kRestartNotice));
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
 }
 
 void Vestoria::SaveMeshTypePreference(int type)
 {
     if (type == 0 || type == 1)
         WriteEtcPreference("Mesh", type == 0 ? QStringLiteral("tri") : QStringLiteral("quad"));
-    ShowMessageBox(tr(kRestartNotice));
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
 }
 
-void Vestoria::SaveStitchPropertyPreference(bool keep) { WriteEtcPreference("StitchProperty", keep); }
+void Vestoria::SaveStitchPropertyPreference(bool keep)
+{
+    WriteEtcPreference("StitchProperty", keep);
+}
 
 void Vestoria::RefreshSelectionViews(Element* element)
 {
