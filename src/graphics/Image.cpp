@@ -360,9 +360,23 @@ void ImageLibrary::ReloadChangedImages(std::vector<Image*>& reloaded)
 {
     for (Image* image : elements) {
         if (!image || !image->IsFileModified()) continue;
+        // The new picture is read beside the old one, which stays shown
+        // when the changed file cannot be read (half written, or no longer
+        // a picture).
+        Image fresh;
+        if (!fresh.Load(image->filePath)) continue;
         image->ReleaseTexture();
-        const QString path = image->filePath;
-        image->Load(path);
+        image->filePath = fresh.filePath;
+        image->fileTime = fresh.fileTime;
+        image->width = fresh.width;
+        image->height = fresh.height;
+        image->bitsPerPixel = fresh.bitsPerPixel;
+        image->pitch = fresh.pitch;
+        image->dotsPerMetre = fresh.dotsPerMetre;
+        image->colourChanged = image->normalMap = false;
+        image->intensity = image->grayCoefficient = image->normalStrength = 0;
+        image->textureName = fresh.textureName;
+        fresh.textureName = -1;
         reloaded.push_back(image);
     }
 }

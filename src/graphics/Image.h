@@ -83,7 +83,8 @@ public:
     // -1 when there is none.
     int Find(const QString& path, int kind, int first, int second = 0) const;
     // Every image whose file changed on disk is loaded again in place (a
-    // variant becomes the plain picture) and listed, in library order.
+    // variant becomes the plain picture) and listed, in library order. One
+    // whose changed file does not load keeps its picture and is not listed.
     void ReloadChangedImages(std::vector<Image*>& reloaded);
 
     // Generated stitch and puckering pictures (GeneratedImages.cpp). A

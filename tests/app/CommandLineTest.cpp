@@ -44,6 +44,13 @@ public:
         *starts << program + " " + arguments.join(' ');
         return true;
     }
+    bool StartWatched(const QString& program, const QStringList& arguments, QObject*,
+                      Finished finished) override
+    {
+        *starts << program + " " + arguments.join(' ');
+        if (finished) finished(0, QProcess::NormalExit);
+        return true;
+    }
     QStringList* starts;
 };
 
@@ -60,6 +67,10 @@ public:
         return true;
     }
     void CloseThroughCloseHandling() override { calls << "close"; }
+    void StartUiTest(const QString& folder, const QString& argument) override
+    {
+        calls << "ui " + folder + " " + argument;
+    }
     void NewGarment() override { calls << "new"; }
     bool LoadGarment(const QString& path) override
     {
@@ -452,6 +463,11 @@ TEST_F(CommandLine, TestCommandsStartOnlyAllowedProgramsAndLeaveTheProgramRunnin
         QStringList starts;
     };
     const MessageOrigin peer = MessageOrigin::SecondStart;
+    // The menu capture's folder: inside the results tree, named by the
+    // message's version, which may not climb out of it.
+    const QString uiFolder = AutomationOutputFolder() +
+                             "/Auto-test/Test-Release/Results/UI-Test/v3/Linux_" +
+                             VersionInfo::Instance().GetOrganizationName() + "_x64/";
     const Case cases[] = {
         {{"-Open_test", "-crashed", program},
          peer,
@@ -466,7 +482,9 @@ TEST_F(CommandLine, TestCommandsStartOnlyAllowedProgramsAndLeaveTheProgramRunnin
          {"test open " + garment},
          {program + " " + garment + " O"}},
         {{"-Open_test", "-log", garment, garment}, peer, {}, {}},
-        {{"-Test", "-UI", "1", "2", "3", "4"}, peer, {}, {}},
+        {{"-Test", "-UI", "1", "2", "3", "4"}, peer, {"ui " + uiFolder + " 4"}, {}},
+        {{"-Test", "-UI", "1", "2", "..", "4"}, peer, {}, {}},
+        {{"-Test", "-UI", "1", "2", "a/../../b", "4"}, peer, {}, {}},
         {{"-Test", "-Install", "1", "2"}, peer, {}, {}},
     };
     for (const Case& c : cases) {

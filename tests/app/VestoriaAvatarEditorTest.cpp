@@ -641,6 +641,26 @@ TEST_F(AvatarEditorTest, TheEditorSitsBesideTheWindowAndItsCommandOpensItAgain)
     EXPECT_TRUE(E().isVisible());
     window->action_AvatarStyle->trigger();
     EXPECT_FALSE(E().isVisible());
+
+    // Opened again, it selects the stored avatar, hair and shoes rows by
+    // their files; a stored file no row names selects none.
+    const QString avatarFile = E().avatarList->item(1)->whatsThis();
+    const QString hairFile = E().hairList->item(5)->whatsThis();
+    ASSERT_FALSE(avatarFile.isEmpty() || hairFile.isEmpty());
+    {
+        QSettings store(Org(), "AvatarEditor");
+        store.setValue("AvatarStyle/ST_Current_Avatar_Path", avatarFile);
+        store.setValue("AvatarStyle/ST_Current_Hair_Path", hairFile);
+        store.setValue("AvatarStyle/ST_Current_Shoes_Path", "Model/no such shoes.dae");
+    }
+    E().ClearAvatarListSelection();
+    window->action_AvatarStyle->trigger();
+    EXPECT_TRUE(E().isVisible());
+    EXPECT_EQ(Selected(E().avatarList), std::set<int>{1});
+    EXPECT_EQ(Selected(E().hairList), std::set<int>{5});
+    EXPECT_TRUE(Selected(E().shoesList).empty());
+    window->action_AvatarStyle->trigger();
+    EXPECT_FALSE(E().isVisible());
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -297,14 +297,15 @@ TEST_F(CaptureGL, ThePrintFitsTheWindowToThePaperAndACancelPrintsNothing)
     struct Restore {
         PrintDialog::Presenter previous;
         ~Restore() { PrintDialog::SetPresenter(std::move(previous)); }
-    } restore{PrintDialog::SetPresenter([&](QPrinter& printer, QWidget* parent) {
-        EXPECT_EQ(parent, window.get());
-        printers.push_back(&printer);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(paperSize);
-        return accept;
-    })};
+    } restore{PrintDialog::SetPresenter(
+        [&](QPrinter& printer, QWidget* parent, const PrintDialog::Setup&) {
+            EXPECT_EQ(parent, window.get());
+            printers.push_back(&printer);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(paperSize);
+            return accept;
+        })};
     window->OnPrintOn3D();
     ASSERT_EQ(printers.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(pdf)) << "cancelled: nothing printed";

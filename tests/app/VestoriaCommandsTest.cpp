@@ -4,6 +4,7 @@
 // small slots.
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/SelectTreeCtrl.h"
+#include "app/dialogs/ColorDialog.h"
 #include "app/dialogs/PrintDialog.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/DummyMainFrame.h"
@@ -393,7 +394,14 @@ protected:
             return int(QDialog::Rejected);
         });
         previousPrintPresenter =
-            PrintDialog::SetPresenter([](QPrinter&, QWidget*) { return false; });
+            PrintDialog::SetPresenter(
+                [](QPrinter&, QWidget*, const PrintDialog::Setup&) { return false; });
+        // The preview and the colour dialog answer at once, as cancelled.
+        previousPreviewPresenter = PrintPreview::SetPresenter([](QPrintPreviewDialog&) {});
+        previousColorPresenter = ColorDialog::SetPresenter(
+            [](const QColor&, QWidget*, const QString&, QColorDialog::ColorDialogOptions) {
+                return QColor();
+            });
         previousMode = gLibrary.workMode;
         scene3D.setObjectName("QtView3D");
         scene2D.setObjectName("QtView2D");
@@ -411,6 +419,8 @@ protected:
         DialogMessageBox::SetPresenter(previousPresenter);
         STDialog::SetPresenter(previousDialogPresenter);
         PrintDialog::SetPresenter(previousPrintPresenter);
+        PrintPreview::SetPresenter(previousPreviewPresenter);
+        ColorDialog::SetPresenter(previousColorPresenter);
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
@@ -431,6 +441,8 @@ protected:
     DialogMessageBox::Presenter previousPresenter;
     STDialog::Presenter previousDialogPresenter;
     PrintDialog::Presenter previousPrintPresenter;
+    PrintPreview::Presenter previousPreviewPresenter;
+    ColorDialog::Presenter previousColorPresenter;
     QStringList dialogs;
     int previousMode = 1;
     QStringList messages;
@@ -671,8 +683,10 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         const char* message;
     } cases[] = {
         {w.action_AppAbout, "This command is not available yet."},
-        {w.action_FilePrint, "This command is not available yet."},
-        {w.actionEnglish, "This command is not available yet."},
+        {w.actionTurntable_Video_Capture, "This command is not available yet."},
+        {w.actionFree_View_Video_Capture, "This command is not available yet."},
+        // Not the language in force: stored for the next start, and said so.
+        {w.actionEnglish, "You need to restart the program for the changes to take effect."},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.action, nullptr);

@@ -297,7 +297,7 @@ TEST_F(ContextMenus, WindMenuNamesTheSwitchAfterTheController)
 TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
 {
     Vestoria& w = VstTest::SharedWindow::Get();
-    EXPECT_TRUE(w.IsCommandNotBuilt(w.actionRefresh_Textures));
+    EXPECT_FALSE(w.IsCommandNotBuilt(w.actionRefresh_Textures));
     EXPECT_TRUE(w.IsCommandNotBuilt(w.actionDelete_Stitch_Lines));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionShow_All_Patterns));
     EXPECT_FALSE(w.IsCommandNotBuilt(nullptr));
@@ -307,20 +307,23 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
     QAction* refresh = Entry(menu, "actionRefresh_Textures");
     QAction* showAll = Entry(menu, "actionShow_All_Patterns");
     ASSERT_TRUE(refresh && showAll);
-    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_TRUE(refresh->isEnabled());
     EXPECT_TRUE(showAll->isEnabled());
-    // On screen the disabled entry is drawn otherwise than enabled.
-    const QRect row = menu->actionGeometry(refresh);
-    ASSERT_FALSE(row.isEmpty());
-    const QImage disabled = menu->grab(row).toImage();
-    refresh->setEnabled(true);
-    const QImage enabled = menu->grab(row).toImage();
-    EXPECT_NE(disabled, enabled);
     Close(menu);
 
     menu = Shown([&] { w.PopupMenu2DKind27(20, 20); });
     ASSERT_TRUE(menu);
-    EXPECT_FALSE(w.actionDelete_Stitch_Lines->isEnabled());
+    QAction* deleteStitches = Entry(menu, "actionDelete_Stitch_Lines");
+    ASSERT_TRUE(deleteStitches);
+    EXPECT_FALSE(deleteStitches->isEnabled());
+    // On screen the disabled entry is drawn otherwise than enabled.
+    const QRect row = menu->actionGeometry(deleteStitches);
+    ASSERT_FALSE(row.isEmpty());
+    const QImage disabled = menu->grab(row).toImage();
+    deleteStitches->setEnabled(true);
+    const QImage enabled = menu->grab(row).toImage();
+    EXPECT_NE(disabled, enabled);
+    deleteStitches->setEnabled(false);
     Close(menu);
 }
 
@@ -485,7 +488,7 @@ TEST_F(ContextMenus, PlacementMenuOffersTheTextureRefresh)
     editor->placementAction->SelectFirstTexturedFabric();
     w.PopupMenu2DPlacement(7, 8);
     EXPECT_EQ(offered, QStringList{QStringLiteral("Refresh Textures")});
-    EXPECT_EQ(messages, QStringList{QStringLiteral("This command is not available yet.")});
+    EXPECT_TRUE(messages.isEmpty()) << "the refresh ran: nothing had changed";
 
     // Without a pattern editor nothing is shown: no menu, no internal error.
     offered.clear();

@@ -107,12 +107,12 @@ TEST_F(ContextMenusGL, RightClickOnThePatternWindowsEmptySpaceOpensItsMenu)
     EXPECT_EQ(entries[1], window->action_EditMirrorPaste);
     EXPECT_EQ(entries[2], window->action_EditSymmetricPaste);
     EXPECT_TRUE(entries[3]->isSeparator());
-    // No patterns: nothing to lock. The refresh is not built yet.
+    // No patterns: nothing to lock. The texture refresh is offered.
     EXPECT_FALSE(window->action_PatternLock->isVisible());
-    EXPECT_FALSE(window->actionRefresh_Textures->isEnabled());
+    EXPECT_TRUE(window->actionRefresh_Textures->isEnabled());
     EXPECT_TRUE(window->action_ViewGrid->isEnabled());
 
-    // On screen the refresh entry is drawn disabled: enabling it redraws it.
+    // On screen the refresh entry is drawn enabled: disabling it redraws it.
     const QRect refreshRow = menu->actionGeometry(window->actionRefresh_Textures);
     ASSERT_FALSE(refreshRow.isEmpty());
     const auto shownRow = [&] {
@@ -121,11 +121,11 @@ TEST_F(ContextMenusGL, RightClickOnThePatternWindowsEmptySpaceOpensItsMenu)
             ->grabWindow(0, corner.x(), corner.y(), refreshRow.width(), refreshRow.height())
             .toImage();
     };
-    QImage disabledRow;
-    QTRY_VERIFY((disabledRow = shownRow(), !disabledRow.isNull() && disabledRow.width() > 0));
-    window->actionRefresh_Textures->setEnabled(true);
-    QTRY_VERIFY(shownRow() != disabledRow);
+    QImage enabledRow;
+    QTRY_VERIFY((enabledRow = shownRow(), !enabledRow.isNull() && enabledRow.width() > 0));
     window->actionRefresh_Textures->setEnabled(false);
+    QTRY_VERIFY(shownRow() != enabledRow);
+    window->actionRefresh_Textures->setEnabled(true);
 
     // Choosing "Show 2D Grid" runs its switch and closes the menu.
     QAction* grid = window->action_ViewGrid;

@@ -82,6 +82,35 @@ TEST_F(ImageLibraryGL, ChangedFilesAreReloadedInPlace)
     EXPECT_EQ(images.Load(a, false), 0) << "found again by the new time";
 }
 
+TEST_F(ImageLibraryGL, AChangedFileThatNoLongerLoadsKeepsItsPictureAndIsTriedAgain)
+{
+    const QString a = WriteImageAt(folder + "/a.png", Qt::red, 8, 4);
+    ImageLibrary& images = gLibrary.images;
+    Image* image = images[static_cast<size_t>(images.Load(a, false))];
+    const int name = image->textureName;
+    const QDateTime loadedAt = image->fileTime;
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a picture any more");
+    }
+    Touch(a, 10);
+    std::vector<Image*> reloaded;
+    images.ReloadChangedImages(reloaded);
+    EXPECT_TRUE(reloaded.empty());
+    EXPECT_EQ(image->textureName, name) << "the old texture is still shown";
+    EXPECT_EQ(LevelWidth(image->textureName, 0), 8);
+    EXPECT_EQ(image->fileTime, loadedAt);
+
+    // Once the file is a picture again, the next refresh takes it.
+    WriteImageAt(a, Qt::green, 16, 8);
+    Touch(a, 20);
+    images.ReloadChangedImages(reloaded);
+    EXPECT_EQ(reloaded, std::vector<Image*>{image});
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(LevelWidth(image->textureName, 0), 16);
+}
+
 TEST_F(ImageLibraryGL, UploadsCarryEveryMipmapLevelOfOddSizes)
 {
     const QString path = WriteImageAt(folder + "/odd.png", Qt::red, 5, 3);

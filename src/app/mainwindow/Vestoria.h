@@ -15,7 +15,9 @@
 // parts still to come (VestoriaCommandSlots.cpp,
 // VestoriaPreferences.cpp, VestoriaShortcuts.cpp,
 // VestoriaViewControlKeys.cpp, VestoriaPropertyPanel.cpp,
-// VestoriaVideoCapture.cpp).
+// VestoriaVideoCapture.cpp), and the periphery commands
+// (VestoriaTextureRefresh.cpp, VestoriaPrint.cpp, VestoriaHelp.cpp,
+// VestoriaArrangementCommands.cpp, VestoriaUiTestCapture.cpp).
 #pragma once
 
 #include "app/mainwindow/FeatureSwitches.h"
@@ -47,12 +49,7 @@ class QActionGroup;
 // clang-format off
 #define VST_WINDOW_LATER_SLOTS(X)                                                                  \
     X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog)                       \
-    X(OnPrint) X(OnPrintPreview) X(OnChangeLanguage) X(OnRefreshTextures) X(OnEnglishManual)      \
-    X(OnKoreanManual) X(OnJapaneseManual) X(OnChineseManual) X(OnEnglishTutorial)                 \
-    X(OnKoreanTutorial) X(OnPartnerManual) X(OnClickedFAQButton) X(OnClickedQAButton)             \
-    X(OnClickedWhatsNewButton) X(OnClickCreate3DBodyModel) X(OpenAboutBox)                        \
-    X(OnArrangeReverseX) X(OnArrangeReverseY)                                                     \
-    X(OnChangeBackgroundColor)
+    X(OpenAboutBox)
 // clang-format on
 
 namespace Sartorine {
@@ -67,6 +64,8 @@ class QKeySequence;
 class QMenu;
 class QPoint;
 class QVariant;
+class QUrl;
+class QTimer;
 class QPrinter;
 class QDockWidget;
 class QSettings;
@@ -81,6 +80,7 @@ class CommandNameIndex;
 struct CommandRow;
 class View2DBase;
 class View3DBase;
+class Pattern;
 class ButtonStyleListWidget;
 class DialogAvatarEditor;
 class DialogAvatarSizingLoader;
@@ -732,9 +732,14 @@ public Q_SLOTS:
     void OnPreferenece();
     void SetProjectFilePath(const QString& path);
     // Store "Unit" ("in" 2, "cm" 3, "mm" 4) and "Mesh" ("tri" 0, "quad" 1)
-    // for the next start and say so; other codes store nothing.
+    // for the next start and say so; other codes store nothing but say it
+    // all the same. The stitch-property writer says nothing.
     void SaveUnitPreference(int code);
     void SaveMeshTypePreference(int type);
+    void SaveStitchPropertyPreference(bool keep);
+    // Every action of the group into the open group of the store: 2 for the
+    // chosen one, 0 for the others, in the group's order.
+    static void StoreActionCheckStates(QAction* chosen, QSettings& store, QActionGroup* group);
     void OnEnglishManual();
     void OnKoreanManual();
     void OnJapaneseManual();
@@ -770,6 +775,9 @@ public:
     QObject* CommandSender(const CommandRow& row) const;
     QObject* CommandReceiver(const CommandRow& row) const;
     static QString DescribeCommand(const CommandRow& row);
+    // The help page's address from the installation's settings ("Help/"
+    // + link), over HTTPS; invalid when none or no host is set.
+    static QUrl HelpLinkAddress(const QString& link);
     struct NamedCommand {
         const char* word;
         const char* slot;
@@ -797,13 +805,46 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
+public:
+    // ---- The menu capture of the UI tests (VestoriaUiTestCapture.cpp) ----
+    // The capture folder (ending with the separator) and the argument that
+    // goes to the comparison program; the command-line handling sets them.
+    void SetUiTestCapture(const QString& folder, const QString& argument);
+    // The menus of the menu bar, one per tick of a 1000 ms timer, then the
+    // comparison program, whose end closes the window.
+    void StartUiTestCapture();
+    void PrepareUiTestCapture();
+    // The widget's picture as path + its object name + ".png" in the format,
+    // the folders of path made first; false when it was not written.
+    static bool SaveWidgetImage(const QString& path, const QString& format, QWidget* widget);
+    // The comparison program's place: "Automation/UiCompareProgram" of the
+    // store "preference"; it must be on the automation allow-list.
+    static QString UiTestCompareProgram();
+    const QList<QMenu*>& UiTestMenus() const { return uiTestMenus; }
+    QTimer* UiTestTimer() const { return uiTestTimer; }
+
+    using PatternFlagGetter = bool (Pattern::*)() const;
+    using PatternFlagSetter = void (Pattern::*)(bool);
+    // One boolean of the patterns set to the value, as one undo step of the
+    // 2D editor (none without one: the values stay set).
+    void SetPatternFlagWithUndo(const std::vector<Pattern*>& patterns, PatternFlagGetter getter,
+                                PatternFlagSetter setter, bool value);
+
 private:
     void ShowNotAvailable();
+    void ReverseSelectedArrangement(PatternFlagGetter getter, PatternFlagSetter setter);
+    // Opens the help page of the link, or says that none is set.
+    void OpenHelpLink(const char* link);
     QObject* CommandSender(const CommandRow& row, const CommandNameIndex& names) const;
     // The table rows ConnectCommandActions left out, by index, in order.
     std::vector<std::size_t> rowsSkippedHere;
     bool forwardingToEditor = false;
     QStringList commandFailures;
+    QList<QMenu*> uiTestMenus;
+    int uiTestIndex = 0;
+    QString uiTestResultsFolder;
+    QString uiTestArgument;
+    QTimer* uiTestTimer = nullptr;
 
 public Q_SLOTS:
     // ---- end of the command wiring block ----

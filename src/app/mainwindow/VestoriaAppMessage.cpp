@@ -191,6 +191,11 @@ public:
         NotAvailable("the avatar editor's pages", folder);
         return false;
     }
+    void StartUiTest(const QString& folder, const QString& argument) override
+    {
+        window->SetUiTestCapture(folder, argument);
+        window->StartUiTestCapture();
+    }
     TestOpen OpenForTest(const QString& path) override
     {
         window->OnNewGarmentFile();

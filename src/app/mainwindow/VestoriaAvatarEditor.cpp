@@ -33,11 +33,12 @@ void Vestoria::OnAvatarStyle()
     if (!avatarEditor || !action_AvatarStyle) return;
     if (!action_AvatarStyle->isChecked()) {
         avatarEditor->hide();
+        UpdateMenu();
         return;
     }
     avatarEditor->avatarEditor->setCurrentIndex(0);
     const Transformer3D* avatar = gLibrary.avatar.root;
-    if (!avatar || avatar->children.size() != 1) avatarEditor->ClearAvatarListSelection();
+    if (!avatar || avatar->children.size() >= 2) avatarEditor->ClearAvatarListSelection();
     QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
     store.beginGroup(QStringLiteral("AvatarStyle"));
     const std::pair<QListWidget*, const char*> lists[] = {
@@ -47,13 +48,11 @@ void Vestoria::OnAvatarStyle()
     for (const auto& list : lists) {
         const QString path = store.value(QLatin1String(list.second)).toString();
         for (int row = 0; row < list.first->count(); ++row)
-            if (list.first->item(row)->whatsThis() == path) {
-                list.first->item(row)->setSelected(true);
-                break;
-            }
+            if (list.first->item(row)->whatsThis() == path) list.first->item(row)->setSelected(true);
     }
     avatarEditor->activateWindow();
     avatarEditor->show();
+    UpdateMenu();
 }
 
 void Vestoria::ResetAvatarEditor()

@@ -218,8 +218,7 @@ QStringList Vestoria::SkippedCommands() const
 void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not available yet.")); }
 
 // ---- Commands of parts not built yet: they say so and change nothing ----
-// Video capture, printing, language and textures, help and About,
-// arrangement reversal, background.
+// Video capture and the About box.
 #define VST_DEFINE_LATER(name)                                                                     \
     void Vestoria::name() { ShowNotAvailable(); }
 VST_WINDOW_LATER_SLOTS(VST_DEFINE_LATER)
@@ -260,9 +259,6 @@ bool Vestoria::GetPreLoadedFilePath(QString& path)
     }
     return !path.isEmpty();
 }
-void Vestoria::OnCaptureTimerOut() {}
-void Vestoria::OnFinished(int, QProcess::ExitStatus) { close(); }
-void Vestoria::OnRealPrint(QPrinter*) {}
 
 // The pattern-file import as one undoable step comes with its own change.
 

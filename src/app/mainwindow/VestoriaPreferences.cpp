@@ -12,8 +12,11 @@
 #include "document/Library.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QSettings>
+
+#include <utility>
 
 namespace Sartorine {
 
@@ -69,25 +72,76 @@ void Vestoria::OnPreferenece()
     if (View3DBase* view = GetView3D()) view->SetTimerRunning(true);
 }
 
+namespace {
+
+// The language words the start-up reader writes under "type", and the
+// action each names; any other word names English.
+const std::pair<const char*, const char*> kLanguageWords[] = {
+    {"Korean", "actionKorean"},   {"Arabic", "actionArabic"},
+    {"Chinese", "actionChinese"}, {"Japanese", "actionJapanese"},
+    {"French", "actionFrench"},   {"Russian", "actionRussian"},
+    {"Turkish", "actionTurkish"}, {"Portuguese(Brazil)", "actionPortuguese_Brazil"},
+    {"Spanish", "actionSpanish"}};
+
+void WriteEtcPreference(const char* key, const QVariant& value)
+{
+    QSettings preference(VersionInfo::Instance().GetOrganizationName(),
+                         QStringLiteral("preference"));
+    preference.beginGroup(QStringLiteral("Etc"));
+    preference.setValue(QLatin1String(key), value);
+    preference.endGroup();
+}
+
+} // namespace
+
+void Vestoria::OnChangeLanguage()
+{
+    QAction* chosen = languageGroup ? languageGroup->checkedAction() : nullptr;
+    if (!chosen) return;
+    QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    store.beginGroup(QStringLiteral("menu_Setting"));
+    store.beginGroup(QStringLiteral("menuLanguage"));
+    store.beginGroup(QStringLiteral("check"));
+    QString key = QStringLiteral("actionEnglish");
+    for (const auto& word : kLanguageWords)
+        if (chosen->text() == QLatin1String(word.first)) {
+            key = QLatin1String(word.second);
+            break;
+        }
+    store.setValue(key, 2);
+    // The language in force already: nothing changes at the next start.
+    if (store.value(QStringLiteral("type")).toString() == chosen->text()) return;
+    if (QActionGroup* group = chosen->actionGroup()) StoreActionCheckStates(chosen, store, group);
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
+    store.endGroup();
+    store.endGroup();
+    store.endGroup();
+}
+
+void Vestoria::StoreActionCheckStates(QAction* chosen, QSettings& store, QActionGroup* group)
+{
+    if (!group) return;
+    for (QAction* action : group->actions())
+        store.setValue(action->objectName(), action == chosen ? 2 : 0);
+}
+
 void Vestoria::SaveUnitPreference(int code)
 {
     static const char* const kUnits[] = {"in", "cm", "mm"};
-    if (code < 2 || code > 4) return;
-    QSettings preference(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
-    preference.beginGroup(QStringLiteral("Etc"));
-    preference.setValue(QStringLiteral("Unit"), QLatin1String(kUnits[code - 2]));
-    preference.endGroup();
+    if (code >= 2 && code <= 4) WriteEtcPreference("Unit", QLatin1String(kUnits[code - 2]));
     ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
 }
 
 void Vestoria::SaveMeshTypePreference(int type)
 {
-    if (type != 0 && type != 1) return;
-    QSettings preference(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
-    preference.beginGroup(QStringLiteral("Etc"));
-    preference.setValue(QStringLiteral("Mesh"), type == 0 ? QStringLiteral("tri") : QStringLiteral("quad"));
-    preference.endGroup();
+    if (type == 0 || type == 1)
+        WriteEtcPreference("Mesh", type == 0 ? QStringLiteral("tri") : QStringLiteral("quad"));
     ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
+}
+
+void Vestoria::SaveStitchPropertyPreference(bool keep)
+{
+    WriteEtcPreference("StitchProperty", keep);
 }
 
 void Vestoria::RefreshSelectionViews(Element* element)

@@ -133,6 +133,7 @@ void DialogPreference::LoadOthersPage()
     default: break;
     }
     (gLibrary.meshType != 0 ? radioButton_quadrangle : radioButton_triangle)->setChecked(true);
+    checkBoxKeepTheLatestStitchProperties->setChecked(gLibrary.keepStitchProperty);
 }
 
 void DialogPreference::Connect()
@@ -161,6 +162,8 @@ void DialogPreference::Connect()
             &DialogPreference::OnChangeMeshTypePreferenceToTriangle, unique);
     connect(radioButton_quadrangle, &QRadioButton::clicked, this,
             &DialogPreference::OnChangeMeshTypePreferenceToQuadrangle, unique);
+    connect(checkBoxKeepTheLatestStitchProperties, &QCheckBox::clicked, this,
+            &DialogPreference::OnKeepStitchProperty, unique);
     connect(cameraAxisYpos, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &DialogPreference::OnCameraAxisYPosValueChanged, unique);
     connect(cameraAxisXangle, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -256,6 +259,15 @@ void DialogPreference::OnChangeMeshTypePreferenceToTriangle()
 void DialogPreference::OnChangeMeshTypePreferenceToQuadrangle()
 {
     if (mainWindow) mainWindow->SaveMeshTypePreference(1);
+}
+
+void DialogPreference::OnKeepStitchProperty()
+{
+    const bool keep = checkBoxKeepTheLatestStitchProperties->isChecked();
+    QSettings settings(Organization(), QStringLiteral("preference"));
+    settings.setValue(QStringLiteral("Etc/StitchProperty"), keep);
+    if (mainWindow) mainWindow->SaveStitchPropertyPreference(keep);
+    gLibrary.keepStitchProperty = keep;
 }
 
 Camera* DialogPreference::ViewCamera() const

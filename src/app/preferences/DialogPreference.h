@@ -57,6 +57,8 @@ public Q_SLOTS:
     void OnShortcutAndMenuClickedSlot(int row);
     void OnChangeMeshTypePreferenceToTriangle();
     void OnChangeMeshTypePreferenceToQuadrangle();
+    // Kept at once for this run too, unlike the unit and mesh.
+    void OnKeepStitchProperty();
     void OnCameraAxisYPosValueChanged(double value);
     void OnCameraAxisXAngleValueChanged(double value);
     void OnUseShader();

@@ -76,6 +76,9 @@ public:
     // Clears the garment and the avatar, opens the start-up project first
     // for the kinds that need one, then the file with every box accepted.
     virtual TestOpen OpenForTest(const QString& path) = 0;
+    // Starts the capture of the menus into the folder (it ends with the
+    // separator); the argument goes to the comparison program.
+    virtual void StartUiTest(const QString& folder, const QString& argument) = 0;
 };
 
 } // namespace Sartorine

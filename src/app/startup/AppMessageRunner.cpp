@@ -164,10 +164,14 @@ void AppMessageRunner::Run(const QString& message, MessageOrigin origin)
 
 QString AppMessageRunner::ResultsFolder(const char* kind) const
 {
+    return ResultsFolder(kind, VersionInfo::Instance().GetVersionText());
+}
+
+QString AppMessageRunner::ResultsFolder(const char* kind, const QString& version) const
+{
     return AutomationOutputFolder() +
            QStringLiteral("/Auto-test/Test-Release/Results/%1/v%2/Linux_%3_x64")
-               .arg(QLatin1String(kind), VersionInfo::Instance().GetVersionText(),
-                    VersionInfo::Instance().GetOrganizationName());
+               .arg(QLatin1String(kind), version, VersionInfo::Instance().GetOrganizationName());
 }
 
 bool AppMessageRunner::RunTestCommand(const QStringList& t, MessageOrigin origin)
@@ -225,7 +229,14 @@ bool AppMessageRunner::RunTestCommand(const QStringList& t, MessageOrigin origin
                                                folder, QStringLiteral("-started")});
             return true;
         } else if (Is(t[2], "-UI") && n >= 7) {
-            Log(QStringLiteral("-Test -UI: the menu capture is not available"));
+            // The version names one folder of the results tree, no more.
+            const QString& version = t[5];
+            if (version.isEmpty() || version.contains(QLatin1Char('/')) ||
+                version.contains(QLatin1Char('\\')) || version.startsWith(QLatin1Char('.'))) {
+                Log(QStringLiteral("-Test -UI: the version %1 is not a folder name").arg(version));
+                return true;
+            }
+            host->StartUiTest(ResultsFolder("UI-Test", version) + QLatin1Char('/'), t[6]);
             return true;
         }
     }

@@ -70,6 +70,7 @@ private:
     void Walk(const QStringList& trimmed);
     void Apply(const AutomationValues& values);
     QString ResultsFolder(const char* kind) const;
+    QString ResultsFolder(const char* kind, const QString& version) const;
     void Log(const QString& line);
 
     struct Pending {

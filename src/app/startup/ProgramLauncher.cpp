@@ -19,6 +19,26 @@ bool ProcessProgramLauncher::StartDetached(const QString& program, const QString
     return QProcess::startDetached(program, arguments);
 }
 
+bool ProcessProgramLauncher::StartWatched(const QString& program, const QStringList& arguments,
+                                          QObject* owner, Finished finished)
+{
+    auto* process = new QProcess(owner);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), owner,
+                     [process, finished](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (finished) finished(code, status);
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+
 ProgramLauncher& Launcher() { return *Installed(); }
 
 std::unique_ptr<ProgramLauncher> InstallLauncher(std::unique_ptr<ProgramLauncher> launcher)
