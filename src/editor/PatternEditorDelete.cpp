@@ -200,8 +200,11 @@ bool PatternEditor::DeleteSelection()
     // The sub-layer tool keeps its own Delete; until it has one there is
     // nothing to take away here.
     if (toolMode == SetSubLayerMode) return false;
-    // Seam taping's Delete untapes; nothing here until taping exists.
-    if (toolMode == kSeamTapingMode) return false;
+    // Seam taping's Delete untapes the selected lines; the lines stay.
+    if (toolMode == kSeamTapingMode) {
+        SetSeamTaping(false);
+        return false;
+    }
     if (IsDrawingMode(toolMode) && !drawnPoints.empty()) {
         drawnPoints.pop_back();
         if (!drawnPointKinds.empty()) drawnPointKinds.pop_back();
