@@ -772,9 +772,13 @@ void BM_SeamTaping(benchmark::State& state)
             p->particleDistance = 10.0f;
             g.Add(p);
         }
+        // Meshed as a sync meshes them, so that the lines know their springs.
+        if (!g.editor.ValidateAndBuildSeams()) state.SkipWithError("not meshed");
         auto* cloth = new ClothController(g.editor, {}, nullptr, 0, gLibrary.clothDisplayState);
         ++cloth->referenceCount;
         gLibrary.AddController(cloth);
+        cloth->BuildSimulationData({});
+        if (g.editor.patterns[0]->Lines[0]->springIndices.empty()) state.SkipWithError("no springs");
         size_t lines = 0;
         for (Pattern* p : g.editor.patterns)
             for (Line* line : p->Lines) {

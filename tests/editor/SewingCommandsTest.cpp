@@ -272,6 +272,40 @@ TEST_F(SewingCommands, DroppedAdditionsLeaveEachStitchWithOneOwner)
     EXPECT_FALSE(VstTest::IsAlive(int(lastId)));
 }
 
+// A stitch pair added to a seam: undo and redo exchange the pair's list;
+// dropped applied, the pair keeps it; dropped undone, the record deletes it.
+TEST_F(SewingCommands, SeamStitchPairAdditionExchangesThePairsList)
+{
+    Pattern* a = Piece(0, 0);
+    Pattern* b = Piece(300, 0);
+    SeamLinePair* pair = Sew(a, 1, b, 3);
+    SeamLineStitchShape2DPair* own = StitchPair(pair, false);
+    for (const bool undone : {false, true}) {
+        SCOPED_TRACE(undone ? "dropped undone" : "dropped applied");
+        const SeamLineStitchShape2DPairList before = pair->stitchPairs;
+        auto* added = new SeamLineStitchShape2DPair();
+        added->seamPair = pair;
+        pair->stitchPairs.push_back(added);
+        const unsigned id = added->id;
+        auto* record = new UnReAddSeamLineStitchPair(&editor, before, added, {}, {});
+        editor.AddUndo(record);
+        a->UpdateLevel = b->UpdateLevel = 0;
+        EXPECT_EQ(record->StampUpdateLevel(), 7);
+        EXPECT_EQ(a->UpdateLevel, 7);
+        EXPECT_EQ(b->UpdateLevel, 7);
+        editor.Undo();
+        EXPECT_EQ(pair->stitchPairs.elements, before.elements);
+        editor.Redo();
+        ASSERT_EQ(pair->stitchPairs.size(), before.size() + 1);
+        EXPECT_EQ(pair->stitchPairs[before.size()], added);
+        if (undone) editor.Undo();
+        editor.ClearUndoStack();
+        EXPECT_EQ(VstTest::IsAlive(int(id)), !undone);
+        EXPECT_EQ(pair->stitchPairs[0], own);
+    }
+    EXPECT_EQ(pair->stitchPairs.size(), 2u);
+}
+
 // What each collector appends, in its order, after what the vector held.
 TEST_F(SewingCommands, CollectorsAppendTheSelectionInTheirOrder)
 {
