@@ -69,6 +69,8 @@ protected:
         }
         editor.segmentSets.Clear(true);
         editor.syncFlag = false;
+        // Its faces are listed in the store, which goes first.
+        editor.stitchTemplate.reset();
         editor.mainFrame = nullptr;
         frame.view3D = nullptr;
         gLibrary.viewControl = keptBindings;
@@ -267,6 +269,7 @@ TEST_F(SewingCommands, DroppedAdditionsLeaveEachStitchWithOneOwner)
     editor.AddOuterLineStitchesToSelectedShapes();
     const unsigned lastId = p->OuterLineStitches[1]->id;
     editor.ClearAll();
+    editor.stitchTemplate.reset();
     gLibrary.ClearAll();
     EXPECT_FALSE(VstTest::IsAlive(int(appliedId)));
     EXPECT_FALSE(VstTest::IsAlive(int(lastId)));
