@@ -222,11 +222,9 @@ void PatternEditor::SetSeamTaping(bool on)
     tapingChanges.clear();
     std::vector<SelectionSnapshot> selection;
     TakeSelectionSnapshot(selection);
-    std::map<uint32_t, TapingSprings*> springArrays;
-    std::map<Shape2D*, uint32_t> places;
     static const std::vector<Vector2> noMesh;
-    for (size_t i = 0; i < selection.size(); ++i) {
-        auto* shape = dynamic_cast<Shape2D*>(selection[i].GetElement());
+    for (const SelectionSnapshot& entry : selection) {
+        auto* shape = dynamic_cast<Shape2D*>(entry.GetElement());
         if (!shape) continue;
         Pattern* pattern = TapingPatternOf(*shape);
         TapingSprings* springs = CurrentTapingSprings(pattern);
@@ -238,12 +236,9 @@ void PatternEditor::SetSeamTaping(bool on)
             if (!changed) changed = &tapingChanges[shape];
             changed->push_back(line);
         }
-        if (changed) places[shape] = uint32_t(i);
-        springArrays[uint32_t(i)] = springs;
         PushTapingLineData(*shape, pattern, springs);
     }
-    if (!tapingChanges.empty())
-        AddUndo(new UnReSeamTaping(this, tapingChanges, std::move(springArrays), std::move(places)));
+    if (!tapingChanges.empty()) AddUndo(new UnReSeamTaping(this, tapingChanges));
 }
 
 } // namespace Sartorine

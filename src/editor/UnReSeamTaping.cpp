@@ -26,13 +26,9 @@ void PushTapingLineData(Shape2D& shape, Pattern* pattern, TapingSprings* springs
     shape.ApplyLinePropertiesToCloth(pattern->Mesh2D::positions, springs);
 }
 
-UnReSeamTaping::UnReSeamTaping(PatternEditor* editor, std::map<Shape2D*, std::vector<Line*>> changed,
-                               std::map<uint32_t, TapingSprings*> arrays,
-                               std::map<Shape2D*, uint32_t> places)
+UnReSeamTaping::UnReSeamTaping(PatternEditor* editor, std::map<Shape2D*, std::vector<Line*>> changed)
     : UnReFunctionCloth(editor),
-      changedLines(std::move(changed)),
-      springArrays(std::move(arrays)),
-      selectionPlaces(std::move(places))
+      changedLines(std::move(changed))
 {
 }
 
@@ -43,16 +39,8 @@ void UnReSeamTaping::Undo(Editor2D* editor)
     for (auto& [shape, lines] : changedLines) {
         if (!shape) continue;
         Pattern* pattern = TapingPatternOf(*shape);
-        // Each shape's own springs, never another's, and only while they are
-        // still the current cloth's: a rebuilt cloth has new ones.
-        TapingSprings* springs = nullptr;
-        const auto place = selectionPlaces.find(shape);
-        if (place != selectionPlaces.end()) {
-            const auto stored = springArrays.find(place->second);
-            if (stored != springArrays.end()) springs = stored->second;
-        }
-        TapingSprings* current = CurrentTapingSprings(pattern);
-        if (springs != current) springs = current;
+        // Each shape's own springs, never another shape's.
+        TapingSprings* springs = CurrentTapingSprings(pattern);
         static const std::vector<Vector2> noMesh;
         const std::vector<Vector2>& mesh = pattern ? pattern->Mesh2D::positions : noMesh;
         for (Line* line : lines)

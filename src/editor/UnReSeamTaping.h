@@ -1,14 +1,14 @@
 // UnReSeamTaping: the undo record of taping or untaping outline lines. It
-// lists, per shape, the lines whose taping the command changed, and per
-// shape's place in the selection the solver springs the change went to
-// (null off the current cloth). Undo and redo turn each listed line's
-// taping over again, into its own shape's springs, and push the shape's line
-// data into the cloth once. Update level 0. GUI thread only.
+// lists, per shape, the lines whose taping the command changed. Undo and
+// redo turn each listed line's taping over again, into the springs of that
+// shape's own pattern while its cloth is the current one, and push the
+// shape's line data into the cloth once. The springs are looked up at each
+// step, never kept: a cloth rebuilt since has new ones. Update level 0. GUI
+// thread only.
 #pragma once
 
 #include "editor/UnReFunction.h"
 
-#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -32,9 +32,7 @@ void PushTapingLineData(Shape2D& shape, Pattern* pattern, TapingSprings* springs
 
 class UnReSeamTaping : public UnReFunctionCloth {
 public:
-    UnReSeamTaping(PatternEditor* editor, std::map<Shape2D*, std::vector<Line*>> changedLines,
-                   std::map<uint32_t, TapingSprings*> springArrays,
-                   std::map<Shape2D*, uint32_t> selectionPlaces);
+    UnReSeamTaping(PatternEditor* editor, std::map<Shape2D*, std::vector<Line*>> changedLines);
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
@@ -43,9 +41,6 @@ public:
     const char* ClassName() const override { return "UnReSeamTaping"; }
 
     std::map<Shape2D*, std::vector<Line*>> changedLines;
-    std::map<uint32_t, TapingSprings*> springArrays;
-    // Each changed shape's place in the selection, the key of its springs.
-    std::map<Shape2D*, uint32_t> selectionPlaces;
 };
 
 } // namespace Sartorine
