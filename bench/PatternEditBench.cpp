@@ -16,6 +16,7 @@
 
 #include "support/PatternGrid.h"
 
+#include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
@@ -23,6 +24,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/SeamLinePair.h"
 
 #include <benchmark/benchmark.h>
@@ -716,6 +718,88 @@ void BM_SymmetricMerge(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SymmetricMerge)->Unit(benchmark::kMillisecond);
+
+// ---- Sewing commands ----
+// BM_CollectSelected: the editor's selection walk over 100 patterns of 10
+// outline stitches each, every other pattern and every other stitch
+// selected, into a kept vector; allocations per walk. BM_SeamTaping: 400
+// selected outline lines of 100 meshed patterns taped on their built cloth,
+// the step's undo untimed.
+
+void BM_CollectSelected(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        for (int i = 0; i < 100; ++i) {
+            const float x = float(i % 10) * 150.0f;
+            const float y = float(i / 10) * 150.0f;
+            Pattern* p = g.Add(new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}));
+            for (int k = 0; k < 10; ++k) {
+                auto* stitch = new OuterLineStitchShape2D();
+                Line* line = p->Lines[size_t(k % 4)];
+                stitch->Set(p, line, line, 0.0f, 1.0f, true);
+                if (k % 2 == 0) stitch->Select();
+                p->OuterLineStitches.push_back(stitch);
+                p->OwnedOuterLineStitches.push_back(stitch);
+            }
+            if (i % 2 == 0) p->SelectAllPointsAndLines();
+        }
+        std::vector<Element*> selected;
+        g.editor.CollectSelected(selected);
+        selected.reserve(selected.size());
+        long allocations = 0;
+        for (auto _ : state) {
+            selected.clear();
+            allocations += VstBench::CountAllocations([&] { g.editor.CollectSelected(selected); });
+            benchmark::DoNotOptimize(selected.data());
+        }
+        state.counters["elements"] = double(selected.size());
+        state.counters["allocs_per_walk"] =
+            state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
+    });
+}
+BENCHMARK(BM_CollectSelected)->Unit(benchmark::kMicrosecond);
+
+void BM_SeamTaping(benchmark::State& state)
+{
+    OnGarment(state, [&](TraceGarment& g) {
+        auto* fabric = new Fabric(QStringLiteral("BenchTapingFabric"));
+        gLibrary.AddFabric(fabric, false);
+        for (int i = 0; i < 100; ++i) {
+            const float x = float(i % 10) * 150.0f;
+            const float y = float(i / 10) * 150.0f;
+            auto* p = new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}});
+            p->SetFabric(fabric);
+            p->particleDistance = 10.0f;
+            g.Add(p);
+        }
+        // Meshed as a sync meshes them, so that the lines know their springs.
+        if (!g.editor.ValidateAndBuildSeams()) state.SkipWithError("not meshed");
+        auto* cloth = new ClothController(g.editor, {}, nullptr, 0, gLibrary.clothDisplayState);
+        ++cloth->referenceCount;
+        gLibrary.AddController(cloth);
+        cloth->BuildSimulationData({});
+        if (g.editor.patterns[0]->Lines[0]->springIndices.empty()) state.SkipWithError("no springs");
+        size_t lines = 0;
+        for (Pattern* p : g.editor.patterns)
+            for (Line* line : p->Lines) {
+                line->selected = true;
+                ++lines;
+            }
+        for (Pattern* p : g.editor.patterns) p->SyncSelectedFlag();
+        for (auto _ : state) {
+            g.editor.SetSeamTaping(true);
+            state.PauseTiming();
+            if (g.editor.tapingChanges.size() != 100) state.SkipWithError("not taped");
+            g.editor.Undo();
+            state.ResumeTiming();
+        }
+        state.counters["lines"] = double(lines);
+        state.counters["springs"] = double(cloth->springs.size());
+        cloth->MinusRefer();
+        gLibrary.RemoveClothController(cloth);
+    });
+}
+BENCHMARK(BM_SeamTaping)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

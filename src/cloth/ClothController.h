@@ -298,6 +298,7 @@ public:
     // The elastic marks and line values sent to the solver again.
     void ApplyLinePropertiesToSolver();
     void ReapplyLineProperties() override { ApplyLinePropertiesToSolver(); }
+    std::vector<DeforSartorSpring>* LineSprings() override { return &springs; }
     // The sub-layer records become the solver's collision groups.
     void ApplySubLayers();
     // One list per controller pattern, in pattern order (an existing list of

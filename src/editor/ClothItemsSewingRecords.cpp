@@ -46,13 +46,19 @@ FoundSide FindSide(Pattern& pattern, const SewingSideRecord& side)
     found.start = LineOfShape(*found.shape, startId);
     found.end = LineOfShape(*found.shape, endId);
     if (found.start || found.end) return found;
-    // A shape mirrored from the named one carries its lines' identities; the
-    // last such shape tried stays.
+    // A shape mirrored from the named one carries its lines' identities: the
+    // first such shape that holds both lines is the side's. Going on past it
+    // would let a later shape without them lose the seam.
     for (Shape2D* inner : pattern.innerShapes) {
         if (!inner || inner->MirrorSourceNumber != side.innerShape.first) continue;
-        found.shape = inner;
-        found.start = LineOfShape(*inner, startId);
-        found.end = LineOfShape(*inner, endId);
+        Line* start = LineOfShape(*inner, startId);
+        Line* end = LineOfShape(*inner, endId);
+        if (start && end) {
+            found.shape = inner;
+            found.start = start;
+            found.end = end;
+            break;
+        }
     }
     return found;
 }

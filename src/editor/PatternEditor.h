@@ -24,6 +24,7 @@ class QPainter;
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -486,6 +487,46 @@ public:
     // Every selected pair's first seam line walked from its other end; one
     // undo step when any was reversed.
     void ReverseSeamLine();
+    // --- Sewing styles, outline stitches and taping
+    // (PatternEditorSewingTools.cpp) ---
+    // Every selected seam line of every selected pair, first before second,
+    // has its style run the other way (regions rebuilt); one undo step when
+    // any changed.
+    void ReverseSewingStyleDirection();
+    // The current seam line's side (0 first, 1 second of the current pair;
+    // nothing for a line of another pair) given to every selected pair, its
+    // style applied again where the side changed; one undo step whenever a
+    // pair was selected.
+    void SetSewingSideOfSelectedSeams();
+    // The selected shapes (CollectSelected's, in order): patterns, inner
+    // shapes, prints and any other selected shape.
+    void CollectSelectedShapes(std::vector<Shape2D*>& out);
+    // Each shape gets an outer-line stitch with the template's settings
+    // (respectively a default decoration) around its whole outline, and the
+    // new ones end selected alone; one undo step. Nothing without shapes.
+    void AddOuterLineStitchesToSelectedShapes();
+    void AddOuterLineDecorStitchesToSelectedShapes();
+    void AddOuterLineStitchesToShapes(const std::vector<Shape2D*>& shapes);
+    void AddOuterLineDecorStitchesToShapes(const std::vector<Shape2D*>& shapes);
+    // The context menu's command: the shapes collected once, then the
+    // stitches and the decorations, two undo steps.
+    void CreateStitchesOnSelectedShapes();
+    // In order: the editor's base lines, each pattern (itself when selected,
+    // else its selected stitches and thick lines, then its children), every
+    // pattern's base lines, the selected seam pairs and the selected stitch
+    // pairs of every pair, the selected pipings. Never the editor itself;
+    // appends only.
+    void CollectSelected(std::vector<Element*>& out) override;
+    // Per pattern its selected outer-line stitches, then its inner shapes';
+    // then every pair's selected stitch pairs. Appends only.
+    void CollectSelectedStitches(std::vector<Element*>& out);
+    // The selected outline lines of every selected shape taped (on) or
+    // untaped, in the 2D lines and, for a pattern of the current cloth, in
+    // its springs; every selected shape's line data pushed again. One undo
+    // step when a line changed.
+    void SetSeamTaping(bool on);
+    // The lines the last taping changed, by shape.
+    std::map<Shape2D*, std::vector<Line*>> tapingChanges;
     // The colour textures of every used face of the selected patterns'
     // fabrics and of the selected prints' fabrics' fronts, as one step.
     void DeleteSelectedTextures();

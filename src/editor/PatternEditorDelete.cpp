@@ -203,8 +203,11 @@ bool PatternEditor::DeleteSelection()
         if (action) action->OnDelete();
         return false;
     }
-    // Seam taping's Delete untapes; nothing here until taping exists.
-    if (toolMode == kSeamTapingMode) return false;
+    // Seam taping's Delete untapes the selected lines; the lines stay.
+    if (toolMode == kSeamTapingMode) {
+        SetSeamTaping(false);
+        return false;
+    }
     if (IsDrawingMode(toolMode) && !drawnPoints.empty()) {
         drawnPoints.pop_back();
         if (!drawnPointKinds.empty()) drawnPointKinds.pop_back();

@@ -357,7 +357,7 @@ bool PatternEditor::MoveSeamTaping(int& cursorKind)
 void PatternEditor::ReleaseSeamTaping()
 {
     SelectInRectangle(ShiftHeld());
-    // The taping of the selected lines is not built yet.
+    SetSeamTaping(true);
     ResetEditState();
 }
 

@@ -590,3 +590,42 @@ TEST_F(PatternAdditions, SewingRecordsBecomePairsOnThePatternsTheyName)
     editor.Redo();
     EXPECT_EQ(editor.seamLinePairs.size(), 2u);
 }
+
+// A side on an inner shape that holds neither line falls back to the shapes
+// mirrored from it: the first of them holding both lines is the side's, even
+// when a later one holds neither.
+TEST_F(PatternAdditions, SewingRecordFallsBackToTheFirstMirroredShapeWithBothLines)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    Pattern* b = GarmentPattern(300, 0);
+    a->identity = ElementIdentity("cut.amx", 1, 0);
+    b->identity = ElementIdentity("cut.amx", 2, 0);
+    int gid = 10;
+    for (Line* line : a->Lines) line->identity = ElementIdentity("cut.amx", 0, ++gid);
+    // The named shape, then two shapes mirrored from it: the first carries
+    // the lines the record names, the second none.
+    std::vector<Shape2D*> inner;
+    for (int k = 0; k < 3; ++k) {
+        auto* s = new Shape2D(Rect(310 + 25 * float(k), 30, 20, 20), nullptr, true, true, false);
+        s->identity = ElementIdentity("cut.amx", 7 + k, 0);
+        for (size_t i = 0; i < s->Lines.size(); ++i)
+            s->Lines[i]->identity = ElementIdentity("cut.amx", 0, (k == 1 ? 80 : 90 + 10 * k) + int(i));
+        if (k > 0) s->MirrorSourceNumber = 7;
+        b->innerShapes.push_back(s);
+        b->ownedInnerShapes.push_back(s);
+        b->AddChild(s);
+        inner.push_back(s);
+    }
+    std::vector<SewingRecord> records(1);
+    records[0].sides = {Side(1, 11, 0, 11, 1), Side(2, 80, 0.25f, 81, 0.5f)};
+    records[0].sides[1].onInnerShape = true;
+    records[0].sides[1].innerShape = inner[0]->identity;
+    editor.AddSeamLinePairsFromRecords(records);
+    ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+    const SeamLine& side = editor.seamLinePairs[0]->secondLine;
+    EXPECT_EQ(side.OwnerShape, inner[1]);
+    EXPECT_EQ(side.StartLine, inner[1]->Lines[0]);
+    EXPECT_EQ(side.EndLine, inner[1]->Lines[1]);
+    EXPECT_FLOAT_EQ(side.StartT, 0.25f);
+    EXPECT_FLOAT_EQ(side.EndT, 0.5f);
+}

@@ -20,6 +20,7 @@
 namespace Sartorine {
 
 struct Matrix4;
+class DeforSartorSpring;
 class MatMesh;
 class Pattern;
 class Pin;
@@ -94,6 +95,9 @@ public:
     // simulated pattern go into the solver's springs again from a clean
     // state; once per edit, however many lines it changed.
     virtual void ReapplyLineProperties() = 0;
+    // The solver's springs, which carry the lines' taping and elastic marks
+    // (what a line's spring indices name); null for a garment without them.
+    virtual std::vector<DeforSartorSpring>* LineSprings() { return nullptr; }
     // The flat patterns' render meshes split again along their folded inner
     // shapes.
     virtual void RefreshPatternRenderMeshes() = 0;

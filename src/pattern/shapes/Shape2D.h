@@ -774,6 +774,10 @@ public:
     // With any point, line or control point selected: one snapshot with
     // their bits (restored by the shapes' restorer).
     void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    // This shape when it is selected (its flag, or any point or line), else
+    // its selected outer-line stitches and thick lines; then each child the
+    // same way. Appends only.
+    void CollectSelected(std::vector<Element*>& out) override;
     // The part of a snapshot beyond the outline's bits (a pattern's
     // particles); called by the shapes' restorer.
     virtual void RestoreParticleSelection(const SelectionSnapshot& /*snapshot*/) {}

@@ -10,6 +10,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
 #include "scene/DrawContext.h"
+#include "sewing/OuterLineStitchShape2D.h"
 
 namespace Sartorine {
 
@@ -222,6 +223,20 @@ void Shape2D::MarkHovered()
         return;
     }
     HoveredPoint->highlighted = true;
+}
+
+void Shape2D::CollectSelected(std::vector<Element*>& out)
+{
+    if (IsSelected() || HasSelection(false)) {
+        out.push_back(this);
+    } else {
+        for (OuterLineStitchShape2D* stitch : OuterLineStitches)
+            if (stitch && stitch->IsSelected()) out.push_back(stitch);
+        for (ThickParametricLine* line : ThickLines)
+            if (line && line->IsSelected()) out.push_back(line);
+    }
+    for (Transformer* child : children)
+        if (child) child->CollectSelected(out);
 }
 
 void Shape2D::CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out)
