@@ -690,7 +690,12 @@ TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
     EXPECT_NE(dynamic_cast<AvatarWindowCreateBasePolylineAction*>(stroke.get()), nullptr);
     std::unique_ptr<AvatarWindowAction> lines(programs.CreateTool(26, *scene));
     EXPECT_NE(dynamic_cast<AvatarWindowEditBasePolylineAction*>(lines.get()), nullptr);
-    for (int mode : {1, 7, 17, 20}) {
+    // The press (17), piping (18), tack (20, 21) and basting (22) tools.
+    for (int mode : {17, 18, 20, 21, 22}) {
+        std::unique_ptr<AvatarWindowAction> trim(programs.CreateTool(mode, *scene));
+        EXPECT_NE(trim, nullptr) << mode;
+    }
+    for (int mode : {1, 7}) {
         std::unique_ptr<AvatarWindowAction> none(programs.CreateTool(mode, *scene));
         EXPECT_EQ(none, nullptr) << mode;
     }
