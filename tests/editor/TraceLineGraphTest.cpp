@@ -21,7 +21,7 @@ namespace {
 
 // Shapes whose points are already in editor coordinates, as the trace
 // leaves them before it builds the graph.
-std::unique_ptr<Shape2D> TraceShape(const std::vector<Vector2>& points, const std::vector<int>& kinds = {})
+std::unique_ptr<Shape2D> LoopTraceShape(const std::vector<Vector2>& points, const std::vector<int>& kinds = {})
 {
     std::unique_ptr<Shape2D> shape;
     if (kinds.empty())
@@ -53,7 +53,7 @@ protected:
     }
     Shape2D* Add(const std::vector<Vector2>& points, const std::vector<int>& kinds = {})
     {
-        owned.push_back(TraceShape(points, kinds));
+        owned.push_back(LoopTraceShape(points, kinds));
         return owned.back().get();
     }
     void TearDown() override

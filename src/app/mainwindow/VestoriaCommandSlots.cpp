@@ -13,7 +13,7 @@ namespace Sartorine {
 namespace {
 
 constexpr int kSimulation = 1;
-constexpr int kSketch = 2;
+constexpr int kSketchWorkMode = 2;
 
 PatternEditor* EditorOf(View2DBase* view)
 {
@@ -27,7 +27,7 @@ void Vestoria::OnEditCopy()
     View2DBase* view2D = GetView2D();
     if (!view2D || !GetView3D()) return;
     auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
-    if (gLibrary.workMode == kSketch && sketch) {
+    if (gLibrary.workMode == kSketchWorkMode && sketch) {
         sketch->CopySelection();
     } else if (PatternEditor* editor = EditorOf(view2D)) {
         editor->CopySelection();
