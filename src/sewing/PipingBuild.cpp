@@ -110,9 +110,10 @@ void Piping::SetTubeRestShape(GarmentLink& garment)
 
     const uint32_t n = std::min<uint32_t>(strip.Mesh2D::vertexCount, strip.Mesh3D::vertexCount);
     std::vector<Vector3> saved(strip.Mesh3D::vertices.get(), strip.Mesh3D::vertices.get() + n);
-    // A tube as long as the strip is wide, so that its bends are gentle
-    // next to the cord's own.
-    const float radius = 0.5f * strip.length;
+    // The cord's own radius: on a strip meshed across its width at random,
+    // a tube of any other radius stretches it round by another factor than
+    // along, and the rest angles it gives are not the placed cord's.
+    const float radius = strip.circumference / 6.2831855f;
     const float c = strip.circumference;
     auto onTube = [&](float x, float y) {
         const float angle = y / c * 2.0f * kPipingPi;

@@ -182,4 +182,35 @@ TEST_F(PipingDrape, StripIsRolledRoundTheSeamOffTheCloth)
     EXPECT_GT(middles, 0);
 }
 
+TEST_F(PipingDrape, StripRestsInTheShapeItIsPlacedIn)
+{
+    BuildAndPlace();
+    if (HasFatalFailure()) return;
+    garment->BuildSimulationData(garment->colliders);
+    ASSERT_TRUE(garment->HasSimulationData());
+    const int index = garment->IndexOf(strip);
+    ASSERT_GE(index, 0);
+    std::vector<bool> ofStrip(size_t(garment->clothTriangleCount), false);
+    for (uint32_t t = 0; t < strip->Mesh2D::triangleCount; ++t) {
+        const int32_t s = garment->patterns.GetTriangleIndex(PatternList::MakeKey(index, int(t)));
+        if (s >= 0) ofStrip[size_t(s)] = true;
+    }
+    // The straight tube's bends are those of the cord as placed: the
+    // strip, meshed across its width as any pattern is, is held in the
+    // shape it was rolled into, not driven to another one.
+    double sum = 0.0;
+    float worst = 0.0f;
+    int wings = 0;
+    for (const BendingWing& w : garment->bendingWings) {
+        if (!ofStrip[size_t(w.triangle0)] || !ofStrip[size_t(w.triangle1)]) continue;
+        const float off = std::fabs(garment->ComputeBendingAngle(w) - w.restAngle);
+        sum += off;
+        worst = std::max(worst, off);
+        ++wings;
+    }
+    ASSERT_GT(wings, 0);
+    EXPECT_LT(sum / double(wings), 0.01);
+    EXPECT_LT(worst, 0.05f);
+}
+
 } // namespace

@@ -286,6 +286,10 @@ TEST_F(PipingPlacement, TubeRestShapeLeavesTheDrapedPositions)
     ASSERT_TRUE(cloth->HasSimulationData());
     const int index = cloth->IndexOf(strip);
     ASSERT_GE(index, 0);
+    // Draped otherwise than the straight tube it rests as: the cord
+    // squashed to half its height over the pattern's plane.
+    for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) strip->vertices[v].z *= 0.5f;
+    cloth->SyncPatternVertices(index);
     const std::vector<Vector3> placed(strip->vertices.get(), strip->vertices.get() + strip->Mesh3D::vertexCount);
 
     std::vector<float> rolled;
