@@ -148,6 +148,20 @@ protected:
         }
     }
 
+    // The farthest of the strip's edge vertices from the seam through the
+    // points.
+    float FarthestEdgeVertex(const std::vector<Vector3>& line) const
+    {
+        float farthest = 0.0f;
+        int edges = 0;
+        ForEachEdgeVertex([&](uint32_t v) {
+            farthest = std::max(farthest, DistanceToPolyline(strip->vertices[v], line));
+            ++edges;
+        });
+        EXPECT_GT(edges, 0);
+        return farthest;
+    }
+
     Piping* piping = nullptr;
     PipingPattern* strip = nullptr;
 };
@@ -211,6 +225,37 @@ TEST_F(PipingDrape, StripRestsInTheShapeItIsPlacedIn)
     ASSERT_GT(wings, 0);
     EXPECT_LT(sum / double(wings), 0.01);
     EXPECT_LT(worst, 0.05f);
+}
+
+// Its long edges stay on the seam while the garment drapes, because its
+// pairs sew them there: switched off, the strip falls away from it.
+TEST_F(PipingDrape, StripDrapesOnItsSeam)
+{
+    BuildAndPlace();
+    if (HasFatalFailure()) return;
+    const int index = garment->IndexOf(strip);
+    ASSERT_GE(index, 0);
+    Drape();
+    if (HasFatalFailure()) return;
+    // The seam itself has draped: it slid down the sphere.
+    const std::vector<Vector3> line = SeamLine();
+    ASSERT_GE(line.size(), size_t(kDepth / kDistance));
+    EXPECT_LT(line[line.size() / 2].y, kHeight - 20.0f);
+    for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
+        // Every vertex of the strip is cloth of the solver.
+        ASSERT_GE(ParticleOf(index, v), 0) << v;
+        ASSERT_TRUE(VstTest::IsFinite(strip->vertices[v])) << v;
+    }
+    EXPECT_LT(FarthestEdgeVertex(line), 0.5f);
+}
+
+TEST_F(PipingDrape, StripFallsAwayWithoutItsPairs)
+{
+    BuildAndPlace(false);
+    if (HasFatalFailure()) return;
+    Drape();
+    if (HasFatalFailure()) return;
+    EXPECT_GT(FarthestEdgeVertex(SeamLine()), 5.0f);
 }
 
 } // namespace
