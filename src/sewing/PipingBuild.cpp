@@ -102,6 +102,8 @@ void Piping::PlaceIn3D(GarmentLink& garment)
 void Piping::SetTubeRestShape(GarmentLink& garment)
 {
     if (!pattern || pattern->Mesh2D::vertexCount == 0 || !pattern->Mesh3D::vertices) return;
+    // A file may keep a strip whose piping runs along nothing: no tube.
+    if (Stretches.empty()) return;
     if (!(pattern->active || pattern->frozen) || !garment.HasSimulationData()) return;
     PipingPattern& strip = *pattern;
     const int index = garment.IndexOf(&strip);
