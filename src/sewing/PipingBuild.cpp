@@ -112,9 +112,10 @@ void Piping::SetTubeRestShape(GarmentLink& garment)
 
     const uint32_t n = std::min<uint32_t>(strip.Mesh2D::vertexCount, strip.Mesh3D::vertexCount);
     std::vector<Vector3> saved(strip.Mesh3D::vertices.get(), strip.Mesh3D::vertices.get() + n);
-    // The cord's own radius: on a strip meshed across its width at random,
-    // a tube of any other radius stretches it round by another factor than
-    // along, and the rest angles it gives are not the placed cord's.
+    // The cord's own radius: a tube of any other radius stretches the
+    // strip round it by another factor than along it, and on a strip meshed
+    // as any pattern is (not in rows along the cord) the rest bends it
+    // gives are then not those of the cord as placed.
     const float radius = strip.circumference / 6.2831855f;
     const float c = strip.circumference;
     auto onTube = [&](float x, float y) {
