@@ -2,15 +2,26 @@
 // piece a ring of 4 x 50 outline vertices, each sewn to the next along a
 // side), from a point on the first piece to one on the last, once warm; the
 // strip of a 1 m piping at 1 mm particle distance mapped onto its tube round
-// a flat pattern's edge; and the 3D draw of 100 tacks. All report
-// allocations per call. The draw needs a display for a GL context; skipped
-// without one.
+// a flat pattern's edge; one simulation tick (the solver's step and the
+// controller's rest of it) of a garment of five 200 x 400 mm panels at 5 mm
+// sewn side by side, falling onto the drop sphere, with no piping and with
+// a piping on each of its four seams (a strip 3 mm round, three cells round
+// and one per seam step along, rolled round the seam and sewn to it), the
+// same 30 ticks of the fall for both, with the particle count, the time per
+// particle, the solver's phases and the intersection paths per step; and
+// the 3D draw of 100 tacks. All report allocations per call. The draw needs a display for a GL
+// context; skipped without one.
 #include <GL/glew.h>
 
+#include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 #include "BenchGLContext.h"
 
 #include "cloth/ClothController.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "scene/SimulationProperties.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
@@ -20,12 +31,14 @@
 #include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/Tack.h"
+#include "support/CoveredSeamPair.h"
 #include "support/OneLayerRenderShape.h"
 #include "support/PatternGrid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -157,6 +170,170 @@ void BM_PipingMapMeshOntoCloth(benchmark::State& state)
     state.counters["allocs/call"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_PipingMapMeshOntoCloth)->Unit(benchmark::kMillisecond);
+
+// Five panels side by side along x, flat at 800 mm, each sewn to the next
+// along its right side; with pipings, one on every seam. The store's
+// garment over the drop sphere; everything goes with the store.
+class PipedPanels {
+public:
+    static constexpr uint32_t kPanels = 5, kAcross = 40, kAlong = 80;
+    static constexpr float kCell = 5.0f, kHeight = 800.0f;
+
+    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders)
+    {
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+        fabric = new Fabric(QStringLiteral("Bench"));
+        gLibrary.AddFabric(fabric, false);
+        const float width = kCell * float(kAcross), depth = kCell * float(kAlong);
+        std::vector<Pattern*> panels;
+        for (uint32_t k = 0; k < kPanels; ++k) {
+            const float x0 = width * (float(k) - 0.5f * float(kPanels));
+            auto* p = new Pattern(std::vector<Vector2>{{x0, 0}, {x0 + width, 0}, {x0 + width, depth}, {x0, depth}});
+            VstTest::MakePatternGrid(*p, kAcross, kAlong, kCell, Vector2(x0, 0.0f));
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+                const Vector2 q = p->positions[v];
+                p->vertices[v] = Vector3(q.x, kHeight, 0.5f * depth - q.y);
+            }
+            List(p);
+            panels.push_back(p);
+        }
+        const float r = 3.0f * kPipingPi / 6.2831855f;
+        for (uint32_t k = 0; k + 1 < kPanels; ++k) {
+            // The right column of panel k, the left one of panel k + 1.
+            std::vector<uint32_t> right, left;
+            for (uint32_t j = 0; j <= kAlong; ++j) {
+                right.push_back(j * (kAcross + 1) + kAcross);
+                left.push_back(j * (kAcross + 1));
+            }
+            Sew(panels[k], right, panels[k + 1], left);
+            if (!withPipings) continue;
+            auto* strip = new PipingPattern(depth, 3.0f * kPipingPi);
+            VstTest::MakePatternGrid(*strip, kAlong, 3, Vector2(kCell, strip->circumference / 3.0f),
+                                     Vector2(-0.5f * depth, -0.5f * strip->circumference));
+            const float xs = panels[k]->vertices[right[0]].x;
+            for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
+                const Vector2 q = strip->positions[v];
+                const float angle = 6.2831855f * (q.y / strip->circumference + 0.5f);
+                strip->vertices[v] = Vector3(xs + r * std::sin(angle), kHeight + r - r * std::cos(angle),
+                                             -q.x);
+            }
+            List(strip);
+            // Both long edges of the strip, each to the seam step by step.
+            std::vector<uint32_t> top, bottom;
+            for (uint32_t i = 0; i <= kAlong; ++i) {
+                top.push_back(3 * (kAlong + 1) + i);
+                bottom.push_back(i);
+            }
+            auto piping = std::make_unique<Piping>();
+            auto* stretch = new ParametricLine;
+            stretch->Set(panels[k], panels[k]->Lines[1], panels[k]->Lines[1], 0.0f, 1.0f, true);
+            piping->Stretches.push_back(stretch);
+            piping->UpdateFractions();
+            piping->pattern = strip;
+            piping->seamPairs.push_back(Sew(panels[k], right, strip, top));
+            piping->seamPairs.push_back(Sew(panels[k], right, strip, bottom));
+            piping->placed = true;
+            editor.pipings.push_back(piping.get());
+            pipings.push_back(std::move(piping));
+        }
+        controller = new ClothController(editor, colliders, nullptr, 0, gLibrary.clothDisplayState);
+        gLibrary.AddController(controller);
+    }
+    ~PipedPanels()
+    {
+        gLibrary.RemoveClothController(controller);
+        for (Pattern* p : editor.patterns) --p->referenceCount;
+        for (SeamLinePair* pair : editor.seamLinePairs) --pair->referenceCount;
+        editor.pipings.clear();
+        pipings.clear();
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+        editor.seamLinePairs.Clear(false);
+        gLibrary.ClearAll();
+    }
+    PipedPanels(const PipedPanels&) = delete;
+    PipedPanels& operator=(const PipedPanels&) = delete;
+
+    ClothController* controller = nullptr;
+
+private:
+    void List(Pattern* p)
+    {
+        p->SetFabric(fabric);
+        p->ResetVertexFlags(true);
+        gLibrary.patterns.push_back(p);
+        ++p->referenceCount;
+        editor.patterns.push_back(p);
+    }
+    SeamLinePair* Sew(Pattern* a, const std::vector<uint32_t>& first, Pattern* b,
+                      const std::vector<uint32_t>& second)
+    {
+        SeamLinePair* pair = VstTest::MakeCoveredSeamPair(a, first, b, second, true, segments);
+        gLibrary.seamLinePairs.push_back(pair);
+        editor.seamLinePairs.push_back(pair);
+        ++pair->referenceCount;
+        return pair;
+    }
+
+    PatternEditor editor;
+    Fabric* fabric = nullptr;
+    std::vector<std::unique_ptr<Segment>> segments;
+    std::vector<std::unique_ptr<Piping>> pipings;
+};
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_StepWithPipings(benchmark::State& state)
+{
+    SkinMesh sphere;
+    VstTest::BuildDropSphere(sphere);
+    PipedPanels garment(state.range(0) != 0, {&sphere});
+    ClothController& c = *garment.controller;
+    c.BuildSimulationData(c.colliders);
+    if (!c.HasSimulationData()) {
+        state.SkipWithError("the garment built no simulation data");
+        return;
+    }
+    c.PrepareCollision();
+    DeforSartorProperties properties = gLibrary.simulationProperties.solver;
+    const float dt = 1.0f / 30.0f;
+    properties.timeStep = dt;
+    c.DeforSartor::ApplyProperties(properties);
+    const auto tick = [&] {
+        c.DeforSartor::Step(2);
+        c.StepN(2, 0, dt, &properties);
+    };
+    tick(); // sizes every buffer
+    double ms = 0.0, phase[5] = {0, 0, 0, 0, 0}, paths = 0.0;
+    long ticks = 0, allocations = 0;
+    for (auto _ : state) {
+        allocations += VstBench::CountAllocations([&] {
+            const auto start = std::chrono::steady_clock::now();
+            tick();
+            ms += MillisecondsSince(start);
+        });
+        for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
+        paths += double(c.intersectionPaths.size());
+        ++ticks;
+    }
+    const double k = double(std::max<long>(ticks, 1));
+    state.counters["particles"] = double(c.vertexCount);
+    state.counters["ms_per_step"] = ms / k;
+    state.counters["ms_assembly"] = phase[0] / k;
+    state.counters["ms_solve"] = phase[1] / k;
+    state.counters["ms_self_collision"] = phase[2] / k;
+    state.counters["ms_proximity"] = phase[3] / k;
+    state.counters["ms_contacts"] = phase[4] / k;
+    state.counters["us_per_particle"] = 1000.0 * ms / k / double(std::max<uint32_t>(c.vertexCount, 1));
+    state.counters["allocs/step"] = double(allocations) / k;
+    state.counters["intersection_paths"] = paths / k;
+}
+// The same second of the fall for both.
+BENCHMARK(BM_StepWithPipings)->Arg(0)->Arg(4)->ArgName("pipings")->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_TackDraw3D(benchmark::State& state)
 {

@@ -604,7 +604,7 @@ public:
     void CopyParticlePositionsToPatterns();
     // Fresh seam join sets from every pair that connects patterns, sewn or
     // not.
-    void RebuildSeamJoinSets();
+    void RebuildSeamJoinSets() override;
     // The smaller representative survives and lists the whole union.
     void JoinSeamVertices(const VertexPair& a, const VertexPair& b);
     // The first member of the vertex's sewn group, in set order, that

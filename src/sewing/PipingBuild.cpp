@@ -102,6 +102,8 @@ void Piping::PlaceIn3D(GarmentLink& garment)
 void Piping::SetTubeRestShape(GarmentLink& garment)
 {
     if (!pattern || pattern->Mesh2D::vertexCount == 0 || !pattern->Mesh3D::vertices) return;
+    // A file may keep a strip whose piping runs along nothing: no tube.
+    if (Stretches.empty()) return;
     if (!(pattern->active || pattern->frozen) || !garment.HasSimulationData()) return;
     PipingPattern& strip = *pattern;
     const int index = garment.IndexOf(&strip);
@@ -110,9 +112,11 @@ void Piping::SetTubeRestShape(GarmentLink& garment)
 
     const uint32_t n = std::min<uint32_t>(strip.Mesh2D::vertexCount, strip.Mesh3D::vertexCount);
     std::vector<Vector3> saved(strip.Mesh3D::vertices.get(), strip.Mesh3D::vertices.get() + n);
-    // A tube as long as the strip is wide, so that its bends are gentle
-    // next to the cord's own.
-    const float radius = 0.5f * strip.length;
+    // The cord's own radius: a tube of any other radius stretches the
+    // strip round it by another factor than along it, and on a strip meshed
+    // as any pattern is (not in rows along the cord) the rest bends it
+    // gives are then not those of the cord as placed.
+    const float radius = strip.circumference / 6.2831855f;
     const float c = strip.circumference;
     auto onTube = [&](float x, float y) {
         const float angle = y / c * 2.0f * kPipingPi;

@@ -286,6 +286,10 @@ TEST_F(PipingPlacement, TubeRestShapeLeavesTheDrapedPositions)
     ASSERT_TRUE(cloth->HasSimulationData());
     const int index = cloth->IndexOf(strip);
     ASSERT_GE(index, 0);
+    // Draped otherwise than the straight tube it rests as: the cord
+    // squashed to half its height over the pattern's plane.
+    for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) strip->vertices[v].z *= 0.5f;
+    cloth->SyncPatternVertices(index);
     const std::vector<Vector3> placed(strip->vertices.get(), strip->vertices.get() + strip->Mesh3D::vertexCount);
 
     std::vector<float> rolled;
@@ -309,6 +313,28 @@ TEST_F(PipingPlacement, TubeRestShapeLeavesTheDrapedPositions)
     }
 }
 
+
+TEST_F(PipingPlacement, StripOfAPipingAlongNothingKeepsItsRestShape)
+{
+    // A garment file can hold a piping without stretches whose strip is
+    // meshed and simulated all the same.
+    Piping* piping = PlacedPiping();
+    ASSERT_TRUE(piping && piping->placed);
+    garment->BuildSimulationData({});
+    ASSERT_TRUE(garment->HasSimulationData());
+    std::vector<float> before;
+    for (const BendingWing& w : garment->bendingWings) before.push_back(w.restAngle);
+    piping->ClearStretches();
+    garment->ResetSimulationData();
+    garment->BuildSimulationData({});
+    ASSERT_TRUE(garment->HasSimulationData());
+    std::vector<float> flat;
+    for (const BendingWing& w : garment->bendingWings) flat.push_back(w.restAngle);
+    ASSERT_EQ(flat.size(), before.size());
+    // No tube to rest as: the strip keeps the rest angles of its flat cut.
+    EXPECT_NE(flat, before);
+    for (float a : flat) EXPECT_TRUE(std::isfinite(a));
+}
 } // namespace
 
 } // namespace VstTest

@@ -123,6 +123,10 @@ public:
     virtual void RememberPickedParticle(const std::pair<int, int>& particle) = 0;
     // Position in the pattern list after renumbering the patterns.
     virtual void UpdatePatternIndices() = 0;
+    // Fresh seam join sets of every pattern (which vertices of sewn seams
+    // coincide), the patterns renumbered: what a strip's frame reads to
+    // lean off the garment's surface.
+    virtual void RebuildSeamJoinSets() = 0;
     virtual void TranslateParticles(const Vector3& offset, std::set<Particle>& particles) = 0;
     virtual void RotateParticles(const Matrix4& rotation, const Vector3& centre,
                                  const std::set<Particle>& particles) = 0;

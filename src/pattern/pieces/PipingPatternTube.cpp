@@ -66,7 +66,10 @@ bool PipingPattern::MapMeshOntoCloth(GarmentLink& garment, const ParametricLineG
     if (Mesh2D::vertexCount == 0 || !Mesh3D::vertices || !(length > 0.0f)) return false;
     if (group.Stretches.empty() || group.Fractions.size() != group.Stretches.size() + 1) return false;
     PatternList& patterns = garment.Patterns();
-    garment.UpdatePatternIndices();
+    // The frame leans the cord off the surface only where the join sets
+    // say which patterns meet at the seam; stale or empty ones lay it flat
+    // across the neighbouring cloth, through which it is then pulled.
+    garment.RebuildSeamJoinSets();
 
     // Per stretch: which way round makes the strip's triangles face away
     // from the cord's axis, from three points near its middle on one edge.

@@ -89,6 +89,18 @@ bool ParametricLineGroup::GetFrameAt(PatternList& patterns, float x, Vector3& ou
     Vector3 position;
     uint32_t a = 0, b = 0;
     if (!stretch->GetPoint3DAt(p, position, a, b)) return false;
+    // A stretch's end is often an outline corner, which the neighbouring
+    // line's last edge holds as well: the edge is taken just inside the
+    // stretch, so that the frame there is the stretch's own.
+    const float inside = std::min(std::max(e, 1e-4f), 1.0f - 1e-4f);
+    if (inside != e) {
+        Vector3 near;
+        uint32_t insideA = 0, insideB = 0;
+        if (stretch->GetPoint3DAt(stretch->ToListParameter(inside), near, insideA, insideB)) {
+            a = insideA;
+            b = insideB;
+        }
+    }
     const int triangle = TriangleWithEdge(*p0, a, b);
     if (triangle < 0) {
         stAssert(false, "ParametricLineGroup", 96);

@@ -109,17 +109,18 @@ TEST(ParametricLineGroup, FractionsAndFramesAlongTwoStretches)
         bool checkDirections;
     };
     // On the unsewn outline the side lies in the square and points out
-    // across the edge.
+    // across the edge. A stretch's ends are corners, which the next line
+    // holds as well: there the frame is still the stretch's own line's.
     const Case cases[] = {
         {-1.0f, {0, 0, 0}, {0, -1, 0}, {1, 0, 0}, true},
         {0.0f, {0, 0, 0}, {0, -1, 0}, {1, 0, 0}, true},
         {0.125f, {50, 0, 0}, {0, -1, 0}, {1, 0, 0}, true},
-        {0.25f, {100, 0, 0}, {}, {}, false},
+        {0.25f, {100, 0, 0}, {0, -1, 0}, {1, 0, 0}, true},
         {0.2500001f, {100, 0, 0}, {1, 0, 0}, {0, 1, 0}, true},
         {0.375f, {100, 50, 0}, {1, 0, 0}, {0, 1, 0}, true},
         {0.625f, {50, 100, 0}, {0, 1, 0}, {-1, 0, 0}, true},
-        {1.0f, {0, 0, 0}, {}, {}, false},
-        {2.0f, {0, 0, 0}, {}, {}, false},
+        {1.0f, {0, 0, 0}, {-1, 0, 0}, {0, -1, 0}, true},
+        {2.0f, {0, 0, 0}, {-1, 0, 0}, {0, -1, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -129,6 +130,19 @@ TEST(ParametricLineGroup, FractionsAndFramesAlongTwoStretches)
         if (!c.checkDirections) continue;
         VstTest::ExpectNear(side, c.side, 1e-5f, "side");
         VstTest::ExpectNear(tangent, c.tangent, 1e-5f, "tangent");
+    }
+
+    // Line 1 alone: both its ends are corners that lines 0 and 2 hold too.
+    ParametricLineGroup side;
+    side.Stretches = {GroupStretch(g.a, 1, 0, 1, 1)};
+    side.UpdateFractions();
+    for (float x : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(x);
+        Vector3 position, out, tangent;
+        ASSERT_TRUE(side.GetFrameAt(g.patterns, x, position, out, tangent));
+        VstTest::ExpectNear(position, Vector3(100, 100 * x, 0), 1e-3f, "position");
+        VstTest::ExpectNear(out, Vector3(1, 0, 0), 1e-5f, "side");
+        VstTest::ExpectNear(tangent, Vector3(0, 1, 0), 1e-5f, "tangent");
     }
 }
 
