@@ -4,6 +4,8 @@
 // scrolls. STSpinSliderT<C,T> is the row pages build: each committed spin
 // value is one undo step, a slider drag writes live and is one step at
 // release with the press values, keyboard slider steps write without a step.
+// STSpinSliderListT<L,T> is the row of one value of a pattern list built from
+// the selected patterns (a mean of them), written on the list as a whole.
 // GUI thread only.
 #pragma once
 
@@ -352,6 +354,120 @@ protected:
     }
 
 private:
+    bool moved = false;
+};
+
+template <class L, class T> class STSpinSliderListT : public STSpinSlider<L, T> {
+public:
+    using Base = STSpinSlider<L, T>;
+
+    STSpinSliderListT(typename Base::Setter setter, typename Base::Getter getter, const QString& text,
+                      QWidget* parent)
+        : Base(getter, setter, text, parent)
+    {
+        this->recordUndo = true;
+    }
+
+    // The page hands the selection with its list instead.
+    void SetElements(const std::vector<Element*>&) override {}
+    void SetElementsWithList(const std::vector<Element*>& list, PatternList* patterns) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        // One value of the whole list: never mixed.
+        this->label->setStyleSheet(QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+        this->spinBox->setStyleSheet(
+            QStringLiteral("QSpinBox { border-color: transparent; color: %1;}").arg(QStringLiteral("#F5F5F9")));
+        if (patterns) this->spinBox->setValue(int((static_cast<const L&>(*patterns).*(this->getter))()));
+        this->ShowOwnerRow(true);
+        this->hSlider->setValue(this->spinBox->value());
+        this->SetConnected(true);
+    }
+
+    void OnSetSpinValue() override
+    {
+        this->SetConnected(false);
+        this->hSlider->setValue(this->spinBox->value());
+        L list = BuildList();
+        if (!list.empty()) {
+            const typename L::ArrangementValues before = list.GetArrangementValues();
+            Write(list, T(this->spinBox->value()));
+            if (this->recordUndo) PushRecord(list, before);
+        }
+        STSubPropertyItemT::RedrawViews();
+        this->SetConnected(true);
+    }
+    void OnSetSliderValue() override
+    {
+        this->SetConnected(false);
+        this->spinBox->setValue(this->hSlider->value());
+        L list = BuildList();
+        if (!list.empty()) Write(list, T(this->hSlider->value()));
+        if (this->hSlider->isSliderDown()) moved = true;
+        STSubPropertyItemT::RedrawViews();
+        Q_EMIT this->SliderChanged();
+        this->SetConnected(true);
+    }
+    void OnSliderPress() override
+    {
+        moved = false;
+        this->SetConnected(false);
+        L list = BuildList();
+        pressed = list.GetArrangementValues();
+        pressedCount = list.size();
+        Q_EMIT this->SliderChanged();
+        this->SetConnected(true);
+    }
+    void OnSliderRelease() override
+    {
+        this->SetConnected(false);
+        L list = BuildList();
+        // A press and release without a move changes nothing.
+        if (moved && !list.empty()) {
+            if (list.size() != pressedCount) {
+                // A pattern freed since the press has no value here.
+                stAssert(false, "PropertyGrid/STSpinSliderListT", 1);
+            } else {
+                Write(list, T(this->hSlider->value()));
+                if (this->recordUndo) PushRecord(list, pressed);
+            }
+        }
+        moved = false;
+        STSubPropertyItemT::RedrawViews();
+        Q_EMIT this->SliderChanged();
+        this->SetConnected(true);
+    }
+
+protected:
+    // A mean selects no element: the list rows offer no selection by value.
+    void mouseReleaseEvent(QMouseEvent* event) override { QWidget::mouseReleaseEvent(event); }
+
+private:
+    // The live selected patterns in element-list order; twins are not added.
+    L BuildList() const
+    {
+        L list;
+        for (size_t i = 0; i < this->ElementList().size(); ++i)
+            if (Pattern* p = this->template Object<Pattern>(i)) list.push_back(p);
+        return list;
+    }
+    void Write(L& list, T value)
+    {
+        Pattern::ArrangementBatch batch;
+        (list.*(this->setter))(value);
+    }
+    // The record keeps each pattern's own values, so that undo puts back
+    // what the patterns had, not the slider's rounding of it.
+    static void PushRecord(const L& list, const typename L::ArrangementValues& before)
+    {
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (!editor) return;
+        editor->AddUndo(new UnReSetPatternListParameter<typename L::ArrangementValues, L>(
+            editor, {list}, {before}, &L::GetArrangementValues, &L::SetArrangementValues));
+    }
+
+    typename L::ArrangementValues pressed;
+    size_t pressedCount = 0;
     bool moved = false;
 };
 

@@ -698,6 +698,7 @@ public:
     int GetArrangementShapeStyle() const { return arrangement.type; }
     void SetArrangementShapeStyle(int style);
     void SetArrangementOffset(float value);
+    float GetArrangementOrientation() const { return arrangement.orientation; }
     void SetArrangementOrientation(float degrees);
     // The 0 to 360 "Orientation" slider: orientation + 180.
     int GetOrientationSliderValue() const;
