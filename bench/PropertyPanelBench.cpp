@@ -13,6 +13,11 @@
 // pictures are made, and first_move_ms, a move to a value not seen before.
 // FabricPageSetElements: the fabric page filled with 1, 10 and 100 selected
 // fabrics, as the window's page switch fills it. Reports ms per fill.
+// PatternPageSetElements: the pattern page filled with 1, 50 and 500
+// selected patterns of ten selected outline lines each. Reports ms per fill.
+// LivePressureMove: one live move of the pattern page's Pressure slider on
+// a built simulation of one grid pattern of 100,000 particles: ms and
+// allocations per move.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -21,6 +26,9 @@
 #include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PageMaterial.h"
 #include "app/properties/PagePhysical.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/STDoubleSpinSlider.h"
+#include "pattern/curves/Line.h"
 #include "app/properties/STSpinSlider.h"
 #include "cloth/ClothController.h"
 #include "document/Library.h"
@@ -210,6 +218,63 @@ void ShadowIntensityMove(benchmark::State& state)
 BENCHMARK(ShadowIntensityMove)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(FabricPageSetElements)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void PatternPageSetElements(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    auto* fabric = new Fabric(QStringLiteral("Bench"));
+    gLibrary.AddFabric(fabric, false);
+    std::vector<Element*> selected;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        // A decagon: ten outline lines, all selected.
+        std::vector<Vector2> corners;
+        for (int k = 0; k < 10; ++k)
+            corners.emplace_back(float(i) * 300.0f + 100.0f * std::cos(k * 0.6283185f),
+                                 100.0f * std::sin(k * 0.6283185f));
+        auto* pattern = new Pattern(corners);
+        pattern->SetFabric(fabric);
+        pattern->UpdateAll();
+        gLibrary.patterns.push_back(pattern);
+        editor.patterns.push_back(pattern);
+        for (Line* line : pattern->Lines) line->selected = true;
+        pattern->Select();
+        selected.push_back(pattern);
+    }
+    {
+        PatternPropertyWidget page(nullptr);
+        for (auto _ : state) page.SetElements(selected);
+        state.counters["line_length"] = page.LineLengthText(selected).toDouble();
+    }
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    editor.patterns.Clear(false);
+    gLibrary.ClearAll();
+}
+BENCHMARK(PatternPageSetElements)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void LivePressureMove(benchmark::State& state)
+{
+    BuiltGrid grid(uint32_t(state.range(0)));
+    long moves = 0, allocations = 0;
+    {
+        PatternPropertyWidget page(nullptr);
+        page.SetElements({grid.pattern});
+        QSlider* slider = page.pressure->hSlider;
+        const int from = slider->value();
+        int to = from + 1;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] { slider->setValue(to); });
+            to = to == from ? from + 1 : from;
+            ++moves;
+        }
+    }
+    state.counters["particles"] = double(grid.cloth->masses.size());
+    state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
+    if (!grid.editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
+}
+BENCHMARK(LivePressureMove)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

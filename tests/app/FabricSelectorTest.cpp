@@ -186,7 +186,7 @@ TEST_F(FabricSelector, ThePatternPageShowsTheArrangementGroupWhileAPatternIsSele
     window->ChangePropertyWidget({first}, true);
     auto* page = dynamic_cast<PatternPropertyWidget*>(window->PropertyPage(1));
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->ArrangementGroup()->isHidden());
+    EXPECT_FALSE(page->arrangementGroup->isHidden());
     QComboBox* combo = page->ArrangementPage()->pointName->comboBox;
     EXPECT_EQ(combo->currentText(), "not assigned");
     combo->setCurrentIndex(0);
@@ -198,7 +198,7 @@ TEST_F(FabricSelector, ThePatternPageShowsTheArrangementGroupWhileAPatternIsSele
 
     // A selection without a pattern has no arrangement.
     page->SetElements({a});
-    EXPECT_TRUE(page->ArrangementGroup()->isHidden());
+    EXPECT_TRUE(page->arrangementGroup->isHidden());
 }
 
 } // namespace
