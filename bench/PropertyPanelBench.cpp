@@ -245,7 +245,9 @@ void PatternPageSetElements(benchmark::State& state)
     {
         PatternPropertyWidget page(nullptr);
         for (auto _ : state) page.SetElements(selected);
-        state.counters["line_length"] = page.LineLengthText(selected).toDouble();
+        QString total = page.LineLengthText(selected);
+        total.remove(gLibrary.GetUnitName());
+        state.counters["line_length"] = total.toDouble();
     }
     editor.ClearUndoStack();
     editor.DetachFromParent();
@@ -269,7 +271,11 @@ void LivePressureMove(benchmark::State& state)
             to = to == from ? from + 1 : from;
             ++moves;
         }
+        // The edit path without its display, and the setter with its push.
+        state.counters["edit_path_allocs"] =
+            double(VstBench::CountAllocations([&] { page.pressure->Apply(2.5f, false); }));
     }
+    state.counters["setter_allocs"] = double(VstBench::CountAllocations([&] { grid.pattern->SetPressure(3.0f); }));
     state.counters["particles"] = double(grid.cloth->masses.size());
     state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
     if (!grid.editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");

@@ -349,4 +349,27 @@ TEST_F(PatternPage, APictureOfThePageShowsAMixedRowInRedAndTheParticleDistanceIn
     EXPECT_FALSE(VstTest::Holds(picture, distance, QColor("#D72E1D"), 40));
 }
 
+TEST_F(PatternPage, SelectAllWithTheSameFoldStrengthSelectsEveryShapeShowingItOnce)
+{
+    Pattern* a = NewPattern(0);
+    Pattern* b = NewPattern(200);
+    Shape2D* one = InnerLine(a);
+    Shape2D* two = InnerLine(b);
+    Shape2D* other = InnerLine(b);
+    one->SetFoldStrength(0.4f);
+    two->SetFoldStrength(0.45f); // shows 2 as well
+    other->SetFoldStrength(0.6f);
+    Show({one});
+    ASSERT_EQ(page->foldStrength->spinBox->value(), 2);
+    STPropertyWidget::SetMenuPresenter([](QWidget*, const QString&, const QPoint&) { return true; });
+    for (int time = 0; time < 2; ++time)
+        QTest::mouseClick(page->foldStrength, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    STPropertyWidget::SetMenuPresenter(nullptr);
+    EXPECT_TRUE(one->IsSelected());
+    EXPECT_TRUE(two->IsSelected());
+    EXPECT_FALSE(other->IsSelected());
+    EXPECT_FALSE(a->IsSelected()); // a pattern shows 5
+    EXPECT_EQ(Steps(), 1u);
+}
+
 } // namespace
