@@ -18,6 +18,8 @@
 // LivePressureMove: one live move of the pattern page's Pressure slider on
 // a built simulation of one grid pattern of 100,000 particles: ms and
 // allocations per move.
+// PuckeringIntensityMove: one live move of the puckering page's Intensity
+// slider over 10 selected seams (sewing styles): ms per move.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -25,6 +27,8 @@
 
 #include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PageMaterial.h"
+#include "app/properties/PagePuckering.h"
+#include "sewing/SewingStyleProperty.h"
 #include "app/properties/PagePhysical.h"
 #include "app/properties/PatternPropertyWidget.h"
 #include "app/properties/STDoubleSpinSlider.h"
@@ -281,6 +285,39 @@ void LivePressureMove(benchmark::State& state)
     if (!grid.editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
 }
 BENCHMARK(LivePressureMove)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void PuckeringIntensityMove(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<Element*> seams;
+    for (int i = 0; i < 10; ++i) {
+        auto* style = new SewingStyleProperty;
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        seams.push_back(style);
+    }
+    // The pattern editor holds the default style.
+    ++static_cast<SewingStyleProperty*>(seams.front())->referenceCount;
+    long moves = 0, allocations = 0;
+    {
+        PagePuckering page(nullptr, 0, KindPuckeringProperty);
+        page.SetElements(seams);
+        QSlider* slider = page.intensity->hSlider;
+        int to = 3;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] { slider->setValue(to); });
+            to = to == 3 ? 4 : 3;
+            ++moves;
+        }
+    }
+    state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
+    if (!editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+BENCHMARK(PuckeringIntensityMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
