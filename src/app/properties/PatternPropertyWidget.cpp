@@ -40,6 +40,16 @@ void CollectShownFoldValues(STPropertyWidgetT<Shape2D, int>*, std::set<int>& val
         if (auto* shape = dynamic_cast<Shape2D*>(element))
             if (shape->kind == KindShape2D) values.insert((shape->*Shown)());
 }
+void CollectFoldStrengthValues(STPropertyWidgetT<Shape2D, int>* row, std::set<int>& values,
+                               const std::vector<Element*>& elements)
+{
+    CollectShownFoldValues<&Shape2D::GetFoldStrengthUi>(row, values, elements);
+}
+void CollectFoldAngleValues(STPropertyWidgetT<Shape2D, int>* row, std::set<int>& values,
+                            const std::vector<Element*>& elements)
+{
+    CollectShownFoldValues<&Shape2D::GetFoldAngleUi>(row, values, elements);
+}
 
 // "Mesh Type": the choice marks every pattern selected in the pattern
 // editor for the next mesh build; the step keeps each one's own mark.
@@ -104,13 +114,13 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
                                                    PatternPageText("Fold Strength"), this);
     foldStrength->setObjectName(QStringLiteral("Fold Strength"));
     foldStrength->SetRange(0, 100);
-    foldStrength->valueCollector = &CollectShownFoldValues<&Shape2D::GetFoldStrengthUi>;
+    foldStrength->valueCollector = &CollectFoldStrengthValues;
     AddSubPropertyItem(foldGroup, foldStrength, true);
     foldAngle = new STSpinSliderT<Shape2D, int>(&Shape2D::SetFoldAngleUi, &Shape2D::GetFoldAngleUi,
                                                 PatternPageText("Fold Angle"), this);
     foldAngle->setObjectName(QStringLiteral("Fold Angle"));
     foldAngle->SetRange(0, 360);
-    foldAngle->valueCollector = &CollectShownFoldValues<&Shape2D::GetFoldAngleUi>;
+    foldAngle->valueCollector = &CollectFoldAngleValues;
     AddSubPropertyItem(foldGroup, foldAngle, true);
     foldRendering = new STCheckboxT<Shape2D, bool>(&Shape2D::SetInnerShapeFoldRendering,
                                                    &Shape2D::GetFoldRendering, PatternPageText("Fold Rendering"),
