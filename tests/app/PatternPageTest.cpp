@@ -372,4 +372,95 @@ TEST_F(PatternPage, SelectAllWithTheSameFoldStrengthSelectsEveryShapeShowingItOn
     EXPECT_EQ(Steps(), 1u);
 }
 
+TEST_F(PatternPage, TheLineRowsShowTheSelectedLinesAndWriteThemAsOneStep)
+{
+    gLibrary.drawing.displayUnit = 4;
+    Pattern* a = NewPattern(0);            // lines of 100 mm
+    Pattern* b = NewPattern(200, 200, 100); // its first line 200 mm
+    Show({a, b});
+    EXPECT_TRUE(page->elasticRow->isHidden()); // no selected line
+    a->Lines[0]->selected = b->Lines[0]->selected = true;
+    a->Lines[0]->ratio = 1.0f;
+    b->Lines[0]->ratio = 0.8f;
+    Show({a, b});
+    ASSERT_FALSE(page->elasticRow->isHidden());
+    page->elasticRow->ShowSubItem(true);
+    EXPECT_EQ(page->length->label->text(), "Length (mm)");
+
+    // Ratios 100 % and 80 %: 100, mixed; Return writes it on both.
+    EXPECT_EQ(page->ratio->spinBox->value(), 100);
+    EXPECT_TRUE(page->ratio->spinBox->styleSheet().contains("#D72E1D"));
+    Focus(page->ratio->spinBox);
+    QTest::keyClick(page->ratio->spinBox, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(b->Lines[0]->ratio, 1.0f);
+    ASSERT_EQ(Steps(), 1u);
+    editor->Undo();
+    EXPECT_EQ(b->Lines[0]->ratio, 0.8f);
+    editor->Redo();
+
+    // A length of 300 over lines of 100 and 200 mm: ratios 3 and 1.5, and
+    // the page shows the new ratios at once.
+    Show({a, b});
+    Type(page->length->doubleSpinBox, "300");
+    EXPECT_NEAR(a->Lines[0]->ratio, 3.0f, 1e-5f);
+    EXPECT_NEAR(b->Lines[0]->ratio, 1.5f, 1e-5f);
+    EXPECT_EQ(page->ratio->spinBox->value(), 200); // the top of its range
+    ASSERT_EQ(Steps(), 2u);
+
+    // Strength in whole millions.
+    Type(page->strength->spinBox, "20");
+    EXPECT_FLOAT_EQ(a->Lines[0]->strength, 20000000.0f);
+    EXPECT_FLOAT_EQ(b->Lines[0]->strength, 20000000.0f);
+    ASSERT_EQ(Steps(), 3u);
+
+    // The check box writes the lines and opens and closes the rows under it.
+    page->elasticRow->ShowSubItem(false);
+    Show({a, b});
+    const bool was = a->Lines[0]->elastic;
+    page->elastic->checkBox->click();
+    EXPECT_NE(a->Lines[0]->elastic, was);
+    EXPECT_NE(b->Lines[0]->elastic, was);
+    EXPECT_EQ(page->strength->isVisibleTo(page), !was);
+    EXPECT_EQ(Steps(), 4u);
+
+    // No menu on the line rows.
+    int offered = 0;
+    STPropertyWidget::SetMenuPresenter([&](QWidget*, const QString&, const QPoint&) { return ++offered, true; });
+    QTest::mouseClick(page->strength, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    STPropertyWidget::SetMenuPresenter(nullptr);
+    EXPECT_EQ(offered, 0);
+}
+
+TEST_F(PatternPage, LineEditsWriteTheTwinsLinesAndUndoGivesEveryLineItsOwnRatio)
+{
+    gLibrary.drawing.displayUnit = 4;
+    Pattern* a = NewPattern(0);
+    Pattern* twin = NewPattern(200);
+    a->LinkTwin(twin);
+    a->Lines[0]->selected = a->Lines[1]->selected = true;
+    a->Lines[0]->ratio = 0.6667f;
+    a->Lines[1]->ratio = 0.3f;
+    twin->Lines[0]->ratio = 0.5f;
+    Show({a});
+    page->elasticRow->ShowSubItem(true);
+    Type(page->strength->spinBox, "30");
+    EXPECT_FLOAT_EQ(twin->Lines[0]->strength, 30000000.0f);
+    EXPECT_FLOAT_EQ(twin->Lines[1]->strength, 30000000.0f);
+    ASSERT_EQ(Steps(), 1u);
+    editor->Undo();
+    EXPECT_FLOAT_EQ(twin->Lines[0]->strength, 1000000.0f);
+    editor->Redo();
+
+    // The length row's step keeps every selected line's ratio.
+    Show({a});
+    Type(page->length->doubleSpinBox, "150");
+    EXPECT_NEAR(a->Lines[0]->ratio, 0.75f, 1e-5f);
+    EXPECT_NEAR(a->Lines[1]->ratio, 0.75f, 1e-5f);
+    ASSERT_EQ(Steps(), 2u);
+    editor->Undo();
+    EXPECT_EQ(a->Lines[0]->ratio, 0.6667f);
+    EXPECT_EQ(a->Lines[1]->ratio, 0.3f);
+    EXPECT_EQ(twin->Lines[0]->ratio, 0.5f);
+}
+
 } // namespace

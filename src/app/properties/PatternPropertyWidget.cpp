@@ -14,6 +14,7 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/curves/Line.h"
 #include "pattern/shapes/Shape2D.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,45 @@ void CollectFoldAngleValues(STPropertyWidgetT<Shape2D, int>* row, std::set<int>&
 {
     CollectShownFoldValues<&Shape2D::GetFoldAngleUi>(row, values, elements);
 }
+
+// The line rows are mixed by the lines selected in the shapes themselves,
+// and only when the first shape has one.
+bool FirstShapeHasSelectedLine(const std::vector<Element*>& elements)
+{
+    auto* first = elements.empty() ? nullptr : dynamic_cast<Shape2D*>(elements.front());
+    if (!first) return false;
+    for (const Line* line : first->Lines)
+        if (line && line->selected) return true;
+    return false;
+}
+template <class T, class Value>
+void CollectSelectedLineValues(std::set<T>& values, const std::vector<Element*>& elements, Value value)
+{
+    if (!FirstShapeHasSelectedLine(elements)) return;
+    for (Element* element : elements)
+        if (auto* shape = dynamic_cast<Shape2D*>(element))
+            for (const Line* line : shape->Lines)
+                if (line && line->selected) values.insert(value(*line));
+}
+void CollectLineElasticValues(STPropertyWidgetT<Shape2D, bool>*, std::set<bool>& values,
+                              const std::vector<Element*>& elements)
+{
+    CollectSelectedLineValues(values, elements, [](const Line& line) { return line.elastic; });
+}
+void CollectLineStrengthValues(STPropertyWidgetT<Shape2D, int>*, std::set<int>& values,
+                               const std::vector<Element*>& elements)
+{
+    std::set<float> strengths;
+    CollectSelectedLineValues(strengths, elements, [](const Line& line) { return line.strength; });
+    for (float s : strengths) values.insert(int(s / 1000000.0f));
+}
+void CollectLineRatioValues(STPropertyWidgetT<Shape2D, int>*, std::set<int>& values,
+                            const std::vector<Element*>& elements)
+{
+    CollectSelectedLineValues(values, elements, [](const Line& line) { return int(line.ratio * 100.0f); });
+}
+
+QString LengthLabel() { return PatternPageText("Length") + QStringLiteral(" (") + gLibrary.GetUnitName() + QStringLiteral(")"); }
 
 // "Mesh Type": the choice marks every pattern selected in the pattern
 // editor for the next mesh build; the step keeps each one's own mark.
@@ -133,6 +173,35 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
     lineLength->SetReadOnly(true);
     lineLength->lineEdit->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#FFC44C")));
     AddSubPropertyItem(selectedLineGroup, lineLength, false);
+    elastic = new STCheckboxVT<Shape2D, bool>(&Shape2D::GetSelectedLineElastic, &Shape2D::SetSelectedLineElastic,
+                                              &Shape2D::SetSelectedLineElasticValues, PatternPageText("Elastic"),
+                                              this);
+    elastic->valueCollector = &CollectLineElasticValues;
+    elasticRow = AddSubPropertyItem(selectedLineGroup, elastic, true);
+    strength = new STSpinSliderVT<Shape2D, int>(&Shape2D::GetSelectedLineStrength,
+                                                &Shape2D::SetSelectedLineStrength,
+                                                &Shape2D::SetSelectedLineStrengthValues, PatternPageText("Strength"),
+                                                this);
+    strength->setObjectName(QStringLiteral("Strength"));
+    strength->SetRange(1, 100);
+    strength->valueCollector = &CollectLineStrengthValues;
+    AddSubPropertyItem(elasticRow, strength, true);
+    ratio = new STSpinSliderVT<Shape2D, int>(&Shape2D::GetSelectedLineRatio, &Shape2D::SetSelectedLineRatio,
+                                             &Shape2D::SetSelectedLineRatioValues, PatternPageText("Ratio"), this);
+    ratio->setObjectName(QStringLiteral("Ratio"));
+    ratio->SetRange(0, 200);
+    ratio->valueCollector = &CollectLineRatioValues;
+    ratio->lineRatio = true;
+    AddSubPropertyItem(elasticRow, ratio, true);
+    length = new STDoubleSpinboxVT<Shape2D, float>(&Shape2D::GetSelectedLineLength, &Shape2D::SetSelectedLineLength,
+                                                   &Shape2D::SetSelectedLineLengthValues, LengthLabel(), this);
+    length->setObjectName(QStringLiteral("Length"));
+    length->SetConnected(false);
+    length->doubleSpinBox->setRange(0.0, double(std::numeric_limits<float>::max()));
+    length->SetConnected(true);
+    AddSubPropertyItem(elasticRow, length, true);
+    QObject::connect(length, &STPropertyWidget::stEditingFinished, this, [this] { OnEditingFinished(); });
+    QObject::connect(ratio, &STPropertyWidget::editingFinished, this, [this] { OnEditingFinished(); });
 
     simulationGroup = AddGroup(PatternPageText("Simulation Property"));
     particleDistance = PatternPageRealRow(&Pattern::SetParticleDistance, &Pattern::GetParticleDistance,
@@ -215,6 +284,8 @@ void PatternPropertyWidget::SetElements(const std::vector<Element*>& list)
         row->SetElements(elements);
     }
     lineLength->SetTextSilently(LineLengthText(elements));
+    // The display unit may have changed since the last fill.
+    length->label->setText(LengthLabel());
     fabricSelector->SetElements(elements);
     bool anyPattern = dynamic_cast<Pattern*>(first) != nullptr;
     bool anyFoldShape = false;
@@ -226,6 +297,12 @@ void PatternPropertyWidget::SetElements(const std::vector<Element*>& list)
         group->setVisible(anyPattern);
     if (anyPattern) arrangementPage->SetElements(elements);
     foldGroup->setVisible(anyFoldShape);
+}
+
+void PatternPropertyWidget::OnEditingFinished()
+{
+    const std::vector<Element*> kept = PageElements();
+    SetElements(kept);
 }
 
 void PatternPropertyWidget::SetParticleDistanceVisible(bool visible)

@@ -1,6 +1,6 @@
 // PatternPropertyWidget: the property page of patterns and the 2D shapes in
 // them: the name, the fold of internal shapes, the selected outline lines'
-// total length, the pattern's simulation values, its fabric and grain, its
+// total length and elastic values, the pattern's simulation values, its fabric and grain, its
 // arrangement on the avatar and its mesh. Every row writes all selected
 // objects (and their mirrored twins) as one undo step. The main window shows
 // or hides the "Particle Distance (mm)" row by its mode. GUI thread only.
@@ -21,6 +21,9 @@ class Pattern;
 class Shape2D;
 class STEditor;
 template <class C, class T> class STCheckboxT;
+template <class C, class T> class STCheckboxVT;
+template <class C, class T> class STDoubleSpinboxVT;
+template <class C, class T> class STSpinSliderVT;
 template <class C, class T> class STComboBoxT;
 template <class C, class T> class STDoubleSpinboxT;
 template <class C, class T> class STDoubleSpinSliderT;
@@ -50,6 +53,11 @@ public:
     STSpinSliderT<Shape2D, int>* foldAngle = nullptr;
     STCheckboxT<Shape2D, bool>* foldRendering = nullptr;
     STEditor* lineLength = nullptr;
+    STCheckboxVT<Shape2D, bool>* elastic = nullptr;
+    STSpinSliderVT<Shape2D, int>* strength = nullptr;
+    STSpinSliderVT<Shape2D, int>* ratio = nullptr;
+    STDoubleSpinboxVT<Shape2D, float>* length = nullptr;
+    STPropertyItem* elasticRow = nullptr;
     STDoubleSpinboxT<Pattern, float>* particleDistance = nullptr;
     STSpinboxT<Pattern, int>* layer = nullptr;
     STDoubleSpinboxT<Pattern, float>* shrinkageWeft = nullptr;
@@ -70,6 +78,10 @@ public:
     STPropertyItem* miscGroup = nullptr;
 
 private:
+    // Every row shown anew: a length edit changes the ratios, a ratio edit
+    // the lengths.
+    void OnEditingFinished();
+
     ArrangementPropertyWidget* arrangementPage = nullptr;
     FabricSelectorWidget* fabricSelector = nullptr;
     STPropertyItem* particleDistanceItem = nullptr;

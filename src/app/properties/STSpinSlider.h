@@ -11,6 +11,8 @@
 
 #include "app/properties/STDoubleSpinSlider.h"
 #include "app/properties/STPropertyWidgetT.h"
+#include "pattern/shapes/Shape2D.h"
+#include "undo/UnReSetLineRatio.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,6 +23,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace Sartorine {
 
@@ -468,6 +472,140 @@ private:
 
     typename L::ArrangementValues pressed;
     size_t pressedCount = 0;
+    bool moved = false;
+};
+
+// The per-line row of a whole number of the selected outline lines of
+// shapes. A ratio row (lineRatio) records through the lines' own ratios, so
+// that undo gives each line its exact value back; others record each
+// shape's vector. Emits editingFinished() after every applied change.
+template <class C, class T> class STSpinSliderVT : public STSpinSlider<C, T> {
+public:
+    using Base = STSpinSlider<C, T>;
+
+    STSpinSliderVT(typename Base::SubGetter subGetter, typename Base::Setter setter,
+                   typename Base::SubSetter subSetter, const QString& text, QWidget* parent)
+        : Base(nullptr, nullptr, text, parent)
+    {
+        this->subGetter = subGetter;
+        this->setter = setter;
+        this->subSetter = subSetter;
+        this->recordUndo = true;
+    }
+
+    void SetElements(const std::vector<Element*>& list) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        const bool mixed = this->valueCollector ? this->IsMixed() : this->HasMixedVectors(this->subGetter);
+        const QString colour = QLatin1String(mixed ? "#D72E1D" : "#F5F5F9");
+        this->label->setStyleSheet(mixed ? QStringLiteral("QLabel { color: %1;}").arg(colour)
+                                         : QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+        this->spinBox->setStyleSheet(QStringLiteral("QSpinBox { border-color: transparent; color: %1;}").arg(colour));
+        const std::vector<T> values = this->JoinVectors(this->subGetter);
+        if (!values.empty()) this->spinBox->setValue(int(values.front()));
+        this->ShowOwnerRow(!values.empty());
+        this->hSlider->setValue(this->spinBox->value());
+        this->SetConnected(true);
+    }
+
+    void OnSetSpinValue() override
+    {
+        this->SetConnected(false);
+        this->hSlider->setValue(this->spinBox->value());
+        Write(T(this->spinBox->value()), this->recordUndo);
+        this->SetConnected(true);
+        Q_EMIT this->editingFinished();
+    }
+    void OnSetSliderValue() override
+    {
+        this->SetConnected(false);
+        this->spinBox->setValue(this->hSlider->value());
+        Write(T(this->hSlider->value()), false);
+        if (this->hSlider->isSliderDown()) moved = true;
+        this->SetConnected(true);
+        Q_EMIT this->editingFinished();
+    }
+    void OnSliderPress() override
+    {
+        moved = false;
+        this->SetConnected(false);
+        pressed.clear();
+        for (size_t i = 0; i < this->ElementList().size(); ++i)
+            if (C* object = this->template Object<C>(i)) pressed.push_back((object->*(this->subGetter))());
+        if (lineRatio)
+            ratioRecord = std::make_unique<UnReSetLineRatio>(gLibrary.GetPatternEditor(), Shapes());
+        this->SetConnected(true);
+    }
+    void OnSliderRelease() override
+    {
+        this->SetConnected(false);
+        if (moved) Release(T(this->hSlider->value()));
+        moved = false;
+        ratioRecord.reset();
+        this->SetConnected(true);
+        Q_EMIT this->editingFinished();
+    }
+
+    bool lineRatio = false;
+
+protected:
+    void ApplyIfChangedFromSpin() override
+    {
+        if (this->ElementList().size() < 2) return;
+        const T shown = T(this->spinBox->value());
+        for (const T& first : this->FirstOfVectors(this->subGetter))
+            if (!(first == shown)) {
+                OnSetSpinValue();
+                return;
+            }
+    }
+
+private:
+    std::vector<Shape2D*> Shapes() const
+    {
+        std::vector<Shape2D*> shapes;
+        for (C* target : this->template CollectTargets<C>()) shapes.push_back(target);
+        return shapes;
+    }
+    void Write(T value, bool record)
+    {
+        if (lineRatio && record) {
+            if (PatternEditor* editor = gLibrary.GetPatternEditor())
+                SetSelectedLineRatioWithUndo(editor, Shapes(), int(value));
+            STSubPropertyItemT::RedrawViews();
+            return;
+        }
+        this->ApplyLineValue(this->subGetter, this->setter, this->subSetter, value, record, this->updateLevel);
+    }
+    void Release(T value)
+    {
+        std::vector<C*> targets;
+        for (size_t i = 0; i < this->ElementList().size(); ++i)
+            if (C* object = this->template Object<C>(i)) targets.push_back(object);
+        if (targets.size() != pressed.size()) {
+            // A shape freed since the press has no value here.
+            stAssert(false, "PropertyGrid/STSubPropertyItemT", 1);
+            return;
+        }
+        std::vector<std::vector<T>> before = pressed;
+        this->AppendTwins(targets, &before);
+        for (C* target : targets) (target->*(this->setter))(value);
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (this->recordUndo && editor) {
+            if (lineRatio) {
+                if (ratioRecord && ratioRecord->TakeChange()) editor->AddUndo(ratioRecord.release());
+            } else {
+                editor->AddUndo(new UnReSetParameter<C, std::vector<T>>(editor, targets, std::move(before),
+                                                                        this->subGetter, this->subSetter,
+                                                                        this->updateLevel));
+            }
+        }
+        STSubPropertyItemT::RedrawViews();
+    }
+
+    std::vector<std::vector<T>> pressed;
+    std::unique_ptr<UnReSetLineRatio> ratioRecord;
     bool moved = false;
 };
 
