@@ -79,6 +79,9 @@ protected:
     void TearDown() override
     {
         gLibrary.drawing.displayUnit = keptUnit;
+        // Selected shapes outlive the case until the store's next purge:
+        // the next case must not find them selected.
+        gLibrary.DeselectAll();
         if (editor) VstTest::ReleaseGarment(*editor);
         VstTest::SharedWindow::Done();
         gLibrary.ClearAll();
