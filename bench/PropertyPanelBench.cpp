@@ -13,6 +13,13 @@
 // pictures are made, and first_move_ms, a move to a value not seen before.
 // FabricPageSetElements: the fabric page filled with 1, 10 and 100 selected
 // fabrics, as the window's page switch fills it. Reports ms per fill.
+// PatternPageSetElements: the pattern page filled with 1, 50 and 500
+// selected patterns of ten selected outline lines each. Reports ms per fill.
+// LivePressureMove: one live move of the pattern page's Pressure slider on
+// a built simulation of one grid pattern of 100,000 particles: ms and
+// allocations per move.
+// PuckeringIntensityMove: one live move of the puckering page's Intensity
+// slider over 10 selected seams (sewing styles): ms per move.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -20,7 +27,12 @@
 
 #include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PageMaterial.h"
+#include "app/properties/PagePuckering.h"
+#include "sewing/SewingStyleProperty.h"
 #include "app/properties/PagePhysical.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/STDoubleSpinSlider.h"
+#include "pattern/curves/Line.h"
 #include "app/properties/STSpinSlider.h"
 #include "cloth/ClothController.h"
 #include "document/Library.h"
@@ -210,6 +222,102 @@ void ShadowIntensityMove(benchmark::State& state)
 BENCHMARK(ShadowIntensityMove)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(FabricPageSetElements)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void PatternPageSetElements(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    auto* fabric = new Fabric(QStringLiteral("Bench"));
+    gLibrary.AddFabric(fabric, false);
+    std::vector<Element*> selected;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        // A decagon: ten outline lines, all selected.
+        std::vector<Vector2> corners;
+        for (int k = 0; k < 10; ++k)
+            corners.emplace_back(float(i) * 300.0f + 100.0f * std::cos(k * 0.6283185f),
+                                 100.0f * std::sin(k * 0.6283185f));
+        auto* pattern = new Pattern(corners);
+        pattern->SetFabric(fabric);
+        pattern->UpdateAll();
+        gLibrary.patterns.push_back(pattern);
+        editor.patterns.push_back(pattern);
+        for (Line* line : pattern->Lines) line->selected = true;
+        pattern->Select();
+        selected.push_back(pattern);
+    }
+    {
+        PatternPropertyWidget page(nullptr);
+        for (auto _ : state) page.SetElements(selected);
+        QString total = page.LineLengthText(selected);
+        total.remove(gLibrary.GetUnitName());
+        state.counters["line_length"] = total.toDouble();
+    }
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    editor.patterns.Clear(false);
+    gLibrary.ClearAll();
+}
+BENCHMARK(PatternPageSetElements)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void LivePressureMove(benchmark::State& state)
+{
+    BuiltGrid grid(uint32_t(state.range(0)));
+    long moves = 0, allocations = 0;
+    {
+        PatternPropertyWidget page(nullptr);
+        page.SetElements({grid.pattern});
+        QSlider* slider = page.pressure->hSlider;
+        const int from = slider->value();
+        int to = from + 1;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] { slider->setValue(to); });
+            to = to == from ? from + 1 : from;
+            ++moves;
+        }
+        // The edit path without its display, and the setter with its push.
+        state.counters["edit_path_allocs"] =
+            double(VstBench::CountAllocations([&] { page.pressure->Apply(2.5f, false); }));
+    }
+    state.counters["setter_allocs"] = double(VstBench::CountAllocations([&] { grid.pattern->SetPressure(3.0f); }));
+    state.counters["particles"] = double(grid.cloth->masses.size());
+    state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
+    if (!grid.editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
+}
+BENCHMARK(LivePressureMove)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void PuckeringIntensityMove(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<Element*> seams;
+    for (int i = 0; i < 10; ++i) {
+        auto* style = new SewingStyleProperty;
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        seams.push_back(style);
+    }
+    // The pattern editor holds the default style.
+    ++static_cast<SewingStyleProperty*>(seams.front())->referenceCount;
+    long moves = 0, allocations = 0;
+    {
+        PagePuckering page(nullptr, 0, KindPuckeringProperty);
+        page.SetElements(seams);
+        QSlider* slider = page.intensity->hSlider;
+        int to = 3;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] { slider->setValue(to); });
+            to = to == 3 ? 4 : 3;
+            ++moves;
+        }
+    }
+    state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
+    if (!editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+BENCHMARK(PuckeringIntensityMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

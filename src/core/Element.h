@@ -199,6 +199,9 @@ public:
     virtual ~Element();
 
     virtual Element* FindById(int id);
+    // The "Name" row of the property pages; one body for every element.
+    QString GetName() const { return name; }
+    void SetName(QString value) { name = std::move(value); }
     // The material of a face (fabric shapes and fabrics: 0 front, 1 back,
     // 2 side); null in the base.
     virtual Material* GetMaterial(int face = 0);

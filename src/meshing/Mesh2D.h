@@ -92,6 +92,8 @@ public:
     int GetMeshType() const { return quadCount != 0 ? 1 : 0; }
     // Marks the mesh for the next mesh build; the present faces stay.
     void SetMeshType(int index) { quadMode = index != 0; }
+    // What the next mesh build makes: 1 quads, 0 triangles.
+    int GetMeshBuildType() const { return quadMode ? 1 : 0; }
     // The same for every pattern selected in the pattern editor, whichever
     // mesh it is called on (the page binds it on the one shown).
     void SetMeshTypeOfSelection(int index);

@@ -89,7 +89,7 @@ void Piping::SetParticleDistance(float value)
     placed = false;
 }
 
-int Piping::GetOpacity()
+int Piping::GetOpacity() const
 {
     stAssert(pattern && pattern->fabric, "Piping", 3);
     if (!pattern || !pattern->fabric) return 0;

@@ -85,7 +85,7 @@ public:
     // without a strip or a strip without a render shape: then only what
     // exists changes.
     void SetHidden(bool value);
-    bool IsHidden() { return hidden; }
+    bool IsHidden() const { return hidden; }
     // Shows or hides the strip in 3D and its render shape, the piping's own
     // flag untouched; false, nothing changed, without a strip.
     bool ShowStripIn3D(bool shown);
@@ -95,11 +95,13 @@ public:
     // circumference and scales its 2D frame across the cord by width / 3
     // (the strip is built for the default width); a new width or particle
     // distance has the strip placed on the cloth again.
+    float GetWidth() const { return width; }
     void SetWidth(float value);
+    float GetParticleDistance() const { return particleDistance; }
     void SetParticleDistance(float value);
     // The strip fabric's opacity in percent, rounded (truncating would
     // read a 40 set back as 39); 0 without strip or fabric.
-    int GetOpacity();
+    int GetOpacity() const;
     void SetOpacity(int percent);
 
     PipingPattern* pattern = nullptr; // the strip

@@ -62,6 +62,7 @@ public:
     void SetIntensity(int v);
     int GetIntensity() const { return intensity; }
     void SetWidth(int v);
+    int GetWidth() const { return width; }
     void SetHeight(int v);
     int GetHeight() const { return height; }
     void SetLockAspectRatio(bool lock) { lockAspectRatio = lock; }
@@ -72,6 +73,13 @@ public:
     int GetPresetIndex() const { return fabricPreset > 0 ? fabricPreset + 1 : 0; }
     QStringList GetSideLabels() const;
     static QStringList GetPresetLabels();
+    // The whole property as one value, for the steps that replace it: a copy
+    // of the settings and of the material, and its assignment.
+    PuckeringProperty GetCopy() const { return PuckeringProperty(*this); }
+    void SetCopy(PuckeringProperty value) { CopyFrom(value); }
+    // The side and preset rows are bound to it: their own write changes
+    // nothing, the page replaces the whole property.
+    virtual void SetUnused(int) {}
 
     // Record of the garment and preset files, read with the enclosing file's
     // version. False on a short or damaged record, the property unchanged.

@@ -91,6 +91,7 @@ template <class T, class L = PatternList> class UnReSetPatternListParameter : pu
 public:
     const char* ClassName() const override { return "UnReSetPatternListParameter"; }
     using Getter = T (L::*)();
+    using ConstGetter = T (L::*)() const;
     using Setter = void (L::*)(T);
 
     // The lists are changed already; `before` holds one value per list.
@@ -102,6 +103,16 @@ public:
         refreshProperties = true;
         otherValues.reserve(targets.size());
         for (L& target : targets) otherValues.push_back((target.*getter)());
+    }
+    template <class G, std::enable_if_t<std::is_same_v<G, ConstGetter>, int> = 0>
+    UnReSetPatternListParameter(Editor2D* owner, std::vector<L> targets_, std::vector<T> before,
+                                G getter_, Setter setter_)
+        : UnReFunctionCloth(owner), targets(std::move(targets_)), nextValues(std::move(before)),
+          constGetter(getter_), setter(setter_)
+    {
+        refreshProperties = true;
+        otherValues.reserve(targets.size());
+        for (L& target : targets) otherValues.push_back((target.*constGetter)());
     }
 
     void Undo(Editor2D* editor) override
@@ -116,7 +127,8 @@ public:
     std::vector<L> targets;
     std::vector<T> nextValues;
     std::vector<T> otherValues;
-    Getter getter;
+    Getter getter = nullptr;
+    ConstGetter constGetter = nullptr;
     Setter setter;
 };
 

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QSettings>
@@ -378,7 +379,10 @@ TEST_F(FabricPage, OnScreenTheMixedOpacityRowIsRedAndTheNameRowNot)
     Show({a, b});
     QWidget* shown = page;
     const QColor red("#D72E1D");
+    // The panel's height is the window's to choose: the row is scrolled
+    // into the page's view before it is looked at.
     auto redIn = [&](QWidget* row) {
+        if (QScrollArea* area = page->ScrollArea()) area->ensureWidgetVisible(row);
         const QImage picture = shown->grab().toImage();
         const QRect area(row->mapTo(shown, QPoint(0, 0)), row->size());
         return VstTest::Holds(picture, area, red, 12);

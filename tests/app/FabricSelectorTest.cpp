@@ -6,7 +6,11 @@
 #include "app/browsers/FabricListWidget.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/properties/ArrangementPropertyWidget.h"
 #include "app/properties/FabricSelectorWidget.h"
+#include "app/properties/STComboBox.h"
+#include "app/widgets/STPropertyItem.h"
+#include "avatar/Arrangement.h"
 #include "app/properties/PatternPropertyWidget.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
@@ -166,6 +170,35 @@ TEST_F(FabricSelector, ThePatternPageShowsAndChangesTheFabricOfTheSelection)
     EXPECT_EQ(Steps(), 1u);
     editor->Undo();
     EXPECT_EQ(first->GetFabric(), a);
+}
+
+TEST_F(FabricSelector, ThePatternPageShowsTheArrangementGroupWhileAPatternIsSelected)
+{
+    Arrangement point;
+    point.name = QStringLiteral("Waist");
+    point.positionX = 0.3f;
+    gLibrary.arrangements.push_back(&point);
+    // The point leaves the document's list however the case ends.
+    struct Unlisted {
+        ~Unlisted() { gLibrary.arrangements.erase(gLibrary.arrangements.end() - 1); }
+    } unlisted;
+    first->Select();
+    window->ChangePropertyWidget({first}, true);
+    auto* page = dynamic_cast<PatternPropertyWidget*>(window->PropertyPage(1));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->arrangementGroup->isHidden());
+    QComboBox* combo = page->ArrangementPage()->pointName->comboBox;
+    EXPECT_EQ(combo->currentText(), "not assigned");
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(first->arrangement.name, "Waist");
+    EXPECT_FLOAT_EQ(first->arrangement.positionX, 0.3f);
+    EXPECT_EQ(Steps(), 1u);
+    editor->Undo();
+    EXPECT_EQ(first->arrangement.name, "Arrangement Point");
+
+    // A selection without a pattern has no arrangement.
+    page->SetElements({a});
+    EXPECT_TRUE(page->arrangementGroup->isHidden());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/properties/STDoubleSpinbox.h"
 #include "app/properties/STEditorT.h"
 #include "app/properties/STSpinSlider.h"
+#include "app/properties/STSpinbox.h"
 #include "app/widgets/STPropertyItem.h"
 #include "core/DialogMessageBox.h"
 #include "support/DocumentFixture.h"
@@ -45,6 +46,8 @@ public:
     void SetOn(bool value) { on = value; }
     QString GetLabel() const { return label; }
     void SetLabel(QString value) { label = value; }
+    unsigned int GetLevel() const { return level; }
+    void SetLevel(unsigned int value) { level = value; }
     SymmetricElement* GetTwin() override { return twin; }
 
     int choice = 0;
@@ -53,6 +56,7 @@ public:
     float size = 0;
     bool on = false;
     QString label;
+    unsigned int level = 0;
     Swatch* twin = nullptr;
 };
 
@@ -171,6 +175,7 @@ using Combo = STComboBoxT<Swatch, int>;
 using SpinSlider = STSpinSliderT<Swatch, int>;
 using RealBox = STDoubleSpinboxT<Swatch, float>;
 using Check = STCheckboxT<Swatch, bool>;
+using WholeBox = STSpinboxT<Swatch, unsigned int>;
 
 TEST_F(PropertyKinds, AComboShowsTheFirstChoiceOrNotAssignedAndHidesOnlyWithoutAnyObject)
 {
@@ -789,6 +794,88 @@ TEST_F(PropertyKinds, SelectAllWithSameOpacitySelectsEveryFabricOfItOnceAsOneSte
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(menus, 2);
     STPropertyWidget::SetMenuPresenter(nullptr);
+}
+
+TEST_F(PropertyKinds, AWholeNumberBoxAppliesEveryChangeAtOnceAndReturnOnlyAnUnchangedMixedValue)
+{
+    auto* row = new WholeBox(&Swatch::SetLevel, &Swatch::GetLevel, QStringLiteral("Layer"), host.get());
+    row->setObjectName(QStringLiteral("Layer"));
+    Show(row);
+    EXPECT_FALSE(row->spinBox->buttonSymbols() != QAbstractSpinBox::NoButtons);
+    EXPECT_EQ(row->spinBox->maximum(), 99); // the box's own range
+    std::vector<Element*> list = Make<unsigned int>({1, 3}, &Swatch::SetLevel);
+    Swatch* twin = TwinOf(list[0]);
+    row->SetElements(list);
+    EXPECT_EQ(row->spinBox->value(), 1);
+    EXPECT_TRUE(row->label->styleSheet().contains("#D72E1D"));
+    EXPECT_TRUE(row->spinBox->styleSheet().contains("#D72E1D"));
+
+    // Return without typing on a mixed value: 1 on both and the twin.
+    Focus(row->spinBox);
+    EXPECT_TRUE(row->lbEdit->isVisibleTo(row));
+    QTest::keyClick(row->spinBox, Qt::Key_Return);
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{1, 1}));
+    EXPECT_EQ(twin->GetLevel(), 1u);
+    ASSERT_EQ(Steps(), 1u);
+    editor.Undo();
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{1, 3}));
+    EXPECT_EQ(twin->GetLevel(), 0u);
+    editor.Redo();
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{1, 1}));
+
+    // Unmixed "Layer" is shown in its own colour; Return changes nothing.
+    row->SetElements(list);
+    EXPECT_TRUE(row->spinBox->styleSheet().contains("#FFC44C"));
+    EXPECT_TRUE(row->label->styleSheet().contains("#969699"));
+    Focus(row->spinBox);
+    QTest::keyClick(row->spinBox, Qt::Key_Return);
+    EXPECT_EQ(Steps(), 1u);
+
+    // Each arrow step is a step; Escape puts the focus-in value back as one
+    // more; typed digits count once, when committed.
+    Focus(row->spinBox);
+    QTest::keyClick(row->spinBox, Qt::Key_Up);
+    QTest::keyClick(row->spinBox, Qt::Key_Up);
+    QTest::keyClick(row->spinBox, Qt::Key_Up);
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{4, 4}));
+    EXPECT_EQ(Steps(), 4u);
+    QTest::keyClick(row->spinBox, Qt::Key_Escape);
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{1, 1}));
+    EXPECT_EQ(Steps(), 5u);
+    row->spinBox->selectAll();
+    QTest::keyClicks(row->spinBox, "5");
+    EXPECT_EQ(Steps(), 5u);
+    Focus(other);
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{5, 5}));
+    EXPECT_EQ(Steps(), 6u);
+    EXPECT_TRUE(row->lbNone->isVisibleTo(row));
+    // The resting look keeps the colour the row showed.
+    EXPECT_TRUE(row->spinBox->styleSheet().contains("#FFC44C"));
+
+    // The wheel: the panel scrolls until the box has the focus, then it
+    // steps until the pointer leaves.
+    Leave(row->spinBox);
+    EXPECT_FALSE(Wheel(row->spinBox, 120));
+    EXPECT_EQ(Values(list, &Swatch::GetLevel).front(), 5u);
+    QTest::mouseClick(row->lbNone, Qt::LeftButton);
+    QTRY_VERIFY(row->spinBox->hasFocus());
+    EXPECT_TRUE(Wheel(row->spinBox, 240));
+    EXPECT_EQ(Values(list, &Swatch::GetLevel), (std::vector<unsigned int>{7, 7}));
+    EXPECT_EQ(Steps(), 7u);
+    Leave(row->spinBox);
+    EXPECT_FALSE(Wheel(row->spinBox, 120));
+    EXPECT_EQ(Steps(), 7u);
+
+    // Another row's name keeps the plain colour; no object hides the row.
+    auto* plain = new WholeBox(&Swatch::SetLevel, &Swatch::GetLevel, QStringLiteral("Count"), host.get());
+    auto* item = new STPropertyItem;
+    item->setParent(host.get());
+    item->AddWidget(plain);
+    plain->SetElements({list[0]});
+    EXPECT_TRUE(plain->spinBox->styleSheet().contains("#F5F5F9"));
+    plain->SetElements({});
+    EXPECT_TRUE(item->isHidden());
+    EXPECT_EQ(Steps(), 7u);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/PatternPropertyWidget.h"
+#include "app/widgets/STPropertyItem.h"
 #include "app/properties/PropertyEditorUtil.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"

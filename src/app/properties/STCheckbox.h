@@ -154,4 +154,48 @@ public:
     bool applyToFirstOnly = false;
 };
 
+// The per-line row of a switch of the selected outline lines: one value of
+// each selected line of every selected shape, written on the lines of every
+// shape and twin; no menu.
+template <class C, class T = bool> class STCheckboxVT : public STCheckbox<C, T> {
+public:
+    using Base = STCheckbox<C, T>;
+
+    STCheckboxVT(typename Base::SubGetter subGetter, typename Base::Setter setter, typename Base::SubSetter subSetter,
+                 const QString& text, QWidget* parent)
+        : Base(text, parent)
+    {
+        this->subGetter = subGetter;
+        this->setter = setter;
+        this->subSetter = subSetter;
+        this->recordUndo = true;
+    }
+
+    void SetElements(const std::vector<Element*>& list) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        const bool mixed = this->valueCollector ? this->IsMixed() : this->HasMixedVectors(this->subGetter);
+        this->label->setStyleSheet(mixed ? QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D"))
+                                         : QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+        this->SetMixedPalette(this->checkBox, mixed);
+        const std::vector<T> values = this->JoinVectors(this->subGetter);
+        if (!values.empty()) {
+            this->checkBox->setChecked(values.front());
+            this->UpdateOnOffText();
+        }
+        this->ShowOwnerRow(!values.empty());
+        this->SetConnected(true);
+    }
+
+    void OnCheckValue() override
+    {
+        this->SetConnected(false);
+        this->ApplyLineValue(this->subGetter, this->setter, this->subSetter, T(this->checkBox->isChecked()),
+                             this->recordUndo, this->updateLevel);
+        this->UpdateOnOffText();
+        this->SetConnected(true);
+    }
+};
+
 } // namespace Sartorine

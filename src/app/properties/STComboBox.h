@@ -203,10 +203,19 @@ public:
     using Base = STComboBox<C, T>;
     using ItemList = QStringList (C::*)() const;
     using ItemIcons = QList<QIcon> (C::*)() const;
+    // Items that are the same for every object of the class.
+    using ClassItemList = QStringList (*)();
 
     STComboBoxT(typename Base::Setter setter, typename Base::Getter getter, ItemList items, const QString& text,
                 QWidget* parent, int level = 0)
         : Base(getter, setter, text, parent), itemList(items)
+    {
+        this->recordUndo = true;
+        this->updateLevel = level;
+    }
+    STComboBoxT(typename Base::Setter setter, typename Base::Getter getter, ClassItemList items, const QString& text,
+                QWidget* parent, int level = 0)
+        : Base(getter, setter, text, parent), classItemList(items)
     {
         this->recordUndo = true;
         this->updateLevel = level;
@@ -224,7 +233,7 @@ public:
         C* first = nullptr;
         for (size_t i = 0; i < this->ElementList().size() && !first; ++i) first = this->template Object<C>(i);
         if (first) {
-            const QStringList items = (first->*itemList)();
+            const QStringList items = itemList ? (first->*itemList)() : classItemList();
             // The same list stays: no rebuild while the combo's own signal runs.
             if (items != CurrentItems()) this->SetItems(items);
             if (itemIcons) this->SetItemIcons((first->*itemIcons)());
@@ -284,6 +293,7 @@ protected:
     }
 
     ItemList itemList = nullptr;
+    ClassItemList classItemList = nullptr;
     ItemIcons itemIcons = nullptr;
     PropertyEditorUtil* pageLink = nullptr;
 };

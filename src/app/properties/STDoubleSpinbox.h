@@ -7,6 +7,8 @@
 
 #include "app/properties/STPropertyWidgetT.h"
 #include "core/Failure.h"
+#include "pattern/shapes/Shape2D.h"
+#include "undo/UnReSetLineRatio.h"
 
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -304,6 +306,74 @@ private:
     }
 
     std::vector<STSubPropertyItemT*> linked;
+};
+
+// The per-line length row: one total per selected shape, the selected
+// lines' rest length in the display unit. A typed length gives each shape's
+// selected lines the ratio that makes them that long; the step keeps every
+// line's own ratio, so undo gives each line its exact value back.
+template <class C, class T = float> class STDoubleSpinboxVT : public STDoubleSpinbox<C, T> {
+public:
+    using Base = STDoubleSpinbox<C, T>;
+
+    STDoubleSpinboxVT(typename Base::SubGetter subGetter, typename Base::Setter setter,
+                      typename Base::SubSetter subSetter, const QString& text, QWidget* parent)
+        : Base(nullptr, nullptr, text, parent)
+    {
+        this->subGetter = subGetter;
+        this->setter = setter;
+        this->subSetter = subSetter;
+        this->recordUndo = true;
+    }
+
+    void SetElements(const std::vector<Element*>& list) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        const bool mixed = this->HasMixedVectors(this->subGetter);
+        const QString colour = QLatin1String(mixed ? "#D72E1D" : "#F5F5F9");
+        this->label->setStyleSheet(mixed ? QStringLiteral("QLabel { color: %1;}").arg(colour)
+                                         : QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+        this->doubleSpinBox->setStyleSheet(
+            QStringLiteral("QDoubleSpinBox { border-color: transparent; color: %1;}").arg(colour));
+        const std::vector<T> values = this->JoinVectors(this->subGetter);
+        if (!values.empty()) this->doubleSpinBox->setValue(double(values.front()));
+        this->ShowOwnerRow(!values.empty());
+        this->SetConnected(true);
+    }
+
+    void OnEditingFinished() override
+    {
+        this->SetConnected(false);
+        Write(T(this->doubleSpinBox->value()));
+        this->SetConnected(true);
+        Q_EMIT this->stEditingFinished();
+    }
+
+protected:
+    void ApplyIfChangedFromSpin() override
+    {
+        if (this->ElementList().size() < 2) return;
+        const T shown = T(this->doubleSpinBox->value());
+        for (const T& first : this->FirstOfVectors(this->subGetter))
+            if (!(first == shown)) {
+                OnEditingFinished();
+                return;
+            }
+    }
+
+private:
+    void Write(T value)
+    {
+        std::vector<Shape2D*> shapes;
+        for (C* target : this->template CollectTargets<C>()) shapes.push_back(target);
+        if (this->recordUndo) {
+            if (PatternEditor* editor = gLibrary.GetPatternEditor()) SetSelectedLineLengthWithUndo(editor, shapes, value);
+        } else {
+            for (Shape2D* shape : shapes) (shape->*(this->setter))(value);
+        }
+        STSubPropertyItemT::RedrawViews();
+    }
 };
 
 } // namespace Sartorine

@@ -23,7 +23,7 @@ template <class C, class T> class STPropertyWidgetT : public STPropertyWidget, p
 public:
     using Getter = T (C::*)() const;
     using Setter = void (C::*)(T);
-    using SubGetter = std::vector<T> (C::*)() const;
+    using SubGetter = std::vector<T> (C::*)();
     using SubSetter = void (C::*)(std::vector<T>);
     using ValueCollector =
         std::function<void(STPropertyWidgetT* widget, std::set<T>& values, const std::vector<Element*>& elements)>;

@@ -4,11 +4,15 @@
 // scrolls. STSpinSliderT<C,T> is the row pages build: each committed spin
 // value is one undo step, a slider drag writes live and is one step at
 // release with the press values, keyboard slider steps write without a step.
+// STSpinSliderListT<L,T> is the row of one value of a pattern list built from
+// the selected patterns (a mean of them), written on the list as a whole.
 // GUI thread only.
 #pragma once
 
 #include "app/properties/STDoubleSpinSlider.h"
 #include "app/properties/STPropertyWidgetT.h"
+#include "pattern/shapes/Shape2D.h"
+#include "undo/UnReSetLineRatio.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,6 +23,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace Sartorine {
 
@@ -352,6 +358,254 @@ protected:
     }
 
 private:
+    bool moved = false;
+};
+
+template <class L, class T> class STSpinSliderListT : public STSpinSlider<L, T> {
+public:
+    using Base = STSpinSlider<L, T>;
+
+    STSpinSliderListT(typename Base::Setter setter, typename Base::Getter getter, const QString& text,
+                      QWidget* parent)
+        : Base(getter, setter, text, parent)
+    {
+        this->recordUndo = true;
+    }
+
+    // The page hands the selection with its list instead.
+    void SetElements(const std::vector<Element*>&) override {}
+    void SetElementsWithList(const std::vector<Element*>& list, PatternList* patterns) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        // One value of the whole list: never mixed.
+        this->label->setStyleSheet(QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+        this->spinBox->setStyleSheet(
+            QStringLiteral("QSpinBox { border-color: transparent; color: %1;}").arg(QStringLiteral("#F5F5F9")));
+        if (patterns) this->spinBox->setValue(int((static_cast<const L&>(*patterns).*(this->getter))()));
+        this->ShowOwnerRow(true);
+        this->hSlider->setValue(this->spinBox->value());
+        this->SetConnected(true);
+    }
+
+    void OnSetSpinValue() override
+    {
+        this->SetConnected(false);
+        this->hSlider->setValue(this->spinBox->value());
+        L list = BuildList();
+        if (!list.empty()) {
+            const typename L::ArrangementValues before = list.GetArrangementValues();
+            Write(list, T(this->spinBox->value()));
+            if (this->recordUndo) PushRecord(list, before);
+        }
+        STSubPropertyItemT::RedrawViews();
+        this->SetConnected(true);
+    }
+    void OnSetSliderValue() override
+    {
+        this->SetConnected(false);
+        this->spinBox->setValue(this->hSlider->value());
+        L list = BuildList();
+        if (!list.empty()) Write(list, T(this->hSlider->value()));
+        if (this->hSlider->isSliderDown()) moved = true;
+        STSubPropertyItemT::RedrawViews();
+        Q_EMIT this->SliderChanged();
+        this->SetConnected(true);
+    }
+    void OnSliderPress() override
+    {
+        moved = false;
+        this->SetConnected(false);
+        L list = BuildList();
+        pressed = list.GetArrangementValues();
+        pressedCount = list.size();
+        Q_EMIT this->SliderChanged();
+        this->SetConnected(true);
+    }
+    void OnSliderRelease() override
+    {
+        this->SetConnected(false);
+        L list = BuildList();
+        // A press and release without a move changes nothing.
+        if (moved && !list.empty()) {
+            if (list.size() != pressedCount) {
+                // A pattern freed since the press has no value here.
+                stAssert(false, "PropertyGrid/STSpinSliderListT", 1);
+            } else {
+                Write(list, T(this->hSlider->value()));
+                if (this->recordUndo) PushRecord(list, pressed);
+            }
+        }
+        moved = false;
+        STSubPropertyItemT::RedrawViews();
+        Q_EMIT this->SliderChanged();
+        this->SetConnected(true);
+    }
+
+protected:
+    // A mean selects no element: the list rows offer no selection by value.
+    void mouseReleaseEvent(QMouseEvent* event) override { QWidget::mouseReleaseEvent(event); }
+
+private:
+    // The live selected patterns in element-list order; twins are not added.
+    L BuildList() const
+    {
+        L list;
+        for (size_t i = 0; i < this->ElementList().size(); ++i)
+            if (Pattern* p = this->template Object<Pattern>(i)) list.push_back(p);
+        return list;
+    }
+    void Write(L& list, T value)
+    {
+        Pattern::ArrangementBatch batch;
+        (list.*(this->setter))(value);
+    }
+    // The record keeps each pattern's own values, so that undo puts back
+    // what the patterns had, not the slider's rounding of it.
+    static void PushRecord(const L& list, const typename L::ArrangementValues& before)
+    {
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (!editor) return;
+        editor->AddUndo(new UnReSetPatternListParameter<typename L::ArrangementValues, L>(
+            editor, {list}, {before}, &L::GetArrangementValues, &L::SetArrangementValues));
+    }
+
+    typename L::ArrangementValues pressed;
+    size_t pressedCount = 0;
+    bool moved = false;
+};
+
+// The per-line row of a whole number of the selected outline lines of
+// shapes. A ratio row (lineRatio) records through the lines' own ratios, so
+// that undo gives each line its exact value back; others record each
+// shape's vector. Emits editingFinished() after every applied change.
+template <class C, class T> class STSpinSliderVT : public STSpinSlider<C, T> {
+public:
+    using Base = STSpinSlider<C, T>;
+
+    STSpinSliderVT(typename Base::SubGetter subGetter, typename Base::Setter setter,
+                   typename Base::SubSetter subSetter, const QString& text, QWidget* parent)
+        : Base(nullptr, nullptr, text, parent)
+    {
+        this->subGetter = subGetter;
+        this->setter = setter;
+        this->subSetter = subSetter;
+        this->recordUndo = true;
+    }
+
+    void SetElements(const std::vector<Element*>& list) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        const bool mixed = this->valueCollector ? this->IsMixed() : this->HasMixedVectors(this->subGetter);
+        const QString colour = QLatin1String(mixed ? "#D72E1D" : "#F5F5F9");
+        this->label->setStyleSheet(mixed ? QStringLiteral("QLabel { color: %1;}").arg(colour)
+                                         : QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+        this->spinBox->setStyleSheet(QStringLiteral("QSpinBox { border-color: transparent; color: %1;}").arg(colour));
+        const std::vector<T> values = this->JoinVectors(this->subGetter);
+        if (!values.empty()) this->spinBox->setValue(int(values.front()));
+        this->ShowOwnerRow(!values.empty());
+        this->hSlider->setValue(this->spinBox->value());
+        this->SetConnected(true);
+    }
+
+    void OnSetSpinValue() override
+    {
+        this->SetConnected(false);
+        this->hSlider->setValue(this->spinBox->value());
+        Write(T(this->spinBox->value()), this->recordUndo);
+        this->SetConnected(true);
+        Q_EMIT this->editingFinished();
+    }
+    void OnSetSliderValue() override
+    {
+        this->SetConnected(false);
+        this->spinBox->setValue(this->hSlider->value());
+        Write(T(this->hSlider->value()), false);
+        if (this->hSlider->isSliderDown()) moved = true;
+        this->SetConnected(true);
+        Q_EMIT this->editingFinished();
+    }
+    void OnSliderPress() override
+    {
+        moved = false;
+        this->SetConnected(false);
+        pressed.clear();
+        for (size_t i = 0; i < this->ElementList().size(); ++i)
+            if (C* object = this->template Object<C>(i)) pressed.push_back((object->*(this->subGetter))());
+        if (lineRatio)
+            ratioRecord = std::make_unique<UnReSetLineRatio>(gLibrary.GetPatternEditor(), Shapes());
+        this->SetConnected(true);
+    }
+    void OnSliderRelease() override
+    {
+        this->SetConnected(false);
+        if (moved) Release(T(this->hSlider->value()));
+        moved = false;
+        ratioRecord.reset();
+        this->SetConnected(true);
+        Q_EMIT this->editingFinished();
+    }
+
+    bool lineRatio = false;
+
+protected:
+    void ApplyIfChangedFromSpin() override
+    {
+        if (this->ElementList().size() < 2) return;
+        const T shown = T(this->spinBox->value());
+        for (const T& first : this->FirstOfVectors(this->subGetter))
+            if (!(first == shown)) {
+                OnSetSpinValue();
+                return;
+            }
+    }
+
+private:
+    std::vector<Shape2D*> Shapes() const
+    {
+        std::vector<Shape2D*> shapes;
+        for (C* target : this->template CollectTargets<C>()) shapes.push_back(target);
+        return shapes;
+    }
+    void Write(T value, bool record)
+    {
+        if (lineRatio && record) {
+            if (PatternEditor* editor = gLibrary.GetPatternEditor())
+                SetSelectedLineRatioWithUndo(editor, Shapes(), int(value));
+            STSubPropertyItemT::RedrawViews();
+            return;
+        }
+        this->ApplyLineValue(this->subGetter, this->setter, this->subSetter, value, record, this->updateLevel);
+    }
+    void Release(T value)
+    {
+        std::vector<C*> targets;
+        for (size_t i = 0; i < this->ElementList().size(); ++i)
+            if (C* object = this->template Object<C>(i)) targets.push_back(object);
+        if (targets.size() != pressed.size()) {
+            // A shape freed since the press has no value here.
+            stAssert(false, "PropertyGrid/STSubPropertyItemT", 1);
+            return;
+        }
+        std::vector<std::vector<T>> before = pressed;
+        this->AppendTwins(targets, &before);
+        for (C* target : targets) (target->*(this->setter))(value);
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (this->recordUndo && editor) {
+            if (lineRatio) {
+                if (ratioRecord && ratioRecord->TakeChange()) editor->AddUndo(ratioRecord.release());
+            } else {
+                editor->AddUndo(new UnReSetParameter<C, std::vector<T>>(editor, targets, std::move(before),
+                                                                        this->subGetter, this->subSetter,
+                                                                        this->updateLevel));
+            }
+        }
+        STSubPropertyItemT::RedrawViews();
+    }
+
+    std::vector<std::vector<T>> pressed;
+    std::unique_ptr<UnReSetLineRatio> ratioRecord;
     bool moved = false;
 };
 

@@ -153,6 +153,63 @@ public:
 
     size_t SavedSliderCount() const { return saved.size(); }
 
+    // The per-line rows' edit: the value on the selected lines of every
+    // object of C and twin, one record of each target's vector of values.
+    template <class C, class T>
+    void ApplyLineValue(std::vector<T> (C::*subGetter)(), void (C::*setter)(T),
+                        void (C::*subSetter)(std::vector<T>), T value, bool record, int level)
+    {
+        std::vector<C*> targets = CollectTargets<C>();
+        std::vector<std::vector<T>> before;
+        before.reserve(targets.size());
+        for (C* target : targets) before.push_back((target->*subGetter)());
+        for (C* target : targets) (target->*setter)(value);
+        if (record && !targets.empty())
+            if (PatternEditor* editor = gLibrary.GetPatternEditor())
+                editor->AddUndo(new UnReSetParameter<C, std::vector<T>>(editor, targets, std::move(before), subGetter,
+                                                                        subSetter, level));
+        RedrawViews();
+    }
+    // Whether two objects of C have differing vectors (lines of one object
+    // never count).
+    template <class C, class T> bool HasMixedVectors(std::vector<T> (C::*subGetter)()) const
+    {
+        bool any = false;
+        std::vector<T> first;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) {
+                std::vector<T> values = (object->*subGetter)();
+                if (!any) {
+                    first = std::move(values);
+                    any = true;
+                } else if (values != first)
+                    return true;
+            }
+        return false;
+    }
+    // The vectors of the objects of C one after the other.
+    template <class C, class T> std::vector<T> JoinVectors(std::vector<T> (C::*subGetter)()) const
+    {
+        std::vector<T> all;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) {
+                const std::vector<T> values = (object->*subGetter)();
+                all.insert(all.end(), values.begin(), values.end());
+            }
+        return all;
+    }
+    // The first value of each object's vector, objects without one skipped.
+    template <class C, class T> std::vector<T> FirstOfVectors(std::vector<T> (C::*subGetter)()) const
+    {
+        std::vector<T> firsts;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (C* object = Object<C>(i)) {
+                const std::vector<T> values = (object->*subGetter)();
+                if (!values.empty()) firsts.push_back(values.front());
+            }
+        return firsts;
+    }
+
     // Each changed material gets a texture of the file (of the type), with
     // one step over both lists; a material with a texture of that file
     // already is unchanged. Every texture is made before any material

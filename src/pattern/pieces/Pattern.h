@@ -121,15 +121,20 @@ public:
     void ApplyBucklingStiffnessWarp(float value, GarmentLink* controller = nullptr);
     // The per-piece values: stored whatever happens, then pushed the same way.
     float GetShrinkageWeft() const { return shrinkageWeft; }
-    void SetShrinkageWeft(float value, GarmentLink* controller = nullptr);
+    void SetShrinkageWeft(float value, GarmentLink* controller);
+    void SetShrinkageWeft(float value) { SetShrinkageWeft(value, nullptr); }
     float GetShrinkageWarp() const { return shrinkageWarp; }
-    void SetShrinkageWarp(float value, GarmentLink* controller = nullptr);
+    void SetShrinkageWarp(float value, GarmentLink* controller);
+    void SetShrinkageWarp(float value) { SetShrinkageWarp(value, nullptr); }
     float GetSimulationThickness() const { return simulationThickness; }
-    void SetSimulationThickness(float value, GarmentLink* controller = nullptr);
+    void SetSimulationThickness(float value, GarmentLink* controller);
+    void SetSimulationThickness(float value) { SetSimulationThickness(value, nullptr); }
     float GetPressure() const { return pressure; }
-    void SetPressure(float value, GarmentLink* controller = nullptr);
+    void SetPressure(float value, GarmentLink* controller);
+    void SetPressure(float value) { SetPressure(value, nullptr); }
     int GetLayer() const { return layer; }
-    void SetLayer(int value, GarmentLink* controller = nullptr);
+    void SetLayer(int value, GarmentLink* controller);
+    void SetLayer(int value) { SetLayer(value, nullptr); }
     float GetRenderingThickness() const { return renderingThickness; }
     // Stored; the render shapes take it when they are built.
     void SetRenderingThickness(float value) { renderingThickness = value; }
@@ -470,13 +475,13 @@ public:
     void SetSelectedLineRatio(int percent) override;
     void SetSelectedLineRatioValues(std::vector<int> percents) override;
     // mm; stored only, the next meshing uses it.
-    float GetParticleDistance() { return particleDistance; }
+    float GetParticleDistance() const { return particleDistance; }
     void SetParticleDistance(float value) { particleDistance = value; }
     // The 2D mesh's quad count as text when it has quads, else its triangle
     // count; its vertex count; the primitive name of the first render mesh
     // ("TRIANGLE", "LINE STRIP", ...), empty without one.
-    QString GetFaceCountText();
-    QString GetVertexCountText();
+    QString GetFaceCountText() const;
+    QString GetVertexCountText() const;
     QString GetElementTypeText();
     // ---- end of line properties and page readers
     // Lines or points of the outline and its holes closer than 0.1 mm.
@@ -712,6 +717,7 @@ public:
     int GetArrangementShapeStyle() const { return arrangement.type; }
     void SetArrangementShapeStyle(int style);
     void SetArrangementOffset(float value);
+    float GetArrangementOrientation() const { return arrangement.orientation; }
     void SetArrangementOrientation(float degrees);
     // The 0 to 360 "Orientation" slider: orientation + 180.
     int GetOrientationSliderValue() const;

@@ -276,6 +276,37 @@ void PatternList::SetPositionX(float x) { ShiftTo(*this, x, &Arrangement::positi
 void PatternList::SetPositionY(float y) { ShiftTo(*this, y, &Arrangement::positionY); }
 void PatternList::SetOffset(float offset) { ShiftTo(*this, offset, &Arrangement::offset); }
 
+PatternList::ArrangementValues PatternList::GetArrangementValues() const
+{
+    ArrangementValues values;
+    values.positionX.reserve(size());
+    values.positionY.reserve(size());
+    values.offset.reserve(size());
+    values.placements.reserve(size());
+    for (const Pattern* p : *this) {
+        values.positionX.push_back(p ? p->arrangement.positionX : 0.0f);
+        values.positionY.push_back(p ? p->arrangement.positionY : 0.0f);
+        values.offset.push_back(p ? p->arrangement.offset : 0.0f);
+        values.placements.push_back(p ? p->placement : Matrix4());
+    }
+    return values;
+}
+
+void PatternList::SetArrangementValues(ArrangementValues values)
+{
+    const size_t n = std::min({size(), values.positionX.size(), values.positionY.size(), values.offset.size(),
+                               values.placements.size()});
+    for (size_t i = 0; i < n; ++i) {
+        Pattern* p = (*this)[i];
+        if (!p) continue;
+        Arrangement own(p->arrangement);
+        own.positionX = values.positionX[i];
+        own.positionY = values.positionY[i];
+        own.offset = values.offset[i];
+        p->SetArrangement(own, values.placements[i]);
+    }
+}
+
 Pan* PatternList::GetCommonBoundingVolume() const
 {
     if (empty() || !(*this)[0]) return nullptr;

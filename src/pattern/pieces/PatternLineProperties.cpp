@@ -88,12 +88,12 @@ void Pattern::SetSelectedLineRatioValues(std::vector<int> percents)
     LineProperties::SetRatioValues(PatternAndInnerShapes(*this), percents);
 }
 
-QString Pattern::GetFaceCountText()
+QString Pattern::GetFaceCountText() const
 {
     return QString::number(Mesh2D::quadCount != 0 ? Mesh2D::quadCount : Mesh2D::triangleCount);
 }
 
-QString Pattern::GetVertexCountText() { return QString::number(Mesh2D::vertexCount); }
+QString Pattern::GetVertexCountText() const { return QString::number(Mesh2D::vertexCount); }
 
 QString Pattern::GetElementTypeText()
 {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/Matrix4.h"
 #include "core/SuperVector.h"
 #include "core/Vector2.h"
 
@@ -243,6 +244,24 @@ public:
     static float SliderToPosition(int slider) { return float(slider - 50) / 100.0f; }
     static int OffsetToSlider(float offset) { return int((offset + 100.0f) / 2.0f); }
     static float SliderToOffset(int slider) { return float(slider - 50) * 2.0f; }
+    // The same sliders as accessors of the list, for the pages' list rows.
+    int GetPositionXValue() const { return PositionToSlider(GetMeanPositionX()); }
+    void SetPositionXValue(int value) { SetPositionX(SliderToPosition(value)); }
+    int GetPositionYValue() const { return PositionToSlider(GetMeanPositionY()); }
+    void SetPositionYValue(int value) { SetPositionY(SliderToPosition(value)); }
+    int GetOffsetValue() const { return OffsetToSlider(GetMeanOffset()); }
+    void SetOffsetValue(int value) { SetOffset(SliderToOffset(value)); }
+    // Each pattern's own positions, offset and placement, one entry per
+    // pattern in list order: what an undo of a slider puts back exactly
+    // (the sliders' whole numbers would round the patterns).
+    struct ArrangementValues {
+        std::vector<float> positionX, positionY, offset;
+        std::vector<Matrix4> placements;
+    };
+    ArrangementValues GetArrangementValues() const;
+    // Entries past the list's patterns, or patterns past the entries, are
+    // left alone.
+    void SetArrangementValues(ArrangementValues values);
     // The volume every pattern's volume name resolves to; null for an empty
     // list, for no such volume, or for patterns on different volumes.
     Pan* GetCommonBoundingVolume() const;
