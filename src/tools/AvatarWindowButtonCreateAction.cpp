@@ -7,6 +7,7 @@
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/View3DBase.h"
 #include "editor/ClothItems.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
@@ -23,6 +24,7 @@
 #include "view/ViewSession.h"
 
 #include <QCoreApplication>
+#include <QOpenGLWidget>
 
 #include <algorithm>
 
@@ -119,10 +121,16 @@ bool AvatarWindowButtonCreateAction::MousePress(const Vector2& pos, const Points
     }
     pickedPattern = hit;
     if (hit == hover.pattern) {
-        // The dialog runs its own event loop: the tool may be replaced
-        // meanwhile only through this view, which waits for it.
         DialogCreateButtonHeadHole dialog(kind == ButtonKind);
-        if (dialog.exec() == 1) PlaceButtons(dialog.LayerCount(), pos);
+        if (dialog.exec() == 1) {
+            // The dialog's own event loop may have painted the other views:
+            // the picks need the 3D view's context again.
+            MainFrameBase* frame = MainFrame();
+            View3DBase* view = frame ? frame->GetView3D() : nullptr;
+            if (auto* widget = view ? dynamic_cast<QOpenGLWidget*>(static_cast<QWidget*>(view->GetWidget())) : nullptr)
+                widget->makeCurrent();
+            PlaceButtons(dialog.LayerCount(), pos);
+        }
     } else {
         pickedPattern = nullptr;
     }

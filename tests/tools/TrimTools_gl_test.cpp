@@ -606,6 +606,9 @@ protected:
             dialogTitle = dialog.titleBar->captionLabel->text();
             dialog.ui.spinBoxNOL->setValue(layers);
             (answer ? dialog.ui.pushButtonOK : dialog.ui.pushButtonCancel)->click();
+            // As the dialog's own event loop may leave it: the 3D view's
+            // context no longer current.
+            if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
             return dialog.result();
         });
         keptMessages = DialogMessageBox::SetPresenter(
