@@ -229,6 +229,10 @@ void AvatarWindowButtonCreateAction::PlaceButtons(int layerCount, const Vector2&
     const int y = camera->viewport[3] - int(cursor.y);
     candidates.clear();
     const float region[2] = {2.0f, 2.0f};
+    // Every layer counts, the ones turned away from the eye too.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     const int count = RenderForPicking(x, y, PickCloth, region, camera);
     ForEachButtonPickName(count, selectionBuffer, [&](uint32_t name) {
         auto* pattern = dynamic_cast<Pattern*>(FindElementById(name));
@@ -238,6 +242,7 @@ void AvatarWindowButtonCreateAction::PlaceButtons(int layerCount, const Vector2&
     });
     rayHits.clear();
     for (Pattern* pattern : candidates) CollectRayHits(pattern, x, y, eye, dir);
+    glPopAttrib();
     candidates.clear();
     if (rayHits.empty()) return;
 

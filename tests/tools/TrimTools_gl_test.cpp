@@ -607,8 +607,12 @@ protected:
             dialog.ui.spinBoxNOL->setValue(layers);
             (answer ? dialog.ui.pushButtonOK : dialog.ui.pushButtonCancel)->click();
             // As the dialog's own event loop may leave it: the 3D view's
-            // context no longer current.
-            if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+            // context no longer current, and the last drawing's face
+            // culling still on in it.
+            if (QOpenGLContext* current = QOpenGLContext::currentContext()) {
+                glEnable(GL_CULL_FACE);
+                current->doneCurrent();
+            }
             return dialog.result();
         });
         keptMessages = DialogMessageBox::SetPresenter(
@@ -622,6 +626,8 @@ protected:
     {
         DialogCreateButtonHeadHole::SetPresenter(keptDialog);
         DialogMessageBox::SetPresenter(keptMessages);
+        widget->makeCurrent();
+        glDisable(GL_CULL_FACE);
         TackToolsGL::TearDown();
     }
 
@@ -786,6 +792,10 @@ TEST_F(ButtonToolGL, AButtonGoesThroughTheStackedLayersAsked)
         std::vector<Pattern*> expected{front};
         if (c.attached == 2) expected.push_back(back);
         EXPECT_EQ(AttachedTo(*head), expected);
+        // The front layer faces the eye, the back one turns away from it.
+        ASSERT_EQ(head->attachments.size(), c.attached);
+        EXPECT_EQ(head->attachments[0].side, 0);
+        if (c.attached == 2) EXPECT_EQ(head->attachments[1].side, 1);
         EXPECT_LE(PixelsBetween(head->attachments[0].GetParametricPoint().Position3D(), at), 2.0f);
         EXPECT_EQ(head->style, headStyle);
         // The three bind tacks and one chain tack per further layer.
