@@ -5,7 +5,11 @@
 // tool over one tack of the garment, its preview kept), PipingHover (the
 // piping tool's boundary hover near the grid's lower edge: the pick of 15 x 15
 // pixels and the nearest boundary segment to the eye ray; the grid garment
-// has no outline lines, so the graph lookup and the route are not timed).
+// has no outline lines, so the graph lookup and the route are not timed),
+// ButtonHover (the button tool's cloth-point pick) and PlaceButtons (the
+// placement's candidate pick, the triangle pass over the candidates and the
+// layer stack, up to the attachments: the pattern editor is taken out of
+// the store for it, so no button is made and nothing accumulates).
 // Arguments: cloth triangles. Each reports ms per move and allocations per
 // move after a first one. Needs a display for a GL context; skipped without
 // one.
@@ -21,7 +25,10 @@
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
+#include "sewing/ButtonStyleBase.h"
+#include "sewing/CurrentButtonStyles.h"
 #include "sewing/Tack.h"
+#include "tools/AvatarWindowButtonCreateAction.h"
 #include "tools/AvatarWindowEditBastingAction.h"
 #include "tools/AvatarWindowPipingAction.h"
 #include "tools/AvatarWindowTackAction.h"
@@ -146,6 +153,40 @@ void BM_PipingHover(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PipingHover)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ButtonHover(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    TrimScene scene(uint32_t(state.range(0)));
+    AvatarWindowButtonCreateAction tool(&scene.camera, nullptr, AvatarWindowButtonCreateAction::ButtonKind);
+    Hover(state, scene, tool);
+    state.counters["on_cloth"] = tool.hover.pattern ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ButtonHover)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+ButtonHeadStyle* benchHeadStyle = nullptr;
+ButtonHeadStyle* BenchHeadStyle() { return benchHeadStyle; }
+
+void BM_PlaceButtons(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    TrimScene scene(uint32_t(state.range(0)));
+    // Only asked for; no button is made from it.
+    ButtonHeadStyle style;
+    benchHeadStyle = &style;
+    ButtonStylesLookup styles;
+    styles.head = &BenchHeadStyle;
+    const ButtonStylesLookup kept = SetCurrentButtonStylesLookup(styles);
+    scene.editor.DetachFromParent();
+    AvatarWindowButtonCreateAction tool(&scene.camera, nullptr, AvatarWindowButtonCreateAction::ButtonKind);
+    int x = 0;
+    MeasureMoves(state, scene, [&] { tool.PlaceButtons(2, Slide(x)); });
+    state.counters["layers"] = double(tool.attachmentPoints.size());
+    gLibrary.root.AddChild(&scene.editor);
+    SetCurrentButtonStylesLookup(kept);
+    benchHeadStyle = nullptr;
+}
+BENCHMARK(BM_PlaceButtons)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "pattern/pieces/PinSteps.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/ButtonStyleBase.h"
+#include "sewing/CurrentButtonStyles.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SeamLinePair.h"
@@ -129,6 +130,10 @@ const bool storeHooksInstalled = [] {
         return true;
     });
     SetFabricLibraryLookup([]() -> FabricLibrary* { return &gLibrary.fabricLibrary; });
+    ButtonStylesLookup buttonStyles;
+    buttonStyles.head = []() -> ButtonHeadStyle* { return gLibrary.currentButtonHeadStyle; };
+    buttonStyles.hole = []() -> ButtonHoleStyle* { return gLibrary.currentButtonHoleStyle; };
+    SetCurrentButtonStylesLookup(buttonStyles);
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());

@@ -1,6 +1,7 @@
 // The 3D tools by mode number.
 #include "tools/AvatarToolFactory.h"
 
+#include "tools/AvatarWindowButtonCreateAction.h"
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowCreateBasePolylineAction.h"
 #include "tools/AvatarWindowEditBasePolylineAction.h"
@@ -43,6 +44,10 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
     case 20: return new AvatarWindowTackAction(view.camera, &view);
     case 21: return new AvatarWindowTackOnAvatarAction(view.camera, &view);
     case 22: return new AvatarWindowEditBastingAction(view.camera, &view);
+    case 23:
+        return new AvatarWindowButtonCreateAction(view.camera, &view, AvatarWindowButtonCreateAction::ButtonKind);
+    case 24:
+        return new AvatarWindowButtonCreateAction(view.camera, &view, AvatarWindowButtonCreateAction::HoleKind);
     // The other modes' tools come as they are built.
     default: return nullptr;
     }

@@ -426,6 +426,8 @@ void QtView3D::OnBoxPinning() { SetClothToolMode(15); }
 void QtView3D::OnLassoPinning() { SetClothToolMode(16); }
 void QtView3D::OnPress() { SetActionMode(17); }
 void QtView3D::OnCreatePiping() { SetClothToolMode(18); }
+void QtView3D::OnCreateButton() { SetClothToolMode(23); }
+void QtView3D::OnCreateButtonHole() { SetClothToolMode(24); }
 void QtView3D::OnEditBasting() { SetActionMode(22); }
 void QtView3D::OnTack() { SetActionMode(20); }
 void QtView3D::OnTackOnAvatar() { SetActionMode(21); }

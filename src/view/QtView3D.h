@@ -44,7 +44,6 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnCreateButton) X(OnCreateButtonHole)                                                    \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)                                            \
     X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
     X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
@@ -152,8 +151,10 @@ public Q_SLOTS:
     void OnSegmentSewingIn3D();
     // The piping tool, mode 18, only with a garment.
     void OnCreatePiping();
-    void OnCreateButton();  // later
-    void OnCreateButtonHole();  // later
+    // The button and button-hole tools, modes 23 and 24, only with a
+    // garment.
+    void OnCreateButton();
+    void OnCreateButtonHole();
     // Tool mode 6, the texture tool, while its action is enabled and checked.
     void OnEditTexture3D();
     // The 2D-to-3D synchronisation switch; the action ends up checked

@@ -17,12 +17,15 @@
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
 #include "tools/AvatarToolFactory.h"
+#include "tools/AvatarWindowButtonCreateAction.h"
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowEditClothWindowAction.h"
 #include "tools/AvatarWindowCreateBasePolylineAction.h"
 #include "tools/AvatarWindowEditBasePolylineAction.h"
 #include "tools/AvatarWindowEditTextureAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
+#include "tools/AvatarWindowPressAction.h"
+#include "tools/AvatarWindowTackAction.h"
 #include "view/QtView3D.h"
 #include "view/DropPayload.h"
 #include "view/ToolFactory.h"
@@ -664,7 +667,7 @@ TEST_F(SceneInput, WheelWithoutACameraStillSetsTheCursorAndRepaints)
     EXPECT_EQ(scene->cursorKind, 2);
 }
 
-TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
+TEST_F(SceneInput, TheProgramsFactoryGivesEachModesTool)
 {
     AvatarToolFactory& programs = AvatarToolFactory::Instance();
     std::unique_ptr<AvatarWindowAction> zero(programs.CreateTool(0, *scene));
@@ -690,10 +693,16 @@ TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
     EXPECT_NE(dynamic_cast<AvatarWindowCreateBasePolylineAction*>(stroke.get()), nullptr);
     std::unique_ptr<AvatarWindowAction> lines(programs.CreateTool(26, *scene));
     EXPECT_NE(dynamic_cast<AvatarWindowEditBasePolylineAction*>(lines.get()), nullptr);
-    // The press (17), piping (18), tack (20, 21) and basting (22) tools.
-    for (int mode : {17, 18, 20, 21, 22}) {
-        std::unique_ptr<AvatarWindowAction> trim(programs.CreateTool(mode, *scene));
-        EXPECT_NE(trim, nullptr) << mode;
+    std::unique_ptr<AvatarWindowAction> press(programs.CreateTool(17, *scene));
+    EXPECT_NE(dynamic_cast<AvatarWindowPressAction*>(press.get()), nullptr);
+    std::unique_ptr<AvatarWindowAction> tack(programs.CreateTool(20, *scene));
+    EXPECT_NE(dynamic_cast<AvatarWindowTackAction*>(tack.get()), nullptr);
+    for (int mode : {23, 24}) {
+        std::unique_ptr<AvatarWindowAction> tool(programs.CreateTool(mode, *scene));
+        auto* button = dynamic_cast<AvatarWindowButtonCreateAction*>(tool.get());
+        ASSERT_NE(button, nullptr) << mode;
+        EXPECT_EQ(button->kind, mode == 23 ? AvatarWindowButtonCreateAction::ButtonKind
+                                           : AvatarWindowButtonCreateAction::HoleKind);
     }
     for (int mode : {1, 7}) {
         std::unique_ptr<AvatarWindowAction> none(programs.CreateTool(mode, *scene));

@@ -1,5 +1,5 @@
-// The tack tools of modes 20 and 21, the basting tool of mode 22 and the
-// piping tool of mode 18 on the real 3D window under Xvfb, with the drape fixture's garment on the body
+// The tack tools of modes 20 and 21, the basting tool of mode 22, the
+// piping tool of mode 18 and the button tools of modes 23 and 24 on the real 3D window under Xvfb, with the drape fixture's garment on the body
 // seen from 2500 mm in front, driven by the mouse and keys as the platform
 // delivers them. Judged in the pattern
 // editor's bastings and undo steps, by projecting the tacks' ends back into
@@ -7,6 +7,9 @@
 #include <GL/glew.h>
 
 #include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
+#include "core/FileContainer.h"
+#include "core/TitleBar.h"
 #include "core/ViewControlSettings.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
@@ -18,17 +21,25 @@
 #include "scene/Light.h"
 #include "scene/Transformer3D.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/ButtonHole.h"
+#include "sewing/ButtonStyleBase.h"
 #include "sewing/Piping.h"
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
 #include "support/BodyDrape.h"
+#include "support/ButtonPresets.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneWindow.h"
+#include "support/TestSeams.h"
 #include "tools/AvatarToolFactory.h"
+#include "tools/AvatarWindowButtonCreateAction.h"
 #include "tools/AvatarWindowEditBastingAction.h"
 #include "tools/AvatarWindowPipingAction.h"
 #include "tools/AvatarWindowTackAction.h"
+#include "tools/DialogCreateButtonHeadHole.h"
 #include "undo/UnReAddPiping.h"
 #include "undo/UnReMoveBasting.h"
 #include "undo/UnReSelection.h"
@@ -39,7 +50,10 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QOpenGLContext>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <algorithm>
@@ -562,4 +576,312 @@ TEST_F(PipingToolGL, AClickAndADoubleClickLayAPipingAlongTheBoundary)
     EXPECT_FALSE(tool->hoverValid);
     Click(p);
     EXPECT_TRUE(tool->selectedPath.Waypoints.empty());
+}
+
+namespace {
+
+class ButtonToolGL : public TackToolsGL {
+protected:
+    void SetUp() override
+    {
+        TackToolsGL::SetUp();
+        if (HasFatalFailure()) return;
+        const QString folder = VstTest::MakeScratchFolder();
+        ASSERT_TRUE(VstTest::WriteButtonPreset(folder + "/head.btn", folder + "/head",
+                                               VstTest::DefaultButtonFiles(false), FileKindBtn));
+        ASSERT_TRUE(VstTest::WriteButtonPreset(folder + "/hole.bth", folder + "/hole",
+                                               VstTest::DefaultButtonFiles(true), FileKindBth));
+        headStyle = new ButtonHeadStyle(folder + "/head.btn");
+        holeStyle = new ButtonHoleStyle(folder + "/hole.bth");
+        // The library owns them; the store's clear deletes them.
+        gLibrary.buttonHeadStyles.push_back(headStyle);
+        gLibrary.buttonHoleStyles.push_back(holeStyle);
+        gLibrary.currentButtonHeadStyle = headStyle;
+        gLibrary.currentButtonHoleStyle = holeStyle;
+        ASSERT_TRUE(headStyle->IsRead());
+        ASSERT_TRUE(holeStyle->IsRead());
+        // The dialog answers with the layer count the test asks for.
+        keptDialog = DialogCreateButtonHeadHole::SetPresenter([this](DialogCreateButtonHeadHole& dialog) {
+            ++dialogs;
+            dialogTitle = dialog.titleBar->captionLabel->text();
+            dialog.ui.spinBoxNOL->setValue(layers);
+            (answer ? dialog.ui.pushButtonOK : dialog.ui.pushButtonCancel)->click();
+            // As the dialog's own event loop may leave it: the 3D view's
+            // context no longer current, and the last drawing's face
+            // culling still on in it.
+            if (QOpenGLContext* current = QOpenGLContext::currentContext()) {
+                glEnable(GL_CULL_FACE);
+                current->doneCurrent();
+            }
+            return dialog.result();
+        });
+        keptMessages = DialogMessageBox::SetPresenter(
+            [this](DialogMessageBox& box) { messages << box.GetText(); });
+        Editor().ClearUndoStack();
+        // The click point: on the front pattern, where the back layer is
+        // laid behind it.
+        at = ClothPoint(0.0f);
+    }
+    void TearDown() override
+    {
+        DialogCreateButtonHeadHole::SetPresenter(keptDialog);
+        DialogMessageBox::SetPresenter(keptMessages);
+        widget->makeCurrent();
+        glDisable(GL_CULL_FACE);
+        TackToolsGL::TearDown();
+    }
+
+    // The back pattern laid flat, facing the camera, gap millimetres behind
+    // the front pattern's point under the click.
+    void LayBackBehind(float gap)
+    {
+        Vector3 eye, dir, uvt;
+        AvatarWindowPickingBase::EyeRay(*scene->camera, Vector2(float(at.x()), float(at.y())), eye, dir);
+        ASSERT_GE(FabricShape2D::IntersectRayUV(front, eye, dir, uvt), 0);
+        const float z = (eye + dir * uvt.z).z - gap;
+        Pattern* back = Back();
+        for (uint32_t i = 0; i < back->Mesh3D::vertexCount; ++i) back->vertices[i].z = z;
+        back->InvalidateRayIndex();
+        Cloth()->UpdateRenderMeshes();
+    }
+    Pattern* Back() const
+    {
+        for (Pattern* p : Cloth()->patterns)
+            if (p != front && !dynamic_cast<ButtonHead*>(p)) return p;
+        return nullptr;
+    }
+    AvatarWindowButtonCreateAction* Enter(int mode)
+    {
+        if (mode == 23)
+            scene->OnCreateButton();
+        else
+            scene->OnCreateButtonHole();
+        auto* tool = dynamic_cast<AvatarWindowButtonCreateAction*>(scene->currentAction);
+        return tool && gLibrary.actionMode3D == mode ? tool : nullptr;
+    }
+    std::vector<ButtonHead*> Heads() const
+    {
+        std::vector<ButtonHead*> heads;
+        for (Pattern* p : drape->editor.patterns)
+            if (auto* head = dynamic_cast<ButtonHead*>(p)) heads.push_back(head);
+        return heads;
+    }
+    static std::vector<ButtonHole*> Holes(Pattern* p)
+    {
+        std::vector<ButtonHole*> holes;
+        if (p->printTextures)
+            for (PrintTexture* print : *p->printTextures)
+                if (auto* hole = dynamic_cast<ButtonHole*>(print)) holes.push_back(hole);
+        return holes;
+    }
+    std::vector<Pattern*> AttachedTo(const ButtonBase& button) const
+    {
+        std::vector<Pattern*> out;
+        for (const ButtonAttachment& a : button.attachments) out.push_back(a.GetParametricPoint().pattern);
+        return out;
+    }
+
+    ButtonHeadStyle* headStyle = nullptr;
+    ButtonHoleStyle* holeStyle = nullptr;
+    DialogCreateButtonHeadHole::Presenter keptDialog;
+    DialogMessageBox::Presenter keptMessages;
+    int dialogs = 0;
+    int layers = 1;
+    bool answer = true;
+    QString dialogTitle;
+    QStringList messages;
+    QPoint at;
+};
+
+} // namespace
+
+// The two commands reach their tools only with a garment; a press opens the
+// layer dialog only on the pattern the cursor moved over, and CANCEL makes
+// nothing.
+TEST_F(ButtonToolGL, TheCommandsAndTheDialog)
+{
+    ASSERT_TRUE(QObject::connect(form.actionCreate_Button, SIGNAL(triggered()), scene, SLOT(OnCreateButton())));
+    ASSERT_TRUE(
+        QObject::connect(form.actionCreate_ButtonHole, SIGNAL(triggered()), scene, SLOT(OnCreateButtonHole())));
+    gLibrary.currentClothController = nullptr;
+    form.actionCreate_Button->trigger();
+    form.actionCreate_ButtonHole->trigger();
+    EXPECT_EQ(gLibrary.actionMode3D, 0) << "no garment, no button tools";
+    gLibrary.currentClothController = drape->garment;
+    form.actionCreate_ButtonHole->trigger();
+    EXPECT_EQ(gLibrary.actionMode3D, 24);
+    auto* tool = dynamic_cast<AvatarWindowButtonCreateAction*>(scene->currentAction);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->kind, AvatarWindowButtonCreateAction::HoleKind);
+    form.actionCreate_Button->trigger();
+    EXPECT_EQ(gLibrary.actionMode3D, 23);
+    tool = dynamic_cast<AvatarWindowButtonCreateAction*>(scene->currentAction);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->kind, AvatarWindowButtonCreateAction::ButtonKind);
+
+    // The hover shows as a red point over the cloth (the cloth's depth
+    // may hide a part of it).
+    const auto redAround = [&](const QImage& image) {
+        int n = 0;
+        for (int y = -6; y <= 6; ++y)
+            for (int x = -6; x <= 6; ++x) {
+                const QColor c = image.pixelColor(at + QPoint(x, y));
+                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(redAround(Frame()), 0);
+    Move(at + QPoint(5, 5));
+    Move(at);
+    ASSERT_EQ(tool->hover.pattern, front);
+    EXPECT_GE(redAround(Frame()), 12);
+
+    // No hover since the tool was reset: the press only picks.
+    tool->Reset();
+    EXPECT_EQ(redAround(Frame()), 0);
+    Click(at);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(tool->pickedPattern, nullptr);
+
+    answer = false;
+    MoveAndClick(at);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dialogTitle, QStringLiteral("Add Button"));
+    EXPECT_TRUE(Heads().empty());
+    EXPECT_EQ(Editor().undoStack.size(), 0u);
+
+    form.actionCreate_ButtonHole->trigger();
+    MoveAndClick(at);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(dialogTitle, QStringLiteral("Create Button Hole"));
+    EXPECT_TRUE(Holes(front).empty());
+    EXPECT_TRUE(messages.isEmpty());
+    QObject::disconnect(form.actionCreate_Button, SIGNAL(triggered()), scene, SLOT(OnCreateButton()));
+    QObject::disconnect(form.actionCreate_ButtonHole, SIGNAL(triggered()), scene, SLOT(OnCreateButtonHole()));
+}
+
+// The layers the button goes through: the nearest hits in a row with gaps of
+// at most 100 mm, as many as asked for. Each button is one undo step with its
+// tacks built, and undo takes it off its patterns.
+TEST_F(ButtonToolGL, AButtonGoesThroughTheStackedLayersAsked)
+{
+    struct Case {
+        float gap;
+        int layers;
+        size_t attached;
+    };
+    const Case cases[] = {
+        {30.0f, 2, 2}, // both layers
+        {30.0f, 1, 1}, // the front only
+        {30.0f, 9, 2}, // more than the stack: the whole stack
+        {150.0f, 2, 1}, // too far behind to be stacked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " layers " << c.layers);
+        AvatarWindowButtonCreateAction* tool = Enter(23);
+        ASSERT_NE(tool, nullptr);
+        LayBackBehind(c.gap);
+        Pattern* back = Back();
+        ASSERT_NE(back, nullptr);
+        layers = c.layers;
+        const int steps = Editor().currentUndoIndex;
+        MoveAndClick(at);
+        const std::vector<ButtonHead*> heads = Heads();
+        ASSERT_EQ(heads.size(), 1u);
+        ButtonHead* head = heads[0];
+        std::vector<Pattern*> expected{front};
+        if (c.attached == 2) expected.push_back(back);
+        EXPECT_EQ(AttachedTo(*head), expected);
+        // The front layer faces the eye, the back one turns away from it.
+        ASSERT_EQ(head->attachments.size(), c.attached);
+        EXPECT_EQ(head->attachments[0].side, 0);
+        if (c.attached == 2) EXPECT_EQ(head->attachments[1].side, 1);
+        EXPECT_LE(PixelsBetween(head->attachments[0].GetParametricPoint().Position3D(), at), 2.0f);
+        EXPECT_EQ(head->style, headStyle);
+        // The three bind tacks and one chain tack per further layer.
+        EXPECT_EQ(head->tacks.size(), 3u + (c.attached - 1));
+        EXPECT_EQ(front->buttons, std::vector<ButtonHead*>{head});
+        EXPECT_EQ(Editor().currentUndoIndex, steps + 1);
+        EXPECT_TRUE(messages.isEmpty());
+
+        Editor().Undo();
+        EXPECT_TRUE(Heads().empty());
+        EXPECT_TRUE(front->buttons.empty());
+        EXPECT_TRUE(back->buttons.empty());
+        Editor().ClearUndoStack();
+    }
+}
+
+// A ray through a corner of the front mesh meets every triangle around it at
+// one distance: that is one layer, and the second layer asked for is still
+// the one behind.
+TEST_F(ButtonToolGL, ARayThroughAMeshCornerCrossesTheLayerOnce)
+{
+    AvatarWindowButtonCreateAction* tool = Enter(23);
+    ASSERT_NE(tool, nullptr);
+    LayBackBehind(30.0f);
+    // The front's vertex nearest the click point, to the sub-pixel.
+    Vector3 corner;
+    float best = 1e30f;
+    for (uint32_t i = 0; i < front->Mesh3D::vertexCount; ++i) {
+        const float d = PixelsBetween(front->vertices[i], at);
+        if (d < best) best = d, corner = front->vertices[i];
+    }
+    ASSERT_LT(best, 20.0f);
+    const Vector2 w = scene->camera->WorldToWindow(corner);
+    widget->makeCurrent();
+    tool->PlaceButtons(2, Vector2(w.x, float(scene->camera->viewport[3]) - w.y));
+    const std::vector<ButtonHead*> heads = Heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(AttachedTo(*heads[0]), (std::vector<Pattern*>{front, Back()}));
+}
+
+// A hole is printed on the front layer's pattern, one undo step.
+TEST_F(ButtonToolGL, AHoleIsPrintedOnTheFrontLayer)
+{
+    AvatarWindowButtonCreateAction* tool = Enter(24);
+    ASSERT_NE(tool, nullptr);
+    LayBackBehind(30.0f);
+    layers = 2;
+    MoveAndClick(at);
+    const std::vector<ButtonHole*> holes = Holes(front);
+    ASSERT_EQ(holes.size(), 1u);
+    EXPECT_TRUE(Holes(Back()).empty());
+    EXPECT_EQ(AttachedTo(*holes[0]), (std::vector<Pattern*>{front, Back()}));
+    EXPECT_EQ(holes[0]->style, holeStyle);
+    EXPECT_TRUE(Heads().empty());
+    EXPECT_EQ(Editor().currentUndoIndex, 0);
+    Editor().Undo();
+    EXPECT_TRUE(Holes(front).empty());
+}
+
+// No layer asked for, or no current style: the user is told, nothing is
+// made and nothing recorded.
+TEST_F(ButtonToolGL, NoLayerOrNoStyleIsToldAndMakesNothing)
+{
+    struct Case {
+        int mode;
+        int layers;
+        bool style;
+        const char* message;
+    };
+    const Case cases[] = {
+        {23, 0, true, "Choose at least one layer."},
+        {24, 0, true, "Choose at least one layer."},
+        {23, 1, false, "Choose a button style first."},
+        {24, 1, false, "Choose a button style first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " layers " << c.layers);
+        gLibrary.currentButtonHeadStyle = c.style ? headStyle : nullptr;
+        gLibrary.currentButtonHoleStyle = c.style ? holeStyle : nullptr;
+        ASSERT_NE(Enter(c.mode), nullptr);
+        layers = c.layers;
+        messages.clear();
+        MoveAndClick(at);
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_TRUE(Heads().empty());
+        EXPECT_TRUE(Holes(front).empty());
+        EXPECT_EQ(Editor().undoStack.size(), 0u);
+    }
 }
