@@ -123,6 +123,8 @@ void VestoriaVideoCapture::CaptureVideoFrame(float step)
     FrameSource* source = frameSourceOverride;
     if (!source) {
         if (!viewSource) viewSource = std::make_unique<ViewFrameSource>(window->view3D);
+        // The size the user chose, not the view's inside the dock's bars.
+        viewSource->SetFrameSize(dialog ? dialog->windowRect.size() : QSize());
         source = viewSource.get();
     }
     clip->CaptureFrame(step, *source, !dialog || dialog->mode == 0);

@@ -14,6 +14,7 @@ namespace Sartorine {
 class DialogPreviewWindow;
 class DialogVideoCapture;
 class FrameSource;
+class ViewFrameSource;
 class Vestoria;
 
 class VestoriaVideoCapture : public VideoCaptureHost {
@@ -54,7 +55,7 @@ private:
     Vestoria* window = nullptr;
     std::unique_ptr<DialogVideoCapture> dialog;
     std::unique_ptr<DialogPreviewWindow> preview;
-    std::unique_ptr<FrameSource> viewSource;
+    std::unique_ptr<ViewFrameSource> viewSource;
     FrameSource* frameSourceOverride = nullptr;
     VideoObject* clip = nullptr;
     bool clipOwned = false;
