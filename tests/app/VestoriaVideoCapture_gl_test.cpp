@@ -7,9 +7,11 @@
 #include "app/mainwindow/VestoriaVideoCapture.h"
 #include "app/video/DialogPreviewWindow.h"
 #include "app/video/DialogVideoCapture.h"
+#include "app/video/FrameSource.h"
 #include "app/video/VideoObject.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "scene/Camera.h"
+#include "scene/SimulationProperties.h"
 #include "support/MannequinFiles.h"
 #include "scene/Transformer3D.h"
 #include "view/QtView3D.h"
@@ -140,4 +142,92 @@ TEST_F(VideoCaptureGL, ATurntableRecordsPlaysBackAndSavesAsAnAviFile)
         ++read;
     }
     EXPECT_EQ(read, frames);
+}
+
+namespace {
+
+class WindowCaptureFrames : public FrameSource {
+public:
+    QImage NextFrame() override
+    {
+        QImage frame(64, 48, QImage::Format_ARGB32);
+        frame.fill(QColor::fromHsv((count++ * 53) % 360, 180, 200));
+        return frame;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+// Without a clip the main frame's operations do nothing; a free-view
+// recording stops by the stop action and the next tick hands it over; from
+// then on the list owns the clips and the window only refers to the first
+// one left, through deletes and the close that brings the capture back.
+TEST_F(VideoCaptureGL, TheWindowsClipIsOnlyAReferenceOnceThePreviewHoldsIt)
+{
+    window->view3D->Scene()->SetTimerRunning(false);
+    VestoriaVideoCapture& capture = *window->videoCapture;
+    WindowCaptureFrames source;
+    capture.SetFrameSource(&source);
+    DialogVideoCapture* dialog = capture.Dialog();
+    DialogPreviewWindow* preview = capture.Preview();
+    const float step = gLibrary.SimulationSettings().timeStep;
+
+    window->SetCapturingVideo(true);
+    window->StopVideoCapture();
+    window->CaptureVideoFrame(step);
+    EXPECT_FALSE(window->IsCapturingVideo());
+    EXPECT_FALSE(window->IsVideoCaptureOpen());
+    EXPECT_EQ(source.count, 0);
+
+    window->findChild<QAction*>(QStringLiteral("actionFree_View_Video_Capture"))->trigger();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Free-View Video Capture");
+    dialog->startAction->trigger();
+    ASSERT_NE(capture.CurrentVideoObject(), nullptr);
+    EXPECT_TRUE(capture.OwnsVideoObject());
+    EXPECT_TRUE(window->IsCapturingVideo());
+    for (int i = 0; i < 4; ++i) window->CaptureVideoFrame(step);
+    VideoObject* clip = capture.CurrentVideoObject();
+    EXPECT_EQ(clip->FrameCount(), 4);
+    dialog->stopAction->trigger();
+    EXPECT_FALSE(window->IsCapturingVideo());
+    EXPECT_TRUE(window->IsVideoCaptureOpen());
+    // The next tick's steps.
+    window->SetCapturingVideo(false);
+    window->FinishVideoCapture();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(preview->isVisible());
+    ASSERT_TRUE(preview->clipList);
+    EXPECT_EQ(preview->clipList->GetClip(0), clip);
+    EXPECT_EQ(capture.CurrentVideoObject(), clip);
+    EXPECT_FALSE(capture.OwnsVideoObject());
+    EXPECT_FALSE(window->IsCapturingVideo());
+
+    // Split at the third frame, delete the first piece: the window refers
+    // to the piece left.
+    preview->clipList->SetCurrentTime(clip->GetFrameTimes()[2]);
+    preview->OnSplitAnimation();
+    ASSERT_EQ(preview->clipList->clips.size(), 2u);
+    VideoObject* piece = preview->clipList->clips[1];
+    clip->selected = true;
+    preview->OnDeleteAnimation();
+    EXPECT_EQ(capture.CurrentVideoObject(), piece);
+    EXPECT_EQ(piece->FrameCount(), 2);
+    // Dropping the window's reference leaves the list's clip alone.
+    window->DeleteVideoRecorder();
+    EXPECT_EQ(capture.CurrentVideoObject(), nullptr);
+    EXPECT_EQ(preview->clipList->GetClip(0)->FrameCount(), 2);
+
+    // Closing the preview drops the clips and opens the capture again in
+    // its mode; closing that deletes nothing more.
+    preview->close();
+    EXPECT_FALSE(preview->clipList);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Free-View Video Capture");
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(window->dockWidget3D->isFloating());
+    EXPECT_EQ(capture.CurrentVideoObject(), nullptr);
+    capture.SetFrameSource(nullptr);
 }
