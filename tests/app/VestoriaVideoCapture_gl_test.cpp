@@ -75,7 +75,8 @@ protected:
 
 TEST_F(VideoCaptureGL, ATurntableRecordsPlaysBackAndSavesAsAnAviFile)
 {
-    const QString avt = VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    const QString avt =
+        VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
     ASSERT_TRUE(QFile::exists(avt)) << avt.toStdString();
     ASSERT_TRUE(window->OpenFilePath(avt));
     // The camera turned by the recording is the scene's, at rest.

@@ -86,7 +86,8 @@ public:
     }
     void StartVideoRecorder(const QRect&, float duration, bool counterClockwise) override
     {
-        if (!clip) TakeVideoObject(new VideoObject(folder + "tmpVidoe.avi", duration, !counterClockwise));
+        if (!clip)
+            TakeVideoObject(new VideoObject(folder + "tmpVidoe.avi", duration, !counterClockwise));
     }
     void DeleteVideoRecorder() override
     {
@@ -202,14 +203,15 @@ TEST_F(VideoDialogs, CaptureSizePresetsAndTypedSize)
         QSize size;
     };
     dialog.rememberedHostGeometry = QRect(3, 4, 600, 500);
-    const Case cases[] = {{5, {480, 640}}, {2, {702, 1280}}, {3, {460, 854}}, {4, {768, 1024}},
-                          {1, {600, 500}}, {0, {1280, 1024}}};
+    const Case cases[] = {{5, {480, 640}},  {2, {702, 1280}}, {3, {460, 854}},
+                          {4, {768, 1024}}, {1, {600, 500}},  {0, {1280, 1024}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         dialog.avatarSizeWindowComboBox->setCurrentIndex(c.index);
         EXPECT_EQ(dialog.widthSpinBox->value(), c.size.width());
         EXPECT_EQ(dialog.heightSpinBox->value(), c.size.height());
-        EXPECT_EQ(dialog.windowRect, QRect(QPoint(0, 0), QPoint(c.size.width() - 1, c.size.height() - 1)));
+        EXPECT_EQ(dialog.windowRect,
+                  QRect(QPoint(0, 0), QPoint(c.size.width() - 1, c.size.height() - 1)));
         EXPECT_EQ(host.dock->geometry().size(), c.size);
     }
     dialog.avatarSizeWindowComboBox->setCurrentIndex(5);
@@ -320,7 +322,10 @@ TEST_F(VideoDialogs, CaptureTimeDigits)
         float seconds;
         const char* digits; // hour, minute tens and ones, second tens and ones
     };
-    const Case cases[] = {{75.0f, "00115"}, {9.0f, "00009"}, {3700.0f, "10140"}, {36000.0f, "90000"},
+    const Case cases[] = {{75.0f, "00115"},
+                          {9.0f, "00009"},
+                          {3700.0f, "10140"},
+                          {36000.0f, "90000"},
                           {3599.99f, "05959"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -446,7 +451,8 @@ TEST_F(VideoDialogs, PreviewTimelineMouse)
     preview.splitMenu->hide();
     // A left drag on the ruler moves the time; the release ends the drag.
     QTest::mousePress(&line, Qt::LeftButton, Qt::NoModifier, QPoint(6, 5));
-    QMouseEvent move(QEvent::MouseMove, QPointF(30, 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 5), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&line, &move);
     EXPECT_NEAR(preview.clipList->currentTime, 0.5f, 1e-5);
     QTest::mouseRelease(&line, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
@@ -487,8 +493,8 @@ TEST_F(VideoDialogs, PreviewSave)
         return answer;
     });
     QStringList messages;
-    auto previousBox = DialogMessageBox::SetPresenter(
-        [&](DialogMessageBox& box) { messages << box.GetText(); });
+    auto previousBox =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { messages << box.GetText(); });
 
     preview.saveAction->trigger();
     EXPECT_TRUE(preview.isVisible());

@@ -73,8 +73,8 @@ void VestoriaVideoCapture::TakeVideoObject(VideoObject* taken)
 void VestoriaVideoCapture::StartVideoRecorder(const QRect&, float duration, bool counterClockwise)
 {
     if (clip) return;
-    TakeVideoObject(new VideoObject(MakeUniqueTempFolder() + QStringLiteral("tmpVidoe.avi"), duration,
-                                    !counterClockwise));
+    TakeVideoObject(new VideoObject(MakeUniqueTempFolder() + QStringLiteral("tmpVidoe.avi"),
+                                    duration, !counterClockwise));
 }
 
 void VestoriaVideoCapture::DeleteVideoRecorder()

@@ -113,8 +113,8 @@ DialogPreviewWindow::DialogPreviewWindow(VideoCaptureHost* host) : STDialog(null
                                  "ani_03del_on.png");
     forwardAction = PreviewAction(toolBar, "ForwardButton", "ani_btn_left_double_none.png",
                                   "ani_btn_left_double_on.png", "ani_btn_left_double_on.png");
-    playAction = PreviewAction(toolBar, "PlayButton", "ani_btn_play_none.png", "ani_btn_play_over.png",
-                               "ani_btn_play_on.png");
+    playAction = PreviewAction(toolBar, "PlayButton", "ani_btn_play_none.png",
+                               "ani_btn_play_over.png", "ani_btn_play_on.png");
     playAction->setCheckable(true);
     backwardAction = PreviewAction(toolBar, "BackwardButton", "ani_btn_right_double_none.png",
                                    "ani_btn_right_double_on.png", "ani_btn_right_double_on.png");
@@ -313,9 +313,8 @@ void DialogPreviewWindow::OnDeleteVideoEditor() { CloseEditor(true); }
 
 void DialogPreviewWindow::OnSaveVideoFile()
 {
-    QString fileName = FileDialog::GetSaveFileName(
-        this, QObject::tr("Save File"), QString(),
-        tr("Audio Video Interleave Video File (*.avi)"));
+    QString fileName = FileDialog::GetSaveFileName(this, QObject::tr("Save File"), QString(),
+                                                   tr("Audio Video Interleave Video File (*.avi)"));
     if (fileName.isEmpty()) return;
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".avi");
     if (clipList) {
@@ -335,8 +334,8 @@ void DialogPreviewWindow::OnSliderEvent(int value)
     pixelsPerSecond = value < 6 ? 15.0f * std::pow(2.0f, float(6 - value)) : 15.0f;
     if (clipList) {
         clipList->currentTime = std::min(clipList->currentTime, clipList->endTime);
-        const float left = clipList->currentTime -
-                           (float(timeline->width()) / pixelsPerSecond) * 0.5f;
+        const float left =
+            clipList->currentTime - (float(timeline->width()) / pixelsPerSecond) * 0.5f;
         timeline->leftTime = left < 0.0f ? 0.0f : left;
     }
     if (pixelsPerSecond < 15.0f) {

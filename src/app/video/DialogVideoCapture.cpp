@@ -103,7 +103,8 @@ DialogVideoCapture::DialogVideoCapture(VideoCaptureHost* host) : STDialog(nullpt
     const QPixmap zero(DigitImagePath(QStringLiteral("0")));
     for (QLabel* digit : {HourLabel, MinLabel_1, MinLabel_2, SecondLabel_1, SecondLabel_2})
         ShowDigit(digit, zero);
-    const QPixmap colon(QLatin1String(kCaptureImageFolder) + QLatin1String("ani_img_num_colon.png"));
+    const QPixmap colon(QLatin1String(kCaptureImageFolder) +
+                        QLatin1String("ani_img_num_colon.png"));
     for (QLabel* spacer : {Spacer_1, Spacer_2}) ShowDigit(spacer, colon);
 
     SetRecordButtonMode(true);
@@ -139,18 +140,21 @@ void DialogVideoCapture::BuildForm()
     mainFrame->setFrameShape(QFrame::NoFrame);
     mainFrame->setFrameShadow(QFrame::Raised);
     gridLayout_2->addWidget(mainFrame, 0, 0);
-    auto* gridLayout_5 = CaptureLayout<QGridLayout>(mainFrame, "gridLayout_5", 2, QMargins(2, 2, 2, 2));
+    auto* gridLayout_5 =
+        CaptureLayout<QGridLayout>(mainFrame, "gridLayout_5", 2, QMargins(2, 2, 2, 2));
     frame_2 = new QFrame(mainFrame);
     frame_2->setObjectName(QStringLiteral("frame_2"));
     frame_2->setFrameShape(QFrame::StyledPanel);
     frame_2->setFrameShadow(QFrame::Raised);
     gridLayout_5->addWidget(frame_2, 0, 1);
-    auto* gridLayout_10 = CaptureLayout<QGridLayout>(frame_2, "gridLayout_10", -1, kCaptureDefaultMargins);
+    auto* gridLayout_10 =
+        CaptureLayout<QGridLayout>(frame_2, "gridLayout_10", -1, kCaptureDefaultMargins);
 
     // The size group.
     frame = new STOutterFrame(frame_2);
     frame->setMaximumWidth(150);
-    auto* verticalLayout = CaptureLayout<QVBoxLayout>(frame, "verticalLayout", -1, kCaptureDefaultMargins);
+    auto* verticalLayout =
+        CaptureLayout<QVBoxLayout>(frame, "verticalLayout", -1, kCaptureDefaultMargins);
     verticalLayout->setContentsMargins(9, verticalLayout->contentsMargins().top(),
                                        verticalLayout->contentsMargins().right(),
                                        verticalLayout->contentsMargins().bottom());
@@ -159,9 +163,9 @@ void DialogVideoCapture::BuildForm()
     verticalLayout->addWidget(label);
     avatarSizeWindowComboBox = new QComboBox(frame);
     avatarSizeWindowComboBox->setObjectName(QStringLiteral("avatarSizeWindowComboBox"));
-    avatarSizeWindowComboBox->addItems({tr("Full Screen"), tr("Current Size"), tr("702x1280 (9:16)"),
-                                        tr("460x854 (9:16)"), tr("768x1024 (3:4)"),
-                                        tr("480x640 (3:4)"), tr("Custom Size")});
+    avatarSizeWindowComboBox->addItems(
+        {tr("Full Screen"), tr("Current Size"), tr("702x1280 (9:16)"), tr("460x854 (9:16)"),
+         tr("768x1024 (3:4)"), tr("480x640 (3:4)"), tr("Custom Size")});
     avatarSizeWindowComboBox->setCurrentIndex(0);
     verticalLayout->addWidget(avatarSizeWindowComboBox);
     for (QSpinBox** spin : {&widthSpinBox, &heightSpinBox}) {
@@ -182,7 +186,8 @@ void DialogVideoCapture::BuildForm()
     gridLayout_9->setVerticalSpacing(3);
     frame_3 = new STOutterFrame(frame_2);
     frame_3->setMaximumWidth(120);
-    auto* gridLayout_6 = CaptureLayout<QGridLayout>(frame_3, "gridLayout_6", 2, QMargins(1, 1, 1, 3));
+    auto* gridLayout_6 =
+        CaptureLayout<QGridLayout>(frame_3, "gridLayout_6", 2, QMargins(1, 1, 1, 3));
     QLabel* label_2 = CaptureLabel(frame_3, "label_2", tr("Direction"));
     label_2->setMaximumHeight(20);
     label_2->setAlignment(Qt::AlignCenter);
@@ -195,7 +200,8 @@ void DialogVideoCapture::BuildForm()
     gridLayout_9->addWidget(frame_3, 0, 0);
     frame_4 = new STOutterFrame(frame_2);
     frame_4->setMaximumWidth(120);
-    auto* gridLayout = CaptureLayout<QGridLayout>(frame_4, "gridLayout", -1, kCaptureDefaultMargins);
+    auto* gridLayout =
+        CaptureLayout<QGridLayout>(frame_4, "gridLayout", -1, kCaptureDefaultMargins);
     QLabel* label_3 = CaptureLabel(frame_4, "label_3", tr("Duration"));
     label_3->setAlignment(Qt::AlignCenter);
     gridLayout->addWidget(label_3, 0, 0);
@@ -214,14 +220,16 @@ void DialogVideoCapture::BuildForm()
     frame_5 = new QFrame(frame_2);
     frame_5->setObjectName(QStringLiteral("frame_5"));
     frame_5->setMaximumHeight(25);
-    auto* gridLayout_3 = CaptureLayout<QGridLayout>(frame_5, "gridLayout_3", 0, QMargins(0, 0, 0, 0));
+    auto* gridLayout_3 =
+        CaptureLayout<QGridLayout>(frame_5, "gridLayout_3", 0, QMargins(0, 0, 0, 0));
     QLabel* label_4 = CaptureLabel(frame_5, "label_4", tr("Duration"));
     label_4->setMaximumHeight(20);
     label_4->setAlignment(Qt::AlignCenter);
     gridLayout_3->addWidget(label_4, 0, 0);
     gridLayout_8->addWidget(frame_5, 0, 0);
     frame_6 = new STSubFrame(frame_2);
-    auto* gridLayout_4 = CaptureLayout<QGridLayout>(frame_6, "gridLayout_4", 0, QMargins(0, 0, 0, 0));
+    auto* gridLayout_4 =
+        CaptureLayout<QGridLayout>(frame_6, "gridLayout_4", 0, QMargins(0, 0, 0, 0));
     auto* horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(2);
@@ -233,7 +241,8 @@ void DialogVideoCapture::BuildForm()
     Spacer_2 = CaptureLabel(frame_6, "Spacer_2", QStringLiteral("TextLabel"));
     SecondLabel_1 = CaptureLabel(frame_6, "SecondLabel_1", QStringLiteral("TextLabel"));
     SecondLabel_2 = CaptureLabel(frame_6, "SecondLabel_2", QStringLiteral("TextLabel"));
-    for (QLabel* part : {HourLabel, Spacer_1, MinLabel_1, MinLabel_2, Spacer_2, SecondLabel_1, SecondLabel_2})
+    for (QLabel* part :
+         {HourLabel, Spacer_1, MinLabel_1, MinLabel_2, Spacer_2, SecondLabel_1, SecondLabel_2})
         horizontalLayout->addWidget(part);
     gridLayout_4->addLayout(horizontalLayout, 0, 0);
     gridLayout_8->addWidget(frame_6, 1, 0);
@@ -298,7 +307,8 @@ void DialogVideoCapture::OnChangeAvatarWindowSize(int index)
 
 void DialogVideoCapture::OnChangeAvatarWindowSize()
 {
-    if (widthSpinBox->value() == windowRect.width() && heightSpinBox->value() == windowRect.height())
+    if (widthSpinBox->value() == windowRect.width() &&
+        heightSpinBox->value() == windowRect.height())
         return;
     if (!host) return;
     {
@@ -338,7 +348,8 @@ void DialogVideoCapture::SetCaptureAreaMarked(bool marked)
     QWidget* area = host ? host->CaptureHostWidget() : nullptr;
     if (!area) return;
     if (marked)
-        area->setStyleSheet(QStringLiteral("QWidget {border: 2px dot-dash %1;}").arg(QLatin1String("#F5F5F9")));
+        area->setStyleSheet(
+            QStringLiteral("QWidget {border: 2px dot-dash %1;}").arg(QLatin1String("#F5F5F9")));
     else
         area->setStyleSheet(QStringLiteral("QWidget {border: none;} :focus {border: 2px solid %1;}")
                                 .arg(QLatin1String("#FFC44C")));
@@ -367,7 +378,8 @@ void DialogVideoCapture::SetRecordButtonMode(bool ready)
 void DialogVideoCapture::StartFreeViewRecording()
 {
     if (host && !host->CurrentVideoObject())
-        host->TakeVideoObject(new VideoObject(MakeUniqueTempFolder() + QStringLiteral("tmpVidoe.avi")));
+        host->TakeVideoObject(
+            new VideoObject(MakeUniqueTempFolder() + QStringLiteral("tmpVidoe.avi")));
 }
 
 void DialogVideoCapture::OnStartRecording()
@@ -415,9 +427,10 @@ void DialogVideoCapture::OnFinishRecord()
 
 QString DialogVideoCapture::DigitImagePath(const QString& digit)
 {
-    const QString shown = digit.size() == 1 && digit[0] >= QLatin1Char('0') && digit[0] <= QLatin1Char('8')
-                              ? digit
-                              : QStringLiteral("9");
+    const QString shown =
+        digit.size() == 1 && digit[0] >= QLatin1Char('0') && digit[0] <= QLatin1Char('8')
+            ? digit
+            : QStringLiteral("9");
     return QLatin1String(kCaptureImageFolder) + QStringLiteral("ani_img_num_0") + shown +
            QStringLiteral(".png");
 }
@@ -466,7 +479,8 @@ void DialogVideoCapture::ResetRecordingState()
         const QSignalBlocker quiet(pauseAction);
         pauseAction->setChecked(false);
     }
-    for (QFrame* group : {frame, frame_2, frame_3, frame_4, frame_5, frame_6, frame_7}) group->show();
+    for (QFrame* group : {frame, frame_2, frame_3, frame_4, frame_5, frame_6, frame_7})
+        group->show();
     for (QAction* action : {startAction, pauseAction, stopAction}) action->setVisible(true);
 }
 

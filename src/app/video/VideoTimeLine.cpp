@@ -32,7 +32,8 @@ int TimelinePixel(float value) { return int(std::floor(value + 0.5f)); }
 } // namespace
 
 VideoTimeLine::VideoTimeLine(QWidget* parent, DialogPreviewWindow* owner)
-    : QWidget(parent), owner(owner)
+    : QWidget(parent),
+      owner(owner)
 {
     setMouseTracking(true);
     setStyleSheet(QStringLiteral("border:none"));
@@ -44,9 +45,12 @@ VideoTimeLine::VideoTimeLine(QWidget* parent, DialogPreviewWindow* owner)
     scrollBar->setPageStep(800);
     grid->addWidget(scrollBar, 1, 0);
     pointerImage = QPixmap(QStringLiteral(":/Vestoria/Resources/Animation/ani_img_pointer.png"));
-    openHandCursor = QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Hand_Unfold.png")), 0, 0);
-    closedHandCursor = QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Hand_Fold.png")), 0, 0);
-    pointerCursor = QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Ani_Timline_Point.png")), 0, 0);
+    openHandCursor =
+        QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Hand_Unfold.png")), 0, 0);
+    closedHandCursor =
+        QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Hand_Fold.png")), 0, 0);
+    pointerCursor = QCursor(
+        QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Ani_Timline_Point.png")), 0, 0);
     connect(scrollBar, &QScrollBar::sliderMoved, this, &VideoTimeLine::OnHScrollChange);
     setMinimumHeight(150);
     setMaximumHeight(200);
@@ -212,7 +216,8 @@ void VideoTimeLine::mousePressEvent(QMouseEvent* event)
             SetCurrentTimeSnapped(x / owner->pixelsPerSecond + leftTime);
         }
     } else if (event->button() == Qt::MiddleButton) {
-        setCursor(QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/3d_PAN.png")), 0, 0));
+        setCursor(
+            QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/3d_PAN.png")), 0, 0));
         dragMode = 2;
     }
     pressX = x;

@@ -46,9 +46,8 @@ QImage ViewFrameSource::NextFrame()
     // Drawn here and now: a widget repaint may be put off while the window's
     // last frame is composed and would hand back an older picture.
     scene->capturing = true;
-    QImage frame = DrawIntoKeptFramebuffer(target, size, [&] {
-        scene->Draw(float(size.width()), float(size.height()));
-    });
+    QImage frame = DrawIntoKeptFramebuffer(
+        target, size, [&] { scene->Draw(float(size.width()), float(size.height())); });
     scene->capturing = false;
     view->doneCurrent();
     return frame;
