@@ -48,7 +48,6 @@ class QActionGroup;
 // nothing, and their entries in the context menus are disabled.
 // clang-format off
 #define VST_WINDOW_LATER_SLOTS(X)                                                                  \
-    X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog)                       \
     X(OpenAboutBox)
 // clang-format on
 
@@ -102,6 +101,7 @@ class SelectTreeCtrl;
 class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
+class VestoriaVideoCapture;
 class View2DWidget;
 class View3DWidget;
 
@@ -291,6 +291,20 @@ private:
     QSet<QString>* storedShortcuts = nullptr;
 
 public:
+
+    // ---- Video capture (VestoriaVideoCapture.cpp) ----
+    // A turntable clip unless a clip exists; the rectangle is not used.
+    void StartVideoRecorder(const QRect& rect, float duration, bool counterClockwise);
+    void DeleteVideoRecorder();
+    bool IsVideoCaptureOpen() override;
+    void StopVideoCapture() override;
+    bool IsCapturingVideo() override;
+    void SetCapturingVideo(bool capturing) override;
+    void CaptureVideoFrame(float timeStep) override;
+    void FinishVideoCapture() override;
+    // The capture dialog, the preview window and the current clip; shared
+    // only so that its type may stay incomplete here.
+    std::shared_ptr<VestoriaVideoCapture> videoCapture;
 
     // ---- Widgets (null when not made) ----
     DummyMainFrame* dummyWindow = nullptr;

@@ -32,9 +32,12 @@ public:
     explicit ViewFrameSource(View3DWidget* view);
     ~ViewFrameSource() override;
     QImage NextFrame() override;
+    // The pictures' size in pixels; empty (the default): the view's.
+    void SetFrameSize(const QSize& size) { frameSize = size; }
 
 private:
     View3DWidget* view = nullptr;
+    QSize frameSize;
     std::unique_ptr<QOpenGLFramebufferObject> target;
 };
 

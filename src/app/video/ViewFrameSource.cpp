@@ -39,14 +39,15 @@ QImage ViewFrameSource::NextFrame()
     QtView3D* scene = view ? view->Scene() : nullptr;
     if (!scene || !view->context()) return QImage();
     const qreal ratio = view->devicePixelRatioF();
-    const QSize size(int(view->width() * ratio), int(view->height() * ratio));
+    const QSize size = frameSize.isEmpty()
+                           ? QSize(int(view->width() * ratio), int(view->height() * ratio))
+                           : frameSize;
     view->makeCurrent();
     // Drawn here and now: a widget repaint may be put off while the window's
     // last frame is composed and would hand back an older picture.
     scene->capturing = true;
-    QImage frame = DrawIntoKeptFramebuffer(target, size, [&] {
-        scene->Draw(float(size.width()), float(size.height()));
-    });
+    QImage frame = DrawIntoKeptFramebuffer(
+        target, size, [&] { scene->Draw(float(size.width()), float(size.height())); });
     scene->capturing = false;
     view->doneCurrent();
     return frame;
