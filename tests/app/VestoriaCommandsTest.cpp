@@ -682,7 +682,6 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         QAction* action;
         const char* message;
     } cases[] = {
-        {w.action_AppAbout, "This command is not available yet."},
         {w.actionTurntable_Video_Capture, "This command is not available yet."},
         {w.actionFree_View_Video_Capture, "This command is not available yet."},
         // Not the language in force: stored for the next start, and said so.

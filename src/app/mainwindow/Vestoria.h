@@ -48,8 +48,7 @@ class QActionGroup;
 // nothing, and their entries in the context menus are disabled.
 // clang-format off
 #define VST_WINDOW_LATER_SLOTS(X)                                                                  \
-    X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog)                       \
-    X(OpenAboutBox)
+    X(OnExecTurntableVideoCaptureDialog) X(OnExecFreeViewVideoCaptureDialog)
 // clang-format on
 
 namespace Sartorine {
@@ -763,6 +762,8 @@ public Q_SLOTS:
     void OnPrintOn3D(bool threeD);
 
 public:
+    // The about box's label: the version line under twelve blank lines.
+    static QString AboutText();
     // Table rows not connected because their sender or receiver does not
     // exist, as "sender signal -> receiver slot".
     QStringList SkippedCommands() const;
