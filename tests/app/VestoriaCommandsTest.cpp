@@ -1261,7 +1261,8 @@ TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
 {
     Vestoria& w = Make();
     w.action_3D_Grid_Brightness->trigger();
-    EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
+    // The form's own name.
+    EXPECT_EQ(dialogs, QStringList{"Dialog " + w.objectName()});
 }
 
 // Without stand-ins the rows of both scenes reach the window's own scenes.

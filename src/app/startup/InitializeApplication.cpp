@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/Vestoria.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "app/notices/CheckToUpdate.h"
 #include "app/notices/PreviewNoticeWindow.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/AppMessageRunner.h"
@@ -187,6 +188,12 @@ void InitializeApplication::OnApplicationStart()
     {
         RunGraphicOptions(testMode || AutomatedTestMode);
 
+        CurrentOnlineService().Fill(onlineState);
+        if (CheckToUpdate::RunForReport(onlineState, testMode || AutomatedTestMode)) {
+            Quit();
+            return;
+        }
+
         splash = new SplashWidget();
         splash->show();
         splash->setFocus(Qt::ActiveWindowFocusReason);
@@ -223,7 +230,7 @@ void InitializeApplication::CreateMainWindow()
     // No context is current here; the probe's names the card.
     if (client.graphicsCardModel.isEmpty()) client.graphicsCardModel = renderer.left(128);
 
-    titleFrame = new TitleFrame(&client);
+    titleFrame = new TitleFrame(&client, &onlineState);
     outerLayout = new QVBoxLayout(titleFrame->GetContentFrame());
     outerLayout->setContentsMargins(0, 0, 0, 0);
     innerFrame = new QFrame(titleFrame->GetContentFrame());

@@ -9,6 +9,7 @@
 
 #include "app/startup/InitializeInterface.h"
 #include "app/startup/TestReportScene.h"
+#include "app/notices/OnlineService.h"
 #include "core/ClientInfo.h"
 
 #include <QMenu>
@@ -75,6 +76,7 @@ private:
     bool testMode = false;
     bool quitting = false;
     ClientInfo client;
+    OnlineServiceState onlineState; // asked of the service once, at start
     QString testReportPath;
     bool reportScheduled = false;
     bool startupTickDone = false;  // the tick after the start-up steps ran
