@@ -202,8 +202,8 @@ TEST_F(PreferenceDialogTest, GraphicOptionsAreStoredAtOnceForTheNextStart)
     EXPECT_EQ(w.GraphicOption()->GetSamples(), heldLevel);
     EXPECT_EQ(w.GraphicOption()->IsUseShader(), heldShader);
 
-    // Both pages offered are drawn in the dark frames.
-    for (int row : {0, 1, 3}) {
+    // Every page is drawn in the dark frames.
+    for (int row : {0, 1, 2, 3}) {
         SCOPED_TRACE(row);
         dialog.SelectListWidget->setCurrentRow(row);
         const QImage picture = dialog.grab().toImage();
