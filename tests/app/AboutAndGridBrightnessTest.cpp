@@ -95,6 +95,7 @@ TEST_F(AboutAndGridTest, TheAboutCommandShowsTheVersionLineOverThePicture)
         EXPECT_NE(text.at(12), QLatin1Char('\n'));
         EXPECT_EQ(text.mid(12), "    Version: " + org + " 1.4.42.8440\n");
         EXPECT_EQ(about->windowTitle(), "About " + org);
+        EXPECT_EQ(about->titleBar->captionLabel->text(), "About"); // the bar keeps the form's title
         EXPECT_TRUE(about->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(about->widget_about->size(), QSize(600, 400));
         // One click on OK closes it.
