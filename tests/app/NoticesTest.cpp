@@ -5,6 +5,7 @@
 #include "app/notices/CheckToUpdate.h"
 #include "app/notices/DialogNoticeList.h"
 #include "app/notices/OnlineService.h"
+#include "app/startup/InitializeApplication.h"
 #include "app/startup/STTitleBar.h"
 #include "app/startup/TitleFrame.h"
 #include "app/startup/UrlOpener.h"
@@ -272,6 +273,38 @@ TEST_F(NoticesTest, RowsAndMoreOpenOnlyTheServicesAddressesAndCloseDeletesTheWin
     QTest::mouseClick(list->frame->closePushButton, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
+}
+
+// Start-up asks the installed service once; its report alone decides
+// whether the notice runs, and Download on the service's page ends start-up.
+TEST_F(NoticesTest, StartUpAsksTheServiceOnceAndEndsOnlyAfterAnOpenedDownload)
+{
+    int asked = 0;
+    InstallOnlineService(std::make_unique<NoticeFakeService>([&](OnlineServiceState& s) {
+        ++asked;
+        s.hasVersionReport = true;
+        s.latestVersion = "1.4.42.8441";
+        s.downloadAddress = "https://service.example/get";
+        s.noticeCount = 3;
+    }));
+    answer = [](STDialog& dialog) {
+        auto* notice = qobject_cast<CheckToUpdate*>(&dialog);
+        QTest::mouseClick(notice->buttonBox->button(QDialogButtonBox::Yes), Qt::LeftButton);
+        return notice->result();
+    };
+    OnlineServiceState state;
+    EXPECT_TRUE(InitializeApplication::RunUpdateStep(state, false));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(state.noticeCount, 3);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://service.example/get")});
+    // With the default service nothing is asked, shown or opened.
+    InstallOnlineService(nullptr);
+    OnlineServiceState none;
+    opened.clear();
+    runs = 0;
+    EXPECT_FALSE(InitializeApplication::RunUpdateStep(none, false));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 // The title bar holds what the service reported; each press of its Notice

@@ -188,8 +188,7 @@ void InitializeApplication::OnApplicationStart()
     {
         RunGraphicOptions(testMode || AutomatedTestMode);
 
-        CurrentOnlineService().Fill(onlineState);
-        if (CheckToUpdate::RunForReport(onlineState, testMode || AutomatedTestMode)) {
+        if (RunUpdateStep(onlineState, testMode || AutomatedTestMode)) {
             Quit();
             return;
         }
@@ -211,6 +210,12 @@ bool InitializeApplication::RunGraphicOptions(bool automatic)
     if (options.IsTurnedOffAtStart()) return false;
     options.exec();
     return true;
+}
+
+bool InitializeApplication::RunUpdateStep(OnlineServiceState& state, bool automatic)
+{
+    CurrentOnlineService().Fill(state);
+    return CheckToUpdate::RunForReport(state, automatic);
 }
 
 void InitializeApplication::CreateMainWindow()

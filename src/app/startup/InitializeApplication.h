@@ -42,6 +42,10 @@ public:
     // The start-up graphic options dialog, unless "Don't show again" is
     // stored; its answer is not needed. Returns whether it was run.
     static bool RunGraphicOptions(bool automatic);
+    // Asks the installed online service once into state, then runs the
+    // update notice when it reports a newer version. True when the download
+    // page opened and the program is to end.
+    static bool RunUpdateStep(OnlineServiceState& state, bool automatic);
     void Quit() override;
 
     static constexpr int StartDelayMs = 1000;
