@@ -10,6 +10,7 @@
 #include "WindowBench.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QSettings>
 #include <QCoreApplication>
@@ -119,6 +120,24 @@ void KeyCaptureWithDuplicateClearing(benchmark::State& state)
     }
 }
 BENCHMARK(KeyCaptureWithDuplicateClearing)->Unit(benchmark::kMillisecond);
+
+// One navigation preset chosen: the sub-group removed and written anew,
+// the live bindings read, the page reloaded and the simulation key given
+// (its duplicates cleared through the tree). Two presets alternate, so each
+// choice is a change.
+void ApplyViewControlPreset(benchmark::State& state)
+{
+    Preference().clear();
+    Sartorine::Vestoria window(nullptr, nullptr, nullptr, QString());
+    window.LoadMenuPreferences();
+    Sartorine::DialogPreference dialog(&window);
+    bool maya = true;
+    for (auto _ : state) {
+        dialog.AVPresetComboBox->setCurrentIndex(maya ? 2 : 4);
+        maya = !maya;
+    }
+}
+BENCHMARK(ApplyViewControlPreset)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "core/VersionInfo.h"
 
+#include <QStringList>
+
 namespace Sartorine {
 
 namespace {
@@ -20,6 +22,18 @@ QString VersionInfo::GetVersionText() const
 }
 
 QString VersionInfo::GetOrganizationName() const { return fullName; }
+
+bool VersionInfo::IsNewerVersion(const QString& version) const
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    if (parts.size() < 4) return false;
+    const long long running[4] = {major, minor, revision, build};
+    for (int i = 0; i < 4; ++i) {
+        const long long reported = parts[i].toLongLong(); // 0 when no number
+        if (reported != running[i]) return reported > running[i];
+    }
+    return false;
+}
 
 void FillStartupVersionInfo(VersionInfo& info)
 {

@@ -13,6 +13,9 @@ public:
 
     QString GetVersionText() const;
     QString GetOrganizationName() const;
+    // Whether "major.minor.third.build" (at least four parts; a part that is
+    // no number reads as 0) is strictly newer than this record, major first.
+    bool IsNewerVersion(const QString& version) const;
 
     // Written directly by start-up.
     int productCode = 0;

@@ -140,11 +140,11 @@ TEST_F(PreferenceDialogTest, OpeningStoresNothingAndShowsTheStoreElseTheHeldOpti
         EXPECT_TRUE(dialog.radioButton_quadrangle->isChecked());
         EXPECT_EQ(dialog.ArrangeTypeComboBox->currentIndex(), 0);
         EXPECT_DOUBLE_EQ(dialog.spinBoxParticleDistance->value(), 12.5);
-        // It opens on the shortcuts with their restore button; the
-        // view-control page is not offered yet.
+        // It opens on the shortcuts with their restore button; every page
+        // is offered.
         EXPECT_EQ(dialog.PreferenceStackedWidget->currentIndex(), 0);
         EXPECT_FALSE(dialog.initBtn->isHidden());
-        EXPECT_TRUE(dialog.SelectListWidget->item(2)->isHidden());
+        EXPECT_FALSE(dialog.SelectListWidget->item(2)->isHidden());
         EXPECT_TRUE(dialog.frame_Property_Inner->isHidden());
         dialog.SelectListWidget->setCurrentRow(3);
         EXPECT_EQ(dialog.PreferenceStackedWidget->currentIndex(), 3);
@@ -202,8 +202,8 @@ TEST_F(PreferenceDialogTest, GraphicOptionsAreStoredAtOnceForTheNextStart)
     EXPECT_EQ(w.GraphicOption()->GetSamples(), heldLevel);
     EXPECT_EQ(w.GraphicOption()->IsUseShader(), heldShader);
 
-    // Both pages offered are drawn in the dark frames.
-    for (int row : {0, 1, 3}) {
+    // Every page is drawn in the dark frames.
+    for (int row : {0, 1, 2, 3}) {
         SCOPED_TRACE(row);
         dialog.SelectListWidget->setCurrentRow(row);
         const QImage picture = dialog.grab().toImage();
@@ -453,4 +453,190 @@ TEST_F(PreferenceDialogTest, AGroupKeepsOneCheckedCommandAndRestoreGivesTheBuilt
     for (QAction* a : w.CollectEnabledActions())
         if (!QSettings(Org(), "preference").contains("defalut_ShortcutKey/" + a->objectName()))
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+}
+
+namespace {
+
+const char* const kViewControlKeys[] = {
+    "AVPanning_key1",   "AVPanning_key2",   "AVPanning_mouse",    "AVPanning_sub_mouse", "AxisMovementKey",
+    "AVPopupMenu_key1", "AVPopupMenu_key2", "AVPopupMenu_mouse",  "AVRotation_key1",     "AVRotation_key2",
+    "AVRotation_mouse", "AVSelect_key1",    "AVSelect_key2",      "AVSelect_mouse",      "AVMultiSelect_key1",
+    "AVMultiSelect_key2", "AVZoom_key1",    "AVZoom_key2",        "AVZoom_mouse",        "ZoomIncrement",
+    "ZoomDirection",    "AVPreset"};
+
+QMap<QString, double> StoredBindings()
+{
+    QSettings settings(Org(), "preference");
+    settings.beginGroup("View Control/3D ViewControl");
+    QMap<QString, double> values;
+    for (const QString& key : settings.childKeys()) values.insert(key, settings.value(key).toDouble());
+    return values;
+}
+
+QMap<QString, double> Bindings(const std::vector<double>& values)
+{
+    QMap<QString, double> map;
+    for (std::size_t i = 0; i < values.size(); ++i) map.insert(kViewControlKeys[i], values[i]);
+    return map;
+}
+
+} // namespace
+
+// Each preset stores its 22 values (the zoom box's left-and-right button
+// leaves its first key box without a key: -1), the live bindings follow at
+// once and the simulation switch gets its key. Style Cad adds its two
+// entries and locks the binding boxes; leaving it removes them again.
+TEST_F(PreferenceDialogTest, EachPresetStoresItsColumnAndActsAtOnce)
+{
+    PreferenceWindow& w = Make(false);
+    ASSERT_NE(gLibrary.viewControl, nullptr);
+    struct Case {
+        int preset;
+        std::vector<double> stored;
+        int panningKey, panningMouse, rotationMouse, zoomKey, zoomMouse;
+        const char* simulationKey;
+    };
+    const int L = ViewButtonLeft, R = ViewButtonRight, M = ViewButtonMiddle;
+    const Case cases[] = {
+        {2, {2, 0, 2, 2, 3, 0, 0, 1, 2, 0, 0, 0, 0, 0, 3, 0, 2, 0, 1, 1.0, 0, 2}, ViewKeyAlt, M, L, ViewKeyAlt, R, "Space"},
+        {3, {0, 0, 2, 2, 3, 0, 0, 1, 2, 0, 2, 0, 0, 0, 1, 0, 1, 2, 2, 1.0, 0, 3}, ViewKeyNone, M, M, ViewKeyCtrl, M, "Space"},
+        {4, {4, 0, 3, 2, 3, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, -1, 0, 3, 1.0, 1, 4}, ViewKeySpace, L, R, 0, L | R, "`"},
+        {1, {0, 0, 2, 2, 3, 0, 0, 1, 0, 0, 1, 0, 0, 0, 3, 1, -1, 0, 3, 1.0, 1, 1}, ViewKeyNone, M, R, 0, L | R,
+         "Space"},
+    };
+    DialogPreference dialog(&w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        dialog.AVPresetComboBox->setCurrentIndex(c.preset);
+        EXPECT_EQ(StoredBindings(), Bindings(c.stored));
+        const ViewControlSettings& live = *gLibrary.viewControl;
+        EXPECT_EQ(live.panningKey1, c.panningKey);
+        EXPECT_EQ(live.panningMouse, c.panningMouse);
+        EXPECT_EQ(live.rotationMouse, c.rotationMouse);
+        EXPECT_EQ(live.zoomMouse, c.zoomMouse);
+        EXPECT_EQ(live.zoomKey1, c.zoomKey);
+        EXPECT_EQ(w.action_SimStop->shortcut().toString(QKeySequence::PortableText), c.simulationKey);
+        EXPECT_EQ(dialog.AVPresetComboBox->currentIndex(), c.preset);
+        const bool styleCad = c.preset == 4;
+        EXPECT_EQ(dialog.AVPanning_key1->count(), styleCad ? 5 : 4);
+        EXPECT_EQ(dialog.AVPanning_mouse->count(), styleCad ? 4 : 3);
+        if (styleCad) {
+            EXPECT_EQ(dialog.AVPanning_key1->currentText(), "Space");
+            EXPECT_EQ(dialog.AVPanning_mouse->currentText(), "Left Mouse Button + Space");
+        }
+        for (QComboBox* box :
+             {dialog.AVPanning_mouse, dialog.AVPopupMenu_key1, dialog.AVPopupMenu_mouse, dialog.AxisMovementKey})
+            EXPECT_EQ(box->isEnabled(), !styleCad) << box->objectName().toStdString();
+        // The zoom key boxes are locked by the left-and-right button.
+        EXPECT_EQ(dialog.AVZoom_key1->isEnabled(), c.preset == 2 || c.preset == 3);
+        EXPECT_TRUE(dialog.ZoomDirection->isEnabled());
+        EXPECT_TRUE(dialog.ZoomIncrement->isEnabled());
+        EXPECT_TRUE(dialog.AVPresetComboBox->isEnabled());
+    }
+}
+
+// A single edit: the mouse-box rule sets and locks the key boxes, both
+// values are stored and act, and the preset box says "User Preset".
+TEST_F(PreferenceDialogTest, ASingleBindingEditStoresActsAndMakesItTheUserPreset)
+{
+    PreferenceWindow& w = Make(false);
+    DialogPreference dialog(&w);
+    dialog.AVPresetComboBox->setCurrentIndex(1);
+    dialog.AVRotation_mouse->setCurrentIndex(0);
+    QMap<QString, double> stored = StoredBindings();
+    EXPECT_EQ(stored.value("AVRotation_mouse"), 0);
+    EXPECT_EQ(stored.value("AVRotation_key1"), 2);
+    EXPECT_EQ(stored.value("AVPreset"), 0);
+    EXPECT_EQ(dialog.AVPresetComboBox->currentText(), "User Preset");
+    EXPECT_FALSE(dialog.AVRotation_key1->isEnabled());
+    EXPECT_FALSE(dialog.AVRotation_key2->isEnabled());
+    EXPECT_EQ(gLibrary.viewControl->rotationMouse, ViewButtonLeft);
+    EXPECT_EQ(gLibrary.viewControl->rotationKey1, ViewKeyAlt);
+    EXPECT_EQ(dialog.BindingSnapshot().rotationKey1, ViewKeyAlt);
+    // Another button frees them again.
+    dialog.AVRotation_mouse->setCurrentIndex(2);
+    EXPECT_TRUE(dialog.AVRotation_key1->isEnabled());
+
+    dialog.AVPresetComboBox->setCurrentIndex(1);
+    dialog.ZoomIncrement->setValue(2.5);
+    stored = StoredBindings();
+    EXPECT_DOUBLE_EQ(stored.value("ZoomIncrement"), 2.5);
+    EXPECT_EQ(stored.value("AVPreset"), 0);
+    EXPECT_FLOAT_EQ(gLibrary.viewControl->zoomIncrement, 2.5f);
+}
+
+// The User preset is what was stored at opening with the single edits
+// since; the fixed presets leave it alone.
+TEST_F(PreferenceDialogTest, TheUserPresetWritesBackTheOpeningBindings)
+{
+    PreferenceWindow& w = Make(false);
+    {
+        DialogPreference first(&w);
+        first.AVPresetComboBox->setCurrentIndex(2); // Maya
+    }
+    QMap<QString, double> opening = StoredBindings();
+    DialogPreference dialog(&w);
+    EXPECT_EQ(dialog.AVPresetComboBox->currentIndex(), 2);
+    dialog.AVPresetComboBox->setCurrentIndex(3);
+    EXPECT_NE(StoredBindings(), opening);
+    dialog.AVPresetComboBox->setCurrentIndex(0);
+    opening["AVPreset"] = 0;
+    EXPECT_EQ(StoredBindings(), opening);
+    EXPECT_EQ(gLibrary.viewControl->panningKey1, ViewKeyAlt);
+    EXPECT_EQ(gLibrary.viewControl->rotationMouse, ViewButtonLeft);
+}
+
+// Opening shows the stored preset: Style Cad with its entries and the boxes
+// locked, Maya without them, a preset outside 0..4 as the user's.
+TEST_F(PreferenceDialogTest, OpeningShowsTheStoredPreset)
+{
+    PreferenceWindow& w = Make(false);
+    {
+        DialogPreference styleCad(&w);
+        styleCad.AVPresetComboBox->setCurrentIndex(4);
+    }
+    {
+        DialogPreference dialog(&w);
+        EXPECT_EQ(dialog.AVPresetComboBox->currentIndex(), 4);
+        EXPECT_EQ(dialog.AVPanning_key1->currentText(), "Space");
+        EXPECT_EQ(dialog.AVPanning_mouse->count(), 4);
+        EXPECT_FALSE(dialog.AVPanning_key1->isEnabled());
+        EXPECT_FALSE(dialog.AVRotation_mouse->isEnabled());
+    }
+    {
+        DialogPreference maya(&w);
+        maya.AVPresetComboBox->setCurrentIndex(2);
+    }
+    QSettings preference(Org(), "preference");
+    {
+        DialogPreference dialog(&w);
+        EXPECT_EQ(dialog.AVPresetComboBox->currentText(), "Maya Preset");
+        EXPECT_EQ(dialog.AVPanning_key1->count(), 4);
+        EXPECT_TRUE(dialog.AVRotation_mouse->isEnabled());
+    }
+    for (const QVariant& bad : {QVariant(9), QVariant(-2), QVariant("Maya")}) {
+        preference.setValue("View Control/3D ViewControl/AVPreset", bad);
+        preference.sync();
+        DialogPreference dialog(&w);
+        EXPECT_EQ(dialog.AVPresetComboBox->currentText(), "User Preset") << bad.toString().toStdString();
+    }
+}
+
+// A preset gives the simulation switch its key as a key capture would: the
+// command that held it loses it, so the key keeps one command.
+TEST_F(PreferenceDialogTest, APresetsSimulationKeyClearsTheCommandThatHeldIt)
+{
+    PreferenceWindow& w = Make(false);
+    QAction* holder = w.action_FileLoadCloth;
+    holder->setShortcut(QKeySequence(Qt::Key_QuoteLeft));
+    w.action_SimStop->setShortcut(QKeySequence());
+    DialogPreference dialog(&w);
+    ASSERT_NE(FindItem(dialog.Shortcut, "action_SimStop"), nullptr);
+    ASSERT_EQ(FindItem(dialog.Shortcut, holder->objectName())->text(1), "`");
+    dialog.AVPresetComboBox->setCurrentIndex(4);
+    EXPECT_EQ(w.action_SimStop->shortcut(), QKeySequence(Qt::Key_QuoteLeft));
+    EXPECT_TRUE(holder->shortcut().isEmpty());
+    EXPECT_EQ(StoredShortcut(holder), "");
+    EXPECT_EQ(StoredShortcut(w.action_SimStop), "`");
+    EXPECT_EQ(FindItem(dialog.Shortcut, holder->objectName())->text(1), "");
 }

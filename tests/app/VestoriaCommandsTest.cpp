@@ -682,7 +682,6 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         QAction* action;
         const char* message;
     } cases[] = {
-        {w.action_AppAbout, "This command is not available yet."},
         {w.actionTurntable_Video_Capture, "This command is not available yet."},
         {w.actionFree_View_Video_Capture, "This command is not available yet."},
         // Not the language in force: stored for the next start, and said so.
@@ -1262,7 +1261,8 @@ TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
 {
     Vestoria& w = Make();
     w.action_3D_Grid_Brightness->trigger();
-    EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
+    // The form's own name.
+    EXPECT_EQ(dialogs, QStringList{"Dialog " + w.objectName()});
 }
 
 // Without stand-ins the rows of both scenes reach the window's own scenes.

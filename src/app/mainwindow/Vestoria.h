@@ -47,8 +47,7 @@ class QActionGroup;
 // The window's commands of parts not built yet: they say so and change
 // nothing, and their entries in the context menus are disabled.
 // clang-format off
-#define VST_WINDOW_LATER_SLOTS(X)                                                                  \
-    X(OpenAboutBox)
+#define VST_WINDOW_LATER_SLOTS(X)
 // clang-format on
 
 namespace Sartorine {
@@ -777,6 +776,8 @@ public Q_SLOTS:
     void OnPrintOn3D(bool threeD);
 
 public:
+    // The about box's label: the version line under twelve blank lines.
+    static QString AboutText();
     // Table rows not connected because their sender or receiver does not
     // exist, as "sender signal -> receiver slot".
     QStringList SkippedCommands() const;

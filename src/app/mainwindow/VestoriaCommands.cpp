@@ -218,7 +218,7 @@ QStringList Vestoria::SkippedCommands() const
 void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not available yet.")); }
 
 // ---- Commands of parts not built yet: they say so and change nothing ----
-// Video capture and the About box.
+// Video capture.
 #define VST_DEFINE_LATER(name)                                                                     \
     void Vestoria::name() { ShowNotAvailable(); }
 VST_WINDOW_LATER_SLOTS(VST_DEFINE_LATER)

@@ -3,6 +3,7 @@
 // dialog calls back (the start-up project, an action's shortcut or check).
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/preferences/DialogAbout.h"
 #include "app/preferences/DialogPreference.h"
 
 #include "core/Failure.h"
@@ -70,6 +71,21 @@ void Vestoria::OnPreferenece()
         dialog.exec();
     }
     if (View3DBase* view = GetView3D()) view->SetTimerRunning(true);
+}
+
+QString Vestoria::AboutText()
+{
+    // The version line is the label's thirteenth, drawn over the picture's
+    // free band.
+    const VersionInfo& version = VersionInfo::Instance();
+    return QString(12, QLatin1Char('\n')) + QStringLiteral("    ") + QObject::tr("Version: ") +
+           version.GetOrganizationName() + QLatin1Char(' ') + version.GetVersionText() + QLatin1Char('\n');
+}
+
+void Vestoria::OpenAboutBox()
+{
+    DialogAbout dialog(this, VersionInfo::Instance().GetOrganizationName(), AboutText());
+    dialog.exec();
 }
 
 namespace {

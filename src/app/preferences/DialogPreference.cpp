@@ -77,9 +77,6 @@ DialogPreference::DialogPreference(Vestoria* mainWindow)
     checkBoxKeepTheLatestStitchProperties->setEnabled(false);
 
     Shortcut->expandAll();
-    // The view-control page is not built yet: its row is not offered, so no
-    // control shows that acts on nothing.
-    SelectListWidget->item(ViewControlsPage)->setHidden(true);
 
     CollectLeafItems();
     if (mainWindow && mainWindow->myMenuBar) {
@@ -87,6 +84,15 @@ DialogPreference::DialogPreference(Vestoria* mainWindow)
         for (QMenu* menu : mainWindow->myMenuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
             if (menu->isEnabled() && !menu->objectName().isEmpty()) LoadMenuShortcuts(menu, settings);
     }
+    // The User preset: the bindings as stored now.
+    LoadViewControlSettings(snapshot);
+    // Stored Style Cad indexes need their entries to be shown.
+    AddStyleCadEntries();
+    LoadViewControlPage();
+    if (AVPresetComboBox->currentIndex() == 4)
+        SetBindingBoxesEnabled(false);
+    else
+        RemoveStyleCadEntries();
     LoadGraphicOptionPage();
     LoadOthersPage();
     Connect();
@@ -172,6 +178,7 @@ void DialogPreference::Connect()
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject, unique);
     connect(initBtn, &QPushButton::clicked, this, &DialogPreference::OnSetDefaultShortcutKey, unique);
     ConnectTreeSignals();
+    ConnectViewControlBoxes();
 }
 
 void DialogPreference::OnOpenProjectFile()

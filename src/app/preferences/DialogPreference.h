@@ -6,17 +6,21 @@
 // stores nothing but the shortcut of a command never stored. The shortcut
 // page edits the menus' commands in a tree (a key pressed on a command row
 // becomes its shortcut; no two commands keep the same one). The
-// view-control page is not offered yet. GUI thread only.
+// view-control page offers four fixed navigation presets and the user's own
+// (the bindings stored when the dialog opened, with the single edits since),
+// each stored and pushed into the live bindings at once. GUI thread only.
 #pragma once
 
 #include "app/preferences/DialogPreferenceForm.h"
 #include "app/widgets/STDialog.h"
+#include "core/ViewControlSettings.h"
 
 #include <QHash>
 #include <QList>
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QButtonGroup;
 class QMenu;
 class QSettings;
@@ -62,6 +66,21 @@ public Q_SLOTS:
     void OnCameraAxisYPosValueChanged(double value);
     void OnCameraAxisXAngleValueChanged(double value);
     void OnUseShader();
+    // The view-control page: a preset chosen, or one binding edited.
+    void OnChangeDefaultViewControl(int preset);
+    void OnValueChanged(int index);
+    void OnValueChanged(double value);
+
+public:
+    // The user's bindings as the User preset restores them.
+    const ViewControlSettings& BindingSnapshot() const { return snapshot; }
+    void LoadViewControlPage();
+    void AddStyleCadEntries();
+    void RemoveStyleCadEntries();
+    void SetBindingBoxesEnabled(bool enabled);
+    // The simulation switch's shortcut of a preset, given as a key capture
+    // gives it: a command that held it loses it.
+    void SetSimulationToggleShortcut(int preset);
 
 private:
     void AddMenuToTree(QMenu* menu);
@@ -80,6 +99,17 @@ private:
     void ConnectTreeSignals();
     void DisconnectTreeSignals();
 
+    void LoadViewControlWidget(QObject* object, const QStringList& storedKeys, QSettings& settings);
+    void ApplyMouseBindingLock(QComboBox* box);
+    void WritePresetColumn(int column);
+    void WriteUserPreset();
+    void StoreBindingIndex(const QString& name, int index);
+    void StoreBindingValue(const QString& name, double value);
+    void ShowPresetWithoutApplying(int preset);
+    void ConnectViewControlBoxes();
+    void DisconnectViewControlBoxes();
+    QList<QComboBox*> BindingBoxes() const;
+
     void LoadGraphicOptionPage();
     void LoadOthersPage();
     void Connect();
@@ -91,6 +121,7 @@ private:
     Vestoria* mainWindow = nullptr;
     QButtonGroup* antialiasingGroup = nullptr;
     QMultiHash<QString, QTreeWidgetItem*> leafItems;
+    ViewControlSettings snapshot;
 };
 
 } // namespace Sartorine

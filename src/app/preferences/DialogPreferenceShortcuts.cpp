@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace Sartorine {
 
@@ -136,6 +137,19 @@ bool DialogPreference::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void DialogPreference::SetSimulationToggleShortcut(int preset)
+{
+    // The last row of the switch in the tree's order.
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(Shortcut); *it; ++it)
+        if ((*it)->childCount() == 0 && NameOf(*it) == QLatin1String("action_SimStop")) found = *it;
+    if (!found) return;
+    found->setText(kShortcutColumn, preset == 4 ? QStringLiteral("`") : QStringLiteral("Space"));
+    // As a key capture: the command that held the key loses it, or neither
+    // would fire.
+    ClearDuplicateShortcut(found);
+}
+
 void DialogPreference::ClearDuplicateShortcut(QTreeWidgetItem* current)
 {
     const QString text = current->text(kShortcutColumn);
@@ -248,8 +262,8 @@ void DialogPreference::RefreshShortcutTexts()
 
 void DialogPreference::ConnectTreeSignals()
 {
-    connect(Shortcut, &QTreeWidget::itemChanged, this, &DialogPreference::OnValueChanged,
-            Qt::UniqueConnection);
+    connect(Shortcut, &QTreeWidget::itemChanged, this,
+            qOverload<QTreeWidgetItem*, int>(&DialogPreference::OnValueChanged), Qt::UniqueConnection);
     connect(SelectListWidget, &QListWidget::currentRowChanged, PreferenceStackedWidget,
             &QStackedWidget::setCurrentIndex, Qt::UniqueConnection);
     connect(SelectListWidget, &QListWidget::currentRowChanged, this,

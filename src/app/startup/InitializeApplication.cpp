@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/Vestoria.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "app/notices/CheckToUpdate.h"
 #include "app/notices/PreviewNoticeWindow.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/AppMessageRunner.h"
@@ -187,6 +188,11 @@ void InitializeApplication::OnApplicationStart()
     {
         RunGraphicOptions(testMode || AutomatedTestMode);
 
+        if (RunUpdateStep(onlineState, testMode || AutomatedTestMode)) {
+            Quit();
+            return;
+        }
+
         splash = new SplashWidget();
         splash->show();
         splash->setFocus(Qt::ActiveWindowFocusReason);
@@ -206,6 +212,12 @@ bool InitializeApplication::RunGraphicOptions(bool automatic)
     return true;
 }
 
+bool InitializeApplication::RunUpdateStep(OnlineServiceState& state, bool automatic)
+{
+    CurrentOnlineService().Fill(state);
+    return CheckToUpdate::RunForReport(state, automatic);
+}
+
 void InitializeApplication::CreateMainWindow()
 {
     if (windowCreated) return;
@@ -223,7 +235,7 @@ void InitializeApplication::CreateMainWindow()
     // No context is current here; the probe's names the card.
     if (client.graphicsCardModel.isEmpty()) client.graphicsCardModel = renderer.left(128);
 
-    titleFrame = new TitleFrame(&client);
+    titleFrame = new TitleFrame(&client, &onlineState);
     outerLayout = new QVBoxLayout(titleFrame->GetContentFrame());
     outerLayout->setContentsMargins(0, 0, 0, 0);
     innerFrame = new QFrame(titleFrame->GetContentFrame());

@@ -9,6 +9,7 @@
 
 #include "app/startup/InitializeInterface.h"
 #include "app/startup/TestReportScene.h"
+#include "app/notices/OnlineService.h"
 #include "core/ClientInfo.h"
 
 #include <QMenu>
@@ -41,6 +42,10 @@ public:
     // The start-up graphic options dialog, unless "Don't show again" is
     // stored; its answer is not needed. Returns whether it was run.
     static bool RunGraphicOptions(bool automatic);
+    // Asks the installed online service once into state, then runs the
+    // update notice when it reports a newer version. True when the download
+    // page opened and the program is to end.
+    static bool RunUpdateStep(OnlineServiceState& state, bool automatic);
     void Quit() override;
 
     static constexpr int StartDelayMs = 1000;
@@ -75,6 +80,7 @@ private:
     bool testMode = false;
     bool quitting = false;
     ClientInfo client;
+    OnlineServiceState onlineState; // asked of the service once, at start
     QString testReportPath;
     bool reportScheduled = false;
     bool startupTickDone = false;  // the tick after the start-up steps ran

@@ -110,10 +110,11 @@ QString STTitleBar::DisplayLook(Mode mode, bool active)
                                          .arg(Image(look.stem, active ? "_on" : "_over"));
 }
 
-STTitleBar::STTitleBar(ClientInfo* clientRecord, QWidget* parentFrame)
+STTitleBar::STTitleBar(ClientInfo* clientRecord, QWidget* parentFrame, const OnlineServiceState* online)
     : QWidget(parentFrame),
       frame(parentFrame),
-      client(clientRecord)
+      client(clientRecord),
+      onlineState(online)
 {
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -262,7 +263,8 @@ void STTitleBar::ShowAnimationMode() { ShowMode(ModeAnimation); }
 
 void STTitleBar::NoticeButtonClicked()
 {
-    auto* list = new DialogNoticeList(client, nullptr);
+    auto* list = new DialogNoticeList(onlineState, nullptr);
+    list->setAttribute(Qt::WA_DeleteOnClose);
     list->show();
 }
 

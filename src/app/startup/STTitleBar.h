@@ -19,12 +19,16 @@ class QToolButton;
 namespace Sartorine {
 
 class ClientInfo;
+struct OnlineServiceState;
 class TitleFrame;
 
 class STTitleBar : public QWidget {
     Q_OBJECT
 public:
-    STTitleBar(ClientInfo* client, QWidget* frame);
+    // online: what the online service reported, held beside the client
+    // record for the notice list (null: nothing).
+    STTitleBar(ClientInfo* client, QWidget* frame, const OnlineServiceState* online = nullptr);
+    const OnlineServiceState* OnlineState() const { return onlineState; }
     ~STTitleBar() override;
 
     enum Mode { ModeSimulation, ModeAnimation, ModeSketch, ModePlacementOnFabric };
@@ -74,6 +78,7 @@ private:
 
     QWidget* frame = nullptr;
     ClientInfo* client = nullptr;
+    const OnlineServiceState* onlineState = nullptr;
     QPoint pressPos;
     QRect frameGeometryAtPress;
     bool resizing = false;

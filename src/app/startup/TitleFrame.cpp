@@ -64,7 +64,8 @@ void SetProgressAnchor(const QPoint& point)
     if (STProgressManager* progress = StoreProgress()) progress->SetAnchorPoint(point);
 }
 
-TitleFrame::TitleFrame(ClientInfo* clientRecord) : QFrame(nullptr), client(clientRecord)
+TitleFrame::TitleFrame(ClientInfo* clientRecord, const OnlineServiceState* online)
+    : QFrame(nullptr), client(clientRecord)
 {
     setWindowTitle(VersionInfo::Instance().GetOrganizationName());
     screenNumber = ScreenNumberOf(this);
@@ -73,7 +74,7 @@ TitleFrame::TitleFrame(ClientInfo* clientRecord) : QFrame(nullptr), client(clien
     setStyleSheet(QStringLiteral("QFrame#TitleFrame {border: 5px solid %1;}").arg("#000000"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
-    titleBar = new STTitleBar(client, this);
+    titleBar = new STTitleBar(client, this, online);
     contentFrame = new QFrame(this);
     contentFrame->setObjectName(QStringLiteral("ContentFrame"));
     auto* layout = new QVBoxLayout(this);

@@ -15,6 +15,7 @@ class QFrame;
 namespace Sartorine {
 
 class ClientInfo;
+struct OnlineServiceState;
 class STTitleBar;
 class TitleFrameHost;
 
@@ -34,7 +35,8 @@ public:
         ZoneInside = 5009,
     };
 
-    explicit TitleFrame(ClientInfo* client);
+    // online: passed on to the title bar (null: nothing reported).
+    explicit TitleFrame(ClientInfo* client, const OnlineServiceState* online = nullptr);
     ~TitleFrame() override;
 
     // The zone of a point in frame coordinates of a W x H frame: corners
