@@ -20,6 +20,7 @@
 
 #include <QString>
 
+class QIODevice;
 class QPainter;
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class Basting;
+struct DxfPatternRename;
 struct SewingRecord;
 class JunctionSearch;
 class ParametricBasePolyline;
@@ -638,6 +640,14 @@ public:
     // element under the name its file stands for ("custom" for others), the
     // pieces and the empty fabric list.
     void WriteExchangeBody(QXmlStreamWriter& writer);
+    // The editor's patterns in their order as a DXF file on the open device
+    // (exchange/DxfExport.h; files/); false, with nothing written, without a
+    // pattern, and false when the device did not take the whole text. The
+    // names the export made unique go to `renames`, not yet to the patterns.
+    bool ExportDxf(QIODevice& file, const QString& path, bool outlineFlag,
+                   std::vector<DxfPatternRename>* renames = nullptr);
+    // The patterns take the names, as one undo step; nothing for none.
+    void RenamePatternsWithUndo(const std::vector<DxfPatternRename>& renames);
     // Re-reads the garment's source (PACX; AMX still refused) into the open
     // garment as one undo step: patterns matched by identity stay the same
     // objects. sourcePath is the file path was converted from. True when the
