@@ -1,12 +1,14 @@
 // The refresh of an open, sewn garment from its PACX file read again: 60
 // pieces of 100 outline points, each sewn to the next, refreshed from a
-// file in which every piece grew; without the sync. The DXF and AMX
-// refreshes and the DXF export are not built yet.
+// file in which every piece grew; without the sync. And the DXF export of
+// the same garment into its buffer. The DXF and AMX refreshes are not built
+// yet.
 #include "exchange/PacxText.h"
 
 #include "core/DialogMessageBox.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "exchange/DxfExport.h"
 #include "exchange/PacxFile.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
@@ -112,9 +114,34 @@ void BM_PacxRefresh(benchmark::State& state)
     if (kept != size_t(kPieces - 1)) state.SkipWithError("seams were lost");
 }
 
+// The whole file text of the 60 pieces, built as the export command builds
+// it before writing (the piece records and the buffer).
+void BM_DxfExport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.pacx");
+    if (!WriteFile(source, Garment(1.0))) {
+        state.SkipWithError("cannot write the generated file");
+        return;
+    }
+    PatternEditor editor;
+    Build(editor, source);
+    const std::vector<Pattern*> patterns(editor.patterns.begin(), editor.patterns.end());
+    const QString target = dir.filePath("garment.dxf");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ExportDxf exporter;
+        bytes = size_t(exporter.BuildText(patterns, target, false).size());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+    Drop(editor);
+}
+
 } // namespace
 
 BENCHMARK(BM_PacxRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -12,10 +12,13 @@
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -490,4 +493,76 @@ TEST_F(PatternCadImport, AamaFilesOfPatternDraftingProgramsImport)
         EXPECT_EQ(editor.dummyShapes.size(), c.editorBaseLines);
         EXPECT_EQ(editor.undoStack.size(), 1u);
     }
+}
+
+// The DXF export through the main frame: written beside its target, the
+// repeated name given to its pattern as one undo step, the file name shown;
+// a write that fails keeps the old file and changes nothing; the file is
+// read back as the program's own export.
+TEST_F(PatternCadImport, DxfExportWritesRenamesAsOneStepAndKeepsTheOldFileOnFailure)
+{
+    VstTest::KeptVersionInfo kept;
+    FillStartupVersionInfo(VersionInfo::Instance());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shirt.dxf");
+
+    // Nothing to write: no file.
+    EXPECT_FALSE(frame.ExportDxfFile(path, false));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    MakeGarment(false);
+    Pattern* first = editor.patterns[0];
+    Pattern* second = editor.patterns[1];
+    first->name = second->name = "Front";
+    const QString unique = "Front_" + QString::number(second->GetId());
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+    }
+    const size_t records = editor.undoStack.size();
+
+    // A full disk: the old file stays, no name changes, no step.
+    {
+        VstTest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(frame.ExportDxfFile(path, false));
+    }
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old bytes");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shirt.dxf"});
+    EXPECT_EQ(second->name, "Front");
+    EXPECT_EQ(editor.undoStack.size(), records);
+    EXPECT_TRUE(frame.fileNames.empty());
+
+    const int refreshes = frame.sceneTreeRefreshes;
+    ASSERT_TRUE(frame.ExportDxfFile(path, true));
+    EXPECT_EQ(frame.fileNames, std::vector<QString>{"shirt.dxf"});
+    EXPECT_EQ(frame.sceneTreeRefreshes, refreshes + 1);
+    EXPECT_EQ(second->name, unique);
+    EXPECT_EQ(first->name, "Front");
+    ASSERT_EQ(editor.undoStack.size(), records + 1);
+    EXPECT_NE(editor.currentUndoIndex, editor.savedUndoIndex) << "the garment is modified";
+    editor.Undo();
+    EXPECT_EQ(second->name, "Front");
+    editor.Redo();
+    EXPECT_EQ(second->name, unique);
+
+    // Read back: the outlines on layer 14 as the cut line, both pieces, the
+    // second under its new name.
+    const VstTest::BuiltDxf built(
+        [&] {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            return f.readAll().toStdString();
+        }());
+    ASSERT_TRUE(built.loaded);
+    EXPECT_TRUE(built.builder.IsOwnExport());
+    ASSERT_EQ(built.Pieces().size(), 2u);
+    EXPECT_EQ(built.Pieces()[0].name, "Front");
+    EXPECT_EQ(built.Pieces()[1].name, unique);
+    EXPECT_EQ(built.Pieces()[1].outline.points.size(), 4u);
 }
