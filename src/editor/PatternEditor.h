@@ -654,6 +654,12 @@ public:
     // garment changed.
     bool RefreshFromGarmentFile(const QString& path, const QString& ignored, const QString& sourcePath);
     bool RefreshFromPacx(PacxFile& file);
+    // The refresh from a DXF, AAMA or ASTM file (files/DxfRefresh.cpp):
+    // after the question whether the seams may go, the file's pieces update
+    // the patterns of their names in place and add the others, the seams
+    // that lost a line leave, all one undo step. A file that cannot be read
+    // says so and changes nothing. True when the garment changed.
+    bool RefreshFromDxf(const QString& path);
     bool ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);

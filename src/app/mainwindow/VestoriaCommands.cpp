@@ -231,13 +231,23 @@ void Vestoria::OnRefreshFile()
     if (!GetPreLoadedFilePath(path)) return;
     PatternEditor* editor = gLibrary.GetPatternEditor();
     const QString extension = GetFileExtension(path).toLower();
-    // The program reads PACX itself; the DXF refresh and the converted
-    // kinds are not built yet.
-    if (!editor || extension != QLatin1String("pacx")) {
+    if (!editor) {
         ShowNotAvailable();
         return;
     }
-    if (editor->RefreshFromGarmentFile(path, QString(), path)) {
+    // The program reads PACX and the DXF family itself; the converted kinds
+    // are not built yet.
+    bool changed = false;
+    if (extension == QLatin1String("dxf") || extension == QLatin1String("aama") ||
+        extension == QLatin1String("astm")) {
+        changed = editor->RefreshFromDxf(path);
+    } else if (extension == QLatin1String("pacx")) {
+        changed = editor->RefreshFromGarmentFile(path, QString(), path);
+    } else {
+        ShowNotAvailable();
+        return;
+    }
+    if (changed) {
         if (View2DBase* view = GetView2D()) view->RequestRedraw();
         if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
     }
