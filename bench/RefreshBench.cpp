@@ -1,8 +1,9 @@
 // The refresh of an open, sewn garment from its PACX file read again: 60
 // pieces of 100 outline points, each sewn to the next, refreshed from a
-// file in which every piece grew; without the sync. And the DXF export of
-// the same garment into its buffer. The DXF and AMX refreshes are not built
-// yet.
+// file in which every piece grew; without the sync. The same garment
+// refreshed from the program's own DXF export of the grown pieces (matched
+// by name), and the DXF export of the garment into its buffer. The AMX
+// refresh is not built yet.
 #include "exchange/PacxText.h"
 
 #include "core/DialogMessageBox.h"
@@ -114,6 +115,42 @@ void BM_PacxRefresh(benchmark::State& state)
     if (kept != size_t(kPieces - 1)) state.SkipWithError("seams were lost");
 }
 
+void BM_DxfRefresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.pacx");
+    const QString grown = dir.filePath("grown.pacx");
+    const QString changed = dir.filePath("changed.dxf");
+    if (!WriteFile(source, Garment(1.0)) || !WriteFile(grown, Garment(1.1))) {
+        state.SkipWithError("cannot write the generated files");
+        return;
+    }
+    PatternEditor editor;
+    {
+        Build(editor, grown);
+        const std::vector<Pattern*> patterns(editor.patterns.begin(), editor.patterns.end());
+        ExportDxf exporter;
+        const QByteArray text = exporter.BuildText(patterns, changed, false);
+        Drop(editor);
+        if (!WriteFile(changed, text.toStdString())) {
+            state.SkipWithError("cannot write the DXF file");
+            return;
+        }
+    }
+    size_t kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Build(editor, source);
+        state.ResumeTiming();
+        if (!editor.RefreshFromDxf(changed)) state.SkipWithError("not refreshed");
+        state.PauseTiming();
+        kept = editor.seamLinePairs.size();
+        Drop(editor);
+        state.ResumeTiming();
+    }
+    state.counters["seams kept"] = double(kept);
+}
+
 // The whole file text of the 60 pieces, built as the export command builds
 // it before writing (the piece records and the buffer).
 void BM_DxfExport(benchmark::State& state)
@@ -141,6 +178,7 @@ void BM_DxfExport(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PacxRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
