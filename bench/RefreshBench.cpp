@@ -142,8 +142,13 @@ void BM_DxfRefresh(benchmark::State& state)
         state.PauseTiming();
         Build(editor, source);
         state.ResumeTiming();
-        if (!editor.RefreshFromDxf(changed)) state.SkipWithError("not refreshed");
+        const bool refreshed = editor.RefreshFromDxf(changed);
         state.PauseTiming();
+        if (!refreshed) {
+            state.SkipWithError("not refreshed");
+            Drop(editor);
+            break;
+        }
         kept = editor.seamLinePairs.size();
         Drop(editor);
         state.ResumeTiming();
@@ -185,7 +190,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+    // The DXF refresh's question is answered YES.
+    DialogMessageBox::SetPresenter([](DialogMessageBox& box) {
+        if (box.GetKind() == 3) box.ClickButton(QStringLiteral("YES"));
+    });
     gLibrary.Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

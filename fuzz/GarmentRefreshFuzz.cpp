@@ -8,6 +8,7 @@
 
 #include "exchange/PacxText.h"
 
+#include "core/DialogMessageBox.h"
 #include "editor/PatternEditor.h"
 #include "exchange/DxfExport.h"
 #include "pattern/curves/Line.h"
@@ -62,6 +63,27 @@ std::string RefreshState(const OpenGarment& g)
            std::to_string(g.editor.currentUndoIndex);
 }
 
+// While alive, the questions of kind 3 (the DXF refresh's) are answered
+// YES; every box still reaches the presenter that was installed.
+class YesToQuestions {
+public:
+    YesToQuestions()
+    {
+        previous = DialogMessageBox::SetPresenter(nullptr);
+        const DialogMessageBox::Presenter next = previous;
+        DialogMessageBox::SetPresenter([next](DialogMessageBox& box) {
+            if (box.GetKind() == 3) box.ClickButton(QStringLiteral("YES"));
+            if (next) next(box);
+        });
+    }
+    ~YesToQuestions() { DialogMessageBox::SetPresenter(previous); }
+    YesToQuestions(const YesToQuestions&) = delete;
+    YesToQuestions& operator=(const YesToQuestions&) = delete;
+
+private:
+    DialogMessageBox::Presenter previous;
+};
+
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -94,8 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string garmentBefore = Garment(g);
     const size_t records = g.editor.undoStack.size();
     const DocumentSnapshot document = TakeSnapshot(before);
-    const bool refreshed = kind == 2 ? g.editor.RefreshFromDxf(path)
-                                     : g.editor.RefreshFromGarmentFile(path, QString(), path);
+    bool refreshed = false;
+    if (kind == 2) {
+        const YesToQuestions yes;
+        refreshed = g.editor.RefreshFromDxf(path);
+    } else {
+        refreshed = g.editor.RefreshFromGarmentFile(path, QString(), path);
+    }
     if (!refreshed) {
         RequireUnchanged(document, RefreshState(g));
     } else {
