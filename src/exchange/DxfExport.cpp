@@ -35,6 +35,18 @@ Matrix3 DxfShapeFrameInPattern(const Shape2D& shape, const Pattern& pattern)
     return m;
 }
 
+// Room for every point a line list can give, so the collectors do not
+// grow the lists point by point.
+void DxfReserveFor(DxfExportPolyline& polyline, const LineList& lines)
+{
+    size_t points = 1;
+    for (const Line* line : lines)
+        if (line) points += std::max(line->samples.size(), line->controlPoints.size() + 1);
+    polyline.points.reserve(points);
+    polyline.curvePoints.reserve(points);
+    polyline.turnPoints.reserve(lines.size());
+}
+
 size_t DxfPolylineSize(const DxfExportPolyline& p)
 {
     return p.points.size() + p.curvePoints.size() + p.turnPoints.size() + p.notches.size();
@@ -85,6 +97,7 @@ void ExportDxf::CollectShapePolyline(DxfExportPolyline& polyline, const Shape2D&
 {
     polyline.Clear();
     if (shape.Lines.empty()) return;
+    DxfReserveFor(polyline, shape.Lines);
     for (const Line* line : shape.Lines)
         if (line) CollectLinePoints(polyline, *line, m);
     const Line* first = shape.Lines[0];
@@ -138,6 +151,7 @@ void ExportDxf::BuildPieces(const std::vector<Pattern*>& patterns)
         names.insert(piece.exportName.toCaseFolded());
 
         // The outline's points are the pattern's own coordinates.
+        DxfReserveFor(piece.outline, pattern->Lines);
         for (const Line* line : pattern->Lines)
             if (line) CollectLinePoints(piece.outline, *line, identity);
         for (const Line* line : pattern->Lines)
