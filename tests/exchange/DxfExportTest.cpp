@@ -30,14 +30,14 @@ using namespace Sartorine;
 
 namespace {
 
-struct Group {
+struct ExportedGroup {
     int code;
     std::string value;
 };
 
-std::vector<Group> Groups(const QByteArray& text)
+std::vector<ExportedGroup> ExportedGroups(const QByteArray& text)
 {
-    std::vector<Group> groups;
+    std::vector<ExportedGroup> groups;
     const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i + 1 < lines.size(); i += 2)
         groups.push_back({lines[i].trimmed().toInt(), lines[i + 1].toStdString()});
@@ -45,22 +45,22 @@ std::vector<Group> Groups(const QByteArray& text)
 }
 
 // The entities from a "0" group up to the next, as the reader sees them.
-struct Entity {
+struct ExportedEntity {
     std::string type;
-    std::vector<Group> groups;
+    std::vector<ExportedGroup> groups;
     std::string Value(int code) const
     {
-        for (const Group& g : groups)
+        for (const ExportedGroup& g : groups)
             if (g.code == code) return g.value;
         return "";
     }
     double Number(int code) const { return std::stod(Value(code)); }
 };
 
-std::vector<Entity> Entities(const std::vector<Group>& groups)
+std::vector<ExportedEntity> ExportedEntities(const std::vector<ExportedGroup>& groups)
 {
-    std::vector<Entity> entities;
-    for (const Group& g : groups) {
+    std::vector<ExportedEntity> entities;
+    for (const ExportedGroup& g : groups) {
         if (g.code == 0)
             entities.push_back({g.value, {}});
         else if (!entities.empty())
@@ -70,11 +70,11 @@ std::vector<Entity> Entities(const std::vector<Group>& groups)
 }
 
 // The entities of the block of that name, without BLOCK and ENDBLK.
-std::vector<Entity> Block(const std::vector<Entity>& all, const std::string& name)
+std::vector<ExportedEntity> ExportedBlock(const std::vector<ExportedEntity>& all, const std::string& name)
 {
-    std::vector<Entity> out;
+    std::vector<ExportedEntity> out;
     bool inside = false;
-    for (const Entity& e : all) {
+    for (const ExportedEntity& e : all) {
         if (e.type == "BLOCK") inside = e.Value(2) == name;
         else if (e.type == "ENDBLK") inside = false;
         else if (inside) out.push_back(e);
@@ -82,24 +82,24 @@ std::vector<Entity> Block(const std::vector<Entity>& all, const std::string& nam
     return out;
 }
 
-size_t Count(const std::vector<Entity>& entities, const std::string& type, const char* layer)
+size_t CountExported(const std::vector<ExportedEntity>& entities, const std::string& type, const char* layer)
 {
     size_t n = 0;
-    for (const Entity& e : entities)
+    for (const ExportedEntity& e : entities)
         if (e.type == type && (!layer || e.Value(8) == layer)) ++n;
     return n;
 }
 
 // The polylines of a block with their vertices, in order.
-struct Written {
-    Entity head;
+struct ExportedPolyline {
+    ExportedEntity head;
     std::vector<Vector2> vertices;
 };
 
-std::vector<Written> Polylines(const std::vector<Entity>& entities)
+std::vector<ExportedPolyline> ExportedPolylines(const std::vector<ExportedEntity>& entities)
 {
-    std::vector<Written> out;
-    for (const Entity& e : entities) {
+    std::vector<ExportedPolyline> out;
+    for (const ExportedEntity& e : entities) {
         if (e.type == "POLYLINE") out.push_back({e, {}});
         else if (e.type == "VERTEX" && !out.empty())
             out.back().vertices.emplace_back(float(e.Number(10)), float(e.Number(20)));
@@ -107,7 +107,7 @@ std::vector<Written> Polylines(const std::vector<Entity>& entities)
     return out;
 }
 
-std::unique_ptr<Pattern> Square(const char* name, float cx, float cy, float size)
+std::unique_ptr<Pattern> NamedSquare(const char* name, float cx, float cy, float size)
 {
     const float h = size / 2;
     auto p = std::make_unique<Pattern>(
@@ -116,7 +116,7 @@ std::unique_ptr<Pattern> Square(const char* name, float cx, float cy, float size
     return p;
 }
 
-QByteArray Export(const std::vector<Pattern*>& patterns, const QString& path = "/tmp/dxf/out.dxf",
+QByteArray ExportText(const std::vector<Pattern*>& patterns, const QString& path = "/tmp/dxf/out.dxf",
                   ExportDxf* exporter = nullptr)
 {
     ExportDxf local;
@@ -130,9 +130,9 @@ TEST(DxfExport, HeaderAndEntitiesSections)
 {
     VstTest::KeptVersionInfo kept;
     FillStartupVersionInfo(VersionInfo::Instance());
-    auto front = Square("Front", 300, 100, 100);
-    auto back = Square("Back", -200, 0, 50);
-    const QByteArray text = Export({front.get(), back.get()}, "/work/styles/shirt.v2.dxf");
+    auto front = NamedSquare("Front", 300, 100, 100);
+    auto back = NamedSquare("Back", -200, 0, 50);
+    const QByteArray text = ExportText({front.get(), back.get()}, "/work/styles/shirt.v2.dxf");
 
     const char* const header =
         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1006\n  9\n$INSBASE\n  10\n0.000000\n"
@@ -145,16 +145,16 @@ TEST(DxfExport, HeaderAndEntitiesSections)
 
     // After the blocks: the three texts at the origin, then one INSERT per
     // piece at its box centre.
-    const std::vector<Group> groups = Groups(text);
+    const std::vector<ExportedGroup> groups = ExportedGroups(text);
     size_t at = 0;
     while (at < groups.size() && groups[at].value != "ENTITIES") ++at;
     ASSERT_LT(at, groups.size());
-    const std::vector<Entity> entities =
-        Entities(std::vector<Group>(groups.begin() + long(at) + 1, groups.end()));
+    const std::vector<ExportedEntity> entities =
+        ExportedEntities(std::vector<ExportedGroup>(groups.begin() + long(at) + 1, groups.end()));
     ASSERT_EQ(entities.size(), 7u); // three texts, two inserts, ENDSEC, EOF
     const char* const texts[] = {"Author:Vestoria 4 Dorozuro", "VERSION:2", "Style Name: shirt"};
     for (int i = 0; i < 3; ++i) {
-        const Entity& e = entities[size_t(i)];
+        const ExportedEntity& e = entities[size_t(i)];
         EXPECT_EQ(e.type, "TEXT");
         const std::vector<std::pair<int, std::string>> expected = {
             {8, "1"}, {10, "0.000000"}, {20, "0.000000"}, {40, "0.250000"}, {50, "0.000000"},
@@ -178,9 +178,9 @@ TEST(DxfExport, NumbersKeepTheirPointInACommaLocale)
 {
     locale_t comma = VstTest::CommaLocale();
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma";
-    auto front = Square("Front", 10.5f, 0.25f, 3);
+    auto front = NamedSquare("Front", 10.5f, 0.25f, 3);
     const locale_t before = uselocale(comma);
-    const QByteArray text = Export({front.get()});
+    const QByteArray text = ExportText({front.get()});
     uselocale(before);
     freelocale(comma);
     EXPECT_TRUE(text.contains("\n-1.500000\n")) << text.toStdString();
@@ -190,17 +190,17 @@ TEST(DxfExport, NumbersKeepTheirPointInACommaLocale)
 
 TEST(DxfExport, RepeatedNamesGetTheElementIdAndTheTextsRunDownFromTheBoxCorner)
 {
-    auto first = Square("Front", 0, 0, 100);
-    auto second = Square("Front", 500, 0, 100);
+    auto first = NamedSquare("Front", 0, 0, 100);
+    auto second = NamedSquare("Front", 500, 0, 100);
     second->annotation = "left side";
     second->category = "shell";
     second->quantity = 3;
     // The reader finds blocks by their name with letter case ignored.
-    auto third = Square("FRONT", 900, 0, 100);
+    auto third = NamedSquare("FRONT", 900, 0, 100);
     first->quantity = 0; // written as 1
     ExportDxf exporter;
-    const std::vector<Entity> all =
-        Entities(Groups(Export({first.get(), second.get(), third.get()}, "/tmp/a.dxf", &exporter)));
+    const std::vector<ExportedEntity> all =
+        ExportedEntities(ExportedGroups(ExportText({first.get(), second.get(), third.get()}, "/tmp/a.dxf", &exporter)));
 
     const std::string secondName = "Front_" + std::to_string(second->GetId());
     const std::string thirdName = "FRONT_" + std::to_string(third->GetId());
@@ -222,9 +222,9 @@ TEST(DxfExport, RepeatedNamesGetTheElementIdAndTheTextsRunDownFromTheBoxCorner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
-        const std::vector<Entity> block = Block(all, c.block);
-        std::vector<const Entity*> texts;
-        for (const Entity& e : block)
+        const std::vector<ExportedEntity> block = ExportedBlock(all, c.block);
+        std::vector<const ExportedEntity*> texts;
+        for (const ExportedEntity& e : block)
             if (e.type == "TEXT") texts.push_back(&e);
         ASSERT_EQ(texts.size(), c.texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -236,17 +236,17 @@ TEST(DxfExport, RepeatedNamesGetTheElementIdAndTheTextsRunDownFromTheBoxCorner)
             EXPECT_DOUBLE_EQ(texts[i]->Number(10), 50.0);
             EXPECT_DOUBLE_EQ(texts[i]->Number(20), 30.0 - 10.0 * double(i));
         }
-        EXPECT_EQ(Count(block, "LINE", "7"), 1u);
+        EXPECT_EQ(CountExported(block, "LINE", "7"), 1u);
     }
-    EXPECT_EQ(Count(all, "BLOCK", nullptr), 3u);
-    EXPECT_EQ(Count(all, "INSERT", nullptr), 3u);
+    EXPECT_EQ(CountExported(all, "BLOCK", nullptr), 3u);
+    EXPECT_EQ(CountExported(all, "INSERT", nullptr), 3u);
 }
 
 TEST(DxfExport, OutlineVerticesTurnAndCurvePointsByCurveType)
 {
     // A straight square; a quadratic line (its control point off the curve)
     // and a cubic curve (through its control point) on the lower sides.
-    auto square = Square("Square", 0, 0, 100);
+    auto square = NamedSquare("Square", 0, 0, 100);
     auto quadratic = std::make_unique<Pattern>(
         std::vector<Vector2>{{0, 0}, {50, -30}, {100, 0}, {100, 100}, {0, 100}},
         std::vector<int>{0, 1, 0, 0, 0});
@@ -260,8 +260,8 @@ TEST(DxfExport, OutlineVerticesTurnAndCurvePointsByCurveType)
     const size_t n = quadratic->Lines[0]->samples.size();
     ASSERT_GE(n, 3u);
 
-    const std::vector<Entity> all =
-        Entities(Groups(Export({square.get(), quadratic.get(), cubic.get()})));
+    const std::vector<ExportedEntity> all =
+        ExportedEntities(ExportedGroups(ExportText({square.get(), quadratic.get(), cubic.get()})));
     struct Case {
         const char* block;
         size_t vertices, turns, curves;
@@ -272,26 +272,26 @@ TEST(DxfExport, OutlineVerticesTurnAndCurvePointsByCurveType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
-        const std::vector<Entity> block = Block(all, c.block);
-        const std::vector<Written> lines = Polylines(block);
+        const std::vector<ExportedEntity> block = ExportedBlock(all, c.block);
+        const std::vector<ExportedPolyline> lines = ExportedPolylines(block);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].head.Value(8), "1");
         EXPECT_EQ(lines[0].head.Value(66), "1");
         EXPECT_EQ(lines[0].head.Value(70), "1");
         EXPECT_EQ(lines[0].head.Value(250), "2");
         EXPECT_EQ(lines[0].vertices.size(), c.vertices);
-        EXPECT_EQ(Count(block, "POINT", "2"), c.turns);
-        EXPECT_EQ(Count(block, "POINT", "3"), c.curves);
+        EXPECT_EQ(CountExported(block, "POINT", "2"), c.turns);
+        EXPECT_EQ(CountExported(block, "POINT", "3"), c.curves);
     }
     // The square's corners in the pattern's frame (centred on its box), the
     // first corner first.
-    const std::vector<Written> lines = Polylines(Block(all, "Square"));
+    const std::vector<ExportedPolyline> lines = ExportedPolylines(ExportedBlock(all, "Square"));
     EXPECT_EQ(lines[0].vertices[0].x, -50.0f);
     EXPECT_EQ(lines[0].vertices[0].y, -50.0f);
     EXPECT_EQ(lines[0].vertices[2].x, 50.0f);
     // The cubic curve's control point is its curve point.
     const Vector2 control = cubic->Lines[0]->controlPoints[0]->position;
-    for (const Entity& e : Block(all, "Cubic"))
+    for (const ExportedEntity& e : ExportedBlock(all, "Cubic"))
         if (e.type == "POINT" && e.Value(8) == "3") {
             EXPECT_NEAR(e.Number(10), control.x, 1e-6);
             EXPECT_NEAR(e.Number(20), control.y, 1e-6);
@@ -302,7 +302,7 @@ TEST(DxfExport, InnerAndBaseLinesInThePatternsFrame)
 {
     // The pattern stands away from the origin: its lines are written in its
     // own frame, the placement is the INSERT's.
-    auto pattern = Square("Front", 500, 200, 200);
+    auto pattern = NamedSquare("Front", 500, 200, 200);
     auto* closed = new Shape2D(
         std::vector<Vector2>{{480, 180}, {520, 180}, {520, 220}, {480, 220}},
         std::vector<int>(4, 0), pattern.get(), true, false);
@@ -328,10 +328,10 @@ TEST(DxfExport, InnerAndBaseLinesInThePatternsFrame)
     pattern->ownedDummyShapes.push_back(boundary);
     pattern->ownedDummyShapes.ownsElements = true;
 
-    const std::vector<Entity> block = Block(Entities(Groups(Export({pattern.get()}))), "Front");
-    const std::vector<Written> lines = Polylines(block);
+    const std::vector<ExportedEntity> block = ExportedBlock(ExportedEntities(ExportedGroups(ExportText({pattern.get()}))), "Front");
+    const std::vector<ExportedPolyline> lines = ExportedPolylines(block);
     ASSERT_EQ(lines.size(), 4u); // outline, two inner lines, one base line
-    const Written& inner = lines[1];
+    const ExportedPolyline& inner = lines[1];
     EXPECT_EQ(inner.head.Value(8), "8");
     EXPECT_EQ(inner.head.Value(70), "1");
     EXPECT_EQ(inner.head.Value(250), "1");
@@ -342,14 +342,14 @@ TEST(DxfExport, InnerAndBaseLinesInThePatternsFrame)
     EXPECT_FLOAT_EQ(inner.vertices[0].y, -20.0f);
     EXPECT_FLOAT_EQ(inner.vertices[2].x, 20.0f);
 
-    const Written& openLine = lines[2];
+    const ExportedPolyline& openLine = lines[2];
     EXPECT_EQ(openLine.head.Value(70), "0");
     EXPECT_EQ(openLine.head.Value(250), "1");
     ASSERT_EQ(openLine.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(openLine.vertices.back().x, -30.0f);
     EXPECT_FLOAT_EQ(openLine.vertices.back().y, -50.0f);
 
-    const Written& base = lines[3];
+    const ExportedPolyline& base = lines[3];
     EXPECT_EQ(base.head.Value(8), "8");
     EXPECT_EQ(base.head.Value(70), "0");
     EXPECT_EQ(base.head.Value(250), "0");
@@ -360,12 +360,12 @@ TEST(DxfExport, InnerAndBaseLinesInThePatternsFrame)
 
     // Each inner line's turn points follow it: 4 for the closed shape, 2
     // for the open one, 1 for the base line, after the outline's 4.
-    EXPECT_EQ(Count(block, "POINT", "2"), 4u + 4u + 2u + 1u);
+    EXPECT_EQ(CountExported(block, "POINT", "2"), 4u + 4u + 2u + 1u);
 }
 
 TEST(DxfExport, NotchAnglesPointAcrossTheirLine)
 {
-    auto pattern = Square("Front", 0, 0, 100);
+    auto pattern = NamedSquare("Front", 0, 0, 100);
     // The lower side runs along +x.
     Line& lower = *pattern->Lines[0];
     ASSERT_EQ(lower.start->position.x, -50.0f);
@@ -377,9 +377,9 @@ TEST(DxfExport, NotchAnglesPointAcrossTheirLine)
     Line& right = *pattern->Lines[1];
     right.attachedParameters.push_back({&right, 0.5f});
 
-    const std::vector<Entity> block = Block(Entities(Groups(Export({pattern.get()}))), "Front");
-    std::vector<const Entity*> notches;
-    for (const Entity& e : block)
+    const std::vector<ExportedEntity> block = ExportedBlock(ExportedEntities(ExportedGroups(ExportText({pattern.get()}))), "Front");
+    std::vector<const ExportedEntity*> notches;
+    for (const ExportedEntity& e : block)
         if (e.type == "POINT" && e.Value(8) == "4") notches.push_back(&e);
     ASSERT_EQ(notches.size(), 2u);
     EXPECT_DOUBLE_EQ(notches[0]->Number(10), -25.0);
@@ -402,7 +402,7 @@ TEST(DxfExport, NotchAnglesPointAcrossTheirLine)
 namespace {
 
 // Garments written by the exporter and read back by the editor's import.
-class DxfRoundTrip : public VstTest::Document {
+class DxfExportRoundTrip : public VstTest::Document {
 protected:
     void TearDown() override
     {
@@ -428,7 +428,7 @@ protected:
     VstTest::ScriptedMessages messages;
 };
 
-size_t NotchCount(const Pattern& p)
+size_t ExportNotchCount(const Pattern& p)
 {
     size_t n = 0;
     for (const Line* line : p.Lines) n += line->attachedParameters.size();
@@ -437,10 +437,10 @@ size_t NotchCount(const Pattern& p)
 
 } // namespace
 
-TEST_F(DxfRoundTrip, PiecesInnerShapesNotchesAndGrainComeBack)
+TEST_F(DxfExportRoundTrip, PiecesInnerShapesNotchesAndGrainComeBack)
 {
     FillStartupVersionInfo(VersionInfo::Instance());
-    auto front = Square("Front", 400, 300, 200);
+    auto front = NamedSquare("Front", 400, 300, 200);
     auto* inner = new Shape2D(std::vector<Vector2>{{360, 260}, {440, 260}, {440, 340}, {360, 340}},
                               std::vector<int>(4, 0), front.get(), true, false);
     front->AddChild(inner);
@@ -455,7 +455,7 @@ TEST_F(DxfRoundTrip, PiecesInnerShapesNotchesAndGrainComeBack)
         std::vector<int>{0, 1, 0, 0, 0});
     back->name = "Back";
 
-    VstTest::BuiltDxf built(Export({front.get(), back.get()}, "/tmp/garment.dxf").toStdString());
+    VstTest::BuiltDxf built(ExportText({front.get(), back.get()}, "/tmp/garment.dxf").toStdString());
     ASSERT_TRUE(built.loaded);
     EXPECT_TRUE(built.builder.IsOwnExport()) << "the organisation name marks the own export";
     EXPECT_EQ(built.builder.GetVersion(), 2);
@@ -492,7 +492,7 @@ TEST_F(DxfRoundTrip, PiecesInnerShapesNotchesAndGrainComeBack)
     EXPECT_NEAR(readInner.Box.Min.x, 360.0f, 0.01f);
     EXPECT_NEAR(readInner.Box.Max.y, 340.0f, 0.01f);
     // The notch halfway along the lower side.
-    ASSERT_EQ(NotchCount(readFront), 1u);
+    ASSERT_EQ(ExportNotchCount(readFront), 1u);
     for (const Line* line : readFront.Lines)
         for (const AttachedParameter& a : line->attachedParameters) {
             const Vector2 at = TransformPoint2D(readFront.GetWorldMatrix(), line->GetPointAt(a.parameter));
