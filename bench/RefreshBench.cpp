@@ -1,12 +1,15 @@
 // The refresh of an open, sewn garment from its PACX file read again: 60
 // pieces of 100 outline points, each sewn to the next, refreshed from a
-// file in which every piece grew; without the sync. The DXF and AMX
-// refreshes and the DXF export are not built yet.
+// file in which every piece grew; without the sync. The same garment
+// refreshed from the program's own DXF export of the grown pieces (matched
+// by name), and the DXF export of the garment into its buffer. The AMX
+// refresh is not built yet.
 #include "exchange/PacxText.h"
 
 #include "core/DialogMessageBox.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "exchange/DxfExport.h"
 #include "exchange/PacxFile.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
@@ -112,15 +115,85 @@ void BM_PacxRefresh(benchmark::State& state)
     if (kept != size_t(kPieces - 1)) state.SkipWithError("seams were lost");
 }
 
+void BM_DxfRefresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.pacx");
+    const QString grown = dir.filePath("grown.pacx");
+    const QString changed = dir.filePath("changed.dxf");
+    if (!WriteFile(source, Garment(1.0)) || !WriteFile(grown, Garment(1.1))) {
+        state.SkipWithError("cannot write the generated files");
+        return;
+    }
+    PatternEditor editor;
+    {
+        Build(editor, grown);
+        const std::vector<Pattern*> patterns(editor.patterns.begin(), editor.patterns.end());
+        ExportDxf exporter;
+        const QByteArray text = exporter.BuildText(patterns, changed, false);
+        Drop(editor);
+        if (!WriteFile(changed, text.toStdString())) {
+            state.SkipWithError("cannot write the DXF file");
+            return;
+        }
+    }
+    size_t kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Build(editor, source);
+        state.ResumeTiming();
+        const bool refreshed = editor.RefreshFromDxf(changed);
+        state.PauseTiming();
+        if (!refreshed) {
+            state.SkipWithError("not refreshed");
+            Drop(editor);
+            break;
+        }
+        kept = editor.seamLinePairs.size();
+        Drop(editor);
+        state.ResumeTiming();
+    }
+    state.counters["seams kept"] = double(kept);
+}
+
+// The whole file text of the 60 pieces, built as the export command builds
+// it before writing (the piece records and the buffer).
+void BM_DxfExport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.pacx");
+    if (!WriteFile(source, Garment(1.0))) {
+        state.SkipWithError("cannot write the generated file");
+        return;
+    }
+    PatternEditor editor;
+    Build(editor, source);
+    const std::vector<Pattern*> patterns(editor.patterns.begin(), editor.patterns.end());
+    const QString target = dir.filePath("garment.dxf");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ExportDxf exporter;
+        bytes = size_t(exporter.BuildText(patterns, target, false).size());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+    Drop(editor);
+}
+
 } // namespace
 
 BENCHMARK(BM_PacxRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+    // The DXF refresh's question is answered YES.
+    DialogMessageBox::SetPresenter([](DialogMessageBox& box) {
+        if (box.GetKind() == 3) box.ClickButton(QStringLiteral("YES"));
+    });
     gLibrary.Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

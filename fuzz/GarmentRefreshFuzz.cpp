@@ -1,13 +1,16 @@
 // Outside bytes refreshed into a small sewn garment. The first byte picks
-// the source kind (PACX, or AMX, whose merge still refuses); the rest is
-// the file. A refusal leaves the garment, its seams, the undo stack and the
-// document as they were; an accepted refresh is one step, and undo gives
-// the patterns, their names and the seams back exactly.
+// the source kind (PACX, AMX, whose merge still refuses, or DXF, whose
+// question is answered YES); the rest is the file. A refusal leaves the
+// garment, its seams, the undo stack and the document as they were; an
+// accepted refresh is one step, and undo gives the patterns, their names,
+// places and outlines and the seams back exactly.
 #include "FuzzOpenGarment.h"
 
 #include "exchange/PacxText.h"
 
+#include "core/DialogMessageBox.h"
 #include "editor/PatternEditor.h"
+#include "exchange/DxfExport.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
@@ -26,6 +29,7 @@ void SewnGarment(OpenGarment& g)
     g.Reset();
     Pattern* p = g.editor.patterns[0];
     p->identity.Set(QStringLiteral("source.pacx"), 5, 0);
+    p->name = QStringLiteral("Front");
     int line = 10;
     for (Line* l : p->Lines) l->identity.Set(QStringLiteral("source.pacx"), 0, ++line);
     auto* pair = new SeamLinePair();
@@ -41,7 +45,11 @@ std::string Garment(const OpenGarment& g)
     std::string s;
     for (const Pattern* p : g.editor.patterns) {
         if (!p) continue;
-        s += std::to_string(p->GetId()) + ":" + p->name.toStdString() + ":" + std::to_string(p->Lines.size()) + ",";
+        s += std::to_string(p->GetId()) + ":" + p->name.toStdString() + ":" + std::to_string(p->Lines.size()) + "@" +
+             std::to_string(p->matrix[6]) + "/" + std::to_string(p->matrix[7]);
+        for (const Sartorine::Point* point : p->Points)
+            if (point) s += ";" + std::to_string(point->position.x) + "/" + std::to_string(point->position.y);
+        s += ",";
     }
     for (const SeamLinePair* pair : g.editor.seamLinePairs)
         s += "|" + std::to_string(reinterpret_cast<uintptr_t>(pair ? pair->firstLine.StartLine : nullptr)) + "-" +
@@ -55,6 +63,27 @@ std::string RefreshState(const OpenGarment& g)
            std::to_string(g.editor.currentUndoIndex);
 }
 
+// While alive, the questions of kind 3 (the DXF refresh's) are answered
+// YES; every box still reaches the presenter that was installed.
+class YesToQuestions {
+public:
+    YesToQuestions()
+    {
+        previous = DialogMessageBox::SetPresenter(nullptr);
+        const DialogMessageBox::Presenter next = previous;
+        DialogMessageBox::SetPresenter([next](DialogMessageBox& box) {
+            if (box.GetKind() == 3) box.ClickButton(QStringLiteral("YES"));
+            if (next) next(box);
+        });
+    }
+    ~YesToQuestions() { DialogMessageBox::SetPresenter(previous); }
+    YesToQuestions(const YesToQuestions&) = delete;
+    YesToQuestions& operator=(const YesToQuestions&) = delete;
+
+private:
+    DialogMessageBox::Presenter previous;
+};
+
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -64,20 +93,37 @@ void VstFuzz::WriteSeeds()
     Seed("added.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(5, "Front") + PacxSquarePattern(7, "Yoke", 300)));
     Seed("gone.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(8, "Other")));
     Seed("source.amx", std::string("\x01<amx/>"));
+    // The program's own export: the pattern of the garment grown, and a
+    // piece the garment lacks.
+    Pattern front(std::vector<Vector2>{{0, 0}, {140, 0}, {140, 90}, {0, 90}});
+    front.name = QStringLiteral("FRONT");
+    Pattern yoke(std::vector<Vector2>{{300, 0}, {360, 0}, {330, 40}});
+    yoke.name = QStringLiteral("Yoke");
+    ExportDxf exporter;
+    Seed("own.dxf", std::string(1, '\x02') +
+                        exporter.BuildText({&front, &yoke}, QStringLiteral("own.dxf"), false).toStdString());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const bool amx = data[0] % 2 == 1;
-    const QString path = WriteInput(amx ? "input.amx" : "input.pacx", data + 1, size - 1);
+    const int kind = data[0] % 3;
+    const QString path = WriteInput(kind == 1 ? "input.amx" : kind == 2 ? "input.dxf" : "input.pacx",
+                                    data + 1, size - 1);
     OpenGarment& g = TheGarment();
     SewnGarment(g);
     const std::string before = RefreshState(g);
     const std::string garmentBefore = Garment(g);
     const size_t records = g.editor.undoStack.size();
     const DocumentSnapshot document = TakeSnapshot(before);
-    if (!g.editor.RefreshFromGarmentFile(path, QString(), path)) {
+    bool refreshed = false;
+    if (kind == 2) {
+        const YesToQuestions yes;
+        refreshed = g.editor.RefreshFromDxf(path);
+    } else {
+        refreshed = g.editor.RefreshFromGarmentFile(path, QString(), path);
+    }
+    if (!refreshed) {
         RequireUnchanged(document, RefreshState(g));
     } else {
         Require(g.editor.undoStack.size() == records + 1, "a refresh is not one undo step");

@@ -20,6 +20,7 @@
 
 #include <QString>
 
+class QIODevice;
 class QPainter;
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class Basting;
+struct DxfPatternRename;
 struct SewingRecord;
 class JunctionSearch;
 class ParametricBasePolyline;
@@ -679,12 +681,26 @@ public:
     // element under the name its file stands for ("custom" for others), the
     // pieces and the empty fabric list.
     void WriteExchangeBody(QXmlStreamWriter& writer);
+    // The editor's patterns in their order as a DXF file on the open device
+    // (exchange/DxfExport.h; files/); false, with nothing written, without a
+    // pattern, and false when the device did not take the whole text. The
+    // names the export made unique go to `renames`, not yet to the patterns.
+    bool ExportDxf(QIODevice& file, const QString& path, bool outlineFlag,
+                   std::vector<DxfPatternRename>* renames = nullptr);
+    // The patterns take the names, as one undo step; nothing for none.
+    void RenamePatternsWithUndo(const std::vector<DxfPatternRename>& renames);
     // Re-reads the garment's source (PACX; AMX still refused) into the open
     // garment as one undo step: patterns matched by identity stay the same
     // objects. sourcePath is the file path was converted from. True when the
     // garment changed.
     bool RefreshFromGarmentFile(const QString& path, const QString& ignored, const QString& sourcePath);
     bool RefreshFromPacx(PacxFile& file);
+    // The refresh from a DXF, AAMA or ASTM file (files/DxfRefresh.cpp):
+    // after the question whether the seams may go, the file's pieces update
+    // the patterns of their names in place and add the others, the seams
+    // that lost a line leave, all one undo step. A file that cannot be read
+    // says so and changes nothing. True when the garment changed.
+    bool RefreshFromDxf(const QString& path);
     bool ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);

@@ -252,6 +252,7 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
         std::swap(kept.pattern->name, kept.name);
         std::swap(kept.pattern->notchPoints, kept.notchPoints);
         std::swap(kept.pattern->arrangement, kept.arrangement);
+        if (kept.exchangesMatrix) std::swap(kept.pattern->matrix, kept.matrix);
     }
     if (editor && exchangesEditorBaseLines)
         std::swap(editor->dummyShapes.elements, editorBaseLines.elements);

@@ -94,6 +94,9 @@ public:
         QString name;
         std::vector<Vector2> notchPoints;
         Arrangement arrangement;
+        // A refresh that placed the pattern anew keeps its matrix too.
+        bool exchangesMatrix = false;
+        Matrix3 matrix;
     };
     std::vector<PatternFields> otherPatternFields;
 

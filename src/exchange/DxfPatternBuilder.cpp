@@ -3,6 +3,7 @@
 #include "exchange/DxfPatternBuilder.h"
 
 #include "core/Geometry2D.h"
+#include "core/VersionInfo.h"
 #include "exchange/DxfLoader.h"
 
 #include <QStringList>
@@ -148,9 +149,14 @@ void DxfPatternBuilder::ReadAamaText(DxfPiece& piece, const DxfEntityHeader& hea
     case DxfEntityText: {
         const QString text = decoder.Decode(data.text.text).trimmed();
         const QString value = ValueOfText(text);
-        if (Contains(text, "Author"))
+        if (Contains(text, "Author")) {
+            // The writer puts the organisation name after "Author:".
+            const QString organisation = VersionInfo::Instance().GetOrganizationName();
             ownExport = value.contains(QLatin1String("Sartorine"), Qt::CaseInsensitive) ||
-                        value.contains(QLatin1String("TAV"), Qt::CaseInsensitive);
+                        value.contains(QLatin1String("TAV"), Qt::CaseInsensitive) ||
+                        (!organisation.isEmpty() &&
+                         value.contains(organisation, Qt::CaseInsensitive));
+        }
         if (Contains(text, "Version")) {
             bool ok = false;
             const int v = value.toInt(&ok, 10);

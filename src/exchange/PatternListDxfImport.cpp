@@ -10,11 +10,16 @@
 #include "exchange/DxfPatternBuilder.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/UndoPatternAndShape.h"
+#include "pattern/shapes/ShapeGeometrySnapshot.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -80,7 +85,126 @@ QString RefusedPiecesText(const QStringList& lines, size_t pieces)
     return text;
 }
 
+// The piece's lines cut at their turn points, as line records: row 0 the
+// outline, then its other lines in record order.
+std::vector<OutlineLineRecords> DxfRefreshRows(const DxfPiece& piece)
+{
+    std::vector<std::vector<DxfSegment>> segments;
+    piece.BuildRefreshSegments(segments);
+    std::vector<OutlineLineRecords> rows;
+    rows.reserve(segments.size());
+    for (std::vector<DxfSegment>& row : segments) {
+        OutlineLineRecords records;
+        records.reserve(row.size());
+        for (DxfSegment& s : row) records.push_back({s.start, s.end, std::move(s.curvePoints)});
+        rows.push_back(std::move(records));
+    }
+    return rows;
+}
+
 } // namespace
+
+void PatternList::RefreshDxfPieces(PatternEditor* editor, const DxfPatternBuilder& builder,
+                                   const QString& path, std::vector<Pattern*>& added,
+                                   std::vector<UndoPatternAndShape>& snapshots,
+                                   std::vector<ShapeGeometrySnapshot>& geometry)
+{
+    ShowStoreProgress(60);
+    const std::vector<DxfPiece>& pieces = builder.GetPieces();
+    if (pieces.empty()) return;
+    const int step = 60 / static_cast<int>(pieces.size());
+    // The first pattern of each name, letter case ignored.
+    QHash<QString, Pattern*> byName;
+    byName.reserve(static_cast<int>(size()));
+    for (Pattern* p : *this) {
+        if (!p) continue;
+        const QString key = p->name.toCaseFolded();
+        if (!byName.contains(key)) byName.insert(key, p);
+    }
+    // A pattern is refreshed once: a second piece of its name would stack a
+    // second snapshot on the first, which undo cannot unwind.
+    std::unordered_set<const Pattern*> refreshed;
+    int counter = 1;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        ShowStoreProgress(30 + static_cast<int>(i + 1) * step);
+        const DxfPiece& piece = pieces[i];
+        const DxfPolyline& boundary = piece.outline;
+        if (boundary.points.size() < 3 || boundary.kinds.size() < 3) continue;
+        auto candidate = std::make_unique<Pattern>(boundary.points, boundary.kinds);
+        if (!candidate->CheckValidity(false)) continue;
+        const int pieceIndex = static_cast<int>(i);
+        Pattern* found = byName.value(piece.name.toCaseFolded(), nullptr);
+        if (found) {
+            if (!refreshed.insert(found).second) continue;
+            snapshots.emplace_back(found);
+            found->RefreshFromPiece(piece, DxfRefreshRows(piece), pieceIndex, counter, geometry);
+            continue;
+        }
+        Pattern* made = CreatePatternFromPiece(editor, *candidate, piece, path, pieceIndex, counter);
+        candidate.reset();
+        added.push_back(made);
+        made->ImportPieceLines(editor, builder, piece, false, path, counter);
+    }
+    ShowStoreProgress(100);
+}
+
+bool Pattern::RefreshFromPiece(const DxfPiece& piece, const std::vector<OutlineLineRecords>& rows,
+                               int pieceIndex, int& counter,
+                               std::vector<ShapeGeometrySnapshot>& geometry)
+{
+    (void)pieceIndex;
+    // Row 0 is the outline only when the piece has a whole one.
+    const DxfPolyline& outline = piece.outline;
+    if (rows.empty() || rows.front().empty() || outline.points.size() < 3 ||
+        outline.kinds.size() != outline.points.size())
+        return false;
+    UpdateBoundingBox(true);
+    const Vector2 centre = Box.Centre();
+    // The piece's box centre moves to the pattern's: the pattern stays where
+    // it was placed (a block's own coordinates say nothing of that; the
+    // program's own export writes each block about its pattern's origin).
+    Vector2 low = piece.outline.points.front(), high = low;
+    for (const Vector2& p : piece.outline.points) {
+        low.x = std::min(low.x, p.x);
+        low.y = std::min(low.y, p.y);
+        high.x = std::max(high.x, p.x);
+        high.y = std::max(high.y, p.y);
+    }
+    const Vector2 pieceCentre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
+    Matrix3 frame;
+    frame[6] = -pieceCentre.x;
+    frame[7] = -pieceCentre.y;
+    RebuildOutlineFromLineRecords(rows, 0, counter, geometry, frame);
+
+    // Inner and dummy shapes are tied to their row by their lines' first
+    // number; row 0 is the outline, which no shape is rebuilt from.
+    const auto rebuild = [&](Shape2D* shape) {
+        if (!shape || shape->Lines.empty() || !shape->Lines[0]) return;
+        const int row = shape->Lines[0]->identity.first;
+        if (row < 1 || static_cast<size_t>(row) >= rows.size() || rows[size_t(row)].empty()) return;
+        // The shape's own matrix stands between its points and the pattern.
+        const Matrix3 own = InvertMatrix3(shape->matrix).Multiply(frame);
+        shape->RebuildOutlineFromLineRecords(rows, size_t(row), counter, geometry, own);
+    };
+    for (Shape2D* shape : innerShapes) rebuild(shape);
+    for (DummyShape2D* dummy : dummyShapes) rebuild(dummy);
+
+    for (Line* line : Lines)
+        if (line) line->attachedParameters.clear();
+    matrix[6] = centre.x;
+    matrix[7] = centre.y;
+    if (!piece.notches.empty()) {
+        // In the outline's frame, so a turned pattern keeps its notches on
+        // the lines they were drawn on.
+        std::vector<Vector2> local;
+        local.reserve(piece.notches.size());
+        for (const DxfNotch& notch : piece.notches)
+            local.push_back(TransformPoint2D(frame, Vector2(notch.x, notch.y)));
+        AttachPointsToNearestLines(local, Lines);
+    }
+    UpdateGeometry(true);
+    return false;
+}
 
 void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
                                   const DxfPatternBuilder& builder, int firstIndex)

@@ -694,7 +694,7 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
             if (!p->identity.cleared) missing.push_back(p);
             continue;
         }
-        fieldsBefore.push_back({p, p->name, p->notchPoints, p->arrangement});
+        fieldsBefore.push_back({p, p->name, p->notchPoints, p->arrangement, true, p->matrix});
         // No early exit: an identity listed twice updates the pattern twice.
         for (const auto& place : found->second) {
             const InterchangePatternRecord& piece = pieces[place.first];

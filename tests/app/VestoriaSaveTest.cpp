@@ -926,3 +926,53 @@ TEST_F(SaveTest, ASewingStyleSavesOnlyWhenOneIsSelectedAndTakesTheSavedName)
     EXPECT_TRUE(read.IsEqual(style));
     style.selected = cotton->selected = false;
 }
+
+// The DXF export through its save dialog: written, its folder remembered,
+// its name in the pattern window's title, read back as the garment's
+// patterns; a repeated name is renamed as one undo step; a write the full
+// disk stops keeps the old file and says so.
+TEST_F(SaveTest, DxfExportWritesThroughTheSaveDialogAndReadsBack)
+{
+    MakeGarment();
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    editor.patterns[0]->name = editor.patterns[1]->name = "Sleeve";
+    const QString unique = "Sleeve_" + QString::number(editor.patterns[1]->GetId());
+    const QString target = folder + "/pieces.dxf";
+    ASSERT_TRUE(WriteAll(target, "previous bytes"));
+
+    {
+        VstTest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        dialogs.Choose(target);
+        window->OnExportDxf();
+    }
+    EXPECT_EQ(ReadAll(target), "previous bytes");
+    EXPECT_EQ(Listing(), QStringList{"pieces.dxf"}) << "no temporary file stays";
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save - " + target);
+    EXPECT_EQ(editor.patterns[1]->name, "Sleeve");
+
+    const size_t shown = messages.Shown().size();
+    const size_t records = editor.undoStack.size();
+    dialogs.Choose(target);
+    window->OnExportDxf();
+    EXPECT_EQ(messages.Shown().size(), shown) << messages.Shown().back().text.toStdString();
+    ASSERT_FALSE(dialogs.Shown().empty());
+    EXPECT_EQ(dialogs.Shown().back().filter, "DXF File (*.dxf)");
+    EXPECT_TRUE(ReadAll(target).startsWith("  0\nSECTION\n  2\nHEADER\n"));
+    EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
+                  .value("CurrentDxfFilePath")
+                  .toString(),
+              folder + "/");
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "pieces.dxf");
+    EXPECT_EQ(editor.patterns[1]->name, unique);
+    EXPECT_EQ(editor.undoStack.size(), records + 1);
+
+    editor.ClearAll();
+    window->documentModified = false;
+    ASSERT_TRUE(window->OpenFilePath(target));
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(editor.patterns[0]->name, "Sleeve");
+    EXPECT_EQ(editor.patterns[1]->name, unique);
+    EXPECT_EQ(editor.patterns[0]->Lines.size(), 4u);
+}

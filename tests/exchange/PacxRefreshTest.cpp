@@ -146,6 +146,11 @@ TEST_F(PacxRefresh, OneStepKeepsMatchedPatternsAndTheSeamsOnTheirLines)
     Sew(6, 23, 8, 31); // Sleeve leaves
     Pattern* front = editor.patterns[0];
     Pattern* back = editor.patterns[1];
+    // Moved since the import: the refresh places it by the file, undo where
+    // it was.
+    front->matrix[6] += 35.0f;
+    front->UpdateGeometry(true);
+    const Matrix3 frontPlace = front->matrix;
     const std::string before = RefreshedGarment(editor);
 
     const QString path = WriteText(
@@ -166,10 +171,15 @@ TEST_F(PacxRefresh, OneStepKeepsMatchedPatternsAndTheSeamsOnTheirLines)
     EXPECT_FALSE(editor.syncFlag);
     ASSERT_EQ(editor.undoStack.size(), 1u);
 
+    const Matrix3 frontRefreshed = front->matrix;
+    EXPECT_FALSE(frontRefreshed == frontPlace);
+
     editor.Undo();
     EXPECT_EQ(RefreshedGarment(editor), before);
+    EXPECT_TRUE(front->matrix == frontPlace);
     editor.Redo();
     EXPECT_EQ(RefreshedGarment(editor), after);
+    EXPECT_TRUE(front->matrix == frontRefreshed);
 }
 
 // Without line identities the question comes first: NO leaves the garment

@@ -12,10 +12,13 @@
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -490,4 +493,259 @@ TEST_F(PatternCadImport, AamaFilesOfPatternDraftingProgramsImport)
         EXPECT_EQ(editor.dummyShapes.size(), c.editorBaseLines);
         EXPECT_EQ(editor.undoStack.size(), 1u);
     }
+}
+
+// The DXF export through the main frame: written beside its target, the
+// repeated name given to its pattern as one undo step, the file name shown;
+// a write that fails keeps the old file and changes nothing; the file is
+// read back as the program's own export.
+TEST_F(PatternCadImport, DxfExportWritesRenamesAsOneStepAndKeepsTheOldFileOnFailure)
+{
+    VstTest::KeptVersionInfo kept;
+    FillStartupVersionInfo(VersionInfo::Instance());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shirt.dxf");
+
+    // Nothing to write: no file.
+    EXPECT_FALSE(frame.ExportDxfFile(path, false));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    MakeGarment(false);
+    Pattern* first = editor.patterns[0];
+    Pattern* second = editor.patterns[1];
+    first->name = second->name = "Front";
+    const QString unique = "Front_" + QString::number(second->GetId());
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+    }
+    const size_t records = editor.undoStack.size();
+
+    // A full disk: the old file stays, no name changes, no step.
+    {
+        VstTest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(frame.ExportDxfFile(path, false));
+    }
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old bytes");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shirt.dxf"});
+    EXPECT_EQ(second->name, "Front");
+    EXPECT_EQ(editor.undoStack.size(), records);
+    EXPECT_TRUE(frame.fileNames.empty());
+
+    const int refreshes = frame.sceneTreeRefreshes;
+    ASSERT_TRUE(frame.ExportDxfFile(path, true));
+    EXPECT_EQ(frame.fileNames, std::vector<QString>{"shirt.dxf"});
+    EXPECT_EQ(frame.sceneTreeRefreshes, refreshes + 1);
+    EXPECT_EQ(second->name, unique);
+    EXPECT_EQ(first->name, "Front");
+    ASSERT_EQ(editor.undoStack.size(), records + 1);
+    EXPECT_NE(editor.currentUndoIndex, editor.savedUndoIndex) << "the garment is modified";
+    editor.Undo();
+    EXPECT_EQ(second->name, "Front");
+    editor.Redo();
+    EXPECT_EQ(second->name, unique);
+
+    // Read back: the outlines on layer 14 as the cut line, both pieces, the
+    // second under its new name.
+    const VstTest::BuiltDxf built(
+        [&] {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            return f.readAll().toStdString();
+        }());
+    ASSERT_TRUE(built.loaded);
+    EXPECT_TRUE(built.builder.IsOwnExport());
+    ASSERT_EQ(built.Pieces().size(), 2u);
+    EXPECT_EQ(built.Pieces()[0].name, "Front");
+    EXPECT_EQ(built.Pieces()[1].name, unique);
+    EXPECT_EQ(built.Pieces()[1].outline.points.size(), 4u);
+}
+
+namespace {
+
+// Three pieces placed apart, in the own-export-free form of a drafting
+// program; `front`, `back` and the rest as the refresh cases change them.
+std::string ThreePieceFile(const std::string& frontName, double frontWidth, bool backTriangle,
+                           bool withSleeve, bool withCollar)
+{
+    DxfText t;
+    t.Header("AC1009").Section("BLOCKS").Block("B1");
+    t.Polyline("1", VstTest::Rectangle(0, 0, frontWidth, 300), true);
+    t.Point("4", 50, 0).Text("Piece Name: " + frontName).EndBlock();
+    t.Block("B2");
+    if (backTriangle)
+        t.Polyline("1", {{0, 0}, {180, 0}, {90, 280}}, true);
+    else
+        t.Polyline("1", VstTest::Rectangle(0, 0, 180, 280), true);
+    t.Text("Piece Name: Back").EndBlock();
+    if (withSleeve)
+        t.Block("B3").Polyline("1", VstTest::Rectangle(0, 0, 100, 200), true).Text("Piece Name: Sleeve").EndBlock();
+    if (withCollar)
+        t.Block("B4").Polyline("1", VstTest::Rectangle(0, 0, 80, 40), true).Text("Piece Name: Collar").EndBlock();
+    t.EndSection().Section("ENTITIES").Insert("B1", 0, 0).Insert("B2", 400, 0);
+    if (withSleeve) t.Insert("B3", 800, 0);
+    if (withCollar) t.Insert("B4", 1200, 0);
+    return t.EndSection().End().str();
+}
+
+// Each pattern's outline in world positions, its matrix and its notches.
+struct Placed {
+    std::vector<Vector2> points;
+    Matrix3 matrix;
+    size_t notches = 0;
+    bool operator==(const Placed& o) const
+    {
+        if (points.size() != o.points.size() || !(matrix == o.matrix) || notches != o.notches)
+            return false;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].x != o.points[i].x || points[i].y != o.points[i].y) return false;
+        return true;
+    }
+};
+
+Placed PlacedOf(const Pattern& p)
+{
+    Placed placed;
+    const Matrix3 world = p.GetWorldMatrix();
+    for (const Point* point : p.Points) placed.points.push_back(TransformPoint2D(world, point->position));
+    placed.matrix = p.matrix;
+    for (const Line* line : p.Lines) placed.notches += line->attachedParameters.size();
+    return placed;
+}
+
+Vector2 BoxSize(Pattern& p)
+{
+    p.UpdateBoundingBox(false);
+    return p.Box.Max - p.Box.Min;
+}
+
+} // namespace
+
+// The refresh from a DXF file read again: pieces matched by name in another
+// letter case update their patterns in place (the same objects with their
+// fabrics, where they stood), a new piece becomes a pattern, a pattern the
+// file leaves out stays; a seam on a line the refresh dropped leaves, one on
+// a kept line stays; one undo step gives all of it back and redo repeats it.
+TEST_F(PatternCadImport, DxfRefreshUpdatesMatchedPatternsAsOneStep)
+{
+    const VstTest::DxfTestFile source(ThreePieceFile("Front", 200, false, true, false));
+    Import(QFile::decodeName(source.Path()), false);
+    ASSERT_EQ(editor.patterns.size(), 3u);
+    Pattern* front = editor.patterns[0];
+    Pattern* back = editor.patterns[1];
+    Pattern* sleeve = editor.patterns[2];
+    ASSERT_EQ(front->name, "Front");
+    for (Pattern* p : {front, back, sleeve}) p->SetFabric(fabric);
+    // Moved after the import: the refresh keeps the place.
+    front->matrix[6] += 30.0f;
+    front->UpdateGeometry(true);
+
+    const Vector3 red(1, 0, 0);
+    auto* lost = new SeamLinePair;
+    lost->firstLine.SetWithColor(front, red, front->Lines[1], front->Lines[1], 0.0f, 1.0f, true);
+    lost->secondLine.SetWithColor(back, red, back->Lines[3], back->Lines[3], 1.0f, 0.0f, false);
+    auto* kept = new SeamLinePair;
+    kept->firstLine.SetWithColor(back, red, back->Lines[0], back->Lines[0], 0.0f, 1.0f, true);
+    kept->secondLine.SetWithColor(sleeve, red, sleeve->Lines[2], sleeve->Lines[2], 1.0f, 0.0f, false);
+    SeamLinePairList pairs;
+    pairs.push_back(lost);
+    pairs.push_back(kept);
+    ASSERT_TRUE(editor.AddSeamLinePairsWithUndo(pairs));
+
+    const Garment garmentBefore = Take();
+    std::vector<Placed> placedBefore;
+    for (const Pattern* p : editor.patterns) placedBefore.push_back(PlacedOf(*p));
+    front->UpdateBoundingBox(true);
+    const Vector2 frontCentre = front->Box.Centre();
+    const size_t records = editor.undoStack.size();
+
+    const VstTest::DxfTestFile changed(ThreePieceFile("FRONT", 220, true, false, true));
+    messages.Answer("YES");
+    ASSERT_TRUE(editor.RefreshFromDxf(QFile::decodeName(changed.Path())));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "All seam lines will be deleted because this DXF file is not compatible. Do you "
+              "want to proceed?");
+    EXPECT_EQ(editor.undoStack.size(), records + 1);
+
+    const auto expectRefreshed = [&] {
+        ASSERT_EQ(editor.patterns.size(), 4u);
+        EXPECT_EQ(editor.patterns[0], front);
+        EXPECT_EQ(editor.patterns[1], back);
+        EXPECT_EQ(editor.patterns[2], sleeve);
+        EXPECT_EQ(editor.patterns[3]->name, "Collar");
+        EXPECT_EQ(front->GetFabric(), fabric);
+        EXPECT_EQ(front->name, "Front") << "the name stays the pattern's";
+        EXPECT_NEAR(BoxSize(*front).x, 220.0f, 1e-3f);
+        front->UpdateBoundingBox(true);
+        EXPECT_NEAR(front->Box.Centre().x, frontCentre.x, 1e-3f);
+        EXPECT_NEAR(front->Box.Centre().y, frontCentre.y, 1e-3f);
+        EXPECT_EQ(PlacedOf(*front).notches, 1u);
+        EXPECT_EQ(back->Lines.size(), 3u);
+        EXPECT_TRUE(PlacedOf(*sleeve) == placedBefore[2]);
+        ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+        EXPECT_EQ(editor.seamLinePairs[0], kept);
+    };
+    expectRefreshed();
+
+    editor.Undo();
+    EXPECT_TRUE(Take() == garmentBefore);
+    ASSERT_EQ(editor.patterns.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(PlacedOf(*editor.patterns[i]) == placedBefore[i]) << i;
+    EXPECT_EQ(back->Lines.size(), 4u);
+    EXPECT_EQ(lost->secondLine.StartLine, back->Lines[3]);
+
+    editor.Redo();
+    expectRefreshed();
+}
+
+// NO reads nothing; an unreadable file says so after YES and changes
+// nothing; of two patterns with the piece's name only the first is updated.
+TEST_F(PatternCadImport, DxfRefreshRefusalsAndRepeatedNames)
+{
+    const VstTest::DxfTestFile source(ThreePieceFile("Front", 200, false, true, false));
+    Import(QFile::decodeName(source.Path()), false);
+    ASSERT_EQ(editor.patterns.size(), 3u);
+    editor.patterns[2]->name = "front"; // the sleeve now shares the name
+    const Garment garmentBefore = Take();
+    std::vector<Placed> placedBefore;
+    for (const Pattern* p : editor.patterns) placedBefore.push_back(PlacedOf(*p));
+    const size_t records = editor.undoStack.size();
+    const VstTest::DxfTestFile damaged("  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  10\nx");
+
+    struct Case {
+        const char* name;
+        const char* answer;
+        QString path;
+        const char* message; // after the question
+    } cases[] = {
+        {"no", "NO", "/nonexistent/file.dxf", nullptr},
+        {"missing", "YES", "/nonexistent/file.dxf", "Failed to Load DXF File."},
+        {"damaged", "YES", QFile::decodeName(damaged.Path()), "Failed to Load DXF File."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VstTest::ScriptedMessages shown;
+        shown.Answer(c.answer);
+        EXPECT_FALSE(editor.RefreshFromDxf(c.path));
+        ASSERT_EQ(shown.Shown().size(), c.message ? 2u : 1u);
+        if (c.message) EXPECT_TRUE(shown.Shown()[1].text.startsWith(c.message));
+        EXPECT_EQ(editor.undoStack.size(), records);
+        EXPECT_TRUE(Take() == garmentBefore);
+        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(PlacedOf(*editor.patterns[i]) == placedBefore[i]);
+    }
+
+    const VstTest::DxfTestFile wider(ThreePieceFile("Front", 260, false, false, false));
+    messages.Answer("YES");
+    ASSERT_TRUE(editor.RefreshFromDxf(QFile::decodeName(wider.Path())));
+    EXPECT_NEAR(BoxSize(*editor.patterns[0]).x, 260.0f, 1e-3f);
+    EXPECT_TRUE(PlacedOf(*editor.patterns[2]) == placedBefore[2]) << "the second of the name stays";
+    EXPECT_EQ(editor.patterns.size(), 3u);
 }

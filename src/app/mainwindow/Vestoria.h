@@ -73,6 +73,7 @@ class QToolButton;
 namespace Sartorine {
 
 class AnimationEditor;
+class PatternEditor;
 class AppMessageRunner;
 class CommandNameIndex;
 struct CommandRow;
@@ -850,6 +851,12 @@ private:
     void ReverseSelectedArrangement(PatternFlagGetter getter, PatternFlagSetter setter);
     // Opens the help page of the link, or says that none is set.
     void OpenHelpLink(const char* link);
+    // A source of another kind: the converter turns it into a PACX file in
+    // the work folder, awaited with a cancel and the "ConverterTimeLimit"
+    // (seconds) of the "Path" store, and only a result written by this run
+    // is refreshed from. Without the converter, or when the run fails, is
+    // cancelled or gives no fresh result, it says so and changes nothing.
+    bool RefreshFromConvertedSource(PatternEditor& editor, const QString& source);
     QObject* CommandSender(const CommandRow& row, const CommandNameIndex& names) const;
     // The table rows ConnectCommandActions left out, by index, in order.
     std::vector<std::size_t> rowsSkippedHere;

@@ -6,6 +6,7 @@
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/avatareditor/DialogAvatarSizingLoader.h"
 #include "app/dialogs/SelectConveterRefreshFile.h"
+#include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/VestoriaCommandTable.h"
 #include "app/preferences/DialogStretchingRatioDisplay.h"
 #include "app/startup/TitleFrame.h"
@@ -15,6 +16,7 @@
 #include "app/widgets/STToolBar.h"
 #include "core/Failure.h"
 #include "core/Utility.h"
+#include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
@@ -26,12 +28,20 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSettings>
 #include <QDebug>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace Sartorine {
 
@@ -230,16 +240,70 @@ void Vestoria::OnRefreshFile()
     if (!GetPreLoadedFilePath(path)) return;
     PatternEditor* editor = gLibrary.GetPatternEditor();
     const QString extension = GetFileExtension(path).toLower();
-    // The program reads PACX itself; the DXF refresh and the converted
-    // kinds are not built yet.
-    if (!editor || extension != QLatin1String("pacx")) {
+    if (!editor) {
         ShowNotAvailable();
         return;
     }
-    if (editor->RefreshFromGarmentFile(path, QString(), path)) {
+    // The program reads PACX and the DXF family itself; the converted kinds
+    // are not built yet.
+    bool changed = false;
+    if (extension == QLatin1String("dxf") || extension == QLatin1String("aama") ||
+        extension == QLatin1String("astm")) {
+        changed = editor->RefreshFromDxf(path);
+    } else if (extension == QLatin1String("pacx")) {
+        changed = editor->RefreshFromGarmentFile(path, QString(), path);
+    } else if (extension == QLatin1String("amx")) {
+        // The program reads AMX itself; the merge is not built yet.
+        ShowNotAvailable();
+        return;
+    } else {
+        changed = RefreshFromConvertedSource(*editor, path);
+    }
+    if (changed) {
         if (View2DBase* view = GetView2D()) view->RequestRedraw();
         if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
     }
+}
+
+bool Vestoria::RefreshFromConvertedSource(PatternEditor& editor, const QString& source)
+{
+    ConverterRunner& converter = Converter();
+    if (!converter.IsAvailable()) {
+        ShowMessageBox(tr("The converter program is not installed."));
+        return false;
+    }
+    const auto failed = [&] {
+        ShowMessageBox(tr("Failed to convert - ") + source);
+        return false;
+    };
+    const QString folder = GetWorkFolder();
+    const QString result = folder + ReplaceFileExtension(QFileInfo(source).fileName(), "pacx");
+    // A result of an earlier run must not pass for this one's.
+    if (QFileInfo::exists(result) && !QFile::remove(result)) return failed();
+    // Whole seconds: some file systems keep no finer times.
+    const QDateTime started = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    if (!converter.Start(source, folder.left(folder.size() - 1))) return failed();
+
+    QProgressDialog progress(tr("Converting %1").arg(QFileInfo(source).fileName()), tr("Cancel"), 0,
+                             0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    const int seconds =
+        QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"))
+            .value(QStringLiteral("ConverterTimeLimit"), 300)
+            .toInt();
+    ResetAndStopViewTimer();
+    const ConverterOutcome outcome = converter.Wait(std::max(1, seconds) * 1000, [&progress] {
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    ResetAndStartViewTimer();
+    if (outcome != ConverterOutcome::Finished) return failed();
+    const QFileInfo written(result);
+    if (!written.isFile() || written.lastModified() < started) return failed();
+    return editor.RefreshFromGarmentFile(result, QString(), source);
 }
 
 bool Vestoria::GetPreLoadedFilePath(QString& path)

@@ -95,6 +95,7 @@ bool HasWriter(int kind)
     case Kind::SewingStylePreset:
     case Kind::GarmentTextures:
     case Kind::AsPicked:
+    case Kind::Dxf:
     case Kind::Pacx: return true;
     default: return kind == kSelectedClothObj || IsAnimatedExport(kind);
     }
@@ -441,6 +442,12 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         auto* editor = GetView2D() ? dynamic_cast<PatternEditor*>(GetView2D()->editor) : nullptr;
         if (!editor) return false;
         const bool written = PacxFile(editor, false).Write(path);
+        if (written) folders.setValue(SaveKeyOfKind(kind), folder);
+        return written;
+    }
+    case Kind::Dxf: {
+        // Written beside the target and renamed over it, as the PACX file.
+        const bool written = ExportDxfFile(path, false);
         if (written) folders.setValue(SaveKeyOfKind(kind), folder);
         return written;
     }

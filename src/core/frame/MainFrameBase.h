@@ -480,6 +480,13 @@ public:
     // at all without an editor. True when the file was read.
     bool ImportPatternCadFile(const QString& path, bool merge, float scale, float builderValue,
                               bool keepLargerOutline, int fileType, bool amxWording);
+    // The 2D view's patterns as a DXF file (files/), written beside the
+    // path and renamed over it, so a failed write keeps the old file; the
+    // outline flag puts the outlines on layer 14. Names the export made
+    // unique are given to their patterns as one undo step once the file is
+    // there. False without an editor, without a pattern or when the file
+    // could not be written; nothing is shown.
+    bool ExportDxfFile(const QString& path, bool outlineFlag);
 
     // ---- The 3D view's 15 ms timer and the views' mouse state ----
     // Each works through GetView3D and GetView2D and does nothing without

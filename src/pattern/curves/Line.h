@@ -119,6 +119,11 @@ public:
     void BuildParameterTable(const Matrix3& transform);
     float GetLength(const Matrix3& transform) const;
     Vector2 GetPointAt(float t) const;
+    // The sample point after the local parameter, which gives a notch its
+    // direction: a straight line's end for t <= 0 and its start otherwise; a
+    // curve's first sample for t <= 0, its last for t >= 1, else the first
+    // sample whose parameter exceeds t.
+    Vector2 GetSamplePointAfter(float t) const;
     unsigned FindSampleSegment(float t) const;
     // Inline: the seam steps read both ends of every seam line many times.
     float ToListParameter(float t) const

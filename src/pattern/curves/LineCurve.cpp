@@ -393,6 +393,20 @@ Vector2 Line::GetPointAt(float t) const
     return samples[i].position * (1.0f - u) + samples[i + 1].position * u;
 }
 
+Vector2 Line::GetSamplePointAfter(float t) const
+{
+    if (!UsesSamples()) {
+        if (!HasEnds()) return Vector2();
+        return t <= 0.0f ? end->position : start->position;
+    }
+    if (t <= 0.0f) return samples.front().position;
+    if (t >= 1.0f) return samples.back().position;
+    const size_t n = std::min(samples.size(), sampleParameters.size());
+    for (size_t i = 0; i < n; ++i)
+        if (sampleParameters[i] > t) return samples[i].position;
+    return samples.back().position;
+}
+
 float Line::FromListParameter(float u) const
 {
     if (!(listStart <= u && u <= listEnd)) stAssert(false, "Line", 1433);

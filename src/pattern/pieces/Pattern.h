@@ -409,6 +409,14 @@ public:
     // and its notches points on the outline lines.
     void ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& builder, const DxfPiece& piece,
                           bool ownExport, const QString& path, int& counter);
+    // The refresh of this pattern from its piece read again: the outline
+    // from polyline 0 of the rows, each inner and dummy shape whose lines
+    // are numbered for row k (1 <= k < the row count) from that row, all in
+    // the frame moved by minus the box centre, which becomes the
+    // translation; the notches are the piece's again. Rows without an
+    // outline change nothing. Returns false.
+    bool RefreshFromPiece(const DxfPiece& piece, const std::vector<OutlineLineRecords>& rows,
+                          int pieceIndex, int& counter, std::vector<ShapeGeometrySnapshot>& geometry);
 
     // The first outline line whose identity matches (both numbers and the
     // first flag; the text is ignored); null when none does.

@@ -36,6 +36,8 @@ class DxfPiece;
 class Pan;
 class Pattern;
 class PatternEditor;
+class ShapeGeometrySnapshot;
+class UndoPatternAndShape;
 struct InterchangePatternRecord;
 class AmxFile;
 class Transformer;
@@ -179,6 +181,16 @@ public:
     // the piece's texts and grain, its identities, appended under the editor.
     Pattern* CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate, const DxfPiece& piece,
                                     const QString& path, int pieceIndex, int& counter);
+    // The refresh from the same file read again: each valid piece updates
+    // the first pattern of its name (letter case ignored) in place, once,
+    // after a snapshot of it; a piece whose name no pattern has becomes a
+    // new pattern as on import (appended to `added`). Patterns the file does
+    // not name stay. The outline rebuilds add their before-states to
+    // `geometry`.
+    void RefreshDxfPieces(PatternEditor* editor, const DxfPatternBuilder& builder,
+                          const QString& path, std::vector<Pattern*>& added,
+                          std::vector<UndoPatternAndShape>& snapshots,
+                          std::vector<ShapeGeometrySnapshot>& geometry);
     // ---- end of the DXF import
 
     // ---- Import of AMX parts (exchange/PatternListAmxImport.cpp)

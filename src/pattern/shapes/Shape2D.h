@@ -254,6 +254,7 @@ public:
     // ---- end of boundary runs, linked transforms and selection ----
 
     QString GetName() const { return name; }
+    void SetName(QString value) { name = std::move(value); }
     // The shape this one is a linked copy of; null when not linked or gone.
     Shape2D* GetLinkedSource() const;
     // Position in the parent pattern's inner shapes; -1 when not listed.
