@@ -86,14 +86,15 @@ SketchEditor::~SketchEditor()
     // Undo records may name the shapes: they go first.
     ClearUndoStack();
     previewShapes.Clear(false);
-    // The shapes drawn on the layer are only its node's children; the ones
-    // read from a file are in allShapes as well, and go with that list.
-    std::unordered_set<const Transformer*> readFromFile;
-    for (const Shape2D* s : allShapes) readFromFile.insert(s);
+    // Every shape the layer holds, shown or only named by the records that
+    // were just dropped, is in allShapes and goes with that list; a child
+    // hung on the node some other way goes here.
+    std::unordered_set<const Transformer*> held;
+    for (const Shape2D* s : allShapes) held.insert(s);
     for (Transformer*& child : children.elements) {
         Transformer* doomed = child;
         child = nullptr;
-        if (doomed && !readFromFile.count(doomed)) delete doomed;
+        if (doomed && !held.count(doomed)) delete doomed;
     }
     children.elements.clear();
     thumbnail = QImage();
@@ -125,6 +126,7 @@ void SketchEditor::ResetEditState()
     Editor2D::ResetEditState();
     leaderDrawing = false;
     previewShapes.Clear(false);
+    previewCopies.clear();
 }
 
 void SketchEditor::Show(bool)

@@ -13,6 +13,9 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <memory>
+#include <vector>
+
 namespace Sartorine {
 
 class Camera;
@@ -109,7 +112,84 @@ public:
     // none or all lie below 0.
     float GetTopCommentZ() const;
 
-    Shape2DList allShapes{true}; // read from a file; every shape is released with the sketch
+    // --- The layer's own undo stack (SketchEditorShapes.cpp): never synced
+    // to the garment, never restoring a selection of the pattern editor's.
+    // The push drops what lies above the current record and appends.
+    void AddUndo(UnReFunction* record) override;
+    // Refused while a mouse action is under way or with nothing to undo
+    // (redo); the property panel refreshes when the record asks, and the
+    // edit state is reset.
+    void Undo() override;
+    void Redo() override;
+
+    // --- Shapes (SketchEditorShapes.cpp)
+    // The shapes join the layer (its list and node) in one undo step; the
+    // sketch takes them over. Nothing is selected afterwards, while the
+    // step's after-selection names them.
+    void AddShapesWithUndo(const std::vector<Shape2D*>& added);
+    void AddShapeWithUndo(Shape2D* shape);
+    // The drawn points as a closed outline; as an open polyline ending at
+    // the press point (a leader line of the current note while one is
+    // drawn); as a freehand stroke of straight segments.
+    void AddInnerShapeFromDrawing(Shape2D* picked) override;
+    void AddInnerShapeFromDrawingWithCorner(Shape2D* picked) override;
+    void FinishFreehandStroke();
+    // While a polyline is drawn, takes back its last click. Otherwise
+    // removes the entirely selected shapes and those that would keep too
+    // few points, and deletes the selected points of the others (the
+    // outline joined again), in one undo step when anything went.
+    void DeleteSelection();
+    // The selected current shapes.
+    void GetEditablePatternsWithSymmetry(std::vector<Shape2D*>& out) override;
+    void GetSelectedPatterns(std::vector<Shape2D*>& out);
+    // The shape selected whole: its node, every point and every line.
+    static void SelectWhole(Shape2D* shape);
+    // The document's selection cleared without hiding this layer, whose
+    // node's selection is its being shown.
+    void DeselectEverythingKeepShown();
+
+    // --- Mouse (SketchEditorMouse.cpp). Points are sketch coordinates.
+    // A window point (y from the top) of a view viewHeight pixels high.
+    Vector2 WindowToSketch(float x, float y, int viewHeight) const;
+    // 8 w / W: four pixels of the sketch camera.
+    float SketchPickRadius() const;
+    // The current shapes in drawing order, with the layer's own radius
+    // whatever is passed: a leader answers only at its tip (and never with
+    // clearHover), any other shape at a point or line, with mask bit 16 also
+    // inside. Every tested shape's hover is reset.
+    Transformer* PickShape(const Vector2& point, float tolerance, bool clearHover, int mask,
+                           Camera* camera) override;
+    void MousePress(const Vector2& point, int& cursor, bool doubleClick, float windowX,
+                    float windowY);
+    // True when the view must redraw.
+    bool MouseMove(int windowY, const Vector2& point, const Vector2& delta, bool anyButton,
+                   int& cursor);
+    // The context-menu code (0 none; 2 space, 17 shape, 18 point, 19 line),
+    // the menu opened at the window point.
+    int MouseRelease(const Vector2& point, float windowX, float windowY);
+    void UpdateHover(const Vector2& point, int& cursor, bool shift);
+    void SelectInRectangle(bool shift);
+    // Preview copies of the selected shapes, which the drag moves while the
+    // shapes stay until the release.
+    void BeginTransformPreview() override;
+    void PreviewDrag(const Vector2& delta);
+    // One record per selected shape of the points the move takes.
+    void ApplyDragToShapes(std::vector<ShapePointLine>& records, const Vector2& delta);
+    // The move of a drag: current minus press point, along the nearest of
+    // the four guide directions with Shift.
+    Vector2 DragDelta();
+    // The drawing of the layer over the 3D view, after the scene and before
+    // the heads-up display (SketchEditorDraw.cpp). Leaves the GL state as
+    // it found it.
+    void DrawOverlay(int width, int height);
+    // Every leader's first point at its note's centre and its second where
+    // the line from the tip to the centre leaves the box; a tip inside its
+    // box hides the leader.
+    void UpdateLeaderLines();
+
+    // Every shape the layer ever held (read, drawn, pasted), also those only
+    // undo records name; released with the sketch.
+    Shape2DList allShapes{true};
     Shape2DList shapes;          // the current shapes in drawing order
     CommentList allComments{true};
     CommentList comments; // the current notes
@@ -123,6 +203,8 @@ public:
     Camera* camera3D = nullptr;            // not owned
     QByteArray pixelBuffer;                // thumbnail bytes read from a file
     bool readOk = true;                    // the file constructor's record was whole
+    // The preview copies a drag moves (previewShapes only lists them).
+    std::vector<std::unique_ptr<Shape2D>> previewCopies;
 };
 
 class SketchEditorList : public TransformerVector<SketchEditor*> {

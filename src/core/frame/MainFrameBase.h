@@ -137,7 +137,7 @@
 //         StartVideoCapture, ShowBrowserPage, ShowPropertyPage,
 //         RefreshElementList, UpdateSketchThumbnail, RefreshSketchPanel,
 //         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode,
-//         RefreshSelectionViews
+//         RefreshSelectionViews, AddSketchFromView, CompleteSketchFromView
 #pragma once
 
 #include <cstdint>
@@ -462,6 +462,11 @@ public:
     // The property panel for the element (the current selection when null)
     // and a redraw of both views.
     virtual void RefreshSelectionViews(Element* /*element*/) {}
+    // The sketch panel's add and complete commands, for the 3D view in
+    // sketch mode: a press with no current layer makes one, navigating the
+    // camera completes the current one.
+    virtual void AddSketchFromView() {}
+    virtual void CompleteSketchFromView() {}
     // The garment file of the 2D view's editor at the path (files/); false
     // without an editor or when a write failed.
     bool SaveGarmentFile(const QString& path);
