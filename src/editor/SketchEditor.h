@@ -29,6 +29,12 @@ struct CommentItemOps {
     // Makes the hidden item of a note the core has just made.
     void (*create)(Comment* comment) = nullptr;
     void (*setShown)(Comment* comment, bool shown) = nullptr;
+    // The item follows the note's window place and size, and its text.
+    void (*place)(Comment* comment) = nullptr;
+    void (*setText)(Comment* comment) = nullptr;
+    // The note's text dialog on the note; true when the user accepted it,
+    // the note then holding the new text.
+    bool (*editText)(Comment* comment) = nullptr;
     // Frees the note: its item and the note itself.
     void (*destroy)(Comment* comment) = nullptr;
 };
@@ -103,11 +109,19 @@ public:
 
     // A new note with its box's top-left corner at (x, y) in sketch
     // coordinates; a negative z puts it 0.1 above the top one. It becomes
-    // the current comment and the last current note. The steps of a call
-    // that is not loading (its undo step and the text dialog) are not built:
-    // such a call adds the note as loading does.
+    // the current comment and the last current note. Unless loading, the
+    // addition is one step and the text dialog opens on the note: accepted,
+    // the text change is a step of its own; cancelled, the note is deleted
+    // again in a further step and null is answered.
     Comment* AddComment(const QString& text, float x, float y, float width, float height, float z,
                         bool loading);
+    // The note's leaders deleted (their own step), then the note taken out
+    // of the current notes in one step; a note not among them records
+    // nothing.
+    void DeleteComment(Comment* comment);
+    // The text dialog on a note of this layer: accepted, one step with the
+    // text from before.
+    void EditCommentText(Comment* comment);
     // The largest stacking value of the current notes; 0 when there are
     // none or all lie below 0.
     float GetTopCommentZ() const;
