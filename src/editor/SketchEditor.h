@@ -182,6 +182,9 @@ public:
     // the menu opened at the window point.
     int MouseRelease(const Vector2& point, float windowX, float windowY);
     void UpdateHover(const Vector2& point, int& cursor, bool shift);
+    // Select all in sketch mode: every current shape whole, one selection
+    // step when that changed the selection.
+    void SelectAllShapes();
     void SelectInRectangle(bool shift);
     // Preview copies of the selected shapes, which the drag moves while the
     // shapes stay until the release.

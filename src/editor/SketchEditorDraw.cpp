@@ -49,10 +49,17 @@ void SketchFitLeader(Shape2D& leader)
     const Matrix3 toLocal = leader.GetInverseWorldMatrix();
     Point* last = leader.Points[leader.Points.size() - 1];
     const Vector2 tip = TransformPoint2D(leader.GetWorldMatrix(), last->position);
-    leader.Points[0]->position = TransformPoint2D(toLocal, note->worldCenter);
+    const Vector2 first = TransformPoint2D(toLocal, note->worldCenter);
+    Vector2 second = leader.Points[1]->position;
     Vector2 crossing;
     if (leader.Points.size() > 2 && SketchBorderCrossing(note->worldCorners, tip, note->worldCenter, crossing))
-        leader.Points[1]->position = TransformPoint2D(toLocal, crossing);
+        second = TransformPoint2D(toLocal, crossing);
+    // Every frame fits every leader: the outline is rebuilt only when its
+    // note or its tip moved.
+    const auto same = [](const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; };
+    if (same(first, leader.Points[0]->position) && same(second, leader.Points[1]->position)) return;
+    leader.Points[0]->position = first;
+    leader.Points[1]->position = second;
     leader.UpdateGeometry(false);
 }
 

@@ -359,6 +359,15 @@ void SketchEditor::UpdateHover(const Vector2& point, int& cursor, bool shift)
     hs->MarkHovered();
 }
 
+void SketchEditor::SelectAllShapes()
+{
+    std::vector<SelectionSnapshot> before;
+    TakeSelectionSnapshot(before);
+    DeselectEverythingKeepShown();
+    for (Shape2D* s : shapes) SelectWhole(s);
+    SketchPushSelectionStep(*this, before);
+}
+
 void SketchEditor::SelectInRectangle(bool shift)
 {
     if (!rubberBand) return;

@@ -172,3 +172,47 @@ TEST_F(SketchComments, EveryNoteIsReleasedOnceWhateverItsRecords)
 }
 
 } // namespace
+
+namespace {
+
+// A leader runs from its note's centre, leaves the box where the line to
+// its tip crosses the border, and hides while its tip lies inside the box.
+TEST_F(SketchComments, LeadersLeaveTheirBoxAtTheBorderAndHideInsideIt)
+{
+    sketch->camera.SetViewport(0, 0, 800, 600);
+    Comment* note = sketch->AddComment(QString(), -500, 500, 200, 100, -1, true);
+    const Vector2 tip(900, -700);
+    sketch->drawnPoints = {note->worldCenter, note->worldCenter, tip};
+    sketch->drawnPointKinds = {0, 0, 0};
+    sketch->pressPoint = tip;
+    sketch->leaderDrawing = true;
+    sketch->AddInnerShapeFromDrawingWithCorner(nullptr);
+    sketch->ResetEditState();
+    ASSERT_EQ(sketch->shapes.size(), 1u);
+    Shape2D* leader = sketch->shapes[0];
+    sketch->UpdateLeaderLines();
+    auto world = [leader](size_t i) {
+        return TransformPoint2D(leader->GetWorldMatrix(), leader->Points[i]->position);
+    };
+    EXPECT_NEAR(world(0).x, note->worldCenter.x, 1e-2f);
+    EXPECT_NEAR(world(0).y, note->worldCenter.y, 1e-2f);
+    const Vector2 border = world(1);
+    const float left = note->worldTopLeft.x, right = note->worldBottomRight.x;
+    const float top = note->worldTopLeft.y, bottom = note->worldBottomRight.y;
+    const bool onSide = std::abs(border.x - right) < 0.5f && border.y <= top && border.y >= bottom;
+    const bool onBottom = std::abs(border.y - bottom) < 0.5f && border.x >= left && border.x <= right;
+    EXPECT_TRUE(onSide || onBottom) << border.x << " " << border.y;
+    EXPECT_TRUE(leader->Visible);
+
+    // The note moved over its tip hides the leader; moved away, it shows.
+    const Vector2 centre = note->worldCenter;
+    const double pixel = 600.0 / 3000.0; // window pixels per sketch unit
+    note->MoveBy((tip.x - centre.x) * pixel, -(tip.y - centre.y) * pixel);
+    sketch->UpdateLeaderLines();
+    EXPECT_FALSE(leader->Visible);
+    note->MoveBy(-300, 0);
+    sketch->UpdateLeaderLines();
+    EXPECT_TRUE(leader->Visible);
+}
+
+} // namespace

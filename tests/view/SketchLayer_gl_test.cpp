@@ -241,3 +241,26 @@ TEST_F(SketchLayerGL, ARightClickOpensTheSketchMenuAndARightDragCompletesTheLaye
     Release(Qt::RightButton, QPoint(200, 100));
     EXPECT_GE(frame.sketchCompletions, 1);
 }
+
+// Select all with a current layer selects its shapes whole in one step of
+// the layer's stack.
+TEST_F(SketchLayerGL, SelectAllSelectsTheLayersShapesInOneStep)
+{
+    Drag({QPoint(100, 100), QPoint(200, 120), QPoint(300, 100)});
+    Drag({QPoint(100, 200), QPoint(200, 220), QPoint(300, 200)});
+    SketchEditor* layer = Layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->shapes.size(), 2u);
+    const size_t steps = layer->undoStack.size();
+    const size_t editorSteps = editor.undoStack.size();
+    scene->SelectAll();
+    EXPECT_TRUE(layer->shapes[0]->IsEntirelySelected(true));
+    EXPECT_TRUE(layer->shapes[1]->IsEntirelySelected(true));
+    ASSERT_EQ(layer->undoStack.size(), steps + 1);
+    EXPECT_NE(dynamic_cast<UnReSelection*>(layer->undoStack.back()), nullptr);
+    EXPECT_EQ(editor.undoStack.size(), editorSteps);
+    scene->SelectAll(); // nothing changes: no step
+    EXPECT_EQ(layer->undoStack.size(), steps + 1);
+    layer->Undo();
+    EXPECT_FALSE(layer->shapes[0]->IsSelected());
+}
