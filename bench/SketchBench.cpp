@@ -50,7 +50,8 @@ std::unique_ptr<SketchEditor> MakeLayer()
         layer->FinishFreehandStroke();
     }
     for (int n = 0; n < kNotes; ++n) {
-        Comment* note = layer->AddComment(QString(), -1400.0f + 280.0f * n, 1450.0f, 200, 100, -1, true);
+        Comment* note =
+            layer->AddComment(QString(), -1400.0f + 280.0f * n, 1450.0f, 200, 100, -1, true);
         const Vector2 tip(-1300.0f + 280.0f * n, -200.0f);
         layer->drawnPoints = {note->worldCenter, note->worldCenter, tip};
         layer->drawnPointKinds = {0, 0, 0};

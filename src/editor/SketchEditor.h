@@ -193,7 +193,8 @@ public:
     // One record per selected shape of the points the move takes.
     void ApplyDragToShapes(std::vector<ShapePointLine>& records, const Vector2& delta);
     // The move of a drag: current minus press point, along the nearest of
-    // the four guide directions with Shift.
+    // the four guide directions with Shift, along the outline lines at the
+    // picked point with Control alone.
     Vector2 DragDelta();
     // The drawing of the layer over the 3D view, after the scene and before
     // the heads-up display (SketchEditorDraw.cpp). Leaves the GL state as

@@ -52,7 +52,8 @@ void SketchFitLeader(Shape2D& leader)
     const Vector2 first = TransformPoint2D(toLocal, note->worldCenter);
     Vector2 second = leader.Points[1]->position;
     Vector2 crossing;
-    if (leader.Points.size() > 2 && SketchBorderCrossing(note->worldCorners, tip, note->worldCenter, crossing))
+    if (leader.Points.size() > 2 &&
+        SketchBorderCrossing(note->worldCorners, tip, note->worldCenter, crossing))
         second = TransformPoint2D(toLocal, crossing);
     // Every frame fits every leader: the outline is rebuilt only when its
     // note or its tip moved.
@@ -99,8 +100,8 @@ void SketchEditor::UpdateLeaderLines()
 
     if (!leaderDrawing || !currentComment || currentComment->worldCorners.size() != 4) return;
     Vector2 crossing;
-    if (SketchBorderCrossing(currentComment->worldCorners, currentPoint, currentComment->worldCenter,
-                             crossing) &&
+    if (SketchBorderCrossing(currentComment->worldCorners, currentPoint,
+                             currentComment->worldCenter, crossing) &&
         drawnPoints.size() >= 2)
         drawnPoints[1] = crossing;
     for (Shape2D* s : previewShapes) {

@@ -17,10 +17,10 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kSketchPickMask = 21;           // points, lines and inside
-constexpr int kSketchOutlinePoints = 1;       // outline pick: points
-constexpr int kSketchOutlinePointsLines = 5;  // points and lines
-constexpr float kSketchBandMinimum = 0.1f;    // sketch units
+constexpr int kSketchPickMask = 21;          // points, lines and inside
+constexpr int kSketchOutlinePoints = 1;      // outline pick: points
+constexpr int kSketchOutlinePointsLines = 5; // points and lines
+constexpr float kSketchBandMinimum = 0.1f;   // sketch units
 constexpr int kSketchCursorPoint = 11;
 constexpr int kSketchCursorBody = 12;
 constexpr int kSketchCursorEmptyEdit = 13;
@@ -37,7 +37,8 @@ void SketchPushSelectionStep(SketchEditor& sketch, const std::vector<SelectionSn
     std::vector<SelectionSnapshot> after;
     Editor2D::TakeSelectionSnapshot(after);
     if (IsSameSelection(before, after)) return;
-    if (EditorRecords().selection) sketch.AddUndo(EditorRecords().selection(&sketch, before, after));
+    if (EditorRecords().selection)
+        sketch.AddUndo(EditorRecords().selection(&sketch, before, after));
 }
 
 bool SketchInsideNote(const Comment* note, const Vector2& p)
@@ -59,7 +60,8 @@ Vector2 SketchEditor::WindowToSketch(float x, float y, int viewHeight) const
     if (w <= 0.0f || h <= 0.0f) return Vector2();
     const float tx = camera.localMatrix[12], ty = camera.localMatrix[13];
     return Vector2((x - (vx + w / 2.0f)) / (w / 2.0f) * camera.halfWidth + tx,
-                   ((float(viewHeight) - y) - (vy + h / 2.0f)) / (h / 2.0f) * camera.halfHeight + ty);
+                   ((float(viewHeight) - y) - (vy + h / 2.0f)) / (h / 2.0f) * camera.halfHeight +
+                       ty);
 }
 
 float SketchEditor::SketchPickRadius() const
@@ -80,7 +82,8 @@ Transformer* SketchEditor::PickShape(const Vector2& point, float, bool clearHove
         if (s->IsCommentLeader) {
             if (!s->Visible || !s->PickOutline(point, radius, kSketchOutlinePoints, cam)) continue;
             // A leader answers at its tip only; a hit elsewhere ends the pick.
-            const bool tip = !s->Points.empty() && s->HoveredPoint == s->Points[s->Points.size() - 1];
+            const bool tip =
+                !s->Points.empty() && s->HoveredPoint == s->Points[s->Points.size() - 1];
             if (tip && !clearHover) return s;
             s->HoveredPoint = nullptr;
             return nullptr;
@@ -108,9 +111,7 @@ void SketchEditor::MousePress(const Vector2& pointIn, int& cursor, bool doubleCl
     int action = 0;
     if (BeginPress(int(windowY), point, action, doubleClickIn)) return;
     switch (toolMode) {
-    case SketchToolPaste:
-        cursor = kSketchCursorEmptyEdit;
-        break;
+    case SketchToolPaste: cursor = kSketchCursorEmptyEdit; break;
     case SketchToolPolyPen:
         cursor = kSketchCursorDrawing;
         AddDrawnPoint(pressPoint);
@@ -149,8 +150,7 @@ void SketchEditor::MousePress(const Vector2& pointIn, int& cursor, bool doubleCl
         SketchPushSelectionStep(*this, before);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -196,14 +196,16 @@ bool SketchEditor::MouseMove(int windowY, const Vector2& pointIn, const Vector2&
             drawnPoints[3].x = currentPoint.x;
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 Vector2 SketchEditor::DragDelta()
 {
-    if (!SketchShiftHeld() || !pickedShape) return currentPoint - pressPoint;
+    if (!pickedShape) return currentPoint - pressPoint;
+    // Control alone: along the outline lines at the picked point.
+    if (HeldKeyState == ViewKeyCtrl) return ConstrainToPickedLines();
+    if (!SketchShiftHeld()) return currentPoint - pressPoint;
     Vector2 anchor;
     if (pickedShape->HoveredPoint || pickedShape->HoveredLine) {
         anchor = TransformPoint2D(pickedShape->GetWorldMatrix(), pickedShape->HoveredPosition);
@@ -323,8 +325,7 @@ int SketchEditor::MouseRelease(const Vector2& point, float windowX, float window
     case SketchToolComment:
         if (drawnPoints.size() == 4) ResetEditState();
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

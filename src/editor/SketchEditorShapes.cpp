@@ -26,8 +26,7 @@ void SketchEditor::AddUndo(UnReFunction* record) { Editor2D::AddUndo(record); }
 
 void SketchEditor::Undo()
 {
-    if (IsBusy() || currentUndoIndex < 0 ||
-        currentUndoIndex >= static_cast<int>(undoStack.size()))
+    if (IsBusy() || currentUndoIndex < 0 || currentUndoIndex >= static_cast<int>(undoStack.size()))
         return;
     UnReFunction* record = undoStack[static_cast<size_t>(currentUndoIndex)];
     record->Undo(this);

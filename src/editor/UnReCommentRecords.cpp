@@ -8,7 +8,8 @@
 namespace Sartorine {
 
 UnReCommentListBase::UnReCommentListBase(SketchEditor* sketch_, const CommentList& before)
-    : UnReFunction(sketch_), sketch(sketch_)
+    : UnReFunction(sketch_),
+      sketch(sketch_)
 {
     storedComments.elements = before.elements;
 }
@@ -25,7 +26,8 @@ void UnReCommentListBase::Undo(Editor2D* editor)
 
 UnReAddCommentList::UnReAddCommentList(SketchEditor* sketch_, const CommentList& before,
                                        Comment* added)
-    : UnReCommentListBase(sketch_, before), addedComment(added)
+    : UnReCommentListBase(sketch_, before),
+      addedComment(added)
 {
 }
 
@@ -45,7 +47,10 @@ UnReAddCommentList::~UnReAddCommentList()
 
 UnReChangePositionComment::UnReChangePositionComment(Editor2D* editor, Comment* comment_,
                                                      double dx_, double dy_)
-    : UnReFunction(editor), comment(comment_), dx(dx_), dy(dy_)
+    : UnReFunction(editor),
+      comment(comment_),
+      dx(dx_),
+      dy(dy_)
 {
 }
 
@@ -63,7 +68,10 @@ void UnReChangePositionComment::Redo(Editor2D* editor)
 
 UnReChangeSizeComment::UnReChangeSizeComment(Editor2D* editor, Comment* comment_, double dw_,
                                              double dh_)
-    : UnReFunction(editor), comment(comment_), dw(dw_), dh(dh_)
+    : UnReFunction(editor),
+      comment(comment_),
+      dw(dw_),
+      dh(dh_)
 {
 }
 
@@ -81,7 +89,9 @@ void UnReChangeSizeComment::Redo(Editor2D* editor)
 
 UnReChangeTextComment::UnReChangeTextComment(Editor2D* editor, Comment* comment_,
                                              const QString& textBefore)
-    : UnReFunction(editor), comment(comment_), storedText(textBefore)
+    : UnReFunction(editor),
+      comment(comment_),
+      storedText(textBefore)
 {
 }
 

@@ -15,7 +15,8 @@ namespace {
 void SketchRecordShowInBrowser(Editor2D* editor, const std::vector<SelectionSnapshot>& selection)
 {
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
-    if (frame) frame->RefreshObjectBrowser(selection.empty() ? nullptr : selection.front().GetElement());
+    if (frame)
+        frame->RefreshObjectBrowser(selection.empty() ? nullptr : selection.front().GetElement());
 }
 
 void SketchRecordExchangeShapes(SketchEditor& sketch, Shape2DList& stored)

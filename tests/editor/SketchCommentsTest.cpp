@@ -200,7 +200,8 @@ TEST_F(SketchComments, LeadersLeaveTheirBoxAtTheBorderAndHideInsideIt)
     const float left = note->worldTopLeft.x, right = note->worldBottomRight.x;
     const float top = note->worldTopLeft.y, bottom = note->worldBottomRight.y;
     const bool onSide = std::abs(border.x - right) < 0.5f && border.y <= top && border.y >= bottom;
-    const bool onBottom = std::abs(border.y - bottom) < 0.5f && border.x >= left && border.x <= right;
+    const bool onBottom =
+        std::abs(border.y - bottom) < 0.5f && border.x >= left && border.x <= right;
     EXPECT_TRUE(onSide || onBottom) << border.x << " " << border.y;
     EXPECT_TRUE(leader->Visible);
 

@@ -53,7 +53,10 @@ protected:
         gLibrary.sketchToolMode = savedSketchTool;
         GarmentSceneWindow::TearDown();
     }
-    SketchEditor* Layer() const { return dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor); }
+    SketchEditor* Layer() const
+    {
+        return dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
+    }
     void Click(QPoint p)
     {
         Press(Qt::LeftButton, p);
@@ -207,7 +210,8 @@ TEST_F(SketchLayerGL, TheSketchToolsSetTheirModesAndDeleteRemovesTheSelection)
     struct Case {
         void (QtView3D::*slot)();
         int mode;
-    } cases[] = {{&QtView3D::OnPolyPen, 22}, {&QtView3D::OnSketchEdit, 25}, {&QtView3D::OnFreePen, 23}};
+    } cases[] = {
+        {&QtView3D::OnPolyPen, 22}, {&QtView3D::OnSketchEdit, 25}, {&QtView3D::OnFreePen, 23}};
     for (const Case& c : cases) {
         (scene->*c.slot)();
         EXPECT_EQ(gLibrary.sketchToolMode, c.mode);
