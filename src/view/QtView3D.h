@@ -47,7 +47,7 @@ class WindController;
     X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCreateBaseLine) X(OnEditBaseLine)          \
-    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnComment) X(OnDeletePiping)
+    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT
@@ -319,7 +319,7 @@ public Q_SLOTS:
     void OnCutAvatar();
     void OnFreePen();
     void OnPolyPen();
-    void OnComment();
+    void OnComment(); // not available yet
     void OnSketchEdit();
     void OnDeleteSketchShape();
     void OnDeletePiping();

@@ -29,6 +29,8 @@ void QtView3D::SetSketchTool(int mode)
 void QtView3D::OnFreePen() { SetSketchTool(SketchToolFreePen); }
 void QtView3D::OnPolyPen() { SetSketchTool(SketchToolPolyPen); }
 void QtView3D::OnSketchEdit() { SetSketchTool(SketchToolEdit); }
+// The notes' window items and their text editor are not there yet.
+void QtView3D::OnComment() { NotAvailableYet(); }
 
 void QtView3D::OnDeleteSketchShape()
 {

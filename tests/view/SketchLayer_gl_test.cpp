@@ -7,6 +7,7 @@
 
 #include "support/GarmentSceneWindow.h"
 
+#include "core/DialogMessageBox.h"
 #include "editor/SketchEditor.h"
 #include "pattern/curves/Point.h"
 #include "scene/Camera.h"
@@ -200,7 +201,7 @@ TEST_F(SketchLayerGL, AnEditDragMovesTheShapeOnTheLayersOwnStack)
     EXPECT_NEAR(OnScreen(stroke, 0).y(), grip.y(), 1);
 }
 
-// The four sketch tools set their modes on every layer; Delete removes the
+// The sketch tools set their modes on every layer; Delete removes the
 // selection of the current one.
 TEST_F(SketchLayerGL, TheSketchToolsSetTheirModesAndDeleteRemovesTheSelection)
 {
@@ -217,6 +218,15 @@ TEST_F(SketchLayerGL, TheSketchToolsSetTheirModesAndDeleteRemovesTheSelection)
         EXPECT_EQ(gLibrary.sketchToolMode, c.mode);
         EXPECT_EQ(layer->toolMode, c.mode);
     }
+    // The comment tool is not there yet: it says so and the tool stays.
+    QStringList said;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
+    scene->OnComment();
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_EQ(said, QStringList{"This command is not available yet."});
+    EXPECT_EQ(gLibrary.sketchToolMode, SketchToolFreePen);
+
     SketchEditor::SelectWhole(layer->shapes[0]);
     scene->OnDeleteSketchShape();
     EXPECT_TRUE(layer->shapes.empty());
