@@ -40,6 +40,10 @@ public:
     // when its tip (last point) lies inside the box, borders included, and
     // shown otherwise.
     void UpdateAnchorFlags();
+    // From the overlay, once per frame with the sketch camera's projection:
+    // the item shown and placed, and the grey outline through the corners
+    // while its text shows. Leaves the GL state as it found it.
+    void DrawFrame();
     // The rich text the note keeps (what is saved).
     const QString& GetText() const { return text; }
     // The box moved by (dx, dy) window pixels, or resized by (dw, dh): the

@@ -32,6 +32,9 @@ struct CommentItemOps {
     // The item follows the note's window place and size, and its text.
     void (*place)(Comment* comment) = nullptr;
     void (*setText)(Comment* comment) = nullptr;
+    // Once per note and frame of the overlay: shows and places the item;
+    // true while its text shows, when the outline is drawn around it.
+    bool (*drawFrame)(Comment* comment) = nullptr;
     // The note's text dialog on the note; true when the user accepted it,
     // the note then holding the new text.
     bool (*editText)(Comment* comment) = nullptr;
@@ -200,6 +203,9 @@ public:
     // the heads-up display (SketchEditorDraw.cpp). Leaves the GL state as
     // it found it.
     void DrawOverlay(int width, int height);
+    // The sketch camera over a view of width by height pixels, 3000 units
+    // high: what the overlay draws with and the view's events convert by.
+    void FitCamera(int width, int height);
     // Every leader's first point at its note's centre and its second where
     // the line from the tip to the centre leaves the box; a tip inside its
     // box hides the leader.

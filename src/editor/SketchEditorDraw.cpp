@@ -70,17 +70,22 @@ bool SketchInsideBox(const Comment& note, const Vector2& p)
            p.y >= note.worldBottomRight.y && p.y <= note.worldTopLeft.y;
 }
 
-void SketchDrawNoteFrame(const Comment& note)
+} // namespace
+
+void Comment::DrawFrame()
 {
-    if (note.worldCorners.size() != 4) return;
+    const CommentItemOps& ops = GetCommentItemOps();
+    if (ops.drawFrame && !ops.drawFrame(this)) return;
+    if (worldCorners.size() != 4) return;
+    glPushAttrib(GL_CURRENT_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glLineWidth(1.0f);
     glColor3f(kSketchNoteFrameGrey, kSketchNoteFrameGrey, kSketchNoteFrameGrey);
-    glBegin(GL_LINE_LOOP);
-    for (const Vector2& c : note.worldCorners) glVertex2f(c.x, c.y);
+    glBegin(GL_QUADS);
+    for (const Vector2& c : worldCorners) glVertex2f(c.x, c.y);
     glEnd();
+    glPopAttrib();
 }
-
-} // namespace
 
 void SketchEditor::UpdateLeaderLines()
 {
@@ -112,6 +117,17 @@ void SketchEditor::UpdateLeaderLines()
     }
 }
 
+void SketchEditor::FitCamera(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    if (camera.viewport[2] == width && camera.viewport[3] == height) return;
+    camera.SetViewport(0, 0, width, height);
+    camera.halfWidth = float(width) * camera.halfHeight / float(height);
+    // The notes keep their sketch place; their window place follows.
+    for (Comment* note : comments)
+        if (note) note->UpdateViewPosition();
+}
+
 void SketchEditor::DrawOverlay(int width, int height)
 {
     if (width <= 0 || height <= 0) return;
@@ -127,8 +143,7 @@ void SketchEditor::DrawOverlay(int width, int height)
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
 
-    camera.SetViewport(0, 0, width, height);
-    camera.halfWidth = float(width) * camera.halfHeight / float(height);
+    FitCamera(width, height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     camera.ApplyProjection(true);
@@ -141,8 +156,8 @@ void SketchEditor::DrawOverlay(int width, int height)
     const bool editing = toolMode == SketchToolPaste || toolMode == SketchToolEdit;
     shapes.Draw(kSketchDisplayCode, editing ? kSketchEditFlags : 0, toolMode);
     if (editing) DrawRubberBand();
-    for (const Comment* note : comments)
-        if (note) SketchDrawNoteFrame(*note);
+    for (Comment* note : comments)
+        if (note) note->DrawFrame();
     if (toolMode == SketchToolPaste && !clipboard.empty()) {
         const Vector2 centre = clipboard.GetBoundingBoxCentre();
         glPushMatrix();

@@ -327,7 +327,7 @@ public Q_SLOTS:
     void OnCutAvatar();
     void OnFreePen();
     void OnPolyPen();
-    void OnComment(); // not available yet
+    void OnComment();
     void OnSketchEdit();
     void OnDeleteSketchShape();
     void OnDeletePiping();

@@ -8,6 +8,8 @@
 #include "editor/SketchEditor.h"
 #include "scene/Camera.h"
 
+#include <algorithm>
+
 namespace Sartorine {
 
 namespace {
@@ -17,6 +19,13 @@ SketchEditor* ViewCurrentSketchLayer()
     GarmentStore* store = DocumentStore();
     return store ? dynamic_cast<SketchEditor*>(store->CurrentSketchEditor()) : nullptr;
 }
+
+// A new note: 200 by 100 pixels, placed so that it and its controls
+// (223 by 137) fit in the view.
+constexpr float kSketchNoteWidth = 200.0f;
+constexpr float kSketchNoteHeight = 100.0f;
+constexpr int kSketchNoteMarginRight = 223;
+constexpr int kSketchNoteMarginDown = 137;
 
 } // namespace
 
@@ -29,8 +38,7 @@ void QtView3D::SetSketchTool(int mode)
 void QtView3D::OnFreePen() { SetSketchTool(SketchToolFreePen); }
 void QtView3D::OnPolyPen() { SetSketchTool(SketchToolPolyPen); }
 void QtView3D::OnSketchEdit() { SetSketchTool(SketchToolEdit); }
-// The notes' window items and their text editor are not there yet.
-void QtView3D::OnComment() { NotAvailableYet(); }
+void QtView3D::OnComment() { SetSketchTool(SketchToolComment); }
 
 void QtView3D::OnDeleteSketchShape()
 {
@@ -47,6 +55,7 @@ void QtView3D::SketchMousePress(const Vector2& pos, bool doubleClick)
     SketchEditor* layer = ViewCurrentSketchLayer();
     if (!layer) return;
     const int height = camera ? camera->viewport[3] : 0;
+    if (camera) layer->FitCamera(camera->viewport[2], height);
     int cursor = cursorKind;
     layer->MousePress(layer->WindowToSketch(pos.x, pos.y, height), cursor, doubleClick, pos.x,
                       pos.y);
@@ -72,8 +81,18 @@ void QtView3D::SketchMouseRelease(const Vector2& pos)
 {
     SketchEditor* layer = ViewCurrentSketchLayer();
     if (!layer) return;
+    const int width = camera ? camera->viewport[2] : 0;
     const int height = camera ? camera->viewport[3] : 0;
-    layer->MouseRelease(layer->WindowToSketch(pos.x, pos.y, height), pos.x, pos.y);
+    layer->FitCamera(width, height);
+    // A note made here keeps its whole box inside the view.
+    Vector2 at = pos;
+    at.x = std::min(at.x, float(width - kSketchNoteMarginRight));
+    if (at.y > float(height - kSketchNoteMarginDown)) at.y = float(height - kSketchNoteMarginDown);
+    const Vector2 point = layer->WindowToSketch(at.x, at.y, height);
+    if (layer->toolMode == SketchToolComment && layer->drawnPoints.size() == 4)
+        layer->AddComment(QString(), point.x, point.y, kSketchNoteWidth, kSketchNoteHeight, -1.0f,
+                          false);
+    layer->MouseRelease(point, at.x, at.y);
     RequestRedraw(false);
 }
 

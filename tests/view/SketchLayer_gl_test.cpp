@@ -7,7 +7,6 @@
 
 #include "support/GarmentSceneWindow.h"
 
-#include "core/DialogMessageBox.h"
 #include "editor/SketchEditor.h"
 #include "pattern/curves/Point.h"
 #include "scene/Camera.h"
@@ -212,20 +211,13 @@ TEST_F(SketchLayerGL, TheSketchToolsSetTheirModesAndDeleteRemovesTheSelection)
         void (QtView3D::*slot)();
         int mode;
     } cases[] = {
-        {&QtView3D::OnPolyPen, 22}, {&QtView3D::OnSketchEdit, 25}, {&QtView3D::OnFreePen, 23}};
+        {&QtView3D::OnPolyPen, 22}, {&QtView3D::OnComment, 24}, {&QtView3D::OnSketchEdit, 25},
+        {&QtView3D::OnFreePen, 23}};
     for (const Case& c : cases) {
         (scene->*c.slot)();
         EXPECT_EQ(gLibrary.sketchToolMode, c.mode);
         EXPECT_EQ(layer->toolMode, c.mode);
     }
-    // The comment tool is not there yet: it says so and the tool stays.
-    QStringList said;
-    const DialogMessageBox::Presenter kept =
-        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
-    scene->OnComment();
-    DialogMessageBox::SetPresenter(kept);
-    EXPECT_EQ(said, QStringList{"This command is not available yet."});
-    EXPECT_EQ(gLibrary.sketchToolMode, SketchToolFreePen);
 
     SketchEditor::SelectWhole(layer->shapes[0]);
     scene->OnDeleteSketchShape();
