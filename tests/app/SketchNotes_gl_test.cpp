@@ -9,6 +9,7 @@
 
 #include "app/widgets/DialogComment.h"
 #include "app/widgets/DialogEditComment.h"
+#include "core/TitleBar.h"
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
 #include "editor/UnReCommentRecords.h"
@@ -30,6 +31,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace Sartorine;
 
@@ -361,4 +363,70 @@ TEST_F(SketchNotesGL, TheTextEditorFormatsTheWordUnderTheCursor)
     c.setPosition(9);
     text->setTextCursor(c);
     EXPECT_FALSE(editor.pushButtonBold->isChecked());
+}
+
+// A press on the text opens the editor in the selection tool, whose OK is a
+// text step; in the free pen it only raises. The close button deletes the
+// note, its leaders in an earlier step. The frame shows the note's grey
+// outline.
+TEST_F(SketchNotesGL, TheTextOpensTheEditorAndTheCloseButtonDeletesTheNote)
+{
+    Comment* note = LayerWithNote(SketchToolFreePen, QPoint(60, 60));
+    SketchEditor* layer = Layer();
+    CommentItem* item = CommentItemOf(note);
+    const QImage drawn = Frame();
+    // The outline (grey 165, smoothed over two columns) is lighter than the
+    // background left of it.
+    int grey = 0;
+    for (int y = 62; y < 158; ++y) {
+        int lightest = 0;
+        for (int x = 58; x <= 61; ++x) lightest = std::max(lightest, qGray(drawn.pixel(x, y)));
+        if (lightest > qGray(drawn.pixel(40, y)) + 20) ++grey;
+    }
+    EXPECT_GT(grey, 80);
+
+    const QPoint inText = ScenePoint(item->widget->textBrowser, QPoint(50, 20));
+    const int asked = editorsAsked;
+    Click(inText);
+    EXPECT_EQ(editorsAsked, asked);
+
+    gLibrary.PropagateSetting(SketchToolEdit);
+    const size_t steps = layer->undoStack.size();
+    STDialog::SetPresenter([&](STDialog& dialog) {
+        auto* editor = dynamic_cast<DialogEditComment*>(&dialog);
+        if (!editor) return int(QDialog::Rejected);
+        ++editorsAsked;
+        editor->textEdit->setPlainText(QStringLiteral("changed"));
+        QTest::mouseClick(editor->okButton, Qt::LeftButton);
+        return dialog.result();
+    });
+    Click(inText);
+    EXPECT_EQ(editorsAsked, asked + 1);
+    ASSERT_EQ(layer->undoStack.size(), steps + 1);
+    EXPECT_NE(dynamic_cast<UnReChangeTextComment*>(layer->undoStack.back()), nullptr);
+    EXPECT_EQ(item->widget->textBrowser->toPlainText(), QStringLiteral("changed"));
+    layer->Undo();
+    EXPECT_EQ(item->widget->textBrowser->toPlainText(), QStringLiteral("note"));
+    layer->Redo();
+
+    // A leader, then the close button.
+    auto* leader = new Shape2D();
+    std::vector<Vector2> points{note->worldCenter, note->worldCenter, Vector2(-1400, -1400)};
+    std::vector<int> kinds(3, 0);
+    leader->InitFromPoints(points, kinds, layer, false, false, true);
+    leader->IsCommentLeader = true;
+    leader->Comment = note;
+    layer->AddShapeWithUndo(leader);
+    const size_t before = layer->undoStack.size();
+    item->ShowHoverControls();
+    QToolButton* close = item->widget->titleBar->closeButton;
+    ASSERT_TRUE(close->isVisible());
+    close->click();
+    EXPECT_TRUE(layer->comments.empty());
+    EXPECT_TRUE(layer->shapes.empty());
+    EXPECT_EQ(layer->undoStack.size(), before + 2);
+    layer->Undo();
+    layer->Undo();
+    EXPECT_EQ(layer->comments.size(), 1u);
+    EXPECT_EQ(layer->shapes.size(), 1u);
 }
