@@ -9,6 +9,7 @@
 
 #include "app/widgets/DialogComment.h"
 #include "app/widgets/DialogEditComment.h"
+#include "core/DialogMessageBox.h"
 #include "core/TitleBar.h"
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
@@ -231,6 +232,20 @@ TEST_F(SketchNotesGL, TheHandleDrawsALeaderFromTheNote)
     EXPECT_EQ(gLibrary.sketchToolMode, SketchToolEdit);
     EXPECT_EQ(layer->toolMode, SketchToolEdit);
     EXPECT_FALSE(layer->leaderDrawing);
+
+    // Without a 3D view the drag says so and draws nothing.
+    QStringList said;
+    const DialogMessageBox::Presenter keptBox =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
+    Press(Qt::LeftButton, grip);
+    frame.view3D = nullptr;
+    Move(grip + QPoint(20, 20));
+    frame.view3D = scene;
+    DialogMessageBox::SetPresenter(keptBox);
+    EXPECT_EQ(said, QStringList{"3D Window does not exist"});
+    Release(Qt::LeftButton, grip);
+    EXPECT_TRUE(layer->shapes.empty());
+    EXPECT_EQ(gLibrary.sketchToolMode, SketchToolEdit);
 
     // A drag out of the box, to its lower left.
     const QPoint tipAt(40, 250);
