@@ -129,6 +129,13 @@ TEST_F(SketchNotesGL, TheCommentToolMakesANoteInsideTheViewWhereItIsReleased)
     STDialog::SetPresenter([&](STDialog& dialog) {
         auto* editor = dynamic_cast<DialogEditComment*>(&dialog);
         if (!editor) return int(QDialog::Rejected);
+        // Over the new note: its text field where the note's text is.
+        CommentItem* placed = CommentItemOf(Layer()->currentComment);
+        const QRect browser = placed->widget->textBrowser->geometry();
+        EXPECT_EQ(editor->geometry().left(), int(placed->pos().x()) - 1);
+        EXPECT_EQ(editor->geometry().width(), browser.width() + 22);
+        EXPECT_EQ(editor->geometry().height(), 100 + 63);
+        EXPECT_TRUE(editor->textEdit->toPlainText().isEmpty());
         editor->textEdit->setPlainText(QStringLiteral("Hem <here>"));
         edited = editor->textEdit->toHtml();
         QTest::mouseClick(editor->okButton, Qt::LeftButton);
@@ -411,6 +418,9 @@ TEST_F(SketchNotesGL, TheTextOpensTheEditorAndTheCloseButtonDeletesTheNote)
         auto* editor = dynamic_cast<DialogEditComment*>(&dialog);
         if (!editor) return int(QDialog::Rejected);
         ++editorsAsked;
+        // The stored text, not the black-wrapped one of the browser.
+        EXPECT_EQ(editor->textEdit->toPlainText(), QStringLiteral("note"));
+        EXPECT_FALSE(editor->textEdit->toHtml().contains(QStringLiteral("#000000")));
         editor->textEdit->setPlainText(QStringLiteral("changed"));
         QTest::mouseClick(editor->okButton, Qt::LeftButton);
         return dialog.result();

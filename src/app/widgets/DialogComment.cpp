@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace Sartorine {
 
@@ -597,6 +598,12 @@ void InstallCommentItems(QGraphicsScene* scene)
 
 void UninstallCommentItems()
 {
+    // The notes outlive the window's items: none may keep a note it could
+    // reach after the note is gone.
+    std::vector<CommentItem*> items;
+    for (const auto& entry : NoteItems()) items.push_back(entry.second);
+    for (CommentItem* item : items) delete item;
+    NoteItems().clear();
     NoteScene() = nullptr;
     SetCommentItemOps(CommentItemOps());
 }

@@ -130,8 +130,8 @@ private:
 CommentItem* CommentItemOf(const Comment* note);
 
 // Installs the notes' item operations. New items go into the given scene,
-// or with none into the 3D window's. Uninstall leaves the sketch editor
-// with no items again.
+// or with none into the 3D window's. Uninstall deletes the items that are
+// left and leaves the sketch editor with none again.
 void InstallCommentItems(QGraphicsScene* scene = nullptr);
 void UninstallCommentItems();
 
