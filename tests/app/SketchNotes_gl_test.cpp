@@ -290,6 +290,33 @@ TEST_F(SketchNotesGL, TheHandleDrawsALeaderFromTheNote)
     note->MoveBy(-away.x(), -away.y());
     Frame();
     EXPECT_TRUE(leader->Visible);
+
+    // The bar and the grip under the pointer: a drag on the bar is one
+    // position step by the pointer's travel, a drag on the grip one size step.
+    TitleBar* bar = item->widget->titleBar;
+    QLabel* grip2 = item->widget->sizeGrip;
+    Move((item->pos() + QPointF(100, 50)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->width() > 0; }));
+    const size_t steps = layer->undoStack.size();
+    const QPointF placeBefore = item->pos();
+    const QPoint onBar = ScenePoint(bar, bar->rect().center());
+    Press(Qt::LeftButton, onBar);
+    Move(onBar + QPoint(10, 5));
+    Move(onBar + QPoint(25, 15));
+    Release(Qt::LeftButton, onBar + QPoint(25, 15));
+    ASSERT_EQ(layer->undoStack.size(), steps + 1);
+    EXPECT_NE(dynamic_cast<UnReChangePositionComment*>(layer->undoStack.back()), nullptr);
+    EXPECT_NEAR(item->pos().x(), placeBefore.x() + 25, 1e-3);
+    EXPECT_NEAR(item->pos().y(), placeBefore.y() + 15, 1e-3);
+
+    const QPoint onGrip = ScenePoint(grip2, grip2->rect().center());
+    Press(Qt::LeftButton, onGrip);
+    Move(onGrip + QPoint(10, 5));
+    Move(onGrip + QPoint(30, 20));
+    Release(Qt::LeftButton, onGrip + QPoint(30, 20));
+    ASSERT_EQ(layer->undoStack.size(), steps + 2);
+    EXPECT_NE(dynamic_cast<UnReChangeSizeComment*>(layer->undoStack.back()), nullptr);
+    EXPECT_EQ(note->itemSize, QSizeF(230, 120));
 }
 
 // A note's text from a file loads no picture it names and opens no link;
