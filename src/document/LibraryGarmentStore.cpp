@@ -56,6 +56,7 @@ public:
     Editor2D* CurrentSketchEditor() override { return gLibrary.currentSketchEditor; }
     int SketchToolMode() override { return gLibrary.sketchToolMode; }
     void SetSketchToolMode(int mode) override { gLibrary.PropagateSetting(mode); }
+    void HideAllSketchComments() override { gLibrary.RefreshAll(); }
     void RefreshSketchEditors() override
     {
         for (SketchEditor* layer : gLibrary.sketchEditors)

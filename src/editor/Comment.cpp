@@ -79,4 +79,26 @@ void Comment::UpdateAnchorFlags()
     }
 }
 
+void Comment::RefreshWorldGeometry()
+{
+    worldCorners.clear();
+    UpdateWorldCorners();
+    UpdateAnchorFlags();
+    UpdateWorldCenter();
+    if (const CommentItemOps& ops = GetCommentItemOps(); ops.place) ops.place(this);
+}
+
+void Comment::MoveBy(double dx, double dy)
+{
+    itemPosition += QPointF(dx, dy);
+    worldPosition = WindowToWorld(itemPosition.x(), itemPosition.y());
+    RefreshWorldGeometry();
+}
+
+void Comment::ResizeBy(double dw, double dh)
+{
+    itemSize = QSizeF(itemSize.width() + dw, itemSize.height() + dh);
+    RefreshWorldGeometry();
+}
+
 } // namespace Sartorine

@@ -40,8 +40,18 @@ public:
     // when its tip (last point) lies inside the box, borders included, and
     // shown otherwise.
     void UpdateAnchorFlags();
+    // From the overlay, once per frame with the sketch camera's projection:
+    // the item shown and placed, and the grey outline through the corners
+    // while its text shows. Leaves the GL state as it found it.
+    void DrawFrame();
     // The rich text the note keeps (what is saved).
     const QString& GetText() const { return text; }
+    // The box moved by (dx, dy) window pixels, or resized by (dw, dh): the
+    // anchor, centre and corners follow, the leaders' visibility too.
+    void MoveBy(double dx, double dy);
+    void ResizeBy(double dw, double dh);
+    // The centre, the corners and the leaders after a change of the box.
+    void RefreshWorldGeometry();
 
     // A window point of the sketch camera (y from the top) in sketch
     // coordinates.

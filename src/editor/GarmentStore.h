@@ -66,6 +66,8 @@ public:
     // Every sketch layer drops its edit under way (the garment it drew on
     // goes or changes).
     virtual void RefreshSketchEditors() = 0;
+    // Every note of every sketch layer hidden (its item and text widget).
+    virtual void HideAllSketchComments() = 0;
     // Either of the two animation controllers holds a garment animation.
     virtual bool HasGarmentAnimation() = 0;
     // Writes the autosave copy once its interval has passed.

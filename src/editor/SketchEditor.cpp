@@ -2,9 +2,11 @@
 
 #include "core/frame/MainFrameBase.h"
 #include "editor/Comment.h"
+#include "editor/UnReCommentRecords.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -86,14 +88,15 @@ SketchEditor::~SketchEditor()
     // Undo records may name the shapes: they go first.
     ClearUndoStack();
     previewShapes.Clear(false);
-    // The shapes drawn on the layer are only its node's children; the ones
-    // read from a file are in allShapes as well, and go with that list.
-    std::unordered_set<const Transformer*> readFromFile;
-    for (const Shape2D* s : allShapes) readFromFile.insert(s);
+    // Every shape the layer holds, shown or only named by the records that
+    // were just dropped, is in allShapes and goes with that list; a child
+    // hung on the node some other way goes here.
+    std::unordered_set<const Transformer*> held;
+    for (const Shape2D* s : allShapes) held.insert(s);
     for (Transformer*& child : children.elements) {
         Transformer* doomed = child;
         child = nullptr;
-        if (doomed && !readFromFile.count(doomed)) delete doomed;
+        if (doomed && !held.count(doomed)) delete doomed;
     }
     children.elements.clear();
     thumbnail = QImage();
@@ -125,6 +128,7 @@ void SketchEditor::ResetEditState()
     Editor2D::ResetEditState();
     leaderDrawing = false;
     previewShapes.Clear(false);
+    previewCopies.clear();
 }
 
 void SketchEditor::Show(bool)
@@ -157,14 +161,61 @@ void SketchEditor::DeselectAll()
 Comment* SketchEditor::AddComment(const QString& text, float x, float y, float width,
                                   float height, float z, bool loading)
 {
-    (void)loading;
     if (z < 0.0f) z = GetTopCommentZ() + 0.1f;
+    CommentList before;
+    before.elements = comments.elements;
     auto* comment = new Comment(this, text, x, y, width, height, z);
     allComments.push_back(comment);
     comments.push_back(comment);
     currentComment = comment;
     if (const CommentItemOps& ops = InstalledCommentOps(); ops.create) ops.create(comment);
-    return comment;
+    if (loading) return comment;
+    AddUndo(new UnReAddCommentList(this, before, comment));
+    const QString textBefore = comment->text;
+    const CommentItemOps& ops = InstalledCommentOps();
+    if (ops.editText && ops.editText(comment)) {
+        AddUndo(new UnReChangeTextComment(this, comment, textBefore));
+        return comment;
+    }
+    // A note whose text was never given goes again.
+    DeleteComment(comment);
+    currentComment = nullptr;
+    return nullptr;
+}
+
+void SketchEditor::DeleteComment(Comment* comment)
+{
+    if (!comment) return;
+    DeselectEverythingKeepShown();
+    bool leaders = false;
+    for (Shape2D* shape : shapes)
+        if (shape && shape->IsCommentLeader && shape->Comment == comment) {
+            SelectWhole(shape);
+            leaders = true;
+        }
+    if (leaders) {
+        const int mode = toolMode;
+        // The delete takes shapes, not a click of the poly pen.
+        if (toolMode == SketchToolPolyPen) toolMode = SketchToolEdit;
+        DeleteSelection();
+        toolMode = mode;
+    }
+    const auto at = std::find(comments.elements.begin(), comments.elements.end(), comment);
+    if (at == comments.elements.end()) return;
+    CommentList before;
+    before.elements = comments.elements;
+    comments.elements.erase(at);
+    if (const CommentItemOps& ops = InstalledCommentOps(); ops.setShown) ops.setShown(comment, false);
+    if (currentComment == comment) currentComment = nullptr;
+    AddUndo(new UnReDeleteCommentList(this, before));
+}
+
+void SketchEditor::EditCommentText(Comment* comment)
+{
+    const CommentItemOps& ops = InstalledCommentOps();
+    if (!comment || !ops.editText) return;
+    const QString textBefore = comment->text;
+    if (ops.editText(comment)) AddUndo(new UnReChangeTextComment(this, comment, textBefore));
 }
 
 float SketchEditor::GetTopCommentZ() const

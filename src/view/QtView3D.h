@@ -45,8 +45,7 @@ class WindController;
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)                                            \
-    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
-    X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
+    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT
@@ -373,6 +372,14 @@ private:
     void RollUpSelection(const Vector3& axis);
     // Sketch mode's key table: the current sketch layer takes the keys.
     void SketchKeyPress(QKeyEvent* event);
+    // Sketch mode's mouse (QtView3DSketch.cpp): the current layer takes the
+    // window point in its own coordinates; a press with no current layer
+    // makes one unless the tool is the edit tool.
+    void SketchMousePress(const Vector2& pos, bool doubleClick);
+    void SketchMouseMove(const Vector2& pos, const Vector2& before, bool anyButton);
+    void SketchMouseRelease(const Vector2& pos);
+    // Every layer takes the sketch tool mode.
+    void SetSketchTool(int mode);
     // The pattern window waits for a graphic to be placed by a 3D click.
     bool GraphicWaiting() const;
     // The tools pick in GL selection mode inside the mouse and drop events:

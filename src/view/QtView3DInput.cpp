@@ -1,9 +1,8 @@
 // The 3D scene's mouse, wheel, key and drop events: each rewrites the held
 // buttons and keys (ViewInputState) and hands the event to the current 3D
 // tool through the view's forwarders. Sketch mode sends its keys to the
-// current sketch layer; plain left gestures belong to the sketch editor,
-// which has no mouse operations yet: there only the navigation bindings
-// reach the view.
+// current sketch layer and its plain mouse gestures (QtView3DSketch.cpp);
+// there only the navigation bindings reach the view's tools.
 #include "view/QtView3D.h"
 #include "view/ViewShared.h"
 
@@ -175,9 +174,12 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     MakePoints(event, points);
     const Vector2 pos = WindowPoint(event->scenePos());
     if (SketchMode()) {
-        // Plain left presses draw in the sketch, which has no mouse
-        // operations yet; the navigation bindings move the camera.
-        if (NavigationBindingHeld()) MousePress(pos, points);
+        // Plain left presses draw in the sketch; the navigation bindings
+        // move the camera.
+        if (NavigationBindingHeld())
+            MousePress(pos, points);
+        else if (event->button() == Qt::LeftButton)
+            SketchMousePress(pos, false);
     } else if (GraphicWaiting()) {
         PlaceWaitingGraphic(pos);
         return;
@@ -195,7 +197,13 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     HeldButtonState = ButtonBit(event->button());
     ViewShared::CaptureModifiers(event->modifiers());
     // Sketch mode's double click belongs to the sketch editor.
-    if (SketchMode()) return;
+    if (SketchMode()) {
+        if (!NavigationBindingHeld()) {
+            SketchMousePress(WindowPoint(event->scenePos()), true);
+            RequestRedraw(false);
+        }
+        return;
+    }
     MakeContextCurrent();
     doubleClicked = true;
     AvatarWindowAction::Points points;
@@ -229,10 +237,13 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     HeldButtonState = held;
     ViewShared::CaptureModifiers(event->modifiers());
     if (SketchMode() && !NavigationBindingHeld()) {
-        cursorKind = 0;
+        MakeContextCurrent();
+        SketchMouseMove(WindowPoint(now), WindowPoint(before), held != 0);
         UpdateCursor();
         return;
     }
+    // Moving the camera completes the sketch drawn over the old view.
+    if (SketchMode() && CurrentSketch() && mainFrame) mainFrame->CompleteSketchFromView();
     MakeContextCurrent();
     MouseMove(WindowPoint(now));
     UpdateCursor();
@@ -254,7 +265,15 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     MakePoints(event, points);
     const Vector2 pos = WindowPoint(event->scenePos());
     MakeContextCurrent();
-    if (!SketchMode() || NavigationBindingHeld()) MouseRelease(pos, points);
+    // In sketch mode a release reaches the current layer (a right click
+    // that did not turn the camera opens its menu); a drag that navigated
+    // has completed the layer, and ends as navigation.
+    if (!SketchMode())
+        MouseRelease(pos, points);
+    else if (CurrentSketch())
+        SketchMouseRelease(pos);
+    else if (NavigationBindingHeld())
+        MouseRelease(pos, points);
     // After the dispatch, so release handlers still see the drag's buttons.
     HeldButtonState &= ~ButtonBit(button);
     if (button == Qt::LeftButton) leftButtonDown = doubleClicked = false;

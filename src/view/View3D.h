@@ -63,6 +63,8 @@ public:
     void Draw(float width, float height);
     // The 3 m floor grid of 10 cm cells and its two axes, on y = 0.
     void DrawGroundGrid();
+    // The current sketch layer over the scene, in sketch mode.
+    void DrawSketchOverlay(int width, int height);
     // The statistics and remaining-time lines and the map legend, in pixels
     // over the camera's viewport.
     void DrawHud();

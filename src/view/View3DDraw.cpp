@@ -8,6 +8,9 @@
 #include "cloth/ClothController.h"
 #include "core/StoreHooks.h"
 #include "core/frame/AvatarWindowAction.h"
+#include "editor/GarmentStore.h"
+#include "editor/SketchEditor.h"
+#include "scene/DrawContext.h"
 #include "avatar/AnimationController.h"
 #include "graphics/Text.h"
 #include "pattern/pieces/Pattern.h"
@@ -79,9 +82,18 @@ void View3D::Draw(float width, float height)
         RenderScene(unsigned(width), unsigned(height), stereo);
     }
     if (showGrid) DrawGroundGrid();
+    DrawSketchOverlay(int(width), int(height));
     DrawHud();
     glPopAttrib();
     frameDrawn = true;
+}
+
+void View3D::DrawSketchOverlay(int width, int height)
+{
+    if (Drawing().workMode != ViewShared::kSketchWorkMode) return;
+    GarmentStore* store = DocumentStore();
+    auto* layer = store ? dynamic_cast<SketchEditor*>(store->CurrentSketchEditor()) : nullptr;
+    if (layer) layer->DrawOverlay(width, height);
 }
 
 void View3D::DrawGroundGrid()

@@ -15,6 +15,7 @@
 #include "graphics/MatShape.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "editor/GarmentStore.h"
+#include "editor/SketchEditor.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
@@ -153,9 +154,16 @@ void View3D::SelectAll()
         if (currentAction) currentAction->SelectAll();
         return;
     }
-    // In sketch mode the selection is cleared without an undo step; selecting
-    // the shapes of a current sketch comes with the sketch layers.
-    if (GarmentStore* store = DocumentStore()) store->DeselectAll();
+    // In sketch mode the current layer's shapes, one step; without a layer
+    // the selection is cleared.
+    GarmentStore* store = DocumentStore();
+    if (!store) return;
+    if (auto* layer = dynamic_cast<SketchEditor*>(store->CurrentSketchEditor())) {
+        layer->SelectAllShapes();
+        RequestRedraw(false);
+        return;
+    }
+    store->DeselectAll();
 }
 
 void View3D::SetClothRenderMode(int mode, ClothController** out)

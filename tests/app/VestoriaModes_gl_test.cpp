@@ -25,6 +25,7 @@
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
 #include "support/TestSeams.h"
+#include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -227,6 +228,47 @@ TEST_F(ModesGL, SketchThumbnailsAreThePicturesOfThe3DWindow)
     ASSERT_EQ(second->thumbnail.size(), QSize(100, 100));
     EXPECT_TRUE(VstTest::PixelNear(second->thumbnail.pixelColor(2, 2), 25, 51, 204, 4));
     EXPECT_TRUE(VstTest::PixelNear(first->thumbnail.pixelColor(2, 2), 25, 178, 51, 4));
+}
+
+// In sketch mode a free-pen drag over the 3D window makes a layer through
+// the sketch panel and draws its stroke over the picture.
+TEST_F(ModesGL, AFreePenDragInSketchModeMakesALayerAndDrawsTheStroke)
+{
+    struct Layers {
+        ~Layers() { gLibrary.ClearSketchEditors(); }
+        const int tool = gLibrary.sketchToolMode;
+    } layers;
+    gLibrary.PropagateSetting(SketchToolFreePen);
+    window->RunNamedCommand("sketch", true);
+    ASSERT_EQ(gLibrary.workMode, 2);
+    ASSERT_EQ(gLibrary.sketchEditors.Count(), 0);
+    QWidget* host = window->view3D->Host();
+    const auto at = [&](QPoint p) { return host->mapTo(frame.get(), p); };
+    QTest::mousePress(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, at({100, 100}));
+    QTest::mouseMove(frame->windowHandle(), at({150, 110}));
+    QTest::mouseMove(frame->windowHandle(), at({250, 100}));
+    QTest::mouseRelease(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, at({250, 100}));
+    ASSERT_EQ(gLibrary.sketchEditors.Count(), 1);
+    auto* layer = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->shapes.size(), 1u);
+    EXPECT_TRUE(layer->shapes[0]->IsStroke);
+    // The picture with the stroke and, after undo on the layer's stack,
+    // without it.
+    const QImage with = window->GrabView3D(false);
+    window->OnEditUndo();
+    EXPECT_TRUE(layer->shapes.empty());
+    const QImage without = window->GrabView3D(false);
+    ASSERT_EQ(with.size(), without.size());
+    int changed = 0;
+    for (int y = 90; y < 120; ++y)
+        for (int x = 100; x <= 250; ++x) {
+            const QColor was = without.pixelColor(x, y);
+            if (!VstTest::PixelNear(with.pixelColor(x, y), was.red(), was.green(), was.blue(), 24))
+                ++changed;
+        }
+    EXPECT_GT(changed, 100);
+    gLibrary.sketchToolMode = layers.tool;
 }
 
 // In animation mode the timeline's start field shows the play range on screen,

@@ -12,6 +12,7 @@
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "editor/SketchEditor.h"
 #include "editor/UnReFunction.h"
 #include "scene/Transformer3D.h"
 #include "files/GarmentFile.h"
@@ -792,8 +793,8 @@ TEST_F(SaveTest, DeleteAndSelectAllGoToTheFocusedWindowAndAnOutOfStepDeleteIsOne
     EXPECT_EQ(view.deletes, deletes) << "the pattern window deletes its own";
 }
 
-// Cut: the pattern window's copy, then its delete, one step; the sketch
-// layer, which cannot delete yet, says so and changes nothing.
+// Cut: the pattern window's copy, then its delete, one step; in sketch mode
+// the current layer's copy and delete, the patterns untouched.
 TEST_F(SaveTest, CutCopiesTheSelectionAndDeletesItAsOneStep)
 {
     MakeGarment();
@@ -811,15 +812,23 @@ TEST_F(SaveTest, CutCopiesTheSelectionAndDeletesItAsOneStep)
 
     const int keptMode = gLibrary.workMode;
     Editor2D* keptSketch = gLibrary.currentSketchEditor;
-    PatternEditor sketch; // a sketch layer stands in
+    SketchEditor sketch(QImage(), nullptr, SketchToolEdit);
+    sketch.drawnPoints = {{0, 0}, {100, 0}, {100, 100}};
+    sketch.FinishFreehandStroke();
+    ASSERT_EQ(sketch.shapes.size(), 1u);
+    SketchEditor::SelectWhole(sketch.shapes[0]);
     gLibrary.workMode = 2;
     gLibrary.currentSketchEditor = &sketch;
     editor.patterns[0]->SelectAllPointsAndLines();
     const size_t shown = messages.Shown().size();
+    const size_t patternSteps = editor.undoStack.size();
     window->OnEditCut();
-    ASSERT_EQ(messages.Shown().size(), shown + 1);
-    EXPECT_EQ(messages.Shown().back().text, "This command is not available yet.");
+    EXPECT_EQ(messages.Shown().size(), shown);
+    EXPECT_TRUE(sketch.shapes.empty());
+    EXPECT_EQ(sketch.clipboard.size(), 1u);
+    EXPECT_EQ(sketch.undoStack.size(), 2u);
     EXPECT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(editor.undoStack.size(), patternSteps);
     gLibrary.currentSketchEditor = keptSketch;
     gLibrary.workMode = keptMode;
     editor.copiedPatterns.Clear(true);

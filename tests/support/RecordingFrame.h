@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,17 @@ public:
     void PopupMenu3DPatternEdit(int x, int y) override { menus.push_back({"particle", x, y}); }
     void PopupMenu3DOther(int x, int y) override { menus.push_back({"object", x, y}); }
     void PopupMenuWind(int x, int y) override { menus.push_back({"wind", x, y}); }
+    void PopupMenuSketchKind2(int x, int y) override { menus.push_back({"sketch space", x, y}); }
+    void PopupMenuSketchKind17(int x, int y) override { menus.push_back({"sketch shape", x, y}); }
+    void PopupMenuSketchKind19(int x, int y) override { menus.push_back({"sketch line", x, y}); }
+    void PopupMenuSketchKind18(int x, int y) override { menus.push_back({"sketch point", x, y}); }
+    // The sketch panel's add and complete commands, as the view asks them.
+    void AddSketchFromView() override
+    {
+        ++sketchesAsked;
+        if (addSketch) addSketch();
+    }
+    void CompleteSketchFromView() override { ++sketchCompletions; }
     void RefreshObjectBrowser(Sartorine::Element* selected) override
     {
         shownInTrees.push_back(selected);
@@ -98,6 +110,9 @@ public:
     std::vector<Menu> menus;
     std::vector<Sartorine::Element*> shownInTrees;
     int fabricRefreshes = 0;
+    std::function<void()> addSketch;
+    int sketchesAsked = 0;
+    int sketchCompletions = 0;
     std::vector<const Sartorine::Fabric*> fabricItems;
     std::vector<int> currentFabricItems;
     std::vector<const Sartorine::Fabric*> renamedFabrics;

@@ -8,6 +8,7 @@
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/TitleFrame.h"
+#include "app/widgets/DialogComment.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View3DBase.h"
@@ -149,6 +150,8 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
         return LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false, true);
     };
     SetPacxImportPort(pacx);
+    // 26. Sketch notes are items of the 3D window's scene.
+    InstallCommentItems();
 }
 
 Vestoria::~Vestoria()
@@ -164,6 +167,7 @@ Vestoria::~Vestoria()
     if (titleFrame && titleFrame->GetMainWindow() == this) titleFrame->SetMainWindow(nullptr);
     if (gLibrary.mainFrame == this) gLibrary.mainFrame = nullptr;
     SetPacxImportPort(PacxImportPort());
+    UninstallCommentItems();
 }
 
 void Vestoria::ApplyGraphicSwitches(const QString& arguments)

@@ -436,6 +436,8 @@ public:
     void AddSketchToList(SketchEditor* sketch) override;
     void UpdateSketchThumbnail(SketchEditor* sketch) override;
     void RefreshSketchPanel() override;
+    void AddSketchFromView() override;
+    void CompleteSketchFromView() override;
     void ClearPatternHighlights() override;
     void RefreshAfterLoad() override;
     void GetView3DGlobalOrigin(int& x, int& y) override;

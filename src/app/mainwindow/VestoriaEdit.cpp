@@ -11,6 +11,7 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/SketchEditor.h"
 #include "editor/UnReFunction.h"
 #include "core/frame/AvatarWindowAction.h"
 #include "view/QtView3D.h"
@@ -102,9 +103,12 @@ void Vestoria::OnEditCut()
     View2DBase* view2D = GetView2D();
     if (!view2D || !GetView3D()) return;
     if (gLibrary.workMode == kSketchMode && gLibrary.currentSketchEditor) {
-        // The sketch layer cannot delete its selection yet: a cut that only
-        // copied would look as if it had worked.
-        ShowNotAvailable();
+        if (auto* layer = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor)) {
+            layer->CopySelection();
+            layer->DeleteSelection();
+        }
+        GetView3D()->RequestRedraw(false);
+        UpdateCopyPasteMenu();
         return;
     }
     if (auto* editor = dynamic_cast<PatternEditor*>(view2D->editor)) {

@@ -300,4 +300,14 @@ void Vestoria::RefreshSketchPanel()
     if (sketchWidget) sketchWidget->RefreshSketchList();
 }
 
+void Vestoria::AddSketchFromView()
+{
+    if (sketchWidget) sketchWidget->OnAddSketch();
+}
+
+void Vestoria::CompleteSketchFromView()
+{
+    if (sketchWidget) sketchWidget->OnComplete();
+}
+
 } // namespace Sartorine

@@ -137,7 +137,8 @@
 //         StartVideoCapture, ShowBrowserPage, ShowPropertyPage,
 //         RefreshElementList, UpdateSketchThumbnail, RefreshSketchPanel,
 //         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode,
-//         RefreshSelectionViews, IsFeatureSwitchOn
+//         RefreshSelectionViews, IsFeatureSwitchOn, AddSketchFromView,
+//         CompleteSketchFromView
 #pragma once
 
 #include <cstdint>
@@ -465,6 +466,11 @@ public:
     // Switch `index` of the window's fixed feature table; every switch is
     // off for a frame without one.
     virtual bool IsFeatureSwitchOn(int /*index*/) const { return false; }
+    // The sketch panel's add and complete commands, for the 3D view in
+    // sketch mode: a press with no current layer makes one, navigating the
+    // camera completes the current one.
+    virtual void AddSketchFromView() {}
+    virtual void CompleteSketchFromView() {}
     // The garment file of the 2D view's editor at the path (files/); false
     // without an editor or when a write failed.
     bool SaveGarmentFile(const QString& path);

@@ -169,6 +169,9 @@ void Shape2D::InitDefaults(bool keepIdentity)
     ResetColor();
     Comment = nullptr;
     AnchorInComment = false;
+    IsStroke = false;
+    IsLeaderCopy = false;
+    WholeShapeMark = false;
     MirrorSourceNumber = 0;
     SplitEqualParts = false;
     Locked = false;
@@ -389,6 +392,7 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
 
     static_cast<Shape2DRecordValues&>(*this) = source;
     Comment = source.Comment;
+    IsStroke = source.IsStroke;
     index = source.index;
     name = source.name;
     identity = source.identity;

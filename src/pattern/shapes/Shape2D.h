@@ -885,6 +885,9 @@ public:
     MemoList Memos;
     bool AnchorInComment = false;
     Sartorine::Comment* Comment = nullptr; // the note a leader belongs to; not owned
+    bool IsStroke = false;      // a freehand stroke of a sketch layer
+    bool IsLeaderCopy = false;  // a drag's preview copy of a leader line
+    bool WholeShapeMark = false; // the hover marks the shape as a whole
     int MirrorSourceNumber = 0;
     bool SplitEqualParts = false;
     int LinkedSourceId = 0;
