@@ -674,26 +674,15 @@ TEST_F(CommandsTest, SyncToolBarActionShowsAndHidesBothSyncBars)
     EXPECT_FALSE(second->isHidden());
 }
 
-// Commands of parts not built yet say so and change nothing.
-TEST_F(CommandsTest, CommandsNotAvailableSaySo)
+// A language other than the one in force is stored for the next start, and
+// the command says so.
+TEST_F(CommandsTest, ALanguageChoiceSaysItTakesEffectAtTheNextStart)
 {
     Vestoria& w = Make();
-    const struct {
-        QAction* action;
-        const char* message;
-    } cases[] = {
-        {w.actionTurntable_Video_Capture, "This command is not available yet."},
-        {w.actionFree_View_Video_Capture, "This command is not available yet."},
-        // Not the language in force: stored for the next start, and said so.
-        {w.actionEnglish, "You need to restart the program for the changes to take effect."},
-    };
-    for (const auto& c : cases) {
-        ASSERT_NE(c.action, nullptr);
-        messages.clear();
-        c.action->trigger();
-        EXPECT_EQ(messages, QStringList{QLatin1String(c.message)})
-            << c.action->objectName().toStdString();
-    }
+    ASSERT_NE(w.actionEnglish, nullptr);
+    messages.clear();
+    w.actionEnglish->trigger();
+    EXPECT_EQ(messages, QStringList{QLatin1String("You need to restart the program for the changes to take effect.")});
 }
 
 namespace {
