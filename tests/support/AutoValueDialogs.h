@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace VstTest {
@@ -71,9 +72,12 @@ public:
         text = memo;
         return true;
     }
-    bool AskLineLength(QWidget*, Sartorine::PatternEditor*, float, float) override
+    bool AskLineLength(QWidget*, Sartorine::PatternEditor* editor, float first,
+                       float second) override
     {
-        calls << QStringLiteral("line length");
+        calls << QStringLiteral("line length %1 %2").arg(double(first)).arg(double(second));
+        // What the user's typing previews on the editor.
+        if (split && editor) split(*editor);
         return Answer();
     }
     QString AskOpenFile(QWidget*, const QString& title, const QString& folder,
@@ -91,6 +95,7 @@ public:
     std::optional<float> diameter;
     // The length typed into the moving-distance dialog's length field.
     std::optional<float> typedLength;
+    std::function<void(Sartorine::PatternEditor&)> split;
     QString memo;
     QString file;
     QString openedFolder;
