@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace VstTest {
 
@@ -29,6 +30,7 @@ public:
                      .arg(double(values.totalLength))
                      .arg(double(values.distance));
         if (accept && typedLength) values.totalLength = *typedLength;
+        if (accept && typedDistance) values.distance = *typedDistance;
         return Answer();
     }
     bool AskRectangle(QWidget*, const QString& title, bool keep, float& width,
@@ -60,9 +62,12 @@ public:
         if (this->diameter) diameter = *this->diameter;
         return true;
     }
-    bool AskScale(QWidget*, bool, const Sartorine::Vector2&, Sartorine::Vector2&) override
+    bool AskScale(QWidget*, bool textureMode, const Sartorine::Vector2& sizes,
+                  Sartorine::Vector2& percentages) override
     {
-        calls << QStringLiteral("scale");
+        calls << (textureMode ? QStringLiteral("texture scale") : QStringLiteral("scale"));
+        shownScale = {sizes, percentages};
+        if (accept && typedPercentages) percentages = *typedPercentages;
         return Answer();
     }
     bool AskMemo(QWidget*, QString& text) override
@@ -95,6 +100,12 @@ public:
     std::optional<float> diameter;
     // The length typed into the moving-distance dialog's length field.
     std::optional<float> typedLength;
+    // The distance typed in modes 7 and 14.
+    std::optional<float> typedDistance;
+    // The scale dialog's answer, and the sizes and percentages it was
+    // opened with.
+    std::optional<Sartorine::Vector2> typedPercentages;
+    std::pair<Sartorine::Vector2, Sartorine::Vector2> shownScale;
     std::function<void(Sartorine::PatternEditor&)> split;
     QString memo;
     QString file;

@@ -6,6 +6,8 @@
 #include "core/ViewControlSettings.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "pattern/curves/Line.h"
@@ -2041,4 +2043,206 @@ TEST_F(View2D, SeamSelectAlikeTakesThePairsOfTheSameFold)
         for (SeamLinePair* pair : all) EXPECT_FALSE(pair->IsSelected());
     }
     editor->seamLinePairs.pickedPair = nullptr;
+}
+
+// A typed distance during a drag of a point, asked by a right press or F1:
+// the point ends the typed distance along the drag from where it was, as
+// one step that undo takes back; a cancelled dialog moves nothing.
+TEST_F(View2D, ATypedDistanceMovesTheDraggedPointAlongTheDragAsOneStep)
+{
+    Pattern* pattern = GarmentPattern(Vector2(0, 0), 50.0f);
+    const std::vector<Vector2> start = Square({0, 0}, 50);
+    auto movedTo = [&](float x) {
+        std::vector<Vector2> out = start;
+        out[2] = Vector2(x, 50);
+        return out;
+    };
+    dialogs.typedDistance = 50.0f;
+    for (bool byKey : {false, true}) {
+        for (bool accept : {true, false}) {
+            SCOPED_TRACE(std::string(byKey ? "F1" : "right press") +
+                         (accept ? ", accepted" : ", cancelled"));
+            editor->SetToolMode(7);
+            gLibrary.DeselectAll();
+            dialogs.accept = accept;
+            dialogs.calls.clear();
+            view3D.timer.clear();
+            Press({50, 50});
+            MoveTo({80, 50});
+            // The press took the point as the selection: a step of its own.
+            const int steps = editor->currentUndoIndex;
+            if (byKey)
+                EXPECT_TRUE(Key(Qt::Key_F1));
+            else
+                Mouse(QEvent::GraphicsSceneMousePress, At({80, 50}), Qt::RightButton,
+                      Qt::LeftButton | Qt::RightButton);
+            EXPECT_EQ(dialogs.calls, QStringList(QStringLiteral("translate 7 0 30")));
+            EXPECT_EQ(view3D.timer, (std::vector<bool>{false, true}));
+            EXPECT_EQ(HeldButtonState, 0);
+            EXPECT_TRUE(editor->previewShapes.empty()) << "the drag is over";
+            Release({80, 50});
+            if (!byKey)
+                Mouse(QEvent::GraphicsSceneMouseRelease, At({80, 50}), Qt::RightButton,
+                      Qt::NoButton);
+            EXPECT_TRUE(SameLoop(WorldOutline(*pattern), accept ? movedTo(100) : start));
+            if (!accept) {
+                EXPECT_EQ(editor->currentUndoIndex, steps);
+                continue;
+            }
+            ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+            editor->Undo();
+            EXPECT_TRUE(SameLoop(WorldOutline(*pattern), start));
+        }
+    }
+}
+
+// The transform tool's typed scale is one step by the pressed handle; a
+// cancelled dialog leaves the pattern as it was before the drag.
+TEST_F(View2D, TheTransformToolsTypedScaleIsOneStep)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    dialogs.typedPercentages = Vector2(150, 150);
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        dialogs.accept = accept;
+        editor->SetToolMode(7);
+        editor->SetToolMode(19);
+        pattern->Select();
+        pattern->SelectAllPointsAndLines();
+        editor->RecentreTransformBox();
+        const Vector2 at = editor->transformBox.GetHandlePosition(4, editor->camera);
+        const int steps = editor->currentUndoIndex;
+        dialogs.calls.clear();
+        Press(at);
+        MoveTo(at + Vector2(20, 20));
+        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        ASSERT_EQ(dialogs.calls, QStringList(QStringLiteral("scale")));
+        Release(at + Vector2(20, 20));
+        Mouse(QEvent::GraphicsSceneMouseRelease, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::NoButton);
+        EXPECT_NEAR(Span(*pattern), accept ? 300.0f : 200.0f, 1e-2f);
+        EXPECT_EQ(editor->currentUndoIndex, steps + (accept ? 1 : 0));
+
+
+        if (!accept) continue;
+        editor->Undo();
+        EXPECT_NEAR(Span(*pattern), 200.0f, 1e-2f);
+    }
+}
+
+// The texture tool's scale dialog during a handle drag: opened with the
+// drag's percentages; the typed scale is one step against the press size;
+// cancelled, the texture goes back to its press size with no step.
+TEST_F(View2D, TheTextureToolsTypedScaleIsOneStepAndCancelPutsItBack)
+{
+    Pattern* pattern = GarmentPattern(Square({50, 50}, 50));
+    auto* texture = new Texture;
+    texture->Reset();
+    gLibrary.textures.push_back(texture);
+    fabric->front->SetTextureOfType(texture, 0);
+    fabric->SetFaceTextureSize(0, Vector2(40.0f, 30.0f));
+    pattern->UpdateAll();
+    dialogs.typedPercentages = Vector2(150, 100);
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        dialogs.accept = accept;
+        dialogs.calls.clear();
+        editor->SetToolMode(11);
+        Press({50, 50});
+        Release({50, 50});
+        const int steps = editor->currentUndoIndex;
+        Press({140, 50});
+        ASSERT_EQ(editor->textureGizmo.activeHandle, 2);
+        MoveTo({230, 57});
+        ASSERT_NEAR(fabric->GetFaceTextureSize(0).x, 80.0f, 0.01f);
+        Mouse(QEvent::GraphicsSceneMousePress, At({230, 57}), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        ASSERT_EQ(dialogs.calls, QStringList(QStringLiteral("texture scale")));
+        EXPECT_NEAR(dialogs.shownScale.second.x, 200.0f, 0.05f);
+        EXPECT_NEAR(dialogs.shownScale.second.y, 100.0f, 0.05f);
+        EXPECT_NEAR(dialogs.shownScale.first.x, 80.0f, 0.05f);
+        Release({230, 57});
+        Mouse(QEvent::GraphicsSceneMouseRelease, At({230, 57}), Qt::RightButton, Qt::NoButton);
+        EXPECT_NEAR(fabric->GetFaceTextureSize(0).x, accept ? 60.0f : 40.0f, 0.01f);
+        EXPECT_NEAR(fabric->GetFaceTextureSize(0).y, 30.0f, 0.01f);
+        ASSERT_EQ(editor->currentUndoIndex, steps + (accept ? 1 : 0));
+        if (!accept) continue;
+        editor->Undo();
+        EXPECT_NEAR(fabric->GetFaceTextureSize(0).x, 40.0f, 0.01f);
+    }
+}
+
+// The point tool's right press on a hovered line opens the split dialog
+// with the lengths either side of the pointer; what it previewed is
+// inserted as one step.
+TEST_F(View2D, ARightPressOnALineInThePointToolInsertsTheSplitPoints)
+{
+    Pattern* pattern = GarmentPattern(Vector2(0, 0), 50.0f);
+    editor->SetToolMode(8);
+    dialogs.split = [](PatternEditor& e) { EXPECT_TRUE(e.MarkEqualDivisions(4)); };
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        dialogs.accept = accept;
+        dialogs.calls.clear();
+        const int steps = editor->currentUndoIndex;
+        pattern->SplitEqualParts = true;
+        MoveTo({-10, -50}, Qt::NoButton);
+        Mouse(QEvent::GraphicsSceneMousePress, At({-10, -50}), Qt::RightButton, Qt::RightButton);
+        ASSERT_EQ(dialogs.calls.size(), 1);
+        EXPECT_TRUE(dialogs.calls[0].startsWith(QStringLiteral("line length 40")))
+            << dialogs.calls[0].toStdString();
+        EXPECT_FALSE(pattern->SplitEqualParts);
+        Mouse(QEvent::GraphicsSceneMouseRelease, At({-10, -50}), Qt::RightButton, Qt::NoButton);
+        EXPECT_TRUE(pattern->PendingInsertPositions.empty());
+        EXPECT_EQ(pattern->Points.size(), accept ? 7u : 4u);
+        // The press may select the pattern first, a step of its own.
+        int edits = 0;
+        for (int i = steps + 1; i <= editor->currentUndoIndex; ++i)
+            if (std::string(editor->undoStack[size_t(i)]->ClassName()) != "UnReSelection") ++edits;
+        ASSERT_EQ(edits, accept ? 1 : 0);
+    }
+    EXPECT_STRNE(editor->undoStack[size_t(editor->currentUndoIndex)]->ClassName(), "UnReSelection");
+    editor->Undo();
+    EXPECT_EQ(pattern->Points.size(), 4u);
+}
+
+// Return in the trace tool makes an inner shape of the traced lines; Delete
+// or Backspace in the taping tool removes the selected lines' taping.
+TEST_F(View2D, TraceReturnAndTapingDeleteRunTheirCommands)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 300);
+    Shape2D* inner = ClickInnerRectangle(*pattern);
+    ASSERT_NE(inner, nullptr);
+    editor->SetToolMode(20);
+    gLibrary.DeselectAll();
+    inner->Element::Select();
+    for (Line* line : inner->Lines) line->selected = true;
+    int steps = editor->currentUndoIndex;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pattern->innerShapes.size(), 1u) << "on the release";
+    Redrawn();
+    EXPECT_TRUE(Key(Qt::Key_Return, {}, false));
+    EXPECT_TRUE(Redrawn());
+    ASSERT_EQ(pattern->innerShapes.size(), 2u);
+    ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+    editor->Undo();
+    EXPECT_EQ(pattern->innerShapes.size(), 1u);
+
+    editor->SetToolMode(41);
+    for (int key : {int(Qt::Key_Delete), int(Qt::Key_Backspace)}) {
+        SCOPED_TRACE(key);
+        gLibrary.DeselectAll();
+        pattern->Lines[0]->seamTaping = pattern->Lines[1]->seamTaping = true;
+        pattern->Lines[0]->selected = true;
+        pattern->SyncSelectedFlag();
+        steps = editor->currentUndoIndex;
+        EXPECT_TRUE(Key(key));
+        EXPECT_FALSE(pattern->Lines[0]->seamTaping);
+        EXPECT_TRUE(pattern->Lines[1]->seamTaping);
+        EXPECT_EQ(pattern->Lines.size(), 4u) << "no line is deleted";
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_TRUE(pattern->Lines[0]->seamTaping);
+    }
 }
