@@ -1,0 +1,28 @@
+// PatternValueDialogs: the program's answers to the pattern window's value
+// questions, installed by the main window for its life. The memo runs the
+// program's own dialog; the other questions still go to the plain forms of
+// the view until their dialogs come. GUI thread only.
+#pragma once
+
+#include "view/ValueDialogs.h"
+
+namespace Sartorine {
+
+class PatternValueDialogs : public ValueDialogs {
+public:
+    bool AskTranslate(QWidget* parent, int toolMode, TranslateValues& values) override;
+    bool AskRectangle(QWidget* parent, const QString& title, bool keepProportions, float& width,
+                      float& height) override;
+    bool AskDart(QWidget* parent, DartValues& values) override;
+    bool AskCircle(QWidget* parent, float& diameter) override;
+    bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
+                  Vector2& percentages) override;
+    // "Memo Insertion", without a parent; the text is set only on OK.
+    bool AskMemo(QWidget* parent, QString& text) override;
+    bool AskLineLength(QWidget* parent, PatternEditor* editor, float firstLength,
+                       float secondLength) override;
+    QString AskOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                        const QString& filter) override;
+};
+
+} // namespace Sartorine
