@@ -390,7 +390,7 @@ bool QtView2D::CreateByClickOrDrag()
             } else {
                 ValueDialogs::DartValues dart;
                 StopTimer();
-                const bool accepted = Dialogs().AskDart(DialogParent(), dart);
+                const bool accepted = Dialogs().AskDart(DialogParent(), &e, dart);
                 StartTimer();
                 if (!accepted) return false;
                 points = {{p.x, p.y + dart.up},
@@ -403,7 +403,7 @@ bool QtView2D::CreateByClickOrDrag()
             if (radius <= kCircleDragMinimum) {
                 float diameter = mode == kCirclePatternMode ? kCirclePreset : kInnerCirclePreset;
                 StopTimer();
-                const bool accepted = Dialogs().AskCircle(DialogParent(), diameter);
+                const bool accepted = Dialogs().AskCircle(DialogParent(), &e, diameter);
                 StartTimer();
                 if (!accepted) return false;
                 radius = diameter / 2.0f;

@@ -86,7 +86,7 @@ public:
         height = float(h->value());
         return true;
     }
-    bool AskDart(QWidget* parent, DartValues& values) override
+    bool AskDart(QWidget* parent, PatternEditor*, DartValues& values) override
     {
         ValueForm f(parent, QStringLiteral("Create Dart"));
         QDoubleSpinBox* left = f.Add(QStringLiteral("Width (Left)"), values.left, 0.2, kMaxLength);
@@ -99,7 +99,7 @@ public:
                   float(right->value())};
         return true;
     }
-    bool AskCircle(QWidget* parent, float& diameter) override
+    bool AskCircle(QWidget* parent, PatternEditor*, float& diameter) override
     {
         ValueForm f(parent, QStringLiteral("Create Circle"));
         QDoubleSpinBox* d = f.Add(QStringLiteral("Diameter"), diameter, 0.0, kMaxLength);

@@ -37,8 +37,10 @@ public:
         float down = 100.0f;
         float right = 100.0f;
     };
-    virtual bool AskDart(QWidget* parent, DartValues& values) = 0;
-    virtual bool AskCircle(QWidget* parent, float& diameter) = 0;
+    // The editor's preview follows the typed values (the press point is the
+    // shape's); the editor may be null.
+    virtual bool AskDart(QWidget* parent, PatternEditor* editor, DartValues& values) = 0;
+    virtual bool AskCircle(QWidget* parent, PatternEditor* editor, float& diameter) = 0;
     // Percentages in and out; sizes for the caption.
     virtual bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
                           Vector2& percentages) = 0;

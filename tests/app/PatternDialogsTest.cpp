@@ -3,10 +3,15 @@
 // click label of the proportion locks.
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/PatternValueDialogs.h"
+#include "app/dialogs/ShapeSizeDialogs.h"
 #include "app/widgets/ClickLabel.h"
 #include "SharedWindow.h"
+#include "support/DocumentFixture.h"
+#include "support/RecordingFrame.h"
 
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -152,4 +157,176 @@ TEST_F(WindowValueDialogs, TheMainWindowInstallsThem)
 {
     VstTest::SharedWindow::Get();
     EXPECT_NE(dynamic_cast<PatternValueDialogs*>(&Dialogs()), nullptr);
+}
+
+namespace {
+
+// A document whose editor has a press point and a 2D view that counts its
+// redraws; the display unit is put back afterwards.
+class ShapeSizeDialogs : public VstTest::DocumentWithFrame<> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        keptUnit = gLibrary.drawing.displayUnit;
+        frame.view2D = &view2D;
+        editor.mainFrame = &frame;
+        editor.pressPoint = Vector2(10, 20);
+    }
+    void TearDown() override
+    {
+        editor.mainFrame = nullptr;
+        frame.view2D = nullptr;
+        gLibrary.drawing.displayUnit = keptUnit;
+        DocumentWithFrame::TearDown();
+    }
+    // Selects the box's text and types the value as the user would.
+    static void Type(QDoubleSpinBox* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    VstTest::RecordingView2D view2D;
+    int keptUnit = 4;
+};
+
+} // namespace
+
+// The boxes follow the display unit: ranges, starting values and unit
+// names; OK stores what is shown in single precision.
+TEST_F(ShapeSizeDialogs, TheBoxesShowTheDisplayUnitAndOkKeepsWhatIsShown)
+{
+    const struct {
+        int unit;
+        double minimum, maximum, start;
+        const char* name;
+        float dartMm;    // what OK returns for each untouched distance
+        double circle;   // the 20 mm circle shown
+    } cases[] = {
+        {4, 0.2, 10000, 100, "mm", 100.0f, 20},
+        {3, 0.02, 1000, 10, "cm", 100.0f, 2},
+        {2, 0.01, 393.7, 3.94, "in", 3.94f * 25.4f, 0.79},
+        {0, 0.0, 10, 0.1, "", 100.0f, 0.02},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        gLibrary.drawing.displayUnit = c.unit;
+        Dialog_Create_Dart dart(nullptr, QString(), &editor);
+        dart.show();
+        EXPECT_EQ(dart.windowTitle(), "Create Dart");
+        for (QDoubleSpinBox* box : {dart.dartLeftWidth, dart.dartRightWidth, dart.dartTopHeight,
+                                    dart.dartBottomHeight}) {
+            EXPECT_NEAR(box->minimum(), c.minimum, 0.005);
+            EXPECT_NEAR(box->maximum(), c.maximum, 0.005);
+            EXPECT_DOUBLE_EQ(box->value(), c.start);
+        }
+        for (QLabel* label : dart.unitLabels) EXPECT_EQ(label->text(), c.name);
+        QTest::mouseClick(dart.okButton, Qt::LeftButton);
+        EXPECT_EQ(dart.result(), QDialog::Accepted);
+        for (double d : {dart.m_LeftWidth, dart.m_RightWidth, dart.m_TopHeight, dart.m_BottomHeight})
+            EXPECT_EQ(float(d), c.dartMm);
+
+        // The circle has the same range; 20 mm comes back exactly.
+        DialogCreateCircle circle(nullptr, 20.0f, QString(), &editor);
+        circle.show();
+        EXPECT_EQ(circle.windowTitle(), "Create Circle");
+        EXPECT_NEAR(circle.lineEdit_Diameter->minimum(), c.minimum, 0.005);
+        EXPECT_NEAR(circle.lineEdit_Diameter->maximum(), c.maximum, 0.005);
+        EXPECT_DOUBLE_EQ(circle.lineEdit_Diameter->value(), c.circle);
+        EXPECT_EQ(circle.UnitLabelDiameter->text(), c.name);
+        QTest::mouseClick(circle.okButton, Qt::LeftButton);
+        EXPECT_EQ(circle.result(), QDialog::Accepted);
+        EXPECT_EQ(circle.m_Diameter, 20.0f);
+    }
+}
+
+// Every typed distance moves all four preview points about the press point
+// and redraws the window; the preview goes with the dialog.
+TEST_F(ShapeSizeDialogs, TheDartPreviewFollowsEveryDistance)
+{
+    {
+        Dialog_Create_Dart dart(nullptr, QString(), &editor);
+        dart.show();
+        ASSERT_EQ(editor.drawnPoints.size(), 4u);
+        EXPECT_EQ(editor.drawnPoints[0], Vector2(10, 120));
+        const int redraws = view2D.requests;
+        Type(dart.dartTopHeight, "30");
+        Type(dart.dartRightWidth, "45.5");
+        EXPECT_GT(view2D.requests, redraws);
+        EXPECT_EQ(dart.m_TopHeight, 30.0);
+        EXPECT_EQ(dart.m_LeftWidth, 100.0);
+        EXPECT_EQ(editor.drawnPoints, (std::vector<Vector2>{{10, 50}, {-90, 20}, {10, -80}, {55.5f, 20}}));
+        // A digit that would pass the range is not taken.
+        Type(dart.dartBottomHeight, "20000");
+        EXPECT_EQ(dart.dartBottomHeight->value(), 2000.0);
+        EXPECT_EQ(dart.m_BottomHeight, 2000.0);
+        QTest::mouseClick(dart.cancelButton, Qt::LeftButton);
+        EXPECT_EQ(dart.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(editor.drawnPoints.empty());
+    // Without an editor: no preview, the values still kept.
+    Dialog_Create_Dart alone(nullptr, QStringLiteral("Dart"), nullptr);
+    EXPECT_EQ(alone.windowTitle(), "Dart");
+    Type(alone.dartLeftWidth, "12");
+    EXPECT_EQ(alone.m_LeftWidth, 12.0);
+}
+
+// The circle preview puts the drag point half the diameter to the right of
+// the press point on its own height, whatever the drag was before; a
+// diameter rounded to nothing in metres stays a circle the window can make.
+TEST_F(ShapeSizeDialogs, TheCirclePreviewRadiusIsHalfTheTypedDiameter)
+{
+    gLibrary.drawing.displayUnit = 3;
+    editor.currentPoint = Vector2(13, 24); // a drag with a y part
+    DialogCreateCircle circle(nullptr, 5.0f, QString(), &editor);
+    circle.show();
+    EXPECT_EQ(editor.currentPoint, Vector2(12.5f, 20));
+    Type(circle.lineEdit_Diameter, "4");
+    EXPECT_EQ(circle.m_Diameter, 40.0f);
+    EXPECT_EQ(editor.currentPoint, Vector2(30, 20));
+    EXPECT_EQ(view2D.requests > 0, true);
+
+    gLibrary.drawing.displayUnit = 0;
+    DialogCreateCircle metres(nullptr, 20.0f, QString(), &editor);
+    metres.show();
+    Type(metres.lineEdit_Diameter, "0");
+    QTest::keyClick(metres.lineEdit_Diameter, Qt::Key_Tab);
+    EXPECT_GE(metres.m_Diameter, 0.2f);
+}
+
+// The window's questions run these dialogs and answer in millimetres.
+TEST_F(ShapeSizeDialogs, TheDartAndCircleQuestionsRunTheirDialogs)
+{
+    gLibrary.drawing.displayUnit = 3;
+    PatternValueDialogs dialogs;
+    {
+        PresentedDialogs presented([&](STDialog& dialog) {
+            if (auto* dart = qobject_cast<Dialog_Create_Dart*>(&dialog)) {
+                Type(dart->dartLeftWidth, "2.5");
+                QTest::mouseClick(dart->okButton, Qt::LeftButton);
+            } else if (auto* circle = qobject_cast<DialogCreateCircle*>(&dialog)) {
+                Type(circle->lineEdit_Diameter, "3");
+                QTest::mouseClick(circle->okButton, Qt::LeftButton);
+            }
+        });
+        ValueDialogs::DartValues dart;
+        dart.left = 1.0f;
+        ASSERT_TRUE(dialogs.AskDart(nullptr, &editor, dart));
+        EXPECT_EQ(dart.left, 25.0f);
+        EXPECT_EQ(dart.up, 100.0f);
+        float diameter = 20.0f;
+        ASSERT_TRUE(dialogs.AskCircle(nullptr, &editor, diameter));
+        EXPECT_EQ(diameter, 30.0f);
+        EXPECT_EQ(presented.runs, 2);
+    }
+    PresentedDialogs cancelled([](STDialog& dialog) { dialog.reject(); });
+    float diameter = 20.0f;
+    EXPECT_FALSE(dialogs.AskCircle(nullptr, &editor, diameter));
+    EXPECT_EQ(diameter, 20.0f);
+    ValueDialogs::DartValues dart;
+    dart.left = 7.0f;
+    EXPECT_FALSE(dialogs.AskDart(nullptr, &editor, dart));
+    EXPECT_EQ(dart.left, 7.0f);
+    EXPECT_TRUE(editor.drawnPoints.empty());
 }

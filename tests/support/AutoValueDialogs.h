@@ -48,14 +48,14 @@ public:
         }
         return true;
     }
-    bool AskDart(QWidget*, DartValues& values) override
+    bool AskDart(QWidget*, Sartorine::PatternEditor*, DartValues& values) override
     {
         calls << QStringLiteral("dart");
         if (!accept) return false;
         if (dart) values = *dart;
         return true;
     }
-    bool AskCircle(QWidget*, float& diameter) override
+    bool AskCircle(QWidget*, Sartorine::PatternEditor*, float& diameter) override
     {
         calls << QStringLiteral("circle %1").arg(double(diameter));
         if (!accept) return false;

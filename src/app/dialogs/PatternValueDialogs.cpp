@@ -1,6 +1,7 @@
 #include "app/dialogs/PatternValueDialogs.h"
 
 #include "app/dialogs/InsertMemoDlg.h"
+#include "app/dialogs/ShapeSizeDialogs.h"
 
 #include <QPlainTextEdit>
 
@@ -17,14 +18,23 @@ bool PatternValueDialogs::AskRectangle(QWidget* parent, const QString& title, bo
     return StandInValueDialogs().AskRectangle(parent, title, keepProportions, width, height);
 }
 
-bool PatternValueDialogs::AskDart(QWidget* parent, DartValues& values)
+bool PatternValueDialogs::AskDart(QWidget* parent, PatternEditor* editor, DartValues& values)
 {
-    return StandInValueDialogs().AskDart(parent, values);
+    Dialog_Create_Dart dialog(parent, QString(), editor);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    values.up = float(dialog.m_TopHeight);
+    values.left = float(dialog.m_LeftWidth);
+    values.down = float(dialog.m_BottomHeight);
+    values.right = float(dialog.m_RightWidth);
+    return true;
 }
 
-bool PatternValueDialogs::AskCircle(QWidget* parent, float& diameter)
+bool PatternValueDialogs::AskCircle(QWidget* parent, PatternEditor* editor, float& diameter)
 {
-    return StandInValueDialogs().AskCircle(parent, diameter);
+    DialogCreateCircle dialog(parent, diameter, QString(), editor);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    diameter = dialog.m_Diameter;
+    return true;
 }
 
 bool PatternValueDialogs::AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,

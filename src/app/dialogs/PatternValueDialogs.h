@@ -1,7 +1,8 @@
 // PatternValueDialogs: the program's answers to the pattern window's value
-// questions, installed by the main window for its life. The memo runs the
-// program's own dialog; the other questions still go to the plain forms of
-// the view until their dialogs come. GUI thread only.
+// questions, installed by the main window for its life. The memo, the dart
+// and the circle run the program's own dialogs; the other questions still
+// go to the plain forms of the view until their dialogs come. GUI thread
+// only.
 #pragma once
 
 #include "view/ValueDialogs.h"
@@ -13,8 +14,9 @@ public:
     bool AskTranslate(QWidget* parent, int toolMode, TranslateValues& values) override;
     bool AskRectangle(QWidget* parent, const QString& title, bool keepProportions, float& width,
                       float& height) override;
-    bool AskDart(QWidget* parent, DartValues& values) override;
-    bool AskCircle(QWidget* parent, float& diameter) override;
+    // "Create Dart" and "Create Circle", previewing on the editor.
+    bool AskDart(QWidget* parent, PatternEditor* editor, DartValues& values) override;
+    bool AskCircle(QWidget* parent, PatternEditor* editor, float& diameter) override;
     bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
                   Vector2& percentages) override;
     // "Memo Insertion", without a parent; the text is set only on OK.
