@@ -235,8 +235,8 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         if (gl) gl->doneCurrent();
         if (loaded && !shape->HoveredPoint) {
             StopTimer();
-            if (Dialogs().AskRectangle(DialogParent(), QStringLiteral("Add Graphic"), true, width,
-                                       height)) {
+            if (Dialogs().AskRectangle(DialogParent(), &e, QStringLiteral("Add Graphic"), true,
+                                       nullptr, width, height)) {
                 if (gl) gl->makeCurrent();
                 e.AddPrintTexture(shape, printTextureFile, width, height, Vector2(), false);
                 if (gl) gl->doneCurrent();
@@ -376,7 +376,7 @@ bool QtView2D::CreateByClickOrDrag()
                 float h = w;
                 StopTimer();
                 const bool accepted =
-                    Dialogs().AskRectangle(DialogParent(), QString(), false, w, h);
+                    Dialogs().AskRectangle(DialogParent(), &e, QString(), false, nullptr, w, h);
                 StartTimer();
                 if (!accepted) return false;
                 points = {{p.x - w / 2, p.y - h / 2},

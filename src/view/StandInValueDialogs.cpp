@@ -75,7 +75,8 @@ public:
         if (length) values.totalLength = float(length->value());
         return true;
     }
-    bool AskRectangle(QWidget* parent, const QString& title, bool, float& width,
+    bool AskRectangle(QWidget* parent, PatternEditor*, const QString& title, bool, const Vector2*,
+                      float& width,
                       float& height) override
     {
         ValueForm f(parent, title.isEmpty() ? QStringLiteral("Create Rectangle") : title);

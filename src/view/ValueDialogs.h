@@ -28,8 +28,11 @@ public:
         bool keepOpen = false;
     };
     virtual bool AskTranslate(QWidget* parent, int toolMode, TranslateValues& values) = 0;
-    virtual bool AskRectangle(QWidget* parent, const QString& title, bool keepProportions,
-                              float& width, float& height) = 0;
+    // The preview goes round the editor's press point, or round the centre
+    // when one is given.
+    virtual bool AskRectangle(QWidget* parent, PatternEditor* editor, const QString& title,
+                              bool keepProportions, const Vector2* centre, float& width,
+                              float& height) = 0;
     // Up, left, down and right from the click.
     struct DartValues {
         float up = 100.0f;

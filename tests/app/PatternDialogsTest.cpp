@@ -1,6 +1,8 @@
 // The pattern window's own dialogs offscreen: the memo insertion, the
 // answers the main window installs for the window's questions, and the
 // click label of the proportion locks.
+#include "app/dialogs/DialogCreateRectangle.h"
+#include "app/dialogs/DialogSetLineLength.h"
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/PatternValueDialogs.h"
 #include "app/dialogs/ShapeSizeDialogs.h"
@@ -8,15 +10,24 @@
 #include "SharedWindow.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
+#include "support/TestSeams.h"
+#include "pattern/curves/Line.h"
+#include "pattern/pieces/Pattern.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -329,4 +340,242 @@ TEST_F(ShapeSizeDialogs, TheDartAndCircleQuestionsRunTheirDialogs)
     EXPECT_FALSE(dialogs.AskDart(nullptr, &editor, dart));
     EXPECT_EQ(dart.left, 7.0f);
     EXPECT_TRUE(editor.drawnPoints.empty());
+}
+
+// The lock keeps the ratio of the values shown when it went on; each box
+// drives the other once, never back; the preview and the stored sizes
+// follow.
+TEST_F(ShapeSizeDialogs, TheRectangleLockKeepsTheShownRatio)
+{
+    {
+        DialogCreateRectangle locked(nullptr, QString(), &editor, 100, 50, true, nullptr, false);
+        locked.show();
+        EXPECT_EQ(locked.windowTitle(), "Create Rectangle");
+        ASSERT_EQ(editor.drawnPoints.size(), 4u);
+        Type(locked.RectWidth, "30");
+        EXPECT_EQ(locked.RectHeight->value(), 15.0);
+        EXPECT_EQ(locked.m_Width, 30.0);
+        EXPECT_EQ(locked.m_Height, 15.0);
+        Type(locked.RectHeight, "40");
+        EXPECT_EQ(locked.RectWidth->value(), 80.0);
+        EXPECT_EQ(editor.drawnPoints,
+                  (std::vector<Vector2>{{-30, 0}, {50, 0}, {50, 40}, {-30, 40}}));
+        QTest::mouseClick(locked.okButton, Qt::LeftButton);
+        EXPECT_EQ(locked.result(), QDialog::Accepted);
+        EXPECT_EQ(locked.m_Width, 80.0);
+        EXPECT_EQ(locked.m_Height, 40.0);
+    }
+    EXPECT_TRUE(editor.drawnPoints.empty());
+
+    // Edited unlocked, then locked: the ratio is that of 60 x 20.
+    DialogCreateRectangle free(nullptr, QString(), &editor, 100, 50, false, nullptr, false);
+    free.show();
+    Type(free.RectWidth, "60");
+    EXPECT_EQ(free.RectHeight->value(), 50.0);
+    Type(free.RectHeight, "20");
+    QTest::mouseClick(free.constrainProportions, Qt::LeftButton);
+    EXPECT_TRUE(free.m_ConstrainProportions);
+    Type(free.RectWidth, "90");
+    EXPECT_EQ(free.RectHeight->value(), 30.0);
+    // Off again: the boxes go their own ways.
+    QTest::mouseClick(free.constrainProportions, Qt::LeftButton);
+    Type(free.RectWidth, "10");
+    EXPECT_EQ(free.RectHeight->value(), 30.0);
+    QTest::mouseClick(free.cancelButton, Qt::LeftButton);
+    EXPECT_EQ(free.result(), QDialog::Rejected);
+}
+
+// An explicit centre holds the preview while the user types; every press
+// into a box selects its whole text, also the second.
+TEST_F(ShapeSizeDialogs, TheRectanglePreviewsAboutItsCentreAndPressesSelectTheText)
+{
+    const Vector2 centre(300, 400);
+    DialogCreateRectangle graphic(nullptr, QStringLiteral("Add Graphic"), &editor, 40, 20, true,
+                                  &centre, true);
+    graphic.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graphic));
+    EXPECT_EQ(graphic.windowTitle(), "Add Graphic");
+    EXPECT_EQ(editor.drawnPoints.front(), Vector2(280, 390));
+    Type(graphic.RectWidth, "80");
+    EXPECT_EQ(editor.drawnPoints,
+              (std::vector<Vector2>{{260, 380}, {340, 380}, {340, 420}, {260, 420}}));
+    auto* edit = graphic.RectHeight->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
+    ASSERT_NE(edit, nullptr);
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        edit->deselect();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        EXPECT_EQ(edit->selectedText(), edit->text());
+    }
+}
+
+// The window's rectangle question runs the dialog and answers in
+// millimetres; cancelled, the sizes stay and the preview is gone.
+TEST_F(ShapeSizeDialogs, TheRectangleQuestionRunsItsDialog)
+{
+    gLibrary.drawing.displayUnit = 3;
+    PatternValueDialogs dialogs;
+    const Vector2 centre(5, 5);
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        PresentedDialogs presented([&](STDialog& dialog) {
+            auto* rectangle = qobject_cast<DialogCreateRectangle*>(&dialog);
+            ASSERT_NE(rectangle, nullptr);
+            EXPECT_EQ(editor.drawnPoints.front(), Vector2(-45, -20));
+            Type(rectangle->RectWidth, "2");
+            QTest::mouseClick(ok ? rectangle->okButton : rectangle->cancelButton, Qt::LeftButton);
+        });
+        float width = 100, height = 50;
+        EXPECT_EQ(dialogs.AskRectangle(nullptr, &editor, QString(), true, &centre, width, height), ok);
+        EXPECT_EQ(width, ok ? 20.0f : 100.0f);
+        EXPECT_EQ(height, ok ? 10.0f : 50.0f);
+        EXPECT_TRUE(editor.drawnPoints.empty());
+    }
+}
+
+namespace {
+
+// A 100 mm square whose bottom line is hovered 40 mm from its start.
+class SplitLineDialog : public ShapeSizeDialogs {
+protected:
+    void SetUp() override
+    {
+        ShapeSizeDialogs::SetUp();
+        fabric = NewFabric("SplitFabric");
+        square = Hovered(VstTest::AddRectanglePattern(editor, fabric, 0, 0, 100, 100), 0.4f);
+    }
+    void TearDown() override
+    {
+        editor.pickedShape = nullptr;
+        VstTest::ReleaseEditorPatterns(editor);
+        ShapeSizeDialogs::TearDown();
+    }
+    Pattern* Hovered(Pattern* pattern, float t)
+    {
+        editor.pickedShape = pattern;
+        pattern->HoveredLine = pattern->Lines[0];
+        pattern->HoveredParameter = t;
+        pattern->HoveredPosition = pattern->Lines[0]->GetPointAt(t);
+        return pattern;
+    }
+    using Set = std::array<double, 4>; // length #1, length #2, ratio #1, ratio #2
+    static Set Shown(const DialogSetLineLength& d)
+    {
+        return {d.lengthSpinBox0->value(), d.lengthSpinBox1->value(), d.ratioSpinBox0->value(),
+                d.ratioSpinBox1->value()};
+    }
+
+    Fabric* fabric = nullptr;
+    Pattern* square = nullptr;
+    VstTest::ScriptedMessages messages;
+};
+
+} // namespace
+
+// The fields a 100 mm line split at 40 mm opens with, in millimetres and
+// centimetres: the ratio bounds keep the 0.55 mm piece whatever the unit.
+TEST_F(SplitLineDialog, OpensWithTheSplitAndItsBounds)
+{
+    for (int unit : {4, 3}) {
+        SCOPED_TRACE(unit);
+        gLibrary.drawing.displayUnit = unit;
+        const double u = unit == 3 ? 10.0 : 1.0;
+        DialogSetLineLength d(nullptr, &editor, 40.0f, 60.0f);
+        EXPECT_EQ(d.windowTitle(), "Split Line");
+        EXPECT_EQ(Shown(d), (Set{40 / u, 60 / u, 40, 60}));
+        EXPECT_EQ(d.totalLength->value(), 100 / u);
+        EXPECT_FALSE(d.totalLength->isEnabled());
+        EXPECT_EQ(d.lengthOfLine_SpinBox->value(), 40 / u);
+        EXPECT_EQ(d.lineSize_SpinBox->value(), 2);
+        EXPECT_EQ(d.lengthSpinBox0->suffix(), unit == 3 ? " cm" : " mm");
+        EXPECT_EQ(d.ratioSpinBox1->suffix(), " %");
+        EXPECT_NEAR(d.lengthSpinBox1->minimum(), unit == 3 ? 0.05 : 0.55, 1e-9);
+        EXPECT_EQ(d.lengthSpinBox1->maximum(), 100 / u);
+        EXPECT_NEAR(d.ratioSpinBox0->minimum(), 0.55, 1e-9);
+        EXPECT_NEAR(d.ratioSpinBox0->maximum(), 99.45, 1e-9);
+        EXPECT_TRUE(d.twoLinesFrame->isEnabled());
+        EXPECT_FALSE(d.byLengthFrame->isEnabled());
+        EXPECT_NEAR(square->HoveredParameter, 0.4f, 1e-6f);
+    }
+}
+
+// Each accepted two-lines value sets the others; a refused one puts the
+// whole last accepted set back, and the preview stays there.
+TEST_F(SplitLineDialog, TwoLinesKeepOneConsistentSet)
+{
+    DialogSetLineLength d(nullptr, &editor, 40.0f, 60.0f);
+    d.show();
+    Type(d.ratioSpinBox0, "30");
+    EXPECT_EQ(Shown(d), (Set{30, 70, 30, 70}));
+    EXPECT_NEAR(square->HoveredParameter, 0.3f, 1e-6f);
+    Type(d.lengthSpinBox1, "75");
+    EXPECT_EQ(Shown(d), (Set{25, 75, 25, 75}));
+    // The split 0.2 mm from the end is refused: all four go back together.
+    d.lengthSpinBox0->setValue(99.8);
+    EXPECT_EQ(Shown(d), (Set{25, 75, 25, 75}));
+    EXPECT_NEAR(square->HoveredParameter, 0.25f, 1e-6f);
+    Type(d.ratioSpinBox1, "99.4");
+    EXPECT_EQ(Shown(d), (Set{0.6, 99.4, 0.6, 99.4}));
+    EXPECT_TRUE(messages.Shown().empty()) << "two-lines refusals say nothing";
+}
+
+// The piece length and the count, with their refusals and messages.
+TEST_F(SplitLineDialog, PiecesAndEqualLinesAreRefusedWithTheirMessages)
+{
+    DialogSetLineLength d(nullptr, &editor, 40.0f, 60.0f);
+    d.show();
+    d.radioSplitLength->click();
+    EXPECT_TRUE(d.byLengthFrame->isEnabled());
+    EXPECT_FALSE(d.radioSplitLine->isChecked());
+    EXPECT_EQ(square->PendingInsertPositions.size(), 2u) << "at 40 and 80";
+    d.lengthOfLine_SpinBox->setValue(100); // the whole line
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "A too short line can be generated. Please reset the length.");
+    EXPECT_EQ(d.lengthOfLine_SpinBox->value(), 40.0);
+    // Reversed: laid so the last piece ends at the line's end.
+    d.inverseDirection->setChecked(true);
+    EXPECT_TRUE(square->SplitEqualParts);
+    ASSERT_EQ(square->PendingInsertPositions.size(), 2u);
+    EXPECT_LT((square->PendingInsertPositions[0] - square->Lines[0]->GetPointAt(0.2f)).Length(), 1e-3f);
+
+    d.radioSplitUniform->click();
+    EXPECT_TRUE(d.uniformFrame->isEnabled());
+    EXPECT_FALSE(d.byLengthFrame->isEnabled());
+    d.lineSize_SpinBox->setValue(4);
+    EXPECT_EQ(square->PendingInsertPositions.size(), 3u);
+    d.lineSize_SpinBox->setValue(1);
+    EXPECT_EQ(d.lineSize_SpinBox->value(), 2);
+    EXPECT_EQ(square->PendingInsertPositions.size(), 1u);
+    EXPECT_EQ(messages.Shown().size(), 1u);
+
+    // On a 20 mm line 99 lines would leave 0.2 mm pieces.
+    Pattern* small = Hovered(VstTest::AddRectanglePattern(editor, fabric, 300, 0, 20, 20), 0.5f);
+    DialogSetLineLength s(nullptr, &editor, 10.0f, 10.0f);
+    s.show();
+    s.radioSplitUniform->click();
+    s.lineSize_SpinBox->setValue(5);
+    s.lineSize_SpinBox->setValue(99);
+    EXPECT_EQ(s.lineSize_SpinBox->value(), 5);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text,
+              "A too short line can be generated. Please reset the number of segments");
+    EXPECT_EQ(small->PendingInsertPositions.size(), 4u);
+}
+
+// The window's split question runs the dialog: OK answers yes with the
+// typed split previewed; CANCEL no.
+TEST_F(SplitLineDialog, TheSplitQuestionRunsItsDialog)
+{
+    PatternValueDialogs dialogs;
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        PresentedDialogs presented([&](STDialog& dialog) {
+            auto* split = qobject_cast<DialogSetLineLength*>(&dialog);
+            ASSERT_NE(split, nullptr);
+            Type(split->ratioSpinBox0, "20");
+            QTest::mouseClick(ok ? split->okButton : split->cancelButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(dialogs.AskLineLength(nullptr, &editor, 40.0f, 60.0f), ok);
+        EXPECT_NEAR(square->HoveredParameter, 0.2f, 1e-6f);
+    }
 }

@@ -33,9 +33,10 @@ public:
         if (accept && typedDistance) values.distance = *typedDistance;
         return Answer();
     }
-    bool AskRectangle(QWidget*, const QString& title, bool keep, float& width,
-                      float& height) override
+    bool AskRectangle(QWidget*, Sartorine::PatternEditor*, const QString& title, bool keep,
+                      const Sartorine::Vector2* centre, float& width, float& height) override
     {
+        rectangleCentre = centre ? std::optional<Sartorine::Vector2>(*centre) : std::nullopt;
         calls << QStringLiteral("rectangle %1 %2 %3 %4")
                      .arg(title)
                      .arg(double(width))
@@ -96,6 +97,8 @@ public:
 
     bool accept = true;
     std::optional<std::pair<float, float>> size;
+    // The explicit centre the last rectangle question was given.
+    std::optional<Sartorine::Vector2> rectangleCentre;
     std::optional<DartValues> dart;
     std::optional<float> diameter;
     // The length typed into the moving-distance dialog's length field.

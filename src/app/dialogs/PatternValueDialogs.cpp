@@ -1,5 +1,7 @@
 #include "app/dialogs/PatternValueDialogs.h"
 
+#include "app/dialogs/DialogCreateRectangle.h"
+#include "app/dialogs/DialogSetLineLength.h"
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/ShapeSizeDialogs.h"
 
@@ -12,10 +14,16 @@ bool PatternValueDialogs::AskTranslate(QWidget* parent, int toolMode, TranslateV
     return StandInValueDialogs().AskTranslate(parent, toolMode, values);
 }
 
-bool PatternValueDialogs::AskRectangle(QWidget* parent, const QString& title, bool keepProportions,
-                                       float& width, float& height)
+bool PatternValueDialogs::AskRectangle(QWidget* parent, PatternEditor* editor, const QString& title,
+                                       bool keepProportions, const Vector2* centre, float& width,
+                                       float& height)
 {
-    return StandInValueDialogs().AskRectangle(parent, title, keepProportions, width, height);
+    DialogCreateRectangle dialog(parent, title, editor, width, height, keepProportions, centre,
+                                 centre != nullptr);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    width = float(dialog.m_Width);
+    height = float(dialog.m_Height);
+    return true;
 }
 
 bool PatternValueDialogs::AskDart(QWidget* parent, PatternEditor* editor, DartValues& values)
@@ -54,7 +62,8 @@ bool PatternValueDialogs::AskMemo(QWidget*, QString& text)
 bool PatternValueDialogs::AskLineLength(QWidget* parent, PatternEditor* editor, float firstLength,
                                         float secondLength)
 {
-    return StandInValueDialogs().AskLineLength(parent, editor, firstLength, secondLength);
+    DialogSetLineLength dialog(parent, editor, firstLength, secondLength);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QString PatternValueDialogs::AskOpenFile(QWidget* parent, const QString& title,

@@ -1,8 +1,8 @@
 // PatternValueDialogs: the program's answers to the pattern window's value
-// questions, installed by the main window for its life. The memo, the dart
-// and the circle run the program's own dialogs; the other questions still
-// go to the plain forms of the view until their dialogs come. GUI thread
-// only.
+// questions, installed by the main window for its life. The memo, the
+// rectangle, the dart, the circle and the line split run the program's own
+// dialogs; the move distance and the scale still go to the plain forms of
+// the view until their dialogs come. GUI thread only.
 #pragma once
 
 #include "view/ValueDialogs.h"
@@ -12,7 +12,9 @@ namespace Sartorine {
 class PatternValueDialogs : public ValueDialogs {
 public:
     bool AskTranslate(QWidget* parent, int toolMode, TranslateValues& values) override;
-    bool AskRectangle(QWidget* parent, const QString& title, bool keepProportions, float& width,
+    // "Create Rectangle" (or the title), previewing on the editor.
+    bool AskRectangle(QWidget* parent, PatternEditor* editor, const QString& title,
+                      bool keepProportions, const Vector2* centre, float& width,
                       float& height) override;
     // "Create Dart" and "Create Circle", previewing on the editor.
     bool AskDart(QWidget* parent, PatternEditor* editor, DartValues& values) override;
