@@ -3,6 +3,7 @@
 // click label of the proportion locks.
 #include "app/dialogs/DialogCreateRectangle.h"
 #include "app/dialogs/DialogSetLineLength.h"
+#include "app/dialogs/DialogTranslate.h"
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/PatternValueDialogs.h"
 #include "app/dialogs/ShapeSizeDialogs.h"
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -577,5 +579,109 @@ TEST_F(SplitLineDialog, TheSplitQuestionRunsItsDialog)
         });
         EXPECT_EQ(dialogs.AskLineLength(nullptr, &editor, 40.0f, 60.0f), ok);
         EXPECT_NEAR(square->HoveredParameter, 0.2f, 1e-6f);
+    }
+}
+
+// The seam line's new length in mode 9: both rows kept in step about the
+// length R it was opened with, in the direction it was opened with.
+TEST_F(ShapeSizeDialogs, TheMoveDistanceRowsKeepInStepAboutTheOpeningLength)
+{
+    const struct {
+        float total, distance;
+        const char* typed; // into the distance box, then into the length box
+        double shownTotal, shownDistance;
+        std::array<double, 4> then; // length after distance 30, distance after lengths 90, 110
+    } cases[] = {
+        {80, -20, "", 80, 20, {70, 10, -10, 0}},
+        {120, 20, "", 120, 20, {130, -10, 10, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        DialogTranslate d(nullptr, c.total, c.distance, 9, false);
+        d.show();
+        EXPECT_TRUE(d.distanceSpinBox->isVisible());
+        EXPECT_TRUE(d.lengthSpinBox->isVisible());
+        EXPECT_EQ(d.lengthSpinBox->value(), c.shownTotal);
+        EXPECT_EQ(d.distanceSpinBox->value(), c.shownDistance);
+        Type(d.distanceSpinBox, "30");
+        EXPECT_EQ(d.lengthSpinBox->value(), c.then[0]);
+        Type(d.lengthSpinBox, "90");
+        EXPECT_EQ(d.distanceSpinBox->value(), c.then[1]);
+        Type(d.lengthSpinBox, "110");
+        EXPECT_EQ(d.distanceSpinBox->value(), c.then[2]);
+        // Nothing is stored before OK.
+        EXPECT_EQ(d.m_TotalLength, c.total);
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.m_TotalLength, 110.0f);
+        EXPECT_EQ(d.m_Distance, float(c.then[2]));
+    }
+}
+
+// The other modes: one row each, never in step, the hidden value stored as
+// 0; Shift followed while the dialog has the keyboard.
+TEST_F(ShapeSizeDialogs, TheMoveDistanceShowsOneRowOutsideTheSeamTool)
+{
+    gLibrary.drawing.displayUnit = 3;
+    DialogTranslate move(nullptr, 0.0f, 35.5f, 7, true);
+    move.show();
+    EXPECT_EQ(move.windowTitle(), "Moving Distance");
+    EXPECT_FALSE(move.lengthSpinBox->isVisible());
+    EXPECT_TRUE(move.distanceSpinBox->isVisible());
+    EXPECT_DOUBLE_EQ(move.distanceSpinBox->value(), 3.55);
+    EXPECT_EQ(move.distanceSpinBox->minimum(), -1000.0);
+    EXPECT_EQ(move.lengthSpinBox->maximum(), 10000.0);
+    EXPECT_EQ(move.distanceUnitLabel->text(), "cm");
+    EXPECT_TRUE(move.m_ShiftPressed);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(&move, &shiftUp);
+    EXPECT_FALSE(move.m_ShiftPressed);
+    Type(move.distanceSpinBox, "5");
+    EXPECT_EQ(move.lengthSpinBox->value(), 0.0);
+    QTest::keyClick(move.distanceSpinBox, Qt::Key_Return);
+    EXPECT_EQ(move.result(), QDialog::Accepted);
+    EXPECT_EQ(move.m_Distance, 50.0f);
+    EXPECT_EQ(move.m_TotalLength, 0.0f);
+
+    gLibrary.drawing.displayUnit = 4;
+    DialogTranslate sewing(nullptr, 64.0f, 64.0f, 6, false);
+    sewing.show();
+    EXPECT_EQ(sewing.windowTitle(), "Create Sewing Line");
+    EXPECT_EQ(sewing.lengthLabel->text(), "Length");
+    EXPECT_FALSE(sewing.distanceSpinBox->isVisible());
+    EXPECT_EQ(sewing.lengthSpinBox->value(), 64.0);
+    // A key pressed with Shift alone held sets it; with Ctrl too it does not.
+    QKeyEvent withCtrl(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+    QCoreApplication::sendEvent(&sewing, &withCtrl);
+    EXPECT_FALSE(sewing.m_ShiftPressed);
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&sewing, &shifted);
+    EXPECT_TRUE(sewing.m_ShiftPressed);
+    QTest::mouseClick(sewing.cancelButton, Qt::LeftButton);
+    EXPECT_EQ(sewing.result(), QDialog::Rejected);
+    EXPECT_EQ(sewing.m_TotalLength, 64.0f);
+}
+
+// The window's move question runs the dialog: the typed distance and the
+// Shift state come back on OK only.
+TEST_F(ShapeSizeDialogs, TheMoveQuestionRunsItsDialog)
+{
+    PatternValueDialogs dialogs;
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        PresentedDialogs presented([&](STDialog& dialog) {
+            auto* move = qobject_cast<DialogTranslate*>(&dialog);
+            ASSERT_NE(move, nullptr);
+            Type(move->distanceSpinBox, "50");
+            QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+            QCoreApplication::sendEvent(move, &shiftUp);
+            QTest::mouseClick(ok ? move->okButton : move->cancelButton, Qt::LeftButton);
+        });
+        ValueDialogs::TranslateValues values;
+        values.distance = 30.0f;
+        values.keepOpen = true;
+        EXPECT_EQ(dialogs.AskTranslate(nullptr, 7, values), ok);
+        EXPECT_EQ(values.distance, ok ? 50.0f : 30.0f);
+        EXPECT_EQ(values.keepOpen, !ok);
     }
 }

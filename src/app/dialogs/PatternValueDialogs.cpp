@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogCreateRectangle.h"
 #include "app/dialogs/DialogSetLineLength.h"
+#include "app/dialogs/DialogTranslate.h"
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/ShapeSizeDialogs.h"
 
@@ -11,7 +12,12 @@ namespace Sartorine {
 
 bool PatternValueDialogs::AskTranslate(QWidget* parent, int toolMode, TranslateValues& values)
 {
-    return StandInValueDialogs().AskTranslate(parent, toolMode, values);
+    DialogTranslate dialog(parent, values.totalLength, values.distance, toolMode, values.keepOpen);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    values.totalLength = dialog.m_TotalLength;
+    values.distance = dialog.m_Distance;
+    values.keepOpen = dialog.m_ShiftPressed;
+    return true;
 }
 
 bool PatternValueDialogs::AskRectangle(QWidget* parent, PatternEditor* editor, const QString& title,

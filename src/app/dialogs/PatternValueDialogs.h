@@ -1,8 +1,7 @@
 // PatternValueDialogs: the program's answers to the pattern window's value
-// questions, installed by the main window for its life. The memo, the
-// rectangle, the dart, the circle and the line split run the program's own
-// dialogs; the move distance and the scale still go to the plain forms of
-// the view until their dialogs come. GUI thread only.
+// questions, installed by the main window for its life. Every question but
+// the scale runs the program's own dialog; the scale still goes to the
+// plain form of the view until its dialog comes. GUI thread only.
 #pragma once
 
 #include "view/ValueDialogs.h"
