@@ -273,7 +273,7 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         const Vector2 size((e.transformBox.Max.x - e.transformBox.Min.x) * scale.x,
                            (e.transformBox.Max.y - e.transformBox.Min.y) * scale.y);
         Vector2 percentages(scale.x * 100.0f, scale.y * 100.0f);
-        const bool accepted = Dialogs().AskScale(DialogParent(), false, size, percentages);
+        const bool accepted = Dialogs().AskScale(DialogParent(), &e, false, size, percentages);
         StartTimer();
         e.ResetEditState();
         if (accepted)
@@ -287,7 +287,7 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
             Vector2 percentages = e.GetTextureScalePercent(pattern, saved);
             const Vector2 size(saved.x * percentages.x / 100.0f, saved.y * percentages.y / 100.0f);
             StopTimer();
-            if (Dialogs().AskScale(DialogParent(), true, size, percentages)) {
+            if (Dialogs().AskScale(DialogParent(), &e, true, size, percentages)) {
                 // The dialog previews the same placement; placing it again
                 // keeps the typed answer whatever the dialog drew.
                 e.PlaceFabricTexture(pattern,

@@ -108,7 +108,8 @@ public:
         diameter = float(d->value());
         return true;
     }
-    bool AskScale(QWidget* parent, bool, const Vector2& sizes, Vector2& percentages) override
+    bool AskScale(QWidget* parent, PatternEditor*, bool, const Vector2& sizes,
+                  Vector2& percentages) override
     {
         ValueForm f(parent, QStringLiteral("Transform"));
         QDoubleSpinBox* x = f.Add(QStringLiteral("Width"), percentages.x, 0.0, kMaxPercentage);

@@ -44,9 +44,10 @@ public:
     // shape's); the editor may be null.
     virtual bool AskDart(QWidget* parent, PatternEditor* editor, DartValues& values) = 0;
     virtual bool AskCircle(QWidget* parent, PatternEditor* editor, float& diameter) = 0;
-    // Percentages in and out; sizes for the caption.
-    virtual bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
-                          Vector2& percentages) = 0;
+    // Percentages in and out, sizes in millimetres; the editor's preview
+    // copies (or, in texture mode, its selection's texture) follow.
+    virtual bool AskScale(QWidget* parent, PatternEditor* editor, bool textureMode,
+                          const Vector2& sizes, Vector2& percentages) = 0;
     virtual bool AskMemo(QWidget* parent, QString& text) = 0;
     // Splits the editor's current line; the dialog previews on the editor.
     virtual bool AskLineLength(QWidget* parent, PatternEditor* editor, float firstLength,

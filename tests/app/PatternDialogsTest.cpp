@@ -2,6 +2,7 @@
 // answers the main window installs for the window's questions, and the
 // click label of the proportion locks.
 #include "app/dialogs/DialogCreateRectangle.h"
+#include "app/dialogs/DialogEditScale.h"
 #include "app/dialogs/DialogSetLineLength.h"
 #include "app/dialogs/DialogTranslate.h"
 #include "app/dialogs/InsertMemoDlg.h"
@@ -29,7 +30,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -683,5 +686,138 @@ TEST_F(ShapeSizeDialogs, TheMoveQuestionRunsItsDialog)
         EXPECT_EQ(dialogs.AskTranslate(nullptr, 7, values), ok);
         EXPECT_EQ(values.distance, ok ? 50.0f : 30.0f);
         EXPECT_EQ(values.keepOpen, !ok);
+    }
+}
+
+namespace {
+
+// A 500 x 300 pattern selected in the transform tool, a box handle pressed.
+class ScaleDialog : public SplitLineDialog {
+protected:
+    void SetUp() override
+    {
+        SplitLineDialog::SetUp();
+        editor.pickedShape = nullptr;
+        piece = VstTest::AddRectanglePattern(editor, fabric, 0, 0, 500, 300);
+        editor.SetToolMode(19);
+        gLibrary.DeselectAll();
+        piece->Select();
+        piece->SelectAllPointsAndLines();
+        editor.RecentreTransformBox();
+        editor.dragPivot = Vector2(0, 0);
+    }
+    void TearDown() override
+    {
+        editor.ResetEditState();
+        SplitLineDialog::TearDown();
+    }
+    // The x and y extents of the piece's first preview copy over the piece's.
+    Vector2 CopyScale()
+    {
+        auto extent = [](const Shape2D& shape) {
+            Vector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+            for (const Point* p : shape.Points) {
+                const Vector2 w = TransformPoint2D(shape.GetWorldMatrix(), p->position);
+                low = Vector2(std::min(low.x, w.x), std::min(low.y, w.y));
+                high = Vector2(std::max(high.x, w.x), std::max(high.y, w.y));
+            }
+            return high - low;
+        };
+        if (editor.previewShapes.empty()) return Vector2();
+        const Vector2 copy = extent(*editor.previewShapes[0]), live = extent(*piece);
+        return Vector2(copy.x / live.x, copy.y / live.y);
+    }
+    std::unique_ptr<DialogEditScale> Open(int handle, Vector2 percent, Vector2 size)
+    {
+        editor.transformBox.PressedHandle = handle;
+        const float p[2] = {percent.x, percent.y}, d[2] = {size.x, size.y};
+        auto dialog = std::make_unique<DialogEditScale>(nullptr, &editor, p, d, false);
+        dialog->show();
+        return dialog;
+    }
+    Pattern* piece = nullptr;
+};
+
+} // namespace
+
+// Linked: a typed percentage scales both groups and the copies from the
+// unscaled state; a result past the dimension range puts the percentages
+// back and the preview at the start.
+TEST_F(ScaleDialog, LinkedEditsScaleBothGroupsAndTheCopies)
+{
+    auto d = Open(4, {100, 100}, {500, 300});
+    EXPECT_EQ(d->windowTitle(), "Transform");
+    EXPECT_TRUE(d->m_ConstrainProportions);
+    EXPECT_TRUE(d->per_constrainProportions->isVisible());
+    EXPECT_TRUE(editor.previewShapes.empty()) << "no preview before the first edit";
+    Type(d->per_Width, "150");
+    EXPECT_EQ(d->per_Height->value(), 150.0);
+    EXPECT_EQ(d->dim_Width->value(), 750.0);
+    EXPECT_EQ(d->dim_Height->value(), 450.0);
+    EXPECT_LT((CopyScale() - Vector2(1.5f, 1.5f)).Length(), 1e-3f);
+    // The dimensions drive the percentages back; the copies never compound.
+    Type(d->dim_Height, "300");
+    EXPECT_EQ(d->per_Height->value(), 100.0);
+    EXPECT_EQ(d->per_Width->value(), 100.0);
+    EXPECT_LT((CopyScale() - Vector2(1, 1)).Length(), 1e-3f);
+
+    auto far = Open(4, {100, 100}, {80000, 300});
+    far->per_Width->setValue(200);
+    EXPECT_EQ(far->per_Width->value(), 100.0);
+    EXPECT_EQ(far->per_Height->value(), 100.0);
+    EXPECT_EQ(far->dim_Width->value(), 80000.0);
+    EXPECT_LT((CopyScale() - Vector2(1, 1)).Length(), 1e-3f);
+}
+
+// A width handle offers the width only; the lock switched on again takes
+// the ratio shown then.
+TEST_F(ScaleDialog, OneAxisHandlesAndTheLockRatio)
+{
+    auto d = Open(3, {100, 100}, {500, 300}); // the right side: width only
+    EXPECT_FALSE(d->frame_per_height->isVisible());
+    EXPECT_FALSE(d->frame_dim_height->isVisible());
+    EXPECT_FALSE(d->per_constrainProportions->isVisible());
+    EXPECT_EQ(d->focusWidget(), static_cast<QWidget*>(d->per_Width));
+    EXPECT_FALSE(d->m_ConstrainProportions);
+    Type(d->per_Width, "120");
+    EXPECT_EQ(d->dim_Width->value(), 600.0);
+    EXPECT_EQ(d->per_Height->value(), 100.0);
+    EXPECT_EQ(d->dim_Height->value(), 300.0);
+
+    auto linked = Open(4, {100, 100}, {500, 300});
+    QTest::mouseClick(linked->per_constrainProportions, Qt::LeftButton);
+    EXPECT_FALSE(linked->m_ConstrainProportions);
+    Type(linked->per_Width, "120");
+    EXPECT_EQ(linked->per_Height->value(), 100.0);
+    QTest::mouseClick(linked->dim_constrainProportions, Qt::LeftButton);
+    EXPECT_TRUE(linked->m_ConstrainProportions);
+    Type(linked->per_Height, "50");
+    EXPECT_EQ(linked->per_Width->value(), 60.0);
+
+    gLibrary.drawing.displayUnit = 3;
+    auto cm = Open(4, {100, 100}, {500, 300});
+    EXPECT_NEAR(cm->dim_Width->minimum(), 0.02, 1e-9);
+    EXPECT_EQ(cm->dim_Width->maximum(), 10000.0);
+    EXPECT_EQ(cm->dim_Width->value(), 50.0);
+    EXPECT_EQ(cm->dim_Height_Label->text(), "cm");
+}
+
+// The window's scale question runs the dialog and answers the typed
+// percentages on OK only.
+TEST_F(ScaleDialog, TheScaleQuestionRunsItsDialog)
+{
+    editor.transformBox.PressedHandle = 4;
+    PatternValueDialogs dialogs;
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        PresentedDialogs presented([&](STDialog& dialog) {
+            auto* scale = qobject_cast<DialogEditScale*>(&dialog);
+            ASSERT_NE(scale, nullptr);
+            Type(scale->per_Width, "80");
+            QTest::mouseClick(ok ? scale->okButton : scale->cancelButton, Qt::LeftButton);
+        });
+        Vector2 percentages(100, 100);
+        EXPECT_EQ(dialogs.AskScale(nullptr, &editor, false, Vector2(500, 300), percentages), ok);
+        EXPECT_EQ(percentages, ok ? Vector2(80, 80) : Vector2(100, 100));
     }
 }

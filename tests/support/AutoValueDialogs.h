@@ -63,7 +63,8 @@ public:
         if (this->diameter) diameter = *this->diameter;
         return true;
     }
-    bool AskScale(QWidget*, bool textureMode, const Sartorine::Vector2& sizes,
+    bool AskScale(QWidget*, Sartorine::PatternEditor*, bool textureMode,
+                  const Sartorine::Vector2& sizes,
                   Sartorine::Vector2& percentages) override
     {
         calls << (textureMode ? QStringLiteral("texture scale") : QStringLiteral("scale"));

@@ -1,11 +1,13 @@
 #include "app/dialogs/PatternValueDialogs.h"
 
 #include "app/dialogs/DialogCreateRectangle.h"
+#include "app/dialogs/DialogEditScale.h"
 #include "app/dialogs/DialogSetLineLength.h"
 #include "app/dialogs/DialogTranslate.h"
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/ShapeSizeDialogs.h"
 
+#include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 
 namespace Sartorine {
@@ -51,10 +53,15 @@ bool PatternValueDialogs::AskCircle(QWidget* parent, PatternEditor* editor, floa
     return true;
 }
 
-bool PatternValueDialogs::AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
-                                   Vector2& percentages)
+bool PatternValueDialogs::AskScale(QWidget* parent, PatternEditor* editor, bool textureMode,
+                                   const Vector2& sizes, Vector2& percentages)
 {
-    return StandInValueDialogs().AskScale(parent, textureMode, sizes, percentages);
+    const float given[2] = {percentages.x, percentages.y};
+    const float dimensions[2] = {sizes.x, sizes.y};
+    DialogEditScale dialog(parent, editor, given, dimensions, textureMode);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    percentages = Vector2(float(dialog.per_Width->value()), float(dialog.per_Height->value()));
+    return true;
 }
 
 bool PatternValueDialogs::AskMemo(QWidget*, QString& text)

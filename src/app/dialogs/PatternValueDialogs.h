@@ -1,7 +1,6 @@
 // PatternValueDialogs: the program's answers to the pattern window's value
-// questions, installed by the main window for its life. Every question but
-// the scale runs the program's own dialog; the scale still goes to the
-// plain form of the view until its dialog comes. GUI thread only.
+// questions, installed by the main window for its life: each runs the
+// program's own dialog. GUI thread only.
 #pragma once
 
 #include "view/ValueDialogs.h"
@@ -18,7 +17,8 @@ public:
     // "Create Dart" and "Create Circle", previewing on the editor.
     bool AskDart(QWidget* parent, PatternEditor* editor, DartValues& values) override;
     bool AskCircle(QWidget* parent, PatternEditor* editor, float& diameter) override;
-    bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
+    // "Transform", previewing on the editor; the typed percentages on OK.
+    bool AskScale(QWidget* parent, PatternEditor* editor, bool textureMode, const Vector2& sizes,
                   Vector2& percentages) override;
     // "Memo Insertion", without a parent; the text is set only on OK.
     bool AskMemo(QWidget* parent, QString& text) override;
