@@ -2,7 +2,8 @@
 // values (move distance and seam length, rectangle, dart, circle, scale,
 // memo, line split) and for an image file, one operation each. Each answers
 // whether the user accepted and fills the values only then. The installed
-// one is not owned; without one the stand-ins of StandInValueDialogs answer.
+// one is not owned (the main window installs the program's dialogs); without
+// one every question reads as cancelled.
 // Lengths in millimetres. GUI thread only.
 #pragma once
 
@@ -57,10 +58,7 @@ public:
                                 const QString& filter) = 0;
 };
 
-// The stand-in dialogs: plain forms with the fields, presets and titles of
-// the real ones.
-ValueDialogs& StandInValueDialogs();
-// Null puts the stand-ins back.
+// Null leaves none installed.
 void SetValueDialogs(ValueDialogs* dialogs);
 ValueDialogs& Dialogs();
 

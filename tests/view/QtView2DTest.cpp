@@ -2246,3 +2246,20 @@ TEST_F(View2D, TraceReturnAndTapingDeleteRunTheirCommands)
         EXPECT_TRUE(pattern->Lines[0]->seamTaping);
     }
 }
+
+// Before any window installs the program's dialogs, every question reads as
+// cancelled and changes nothing.
+TEST(View2DValueDialogs, WithNoneInstalledEveryQuestionIsCancelled)
+{
+    float diameter = 20.0f;
+    EXPECT_FALSE(Dialogs().AskCircle(nullptr, nullptr, diameter));
+    EXPECT_EQ(diameter, 20.0f);
+    QString text = QStringLiteral("kept");
+    EXPECT_FALSE(Dialogs().AskMemo(nullptr, text));
+    EXPECT_EQ(text, "kept");
+    ValueDialogs::TranslateValues values;
+    values.distance = 3.0f;
+    EXPECT_FALSE(Dialogs().AskTranslate(nullptr, 7, values));
+    EXPECT_EQ(values.distance, 3.0f);
+    EXPECT_TRUE(Dialogs().AskOpenFile(nullptr, QString(), QString(), QString()).isEmpty());
+}

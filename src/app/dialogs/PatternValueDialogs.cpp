@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogEditScale.h"
 #include "app/dialogs/DialogSetLineLength.h"
 #include "app/dialogs/DialogTranslate.h"
+#include "app/dialogs/FileDialog.h"
 #include "app/dialogs/InsertMemoDlg.h"
 #include "app/dialogs/ShapeSizeDialogs.h"
 
@@ -82,7 +83,7 @@ bool PatternValueDialogs::AskLineLength(QWidget* parent, PatternEditor* editor, 
 QString PatternValueDialogs::AskOpenFile(QWidget* parent, const QString& title,
                                          const QString& folder, const QString& filter)
 {
-    return StandInValueDialogs().AskOpenFile(parent, title, folder, filter);
+    return FileDialog::GetOpenFileName(parent, title, folder, filter);
 }
 
 } // namespace Sartorine
