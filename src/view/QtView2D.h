@@ -32,8 +32,8 @@ namespace Sartorine {
 class MainFrameBase;
 class PatternEditor;
 
-// The commands of the 2D window that do nothing yet: their editor
-// operations come later.
+// The commands of the 2D window whose editor operations come later: each
+// says "This command is not available yet.".
 // clang-format off
 #define VST_VIEW2D_LATER_SLOTS(X)                                                                \
     X(OnDeleteStitchLine) X(OnDeleteStitchLines)
