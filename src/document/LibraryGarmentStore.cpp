@@ -105,6 +105,13 @@ public:
     {
         gLibrary.RemoveFaceTextures(fabrics, faces);
     }
+    void CollectFabricsOfSelectedShapes(std::vector<Fabric*>& out) override
+    {
+        // Kind 50 takes every selected fabric shape whatever its own kind.
+        std::vector<Element*> shapes;
+        gLibrary.CollectElementsOfKind(50, shapes);
+        gLibrary.CollectFabricsOfShapes(shapes, out);
+    }
     void CollectRelatedElements(Element* element, std::vector<FabricShape2D*>& out) override
     {
         gLibrary.CollectRelatedElements(element, out);

@@ -94,6 +94,9 @@ public:
     // out := the fabric shapes cut from the fabrics of the selected shapes
     // of the element's kind (the shapes a texture change on it reaches).
     virtual void CollectRelatedElements(Element* element, std::vector<FabricShape2D*>& out) = 0;
+    // out := the fabrics the selected fabric-carrying shapes of every kind
+    // use, each once, in the order the shapes are met.
+    virtual void CollectFabricsOfSelectedShapes(std::vector<Fabric*>& out) = 0;
 
 protected:
     ~GarmentStore() = default;

@@ -15,6 +15,7 @@
 #include "editor/EditorRecords.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/DrawContext.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr int kEditTextureMode = 11;
 constexpr int kEditPatternMode = 7;
 constexpr int kEditSeamTapingMode = 41;
+constexpr int kPointAddToolMode = 8;
 constexpr unsigned kGrainLineBit = 0x100;
 // The transform kind of a mirror.
 constexpr int kMirrorKind = 10;
@@ -217,6 +219,97 @@ void QtView2D::ToggleCurvePoint()
     if (!patternEditor) return;
     patternEditor->ToggleCurvePoint();
     RequestRedraw();
+}
+
+void QtView2D::OnRemoveSymmetryOnSelectedPattern()
+{
+    if (Drawing().workMode != ViewShared::kSimulationWorkMode || !patternEditor) return;
+    patternEditor->RemoveSymmetry();
+    RequestRedraw();
+}
+
+void QtView2D::OnCopyAsInnerShapeFromShapeAndPattern()
+{
+    if (!patternEditor) return;
+    patternEditor->CopyAsInnerShapes();
+    RequestRedraw();
+}
+
+void QtView2D::OnCopyAsPatternFromShapeAndPattern()
+{
+    if (!patternEditor) return;
+    patternEditor->CopyAsPatterns();
+    RequestRedraw();
+}
+
+void QtView2D::OnConvertToHole()
+{
+    if (!patternEditor) return;
+    patternEditor->ConvertInnerShapes(true);
+    RequestRedraw();
+}
+
+void QtView2D::OnConvertToInternalShape()
+{
+    if (!patternEditor) return;
+    patternEditor->ConvertInnerShapes(false);
+    RequestRedraw();
+}
+
+void QtView2D::OnLayerPatternCloning()
+{
+    if (patternEditor) patternEditor->ClonePatternLayer();
+}
+
+void QtView2D::OnCreateTracePattern()
+{
+    if (patternEditor) patternEditor->CreateTraceShape(true);
+}
+
+void QtView2D::OnCreateTraceInnerShape()
+{
+    if (patternEditor) patternEditor->CreateTraceShape(false);
+}
+
+void QtView2D::OnSplitLineByPopupMenu()
+{
+    if (!patternEditor) return;
+    PatternEditor& e = *patternEditor;
+    Shape2D* shape = e.pickedShape;
+    if (shape && shape->HoveredLine) {
+        const int mode = e.toolMode;
+        e.SetToolMode(kPointAddToolMode);
+        // Entering the tool forgets the current shape; the dialog works on it.
+        e.pickedShape = shape;
+        float first = 0.0f, second = 0.0f;
+        shape->GetHoverSplitLengths(first, second);
+        StopTimer();
+        if (Dialogs().AskLineLength(DialogParent(), &e, first, second)) e.AddPointAtCursor();
+        StartTimer();
+        shape->PendingInsertPositions.clear();
+        e.SetToolMode(mode);
+    }
+    e.ResetEditState();
+    RequestRedraw();
+}
+
+void QtView2D::OnPatterneditorProperty()
+{
+    if (!patternEditor) return;
+    if (GarmentStore* store = DocumentStore()) store->DeselectAll();
+    patternEditor->Select();
+    if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(patternEditor);
+}
+
+void QtView2D::OnResetFabric()
+{
+    GarmentStore* store = DocumentStore();
+    if (!store) return;
+    std::vector<Fabric*> fabrics;
+    store->CollectFabricsOfSelectedShapes(fabrics);
+    FabricLibrary reset(false);
+    for (Fabric* fabric : fabrics) reset.push_back(fabric);
+    reset.ResetFabric();
 }
 
 void QtView2D::drawBackground(QPainter* painter, const QRectF&)
@@ -639,7 +732,7 @@ void QtView2D::StartTimer()
 }
 
 #define VST_DEFINE_SLOT(name)                                                                      \
-    void QtView2D::name() {}
+    void QtView2D::name() { ShowMessageBox(tr("This command is not available yet.")); }
 VST_VIEW2D_LATER_SLOTS(VST_DEFINE_SLOT)
 #undef VST_DEFINE_SLOT
 

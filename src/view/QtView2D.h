@@ -32,20 +32,11 @@ namespace Sartorine {
 class MainFrameBase;
 class PatternEditor;
 
-// The commands of the 2D window that do nothing yet: their editor
-// operations come later.
+// The commands of the 2D window whose editor operations come later: each
+// says "This command is not available yet.".
 // clang-format off
 #define VST_VIEW2D_LATER_SLOTS(X)                                                                \
-    X(OnChangingSewingStyleDirection)                                                            \
-    X(OnChangingSewingStyleSeamSide) X(OnConvertToHole)                                          \
-    X(OnConvertToInternalShape)                                                                  \
-    X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)               \
-    X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)         \
-    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines)                           \
-    X(OnLayerPatternCloning)                                                                     \
-    X(OnPatterneditorProperty) X(OnResetFabric)                                                  \
-    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                   \
-    X(OnSplitLineByPopupMenu)
+    X(OnDeleteStitchLine) X(OnDeleteStitchLines)
 // clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
@@ -118,6 +109,27 @@ public Q_SLOTS:
     void OnSendToBack();
     void OnConvertToCurvePoint();
     void OnConvertToSegmentPoint();
+    // In the simulation work mode only.
+    void OnRemoveSymmetryOnSelectedPattern();
+    // The copy-as commands fill the clipboard; the conversions, the clone
+    // and the traces record their own step. The redraw is the 2D view's for
+    // the copies and conversions, none for the clone and the traces.
+    void OnCopyAsInnerShapeFromShapeAndPattern();
+    void OnCopyAsPatternFromShapeAndPattern();
+    void OnConvertToHole();
+    void OnConvertToInternalShape();
+    void OnLayerPatternCloning();
+    void OnCreateTracePattern();
+    void OnCreateTraceInnerShape();
+    // The split dialog on the current shape's hovered line, in the point
+    // tool for its run; the tool in use before comes back whatever the
+    // answer.
+    void OnSplitLineByPopupMenu();
+    // The editor alone selected, its properties shown.
+    void OnPatterneditorProperty();
+    // The fabrics of the selected shapes back to the default fabric as one
+    // step; no editor needed, no redraw.
+    void OnResetFabric();
     void OnPatternCreate();
     void OnCreateRectanglePattern();
     void OnCreateDart();
@@ -194,6 +206,15 @@ public Q_SLOTS:
     void OnDeActivateAllConnectedSeamLine();
     // Redraws the window.
     void OnReverseSeamLine();
+    // The style direction needs a current seam line, the side one of the
+    // current pair's two; both redraw the window.
+    void OnChangingSewingStyleDirection();
+    void OnChangingSewingStyleSeamSide();
+    // Outline stitches, then decorations, around the selected shapes: two
+    // steps; no redraw.
+    void OnCreateStitchOnSelectedShapes();
+    // The selected lines' taping removed; redraws the window.
+    void OnDeleteSeamTaping();
     // Select every element of the current shape's type and kind that shares
     // its value; one selection step when the selection changed.
     void OnSelectAllWithSameFabric();
@@ -202,6 +223,9 @@ public Q_SLOTS:
     void OnSelectAllShapeWithSameFoldAngle();
     void OnSelectAllShapeWithSameFoldStrength();
     void OnSelectAllShapeWithSameFoldRendering();
+    // The same over the seam line pairs, from the current pair.
+    void OnSelectAllSeamWithSameFoldAngle();
+    void OnSelectAllSeamWithSameFoldStrength();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW2D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT

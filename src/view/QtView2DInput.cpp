@@ -53,6 +53,7 @@ constexpr int kInnerCircleMode = 16;
 constexpr int kMemoMode = 18;
 constexpr int kTransformMode = 19;
 constexpr int kTraceMode = 20;
+constexpr int kTextureToolMode = 11;
 constexpr int kSeamTapingMode = 41;
 constexpr int kMemoPickKind = 20;
 constexpr int kPrintPickKind = 21;
@@ -133,9 +134,23 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void QtView2D::MoveByDistance()
 {
-    // The offset of the drag so far comes with the editor's move-by-distance
-    // operation; until then no dialog opens. In every case the editor's press
-    // sees no button.
+    PatternEditor& e = *patternEditor;
+    Vector2 offset;
+    if (e.GetSelectedPointDragOffset(offset)) {
+        StopTimer();
+        const float length = offset.Length();
+        if (length > 0.0f) {
+            ValueDialogs::TranslateValues values;
+            values.totalLength = 0.0f;
+            values.distance = length;
+            values.keepOpen = (HeldKeyState & ViewKeyShift) != 0;
+            if (Dialogs().AskTranslate(DialogParent(), e.toolMode, values))
+                e.MoveSelectionByDistance(offset / length, values.distance, length);
+        }
+        StartTimer();
+        e.ResetEditState();
+    }
+    // In every case the editor's press sees no button.
     HeldButtonState = 0;
     HeldKeyState = 0;
 }
@@ -220,8 +235,8 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         if (gl) gl->doneCurrent();
         if (loaded && !shape->HoveredPoint) {
             StopTimer();
-            if (Dialogs().AskRectangle(DialogParent(), QStringLiteral("Add Graphic"), true, width,
-                                       height)) {
+            if (Dialogs().AskRectangle(DialogParent(), &e, QStringLiteral("Add Graphic"), true,
+                                       nullptr, width, height)) {
                 if (gl) gl->makeCurrent();
                 e.AddPrintTexture(shape, printTextureFile, width, height, Vector2(), false);
                 if (gl) gl->doneCurrent();
@@ -234,8 +249,17 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         return;
     }
     if (mode == kPointAddMode && e.pickedShape) {
-        // The split dialog needs the line lengths at the hover point, which
-        // come with the editor's point insertion.
+        Shape2D* shape = e.pickedShape;
+        if (shape->HoveredLine && button == Qt::RightButton) {
+            float first = 0.0f, second = 0.0f;
+            shape->GetHoverSplitLengths(first, second);
+            StopTimer();
+            // The dialog sets the option again from its check box.
+            shape->SplitEqualParts = false;
+            if (Dialogs().AskLineLength(DialogParent(), &e, first, second)) e.AddPointAtCursor();
+            shape->PendingInsertPositions.clear();
+            StartTimer();
+        }
         e.ResetEditState();
         return;
     }
@@ -249,10 +273,31 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         const Vector2 size((e.transformBox.Max.x - e.transformBox.Min.x) * scale.x,
                            (e.transformBox.Max.y - e.transformBox.Min.y) * scale.y);
         Vector2 percentages(scale.x * 100.0f, scale.y * 100.0f);
-        // The accepted scale is applied by the editor's handle scaling, which
-        // comes with the transform tool.
-        Dialogs().AskScale(DialogParent(), false, size, percentages);
+        const bool accepted = Dialogs().AskScale(DialogParent(), &e, false, size, percentages);
         StartTimer();
+        e.ResetEditState();
+        if (accepted)
+            e.ScaleSelectedShapes(handle, Vector2(percentages.x / 100.0f, percentages.y / 100.0f));
+        return;
+    }
+    if (mode == kTextureToolMode && button == Qt::RightButton && e.pickedShape && e.leftDrag &&
+        e.textureGizmo.activeHandle >= 0 && e.textureGizmo.activeHandle <= 7) {
+        if (auto* pattern = dynamic_cast<FabricShape2D*>(e.GetPatternOfSelection())) {
+            Vector2 saved;
+            Vector2 percentages = e.GetTextureScalePercent(pattern, saved);
+            const Vector2 size(saved.x * percentages.x / 100.0f, saved.y * percentages.y / 100.0f);
+            StopTimer();
+            if (Dialogs().AskScale(DialogParent(), &e, true, size, percentages)) {
+                // The dialog previews the same placement; placing it again
+                // keeps the typed answer whatever the dialog drew.
+                e.PlaceFabricTexture(pattern,
+                                     Vector2(percentages.x / 100.0f, percentages.y / 100.0f));
+                e.RecordTextureTransformUndo(pattern);
+            } else {
+                e.PlaceFabricTexture(pattern, Vector2(1.0f, 1.0f));
+            }
+            StartTimer();
+        }
         e.ResetEditState();
     }
 }
@@ -331,7 +376,7 @@ bool QtView2D::CreateByClickOrDrag()
                 float h = w;
                 StopTimer();
                 const bool accepted =
-                    Dialogs().AskRectangle(DialogParent(), QString(), false, w, h);
+                    Dialogs().AskRectangle(DialogParent(), &e, QString(), false, nullptr, w, h);
                 StartTimer();
                 if (!accepted) return false;
                 points = {{p.x - w / 2, p.y - h / 2},
@@ -345,7 +390,7 @@ bool QtView2D::CreateByClickOrDrag()
             } else {
                 ValueDialogs::DartValues dart;
                 StopTimer();
-                const bool accepted = Dialogs().AskDart(DialogParent(), dart);
+                const bool accepted = Dialogs().AskDart(DialogParent(), &e, dart);
                 StartTimer();
                 if (!accepted) return false;
                 points = {{p.x, p.y + dart.up},
@@ -358,7 +403,7 @@ bool QtView2D::CreateByClickOrDrag()
             if (radius <= kCircleDragMinimum) {
                 float diameter = mode == kCirclePatternMode ? kCirclePreset : kInnerCirclePreset;
                 StopTimer();
-                const bool accepted = Dialogs().AskCircle(DialogParent(), diameter);
+                const bool accepted = Dialogs().AskCircle(DialogParent(), &e, diameter);
                 StartTimer();
                 if (!accepted) return false;
                 radius = diameter / 2.0f;
@@ -489,8 +534,8 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     // The cloth tools of modes 33 to 36 see every key first.
     if (IsClothToolMode(mode) && e.action) e.action->KeyPress(key, cursorKind);
     if (mode == kSeamTapingMode && deleteKey) {
-        // The seam taping's delete comes with the taping tool.
         event->accept();
+        e.SetSeamTaping(false);
         return;
     }
     if ((mode == kSegmentSewingMode || mode == kFreeSewingMode) && deleteKey) {
@@ -572,9 +617,11 @@ void QtView2D::keyReleaseEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The trace tool's inner shape comes with the tracing commands.
         event->accept();
-        if (patternEditor->toolMode == kTraceMode) RequestRedraw();
+        if (patternEditor->toolMode == kTraceMode) {
+            patternEditor->CreateTraceShape(false);
+            RequestRedraw();
+        }
         break;
     default: break;
     }

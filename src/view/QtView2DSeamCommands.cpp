@@ -7,6 +7,7 @@
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
 
 #include <vector>
 
@@ -98,6 +99,35 @@ void QtView2D::OnReverseSeamLine()
     RequestRedraw();
 }
 
+void QtView2D::OnChangingSewingStyleDirection()
+{
+    if (!patternEditor || !patternEditor->seamLinePairs.pickedLine) return;
+    patternEditor->ReverseSewingStyleDirection();
+    RequestRedraw();
+}
+
+void QtView2D::OnChangingSewingStyleSeamSide()
+{
+    if (!patternEditor) return;
+    const SeamLinePair* pair = patternEditor->seamLinePairs.pickedPair;
+    const SeamLine* line = patternEditor->seamLinePairs.pickedLine;
+    if (!pair || !line || (line != &pair->firstLine && line != &pair->secondLine)) return;
+    patternEditor->SetSewingSideOfSelectedSeams();
+    RequestRedraw();
+}
+
+void QtView2D::OnCreateStitchOnSelectedShapes()
+{
+    if (patternEditor) patternEditor->CreateStitchesOnSelectedShapes();
+}
+
+void QtView2D::OnDeleteSeamTaping()
+{
+    if (!patternEditor) return;
+    patternEditor->SetSeamTaping(false);
+    RequestRedraw();
+}
+
 // ---- Select all with the same value ----
 
 template <class Get> void QtView2D::SelectPatternsAlike(Get get)
@@ -142,6 +172,22 @@ void QtView2D::OnSelectAllShapeWithSameFoldStrength()
 void QtView2D::OnSelectAllShapeWithSameFoldRendering()
 {
     SelectShapesAlike([](const Shape2D& s) { return s.FoldRendering; });
+}
+
+void QtView2D::OnSelectAllSeamWithSameFoldAngle()
+{
+    if (!patternEditor) return;
+    if (SelectAllWithSameValue(*patternEditor, patternEditor->seamLinePairs.pickedPair,
+                               [](const SeamLinePair& p) { return p.foldValue; }))
+        RedrawBothViews();
+}
+
+void QtView2D::OnSelectAllSeamWithSameFoldStrength()
+{
+    if (!patternEditor) return;
+    if (SelectAllWithSameValue(*patternEditor, patternEditor->seamLinePairs.pickedPair,
+                               [](const SeamLinePair& p) { return p.foldStrength; }))
+        RedrawBothViews();
 }
 
 } // namespace Sartorine

@@ -141,13 +141,17 @@ void QtView3D::PlaceWaitingGraphic(const Vector2& pos)
     ClothController* cloth = Session() ? Session()->CurrentCloth() : nullptr;
     if (!cloth) {
         stAssert(false, "QtView3D", 367);
-    } else if (Dialogs().AskRectangle(widget, QCoreApplication::translate("QtView3D", "Add Graphic"),
-                                      true, width, height)) {
+    } else {
+        // The pattern point under the cursor first: the dialog previews there.
         const int viewHeight = camera ? camera->viewport[3] : 0;
         const Vector2 at =
             cloth->WindowPointToPattern2D(pos, viewHeight, dynamic_cast<Pattern*>(shape));
-        editor->AddPrintTexture(shape, file, width, height, at, true);
-        mainFrame->ShowElementProperties(shape);
+        if (Dialogs().AskRectangle(widget, editor,
+                                   QCoreApplication::translate("QtView3D", "Add Graphic"), true, &at,
+                                   width, height)) {
+            editor->AddPrintTexture(shape, file, width, height, at, true);
+            mainFrame->ShowElementProperties(shape);
+        }
     }
     mainFrame->StartViewTimer();
     if (editor->toolMode != kEditorTransformMode) editor->SetToolMode(kEditorTransformMode);

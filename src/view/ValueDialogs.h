@@ -2,7 +2,8 @@
 // values (move distance and seam length, rectangle, dart, circle, scale,
 // memo, line split) and for an image file, one operation each. Each answers
 // whether the user accepted and fills the values only then. The installed
-// one is not owned; without one the stand-ins of StandInValueDialogs answer.
+// one is not owned (the main window installs the program's dialogs); without
+// one every question reads as cancelled.
 // Lengths in millimetres. GUI thread only.
 #pragma once
 
@@ -28,8 +29,11 @@ public:
         bool keepOpen = false;
     };
     virtual bool AskTranslate(QWidget* parent, int toolMode, TranslateValues& values) = 0;
-    virtual bool AskRectangle(QWidget* parent, const QString& title, bool keepProportions,
-                              float& width, float& height) = 0;
+    // The preview goes round the editor's press point, or round the centre
+    // when one is given.
+    virtual bool AskRectangle(QWidget* parent, PatternEditor* editor, const QString& title,
+                              bool keepProportions, const Vector2* centre, float& width,
+                              float& height) = 0;
     // Up, left, down and right from the click.
     struct DartValues {
         float up = 100.0f;
@@ -37,11 +41,14 @@ public:
         float down = 100.0f;
         float right = 100.0f;
     };
-    virtual bool AskDart(QWidget* parent, DartValues& values) = 0;
-    virtual bool AskCircle(QWidget* parent, float& diameter) = 0;
-    // Percentages in and out; sizes for the caption.
-    virtual bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
-                          Vector2& percentages) = 0;
+    // The editor's preview follows the typed values (the press point is the
+    // shape's); the editor may be null.
+    virtual bool AskDart(QWidget* parent, PatternEditor* editor, DartValues& values) = 0;
+    virtual bool AskCircle(QWidget* parent, PatternEditor* editor, float& diameter) = 0;
+    // Percentages in and out, sizes in millimetres; the editor's preview
+    // copies (or, in texture mode, its selection's texture) follow.
+    virtual bool AskScale(QWidget* parent, PatternEditor* editor, bool textureMode,
+                          const Vector2& sizes, Vector2& percentages) = 0;
     virtual bool AskMemo(QWidget* parent, QString& text) = 0;
     // Splits the editor's current line; the dialog previews on the editor.
     virtual bool AskLineLength(QWidget* parent, PatternEditor* editor, float firstLength,
@@ -51,10 +58,7 @@ public:
                                 const QString& filter) = 0;
 };
 
-// The stand-in dialogs: plain forms with the fields, presets and titles of
-// the real ones.
-ValueDialogs& StandInValueDialogs();
-// Null puts the stand-ins back.
+// Null leaves none installed.
 void SetValueDialogs(ValueDialogs* dialogs);
 ValueDialogs& Dialogs();
 

@@ -300,6 +300,8 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionRefresh_Textures));
     EXPECT_TRUE(w.IsCommandNotBuilt(w.actionDelete_Stitch_Lines));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionShow_All_Patterns));
+    EXPECT_FALSE(w.IsCommandNotBuilt(w.actionReset_Fabric));
+    EXPECT_FALSE(w.IsCommandNotBuilt(w.action_SplitLine));
     EXPECT_FALSE(w.IsCommandNotBuilt(nullptr));
 
     QMenu* menu = Shown([&] { w.PopupMenu3DBackground(20, 20); });

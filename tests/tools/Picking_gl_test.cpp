@@ -733,6 +733,8 @@ TEST_F(PickingGL, AWaitingGraphicGoesOnThePatternUnderTheClick)
     Release(Qt::LeftButton, at);
     EXPECT_TRUE(dialogs.calls.contains(QStringLiteral("rectangle Add Graphic 100 50 kept")))
         << dialogs.calls.join(", ").toStdString();
+    // The point under the cursor is known before the dialog, which previews there.
+    EXPECT_TRUE(dialogs.rectangleCentre.has_value());
     ASSERT_NE(front->printTextures, nullptr);
     EXPECT_EQ(front->printTextures->size(), prints + 1);
     EXPECT_EQ(drape->editor.toolMode, 19);

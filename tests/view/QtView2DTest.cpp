@@ -6,6 +6,8 @@
 #include "core/ViewControlSettings.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "pattern/curves/Line.h"
@@ -72,6 +74,10 @@ public:
     void PopupMenu2DPattern(int, int) override { menus.push_back("pattern"); }
     void PopupMenu2DPatternTextureEdit(int, int) override { menus.push_back("pattern texture"); }
     void CheckToolAction(int mode) override { checkedTools.push_back(mode); }
+    void ShowSceneTreeSelectionProperties(Element* clicked) override
+    {
+        propertiesOf.push_back(clicked);
+    }
     bool OpenFilePath(const QString& path) override
     {
         opened << path;
@@ -79,6 +85,7 @@ public:
     }
     std::vector<std::string> menus;
     std::vector<int> checkedTools;
+    std::vector<Element*> propertiesOf;
     QStringList opened;
 };
 
@@ -1739,4 +1746,520 @@ TEST_F(View2D, SelectAlikeTakesTheElementsSharingTheCurrentShapesValue)
         for (Element* e : all) EXPECT_EQ(e->IsSelected(), e == inner.get());
     }
     editor->pickedShape = nullptr;
+}
+
+// The editing, sewing and stitch commands on a small garment (a and b sewn,
+// an inner rectangle in a), in this order: each calls its one operation,
+// which records its own steps; undoing them puts the garment back; the
+// redraw is the command's own.
+TEST_F(View2D, EditingCommandsRunTheirOperationAsTheirOwnSteps)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 100.0f);
+    Pattern* b = GarmentPattern(Vector2(400, 0), 100.0f);
+    Shape2D* inner = ClickInnerRectangle(*a);
+    ASSERT_NE(inner, nullptr);
+    editor->SetToolMode(7);
+    SeamLinePair ab;
+    Unsew unsew{editor};
+    Sew(ab, a, 1, 1, 0.0f, 1.0f, b, 3);
+    auto whole = [&](Shape2D* shape) {
+        gLibrary.DeselectAll();
+        shape->SelectAllPointsAndLines();
+    };
+    auto current = [&](SeamLinePair* pair, SeamLine* line) {
+        editor->seamLinePairs.pickedPair = pair;
+        editor->seamLinePairs.pickedLine = line;
+    };
+    const struct {
+        const char* name;
+        void (QtView2D::*slot)();
+        std::function<void()> setUp;
+        std::function<bool()> done; // the command's effect is there
+        int steps;
+        bool redraw;
+    } cases[] = {
+        {"convert to hole", &QtView2D::OnConvertToHole, [&] { whole(inner); },
+         [&] { return inner->IsHole; }, 1, true},
+        {"convert a hole to an internal shape", &QtView2D::OnConvertToInternalShape,
+         [&] {
+             whole(inner);
+             editor->ConvertInnerShapes(true);
+         },
+         [&] { return !inner->IsHole; }, 1, true},
+        {"copy as inner shape", &QtView2D::OnCopyAsInnerShapeFromShapeAndPattern,
+         [&] {
+             editor->ClearPatternClipboard();
+             whole(b);
+         },
+         [&] { return editor->copiedShapes.size() == 1 && editor->copiedPatterns.empty(); }, 0,
+         true},
+        {"copy as pattern", &QtView2D::OnCopyAsPatternFromShapeAndPattern,
+         [&] {
+             editor->ClearPatternClipboard();
+             whole(b);
+         },
+         [&] { return editor->copiedPatterns.size() == 1 && editor->copiedShapes.empty(); }, 0,
+         true},
+        {"layer clone", &QtView2D::OnLayerPatternCloning, [&] { whole(b); },
+         [&] { return editor->patterns.size() == 3 && editor->seamLinePairs.size() == 2; }, 1,
+         false},
+        {"trace a pattern", &QtView2D::OnCreateTracePattern,
+         [&] {
+             gLibrary.DeselectAll();
+             b->Element::Select();
+             for (Line* line : b->Lines) line->selected = true;
+         },
+         [&] { return editor->patterns.size() == 3; }, 1, false},
+        {"trace an inner shape", &QtView2D::OnCreateTraceInnerShape,
+         [&] {
+             gLibrary.DeselectAll();
+             inner->Element::Select();
+             for (Line* line : inner->Lines) line->selected = true;
+         },
+         [&] { return a->innerShapes.size() == 2; }, 1, false},
+        {"reset the fabric", &QtView2D::OnResetFabric,
+         [&] {
+             fabric->SetDensity(333.0f);
+             gLibrary.DeselectAll();
+             b->Select();
+         },
+         [&] { return fabric->GetDensity() != 333.0f; }, 1, false},
+        {"sewing-style direction", &QtView2D::OnChangingSewingStyleDirection,
+         [&] {
+             gLibrary.DeselectAll();
+             ab.Select();
+             current(&ab, &ab.firstLine);
+         },
+         [&] { return ab.firstLine.Reversed && ab.secondLine.Reversed; }, 1, true},
+        {"sewing-style side", &QtView2D::OnChangingSewingStyleSeamSide,
+         [&] {
+             gLibrary.DeselectAll();
+             ab.Select();
+             current(&ab, &ab.secondLine);
+         },
+         [&] { return ab.styleSide == 1; }, 1, true},
+        {"stitches and decorations around the selection", &QtView2D::OnCreateStitchOnSelectedShapes,
+         [&] { whole(b); },
+         [&] { return b->OuterLineStitches.size() == 1 && b->ThickLines.size() == 1; }, 2, false},
+        {"seam taping removed", &QtView2D::OnDeleteSeamTaping,
+         [&] {
+             gLibrary.DeselectAll();
+             b->Lines[0]->seamTaping = b->Lines[2]->seamTaping = true;
+             b->Lines[0]->selected = true;
+             b->SyncSelectedFlag();
+         },
+         [&] { return !b->Lines[0]->seamTaping && b->Lines[2]->seamTaping; }, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        ASSERT_FALSE(c.done());
+        const int steps = editor->currentUndoIndex;
+        Redrawn();
+        (scene.get()->*c.slot)();
+        EXPECT_TRUE(c.done());
+        EXPECT_EQ(Redrawn(), c.redraw);
+        ASSERT_EQ(editor->currentUndoIndex, steps + c.steps);
+        if (c.steps == 0) continue;
+        for (int i = 0; i < c.steps; ++i) editor->Undo();
+        EXPECT_FALSE(c.done());
+        current(nullptr, nullptr);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// What the commands' conditions refuse: nothing changes, nothing is
+// recorded.
+TEST_F(View2D, EditingCommandsWithoutTheirSubjectDoNothing)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(300, 0), 50.0f);
+    SeamLinePair ab, other;
+    Unsew unsew{editor};
+    Sew(ab, a, 1, 1, 0.0f, 1.0f, b, 3);
+    Sew(other, a, 0, 0, 0.0f, 1.0f, b, 2);
+    gLibrary.DeselectAll();
+    ab.Select(); // a pair carries no fabric
+    fabric->SetDensity(333.0f);
+    const int steps = editor->currentUndoIndex;
+
+    // No current seam line; a current line of another pair.
+    scene->OnChangingSewingStyleDirection();
+    editor->seamLinePairs.pickedPair = &ab;
+    editor->seamLinePairs.pickedLine = &other.secondLine;
+    scene->OnChangingSewingStyleSeamSide();
+    EXPECT_FALSE(ab.firstLine.Reversed);
+    EXPECT_EQ(ab.styleSide, 0);
+    editor->seamLinePairs.pickedPair = nullptr;
+    editor->seamLinePairs.pickedLine = nullptr;
+    // Nothing of a fabric selected.
+    scene->OnResetFabric();
+    EXPECT_EQ(fabric->GetDensity(), 333.0f);
+    // The symmetry stays outside the simulation work mode.
+    a->LinkTwin(b);
+    gLibrary.DeselectAll();
+    a->Select();
+    gLibrary.workMode = 0; // animation
+    scene->OnRemoveSymmetryOnSelectedPattern();
+    EXPECT_EQ(a->GetTwin(), b);
+    EXPECT_EQ(editor->currentUndoIndex, steps);
+
+    gLibrary.workMode = 1; // simulation
+    Redrawn();
+    scene->OnRemoveSymmetryOnSelectedPattern();
+    EXPECT_TRUE(Redrawn());
+    EXPECT_EQ(a->GetTwin(), nullptr);
+    ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+    editor->Undo();
+    EXPECT_EQ(a->GetTwin(), b);
+
+    // The stitch-line deletions' operations are still to come.
+    a->SelectAllPointsAndLines();
+    scene->OnDeleteStitchLines();
+    scene->OnDeleteStitchLine();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("This command is not available yet."),
+                                     QStringLiteral("This command is not available yet.")}));
+    EXPECT_EQ(editor->currentUndoIndex, steps);
+}
+
+// The line menu's split: the dialog opens in the point tool on the current
+// shape's hovered line with the two lengths either side of the pointer; an
+// accepted split inserts what it previewed as one step; the tool in use
+// before comes back whatever the answer.
+TEST_F(View2D, SplitLineFromTheMenuInsertsThePreviewedPointsInOneStep)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    editor->SetToolMode(7);
+    auto hover = [&] {
+        editor->pickedShape = a;
+        a->HoveredLine = a->Lines[0];
+        a->HoveredParameter = 0.4f;
+        a->HoveredPosition = a->Lines[0]->GetPointAt(0.4f);
+    };
+    int toolInDialog = -1;
+    dialogs.split = [&](PatternEditor& e) {
+        toolInDialog = e.toolMode;
+        EXPECT_TRUE(e.MarkEqualDivisions(4));
+    };
+    const int steps = editor->currentUndoIndex;
+
+    dialogs.accept = false;
+    hover();
+    view3D.timer.clear();
+    scene->OnSplitLineByPopupMenu();
+    EXPECT_EQ(dialogs.calls, QStringList(QStringLiteral("line length 40 60")));
+    EXPECT_EQ(toolInDialog, 8);
+    EXPECT_EQ(editor->toolMode, 7);
+    EXPECT_EQ(a->Points.size(), 4u);
+    EXPECT_TRUE(a->PendingInsertPositions.empty());
+    EXPECT_EQ(editor->currentUndoIndex, steps);
+    EXPECT_EQ(view3D.timer, (std::vector<bool>{false, true}));
+
+    dialogs.accept = true;
+    hover();
+    Redrawn();
+    scene->OnSplitLineByPopupMenu();
+    EXPECT_TRUE(Redrawn());
+    EXPECT_EQ(editor->toolMode, 7);
+    ASSERT_EQ(a->Points.size(), 7u);
+    EXPECT_TRUE(a->PendingInsertPositions.empty());
+    ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+    editor->Undo();
+    EXPECT_EQ(a->Points.size(), 4u);
+
+    // No hovered line: no dialog, only the edit state reset and a redraw.
+    dialogs.calls.clear();
+    editor->pickedShape = a;
+    a->HoveredLine = nullptr;
+    Redrawn();
+    scene->OnSplitLineByPopupMenu();
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_TRUE(Redrawn());
+    EXPECT_EQ(editor->pickedShape, nullptr);
+}
+
+// The editor's own properties: it alone is selected and shown.
+TEST_F(View2D, EditorPropertyShowsTheEditorAlone)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    a->Select();
+    scene->OnPatterneditorProperty();
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_TRUE(editor->IsSelected());
+    EXPECT_EQ(frame.propertiesOf, std::vector<Element*>{editor});
+    editor->Deselect();
+}
+
+// The seam select-alike commands take exactly the pairs whose fold value
+// equals the current pair's, as one selection step.
+TEST_F(View2D, SeamSelectAlikeTakesThePairsOfTheSameFold)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    SeamLinePair p0, p1, p2;
+    Unsew unsew{editor};
+    Sew(p0, a, 1, 1, 0.0f, 1.0f, b, 3);
+    Sew(p1, a, 0, 0, 0.0f, 1.0f, b, 2);
+    Sew(p2, a, 2, 2, 0.0f, 1.0f, b, 0);
+    p0.foldValue = p2.foldValue = 0.5f;
+    p1.foldValue = 0.25f;
+    p0.foldStrength = 1.0f;
+    p1.foldStrength = p2.foldStrength = 2.0f;
+    SeamLinePair* all[] = {&p0, &p1, &p2};
+    const struct {
+        const char* name;
+        void (QtView2D::*slot)();
+        SeamLinePair* current;
+        std::vector<SeamLinePair*> selected; // empty: nothing happens
+    } cases[] = {
+        {"fold angle", &QtView2D::OnSelectAllSeamWithSameFoldAngle, &p2, {&p0, &p2}},
+        {"fold strength", &QtView2D::OnSelectAllSeamWithSameFoldStrength, &p1, {&p1, &p2}},
+        {"fold strength of a lone value", &QtView2D::OnSelectAllSeamWithSameFoldStrength, &p0,
+         {&p0}},
+        {"no current pair", &QtView2D::OnSelectAllSeamWithSameFoldAngle, nullptr, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        gLibrary.DeselectAll();
+        a->Select();
+        editor->seamLinePairs.pickedPair = k.current;
+        const int steps = editor->currentUndoIndex;
+        Redrawn();
+        (scene.get()->*k.slot)();
+        if (k.selected.empty()) {
+            EXPECT_TRUE(a->IsSelected());
+            EXPECT_EQ(editor->currentUndoIndex, steps);
+            EXPECT_FALSE(Redrawn());
+            continue;
+        }
+        EXPECT_TRUE(Redrawn());
+        EXPECT_FALSE(a->IsSelected());
+        for (SeamLinePair* pair : all)
+            EXPECT_EQ(pair->IsSelected(),
+                      std::count(k.selected.begin(), k.selected.end(), pair) == 1);
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_TRUE(a->IsSelected());
+        for (SeamLinePair* pair : all) EXPECT_FALSE(pair->IsSelected());
+    }
+    editor->seamLinePairs.pickedPair = nullptr;
+}
+
+// A typed distance during a drag of a point, asked by a right press or F1:
+// the point ends the typed distance along the drag from where it was, as
+// one step that undo takes back; a cancelled dialog moves nothing.
+TEST_F(View2D, ATypedDistanceMovesTheDraggedPointAlongTheDragAsOneStep)
+{
+    Pattern* pattern = GarmentPattern(Vector2(0, 0), 50.0f);
+    const std::vector<Vector2> start = Square({0, 0}, 50);
+    auto movedTo = [&](float x) {
+        std::vector<Vector2> out = start;
+        out[2] = Vector2(x, 50);
+        return out;
+    };
+    dialogs.typedDistance = 50.0f;
+    for (bool byKey : {false, true}) {
+        for (bool accept : {true, false}) {
+            SCOPED_TRACE(std::string(byKey ? "F1" : "right press") +
+                         (accept ? ", accepted" : ", cancelled"));
+            editor->SetToolMode(7);
+            gLibrary.DeselectAll();
+            dialogs.accept = accept;
+            dialogs.calls.clear();
+            view3D.timer.clear();
+            Press({50, 50});
+            MoveTo({80, 50});
+            // The press took the point as the selection: a step of its own.
+            const int steps = editor->currentUndoIndex;
+            if (byKey)
+                EXPECT_TRUE(Key(Qt::Key_F1));
+            else
+                Mouse(QEvent::GraphicsSceneMousePress, At({80, 50}), Qt::RightButton,
+                      Qt::LeftButton | Qt::RightButton);
+            EXPECT_EQ(dialogs.calls, QStringList(QStringLiteral("translate 7 0 30")));
+            EXPECT_EQ(view3D.timer, (std::vector<bool>{false, true}));
+            EXPECT_EQ(HeldButtonState, 0);
+            EXPECT_TRUE(editor->previewShapes.empty()) << "the drag is over";
+            Release({80, 50});
+            if (!byKey)
+                Mouse(QEvent::GraphicsSceneMouseRelease, At({80, 50}), Qt::RightButton,
+                      Qt::NoButton);
+            EXPECT_TRUE(SameLoop(WorldOutline(*pattern), accept ? movedTo(100) : start));
+            if (!accept) {
+                EXPECT_EQ(editor->currentUndoIndex, steps);
+                continue;
+            }
+            ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+            editor->Undo();
+            EXPECT_TRUE(SameLoop(WorldOutline(*pattern), start));
+        }
+    }
+}
+
+// The transform tool's typed scale is one step by the pressed handle; a
+// cancelled dialog leaves the pattern as it was before the drag.
+TEST_F(View2D, TheTransformToolsTypedScaleIsOneStep)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    dialogs.typedPercentages = Vector2(150, 150);
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        dialogs.accept = accept;
+        editor->SetToolMode(7);
+        editor->SetToolMode(19);
+        pattern->Select();
+        pattern->SelectAllPointsAndLines();
+        editor->RecentreTransformBox();
+        const Vector2 at = editor->transformBox.GetHandlePosition(4, editor->camera);
+        const int steps = editor->currentUndoIndex;
+        dialogs.calls.clear();
+        Press(at);
+        MoveTo(at + Vector2(20, 20));
+        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        ASSERT_EQ(dialogs.calls, QStringList(QStringLiteral("scale")));
+        Release(at + Vector2(20, 20));
+        Mouse(QEvent::GraphicsSceneMouseRelease, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::NoButton);
+        EXPECT_NEAR(Span(*pattern), accept ? 300.0f : 200.0f, 1e-2f);
+        EXPECT_EQ(editor->currentUndoIndex, steps + (accept ? 1 : 0));
+
+
+        if (!accept) continue;
+        editor->Undo();
+        EXPECT_NEAR(Span(*pattern), 200.0f, 1e-2f);
+    }
+}
+
+// The texture tool's scale dialog during a handle drag: opened with the
+// drag's percentages; the typed scale is one step against the press size;
+// cancelled, the texture goes back to its press size with no step.
+TEST_F(View2D, TheTextureToolsTypedScaleIsOneStepAndCancelPutsItBack)
+{
+    Pattern* pattern = GarmentPattern(Square({50, 50}, 50));
+    auto* texture = new Texture;
+    texture->Reset();
+    gLibrary.textures.push_back(texture);
+    fabric->front->SetTextureOfType(texture, 0);
+    fabric->SetFaceTextureSize(0, Vector2(40.0f, 30.0f));
+    pattern->UpdateAll();
+    dialogs.typedPercentages = Vector2(150, 100);
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        dialogs.accept = accept;
+        dialogs.calls.clear();
+        editor->SetToolMode(11);
+        Press({50, 50});
+        Release({50, 50});
+        const int steps = editor->currentUndoIndex;
+        Press({140, 50});
+        ASSERT_EQ(editor->textureGizmo.activeHandle, 2);
+        MoveTo({230, 57});
+        ASSERT_NEAR(fabric->GetFaceTextureSize(0).x, 80.0f, 0.01f);
+        Mouse(QEvent::GraphicsSceneMousePress, At({230, 57}), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        ASSERT_EQ(dialogs.calls, QStringList(QStringLiteral("texture scale")));
+        EXPECT_NEAR(dialogs.shownScale.second.x, 200.0f, 0.05f);
+        EXPECT_NEAR(dialogs.shownScale.second.y, 100.0f, 0.05f);
+        EXPECT_NEAR(dialogs.shownScale.first.x, 80.0f, 0.05f);
+        Release({230, 57});
+        Mouse(QEvent::GraphicsSceneMouseRelease, At({230, 57}), Qt::RightButton, Qt::NoButton);
+        EXPECT_NEAR(fabric->GetFaceTextureSize(0).x, accept ? 60.0f : 40.0f, 0.01f);
+        EXPECT_NEAR(fabric->GetFaceTextureSize(0).y, 30.0f, 0.01f);
+        ASSERT_EQ(editor->currentUndoIndex, steps + (accept ? 1 : 0));
+        if (!accept) continue;
+        editor->Undo();
+        EXPECT_NEAR(fabric->GetFaceTextureSize(0).x, 40.0f, 0.01f);
+    }
+}
+
+// The point tool's right press on a hovered line opens the split dialog
+// with the lengths either side of the pointer; what it previewed is
+// inserted as one step.
+TEST_F(View2D, ARightPressOnALineInThePointToolInsertsTheSplitPoints)
+{
+    Pattern* pattern = GarmentPattern(Vector2(0, 0), 50.0f);
+    editor->SetToolMode(8);
+    dialogs.split = [](PatternEditor& e) { EXPECT_TRUE(e.MarkEqualDivisions(4)); };
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        dialogs.accept = accept;
+        dialogs.calls.clear();
+        const int steps = editor->currentUndoIndex;
+        pattern->SplitEqualParts = true;
+        MoveTo({-10, -50}, Qt::NoButton);
+        Mouse(QEvent::GraphicsSceneMousePress, At({-10, -50}), Qt::RightButton, Qt::RightButton);
+        ASSERT_EQ(dialogs.calls.size(), 1);
+        EXPECT_TRUE(dialogs.calls[0].startsWith(QStringLiteral("line length 40")))
+            << dialogs.calls[0].toStdString();
+        EXPECT_FALSE(pattern->SplitEqualParts);
+        Mouse(QEvent::GraphicsSceneMouseRelease, At({-10, -50}), Qt::RightButton, Qt::NoButton);
+        EXPECT_TRUE(pattern->PendingInsertPositions.empty());
+        EXPECT_EQ(pattern->Points.size(), accept ? 7u : 4u);
+        // The press may select the pattern first, a step of its own.
+        int edits = 0;
+        for (int i = steps + 1; i <= editor->currentUndoIndex; ++i)
+            if (std::string(editor->undoStack[size_t(i)]->ClassName()) != "UnReSelection") ++edits;
+        ASSERT_EQ(edits, accept ? 1 : 0);
+    }
+    EXPECT_STRNE(editor->undoStack[size_t(editor->currentUndoIndex)]->ClassName(), "UnReSelection");
+    editor->Undo();
+    EXPECT_EQ(pattern->Points.size(), 4u);
+}
+
+// Return in the trace tool makes an inner shape of the traced lines; Delete
+// or Backspace in the taping tool removes the selected lines' taping.
+TEST_F(View2D, TraceReturnAndTapingDeleteRunTheirCommands)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 300);
+    Shape2D* inner = ClickInnerRectangle(*pattern);
+    ASSERT_NE(inner, nullptr);
+    editor->SetToolMode(20);
+    gLibrary.DeselectAll();
+    inner->Element::Select();
+    for (Line* line : inner->Lines) line->selected = true;
+    int steps = editor->currentUndoIndex;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pattern->innerShapes.size(), 1u) << "on the release";
+    Redrawn();
+    EXPECT_TRUE(Key(Qt::Key_Return, {}, false));
+    EXPECT_TRUE(Redrawn());
+    ASSERT_EQ(pattern->innerShapes.size(), 2u);
+    ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+    editor->Undo();
+    EXPECT_EQ(pattern->innerShapes.size(), 1u);
+
+    editor->SetToolMode(41);
+    for (int key : {int(Qt::Key_Delete), int(Qt::Key_Backspace)}) {
+        SCOPED_TRACE(key);
+        gLibrary.DeselectAll();
+        pattern->Lines[0]->seamTaping = pattern->Lines[1]->seamTaping = true;
+        pattern->Lines[0]->selected = true;
+        pattern->SyncSelectedFlag();
+        steps = editor->currentUndoIndex;
+        EXPECT_TRUE(Key(key));
+        EXPECT_FALSE(pattern->Lines[0]->seamTaping);
+        EXPECT_TRUE(pattern->Lines[1]->seamTaping);
+        EXPECT_EQ(pattern->Lines.size(), 4u) << "no line is deleted";
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_TRUE(pattern->Lines[0]->seamTaping);
+    }
+}
+
+// Before any window installs the program's dialogs, every question reads as
+// cancelled and changes nothing.
+TEST(View2DValueDialogs, WithNoneInstalledEveryQuestionIsCancelled)
+{
+    float diameter = 20.0f;
+    EXPECT_FALSE(Dialogs().AskCircle(nullptr, nullptr, diameter));
+    EXPECT_EQ(diameter, 20.0f);
+    QString text = QStringLiteral("kept");
+    EXPECT_FALSE(Dialogs().AskMemo(nullptr, text));
+    EXPECT_EQ(text, "kept");
+    ValueDialogs::TranslateValues values;
+    values.distance = 3.0f;
+    EXPECT_FALSE(Dialogs().AskTranslate(nullptr, 7, values));
+    EXPECT_EQ(values.distance, 3.0f);
+    EXPECT_TRUE(Dialogs().AskOpenFile(nullptr, QString(), QString(), QString()).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/dialogs/DialogSelectSize.h"
+#include "app/dialogs/PatternValueDialogs.h"
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/TitleFrame.h"
@@ -54,6 +55,13 @@ const LanguageRow kLanguages[] = {
     {"Spanish", &Ui::VestoriaClass::actionSpanish},
 };
 
+// The pattern window's value questions, answered while a window lives.
+PatternValueDialogs& WindowValueDialogs()
+{
+    static PatternValueDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* init,
@@ -62,6 +70,7 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
 {
     // 2. The access-list permission lookup exists only on the original
     // platform; POSIX permissions need no switch here.
+    SetValueDialogs(&WindowValueDialogs());
     // 3.
     application = app;
     startup = init;
@@ -168,6 +177,7 @@ Vestoria::~Vestoria()
     if (gLibrary.mainFrame == this) gLibrary.mainFrame = nullptr;
     SetPacxImportPort(PacxImportPort());
     UninstallCommentItems();
+    if (&Dialogs() == &WindowValueDialogs()) SetValueDialogs(nullptr);
 }
 
 void Vestoria::ApplyGraphicSwitches(const QString& arguments)
