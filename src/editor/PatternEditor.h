@@ -354,16 +354,29 @@ public:
     // Selected stitches (of patterns, inner shapes and seam pairs) and thick
     // lines; the extractions take them out and append what changed.
     bool HasSelectedStitches();
-    void ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
-                                 std::vector<OuterLineStitchShape2DList>& stitchLists,
-                                 std::vector<SeamLinePair*>& pairs,
-                                 std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
+    void RemoveSelectedStitches(std::vector<Shape2D*>& shapes,
+                                std::vector<OuterLineStitchShape2DList>& stitchLists,
+                                std::vector<SeamLinePair*>& pairs,
+                                std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
     // Itself, else the first seam-line pair or child (in order) that knows
     // the id.
     Element* FindById(int id) override;
     bool HasSelectedThickLines();
-    void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
-                                   std::vector<ThickParametricLineList>& thickLineLists);
+    void RemoveSelectedDecorStitches(std::vector<Shape2D*>& shapes,
+                                     std::vector<ThickParametricLineList>& thickLineLists);
+    // The stitch-line deletions of the pattern window's menus, on the
+    // current shape (nothing without one) or on the selected stitches (of
+    // the current shape and the pairs lying on it, or of the whole garment
+    // without one). Each records its step also when nothing was taken, so
+    // the menu's stitch and decoration deletions are always two steps.
+    void DeleteShapeStitches();
+    void DeleteSelectedStitches();
+    void DeleteShapeDecorStitches();
+    void DeleteSelectedDecorStitches();
+    // Empties out and appends, in garment order, every pair one of whose
+    // seam lines is on that very shape (an inner shape's pairs are not its
+    // pattern's here).
+    void CollectPairsOnShape(const Shape2D* shape, std::vector<SeamLinePair*>& out);
 
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
@@ -484,6 +497,15 @@ public:
     void SetSelectedSeamLinesActive(bool active);
     void SetPatternSeamLinesActive(bool active);
     void ActivateAllSeamLines();
+    // The selected pairs' seams shown or hidden (the stitches mapped again
+    // on the cloth); one step of the pairs that changed, none when none did.
+    void SetSelectedSeamsVisible(bool visible);
+    // For the pattern menu, over the pairs touching the current shape's
+    // pattern: none inactive (true too without pairs), none active, and the
+    // first one's seam-line visible flag. All false without a current shape.
+    bool AreAllPatternSeamLinesActive();
+    bool AreAllPatternSeamLinesInactive();
+    bool IsPatternSeamLineVisible();
     // Every selected pair's first seam line walked from its other end; one
     // undo step when any was reversed.
     void ReverseSeamLine();

@@ -41,7 +41,7 @@ class PatternEditor;
     X(OnConvertToInternalShape)                                                                  \
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)               \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)         \
-    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines)                           \
+    X(OnDeleteSeamTaping)                                                                        \
     X(OnLayerPatternCloning)                                                                     \
     X(OnPatterneditorProperty) X(OnResetFabric)                                                  \
     X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                   \
@@ -192,6 +192,13 @@ public Q_SLOTS:
     void OnActivateAllSeamLinePairList();
     void OnActivateAllConnectedSeamLine();
     void OnDeActivateAllConnectedSeamLine();
+    // The selected pairs' seams, one step (none when nothing changed).
+    void OnShowSeam();
+    void OnHideSeam();
+    // The current shape's stitch lines, or the selected ones: the stitches,
+    // then the decorations, two steps.
+    void OnDeleteStitchLines();
+    void OnDeleteStitchLine();
     // Redraws the window.
     void OnReverseSeamLine();
     // Select every element of the current shape's type and kind that shares
