@@ -267,6 +267,34 @@ public:
     // the line restored); true when committed, or when the sewing check
     // refused it and the line was restored.
     bool CommitSeamLineEdit(const Vector2& delta);
+    // --- Stitch-line picking (PatternEditorStitchPick.cpp): the stitch-line
+    // edit tool picks stitch lines and hems and drags them along their
+    // outline. The pattern window's context must be current.
+    static constexpr int kStitchPickNames = 512;
+    static constexpr int kStitchPickRegion = 16;
+    // One selection pass round the GL window point drawing only what can be
+    // picked: stitches and hems while the stitch lines are shown, seam lines
+    // while they are shown. The hits read back (those that fit the buffer
+    // when there were more); 0 without a context.
+    int PickAt(int x, int y);
+    // The thick line named by the hits: a highlighted one before any other,
+    // else the last plain one hit; everything deselected first unless kept.
+    // It becomes the current shape's picked line. True when the current
+    // shape has a picked line or a plain one was hit.
+    bool ResolvePickHits(int count, bool keepSelection);
+    // The picked line takes the drag preview's stretch as one
+    // UnReTranslateParametricLine step. False, changing nothing, without a
+    // drag preview (a click without a move), a picked line or a preview
+    // stretch on that line's own shape and direction, and for a zero offset.
+    bool CommitPickedLineMove(const Vector2& offset);
+    // The stretch the mouse handlers drag; valid while stitchDragging.
+    ParametricLine stitchDragPreview;
+    bool stitchDragging = false;
+    // The summed lengths of the pending pairs' valid first (or second)
+    // sides, a whole closed outline counted whole.
+    float SumPendingSeamLengths(bool firstSide) const;
+    uint32_t stitchPickBuffer[kStitchPickNames] = {};
+
     // What the length dialog starts from: mode 9 the current and the
     // working seam line's lengths, mode 6 the free side's; the world middle
     // of that line. False when neither applies.
