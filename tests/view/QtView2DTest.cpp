@@ -1627,8 +1627,10 @@ TEST_F(View2D, SeamAndStitchLineSlotsRunTheirCommands)
     gLibrary.DeselectAll();
     ab.Select();
     int steps = editor->currentUndoIndex;
+    Redrawn();
     scene->OnShowSeam();
     EXPECT_TRUE(ab.seamShown);
+    EXPECT_TRUE(Redrawn()); // the record asks the window
     scene->OnHideSeam();
     EXPECT_FALSE(ab.seamShown);
     EXPECT_EQ(editor->currentUndoIndex, steps + 2);
