@@ -287,9 +287,18 @@ public:
     // drag preview (a click without a move), a picked line or a preview
     // stretch on that line's own shape and direction, and for a zero offset.
     bool CommitPickedLineMove(const Vector2& offset);
+    // Tool mode 29's mouse: the press picks (Shift keeps the selection) and
+    // highlights the picked line; a drag with the button down moves a copy
+    // of its stretch along the outline as far as the pointer went round it;
+    // the release commits that copy.
+    static constexpr int StitchEditMode = 29;
+    void PressStitchEdit();
+    bool MoveStitchEdit(bool buttonDown);
+    void ReleaseStitchEdit(const Vector2& drag);
     // The stretch the mouse handlers drag; valid while stitchDragging.
     ParametricLine stitchDragPreview;
     bool stitchDragging = false;
+    float stitchPressParameter = -1.0f; // outline list parameter of the press
     // The summed lengths of the pending pairs' valid first (or second)
     // sides, a whole closed outline counted whole.
     float SumPendingSeamLengths(bool firstSide) const;

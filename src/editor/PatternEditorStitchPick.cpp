@@ -3,7 +3,10 @@
 // lengths of a sewing in progress.
 #include "editor/PatternEditor.h"
 
+#include "core/Matrix3.h"
+#include "core/ViewControlSettings.h"
 #include "editor/GarmentStore.h"
+#include "pattern/curves/Line.h"
 #include "editor/UnReTranslateParametricLine.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricLineForUndo.h"
@@ -132,6 +135,69 @@ bool PatternEditor::CommitPickedLineMove(const Vector2& offset)
     line->NormalizeEnds();
     AddUndo(new UnReTranslateParametricLine(this, nullptr, kept));
     return true;
+}
+
+namespace {
+
+// The list parameter of the shape's outline point nearest to a world point;
+// -1 without an outline.
+float OutlineParameterForStitchDrag(Shape2D& shape, const Vector2& world)
+{
+    const Vector2 local = TransformPoint2D(shape.GetInverseWorldMatrix(), world);
+    Vector2 nearest;
+    float t = 0.0f;
+    const Line* line = shape.Lines.FindNearestLine(local, nearest, t);
+    return line ? line->ToListParameter(t) : -1.0f;
+}
+
+} // namespace
+
+void PatternEditor::PressStitchEdit()
+{
+    stitchDragging = false;
+    ThickParametricLine* before = pickedShape ? pickedShape->HoveredThickLine : nullptr;
+    const Vector2 window = camera.WorldToWindow(Vector3(pressPoint.x, pressPoint.y, 0.0f));
+    const int hits = PickAt(int(window.x), int(window.y));
+    const bool keep = (HeldKeyState & ViewKeyShift) != 0;
+    ThickParametricLine* picked = nullptr;
+    if (hits > 0 && ResolvePickHits(hits, keep) && pickedShape) picked = pickedShape->HoveredThickLine;
+    if (!picked) {
+        if (!keep)
+            if (GarmentStore* store = DocumentStore()) store->DeselectAll();
+        if (pickedShape) pickedShape->HoveredThickLine = nullptr;
+        pickedShape = nullptr;
+    }
+    if (before && before != picked) before->SelectedPart = 0;
+    if (!picked) return;
+    picked->SelectedPart = 3;
+    stitchPressParameter = OutlineParameterForStitchDrag(*pickedShape, pressPoint);
+}
+
+bool PatternEditor::MoveStitchEdit(bool buttonDown)
+{
+    ThickParametricLine* line = pickedShape ? pickedShape->HoveredThickLine : nullptr;
+    if (!buttonDown || !line || !line->OwnerShape || stitchPressParameter < 0.0f) return false;
+    const float now = OutlineParameterForStitchDrag(*line->OwnerShape, currentPoint);
+    if (now < 0.0f) return false;
+    float along = now - stitchPressParameter;
+    // Round a closed outline the shorter way.
+    if (line->OwnerShape->Lines.IsClosed()) {
+        if (along > 0.5f) along -= 1.0f;
+        if (along < -0.5f) along += 1.0f;
+    }
+    stitchDragPreview.Reposition(line->OwnerShape, line->StartLine, line->EndLine, line->StartT, line->EndT,
+                                 line->Forward);
+    stitchDragPreview.WholeLoop = line->WholeLoop;
+    stitchDragPreview.MoveEnds(true, true, along);
+    stitchDragging = true;
+    return true;
+}
+
+void PatternEditor::ReleaseStitchEdit(const Vector2& drag)
+{
+    CommitPickedLineMove(drag);
+    stitchDragging = false;
+    stitchPressParameter = -1.0f;
 }
 
 float PatternEditor::SumPendingSeamLengths(bool firstSide) const

@@ -173,9 +173,10 @@ public Q_SLOTS:
     // Every pattern, or every inner shape, locked or unlocked as one step.
     void OnPatternLock(bool locked);
     void OnInnerShapeLock(bool locked);
+    // The topstitch edit tool (tool mode 29), with its action checked.
+    void OnEditStitch();
     // These stitch and trace commands have no effect in the pattern window.
     void OnTraceShape();
-    void OnEditStitch();
     void OnFreeStitching();
     void OnSeamLineStitching();
     void OnFreeHem();

@@ -3,6 +3,7 @@
 // resolve to, the commit of a dragged stretch, and the pending sewing's
 // summed lengths.
 #include "document/Library.h"
+#include "core/ViewControlSettings.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "pattern/curves/Line.h"
@@ -10,6 +11,7 @@
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/SeamLinePair.h"
 #include "support/GLTestContext.h"
+#include "support/PatternWindowBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +207,61 @@ TEST_F(StitchPick, PendingSeamLengthsCountAWholeClosedOutline)
     EXPECT_NEAR(editor.SumPendingSeamLengths(true), 400.0f, 1e-2f);
     EXPECT_NEAR(editor.SumPendingSeamLengths(false), 50.0f, 1e-2f);
     editor.pendingSeamLinePairs.Clear(true);
+}
+
+// The tool's own mouse: a press on a stitch picks and highlights it, a drag
+// along the outline moves the stretch as one step undo takes back, and a
+// click without a move changes nothing.
+TEST_F(StitchPick, ThePressDragAndReleaseOfTheToolMoveAStretch)
+{
+    ThickParametricLine* stitch = AddLine(0, ThickParametricLine::Stitch);
+    stitch->Set(pattern, pattern->Lines[0], pattern->Lines[0], 0.25f, 0.5f, true);
+    stitch->SetFlagA(); // drawn
+    VstTest::PatternWindowBindings keys;
+    editor.SetToolMode(PatternEditor::StitchEditMode);
+    // Entering a tool turns the stitch lines off; the user shows them.
+    editor.showStitchLines = true;
+    int cursor = 0;
+    auto press = [&](const Vector2& at) {
+        PatternEditor::SetInputState(ViewButtonLeft, 0);
+        const float screen[2] = {at.x, at.y};
+        editor.MousePress(0, at, cursor, false, screen);
+    };
+    auto move = [&](const Vector2& at) {
+        PatternEditor::SetInputState(ViewButtonLeft, 0);
+        editor.MouseMove(0, at, Vector2(), true, cursor);
+    };
+    auto release = [&](const Vector2& at) {
+        PatternEditor::SetInputState(ViewButtonLeft, 0);
+        editor.MouseRelease(at);
+        PatternEditor::SetInputState(0, 0);
+    };
+    using Stretch = std::array<float, 2>;
+    auto stretch = [&] { return Stretch{stitch->StartT, stitch->EndT}; };
+
+    // The stitch runs from x = -25 to 0 along the bottom line.
+    press(Vector2(-10, -50));
+    EXPECT_EQ(editor.pickedShape, pattern);
+    EXPECT_EQ(pattern->HoveredThickLine, stitch);
+    EXPECT_EQ(stitch->SelectedPart, 3u);
+    release(Vector2(-10, -50));
+    EXPECT_EQ(stretch(), (Stretch{0.25f, 0.5f}));
+    EXPECT_TRUE(editor.undoStack.empty());
+
+    press(Vector2(-10, -50));
+    move(Vector2(0, -45));
+    move(Vector2(15, -52));
+    release(Vector2(15, -52));
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_NEAR(stitch->StartT, 0.5f, 1e-3f);
+    EXPECT_NEAR(stitch->EndT, 0.75f, 1e-3f);
+    editor.Undo();
+    EXPECT_EQ(stretch(), (Stretch{0.25f, 0.5f}));
+
+    // A press on empty space lets the pick go.
+    press(Vector2(0, 0));
+    release(Vector2(0, 0));
+    EXPECT_EQ(editor.pickedShape, nullptr);
+    EXPECT_EQ(stitch->SelectedPart, 0u);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
 }

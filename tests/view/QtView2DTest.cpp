@@ -1651,6 +1651,21 @@ TEST_F(View2D, SeamAndStitchLineSlotsRunTheirCommands)
     a->ThickLines.Clear(true);
 }
 
+// "Edit Topstitch" enters the topstitch edit tool while its action is
+// checked.
+TEST_F(View2D, EditTopstitchEntersItsTool)
+{
+    ASSERT_TRUE(form.actionEdit_Stitch->isCheckable());
+    editor->SetToolMode(7);
+    form.actionEdit_Stitch->setChecked(false);
+    scene->OnEditStitch();
+    EXPECT_EQ(editor->toolMode, 7);
+    form.actionEdit_Stitch->setChecked(true);
+    scene->OnEditStitch();
+    EXPECT_EQ(editor->toolMode, PatternEditor::StitchEditMode);
+    form.actionEdit_Stitch->setChecked(false);
+}
+
 // Reversing walks the first side of each selected pair from its other end;
 // the second side and unselected pairs stay; undo walks it back.
 TEST_F(View2D, ReverseSeamLineTurnsTheFirstSideOfTheSelectedPairs)
