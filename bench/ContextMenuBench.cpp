@@ -1,7 +1,9 @@
-// The right click's preparation and showing of the 2D sewing menu and the 3D
-// pattern menu, on a garment of 200 patterns and 2,000 seam pairs with every
+// The right click's preparation and showing of the 2D sewing menu, the 2D
+// pattern-sewing menu and the 3D pattern menu, on a garment of 200 patterns
+// and 2,000 seam pairs, each sewing two neighbouring patterns, with every
 // other pair selected. The menus are built once with the window; a click
-// walks the selected pairs. Offscreen, fresh settings.
+// walks the selected pairs, or the pairs touching the pattern under the
+// cursor. Offscreen, fresh settings.
 #include "WindowBench.h"
 
 #include "app/mainwindow/Vestoria.h"
@@ -43,8 +45,12 @@ struct Garment {
             auto* pair = new SeamLinePair();
             pair->SetShow(i % 3 != 0);
             if (i % 2 == 0) pair->Select();
+            pair->firstLine.OwnerShape = editor.patterns[size_t(i % 200)];
+            pair->secondLine.OwnerShape = editor.patterns[size_t((i + 1) % 200)];
             editor.seamLinePairs.push_back(pair);
         }
+        // The pattern-sewing menu's pattern: near the end of the pair list.
+        editor.pickedShape = editor.patterns[199];
     }
     static Garment& Get()
     {
@@ -69,6 +75,12 @@ void SewingMenu2D(benchmark::State& state)
     RunPopup(state, [](Vestoria& w) { w.PopupMenu2DSeam(40, 40); });
 }
 BENCHMARK(SewingMenu2D)->Unit(benchmark::kMicrosecond);
+
+void PatternSewingMenu2D(benchmark::State& state)
+{
+    RunPopup(state, [](Vestoria& w) { w.PopupMenu2DKind26(40, 40); });
+}
+BENCHMARK(PatternSewingMenu2D)->Unit(benchmark::kMicrosecond);
 
 void PatternMenu3D(benchmark::State& state)
 {

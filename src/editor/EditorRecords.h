@@ -22,6 +22,7 @@ class FabricLibrary;
 class FabricShape2D;
 class Line;
 class ParametricLine;
+class SeamLinePair;
 class Shape2D;
 class SewingStyleProperty;
 class ThickParametricLine;
@@ -72,6 +73,8 @@ struct EditorRecordMakers {
                                std::vector<std::vector<bool>> movedStarts,
                                std::vector<SelectionSnapshot> selectionBefore,
                                std::vector<SelectionSnapshot> selectionAfter) = nullptr;
+    // The pairs whose seam was shown or hidden (named, not owned).
+    UnReFunction* (*showHideSeam)(Editor2D* editor, const std::vector<SeamLinePair*>& pairs) = nullptr;
 };
 
 void SetEditorRecordMakers(const EditorRecordMakers& makers);

@@ -269,6 +269,43 @@ public:
     // the line restored); true when committed, or when the sewing check
     // refused it and the line was restored.
     bool CommitSeamLineEdit(const Vector2& delta);
+    // --- Stitch-line picking (PatternEditorStitchPick.cpp): the stitch-line
+    // edit tool picks stitch lines and hems and drags them along their
+    // outline. The pattern window's context must be current.
+    static constexpr int kStitchPickNames = 512;
+    static constexpr int kStitchPickRegion = 16;
+    // One selection pass round the GL window point drawing only what can be
+    // picked: stitches and hems while the stitch lines are shown, seam lines
+    // while they are shown. The hits read back (those that fit the buffer
+    // when there were more); 0 without a context.
+    int PickAt(int x, int y);
+    // The thick line named by the hits: a highlighted one before any other,
+    // else the last plain one hit; everything deselected first unless kept.
+    // It becomes the current shape's picked line. True when the current
+    // shape has a picked line or a plain one was hit.
+    bool ResolvePickHits(int count, bool keepSelection);
+    // The picked line takes the drag preview's stretch as one
+    // UnReTranslateParametricLine step. False, changing nothing, without a
+    // drag preview (a click without a move), a picked line or a preview
+    // stretch on that line's own shape and direction, and for a zero offset.
+    bool CommitPickedLineMove(const Vector2& offset);
+    // Tool mode 29's mouse: the press picks (Shift keeps the selection) and
+    // highlights the picked line; a drag with the button down moves a copy
+    // of its stretch along the outline as far as the pointer went round it;
+    // the release commits that copy.
+    static constexpr int StitchEditMode = 29;
+    void PressStitchEdit();
+    bool MoveStitchEdit(bool buttonDown);
+    void ReleaseStitchEdit(const Vector2& drag);
+    // The stretch the mouse handlers drag; valid while stitchDragging.
+    ParametricLine stitchDragPreview;
+    bool stitchDragging = false;
+    float stitchPressParameter = -1.0f; // outline list parameter of the press
+    // The summed lengths of the pending pairs' valid first (or second)
+    // sides, a whole closed outline counted whole.
+    float SumPendingSeamLengths(bool firstSide) const;
+    uint32_t stitchPickBuffer[kStitchPickNames] = {};
+
     // What the length dialog starts from: mode 9 the current and the
     // working seam line's lengths, mode 6 the free side's; the world middle
     // of that line. False when neither applies.
@@ -356,16 +393,29 @@ public:
     // Selected stitches (of patterns, inner shapes and seam pairs) and thick
     // lines; the extractions take them out and append what changed.
     bool HasSelectedStitches();
-    void ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
-                                 std::vector<OuterLineStitchShape2DList>& stitchLists,
-                                 std::vector<SeamLinePair*>& pairs,
-                                 std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
+    void RemoveSelectedStitches(std::vector<Shape2D*>& shapes,
+                                std::vector<OuterLineStitchShape2DList>& stitchLists,
+                                std::vector<SeamLinePair*>& pairs,
+                                std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
     // Itself, else the first seam-line pair or child (in order) that knows
     // the id.
     Element* FindById(int id) override;
     bool HasSelectedThickLines();
-    void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
-                                   std::vector<ThickParametricLineList>& thickLineLists);
+    void RemoveSelectedDecorStitches(std::vector<Shape2D*>& shapes,
+                                     std::vector<ThickParametricLineList>& thickLineLists);
+    // The stitch-line deletions of the pattern window's menus, on the
+    // current shape (nothing without one) or on the selected stitches (of
+    // the current shape and the pairs lying on it, or of the whole garment
+    // without one). Each records its step also when nothing was taken, so
+    // the menu's stitch and decoration deletions are always two steps.
+    void DeleteShapeStitches();
+    void DeleteSelectedStitches();
+    void DeleteShapeDecorStitches();
+    void DeleteSelectedDecorStitches();
+    // Empties out and appends, in garment order, every pair one of whose
+    // seam lines is on that very shape (an inner shape's pairs are not its
+    // pattern's here).
+    void CollectPairsOnShape(const Shape2D* shape, std::vector<SeamLinePair*>& out);
 
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
@@ -486,6 +536,15 @@ public:
     void SetSelectedSeamLinesActive(bool active);
     void SetPatternSeamLinesActive(bool active);
     void ActivateAllSeamLines();
+    // The selected pairs' seams shown or hidden (the stitches mapped again
+    // on the cloth); one step of the pairs that changed, none when none did.
+    void SetSelectedSeamsVisible(bool visible);
+    // For the pattern menu, over the pairs touching the current shape's
+    // pattern: none inactive (true too without pairs), none active, and the
+    // first one's seam-line visible flag. All false without a current shape.
+    bool AreAllPatternSeamLinesActive();
+    bool AreAllPatternSeamLinesInactive();
+    bool IsPatternSeamLineVisible();
     // Every selected pair's first seam line walked from its other end; one
     // undo step when any was reversed.
     void ReverseSeamLine();

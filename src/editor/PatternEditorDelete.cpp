@@ -259,7 +259,7 @@ bool PatternEditor::DeleteSelection()
         std::vector<OuterLineStitchShape2DList> stitchLists;
         std::vector<SeamLinePair*> pairs;
         std::vector<SeamLineStitchShape2DPairList> stitchPairLists;
-        return oneStep([&] { ExtractSelectedStitches(shapes, stitchLists, pairs, stitchPairLists); },
+        return oneStep([&] { RemoveSelectedStitches(shapes, stitchLists, pairs, stitchPairLists); },
                        [&](auto before, auto after) {
                            return new UnReDeleteStitch(this, std::move(shapes), std::move(stitchLists),
                                                        std::move(pairs), std::move(stitchPairLists),
@@ -268,7 +268,7 @@ bool PatternEditor::DeleteSelection()
     }
     if (HasSelectedThickLines()) {
         std::vector<ThickParametricLineList> lists;
-        return oneStep([&] { ExtractSelectedThickLines(shapes, lists); },
+        return oneStep([&] { RemoveSelectedDecorStitches(shapes, lists); },
                        [&](auto before, auto after) {
                            return new UnReDeleteDecorStitch(this, std::move(shapes), std::move(lists),
                                                             std::move(before), std::move(after));
@@ -443,7 +443,7 @@ bool PatternEditor::HasSelectedStitches()
     return !selected.empty();
 }
 
-void PatternEditor::ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+void PatternEditor::RemoveSelectedStitches(std::vector<Shape2D*>& shapes,
                                             std::vector<OuterLineStitchShape2DList>& stitchLists,
                                             std::vector<SeamLinePair*>& pairs,
                                             std::vector<SeamLineStitchShape2DPairList>& stitchPairLists)
@@ -460,7 +460,7 @@ bool PatternEditor::HasSelectedThickLines()
     return any;
 }
 
-void PatternEditor::ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+void PatternEditor::RemoveSelectedDecorStitches(std::vector<Shape2D*>& shapes,
                                               std::vector<ThickParametricLineList>& thickLineLists)
 {
     ForEachShape(patterns, [&](Shape2D* s) { s->ExtractSelectedThickLines(shapes, thickLineLists); });

@@ -105,17 +105,6 @@ bool OnPatternAndValid(const SeamLine& side)
     return side.OwnerShape && side.OwnerShape->kind == KindPattern && side.IsValid();
 }
 
-// The summed lengths of the pending pairs' valid first and second sides.
-void PendingSideLengths(const SeamLinePairList& pairs, float& first, float& second)
-{
-    first = second = 0.0f;
-    for (const SeamLinePair* pair : pairs) {
-        if (!pair) continue;
-        if (pair->firstLine.IsValid()) first += pair->firstLine.GetLength();
-        if (pair->secondLine.IsValid()) second += pair->secondLine.GetLength();
-    }
-}
-
 } // namespace
 
 void PatternEditor::SetupGLState()
@@ -336,9 +325,7 @@ void PatternEditor::DrawToolOverlay(int mode)
         if (!first) break;
         const bool shown = mode == 5 ? OnPatternAndValid(first->firstLine) : first->secondLine.IsValid();
         if (shown) {
-            float a = 0.0f, b = 0.0f;
-            PendingSideLengths(pendingSeamLinePairs, a, b);
-            DrawSeamLengthText(a, b);
+            DrawSeamLengthText(SumPendingSeamLengths(true), SumPendingSeamLengths(false));
         }
         break;
     }

@@ -137,6 +137,7 @@ void PatternEditor::PressByMode(int& cursorKind)
         PressTextureTool(cursorKind);
         return;
     case 41: PressSeamTaping(cursorKind); return;
+    case StitchEditMode: PressStitchEdit(); return;
     default: break;
     }
     if (toolMode >= 32 && toolMode <= 36 && action)
@@ -154,6 +155,7 @@ bool PatternEditor::MoveByMode(const Vector2& point, bool anyButtonDown, bool fi
     case 14:
     case 10: return MoveEdit(cursorKind);
     case 41: return MoveSeamTaping(cursorKind);
+    case StitchEditMode: return MoveStitchEdit(anyButtonDown);
     case 0:
     case 3:
     case 22: return MovePolygon(cursorKind);
@@ -210,6 +212,7 @@ void PatternEditor::ReleaseByMode(const Vector2& point, const Vector2& drag)
     case 14:
     case 10: ReleaseEdit(drag); return;
     case 41: ReleaseSeamTaping(); return;
+    case StitchEditMode: ReleaseStitchEdit(drag); return;
     case 1:
     case 4:
     case 15:

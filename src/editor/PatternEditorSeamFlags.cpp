@@ -3,6 +3,8 @@
 // changed.
 #include "editor/PatternEditor.h"
 
+#include "editor/EditorRecords.h"
+
 #include "editor/UnReActivatePatternAndSeamLine.h"
 #include "editor/UnReReverseSeamLine.h"
 #include "editor/UnReShowHideSeamLine.h"
@@ -69,7 +71,50 @@ void ChangeActivation(PatternEditor& editor, Scope scope, bool active)
         editor.AddUndo(new UnReActivatePatternAndSeamLine(&editor, std::move(changed)));
 }
 
+// The pattern of the current shape, null without one.
+const Transformer* CurrentPatternOf(const PatternEditor& editor)
+{
+    return editor.pickedShape ? editor.pickedShape->GetOwnerPattern() : nullptr;
+}
+
 } // namespace
+
+void PatternEditor::SetSelectedSeamsVisible(bool visible)
+{
+    std::vector<SeamLinePair*> changed = ChangePairs(
+        *this, Scope::Selected, visible, [](const SeamLinePair& p) { return p.seamShown; },
+        [](SeamLinePair& p, bool v) { p.seamShown = v; });
+    if (changed.empty()) return;
+    // Without the undo layer's maker the change stays, unrecorded.
+    if (auto make = EditorRecords().showHideSeam) AddUndo(make(this, changed));
+}
+
+bool PatternEditor::AreAllPatternSeamLinesActive()
+{
+    const Transformer* pattern = CurrentPatternOf(*this);
+    if (!pattern) return false;
+    for (const SeamLinePair* pair : seamLinePairs)
+        if (pair && !pair->GetActivate() && Touches(*pair, pattern)) return false;
+    return true;
+}
+
+bool PatternEditor::AreAllPatternSeamLinesInactive()
+{
+    const Transformer* pattern = CurrentPatternOf(*this);
+    if (!pattern) return false;
+    for (const SeamLinePair* pair : seamLinePairs)
+        if (pair && pair->GetActivate() && Touches(*pair, pattern)) return false;
+    return true;
+}
+
+bool PatternEditor::IsPatternSeamLineVisible()
+{
+    const Transformer* pattern = CurrentPatternOf(*this);
+    if (!pattern) return false;
+    for (const SeamLinePair* pair : seamLinePairs)
+        if (pair && Touches(*pair, pattern)) return pair->GetShow();
+    return false;
+}
 
 void PatternEditor::ShowSelectedSeamLines(bool visible)
 {

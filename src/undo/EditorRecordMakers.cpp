@@ -9,6 +9,7 @@
 #include "undo/UnReRotation.h"
 #include "undo/UnReScaling.h"
 #include "undo/UnReSelection.h"
+#include "undo/UnReShowHide3D.h"
 #include "undo/UnReTranslation.h"
 
 #include <utility>
@@ -71,6 +72,9 @@ void InstallEditorRecordMakers()
                                  std::move(movedStretches), std::move(otherEndLines),
                                  std::move(otherEndParameters), std::move(movedStarts),
                                  std::move(selectionBefore), std::move(selectionAfter));
+    };
+    makers.showHideSeam = [](Editor2D* editor, const std::vector<SeamLinePair*>& pairs) -> UnReFunction* {
+        return new UnReShowHideSeam(editor, pairs);
     };
     SetEditorRecordMakers(makers);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "editor/Editor2D.h"
 #include "graphics/MatShape.h"
@@ -54,6 +55,11 @@ void UnReShowHide3DPattern::Undo(Editor2D* editor)
 UnReShowHideSeam::UnReShowHideSeam(Editor2D* owner, const std::vector<SeamLinePair*>& pairs_)
     : UnReFunctionCloth(owner), pairs(pairs_)
 {
+    // The commands that record it redraw nothing of their own.
+    MainFrameBase* frame = owner ? owner->mainFrame : nullptr;
+    if (!frame) return;
+    if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
 }
 
 void UnReShowHideSeam::Undo(Editor2D* editor)

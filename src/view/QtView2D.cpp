@@ -621,7 +621,10 @@ void QtView2D::OnInnerShapeLock(bool locked)
 }
 
 void QtView2D::OnTraceShape() {}
-void QtView2D::OnEditStitch() {}
+void QtView2D::OnEditStitch()
+{
+    EnterTool(form ? form->actionEdit_Stitch : nullptr, PatternEditor::StitchEditMode, true);
+}
 void QtView2D::OnFreeStitching() {}
 void QtView2D::OnSeamLineStitching() {}
 void QtView2D::OnFreeHem() {}

@@ -35,8 +35,7 @@ class PatternEditor;
 // The commands of the 2D window whose editor operations come later: each
 // says "This command is not available yet.".
 // clang-format off
-#define VST_VIEW2D_LATER_SLOTS(X)                                                                \
-    X(OnDeleteStitchLine) X(OnDeleteStitchLines)
+#define VST_VIEW2D_LATER_SLOTS(X)
 // clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
@@ -185,9 +184,10 @@ public Q_SLOTS:
     // Every pattern, or every inner shape, locked or unlocked as one step.
     void OnPatternLock(bool locked);
     void OnInnerShapeLock(bool locked);
+    // The topstitch edit tool (tool mode 29), with its action checked.
+    void OnEditStitch();
     // These stitch and trace commands have no effect in the pattern window.
     void OnTraceShape();
-    void OnEditStitch();
     void OnFreeStitching();
     void OnSeamLineStitching();
     void OnFreeHem();
@@ -204,6 +204,13 @@ public Q_SLOTS:
     void OnActivateAllSeamLinePairList();
     void OnActivateAllConnectedSeamLine();
     void OnDeActivateAllConnectedSeamLine();
+    // The selected pairs' seams, one step (none when nothing changed).
+    void OnShowSeam();
+    void OnHideSeam();
+    // The current shape's stitch lines, or the selected ones: the stitches,
+    // then the decorations, two steps.
+    void OnDeleteStitchLines();
+    void OnDeleteStitchLine();
     // Redraws the window.
     void OnReverseSeamLine();
     // The style direction needs a current seam line, the side one of the

@@ -92,6 +92,30 @@ void QtView2D::OnDeActivateAllConnectedSeamLine()
     if (patternEditor) patternEditor->SetPatternSeamLinesActive(false);
 }
 
+void QtView2D::OnShowSeam()
+{
+    if (patternEditor) patternEditor->SetSelectedSeamsVisible(true);
+}
+
+void QtView2D::OnHideSeam()
+{
+    if (patternEditor) patternEditor->SetSelectedSeamsVisible(false);
+}
+
+void QtView2D::OnDeleteStitchLines()
+{
+    if (!patternEditor) return;
+    patternEditor->DeleteShapeStitches();
+    patternEditor->DeleteShapeDecorStitches();
+}
+
+void QtView2D::OnDeleteStitchLine()
+{
+    if (!patternEditor) return;
+    patternEditor->DeleteSelectedStitches();
+    patternEditor->DeleteSelectedDecorStitches();
+}
+
 void QtView2D::OnReverseSeamLine()
 {
     if (!patternEditor) return;

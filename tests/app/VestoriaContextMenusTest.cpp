@@ -12,6 +12,7 @@
 #include "editor/PatternEditor.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
+#include "pattern/curves/Point.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
@@ -114,6 +115,11 @@ QStringList Split(const char* text) { return QString::fromLatin1(text).split(QLa
 TEST_F(ContextMenus, EveryOperationShowsItsMenuWithItsEntriesInOrder)
 {
     Vestoria& w = VstTest::SharedWindow::Get();
+    PatternEditor* editor = dynamic_cast<PatternEditor*>(w.GetView2D()->editor);
+    ASSERT_TRUE(editor);
+    // The internal-shape menu comes up over an internal shape only.
+    Shape2D inner;
+    inner.kind = KindShape2D;
     const struct {
         const char* name;
         std::function<void(int, int)> popup;
@@ -171,7 +177,12 @@ TEST_F(ContextMenus, EveryOperationShowsItsMenuWithItsEntriesInOrder)
          false},
         {"2D arrange with texture", [&](int x, int y) { w.PopupMenu2DPrintTextureEdit(x, y); },
          "actionDelete / action_EditCopy", false},
-        {"2D internal shape", [&](int x, int y) { w.PopupMenu2DShape(x, y); },
+        {"2D internal shape",
+         [&](int x, int y) {
+             editor->pickedShape = &inner;
+             w.PopupMenu2DShape(x, y);
+             editor->pickedShape = nullptr;
+         },
          "[Select_All_With_Same_Property] actionSelectAllShape_Fold_Strength", false},
         {"2D point", [&](int x, int y) { w.PopupMenu2DKind18(x, y); },
          "actionDelete_Point action_Convert_to_Curve_Point action_Convert_to_Segment_Point", true},
@@ -298,7 +309,8 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
 {
     Vestoria& w = VstTest::SharedWindow::Get();
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionRefresh_Textures));
-    EXPECT_TRUE(w.IsCommandNotBuilt(w.actionDelete_Stitch_Lines));
+    EXPECT_TRUE(w.IsCommandNotBuilt(w.actionDelete_Line_Sketch));
+    EXPECT_FALSE(w.IsCommandNotBuilt(w.actionDelete_Stitch_Lines));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionShow_All_Patterns));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionReset_Fabric));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.action_SplitLine));
@@ -313,19 +325,25 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
     EXPECT_TRUE(showAll->isEnabled());
     Close(menu);
 
-    menu = Shown([&] { w.PopupMenu2DKind27(20, 20); });
+    menu = Shown([&] { w.PopupMenuSketchKind19(20, 20); });
     ASSERT_TRUE(menu);
-    QAction* deleteStitches = Entry(menu, "actionDelete_Stitch_Lines");
-    ASSERT_TRUE(deleteStitches);
-    EXPECT_FALSE(deleteStitches->isEnabled());
+    QAction* deleteSketchLine = Entry(menu, "actionDelete_Line_Sketch");
+    ASSERT_TRUE(deleteSketchLine);
+    EXPECT_FALSE(deleteSketchLine->isEnabled());
     // On screen the disabled entry is drawn otherwise than enabled.
-    const QRect row = menu->actionGeometry(deleteStitches);
+    const QRect row = menu->actionGeometry(deleteSketchLine);
     ASSERT_FALSE(row.isEmpty());
     const QImage disabled = menu->grab(row).toImage();
-    deleteStitches->setEnabled(true);
+    deleteSketchLine->setEnabled(true);
     const QImage enabled = menu->grab(row).toImage();
     EXPECT_NE(disabled, enabled);
-    deleteStitches->setEnabled(false);
+    deleteSketchLine->setEnabled(false);
+    Close(menu);
+    // A command built since is enabled again.
+    menu = Shown([&] { w.PopupMenu2DKind27(20, 20); });
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(Entry(menu, "actionDelete_Stitch_Lines"));
+    EXPECT_TRUE(Entry(menu, "actionDelete_Stitch_Lines")->isEnabled());
     Close(menu);
 }
 
@@ -424,6 +442,141 @@ TEST_F(ContextMenus, SewingMenu2DNarrowsToTheSelectedPairsStates)
         Close(sewing3D);
         editor->seamLinePairs.Clear(false);
     }
+}
+
+// The internal-shape menu only over an internal shape, a hole offering the
+// way back; the pattern-sewing menu only over a pattern some pair touches,
+// one of each two opposite entries by those pairs' states.
+TEST_F(ContextMenus, ShapeAndPatternSewingMenus2DFollowTheCurrentShape)
+{
+    Vestoria& w = VstTest::SharedWindow::Get();
+    PatternEditor* editor = dynamic_cast<PatternEditor*>(w.GetView2D()->editor);
+    ASSERT_TRUE(editor);
+    Pattern a(std::vector<Vector2>{{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    Pattern b(std::vector<Vector2>{{20, 0}, {30, 0}, {30, 10}, {20, 10}});
+    Pattern alone(std::vector<Vector2>{{40, 0}, {50, 0}, {50, 10}, {40, 10}});
+    Shape2D inner;
+    inner.kind = KindShape2D;
+    for (const bool hole : {false, true}) {
+        inner.IsHole = hole;
+        editor->pickedShape = &inner;
+        QMenu* menu = Shown([&] { w.PopupMenu2DShape(5, 5); });
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(w.action_Convert_to_Hole->isVisible(), !hole);
+        EXPECT_EQ(w.action_Convert_to_InternalShape->isVisible(), hole);
+        Close(menu);
+    }
+    for (Shape2D* notInner : {static_cast<Shape2D*>(&a), static_cast<Shape2D*>(nullptr)}) {
+        editor->pickedShape = notInner;
+        w.PopupMenu2DShape(5, 5);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    SeamLinePair ab, ba, other;
+    for (auto* pair : {&ab, &ba}) {
+        pair->firstLine.OwnerShape = pair == &ab ? &a : &b;
+        pair->secondLine.OwnerShape = pair == &ab ? &b : &a;
+    }
+    other.firstLine.OwnerShape = other.secondLine.OwnerShape = &b;
+    for (auto* pair : {&ab, &ba, &other}) editor->seamLinePairs.push_back(pair);
+    struct State {
+        bool active, shown;
+    };
+    const struct {
+        const char* name;
+        State ab, ba, other;
+        bool activate, deactivate, show, hide, activateAll, showAll;
+    } cases[] = {
+        {"all active and shown", {true, true}, {true, true}, {true, true},
+         false, true, false, true, false, false},
+        {"none active, the first hidden", {false, false}, {false, true}, {true, true},
+         true, false, true, false, true, true},
+        {"mixed keeps the activation entries", {true, true}, {false, true}, {true, true},
+         true, false, false, true, true, false},
+        {"another pattern's pair hidden", {true, true}, {true, true}, {true, false},
+         false, true, false, true, false, true},
+    };
+    editor->pickedShape = &a;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<SeamLinePair*, State> states[] = {{&ab, c.ab}, {&ba, c.ba}, {&other, c.other}};
+        for (const auto& s : states) {
+            s.first->SetActivate(s.second.active);
+            s.first->SetShow(s.second.shown);
+        }
+        QMenu* menu = Shown([&] { w.PopupMenu2DKind26(5, 5); });
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(w.actionActivate_All_Connected_Seam_Lines2D->isVisible(), c.activate);
+        EXPECT_EQ(w.actionDeactivate_All_Connected_Seam_Lines2D->isVisible(), c.deactivate);
+        EXPECT_EQ(w.actionShow_All_Connected_Seam_Lines->isVisible(), c.show);
+        EXPECT_EQ(w.actionHide_All_Connected_Seam_Lines->isVisible(), c.hide);
+        EXPECT_EQ(w.actionActivate_All_Seam_Line2D->isEnabled(), c.activateAll);
+        EXPECT_EQ(w.actionShow_All_Seam_Lines->isEnabled(), c.showAll);
+        Close(menu);
+    }
+    // The hide entry runs on the pairs of the pattern under the cursor.
+    other.SetShow(true);
+    QMenu* menu = Shown([&] { w.PopupMenu2DKind26(5, 5); });
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(w.actionHide_All_Connected_Seam_Lines->isEnabled());
+    w.actionHide_All_Connected_Seam_Lines->trigger();
+    EXPECT_FALSE(ab.GetShow() || ba.GetShow());
+    EXPECT_TRUE(other.GetShow());
+    Close(menu);
+    editor->ClearUndoStack();
+    // Over a pattern no pair touches, no menu.
+    editor->pickedShape = &alone;
+    w.PopupMenu2DKind26(5, 5);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    editor->pickedShape = nullptr;
+    editor->seamLinePairs.Clear(false);
+}
+
+// The point menu offers the curve-point conversion on a corner of the
+// deepest selected shape, and the way back only while curve points are
+// edited.
+TEST_F(ContextMenus, PointMenu2DOffersTheConversionsThatApply)
+{
+    Vestoria& w = VstTest::SharedWindow::Get();
+    PatternEditor* editor = dynamic_cast<PatternEditor*>(w.GetView2D()->editor);
+    ASSERT_TRUE(editor);
+    Pattern a(std::vector<Vector2>{{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    editor->AddChild(&a);
+    const int mode = editor->toolMode;
+    const struct {
+        const char* name;
+        bool selected;
+        int pointKind; // of the hovered point, -1 none
+        int toolMode;
+        bool toCurve, toSegment;
+    } cases[] = {
+        {"nothing selected", false, 0, 7, false, false},
+        {"a corner", true, 0, 7, true, false},
+        {"a corner while curve points are edited", true, 0, 14, true, true},
+        {"a curve point", true, 2, 14, false, true},
+        {"no point", true, -1, 7, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLibrary.DeselectAll();
+        if (c.selected) a.Select();
+        a.HoveredPoint = c.pointKind < 0 ? nullptr : a.Points[1];
+        const int64_t kept = a.Points[1]->kind;
+        if (c.pointKind >= 0) a.Points[1]->kind = c.pointKind;
+        editor->toolMode = c.toolMode;
+        QMenu* menu = Shown([&] { w.PopupMenu2DKind18(5, 5); });
+        a.Points[1]->kind = kept;
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(w.action_Convert_to_Curve_Point->isVisible(), c.toCurve);
+        EXPECT_EQ(w.action_Convert_to_Segment_Point->isVisible(), c.toSegment);
+        Close(menu);
+    }
+    editor->toolMode = mode;
+    a.HoveredPoint = nullptr;
+    a.Deselect();
+    a.DetachFromParent();
 }
 
 // The line menu's unfold needs one selected pattern with at most one selected

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 using namespace Sartorine;
@@ -646,6 +648,173 @@ TEST_F(PatternDelete, StitchesThenThickLinesThenPatterns)
         pair->stitchPairs.Clear(true);
         inner->ThickLines.Clear(true);
     }
+}
+
+// The menu's stitch-line deletions on a garment where a carries stitches
+// and decorations, its inner shape too, and both a's pair and the inner
+// shape's pair carry stitch pairs. Only pairs lying on the current shape
+// itself count for it; each delete slot is two steps, undone exactly.
+TEST_F(PatternDelete, StitchLineDeletionsTakeTheCurrentShapeOrTheSelection)
+{
+    auto* aStitch = new OuterLineStitchShape2D;
+    auto* aKeptStitch = new OuterLineStitchShape2D;
+    auto* innerStitch = new OuterLineStitchShape2D;
+    auto* pairStitch = new SeamLineStitchShape2DPair;
+    auto* innerPairStitch = new SeamLineStitchShape2DPair;
+    auto* aThick = new ThickParametricLine;
+    auto* aKeptThick = new ThickParametricLine;
+    auto* innerThick = new ThickParametricLine;
+    a->OuterLineStitches.push_back(aStitch);
+    a->OuterLineStitches.push_back(aKeptStitch);
+    inner->OuterLineStitches.push_back(innerStitch);
+    pair->stitchPairs.push_back(pairStitch);
+    innerPair->stitchPairs.push_back(innerPairStitch);
+    a->ThickLines.push_back(aThick);
+    a->ThickLines.push_back(aKeptThick);
+    inner->ThickLines.push_back(innerThick);
+
+    using Sizes = std::array<size_t, 6>; // a, inner, pair, inner pair, a thick, inner thick
+    auto sizes = [&] {
+        return Sizes{a->OuterLineStitches.size(), inner->OuterLineStitches.size(),
+                     pair->stitchPairs.size(), innerPair->stitchPairs.size(), a->ThickLines.size(),
+                     inner->ThickLines.size()};
+    };
+    const Sizes full = sizes();
+    enum Which { OfShape, Selected };
+    const struct {
+        const char* name;
+        Which which;
+        Shape2D* current;
+        Sizes left;
+    } cases[] = {
+        {"all of a", OfShape, a, {0, 1, 0, 1, 0, 1}},
+        {"selected of a", Selected, a, {1, 1, 0, 1, 1, 1}},
+        {"all of the inner shape", OfShape, inner, {2, 0, 1, 0, 2, 0}},
+        {"selected anywhere", Selected, nullptr, {1, 0, 0, 0, 1, 0}},
+        {"of no shape", OfShape, nullptr, full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLibrary.DeselectAll();
+        for (ParametricLine* line : std::initializer_list<ParametricLine*>{aStitch, innerStitch, aThick, innerThick})
+            line->Select();
+        pairStitch->Element::selected = innerPairStitch->Element::selected = true;
+        editor.pickedShape = c.current;
+        const size_t steps = editor.undoStack.size();
+        if (c.which == OfShape) {
+            editor.DeleteShapeStitches();
+            editor.DeleteShapeDecorStitches();
+        } else {
+            editor.DeleteSelectedStitches();
+            editor.DeleteSelectedDecorStitches();
+        }
+        EXPECT_EQ(sizes(), c.left);
+        if (!c.current && c.which == OfShape) {
+            EXPECT_EQ(editor.undoStack.size(), steps);
+            continue;
+        }
+        ASSERT_EQ(editor.undoStack.size(), steps + 2);
+        EXPECT_STREQ(editor.undoStack[steps]->ClassName(), "UnReDeleteStitch");
+        EXPECT_STREQ(editor.undoStack[steps + 1]->ClassName(), "UnReDeleteDecorStitch");
+        editor.Undo();
+        editor.Undo();
+        EXPECT_EQ(sizes(), full);
+        EXPECT_EQ(a->OuterLineStitches.elements, (std::vector<OuterLineStitchShape2D*>{aStitch, aKeptStitch}));
+        editor.Redo();
+        editor.Redo();
+        EXPECT_EQ(sizes(), c.left);
+        editor.Undo();
+        editor.Undo();
+        // Dropped while undone: nothing is freed.
+        editor.ClearUndoStack();
+    }
+
+    // A shape without any stitch still records both steps.
+    editor.pickedShape = b;
+    editor.DeleteShapeStitches();
+    editor.DeleteShapeDecorStitches();
+    EXPECT_EQ(editor.undoStack.size(), 2u);
+    editor.Undo();
+    editor.Undo();
+    editor.ClearUndoStack();
+    editor.pickedShape = nullptr;
+    for (int id : {aStitch->GetId(), pairStitch->GetId(), aThick->GetId()}) EXPECT_TRUE(VstTest::IsAlive(id));
+    a->OuterLineStitches.Clear(true);
+    inner->OuterLineStitches.Clear(true);
+    pair->stitchPairs.Clear(true);
+    innerPair->stitchPairs.Clear(true);
+    a->ThickLines.Clear(true);
+    inner->ThickLines.Clear(true);
+}
+
+// The pairs lying on a shape are its own; those touching its pattern
+// through an inner shape count for the pattern menu's queries and for the
+// seams shown, which record one step of the pairs that changed.
+TEST_F(PatternDelete, SeamCommandsAndPatternQueriesOverTheTouchingPairs)
+{
+    std::vector<SeamLinePair*> on;
+    editor.CollectPairsOnShape(a, on);
+    EXPECT_EQ(on, std::vector<SeamLinePair*>{pair});
+    editor.CollectPairsOnShape(inner, on);
+    EXPECT_EQ(on, std::vector<SeamLinePair*>{innerPair});
+    editor.CollectPairsOnShape(b, on);
+    EXPECT_EQ(on, (std::vector<SeamLinePair*>{pair, innerPair}));
+    editor.CollectPairsOnShape(nullptr, on);
+    EXPECT_TRUE(on.empty());
+
+    using Answers = std::array<bool, 3>; // all active, all inactive, first shown
+    auto ask = [&] {
+        return Answers{editor.AreAllPatternSeamLinesActive(), editor.AreAllPatternSeamLinesInactive(),
+                       editor.IsPatternSeamLineVisible()};
+    };
+    const struct {
+        const char* name;
+        Shape2D* current;
+        bool pairActive, innerPairActive, pairShown;
+        Answers answers;
+    } cases[] = {
+        {"no shape", nullptr, true, true, true, {false, false, false}},
+        {"all active, through the inner shape", inner, true, true, true, {true, false, true}},
+        {"one inactive", a, false, true, false, {false, false, false}},
+        {"all inactive", b, false, false, true, {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.pickedShape = c.current;
+        pair->SetActivate(c.pairActive);
+        innerPair->SetActivate(c.innerPairActive);
+        pair->SetShow(c.pairShown);
+        EXPECT_EQ(ask(), c.answers);
+    }
+    editor.pickedShape = nullptr;
+    pair->SetActivate(true);
+    innerPair->SetActivate(true);
+    pair->SetShow(true);
+
+    ASSERT_FALSE(pair->seamShown);
+    gLibrary.DeselectAll();
+    editor.SetSelectedSeamsVisible(true);
+    EXPECT_TRUE(editor.undoStack.empty());
+    innerPair->Select();
+    editor.SetSelectedSeamsVisible(true);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReShowHideSeam");
+    EXPECT_EQ(editor.undoStack.back()->GetUpdateLevel(), 5);
+    EXPECT_TRUE(innerPair->seamShown);
+    pair->Select();
+    editor.SetSelectedSeamsVisible(true); // only a's pair changes
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    editor.SetSelectedSeamsVisible(true);
+    EXPECT_EQ(editor.undoStack.size(), 2u);
+    editor.Undo();
+    EXPECT_FALSE(pair->seamShown);
+    EXPECT_TRUE(innerPair->seamShown);
+    editor.Redo();
+    EXPECT_TRUE(pair->seamShown);
+    editor.SetSelectedSeamsVisible(false);
+    EXPECT_FALSE(pair->seamShown || innerPair->seamShown);
+    editor.Undo();
+    EXPECT_TRUE(pair->seamShown && innerPair->seamShown);
 }
 
 } // namespace

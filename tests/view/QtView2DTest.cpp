@@ -1622,6 +1622,57 @@ TEST_F(View2D, SeamLineCommandsChangeTheirPairsAsOneStep)
     editor->pickedShape = nullptr;
 }
 
+// The seam and stitch-line slots reach their editor commands: the seams
+// of the selected pairs as one step, each delete as two.
+TEST_F(View2D, SeamAndStitchLineSlotsRunTheirCommands)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    SeamLinePair ab;
+    Unsew unsew{editor};
+    Sew(ab, a, 1, 1, 0.0f, 1.0f, b, 3);
+    gLibrary.DeselectAll();
+    ab.Select();
+    int steps = editor->currentUndoIndex;
+    Redrawn();
+    scene->OnShowSeam();
+    EXPECT_TRUE(ab.seamShown);
+    EXPECT_TRUE(Redrawn()); // the record asks the window
+    scene->OnHideSeam();
+    EXPECT_FALSE(ab.seamShown);
+    EXPECT_EQ(editor->currentUndoIndex, steps + 2);
+
+    auto* hem = new ThickParametricLine;
+    a->ThickLines.push_back(hem);
+    editor->pickedShape = a;
+    steps = editor->currentUndoIndex;
+    scene->OnDeleteStitchLine(); // the hem is not selected
+    EXPECT_TRUE(a->ThickLines.Contains(hem));
+    scene->OnDeleteStitchLines();
+    EXPECT_TRUE(a->ThickLines.empty());
+    EXPECT_EQ(editor->currentUndoIndex, steps + 4);
+    editor->Undo();
+    EXPECT_TRUE(a->ThickLines.Contains(hem));
+    editor->pickedShape = nullptr;
+    editor->ClearUndoStack();
+    a->ThickLines.Clear(true);
+}
+
+// "Edit Topstitch" enters the topstitch edit tool while its action is
+// checked.
+TEST_F(View2D, EditTopstitchEntersItsTool)
+{
+    ASSERT_TRUE(form.actionEdit_Stitch->isCheckable());
+    editor->SetToolMode(7);
+    form.actionEdit_Stitch->setChecked(false);
+    scene->OnEditStitch();
+    EXPECT_EQ(editor->toolMode, 7);
+    form.actionEdit_Stitch->setChecked(true);
+    scene->OnEditStitch();
+    EXPECT_EQ(editor->toolMode, PatternEditor::StitchEditMode);
+    form.actionEdit_Stitch->setChecked(false);
+}
+
 // Reversing walks the first side of each selected pair from its other end;
 // the second side and unselected pairs stay; undo walks it back.
 TEST_F(View2D, ReverseSeamLineTurnsTheFirstSideOfTheSelectedPairs)

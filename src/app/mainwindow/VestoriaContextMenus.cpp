@@ -7,6 +7,7 @@
 #include "core/frame/View2DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/WindController.h"
@@ -406,8 +407,36 @@ void Vestoria::PopupMenu2DPrintTextureEdit(int x, int y)
 {
     ShowContextMenu(otherContextMenus[7], x, y);
 }
-void Vestoria::PopupMenu2DShape(int x, int y) { ShowContextMenu(otherContextMenus[8], x, y); }
-void Vestoria::PopupMenu2DKind18(int x, int y) { ShowContextMenu(otherContextMenus[9], x, y); }
+// Only over an internal shape; a hole offers the way back.
+void Vestoria::PopupMenu2DShape(int x, int y)
+{
+    PatternEditor* editor = EditorOfWindow(*this);
+    Shape2D* shape = editor ? editor->pickedShape : nullptr;
+    if (!shape || shape->GetKind() != KindShape2D) return;
+    if (action_Convert_to_Hole) action_Convert_to_Hole->setVisible(!shape->IsHole);
+    if (action_Convert_to_InternalShape) action_Convert_to_InternalShape->setVisible(shape->IsHole);
+    ShowContextMenu(otherContextMenus[8], x, y);
+}
+// The point the conversion would take becomes a curve point only when it is
+// a corner, and not an end of an open line; back to a corner only while
+// curve points are edited.
+void Vestoria::PopupMenu2DKind18(int x, int y)
+{
+    bool toCurve = false;
+    PatternEditor* editor = EditorOfWindow(*this);
+    if (editor) {
+        int depth = 0;
+        auto* shape = dynamic_cast<Shape2D*>(editor->FindDeepestSelected(depth));
+        const Point* point = shape ? shape->HoveredPoint : nullptr;
+        const bool openEnd = shape && !shape->Points.empty() && !shape->Lines.IsClosed() &&
+                             (point == shape->Points.elements.front() || point == shape->Points.elements.back());
+        toCurve = point && point->kind == 0 && !openEnd;
+    }
+    if (action_Convert_to_Curve_Point) action_Convert_to_Curve_Point->setVisible(toCurve);
+    if (action_Convert_to_Segment_Point)
+        action_Convert_to_Segment_Point->setVisible(editor && editor->EditingToolMode() == 14);
+    ShowContextMenu(otherContextMenus[9], x, y);
+}
 // Unfolding works on one pattern at one line at most; the symmetric merge
 // only where that pattern has a twin.
 void Vestoria::PopupMenu2DKind19(int x, int y)
@@ -449,9 +478,32 @@ void Vestoria::PopupMenu2DSeam(int x, int y)
 }
 void Vestoria::PopupMenu2DLineDecoration(int x, int y) { ShowContextMenu(stitchMenu, x, y); }
 
+// Offers of the pairs touching the current pattern: one of each pair of
+// opposite entries, by the pairs' state; no menu when no pair touches it.
 void Vestoria::PopupMenu2DKind26(int x, int y)
 {
-    if (!EditorOfWindow(*this)) return;
+    PatternEditor* editor = EditorOfWindow(*this);
+    if (!editor || !editor->pickedShape) return;
+    const bool allActive = editor->AreAllPatternSeamLinesActive();
+    const bool noneActive = editor->AreAllPatternSeamLinesInactive();
+    if (allActive && noneActive) return; // both hold only without a touching pair
+    bool someInactive = false, someHidden = false;
+    for (const SeamLinePair* pair : editor->seamLinePairs) {
+        if (!pair) continue;
+        someInactive = someInactive || !pair->GetActivate();
+        someHidden = someHidden || !pair->GetShow();
+    }
+    if (actionActivate_All_Seam_Line2D) actionActivate_All_Seam_Line2D->setEnabled(someInactive);
+    if (actionShow_All_Seam_Lines) actionShow_All_Seam_Lines->setEnabled(someHidden);
+    if (allActive || noneActive) {
+        if (actionActivate_All_Connected_Seam_Lines2D)
+            actionActivate_All_Connected_Seam_Lines2D->setVisible(!allActive);
+        if (actionDeactivate_All_Connected_Seam_Lines2D)
+            actionDeactivate_All_Connected_Seam_Lines2D->setVisible(allActive);
+    }
+    const bool firstShown = editor->IsPatternSeamLineVisible();
+    if (actionShow_All_Connected_Seam_Lines) actionShow_All_Connected_Seam_Lines->setVisible(!firstShown);
+    if (actionHide_All_Connected_Seam_Lines) actionHide_All_Connected_Seam_Lines->setVisible(firstShown);
     ShowContextMenu(menu2DPatternSewing, x, y);
 }
 
