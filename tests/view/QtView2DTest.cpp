@@ -1964,13 +1964,6 @@ TEST_F(View2D, EditingCommandsWithoutTheirSubjectDoNothing)
     editor->Undo();
     EXPECT_EQ(a->GetTwin(), b);
 
-    // The stitch-line deletions' operations are still to come.
-    a->SelectAllPointsAndLines();
-    scene->OnDeleteStitchLines();
-    scene->OnDeleteStitchLine();
-    EXPECT_EQ(messages, QStringList({QStringLiteral("This command is not available yet."),
-                                     QStringLiteral("This command is not available yet.")}));
-    EXPECT_EQ(editor->currentUndoIndex, steps);
 }
 
 // The line menu's split: the dialog opens in the point tool on the current
