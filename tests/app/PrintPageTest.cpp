@@ -52,7 +52,8 @@ protected:
     {
         FillStartupVersionInfo(VersionInfo::Instance());
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, VstTest::MakeScratchFolder());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
         previousConverter = InstallConverter(std::make_unique<AbsentConverterForPrintPage>());
         gLibrary.Initialize();
         keptUnit = gLibrary.displayUnit;
@@ -114,7 +115,10 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
     size_t Steps() const { return editor->undoStack.size(); }
-    int TopLevel() const { return editor->undoStack.empty() ? -1 : editor->undoStack.back()->GetUpdateLevel(); }
+    int TopLevel() const
+    {
+        return editor->undoStack.empty() ? -1 : editor->undoStack.back()->GetUpdateLevel();
+    }
 
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
@@ -132,7 +136,8 @@ TEST_F(PrintPage, TheFaceWritesThePrintAndItsTwinAsOneStepAndTheWheelNeverChange
     PrintTexture* print = NewPrint(0);
     PrintTexture* twin = NewPrint(200);
     // Prints are twins through their patterns.
-    dynamic_cast<Pattern*>(print->GetOwnerPattern())->LinkTwin(dynamic_cast<Pattern*>(twin->GetOwnerPattern()));
+    dynamic_cast<Pattern*>(print->GetOwnerPattern())
+        ->LinkTwin(dynamic_cast<Pattern*>(twin->GetOwnerPattern()));
     ASSERT_EQ(print->GetTwin(), twin);
     ASSERT_NE(print->GetFabric(), nullptr);
     Show({print});
@@ -142,8 +147,8 @@ TEST_F(PrintPage, TheFaceWritesThePrintAndItsTwinAsOneStepAndTheWheelNeverChange
     EXPECT_EQ(face->currentText(), "Front");
 
     // A wheel notch over the row is kept from the combo box.
-    QWheelEvent wheel(QPointF(5, 5), face->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), face->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(face, &wheel);
     EXPECT_EQ(print->GetFace(), int(PrintTexture::FrontSide));
     EXPECT_EQ(Steps(), 0u);

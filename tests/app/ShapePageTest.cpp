@@ -50,7 +50,8 @@ protected:
     {
         FillStartupVersionInfo(VersionInfo::Instance());
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, VstTest::MakeScratchFolder());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
         previousConverter = InstallConverter(std::make_unique<AbsentConverterForShapePage>());
         gLibrary.Initialize();
         keptUnit = gLibrary.displayUnit;
@@ -81,7 +82,10 @@ protected:
     }
     static void TearDownTestSuite() { VstTest::SharedWindow::Release(); }
 
-    Pattern* NewPattern(float x) { return VstTest::AddRectanglePattern(*editor, fabric, x, 0, 100, 100); }
+    Pattern* NewPattern(float x)
+    {
+        return VstTest::AddRectanglePattern(*editor, fabric, x, 0, 100, 100);
+    }
     Shape2D* InnerLine(Pattern* pattern)
     {
         auto* line = new Shape2D({{10, 10}, {40, 10}}, nullptr, false, false, true);
@@ -92,7 +96,9 @@ protected:
     void Show(const std::vector<Element*>& list)
     {
         page->SetElements(list);
-        if (!list.empty()) QTRY_VERIFY(page->isVisible());
+        if (!list.empty()) {
+            QTRY_VERIFY(page->isVisible());
+        }
     }
     template <class Box> void Type(Box* box, const char* text)
     {
