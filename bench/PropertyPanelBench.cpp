@@ -249,7 +249,7 @@ void PatternPageSetElements(benchmark::State& state)
     {
         PatternPropertyWidget page(nullptr);
         for (auto _ : state) page.SetElements(selected);
-        QString total = page.LineLengthText(selected);
+        QString total = page.GetSelectedLinesLengthText(selected);
         total.remove(gLibrary.GetUnitName());
         state.counters["line_length"] = total.toDouble();
     }

@@ -259,6 +259,8 @@ public:
     bool ReadName(FILE* file, unsigned version);
 
     int GetId() const { return id; }
+    // The id as decimal text, as the sketch page shows it.
+    QString GetIdText() const { return QString::number(id); }
     int GetKind() const { return kind; }
 
     int id;

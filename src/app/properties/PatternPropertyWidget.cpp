@@ -9,6 +9,7 @@
 #include "app/properties/STEditorT.h"
 #include "app/properties/STSpinSlider.h"
 #include "app/properties/STSpinbox.h"
+#include "app/properties/ShapeRowValues.h"
 #include "app/widgets/STEditor.h"
 #include "app/widgets/STPropertyItem.h"
 #include "document/Library.h"
@@ -27,67 +28,6 @@ namespace Sartorine {
 namespace {
 
 QString PatternPageText(const char* text) { return QCoreApplication::translate("PatternPropertyWidget", text); }
-
-// The fold rows are mixed by the values the internal shapes show, and only
-// when the selection starts with one: a pattern before an inner shape never
-// makes them mixed.
-template <int (Shape2D::*Shown)() const>
-void CollectShownFoldValues(STPropertyWidgetT<Shape2D, int>*, std::set<int>& values,
-                            const std::vector<Element*>& elements)
-{
-    auto* first = elements.empty() ? nullptr : dynamic_cast<Shape2D*>(elements.front());
-    if (!first || first->kind != KindShape2D) return;
-    for (Element* element : elements)
-        if (auto* shape = dynamic_cast<Shape2D*>(element))
-            if (shape->kind == KindShape2D) values.insert((shape->*Shown)());
-}
-void CollectFoldStrengthValues(STPropertyWidgetT<Shape2D, int>* row, std::set<int>& values,
-                               const std::vector<Element*>& elements)
-{
-    CollectShownFoldValues<&Shape2D::GetFoldStrengthUi>(row, values, elements);
-}
-void CollectFoldAngleValues(STPropertyWidgetT<Shape2D, int>* row, std::set<int>& values,
-                            const std::vector<Element*>& elements)
-{
-    CollectShownFoldValues<&Shape2D::GetFoldAngleUi>(row, values, elements);
-}
-
-// The line rows are mixed by the lines selected in the shapes themselves,
-// and only when the first shape has one.
-bool FirstShapeHasSelectedLine(const std::vector<Element*>& elements)
-{
-    auto* first = elements.empty() ? nullptr : dynamic_cast<Shape2D*>(elements.front());
-    if (!first) return false;
-    for (const Line* line : first->Lines)
-        if (line && line->selected) return true;
-    return false;
-}
-template <class T, class Value>
-void CollectSelectedLineValues(std::set<T>& values, const std::vector<Element*>& elements, Value value)
-{
-    if (!FirstShapeHasSelectedLine(elements)) return;
-    for (Element* element : elements)
-        if (auto* shape = dynamic_cast<Shape2D*>(element))
-            for (const Line* line : shape->Lines)
-                if (line && line->selected) values.insert(value(*line));
-}
-void CollectLineElasticValues(STPropertyWidgetT<Shape2D, bool>*, std::set<bool>& values,
-                              const std::vector<Element*>& elements)
-{
-    CollectSelectedLineValues(values, elements, [](const Line& line) { return line.elastic; });
-}
-void CollectLineStrengthValues(STPropertyWidgetT<Shape2D, int>*, std::set<int>& values,
-                               const std::vector<Element*>& elements)
-{
-    std::set<float> strengths;
-    CollectSelectedLineValues(strengths, elements, [](const Line& line) { return line.strength; });
-    for (float s : strengths) values.insert(int(s / 1000000.0f));
-}
-void CollectLineRatioValues(STPropertyWidgetT<Shape2D, int>*, std::set<int>& values,
-                            const std::vector<Element*>& elements)
-{
-    CollectSelectedLineValues(values, elements, [](const Line& line) { return int(line.ratio * 100.0f); });
-}
 
 QString LengthLabel() { return PatternPageText("Length") + QStringLiteral(" (") + gLibrary.GetUnitName() + QStringLiteral(")"); }
 
@@ -154,13 +94,13 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
                                                    PatternPageText("Fold Strength"), this);
     foldStrength->setObjectName(QStringLiteral("Fold Strength"));
     foldStrength->SetRange(0, 100);
-    foldStrength->valueCollector = &CollectFoldStrengthValues;
+    foldStrength->valueCollector = &ShapeRowValues::FoldStrength;
     AddSubPropertyItem(foldGroup, foldStrength, true);
     foldAngle = new STSpinSliderT<Shape2D, int>(&Shape2D::SetFoldAngleUi, &Shape2D::GetFoldAngleUi,
                                                 PatternPageText("Fold Angle"), this);
     foldAngle->setObjectName(QStringLiteral("Fold Angle"));
     foldAngle->SetRange(0, 360);
-    foldAngle->valueCollector = &CollectFoldAngleValues;
+    foldAngle->valueCollector = &ShapeRowValues::FoldAngle;
     AddSubPropertyItem(foldGroup, foldAngle, true);
     foldRendering = new STCheckboxT<Shape2D, bool>(&Shape2D::SetInnerShapeFoldRendering,
                                                    &Shape2D::GetFoldRendering, PatternPageText("Fold Rendering"),
@@ -176,7 +116,7 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
     elastic = new STCheckboxVT<Shape2D, bool>(&Shape2D::GetSelectedLineElastic, &Shape2D::SetSelectedLineElastic,
                                               &Shape2D::SetSelectedLineElasticValues, PatternPageText("Elastic"),
                                               this);
-    elastic->valueCollector = &CollectLineElasticValues;
+    elastic->valueCollector = &ShapeRowValues::LineElastic;
     elasticRow = AddSubPropertyItem(selectedLineGroup, elastic, true);
     strength = new STSpinSliderVT<Shape2D, int>(&Shape2D::GetSelectedLineStrength,
                                                 &Shape2D::SetSelectedLineStrength,
@@ -184,13 +124,13 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
                                                 this);
     strength->setObjectName(QStringLiteral("Strength"));
     strength->SetRange(1, 100);
-    strength->valueCollector = &CollectLineStrengthValues;
+    strength->valueCollector = &ShapeRowValues::LineStrength;
     AddSubPropertyItem(elasticRow, strength, true);
     ratio = new STSpinSliderVT<Shape2D, int>(&Shape2D::GetSelectedLineRatio, &Shape2D::SetSelectedLineRatio,
                                              &Shape2D::SetSelectedLineRatioValues, PatternPageText("Ratio"), this);
     ratio->setObjectName(QStringLiteral("Ratio"));
     ratio->SetRange(0, 200);
-    ratio->valueCollector = &CollectLineRatioValues;
+    ratio->valueCollector = &ShapeRowValues::LineRatio;
     ratio->lineRatio = true;
     AddSubPropertyItem(elasticRow, ratio, true);
     length = new STDoubleSpinboxVT<Shape2D, float>(&Shape2D::GetSelectedLineLength, &Shape2D::SetSelectedLineLength,
@@ -266,14 +206,6 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
     AddSpacer(baseLayout);
 }
 
-QString PatternPropertyWidget::LineLengthText(const std::vector<Element*>& elements)
-{
-    float total = 0.0f;
-    for (Element* element : elements)
-        if (auto* shape = dynamic_cast<Shape2D*>(element)) total += shape->GetSelectedLinesLength();
-    return QString::number(double(gLibrary.ToDisplayUnit(total)), 'f', 2) + gLibrary.GetUnitName();
-}
-
 void PatternPropertyWidget::SetElements(const std::vector<Element*>& list)
 {
     Element* first = KeepShownElements(this, list);
@@ -283,7 +215,7 @@ void PatternPropertyWidget::SetElements(const std::vector<Element*>& list)
         if (row == particleDistance && !particleDistanceVisible) continue;
         row->SetElements(elements);
     }
-    lineLength->SetTextSilently(LineLengthText(elements));
+    lineLength->SetTextSilently(GetSelectedLinesLengthText(elements));
     // The display unit may have changed since the last fill.
     length->label->setText(LengthLabel());
     fabricSelector->SetElements(elements);

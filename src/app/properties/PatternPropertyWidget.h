@@ -44,10 +44,6 @@ public:
     bool IsParticleDistanceVisible() const { return particleDistanceVisible; }
     STPropertyItem* ParticleDistanceItem() const { return particleDistanceItem; }
 
-    // The selected outline lines' total length in the display unit, two
-    // decimals, the unit's text right after ("15.05cm").
-    static QString LineLengthText(const std::vector<Element*>& elements);
-
     STEditorT<Element, QString>* name = nullptr;
     STSpinSliderT<Shape2D, int>* foldStrength = nullptr;
     STSpinSliderT<Shape2D, int>* foldAngle = nullptr;

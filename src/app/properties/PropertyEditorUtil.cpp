@@ -2,6 +2,8 @@
 
 #include "app/properties/STSubPropertyItemT.h"
 #include "app/widgets/STPropertyItem.h"
+#include "document/Library.h"
+#include "pattern/shapes/Shape2D.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -170,6 +172,14 @@ void PropertyEditorUtil::RemoveDuplicateElements(std::vector<Element*>& list)
     for (Element* element : list)
         if (seen.insert(element).second) list[kept++] = element;
     list.resize(kept);
+}
+
+QString PropertyEditorUtil::GetSelectedLinesLengthText(const std::vector<Element*>& elements)
+{
+    float total = 0.0f;
+    for (Element* element : elements)
+        if (auto* shape = dynamic_cast<Shape2D*>(element)) total += shape->GetSelectedLinesLength();
+    return QString::number(double(gLibrary.ToDisplayUnit(total)), 'f', 2) + gLibrary.GetUnitName();
 }
 
 } // namespace Sartorine

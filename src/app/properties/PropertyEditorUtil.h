@@ -44,6 +44,10 @@ public:
     // Drops repeated pointers, keeping each element's first place: what a
     // mixed row shows then follows the selection, not the allocator.
     static void RemoveDuplicateElements(std::vector<Element*>& elements);
+    // The selected outline lines of the list's shapes, their lengths summed
+    // in the display unit, two decimals, the unit's text right after
+    // ("15.05cm").
+    static QString GetSelectedLinesLengthText(const std::vector<Element*>& elements);
 
     QVBoxLayout* BaseLayout() const { return baseLayout; }
     QScrollArea* ScrollArea() const { return scrollArea; }

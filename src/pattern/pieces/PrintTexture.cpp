@@ -7,6 +7,7 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/GarmentLink.h"
+#include "pattern/pieces/Pattern.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamWriter>
@@ -208,7 +209,19 @@ void PrintTexture::InitDefaults()
     initialSize = Vector2();
 }
 
-QStringList PrintTexture::SideLabels()
+SymmetricElement* PrintTexture::GetTwin()
+{
+    auto* pattern = dynamic_cast<Pattern*>(GetOwnerPattern());
+    auto* twin = pattern ? dynamic_cast<Pattern*>(pattern->GetTwin()) : nullptr;
+    if (!twin || !pattern->printTextures || !twin->printTextures ||
+        twin->printTextures->size() != pattern->printTextures->size())
+        return nullptr;
+    const int i = pattern->printTextures->IndexOf(this);
+    if (i < 0) return nullptr;
+    return (*twin->printTextures)[size_t(i)];
+}
+
+QStringList PrintTexture::GetFaceNames()
 {
     return {QCoreApplication::translate("PrintTexture", "Both"),
             QCoreApplication::translate("PrintTexture", "Front"),

@@ -47,10 +47,14 @@ public:
 
     void InitDefaults();
 
-    int GetSide() const { return side; }
-    void SetSide(int value) { side = value; }
+    // The print at the same place in the owner pattern's twin, when that
+    // twin has as many prints.
+    SymmetricElement* GetTwin() override;
+
+    int GetFace() const { return side; }
+    void SetFace(int value) { side = value; }
     // "Both", "Front", "Back", translated, in the order of the side values.
-    static QStringList SideLabels();
+    static QStringList GetFaceNames();
 
     // Grain angle 0, the face's texture sized from initialSize (from the
     // image's own size when that is (0, 0)), and the image centred on the

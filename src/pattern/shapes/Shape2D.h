@@ -492,7 +492,7 @@ public:
     void SetLineType(int type) { LineType = type; }
     int GetLineType() const { return LineType; }
     static QStringList GetLineTypeItems();
-    void SetStrokeColor(const QColor& colour);
+    void SetStrokeColor(QColor colour);
     QColor GetStrokeColor() const;
     void SetStrokeWidthInUnits(float width);
     float GetStrokeWidthInUnits() const;

@@ -136,7 +136,7 @@ QStringList Shape2D::GetLineTypeItems()
     return {QStringLiteral("Normal Line"), QStringLiteral("Dotted Line")};
 }
 
-void Shape2D::SetStrokeColor(const QColor& colour)
+void Shape2D::SetStrokeColor(QColor colour)
 {
     StrokeColor[0] = float(colour.red()) / 255.0f;
     StrokeColor[1] = float(colour.green()) / 255.0f;

@@ -141,7 +141,7 @@ TEST_F(PatternRecord, PrintsTravelWithTheirPattern)
     Pattern p;
     Fill(p);
     auto* print = new PrintTexture(&p, 20, 10, Vector2(5, 5));
-    print->SetSide(PrintTexture::BackSide);
+    print->SetFace(PrintTexture::BackSide);
     print->positions = {{0, 0}, {1, 0}, {0, 1}};
     print->Mesh2D::vertexCount = 3;
     print->triangles = {0, 1, 2};
@@ -158,7 +158,7 @@ TEST_F(PatternRecord, PrintsTravelWithTheirPattern)
     ASSERT_EQ(q->printTextures->size(), 1u);
     PrintTexture* read = (*q->printTextures)[0];
     EXPECT_EQ(read->parent, q.get());
-    EXPECT_EQ(read->GetSide(), PrintTexture::BackSide);
+    EXPECT_EQ(read->GetFace(), PrintTexture::BackSide);
     EXPECT_EQ(read->Points.size(), 4u);
     EXPECT_EQ(read->triangles, print->triangles);
     ASSERT_EQ(read->bindings.size(), 3u);
