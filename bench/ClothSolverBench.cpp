@@ -31,7 +31,8 @@ void BM_ClothSolver(benchmark::State& state)
 {
     const uint32_t side = uint32_t(std::lround(std::sqrt(double(state.range(0)))));
     SimulationProperties settings;
-    const unsigned threads = settings.SetThreadCount(unsigned(state.range(1)));
+    settings.SetThreadCount(unsigned(state.range(1)));
+    const unsigned threads = settings.GetCpuCount();
     const VstTest::Sheet sheet = MetreSheet(side);
 
     double setupMs = 0.0;

@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
@@ -20,8 +21,8 @@ namespace {
 
 float ClampTimeStep(float t) { return std::max(t, 0.001f); }
 uint32_t ClampSubSteps(uint32_t n) { return n == 0 ? 1u : std::min(n, 50u); }
-int ClampCgIterations(int n) { return n == 0 ? 1 : n; }
-int ClampSelfCollisionIterations(int n) { return n == 0 ? 1 : std::min(n, 5); }
+int ClampCgIterations(long long n) { return n <= 0 ? 1 : int(std::min<long long>(n, INT_MAX)); }
+int ClampSelfCollisionIterations(long long n) { return n <= 0 ? 1 : int(std::min<long long>(n, 5)); }
 
 // Version 5 files separate their pieces with "|^^|", older ones by a newline.
 void ReadSeparator(FILE* f, int version)
@@ -50,7 +51,7 @@ SimulationProperties::SimulationProperties()
     SetThreadCount(4);
 }
 
-unsigned SimulationProperties::SetThreadCount(unsigned n)
+void SimulationProperties::SetThreadCount(unsigned n)
 {
     const unsigned processors = static_cast<unsigned>(std::max(omp_get_num_procs(), 1));
     if (n > processors) n = processors;
@@ -59,7 +60,6 @@ unsigned SimulationProperties::SetThreadCount(unsigned n)
     omp_set_num_threads(threadCount);
     // Per-thread collision buffers are sized by the thread count.
     if (ClothRenderLink* cloth = CurrentClothRender()) cloth->ReleaseThreadBuffers();
-    return n;
 }
 
 void SimulationProperties::ApplyProperties()
@@ -74,11 +74,11 @@ void SimulationProperties::ApplyProperties()
 
 void SimulationProperties::SetTimeStep(float value) { timeStep = ClampTimeStep(value); }
 void SimulationProperties::SetSubStepCount(uint32_t value) { subStepCount = ClampSubSteps(value); }
-void SimulationProperties::SetCgIterationCount(int value)
+void SimulationProperties::SetCgIterationCount(unsigned value)
 {
     solver.cgIterationCount = ClampCgIterations(value);
 }
-void SimulationProperties::SetSelfCollisionIterationCount(int value)
+void SimulationProperties::SetSelfCollisionIterationCount(unsigned value)
 {
     solver.collisionPassCount = ClampSelfCollisionIterations(value);
 }
@@ -87,6 +87,32 @@ void SimulationProperties::SetGravity(float y) { solver.gravity = Vector3(0.0f, 
 QStringList SimulationProperties::GetCgFinishConditionNames()
 {
     return {QStringLiteral("Iteration"), QStringLiteral("Residual")};
+}
+
+QStringList SimulationProperties::GetPresetNames() { return GetPresetNames(gLibrary.simulationPresets); }
+
+int SimulationProperties::GetPresetIndex() const { return gLibrary.FindPresetIndexByName(presetName); }
+
+void SimulationProperties::SetPresetIndex(int index)
+{
+    if (index < 0) return;
+    gLibrary.ApplyQualityPreset(unsigned(index));
+}
+
+SimulationProperties::Values SimulationProperties::GetValues() const
+{
+    return {name, presetName, timeStep, subStepCount, threadCount, solver};
+}
+
+void SimulationProperties::SetValues(const Values& values)
+{
+    name = values.name;
+    presetName = values.presetName;
+    timeStep = values.timeStep;
+    subStepCount = values.subStepCount;
+    solver = values.solver;
+    SetThreadCount(unsigned(std::max(values.threadCount, 1)));
+    ApplyProperties();
 }
 
 QStringList SimulationProperties::GetPresetNames(const std::vector<SimulationProperties>& presets)
@@ -109,15 +135,16 @@ void SimulationProperties::SetGroundHeight(float value)
     PublishGround(gLibrary.ground.enabled, value);
 }
 
-void SimulationProperties::WriteSmpFile(const QString& path) const
+bool SimulationProperties::WriteSmpFile(const QString& path) const
 {
     FILE* f = std::fopen(path.toLocal8Bit().constData(), "w");
-    if (!f) return;
+    if (!f) return false;
     const CNumericLocale numbers;
     std::fprintf(f, "Version: %d|^^|", SmpVersion);
     std::fprintf(f, "%f %d|^^|", timeStep, static_cast<int>(subStepCount));
     solver.WriteText(f);
-    std::fclose(f);
+    const bool written = !std::ferror(f);
+    return std::fclose(f) == 0 && written;
 }
 
 bool SimulationProperties::ReadSmpFile(const QString& path)

@@ -90,9 +90,9 @@ void SewingStyleProperty::SetMultiStitch(const MultiStitchProperty* source)
     }
 }
 
-void SewingStyleProperty::SetName(const QString& styleName)
+void SewingStyleProperty::SetName(QString styleName)
 {
-    name = styleName;
+    name = std::move(styleName);
     if (MainFrameBase* frame = MainFrame()) frame->RefreshSewingStyleNames();
     Drawing().RedrawViews();
 }

@@ -35,7 +35,7 @@ public:
     void Reset();
     void SetMultiStitch(const MultiStitchProperty* source);
     // The style editor's name field: the lists and views follow.
-    void SetName(const QString& styleName);
+    void SetName(QString styleName);
     // Name, multi-stitch and seam allowance equal to the other's.
     bool IsEqual(const SewingStyleProperty& other) const;
 

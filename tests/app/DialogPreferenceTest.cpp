@@ -6,6 +6,7 @@
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/preferences/DialogPreference.h"
 #include "document/Library.h"
+#include "scene/SimulationProperties.h"
 #include "scene/Camera.h"
 #include "support/SceneView3D.h"
 #include "support/ScriptedFileDialogs.h"
@@ -405,6 +406,24 @@ TEST_F(PreferenceDialogTest, APressedKeyBecomesTheShortcutAndNoOtherCommandKeeps
 
 TEST_F(PreferenceDialogTest, AGroupKeepsOneCheckedCommandAndRestoreGivesTheBuiltInKeys)
 {
+    // The quality commands apply the preset of their name; without it the
+    // simulation page keeps the quality in force checked.
+    const std::vector<SimulationProperties> keptPresets = gLibrary.simulationPresets;
+    const SimulationProperties::Values keptSettings = gLibrary.simulationProperties.GetValues();
+    struct PresetsBack {
+        const std::vector<SimulationProperties>& presets;
+        const SimulationProperties::Values& settings;
+        ~PresetsBack()
+        {
+            gLibrary.simulationPresets = presets;
+            gLibrary.simulationProperties.SetValues(settings);
+        }
+    } presetsBack{keptPresets, keptSettings};
+    gLibrary.simulationPresets.clear();
+    for (const char* name : {"Normal", "Complete", "Best"}) {
+        gLibrary.simulationPresets.emplace_back();
+        gLibrary.simulationPresets.back().presetName = QLatin1String(name);
+    }
     PreferenceWindow& w = Make(false);
     DialogPreference dialog(&w);
     QTreeWidget* tree = dialog.Shortcut;

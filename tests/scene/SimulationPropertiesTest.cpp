@@ -181,8 +181,10 @@ TEST(SimulationProperties, ShortNamesAndThreadCounts)
         EXPECT_EQ(p.presetName, c.preset) << c.file;
     }
     SimulationProperties p;
-    EXPECT_EQ(p.SetThreadCount(0), 1u);
-    EXPECT_EQ(p.SetThreadCount(100000), static_cast<unsigned>(omp_get_num_procs()));
+    p.SetThreadCount(0);
+    EXPECT_EQ(p.GetCpuCount(), 1u);
+    p.SetThreadCount(100000);
+    EXPECT_EQ(p.GetCpuCount(), static_cast<unsigned>(omp_get_num_procs()));
     EXPECT_EQ(p.threadCount, omp_get_num_procs());
 }
 
@@ -192,7 +194,7 @@ TEST(SimulationProperties, PageSettersKeepTheirRules)
     struct Case {
         float timeStep;
         uint32_t subSteps;
-        int cg, self;
+        unsigned cg, self;
         float expectedStep;
         uint32_t expectedSubSteps;
         int expectedCg, expectedSelf;
@@ -217,6 +219,29 @@ TEST(SimulationProperties, PageSettersKeepTheirRules)
     EXPECT_TRUE(p.GetCgFinishCondition());
     EXPECT_EQ(SimulationProperties::GetCgFinishConditionNames(),
               QStringList({"Iteration", "Residual"}));
+}
+
+TEST(SimulationProperties, ValuesComeBackWholeAndAnUnwritableFileIsReported)
+{
+    SimulationProperties p;
+    p.presetName = "Mine";
+    p.SetTimeStep(0.02f);
+    p.SetSubStepCount(3);
+    p.solver.gravity = Vector3(1, -5, 2);
+    p.solver.groundHeight = 4.0f;
+    const SimulationProperties::Values kept = p.GetValues();
+    SimulationProperties other;
+    other.SetValues(kept);
+    EXPECT_EQ(other.presetName, "Mine");
+    EXPECT_FLOAT_EQ(other.timeStep, 0.02f);
+    EXPECT_EQ(other.subStepCount, 3u);
+    EXPECT_EQ(other.solver.gravity, Vector3(1, -5, 2));
+    // Putting the values back publishes the ground as the setters do.
+    EXPECT_FLOAT_EQ(gLibrary.ground.height, 4.0f);
+    PublishGround(true, 0.0f);
+
+    EXPECT_FALSE(p.WriteSmpFile(VstTest::MakeScratchFolder() + "/no/folder/a.smp"));
+    EXPECT_TRUE(p.WriteSmpFile(VstTest::MakeScratchFolder() + "/a.smp"));
 }
 
 TEST(SimulationProperties, GroundHeightMovesTheTriangle)
@@ -266,6 +291,18 @@ TEST(SimulationProperties, QualityPresetCopiesPageFieldsOnly)
     EXPECT_FLOAT_EQ(live.solver.wind.strength, 1000.0f);
     EXPECT_EQ(live.threadCount, 2);
     EXPECT_FLOAT_EQ(gLibrary.ground.height, 5.0f);
+
+    // The page's preset row: the index by name, and indexes outside the
+    // list leave the settings alone.
+    EXPECT_EQ(live.GetPresetIndex(), 1);
+    live.SetPresetIndex(-1);
+    live.SetPresetIndex(7);
+    EXPECT_EQ(live.presetName, "Fast");
+    live.presetName = "Mine";
+    EXPECT_EQ(live.GetPresetIndex(), -1);
+    live.SetPresetIndex(0);
+    EXPECT_EQ(live.presetName, "Normal");
+    EXPECT_EQ(SimulationProperties::GetPresetNames(), QStringList({"Normal", "Fast"}));
 
     gLibrary.simulationProperties = saved;
     gLibrary.simulationPresets = savedPresets;

@@ -80,7 +80,10 @@ void Vestoria::ShowSceneTreeSelectionProperties(Element* clicked)
 {
     if (!sceneTree) return;
     std::vector<Element*> selected;
-    ShowPropertiesAndRedraw(sceneTree->UpdateSelection(selected, clicked));
+    sceneTree->UpdateSelection(selected, clicked);
+    // What has no row of its own (the simulation settings) is shown itself.
+    if (selected.empty() && clicked && clicked->IsSelected()) selected.push_back(clicked);
+    ShowPropertiesAndRedraw(selected);
 }
 
 void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
