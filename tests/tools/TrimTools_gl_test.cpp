@@ -834,6 +834,10 @@ TEST_F(ButtonToolGL, ARayThroughAMeshCornerCrossesTheLayerOnce)
     const std::vector<ButtonHead*> heads = Heads();
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(AttachedTo(*heads[0]), (std::vector<Pattern*>{front, Back()}));
+    // One step, which undo takes back, as after a click.
+    EXPECT_EQ(Editor().currentUndoIndex, 0);
+    Editor().Undo();
+    EXPECT_TRUE(Heads().empty());
 }
 
 // A hole is printed on the front layer's pattern, one undo step.

@@ -256,9 +256,13 @@ void DialogComment::SetSizeGripShown(bool shown) { sizeGripOn = shown; }
 
 bool DialogComment::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only mouse events are read as such: the watched widgets get others.
+    const bool mouseEvent = event->type() == QEvent::MouseButtonPress ||
+                            event->type() == QEvent::MouseMove ||
+                            event->type() == QEvent::MouseButtonRelease;
     // The size grip: a drag on its picture resizes the note while the hover
     // controls have it on.
-    if (watched == sizeGrip && sizeGripOn) {
+    if (watched == sizeGrip && sizeGripOn && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -288,7 +292,7 @@ bool DialogComment::eventFilter(QObject* watched, QEvent* event)
     }
     // The bar moves the note by the pointer's travel: the note's place is
     // a place in the 3D window's scene, not on the screen.
-    if (watched == titleBar) {
+    if (watched == titleBar && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
