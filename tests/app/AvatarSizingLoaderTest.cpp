@@ -49,8 +49,8 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         scratch = VstTest::MakeScratchFolder();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch);
-        previousMessages =
-            DialogMessageBox::SetPresenter([this](DialogMessageBox& box) { messages << box.GetText(); });
+        previousMessages = DialogMessageBox::SetPresenter(
+            [this](DialogMessageBox& box) { messages << box.GetText(); });
         previousDialogs = STDialog::SetPresenter([this](STDialog& dialog) {
             auto* selector = dynamic_cast<DialogSelector*>(&dialog);
             if (!selector || selectorRow < 0) return int(QDialog::Rejected);
@@ -160,7 +160,8 @@ TEST_F(SizingLoaderTest, CreateKeepsRemainingCellsAndRefreshesWriteNothing)
     EXPECT_EQ(A().GetBodySample(0, 0)->name, "Kept");
     EXPECT_FLOAT_EQ(A().GetBodySample(0, 0)->lengthValues[0], 900.0f);
     EXPECT_EQ(A().GetBodySample(2, 2)->name, Body().name);
-    EXPECT_EQ(A().GetBodySample(2, 2)->lengthValues, std::vector<float>(A().bodyLengths.size(), 0.0f));
+    EXPECT_EQ(A().GetBodySample(2, 2)->lengthValues,
+              std::vector<float>(A().bodyLengths.size(), 0.0f));
     EXPECT_EQ(Bodies()->item(2, 0)->text(), "Kept");
 
     // Min above the old max and a joint list: a refresh that ran the slots

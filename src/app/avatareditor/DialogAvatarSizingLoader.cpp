@@ -44,7 +44,8 @@ namespace Sartorine {
 
 namespace {
 
-const char* const kSizingLoaderOpenIcon = ":/Vestoria/Resources/Property/property_btn_open_none.png";
+const char* const kSizingLoaderOpenIcon =
+    ":/Vestoria/Resources/Property/property_btn_open_none.png";
 // Where a stored joint index sits in its measurement's list: rows skip the
 // invalid ones, so a row's place is not its index in the list.
 constexpr int kStoredPositionRole = Qt::UserRole + 1;
@@ -129,7 +130,8 @@ void FreeSizingLoaderTree(Transformer3D* tree)
 } // namespace
 
 DialogAvatarSizingLoader::DialogAvatarSizingLoader(QWidget* mainWindow)
-    : STDialog(mainWindow), mainWindow(mainWindow)
+    : STDialog(mainWindow),
+      mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("DialogAvatarSizingLoader"));
     setWindowTitle(tr("Avatar Size Loader"));
@@ -278,11 +280,14 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(QWidget* mainWindow)
     toolButtonFatnessIndex = SizingLoaderChooser();
     lineEditFatnessName = new QLineEdit;
     segmentForm->addRow(tr("Vertex Count"), lineEditVertexCount);
-    segmentForm->addRow(tr("Joint Index 0"), withChooser(lineEditJointIndex0, toolButtonJointIndex0));
+    segmentForm->addRow(tr("Joint Index 0"),
+                        withChooser(lineEditJointIndex0, toolButtonJointIndex0));
     segmentForm->addRow(tr("Joint Name 0"), lineEditJointName0);
-    segmentForm->addRow(tr("Joint Index 1"), withChooser(lineEditJointIndex1, toolButtonJointIndex1));
+    segmentForm->addRow(tr("Joint Index 1"),
+                        withChooser(lineEditJointIndex1, toolButtonJointIndex1));
     segmentForm->addRow(tr("Joint Name 1"), lineEditJointName1);
-    segmentForm->addRow(tr("Width Index"), withChooser(lineEditFatnessIndex, toolButtonFatnessIndex));
+    segmentForm->addRow(tr("Width Index"),
+                        withChooser(lineEditFatnessIndex, toolButtonFatnessIndex));
     segmentForm->addRow(tr("Width Name"), lineEditFatnessName);
     segmentGrid->addLayout(segmentForm, 1, 1);
     pushButtonLoadBodySegment = SizingLoaderButton(tr("Load Body Segment File (.dae)"), 190, 21);
@@ -297,9 +302,11 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(QWidget* mainWindow)
     outerLayout->addWidget(label_19);
     auto* buttons = new QHBoxLayout;
     saveButton = SizingLoaderButton(tr("SAVE"), 73, 29);
-    saveButton->setIcon(QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_save_none.png")));
+    saveButton->setIcon(
+        QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_save_none.png")));
     openButton = SizingLoaderButton(tr("OPEN"), 73, 29);
-    openButton->setIcon(QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_open_none.png")));
+    openButton->setIcon(
+        QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_open_none.png")));
     closeButton = SizingLoaderButton(tr("CLOSE"), 73, 29);
     closeButton->setIcon(QIcon(QLatin1String(DialogMessageBox::CancelIconPath)));
     buttons->addStretch();
@@ -307,9 +314,9 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(QWidget* mainWindow)
     outerLayout->addLayout(buttons);
 
     titleBar = InstallTitleBar();
-    for (QLineEdit* edit : {lineEditVertexCount, lineEditJointIndex0, lineEditJointIndex1,
-                            lineEditFatnessIndex, lineEditBodySkinController, lineEditJointName0,
-                            lineEditJointName1, lineEditFatnessName})
+    for (QLineEdit* edit :
+         {lineEditVertexCount, lineEditJointIndex0, lineEditJointIndex1, lineEditFatnessIndex,
+          lineEditBodySkinController, lineEditJointName0, lineEditJointName1, lineEditFatnessName})
         edit->setReadOnly(true);
     ConnectSignals();
     setStyleSheet(QStringLiteral("QTableView, QListView {background: %1; font: %2; color: %4;}"
@@ -327,28 +334,87 @@ void DialogAvatarSizingLoader::Connect(int link)
     const auto unique = Qt::UniqueConnection;
     using D = DialogAvatarSizingLoader;
     switch (Link(link)) {
-    case kLinkSkinList: connect(toolButtonSkinControllerList, &QPushButton::clicked, this, &D::OnSetBodySkinController, unique); break;
-    case kLinkCreate: connect(pushButtonCreateBodyMatrix, &QPushButton::clicked, this, &D::OnCreateBodyMatrix, unique); break;
-    case kLinkBodyCurrent: connect(tableWidgetBodyMatrix, &QTableWidget::currentItemChanged, this, &D::OnUpdateBody, unique); break;
-    case kLinkBodyName: connect(tableWidgetBodyMatrix, &QTableWidget::itemChanged, this, &D::OnSetBodyName, unique); break;
-    case kLinkLoadBody: connect(pushButtonLoadBody, &QPushButton::clicked, this, &D::OnLoadBody, unique); break;
-    case kLinkSetCurrentBody: connect(pushButtonSetCurrentBody, &QPushButton::clicked, this, &D::OnSetCurrentBody, unique); break;
-    case kLinkLengthValue: connect(tableWidgetLengthMeasurement, &QTableWidget::itemChanged, this, &D::OnSetLengthValue, unique); break;
-    case kLinkFatnessValue: connect(tableWidgetFatnessMeasurement, &QTableWidget::itemChanged, this, &D::OnSetFatnessValue, unique); break;
-    case kLinkLengthList: connect(listWidgetLength, &QListWidget::currentItemChanged, this, &D::OnUpdateBodyLength, unique); break;
-    case kLinkLengthMin: connect(doubleSpinBoxLengthMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetLengthMin, unique); break;
-    case kLinkLengthMax: connect(doubleSpinBoxLengthMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetLengthMax, unique); break;
-    case kLinkFixFirstJoint: connect(checkBoxFixFirstJoint, &QCheckBox::toggled, this, &D::OnSetFixFirstJoint, unique); break;
-    case kLinkAddJoint: connect(pushButtonAddJointIndex, &QPushButton::clicked, this, &D::OnAddJointIndex, unique); break;
-    case kLinkDeleteJoint: connect(pushButtonDeleteJointIndex, &QPushButton::clicked, this, &D::OnDeleteJointIndex, unique); break;
-    case kLinkFatnessList: connect(listWidgetFatness, &QListWidget::currentItemChanged, this, &D::OnUpdateBodyFatness, unique); break;
-    case kLinkFatnessMin: connect(doubleSpinBoxFatnessMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetFatnessMin, unique); break;
-    case kLinkFatnessMax: connect(doubleSpinBoxFatnessMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetFatnessMax, unique); break;
-    case kLinkSegmentList: connect(listWidgetBodySegment, &QListWidget::currentItemChanged, this, &D::OnUpdateBodySegment, unique); break;
-    case kLinkJoint0: connect(toolButtonJointIndex0, &QPushButton::clicked, this, &D::OnSetJointIndex0, unique); break;
-    case kLinkJoint1: connect(toolButtonJointIndex1, &QPushButton::clicked, this, &D::OnSetJointIndex1, unique); break;
-    case kLinkFatnessIndex: connect(toolButtonFatnessIndex, &QPushButton::clicked, this, &D::OnSetFatnessIndex, unique); break;
-    case kLinkLoadSegment: connect(pushButtonLoadBodySegment, &QPushButton::clicked, this, &D::OnLoadBodySegment, unique); break;
+    case kLinkSkinList:
+        connect(toolButtonSkinControllerList, &QPushButton::clicked, this,
+                &D::OnSetBodySkinController, unique);
+        break;
+    case kLinkCreate:
+        connect(pushButtonCreateBodyMatrix, &QPushButton::clicked, this, &D::OnCreateBodyMatrix,
+                unique);
+        break;
+    case kLinkBodyCurrent:
+        connect(tableWidgetBodyMatrix, &QTableWidget::currentItemChanged, this, &D::OnUpdateBody,
+                unique);
+        break;
+    case kLinkBodyName:
+        connect(tableWidgetBodyMatrix, &QTableWidget::itemChanged, this, &D::OnSetBodyName, unique);
+        break;
+    case kLinkLoadBody:
+        connect(pushButtonLoadBody, &QPushButton::clicked, this, &D::OnLoadBody, unique);
+        break;
+    case kLinkSetCurrentBody:
+        connect(pushButtonSetCurrentBody, &QPushButton::clicked, this, &D::OnSetCurrentBody,
+                unique);
+        break;
+    case kLinkLengthValue:
+        connect(tableWidgetLengthMeasurement, &QTableWidget::itemChanged, this,
+                &D::OnSetLengthValue, unique);
+        break;
+    case kLinkFatnessValue:
+        connect(tableWidgetFatnessMeasurement, &QTableWidget::itemChanged, this,
+                &D::OnSetFatnessValue, unique);
+        break;
+    case kLinkLengthList:
+        connect(listWidgetLength, &QListWidget::currentItemChanged, this, &D::OnUpdateBodyLength,
+                unique);
+        break;
+    case kLinkLengthMin:
+        connect(doubleSpinBoxLengthMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &D::OnSetLengthMin, unique);
+        break;
+    case kLinkLengthMax:
+        connect(doubleSpinBoxLengthMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &D::OnSetLengthMax, unique);
+        break;
+    case kLinkFixFirstJoint:
+        connect(checkBoxFixFirstJoint, &QCheckBox::toggled, this, &D::OnSetFixFirstJoint, unique);
+        break;
+    case kLinkAddJoint:
+        connect(pushButtonAddJointIndex, &QPushButton::clicked, this, &D::OnAddJointIndex, unique);
+        break;
+    case kLinkDeleteJoint:
+        connect(pushButtonDeleteJointIndex, &QPushButton::clicked, this, &D::OnDeleteJointIndex,
+                unique);
+        break;
+    case kLinkFatnessList:
+        connect(listWidgetFatness, &QListWidget::currentItemChanged, this, &D::OnUpdateBodyFatness,
+                unique);
+        break;
+    case kLinkFatnessMin:
+        connect(doubleSpinBoxFatnessMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &D::OnSetFatnessMin, unique);
+        break;
+    case kLinkFatnessMax:
+        connect(doubleSpinBoxFatnessMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &D::OnSetFatnessMax, unique);
+        break;
+    case kLinkSegmentList:
+        connect(listWidgetBodySegment, &QListWidget::currentItemChanged, this,
+                &D::OnUpdateBodySegment, unique);
+        break;
+    case kLinkJoint0:
+        connect(toolButtonJointIndex0, &QPushButton::clicked, this, &D::OnSetJointIndex0, unique);
+        break;
+    case kLinkJoint1:
+        connect(toolButtonJointIndex1, &QPushButton::clicked, this, &D::OnSetJointIndex1, unique);
+        break;
+    case kLinkFatnessIndex:
+        connect(toolButtonFatnessIndex, &QPushButton::clicked, this, &D::OnSetFatnessIndex, unique);
+        break;
+    case kLinkLoadSegment:
+        connect(pushButtonLoadBodySegment, &QPushButton::clicked, this, &D::OnLoadBodySegment,
+                unique);
+        break;
     case kLinkSave: connect(saveButton, &QPushButton::clicked, this, &D::OnSave, unique); break;
     case kLinkOpen: connect(openButton, &QPushButton::clicked, this, &D::OnLoad, unique); break;
     case kLinkClose: connect(closeButton, &QPushButton::clicked, this, &D::close, unique); break;
@@ -360,28 +426,83 @@ void DialogAvatarSizingLoader::Disconnect(int link)
 {
     using D = DialogAvatarSizingLoader;
     switch (Link(link)) {
-    case kLinkSkinList: disconnect(toolButtonSkinControllerList, &QPushButton::clicked, this, &D::OnSetBodySkinController); break;
-    case kLinkCreate: disconnect(pushButtonCreateBodyMatrix, &QPushButton::clicked, this, &D::OnCreateBodyMatrix); break;
-    case kLinkBodyCurrent: disconnect(tableWidgetBodyMatrix, &QTableWidget::currentItemChanged, this, &D::OnUpdateBody); break;
-    case kLinkBodyName: disconnect(tableWidgetBodyMatrix, &QTableWidget::itemChanged, this, &D::OnSetBodyName); break;
-    case kLinkLoadBody: disconnect(pushButtonLoadBody, &QPushButton::clicked, this, &D::OnLoadBody); break;
-    case kLinkSetCurrentBody: disconnect(pushButtonSetCurrentBody, &QPushButton::clicked, this, &D::OnSetCurrentBody); break;
-    case kLinkLengthValue: disconnect(tableWidgetLengthMeasurement, &QTableWidget::itemChanged, this, &D::OnSetLengthValue); break;
-    case kLinkFatnessValue: disconnect(tableWidgetFatnessMeasurement, &QTableWidget::itemChanged, this, &D::OnSetFatnessValue); break;
-    case kLinkLengthList: disconnect(listWidgetLength, &QListWidget::currentItemChanged, this, &D::OnUpdateBodyLength); break;
-    case kLinkLengthMin: disconnect(doubleSpinBoxLengthMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetLengthMin); break;
-    case kLinkLengthMax: disconnect(doubleSpinBoxLengthMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetLengthMax); break;
-    case kLinkFixFirstJoint: disconnect(checkBoxFixFirstJoint, &QCheckBox::toggled, this, &D::OnSetFixFirstJoint); break;
-    case kLinkAddJoint: disconnect(pushButtonAddJointIndex, &QPushButton::clicked, this, &D::OnAddJointIndex); break;
-    case kLinkDeleteJoint: disconnect(pushButtonDeleteJointIndex, &QPushButton::clicked, this, &D::OnDeleteJointIndex); break;
-    case kLinkFatnessList: disconnect(listWidgetFatness, &QListWidget::currentItemChanged, this, &D::OnUpdateBodyFatness); break;
-    case kLinkFatnessMin: disconnect(doubleSpinBoxFatnessMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetFatnessMin); break;
-    case kLinkFatnessMax: disconnect(doubleSpinBoxFatnessMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &D::OnSetFatnessMax); break;
-    case kLinkSegmentList: disconnect(listWidgetBodySegment, &QListWidget::currentItemChanged, this, &D::OnUpdateBodySegment); break;
-    case kLinkJoint0: disconnect(toolButtonJointIndex0, &QPushButton::clicked, this, &D::OnSetJointIndex0); break;
-    case kLinkJoint1: disconnect(toolButtonJointIndex1, &QPushButton::clicked, this, &D::OnSetJointIndex1); break;
-    case kLinkFatnessIndex: disconnect(toolButtonFatnessIndex, &QPushButton::clicked, this, &D::OnSetFatnessIndex); break;
-    case kLinkLoadSegment: disconnect(pushButtonLoadBodySegment, &QPushButton::clicked, this, &D::OnLoadBodySegment); break;
+    case kLinkSkinList:
+        disconnect(toolButtonSkinControllerList, &QPushButton::clicked, this,
+                   &D::OnSetBodySkinController);
+        break;
+    case kLinkCreate:
+        disconnect(pushButtonCreateBodyMatrix, &QPushButton::clicked, this, &D::OnCreateBodyMatrix);
+        break;
+    case kLinkBodyCurrent:
+        disconnect(tableWidgetBodyMatrix, &QTableWidget::currentItemChanged, this,
+                   &D::OnUpdateBody);
+        break;
+    case kLinkBodyName:
+        disconnect(tableWidgetBodyMatrix, &QTableWidget::itemChanged, this, &D::OnSetBodyName);
+        break;
+    case kLinkLoadBody:
+        disconnect(pushButtonLoadBody, &QPushButton::clicked, this, &D::OnLoadBody);
+        break;
+    case kLinkSetCurrentBody:
+        disconnect(pushButtonSetCurrentBody, &QPushButton::clicked, this, &D::OnSetCurrentBody);
+        break;
+    case kLinkLengthValue:
+        disconnect(tableWidgetLengthMeasurement, &QTableWidget::itemChanged, this,
+                   &D::OnSetLengthValue);
+        break;
+    case kLinkFatnessValue:
+        disconnect(tableWidgetFatnessMeasurement, &QTableWidget::itemChanged, this,
+                   &D::OnSetFatnessValue);
+        break;
+    case kLinkLengthList:
+        disconnect(listWidgetLength, &QListWidget::currentItemChanged, this,
+                   &D::OnUpdateBodyLength);
+        break;
+    case kLinkLengthMin:
+        disconnect(doubleSpinBoxLengthMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                   this, &D::OnSetLengthMin);
+        break;
+    case kLinkLengthMax:
+        disconnect(doubleSpinBoxLengthMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                   this, &D::OnSetLengthMax);
+        break;
+    case kLinkFixFirstJoint:
+        disconnect(checkBoxFixFirstJoint, &QCheckBox::toggled, this, &D::OnSetFixFirstJoint);
+        break;
+    case kLinkAddJoint:
+        disconnect(pushButtonAddJointIndex, &QPushButton::clicked, this, &D::OnAddJointIndex);
+        break;
+    case kLinkDeleteJoint:
+        disconnect(pushButtonDeleteJointIndex, &QPushButton::clicked, this, &D::OnDeleteJointIndex);
+        break;
+    case kLinkFatnessList:
+        disconnect(listWidgetFatness, &QListWidget::currentItemChanged, this,
+                   &D::OnUpdateBodyFatness);
+        break;
+    case kLinkFatnessMin:
+        disconnect(doubleSpinBoxFatnessMin, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                   this, &D::OnSetFatnessMin);
+        break;
+    case kLinkFatnessMax:
+        disconnect(doubleSpinBoxFatnessMax, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                   this, &D::OnSetFatnessMax);
+        break;
+    case kLinkSegmentList:
+        disconnect(listWidgetBodySegment, &QListWidget::currentItemChanged, this,
+                   &D::OnUpdateBodySegment);
+        break;
+    case kLinkJoint0:
+        disconnect(toolButtonJointIndex0, &QPushButton::clicked, this, &D::OnSetJointIndex0);
+        break;
+    case kLinkJoint1:
+        disconnect(toolButtonJointIndex1, &QPushButton::clicked, this, &D::OnSetJointIndex1);
+        break;
+    case kLinkFatnessIndex:
+        disconnect(toolButtonFatnessIndex, &QPushButton::clicked, this, &D::OnSetFatnessIndex);
+        break;
+    case kLinkLoadSegment:
+        disconnect(pushButtonLoadBodySegment, &QPushButton::clicked, this, &D::OnLoadBodySegment);
+        break;
     case kLinkSave: disconnect(saveButton, &QPushButton::clicked, this, &D::OnSave); break;
     case kLinkOpen: disconnect(openButton, &QPushButton::clicked, this, &D::OnLoad); break;
     case kLinkClose: disconnect(closeButton, &QPushButton::clicked, this, &D::close); break;
@@ -441,7 +562,8 @@ BodySegment* DialogAvatarSizingLoader::CurrentBodySegment() const
 bool DialogAvatarSizingLoader::CurrentCell(int& row, int& column) const
 {
     if (!tableWidgetBodyMatrix->currentItem()) return false;
-    row = SizingLoaderBodyRow(tableWidgetBodyMatrix->currentRow(), tableWidgetBodyMatrix->rowCount());
+    row =
+        SizingLoaderBodyRow(tableWidgetBodyMatrix->currentRow(), tableWidgetBodyMatrix->rowCount());
     column = tableWidgetBodyMatrix->currentColumn();
     return row >= 0 && column >= 0;
 }
@@ -460,7 +582,8 @@ void DialogAvatarSizingLoader::OnUpdateUI()
 {
     DisconnectSignals();
     const Avatar& avatar = gLibrary.avatar;
-    if (avatar.mainSkinController) lineEditBodySkinController->setText(avatar.mainSkinController->name);
+    if (avatar.mainSkinController)
+        lineEditBodySkinController->setText(avatar.mainSkinController->name);
     if (!avatar.bodyMatrix.empty() && !avatar.bodyMatrix.front().empty()) {
         spinBoxRow->setValue(int(avatar.bodyMatrix.size()));
         spinBoxColumn->setValue(int(avatar.bodyMatrix.front().size()));
@@ -492,7 +615,8 @@ void DialogAvatarSizingLoader::OnUpdateBodyMatrix()
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 const Body* body = avatar.GetBodySample(SizingLoaderBodyRow(r, rows), c);
-                tableWidgetBodyMatrix->setItem(r, c, new QTableWidgetItem(body ? body->name : QString()));
+                tableWidgetBodyMatrix->setItem(r, c,
+                                               new QTableWidgetItem(body ? body->name : QString()));
             }
     }
     OnUpdateBody();
@@ -511,7 +635,8 @@ void DialogAvatarSizingLoader::FillValueTable(QTableWidget* table, const QString
     for (size_t i = 0; i < names.size(); ++i) {
         table->setItem(int(i), 0, new QTableWidgetItem(names[i]));
         // A body holding fewer values than definitions shows the rest empty.
-        const QString value = i < values.size() ? QString::number(double(values[i]), 'g', 6) : QString();
+        const QString value =
+            i < values.size() ? QString::number(double(values[i]), 'g', 6) : QString();
         table->setItem(int(i), 1, new QTableWidgetItem(value));
     }
 }
@@ -547,7 +672,8 @@ void DialogAvatarSizingLoader::OnUpdateMeasurementList()
     {
         Muted quiet(*this, {kLinkFatnessList});
         listWidgetFatness->clear();
-        for (const BodyFatness& fatness : avatar.bodyFatnesses) listWidgetFatness->addItem(fatness.name);
+        for (const BodyFatness& fatness : avatar.bodyFatnesses)
+            listWidgetFatness->addItem(fatness.name);
         if (listWidgetFatness->count() > 0) listWidgetFatness->setCurrentRow(0);
     }
     OnUpdateBodyFatness();
@@ -579,7 +705,8 @@ void DialogAvatarSizingLoader::OnUpdateBodyLength()
         listWidgetJointIndex->addItem(item);
     }
     listWidgetAvatarJoint->clear();
-    for (size_t j = 0; j < jointCount; ++j) listWidgetAvatarJoint->addItem(SizingLoaderJointName(*skin, j));
+    for (size_t j = 0; j < jointCount; ++j)
+        listWidgetAvatarJoint->addItem(SizingLoaderJointName(*skin, j));
     for (const QString& index : invalid)
         ShowMessageBox(QObject::tr("Invalid joint index: ") + index + QLatin1Char(' '));
 }
@@ -639,7 +766,8 @@ void DialogAvatarSizingLoader::OnCreateBodyMatrix()
 void DialogAvatarSizingLoader::OnSetCurrentBody()
 {
     int row = 0, column = 0;
-    if (CurrentCell(row, column)) gLibrary.avatar.SelectBodySample(uint32_t(row), uint32_t(column), false);
+    if (CurrentCell(row, column))
+        gLibrary.avatar.SelectBodySample(uint32_t(row), uint32_t(column), false);
 }
 
 void DialogAvatarSizingLoader::OnSetBodyName()
@@ -688,17 +816,20 @@ void DialogAvatarSizingLoader::OnSetFatnessValue(QTableWidgetItem* item)
 
 void DialogAvatarSizingLoader::OnSetLengthMin()
 {
-    if (BodyLength* length = CurrentBodyLength()) length->lengthMin = float(doubleSpinBoxLengthMin->value());
+    if (BodyLength* length = CurrentBodyLength())
+        length->lengthMin = float(doubleSpinBoxLengthMin->value());
 }
 
 void DialogAvatarSizingLoader::OnSetLengthMax()
 {
-    if (BodyLength* length = CurrentBodyLength()) length->lengthMax = float(doubleSpinBoxLengthMax->value());
+    if (BodyLength* length = CurrentBodyLength())
+        length->lengthMax = float(doubleSpinBoxLengthMax->value());
 }
 
 void DialogAvatarSizingLoader::OnSetFixFirstJoint()
 {
-    if (BodyLength* length = CurrentBodyLength()) length->fixFirstJoint = checkBoxFixFirstJoint->isChecked();
+    if (BodyLength* length = CurrentBodyLength())
+        length->fixFirstJoint = checkBoxFixFirstJoint->isChecked();
 }
 
 void DialogAvatarSizingLoader::OnSetFatnessMin()
@@ -774,7 +905,8 @@ void DialogAvatarSizingLoader::SetSegmentJoint(int which)
     const SkinController* skin = gLibrary.avatar.mainSkinController;
     if (!skin) return;
     QStringList names;
-    for (size_t j = 0; j < SizingLoaderJointCount(*skin); ++j) names << SizingLoaderJointName(*skin, j);
+    for (size_t j = 0; j < SizingLoaderJointCount(*skin); ++j)
+        names << SizingLoaderJointName(*skin, j);
     const int row = RunSelector(this, names);
     BodySegment* segment = CurrentBodySegment();
     if (row < 0 || !segment) return;
@@ -871,7 +1003,8 @@ void DialogAvatarSizingLoader::OnLoadBody()
                         chosen = skin;
                         break;
                     }
-            bool same = chosen && SizingLoaderJointCount(*chosen) == SizingLoaderJointCount(*mainSkin);
+            bool same =
+                chosen && SizingLoaderJointCount(*chosen) == SizingLoaderJointCount(*mainSkin);
             for (size_t j = 0; same && j < SizingLoaderJointCount(*mainSkin); ++j)
                 same = SizingLoaderJointName(*chosen, j) == SizingLoaderJointName(*mainSkin, j);
             if (same) {
