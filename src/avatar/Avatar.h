@@ -279,8 +279,9 @@ public:
     // AvatarBodySamples.cpp). False, the segments kept, for another
     // extension, a file the reader refuses or a model without that skin.
     bool LoadBodySegments(const QString& path);
-    // The sizing author's matrix: rows x columns fresh bodies with zero
-    // values for the entries (nothing without a root); one cell (null
+    // The sizing author's matrix resized to rows x columns: bodies in cells
+    // that stay are kept, new ones are fresh, and every body gets one value
+    // per entry (kept, new ones 0; nothing without a root); one cell (null
     // outside); one cell filled from a skinned model (ignored outside).
     void InitBodyMatrix(int32_t rows, int32_t columns);
     Body* GetBodySample(int32_t row, int32_t column);

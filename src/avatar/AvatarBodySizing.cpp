@@ -288,11 +288,15 @@ void Avatar::BuildBodySegments(const SkinController* skin)
 void Avatar::InitBodyMatrix(int32_t rows, int32_t columns)
 {
     if (!root) return;
-    Body fresh;
-    fresh.lengthValues.assign(bodyLengths.size(), 0.0f);
-    fresh.fatnessValues.assign(bodyFatnesses.size(), 0.0f);
-    bodyMatrix.assign(size_t(std::max(rows, 0)),
-                      std::vector<Body>(size_t(std::max(columns, 0)), fresh));
+    // A resize: the author's bodies in cells that stay are kept.
+    bodyMatrix.resize(size_t(std::max(rows, 0)));
+    for (std::vector<Body>& row : bodyMatrix) {
+        row.resize(size_t(std::max(columns, 0)));
+        for (Body& body : row) {
+            body.lengthValues.resize(bodyLengths.size(), 0.0f);
+            body.fatnessValues.resize(bodyFatnesses.size(), 0.0f);
+        }
+    }
 }
 
 Body* Avatar::GetBodySample(int32_t row, int32_t column)

@@ -498,13 +498,19 @@ TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
     QStringList expectedSkips;
     for (const CommandRow* row : AllRows()) {
         SCOPED_TRACE(Vestoria::DescribeCommand(*row).toStdString());
-        if (row->senderKind != CommandRow::Sender::Application) {
+        // The sizing author's actions go with their switch, off as shipped.
+        const bool authoringAction =
+            !w.avatarSizingLoader && row->senderKind == CommandRow::Sender::Action &&
+            (qstrcmp(row->sender, "actionAvatar_Sizing_Loader") == 0 ||
+             qstrcmp(row->sender, "action_Avatar_Create_3D_Body_Model") == 0);
+        if (row->senderKind != CommandRow::Sender::Application && !authoringAction) {
             EXPECT_NE(w.CommandSender(*row), nullptr);
         }
         // The measure tree is built only with its feature switch, off as shipped.
         const bool absent = row->receiver == CommandRow::Receiver::TitleFrame ||
                             row->senderKind == CommandRow::Sender::Application ||
-                            (row->receiver == CommandRow::Receiver::MeasureTree && !w.measureTree);
+                            (row->receiver == CommandRow::Receiver::MeasureTree && !w.measureTree) ||
+                            authoringAction;
         if (absent) expectedSkips << Vestoria::DescribeCommand(*row);
         if (!absent) {
             EXPECT_NE(w.CommandReceiver(*row), nullptr);

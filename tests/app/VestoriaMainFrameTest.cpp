@@ -171,13 +171,14 @@ TEST_F(MainFrameTest, ModelCodeReadsTheWindowsOwnSwitchTable)
     ASSERT_EQ(MainFrame(), window.get());
     EXPECT_TRUE(MainFrame()->IsFeatureSwitchOn(FeatureSwitches::kSewingStylePage));
     EXPECT_FALSE(MainFrame()->IsFeatureSwitchOn(FeatureSwitches::kCount));
-    // A window made as shipped: 23, 37 and 38 off, the others on.
+    // A window made as shipped: 9, 23, 37 and 38 off, the others on.
     window.reset();
     FeatureSwitches::Install(std::nullopt);
     window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
     ASSERT_EQ(MainFrame(), window.get());
     for (int index = 0; index < FeatureSwitches::kCount; ++index)
-        EXPECT_EQ(MainFrame()->IsFeatureSwitchOn(index), index != 23 && index != 37 && index != 38)
+        EXPECT_EQ(MainFrame()->IsFeatureSwitchOn(index),
+                  index != 9 && index != 23 && index != 37 && index != 38)
             << index;
     window.reset();
     EXPECT_EQ(MainFrame(), nullptr);

@@ -1,8 +1,8 @@
 // FeatureSwitches: the main window's fixed table of 49 switches that decide
 // which optional parts of its interface are built. The window takes the
 // table when it is constructed and never changes it. Shipped: every switch
-// on but 23 (measures), 37 (the sewing-style page) and 38 (the button
-// pages). Tests install a table of their own for the windows they make.
+// on but 9 (the avatar authoring tools), 23 (measures), 37 (the
+// sewing-style page) and 38 (the button pages). Tests install a table of their own for the windows they make.
 // GUI thread only.
 #pragma once
 
@@ -14,6 +14,7 @@ namespace Sartorine {
 class FeatureSwitches {
 public:
     static constexpr int kCount = 49;
+    static constexpr int kAvatarAuthoring = 9;
     static constexpr int kAnimationEditor = 10;
     static constexpr int kFreeSewingShift = 20;
     static constexpr int kMeasures = 23;
@@ -25,7 +26,7 @@ public:
     {
         FeatureSwitches table;
         table.on.fill(true);
-        for (int off : {kMeasures, kSewingStylePage, kButtonPages}) table.on[off] = false;
+        for (int off : {kAvatarAuthoring, kMeasures, kSewingStylePage, kButtonPages}) table.on[off] = false;
         return table;
     }
     // The table a window made now takes: the installed one, else the

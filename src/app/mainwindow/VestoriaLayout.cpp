@@ -194,7 +194,18 @@ void Vestoria::InitUI()
     for (int row = 9; row <= 12; ++row) MakeToolBar(row);
     ConnectGroup(8);
     // 15.
-    avatarSizingLoader = new DialogAvatarSizingLoader(this);
+    // The sizing author's tools exist only behind their switch.
+    if (featureSwitches.IsOn(FeatureSwitches::kAvatarAuthoring)) {
+        avatarSizingLoader = new DialogAvatarSizingLoader(this);
+        avatarSizingLoader->hide();
+    } else {
+        delete actionAvatar_Sizing_Loader;
+        actionAvatar_Sizing_Loader = nullptr;
+        delete actionAvatar_Sizing_Controller;
+        actionAvatar_Sizing_Controller = nullptr;
+        delete action_Avatar_Create_3D_Body_Model;
+        action_Avatar_Create_3D_Body_Model = nullptr;
+    }
     ConnectGroup(9);
     ConnectGroup(10);
     animationEditor = new AnimationEditor(this);
