@@ -182,7 +182,6 @@ void PageMaterial::BuildRows(bool faceRows)
             *row.mapRow = new MapRow(row.setMap, row.getMap, row.mapType, false, &faceSide, tr(row.mapLabel), this);
             (*row.mapRow)->setObjectName(QLatin1String(row.mapLabel));
             auto* own = new STPropertyItem;
-            own->InitLayout();
             own->AddWidget(*row.mapRow);
             AddToLayout(own, BaseLayout());
             rawSelectionRows.push_back(*row.mapRow);

@@ -158,7 +158,6 @@ SimulationPropertyWidget::SimulationPropertyWidget(QWidget* parent, Vestoria* ma
 {
     SetupPage();
     auto* header = new STPropertyItem;
-    header->InitLayout();
     header->AddWidget(CreateHeaderRow());
     AddToLayout(header, baseLayout);
 

@@ -29,6 +29,9 @@ STPropertyItem::STPropertyItem() : QWidget(nullptr) { InitLayout(); }
 
 void STPropertyItem::InitLayout()
 {
+    // Once: a second call would build a layout the widget cannot take, and
+    // leak it with its parts.
+    if (widgetLayout) return;
     setObjectName(QStringLiteral("STPropertyItem"));
     resize(94, 70);
     widgetLayout = new QVBoxLayout(this);
