@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -1315,3 +1316,40 @@ TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
 }
 
 #include "VestoriaCommandsTest.moc"
+
+// The window closed while its capture dialog is open and the 3D dock floated
+// for it: nothing of it stays behind, and the next window works.
+TEST_F(CommandsTest, ClosingTheWindowWhileCapturingLeavesNothingBehind)
+{
+    const auto captureDialog = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("DialogVideoCapture")) return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (const bool events : {false, true}) {
+        SCOPED_TRACE(events ? "events handled before closing" : "closed at once");
+        Vestoria& w = MakeOwn();
+        w.actionTurntable_Video_Capture->trigger();
+        w.actionFree_View_Video_Capture->trigger();
+        const QPointer<QWidget> dialog = captureDialog();
+        const QPointer<STMainDockWidget> dock = w.dockWidget3D;
+        ASSERT_TRUE(dialog && dock);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dock->isFloating());
+        if (events) QCoreApplication::processEvents();
+        window.reset();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_TRUE(dock.isNull());
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+    }
+    // The next window shows and takes the activation.
+    Vestoria& next = MakeOwn();
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    next.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&next));
+}
