@@ -1321,30 +1321,30 @@ TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
 // for it: nothing of it stays behind, and the next window works.
 TEST_F(CommandsTest, ClosingTheWindowWhileCapturingLeavesNothingBehind)
 {
-    const auto captureDialog = [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("DialogVideoCapture")) return top;
-        return static_cast<QWidget*>(nullptr);
-    };
     for (const bool events : {false, true}) {
         SCOPED_TRACE(events ? "events handled before closing" : "closed at once");
+        const QWidgetList before = QApplication::topLevelWidgets();
         Vestoria& w = MakeOwn();
         w.actionTurntable_Video_Capture->trigger();
         w.actionFree_View_Video_Capture->trigger();
-        const QPointer<QWidget> dialog = captureDialog();
+        // The window's own top-level widgets, the capture dialog among them.
+        QList<QPointer<QWidget>> own;
+        QPointer<QWidget> dialog;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (before.contains(top)) continue;
+            own << top;
+            if (top->objectName() == QLatin1String("DialogVideoCapture")) dialog = top;
+        }
         const QPointer<STMainDockWidget> dock = w.dockWidget3D;
         ASSERT_TRUE(dialog && dock);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(dock->isFloating());
         if (events) QCoreApplication::processEvents();
         window.reset();
-        EXPECT_TRUE(dialog.isNull());
-        EXPECT_TRUE(dock.isNull());
         EXPECT_EQ(QApplication::activeWindow(), nullptr);
         QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), nullptr);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+        for (const QPointer<QWidget>& top : own) EXPECT_TRUE(top.isNull());
     }
     // The next window shows and takes the activation.
     Vestoria& next = MakeOwn();
