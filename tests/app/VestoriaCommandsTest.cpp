@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -1321,3 +1322,40 @@ TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
 }
 
 #include "VestoriaCommandsTest.moc"
+
+// The window closed while its capture dialog is open and the 3D dock floated
+// for it: nothing of it stays behind, and the next window works.
+TEST_F(CommandsTest, ClosingTheWindowWhileCapturingLeavesNothingBehind)
+{
+    for (const bool events : {false, true}) {
+        SCOPED_TRACE(events ? "events handled before closing" : "closed at once");
+        const QWidgetList before = QApplication::topLevelWidgets();
+        Vestoria& w = MakeOwn();
+        w.actionTurntable_Video_Capture->trigger();
+        w.actionFree_View_Video_Capture->trigger();
+        // The window's own top-level widgets, the capture dialog among them.
+        QList<QPointer<QWidget>> own;
+        QPointer<QWidget> dialog;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (before.contains(top)) continue;
+            own << top;
+            if (top->objectName() == QLatin1String("DialogVideoCapture")) dialog = top;
+        }
+        const QPointer<STMainDockWidget> dock = w.dockWidget3D;
+        ASSERT_TRUE(dialog && dock);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dock->isFloating());
+        if (events) QCoreApplication::processEvents();
+        window.reset();
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        for (const QPointer<QWidget>& top : own) EXPECT_TRUE(top.isNull());
+    }
+    // The next window shows and takes the activation.
+    Vestoria& next = MakeOwn();
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    next.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&next));
+}

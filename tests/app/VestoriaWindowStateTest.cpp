@@ -23,6 +23,7 @@
 #include "support/SettingsOrg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -306,6 +307,28 @@ TEST_F(WindowStateTest, TheWindowStateComesBackInASecondWindowAndAFirstStartHasN
     EXPECT_FALSE(window->ToolBar("Simulation ToolBar")->isHidden());
     EXPECT_EQ(frame.GetScreenNumber(), 0); // the offscreen platform's one screen
     window.reset();
+}
+
+// Closed with the capture dialog open: the 3D dock is stored docked, at the
+// geometry the capture gives back, not as the floated capture window.
+TEST_F(WindowStateTest, ClosingDuringACaptureStoresTheDockedThreeDWindow)
+{
+    QSettings(Org(), "Status").clear();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect docked = window->host3D->geometry();
+    window->actionTurntable_Video_Capture->trigger();
+    QWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("DialogVideoCapture")) dialog = top;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(window->dockWidget3D->isFloating());
+
+    ASSERT_TRUE(Close());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(window->dockWidget3D->isFloating());
+    EXPECT_EQ(QSettings(Org(), "Status").value("3DwindowNormalGeometry").toRect(), docked);
 }
 
 TEST_F(WindowStateTest, DamagedStateValuesLeaveTheWindowAsItIs)

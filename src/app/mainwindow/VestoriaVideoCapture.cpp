@@ -26,11 +26,27 @@ VestoriaVideoCapture::VestoriaVideoCapture(Vestoria* window) : window(window)
 
 VestoriaVideoCapture::~VestoriaVideoCapture()
 {
+    // Or Qt is left taking the floated dock for its active window once the
+    // window has freed it.
+    CloseWithWindow();
     // The preview's list goes first, then a clip still the window's own.
     preview.reset();
     dialog.reset();
     if (clipOwned) delete clip;
     clip = nullptr;
+}
+
+void VestoriaVideoCapture::CloseWithWindow()
+{
+    // A recording under way is dropped, the 3D dock goes back into the
+    // window and the two windows of our own close with it.
+    STMainDockWidget* dock = CaptureDock();
+    if (dialog && (dialog->isVisible() || (dock && dock->isFloating()))) {
+        SetCapturingVideo(false);
+        dialog->CloseCapture();
+        DeleteVideoRecorder();
+    }
+    if (preview) preview->hide();
 }
 
 STMainDockWidget* VestoriaVideoCapture::CaptureDock() { return window->dockWidget3D; }

@@ -44,6 +44,8 @@ public:
     void FinishVideoCapture();
     // Opens the capture dialog for a turntable (0) or free view (1).
     void OpenCaptureDialog(int mode);
+    // The window closes or goes: the capture and the preview close with it.
+    void CloseWithWindow();
 
     DialogVideoCapture* Dialog() const { return dialog.get(); }
     DialogPreviewWindow* Preview() const { return preview.get(); }

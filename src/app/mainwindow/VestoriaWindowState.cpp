@@ -3,6 +3,7 @@
 // states, the screen, every tool bar's visibility), and the close handling
 // with its save question, the work folders' clean-up and the quit.
 #include "app/mainwindow/Vestoria.h"
+#include "app/mainwindow/VestoriaVideoCapture.h"
 
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/mainwindow/StoredWindowState.h"
@@ -113,6 +114,8 @@ void Vestoria::HandleCloseEvent(QCloseEvent* event) { closeEvent(event); }
 
 void Vestoria::closeEvent(QCloseEvent* event)
 {
+    // The 3D dock floated for a capture is stored where it belongs.
+    if (videoCapture) videoCapture->CloseWithWindow();
     {
         QSettings status(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Status"));
         SaveLayoutForMode(gLibrary.workMode);
