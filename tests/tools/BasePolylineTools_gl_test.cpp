@@ -41,6 +41,7 @@ protected:
         for (uint32_t i = 0; i < back->Mesh3D::vertexCount; ++i) back->Mesh3D::vertices[i].z = -50.0f;
         OpenGarmentWindow(kLineWidth, kLineHeight);
         if (HasFatalFailure()) return;
+        keptSyncFlag = editor.syncFlag;
         editor.syncFlag = true;
         scene->camera->SetLocalMatrix(
             InvertRigidMatrix4(MakeLookAtMatrix(Vector3(0, 0, 1000), Vector3(), Vector3(0, 1, 0))));
@@ -52,8 +53,12 @@ protected:
     void TearDown() override
     {
         if (cloth) cloth->basePolylines.clear();
+        // Nothing this suite selected stays selected for the next one.
+        gLibrary.DeselectAll();
+        editor.syncFlag = keptSyncFlag;
         GarmentSceneWindow::TearDown();
     }
+    bool keptSyncFlag = false;
     QPoint At(float x, float y) const
     {
         const Vector2 w = scene->camera->WorldToWindow(Vector3(x, y, 0));
