@@ -309,7 +309,9 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
 {
     Vestoria& w = VstTest::SharedWindow::Get();
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionRefresh_Textures));
-    EXPECT_TRUE(w.IsCommandNotBuilt(w.actionDelete_Line_Sketch));
+    // The 3D window's measure tools are the commands still to come.
+    EXPECT_TRUE(w.IsCommandNotBuilt(w.actionCreate_Tape_Measure));
+    EXPECT_FALSE(w.IsCommandNotBuilt(w.actionDelete_Line_Sketch));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionDelete_Stitch_Lines));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionShow_All_Patterns));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionReset_Fabric));
@@ -329,15 +331,15 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
     ASSERT_TRUE(menu);
     QAction* deleteSketchLine = Entry(menu, "actionDelete_Line_Sketch");
     ASSERT_TRUE(deleteSketchLine);
-    EXPECT_FALSE(deleteSketchLine->isEnabled());
-    // On screen the disabled entry is drawn otherwise than enabled.
+    EXPECT_TRUE(deleteSketchLine->isEnabled());
+    // On screen a disabled entry is drawn otherwise than an enabled one.
     const QRect row = menu->actionGeometry(deleteSketchLine);
     ASSERT_FALSE(row.isEmpty());
-    const QImage disabled = menu->grab(row).toImage();
-    deleteSketchLine->setEnabled(true);
     const QImage enabled = menu->grab(row).toImage();
-    EXPECT_NE(disabled, enabled);
     deleteSketchLine->setEnabled(false);
+    const QImage disabled = menu->grab(row).toImage();
+    EXPECT_NE(disabled, enabled);
+    deleteSketchLine->setEnabled(true);
     Close(menu);
     // A command built since is enabled again.
     menu = Shown([&] { w.PopupMenu2DKind27(20, 20); });
