@@ -103,15 +103,19 @@ TEST_F(SubLayerToolGL, TwoClicksLinkTheSecondToTheFirstOnceInEitherOrder)
     // The pending arrow follows the mouse into the gap, in its red.
     const QPoint gap = Pixel(Vector2(0, 40)).toPoint();
     QTest::mouseMove(view2D, gap);
-    const QImage pending = Frame();
     const QPoint along = Pixel(Vector2(-62, 20)).toPoint();
-    int red = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx) {
-            const QColor c = pending.pixelColor(along + QPoint(dx, dy));
-            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
-        }
-    EXPECT_GT(red, 0);
+    // Drawn once the move has reached the window: waited for, not assumed.
+    auto redAlong = [&] {
+        const QImage pending = Frame();
+        int red = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QColor c = pending.pixelColor(along + QPoint(dx, dy));
+                red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
+        return red;
+    };
+    QTRY_VERIFY(redAlong() > 0);
 
     Click(Vector2(125, 0));
     ASSERT_EQ(editor->subLayers.size(), 1u);
