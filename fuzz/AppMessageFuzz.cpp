@@ -33,6 +33,11 @@ public:
         ++Starts();
         return true;
     }
+    bool StartWatched(const QString&, const QStringList&, QObject*, Finished) override
+    {
+        ++Starts();
+        return true;
+    }
 };
 
 class Host : public AppMessageHost {
@@ -48,6 +53,7 @@ public:
     }
     void CloseThroughCloseHandling() override { closed = true; }
     void NewGarment() override { Automation(); }
+    void StartUiTest(const QString&, const QString&) override { Automation(); }
     bool LoadGarment(const QString& path) override { return Input(path); }
     void ImportAmx(const QString& path) override { Input(path); }
     void ImportPacx(const QString& path) override { Input(path); }
