@@ -163,6 +163,11 @@ void Vestoria::InitUI()
     BuildObjectBrowserPanels();
     ReadUnitPreference();
     if (objectBrowser) objectBrowser->resize(100, 300);
+    // The pages scroll and ask for no height of their own: without shares
+    // set here the panel would start a title bar high under the browser,
+    // in the first start's layout and in the default one kept from it.
+    if (objectBrowser && propertyDock)
+        resizeDocks({objectBrowser, propertyDock}, {400, 400}, Qt::Vertical);
     ConnectCommandActions();
 
     // 12. The 3D side's tool bars.
