@@ -276,6 +276,38 @@ TEST_F(VideoDialogs, CaptureTurntableStartAndClose)
     EXPECT_EQ(dialog.directionComboBox->currentIndex(), 0);
 }
 
+// Escape is a close as the title bar's: the recording goes and the 3D dock
+// comes back (a reject alone hid the dialog and left the dock floating).
+TEST_F(VideoDialogs, EscapeClosesTheCaptureAndThePreviewAsTheirCloseDoes)
+{
+    host.window.show();
+    DialogVideoCapture dialog(&host);
+    host.dialog = &dialog;
+    dialog.mode = 0;
+    dialog.ApplyCaptureMode();
+    dialog.rememberedHostGeometry = host.area->geometry();
+    dialog.SetCaptureAreaMarked(true);
+    dialog.ShowForCapture();
+    ASSERT_TRUE(host.dock->isFloating());
+    dialog.startAction->trigger();
+    ASSERT_NE(host.clip, nullptr);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(host.clip, nullptr);
+    EXPECT_EQ(host.deleted, 1);
+    EXPECT_FALSE(host.dock->isFloating());
+    EXPECT_FALSE(host.area->styleSheet().contains("dot-dash"));
+    EXPECT_TRUE(host.overlays);
+    EXPECT_FALSE(dialog.isVisible());
+
+    DialogPreviewWindow preview(&host);
+    HandOver(preview, Record(2));
+    preview.show();
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    EXPECT_EQ(preview.clipList, nullptr);
+    EXPECT_EQ(host.reopened, 1) << "the capture dialog comes back as after a close";
+    EXPECT_FALSE(preview.isVisible());
+}
+
 // Free view: the start makes the clip, the start action turns into cancel,
 // pause and stop act through the host; a cancel drops the clip and the next
 // start makes a new one.

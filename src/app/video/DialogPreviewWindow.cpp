@@ -350,6 +350,8 @@ void DialogPreviewWindow::OnSliderEvent(int value)
     timeline->update();
 }
 
+void DialogPreviewWindow::reject() { close(); }
+
 void DialogPreviewWindow::closeEvent(QCloseEvent* event)
 {
     CloseEditor(true);

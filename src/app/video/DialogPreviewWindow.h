@@ -95,6 +95,8 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape rejects, which only hides: it closes, so the close's clean-up runs.
+    void reject() override;
 
 private:
     VideoFileWriter* fileWriter = nullptr;

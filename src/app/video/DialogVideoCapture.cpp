@@ -507,6 +507,8 @@ void DialogVideoCapture::CloseCapture()
     hide();
 }
 
+void DialogVideoCapture::reject() { close(); }
+
 void DialogVideoCapture::closeEvent(QCloseEvent* event)
 {
     CloseCapture();
