@@ -1077,3 +1077,117 @@ TEST(Road, TheFirstStartsDialogResizesFromItsCornerAndAnswersReturn)
     process->waitForFinished(20000);
 }
 
+
+// A new user's first minutes in the window: the property panel has room
+// under the object browser, a rectangle drawn with its tool shows the
+// pattern page there, and the About box and the turntable capture open from
+// their menus and close again, the capture by Escape, with the 3D window
+// back in place.
+TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    Blank b = StartBlank(run, {});
+    if (HasFailure()) return;
+    const QRect panel = RectOf(run.Report()["PropertyEditor"].toObject());
+    const QRect browser = RectOf(run.Report()["ObjectBrowser"].toObject());
+    EXPECT_GT(panel.height() * 100, (panel.height() + browser.height()) * 35)
+        << "a panel of " << panel.height() << " px under a browser of " << browser.height();
+
+    // 1. The rectangle tool's key, one drag in the 2D window.
+    Click(b.view2D.center());
+    KeyIn(b.windowId, "s");
+    const QPoint from = b.view2D.topLeft() + QPoint(b.view2D.width() / 5, b.view2D.height() / 5);
+    const QPoint to = from + QPoint(90, 70);
+    Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    Xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    }
+    Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 1; },
+                                20000))
+        << "a rectangle drawn";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["propertyPage"].toInt() == 1; }, 20000))
+        << "the pattern page shown";
+    // Its rows' light labels fill the panel, not only its title.
+    const QImage page = Settled(panel, 20000);
+    page.save(shots.folder + "/7-pattern-page.png");
+    int ink = 0;
+    for (int y = 40; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) > 120;
+    EXPECT_GT(ink, 400) << "the page's rows on screen";
+
+    // 2. Help > About, answered by Return.
+    const int dialogs = run.Report()["dialogsShown"].toArray().size();
+    const auto shown = [&](const char* name) {
+        const QJsonArray list = run.Report()["dialogsShown"].toArray();
+        for (int i = dialogs; i < list.size(); ++i)
+            if (list.at(i).toString() == QLatin1String(name)) return true;
+        return false;
+    };
+    ASSERT_TRUE(MenuItem(run, "Help", "About"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("DialogAbout"); }, 20000));
+    QString about;
+    QTest::qWaitFor(
+        [&] {
+            const QStringList windows = VisibleWindows(b.process);
+            for (const QString& id : windows)
+                if (id != b.windowId) about = id;
+            return !about.isEmpty();
+        },
+        20000);
+    ASSERT_FALSE(about.isEmpty());
+    Screen().save(shots.folder + "/8-about.png");
+    KeyIn(about, "Return");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000))
+        << "the About box closes";
+
+    // 3. File > Video Capture > Turntable floats the 3D window; Escape in
+    //    the capture dialog docks it again where it was.
+    ASSERT_TRUE(MenuItem(run, "File", "Video Capture"));
+    QPoint turntable;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
+                if (i.toObject()["text"].toString().remove('&').trimmed() == "Turntable")
+                    turntable = RectOf(i.toObject()).center();
+            return !turntable.isNull();
+        },
+        20000));
+    Click(turntable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("DialogVideoCapture"); }, 20000));
+    QString capture;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            capture = Xdotool({"search", "--onlyvisible", "--pid",
+                               QString::number(b.process->processId()), "--name",
+                               "^Turntable Video Capture$"})
+                          .section('\n', -1);
+            return !capture.isEmpty();
+        },
+        20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return RectOf(run.Report()["widget3d"].toObject()) != b.view3D; }, 20000))
+        << "the 3D window floats for the capture";
+    Screen().save(shots.folder + "/9-turntable.png");
+    KeyIn(capture, "Escape");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000))
+        << "the capture dialog closes";
+    QRect back;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            back = RectOf(run.Report()["widget3d"].toObject());
+            return std::abs(back.left() - b.view3D.left()) <= 2 &&
+                   std::abs(back.top() - b.view3D.top()) <= 2;
+        },
+        20000))
+        << "the 3D window docked again at " << back.left() << "," << back.top();
+    EXPECT_NEAR(back.width(), b.view3D.width(), 4) << "and as wide as before, the 2D window too";
+    EXPECT_NEAR(back.height(), b.view3D.height(), 4);
+    Screen().save(shots.folder + "/10-after-capture.png");
+    b.process->kill();
+    b.process->waitForFinished(20000);
+}

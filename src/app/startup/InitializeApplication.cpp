@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,6 +106,7 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["ObjectBrowser"] = Describe(window->objectBrowser);
     report["PropertyEditor"] = Describe(window->propertyDock);
+    report["propertyPage"] = window->propertyStack ? window->propertyStack->currentIndex() : -1;
     report["avatarEditor"] = Describe(window->avatarEditor);
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["rightDockingBar"] = Describe(window->rightDockingBar);

@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -328,6 +329,7 @@ void DialogVideoCapture::ShowForCapture()
     if (host) {
         if (STMainDockWidget* dock = host->CaptureDock()) {
             dock->showNormal();
+            if (!dock->isFloating()) dockedSize = dock->size();
             host->RedrawView3D();
             dock->TitleBar()->floating = true;
             dock->setFloating(true);
@@ -489,9 +491,14 @@ void DialogVideoCapture::RestoreAvatarWindow()
     if (host)
         if (STMainDockWidget* dock = host->CaptureDock()) {
             dock->TitleBar()->floating = false;
+            const bool wasFloating = dock->isFloating();
             dock->setFloating(false);
             dock->TitleBar()->UpdateButtons();
             dock->SetNormalGeometry(rememberedHostGeometry);
+            // Docked again, the window lays it out from its size hint.
+            auto* window = qobject_cast<QMainWindow*>(dock->parentWidget());
+            if (wasFloating && window && dockedSize.isValid())
+                window->resizeDocks({dock}, {dockedSize.width()}, Qt::Horizontal);
         }
     hide();
 }

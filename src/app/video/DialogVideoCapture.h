@@ -56,6 +56,9 @@ public:
     int mode = 0; // 0 turntable, 1 free view
     QRect windowRect;
     QRect rememberedHostGeometry;
+    // The dock's size in its window before it floated: docking again gives
+    // it back, so the views beside it keep theirs.
+    QSize dockedSize;
     bool counterClockwise = false;
     float duration = 3.0f;
     bool recordingOpen = false;
