@@ -3,7 +3,9 @@
 // change of a measurement (Chest) and one of the height, each re-shaping and
 // re-skinning the body; and the accessory map maker's map of a 20,000-vertex
 // accessory round the generated body. The counters give the allocations of
-// a sizing step and the map's entries.
+// a sizing step (the typed steps' include the editor's controls, which show
+// the new values; HeightSizingAlone is the model's part) and the map's
+// entries.
 #include "AllocationCounter.h"
 #include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
@@ -106,6 +108,30 @@ void HeightSpinChange(benchmark::State& state)
     RunTypedChanges(state, Session().editor->doubleSpinBoxHeight);
 }
 BENCHMARK(HeightSpinChange)->Unit(benchmark::kMillisecond);
+
+// The model's part of a height step alone: the blend and the re-shape and
+// re-skin, without the editor's controls.
+void HeightSizingAlone(benchmark::State& state)
+{
+    EditorSession& s = Session();
+    if (!s.loaded) {
+        state.SkipWithError("the generated avatar did not load with its sizing model");
+        return;
+    }
+    Avatar& avatar = gLibrary.avatar;
+    const float low = avatar.GetMinHeight() + 0.3f * (avatar.GetMaxHeight() - avatar.GetMinHeight());
+    const float high = avatar.GetMinHeight() + 0.7f * (avatar.GetMaxHeight() - avatar.GetMinHeight());
+    const float waist = avatar.currentBody.GetWaistWidth();
+    bool up = false;
+    long allocations = 0, steps = 0;
+    for (auto _ : state) {
+        up = !up;
+        allocations += VstBench::CountAllocations([&] { avatar.SetBodySize(up ? high : low, waist); });
+        ++steps;
+    }
+    state.counters["allocations"] = double(allocations) / double(std::max(steps, 1L));
+}
+BENCHMARK(HeightSizingAlone)->Unit(benchmark::kMillisecond);
 
 // A closed tube of 200 rings of 100 vertices round the body from the feet
 // to the head, 60 mm off its middle line's widest reach: every vertex has
