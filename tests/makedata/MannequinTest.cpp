@@ -324,7 +324,7 @@ TEST_F(Mannequin, TheGeneratedFilesMatchTheirDigests)
                                                             "write the new digest into tests/makedata/data/digests.txt";
         ++checked;
     }
-    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(checked, 7);
 }
 
 } // namespace
