@@ -133,6 +133,19 @@ void HeightSizingAlone(benchmark::State& state)
 }
 BENCHMARK(HeightSizingAlone)->Unit(benchmark::kMillisecond);
 
+// What the window no longer pays while it is built: one editor made and
+// destroyed.
+void EditorConstruction(benchmark::State& state)
+{
+    EditorSession& s = Session();
+    for (auto _ : state) {
+        auto* editor = new DialogAvatarEditor(s.window.get(), true);
+        benchmark::DoNotOptimize(editor->avatarList);
+        delete editor;
+    }
+}
+BENCHMARK(EditorConstruction)->Unit(benchmark::kMillisecond);
+
 // A closed tube of 200 rings of 100 vertices round the body from the feet
 // to the head, 60 mm off its middle line's widest reach: every vertex has
 // body triangles near it and some have none in their own cell.
