@@ -1,6 +1,7 @@
 #include "core/FileContainer.h"
 
 #include "core/Utility.h"
+#include "core/WriteTime.h"
 #include "core/frame/MainFrameBase.h"
 
 #include <QBuffer>
@@ -320,7 +321,7 @@ void FileContainer::FillHeader()
 {
     if (IsKnownKind(kind)) std::memcpy(kindId, FileKindTable()[kind].id, 17);
     headerVersion = 1;
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = WriteTimeFor(QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
     if (!keepsExistingHeader) {
         createdTime = now;
         reservedWordA = 0;

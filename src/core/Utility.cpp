@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/VersionInfo.h"
+#include "core/WriteTime.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -1012,12 +1013,27 @@ bool IsZipFile(const QString& path)
     return found;
 }
 
+namespace {
+QDateTime& FixedWriteTime()
+{
+    static QDateTime fixed;
+    return fixed;
+}
+} // namespace
+
+void SetFixedWriteTime(const QDateTime& time) { FixedWriteTime() = time; }
+
+QDateTime WriteTimeFor(const QDateTime& clockOrFile)
+{
+    return FixedWriteTime().isValid() ? FixedWriteTime() : clockOrFile;
+}
+
 bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files)
 {
     const std::vector<QString> paths(files.begin(), files.end());
     std::vector<QDateTime> dates;
     dates.reserve(paths.size());
-    for (const QString& p : paths) dates.push_back(QFileInfo(p).lastModified());
+    for (const QString& p : paths) dates.push_back(WriteTimeFor(QFileInfo(p).lastModified()));
 
     zipFile zip = OpenNewArchive(zipPath);
     if (!zip) return false;
@@ -1034,7 +1050,7 @@ bool ZipAndRemoveExportFiles(const QString& mainPath, const QString& companionPa
     paths.push_back(companionPath);
     std::vector<QDateTime> dates;
     dates.reserve(paths.size());
-    for (const QString& p : paths) dates.push_back(QFileInfo(p).lastModified());
+    for (const QString& p : paths) dates.push_back(WriteTimeFor(QFileInfo(p).lastModified()));
 
     // Written under a temporary name, so that a failed zip neither leaves a
     // broken archive nor replaces an earlier one.

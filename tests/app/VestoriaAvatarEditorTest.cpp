@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QDoubleSpinBox>
@@ -94,7 +96,7 @@ protected:
         gLibrary.DeletePansAndArrangements();
         SaveDocument::TearDown();
     }
-    DialogAvatarEditor& E() { return *window->avatarEditor; }
+    DialogAvatarEditor& E() { return *window->AvatarEditor(); }
     QString Org() const { return VersionInfo::Instance().GetOrganizationName(); }
 
     // A sizing model the avatar counts as valid: two rows of two bodies
@@ -662,6 +664,99 @@ TEST_F(AvatarEditorTest, TheEditorSitsBesideTheWindowAndItsCommandOpensItAgain)
     window->action_AvatarStyle->trigger();
     EXPECT_FALSE(E().isVisible());
     EXPECT_TRUE(Messages().empty());
+}
+
+// The window makes its editor when it is first wanted: not while it is
+// built, not for a start that shows none, not to clear the stored style;
+// the avatar-style command makes it, placed as the first tick would have.
+TEST_F(AvatarEditorTest, TheWindowMakesTheEditorOnlyWhenItIsFirstWanted)
+{
+    EXPECT_EQ(window->avatarEditor, nullptr);
+    {
+        QSettings store(Org(), "AvatarEditor");
+        store.setValue("dialogOpenCheckBox", true);
+        store.setValue("AvatarStyle/ST_Hair_Index", 5);
+    }
+    window->ShowAvatarEditorAtStart();
+    EXPECT_EQ(window->avatarEditor, nullptr);
+    window->ResetAvatarEditor();
+    EXPECT_EQ(window->avatarEditor, nullptr);
+    EXPECT_EQ(Stored("ST_Hair_Index").toInt(), -1);
+    EXPECT_EQ(Stored("ST_Current_Hair_Path").toString(), "NULL");
+
+    window->setGeometry(0, 40, 1200, 800);
+    window->avatarEditorStartRead = true;
+    ASSERT_TRUE(window->action_AvatarStyle);
+    window->action_AvatarStyle->trigger();
+    ASSERT_TRUE(window->avatarEditor);
+    EXPECT_TRUE(E().isVisible());
+    EXPECT_EQ(E().avatarEditor->currentIndex(), 0);
+    EXPECT_EQ(E().x(), 654);
+    // It read the stored "Don't show again".
+    EXPECT_TRUE(E().DialogOpenCheckBox->isChecked());
+    window->action_AvatarStyle->trigger();
+    EXPECT_FALSE(E().isVisible());
+    EXPECT_TRUE(Messages().empty());
+}
+
+// On the data the build generates: every avatar row loads its family's
+// avatar and selects itself (its body is named for the family), and every
+// hair and shoes row the family shows dresses it or takes the accessory off;
+// the size page then resizes the body. Nothing says "File not found.".
+TEST_F(AvatarEditorTest, OnTheGeneratedDataEveryRowDressesItsFamily)
+{
+    keptProgramFolder = GetApplicationFolder();
+    SetApplicationFolderForTests(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" VST_APP_FOLDER_REL) + "/");
+    ASSERT_TRUE(QFileInfo::exists(GetApplicationFolder() + E().avatarList->item(1)->whatsThis()));
+    ShowOnPage(0);
+    for (int avatar = 0; avatar < 5; ++avatar) {
+        SCOPED_TRACE(avatar);
+        Press(E().avatarList, avatar);
+        ASSERT_TRUE(gLibrary.avatar.root);
+        ASSERT_TRUE(Messages().empty()) << Messages().front().toStdString();
+        EXPECT_EQ(Selected(E().avatarList), std::set<int>{avatar});
+        EXPECT_EQ(gLibrary.avatarFile.path, GetApplicationFolder() + E().avatarList->item(avatar)->whatsThis());
+        int dressed = 0;
+        for (int row = 0; row < E().hairList->count(); ++row) {
+            if (E().hairList->item(row)->isHidden()) continue;
+            SCOPED_TRACE(row);
+            Press(E().hairList, row);
+            const QString file = E().hairList->item(row)->whatsThis();
+            if (file == "none") {
+                EXPECT_FALSE(Node("ST_Hair"));
+                continue;
+            }
+            EXPECT_TRUE(Node("ST_Hair"));
+            EXPECT_EQ(gLibrary.hairFile.path, GetApplicationFolder() + file);
+            ++dressed;
+        }
+        for (int row = 0; row < E().shoesList->count(); ++row) {
+            if (E().shoesList->item(row)->isHidden()) continue;
+            SCOPED_TRACE(row);
+            Press(E().shoesList, row);
+            const QString file = E().shoesList->item(row)->whatsThis();
+            EXPECT_EQ(!Node("shoes_l"), file == "none");
+            EXPECT_EQ(!Node("shoes_r"), file == "none");
+            if (file != "none") EXPECT_EQ(gLibrary.leftShoeFile.path, GetApplicationFolder() + file);
+            dressed += file != "none";
+        }
+        EXPECT_GT(dressed, 0);
+        EXPECT_TRUE(Messages().empty());
+    }
+    // The kid on the size page: its sizing model came with its file.
+    ShowOnPage(1);
+    EXPECT_TRUE(SizingEnabled());
+    const SkinController* body = gLibrary.avatar.mainSkinController;
+    ASSERT_TRUE(body);
+    const std::vector<Vector3> before(body->positions.begin(), body->positions.begin() + body->vertexCount);
+    QDoubleSpinBox* chest = E().doubleSpinBoxChest;
+    chest->setValue(chest->maximum());
+    float moved = 0.0f;
+    for (uint32_t v = 0; v < body->vertexCount; ++v) moved = std::max(moved, (body->positions[v] - before[v]).Length());
+    EXPECT_GT(moved, 5.0f);
+    EXPECT_TRUE(Messages().empty());
+    E().hide();
 }
 
 TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)

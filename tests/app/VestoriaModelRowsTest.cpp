@@ -987,7 +987,7 @@ TEST_F(ModelRowsTest, BodiesAndColladaModelsOpenThroughTheirOwnOptions)
 
 TEST_F(ModelRowsTest, AColladaBodyClearsTheOpenAvatarEditorsChoice)
 {
-    DialogAvatarEditor& editor = *window->avatarEditor;
+    DialogAvatarEditor& editor = *window->AvatarEditor();
     const auto chosen = [&] {
         return editor.avatarList->item(2)->isSelected() &&
                QSettings(Org(), "AvatarEditor").value("AvatarStyle/ST_Shoes_Index").toInt() == 3;

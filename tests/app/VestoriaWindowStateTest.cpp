@@ -496,8 +496,8 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartUnlessTheStoreSaysNo)
                  {false, true, "false"},
                  {QVariant(), true, ""},
                  {QString("damaged"), true, "damaged"}};
-    QTabWidget* pages = window->avatarEditor->avatarEditor;
-    QCheckBox* box = window->avatarEditor->DialogOpenCheckBox;
+    QTabWidget* pages = window->AvatarEditor()->avatarEditor;
+    QCheckBox* box = window->AvatarEditor()->DialogOpenCheckBox;
     pages->setCurrentIndex(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
@@ -509,21 +509,21 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartUnlessTheStoreSaysNo)
             const QSignalBlocker quiet(box);
             box->setChecked(false);
         }
-        window->avatarEditor->hide();
+        window->AvatarEditor()->hide();
         window->action_AvatarStyle->setChecked(!c.shown);
         window->ShowAvatarEditorAtStart();
-        EXPECT_EQ(window->avatarEditor->isVisible(), c.shown);
+        EXPECT_EQ(window->AvatarEditor()->isVisible(), c.shown);
         if (c.shown) EXPECT_TRUE(window->action_AvatarStyle->isChecked());
         if (c.shown) EXPECT_EQ(pages->currentIndex(), 0);
         EXPECT_EQ(QSettings(Org(), "AvatarEditor").value("dialogOpenCheckBox").toString(),
                   c.storedAfter);
         EXPECT_EQ(box->isChecked(), c.storedAfter == "true");
-        window->avatarEditor->hide();
+        window->AvatarEditor()->hide();
         pages->setCurrentIndex(1);
         // The next start.
         window->ShowAvatarEditorAtStart();
-        EXPECT_EQ(window->avatarEditor->isVisible(), c.storedAfter != "true");
-        window->avatarEditor->hide();
+        EXPECT_EQ(window->AvatarEditor()->isVisible(), c.storedAfter != "true");
+        window->AvatarEditor()->hide();
         pages->setCurrentIndex(1);
     }
 }

@@ -16,8 +16,17 @@
 #include "graphics/Texture.h"
 #include "scene/Joint.h"
 
+#include "avatar/SkinController.h"
+#include "document/AvatarLoading.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <set>
 
 using namespace Sartorine;
@@ -76,6 +85,140 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
     }
     // The hip points stand well below the middle of the torso.
     EXPECT_LT(hipHeight, frontHeight - 150.0f);
+}
+
+// The extent of a skin's vertices along y, and the vertices themselves.
+struct SkinSpan {
+    float low = FLT_MAX, high = -FLT_MAX;
+};
+SkinSpan SpanOf(const SkinController* skin)
+{
+    SkinSpan span;
+    for (uint32_t v = 0; skin && v < skin->vertexCount; ++v) {
+        span.low = std::min(span.low, skin->positions[v].y);
+        span.high = std::max(span.high, skin->positions[v].y);
+    }
+    return span;
+}
+
+SkinController* SkinOf(Transformer3D* node)
+{
+    std::vector<SkinController*> skins;
+    if (node) CollectSkinControllers(node, skins);
+    return skins.empty() ? nullptr : skins[0];
+}
+
+// Each built-in avatar file opens its family's body, named with the family
+// prefix the avatar editor reads back, its family's hair and a sizing model
+// that resizes it; the west woman is the mannequin itself.
+TEST_F(MannequinAvatarFile, EveryFamilyOpensItsOwnBodyHairAndSizingModel)
+{
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+    const struct {
+        const char* avatar;
+        const char* body;
+        const char* hair;
+        float height; // mm
+    } families[] = {
+        {"woman_east_V0_2_2.avt", "woman_east_body_V0_2_2.dae", "woman_east_shortcut.dae", 1615.0f},
+        {"woman_west_V0_2_7.avt", "woman_west_body_V0_2_7.dae", "woman_west_base_hair.dae", 1700.0f},
+        {"man_east_V0_1_8.avt", "man_east_body_V0_1_8.dae", "man_east_slickedhair.dae", 1734.0f},
+        {"man_west_V0_1_6.avt", "man_west_body_V0_1_6.dae", "man_west_slickedhair.dae", 1802.0f},
+        {"kid_V0_1_3.avt", "kid_small_V0_1_3.dae", "kids_hair.dae", 1224.0f},
+    };
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.avatar);
+        ASSERT_TRUE(LoadAvatarFile(*scene, MannequinFile(QStringLiteral("Model/Avatar/AVT/") + f.avatar), false, false));
+        EXPECT_TRUE(Texts().empty());
+        EXPECT_EQ(QFileInfo(gLibrary.avatarModelFile.path).fileName(), QLatin1String(f.body));
+        EXPECT_EQ(QFileInfo(gLibrary.hairFile.path).fileName(), QLatin1String(f.hair));
+        EXPECT_TRUE(Find(QStringLiteral("ST_Hair")));
+        Avatar& avatar = gLibrary.avatar;
+        ASSERT_TRUE(avatar.HasValidBodySpaceData());
+        EXPECT_EQ(avatar.bodyMatrix.size(), 2u);
+        EXPECT_EQ(avatar.bodyMatrix[0].size(), 2u);
+        EXPECT_NEAR(avatar.currentBody.GetTotalHeight(), f.height, 0.01f * f.height);
+        const SkinSpan before = SpanOf(avatar.mainSkinController);
+        EXPECT_NEAR(before.high - before.low, f.height, 0.02f * f.height);
+        // Taller by 60 mm at the same waist: the skin grows about as much.
+        avatar.SetBodySize(avatar.currentBody.GetTotalHeight() + 60.0f, avatar.currentBody.GetWaistWidth());
+        const SkinSpan after = SpanOf(avatar.mainSkinController);
+        EXPECT_NEAR((after.high - after.low) - (before.high - before.low), 60.0f, 15.0f);
+        EXPECT_TRUE(Texts().empty());
+    }
+}
+
+// Every hair the lists name hangs on the head of an avatar of its sex, and
+// every shoe on its foot through its map, whose entries are one per vertex
+// of the shoe; the men's shoes, mapped on the west man, fit the east man.
+TEST_F(MannequinAvatarFile, EveryHairAndShoeHangsOnAnAvatarOfItsFamily)
+{
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+    auto avatarFor = [](const QString& path) {
+        if (path.contains(QLatin1String("Man_"))) return QStringLiteral("man_west_V0_1_6.avt");
+        if (path.contains(QLatin1String("Kids"))) return QStringLiteral("kid_V0_1_3.avt");
+        return QStringLiteral("woman_west_V0_2_7.avt");
+    };
+    QStringList hair, shoes;
+    for (QDirIterator it(MannequinFile(QStringLiteral("Model/Avatar/Accessory/Hair")), {QStringLiteral("*.dae")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        hair << it.next();
+    for (QDirIterator it(MannequinFile(QStringLiteral("Model/Avatar/Accessory/Shoes")), {QStringLiteral("*_l.dae")},
+                         QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        shoes << it.next();
+    ASSERT_EQ(hair.size(), 13);
+    ASSERT_EQ(shoes.size(), 7);
+    hair.sort();
+    shoes.sort();
+    for (const QString& path : hair) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(LoadAvatarFile(*scene, MannequinFile(QStringLiteral("Model/Avatar/AVT/") + avatarFor(path)), false,
+                                   false));
+        const float top = SpanOf(gLibrary.avatar.mainSkinController).high;
+        LoadAccessory(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+        EXPECT_TRUE(Texts().empty());
+        Transformer3D* node = Find(QStringLiteral("ST_Hair"));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(gLibrary.hairFile.path, path);
+        const SkinSpan span = SpanOf(SkinOf(node));
+        EXPECT_GT(span.low, 0.8f * top);
+        EXPECT_LT(span.high, top + 30.0f);
+    }
+    QStringList onEastMan;
+    for (const QString& path : shoes)
+        if (path.contains(QLatin1String("Man_"))) onEastMan << path;
+    for (const QString& avatarFile : {QString(), QStringLiteral("man_east_V0_1_8.avt")})
+        for (const QString& left : avatarFile.isEmpty() ? shoes : onEastMan) {
+            SCOPED_TRACE(left.toStdString());
+            const QString avatar = avatarFile.isEmpty() ? avatarFor(left) : avatarFile;
+            ASSERT_TRUE(LoadAvatarFile(*scene, MannequinFile(QStringLiteral("Model/Avatar/AVT/") + avatar), false, false));
+            QString right = left;
+            right.replace(QStringLiteral("l.dae"), QStringLiteral("r.dae"));
+            for (const QString& path : {left, right}) {
+                LoadAccessory(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+                EXPECT_TRUE(Texts().empty());
+            }
+            for (const char* name : {"shoes_l", "shoes_r"}) {
+                SCOPED_TRACE(name);
+                SkinController* shoe = SkinOf(Find(QLatin1String(name)));
+                ASSERT_TRUE(shoe);
+                EXPECT_TRUE(shoe->accessoryMode);
+                QFile map(QFileInfo(name[6] == 'l' ? left : right).path() + "/" +
+                          QFileInfo(name[6] == 'l' ? left : right).completeBaseName() + ".acc");
+                ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+                EXPECT_EQ(map.readLine().trimmed(), "VertexCount: " + QByteArray::number(shoe->vertexCount));
+                // On its own foot, below the knee.
+                for (uint32_t v = 0; v < shoe->vertexCount; ++v) {
+                    const Vector3& p = shoe->positions[v];
+                    ASSERT_LT(p.y, 420.0f) << v;
+                    ASSERT_GT(name[6] == 'l' ? p.x : -p.x, 20.0f) << v;
+                }
+            }
+        }
 }
 
 } // namespace

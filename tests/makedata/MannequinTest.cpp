@@ -324,26 +324,7 @@ TEST_F(Mannequin, TheGeneratedFilesMatchTheirDigests)
                                                             "write the new digest into tests/makedata/data/digests.txt";
         ++checked;
     }
-    EXPECT_EQ(checked, 3);
-}
-
-} // namespace
-
-namespace {
-
-// Every built-in avatar an interchange file may name is there: the
-// mannequin under each name, so none comes back "missing".
-TEST(MannequinAvatarNames, EveryBuiltInAvatarFileIsTheMannequin)
-{
-    QFile first(MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt")));
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    const QByteArray bytes = first.readAll();
-    ASSERT_FALSE(bytes.isEmpty());
-    for (const char* name : {"woman_east_V0_2_2.avt", "man_west_V0_1_6.avt", "man_east_V0_1_8.avt", "kid_V0_1_3.avt"}) {
-        QFile file(MannequinFile(QStringLiteral("Model/Avatar/AVT/") + QLatin1String(name)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        EXPECT_EQ(file.readAll(), bytes) << name;
-    }
+    EXPECT_EQ(checked, 7);
 }
 
 } // namespace

@@ -2,7 +2,13 @@
 // writers, with a main frame whose thumbnail is the mannequin's front drawn
 // flat (the tool has no GL context).
 #include "AvatarFiles.h"
+#include "DataFiles.h"
+#include "Families.h"
 #include "ThumbnailGL.h"
+
+#include "app/avatareditor/DialogAccFileMaker.h"
+#include "avatar/BodyLength.h"
+#include "avatar/BodySegment.h"
 
 #include "avatar/Arrangement.h"
 #include "avatar/Avatar.h"
@@ -19,6 +25,7 @@
 #include "scene/Transformer3D.h"
 #include "support/GLTestContext.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 
@@ -197,6 +204,157 @@ bool PutIntoAPose(float degrees)
     return true;
 }
 
+// The length entries' joints: each joint moved by one entry, the arms'
+// about the shoulder.
+struct LengthJoints {
+    bool fixFirst;
+    std::vector<const char*> joints;
+};
+const LengthJoints kLengthJoints[Body::LengthCount] = {
+    {false, {"pelvis", "j_l_upleg", "j_r_upleg"}},
+    {false, {"j_c_spine1", "j_c_spine2"}},
+    {false, {"j_c_spine3", "j_c_neckA", "j_l_clavicle", "j_r_clavicle"}},
+    {false, {"j_l_lowleg", "j_r_lowleg", "j_l_ankle", "j_r_ankle", "j_l_toe", "j_r_toe"}},
+    {false, {"j_c_neckB", "j_c_head"}},
+    {false, {"j_c_headTip"}},
+    {false, {"j_c_spine3", "j_l_upperarm", "j_r_upperarm"}},
+    {true, {"j_l_upperarm", "j_l_lowarm_middle", "j_l_lowarmTw6", "j_l_hand", "j_lh_thumbA", "j_lh_ringA", "j_lh_ringB"}},
+    {true, {"j_r_upperarm", "j_r_lowarm_middle", "j_r_lowarmTw6", "j_r_hand", "j_rh_thumbA", "j_rh_ringA", "j_rh_ringB"}},
+    {true, {"j_l_upperarm", "j_l_lowarm"}},
+    {true, {"j_r_upperarm", "j_r_lowarm"}},
+};
+
+int JointOfSkin(const SkinController& skin, const QString& name)
+{
+    for (size_t j = 0; j < skin.jointNodes.size(); ++j)
+        if (skin.jointNodes[j] && skin.jointNodes[j]->name == name) return int(j);
+    return -1;
+}
+
+void FreeSampleTree(Transformer3D* tree)
+{
+    std::vector<SkinController*> skins;
+    CollectSkinControllers(tree, skins);
+    for (SkinController* skin : skins) {
+        gLibrary.RemoveClothCollider(skin);
+        if (auto* node = dynamic_cast<Transformer3D*>(skin->parent)) node->RemoveController(skin);
+    }
+    tree->DeleteChildrenRecursive();
+    tree->DetachFromParent();
+    delete tree;
+    gLibrary.DeleteUnreferencedElements();
+}
+
+// The shoes' maps, made on the body as it stands (the rest pose) by the
+// map maker itself; its closing notice is the one message expected.
+void MakeShoeMaps(const QStringList& shoes, QStringList& messages, QStringList& errors)
+{
+    if (shoes.isEmpty()) return;
+    DialogAccFileMaker maker(nullptr);
+    for (const QString& shoe : shoes) {
+        if (!maker.MakeAccessoryMap(shoe)) errors << QStringLiteral("no map for %1").arg(shoe);
+        messages.removeOne(QStringLiteral("Completed."));
+    }
+}
+
+// The sizing model as the size loader's author makes it: the entries, the
+// matrix, each cell's body read from its COLLADA file, the segments from
+// the avatar's body file, then the avatar size file. The model must give
+// the body back: sized to its own measurements the skin may not move.
+void BuildSizing(const AvatarFilePaths& paths, QStringList& errors)
+{
+    Avatar& avatar = gLibrary.avatar;
+    SkinController* skin = avatar.mainSkinController;
+    if (paths.samples.empty() || !skin) return;
+    avatar.bodyLengths = DefaultBodyLengths();
+    avatar.bodyFatnesses = DefaultBodyFatnesses();
+    for (int i = 0; i < Body::LengthCount; ++i) {
+        BodyLength& entry = avatar.bodyLengths[size_t(i)];
+        entry.fixFirstJoint = kLengthJoints[i].fixFirst;
+        entry.lengthMin = entry.lengthMax = paths.current.lengths[size_t(i)];
+        for (const char* name : kLengthJoints[i].joints) {
+            const int j = JointOfSkin(*skin, QLatin1String(name));
+            if (j < 0) errors << QStringLiteral("no joint %1 for the sizing").arg(QLatin1String(name));
+            else entry.jointIndices.push_back(uint32_t(j));
+        }
+    }
+    for (size_t i = 0; i < avatar.bodyFatnesses.size(); ++i)
+        avatar.bodyFatnesses[i].fatnessMin = avatar.bodyFatnesses[i].fatnessMax = paths.current.girths[i];
+    const int rows = int(paths.samples.size()), columns = int(paths.samples[0].size());
+    avatar.InitBodyMatrix(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const SampleBody& sample = paths.samples[size_t(r)][size_t(c)];
+            Transformer3D* tree = LoadColladaBody(sample.path);
+            SkinController* read = nullptr;
+            std::vector<SkinController*> skins;
+            if (tree) CollectSkinControllers(tree, skins);
+            for (SkinController* s : skins)
+                if (s->parent && s->parent->name == QLatin1String(kSkinNode)) read = s;
+            bool same = read && read->jointNodes.size() == skin->jointNodes.size();
+            for (size_t j = 0; same && j < skin->jointNodes.size(); ++j)
+                same = read->jointNodes[j] && read->jointNodes[j]->name == skin->jointNodes[j]->name;
+            if (same) {
+                read->ApplySkinning(true, 0.0f);
+                avatar.SetBodySample(r, c, QFileInfo(sample.path).fileName(), read->jointNodes, read->positions);
+                Body* body = avatar.GetBodySample(r, c);
+                body->lengthValues = sample.lengths;
+                body->fatnessValues = sample.girths;
+                for (size_t i = 0; i < sample.lengths.size(); ++i) {
+                    BodyLength& e = avatar.bodyLengths[i];
+                    e.lengthMin = std::min(e.lengthMin, sample.lengths[i]);
+                    e.lengthMax = std::max(e.lengthMax, sample.lengths[i]);
+                }
+                for (size_t i = 0; i < sample.girths.size(); ++i) {
+                    BodyFatness& e = avatar.bodyFatnesses[i];
+                    e.fatnessMin = std::min(e.fatnessMin, sample.girths[i]);
+                    e.fatnessMax = std::max(e.fatnessMax, sample.girths[i]);
+                }
+            } else {
+                errors << QStringLiteral("the sample body %1 did not load with the avatar's joints").arg(sample.path);
+            }
+            if (tree) FreeSampleTree(tree);
+        }
+    if (!avatar.LoadBodySegments(paths.body)) errors << QStringLiteral("no body segments");
+    // Each segment's length is a bone whose length goes with the height
+    // alone: the joint's parent's, but along the arms (whose root moves
+    // with the shoulders) and at the root the first child's.
+    for (BodySegment& segment : avatar.bodySegments) {
+        segment.jointIndex0 = JointOfSkin(*skin, segment.name);
+        const Transformer3D* node = segment.jointIndex0 >= 0 ? skin->jointNodes[size_t(segment.jointIndex0)] : nullptr;
+        const Transformer* parent = node ? node->parent : nullptr;
+        const Transformer* child = node && !node->children.empty() ? node->children[0] : nullptr;
+        const bool arm = IsArmJoint(segment.name.toStdString());
+        segment.jointIndex1 = -1;
+        if (child && arm) segment.jointIndex1 = JointOfSkin(*skin, child->name);
+        if (segment.jointIndex1 < 0 && parent) segment.jointIndex1 = JointOfSkin(*skin, parent->name);
+        if (segment.jointIndex1 < 0 && child) segment.jointIndex1 = JointOfSkin(*skin, child->name);
+        if (segment.jointIndex0 < 0 || segment.jointIndex1 < 0)
+            errors << QStringLiteral("no bone for the segment %1").arg(segment.name);
+        segment.fatnessIndex = uint32_t(SegmentGirth(segment.name.toStdString()));
+    }
+    Body& current = avatar.currentBody;
+    current = Body();
+    current.name = QFileInfo(paths.body).fileName();
+    current.SetJointsFromNodes(int(skin->jointNodes.size()), skin->jointNodes.data());
+    current.vertexPositions.assign(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
+    current.lengthValues = paths.current.lengths;
+    current.fatnessValues = paths.current.girths;
+    if (!errors.isEmpty()) return;
+    if (!avatar.HasValidBodySpaceData()) {
+        errors << QStringLiteral("the sizing model is not valid");
+        return;
+    }
+    const std::vector<Vector3> before = current.vertexPositions;
+    if (!avatar.ApplyBodySizing()) errors << QStringLiteral("the sizing model does not size the body");
+    float moved = 0.0f;
+    for (uint32_t v = 0; v < skin->vertexCount && v < before.size(); ++v)
+        moved = std::max(moved, (skin->positions[v] - before[v]).Length());
+    if (moved > 1.0f)
+        errors << QStringLiteral("sized to its own measurements the body moves %1 mm").arg(double(moved));
+    if (!avatar.SaveAvatarSizeFile(paths.sizeFile)) errors << QStringLiteral("the size file was not written");
+}
+
 } // namespace
 
 bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail,
@@ -253,6 +411,8 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             AddPoint(QStringLiteral("Right Leg"), thighs[1], Vector3(0, 0, 1), 30.0f, owned);
             if (!SavePanFile(paths.pan)) errors << QStringLiteral("the volumes were not written");
             if (!SaveArrangementFile(paths.arrangement)) errors << QStringLiteral("the points were not written");
+            MakeShoeMaps(paths.shoeMaps, messages, errors);
+            BuildSizing(paths, errors);
             LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
             if (!FindNode(gLibrary.avatar.root, QStringLiteral("ST_Hair"))) errors << QStringLiteral("the hair did not hang");
             // The avatar file keeps the pose it stands in: the arms 45 degrees

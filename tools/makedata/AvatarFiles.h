@@ -9,17 +9,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace VstTest {
 class GLTestContext;
 }
 
 namespace Makedata {
 
+// One body of the sizing model: its COLLADA file and its measurements.
+struct SampleBody {
+    QString path; // empty for the avatar's own body
+    std::vector<float> lengths, girths;
+};
+
 struct AvatarFilePaths {
     QString body, hair;      // read
     QString pan, arrangement; // written beside the body
     QString avatar;           // the avatar file
-    QString project;          // the start-up project naming it
+    QString project;          // the start-up project naming it, or empty
+    QStringList shoeMaps;     // accessories whose ".acc" map is made on this body
+    // The sizing model: rows by height, columns by girth, and the body the
+    // avatar stands in; sizeFile is where its avatar size file is written.
+    std::vector<std::vector<SampleBody>> samples;
+    SampleBody current;
+    QString sizeFile;
 };
 
 // Runs under a QApplication, with the GL context when there is one (the

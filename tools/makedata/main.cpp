@@ -1,19 +1,26 @@
 // makedata: writes the program's default avatar data into an application
 // folder (the one the build puts the executable in): the mannequin body and
-// its texture, the hair cap and the idle motion, below its Model/ folder,
-// then through the program's own loaders and writers the body's volume and
-// point files and the avatar file, and the default button presets below
-// Model/Cloth/Trim/. Only these files are written, the
-// generated ones through a temporary name beside them, so an interrupted
-// run leaves the previous file whole; any message the program shows fails
-// the run.
+// its texture, the hair cap and the idle motion, below its Model/ folder;
+// the hair and shoes the avatar editor's lists name, each made on a body of
+// its family, every shoe with its map made by the map maker's own code; then
+// through the program's own loaders and writers one avatar file per family
+// over its own body (the mannequin grown to the family's proportions, with
+// its volumes, points, hair and a sizing model of sample bodies), and the
+// default button presets below Model/Cloth/Trim/. Only these files are
+// written, the generated ones through a temporary name beside them, so an
+// interrupted run leaves the previous file whole; any message the program
+// shows fails the run. Archives and headers carry a fixed time: every run
+// writes the same bytes.
 //
 //   makedata <application folder>
 #include "AvatarFiles.h"
 #include "DataFiles.h"
+#include "Families.h"
 #include "Mannequin.h"
 
 #include "core/GLDefaults.h"
+#include "core/Utility.h"
+#include "core/WriteTime.h"
 #include "models/ColladaText.h"
 #include "sewing/ButtonPresetFile.h"
 #include "support/ButtonPresets.h"
@@ -33,6 +40,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Present when a leak checker is linked in.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
@@ -101,6 +109,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
+    // Archives and file headers carry a time: a fixed one, so every run
+    // writes the same bytes.
+    Sartorine::SetFixedWriteTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
     try {
         const Makedata::Mannequin m = Makedata::BuildMannequin();
         const QString body = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.dae"));
@@ -139,19 +150,29 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "makedata: could not write the files below %s\n", argv[1]);
             return 1;
         }
-        Makedata::AvatarFilePaths paths;
-        paths.body = body;
-        paths.hair = hair;
-        paths.pan = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.pan"));
-        paths.arrangement = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.arr"));
-        paths.avatar = app.filePath(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
-        paths.project = app.filePath(QStringLiteral("Sartorine.ZPrj"));
-        // Our own earlier side files would be read with the body.
-        QFile::remove(paths.pan);
-        QFile::remove(paths.arrangement);
-        QDir().mkpath(QFileInfo(paths.avatar).absolutePath());
-        QStringList errors;
-        bool plainThumbnail = false;
+        // The families' hair and shoes, each made on its family's body, at
+        // the places the avatar editor's lists name.
+        std::vector<Makedata::Mannequin> bodies;
+        for (int f = 0; f < 5; ++f) {
+            const Makedata::Family& family = Makedata::kFamilies[f];
+            bodies.push_back(f == Makedata::kWestWoman ? m : Makedata::Proportioned(m, family.height, family.girth));
+        }
+        auto right = [](QString left) { return left.replace(QStringLiteral("l.dae"), QStringLiteral("r.dae"), Qt::CaseInsensitive); };
+        bool accessories = true;
+        for (const Makedata::HairStyle& style : Makedata::kHairStyles)
+            accessories = accessories && ReplaceText(app.filePath(QLatin1String(style.path)),
+                                                     Makedata::HairStyleDocument(bodies[size_t(style.family)], style));
+        for (const Makedata::ShoeStyle& style : Makedata::kShoeStyles) {
+            const Makedata::Mannequin& on = bodies[size_t(style.family)];
+            const QString left = app.filePath(QLatin1String(style.left));
+            accessories = accessories && ReplaceText(left, Makedata::ShoeDocument(on, style, true)) &&
+                          ReplaceText(right(left), Makedata::ShoeDocument(on, style, false));
+        }
+        if (!accessories) {
+            std::fprintf(stderr, "makedata: could not write the hair and shoes below %s\n", argv[1]);
+            return 1;
+        }
+
         std::unique_ptr<VstTest::GLTestContext> gl;
         if (display) {
             gl = std::make_unique<VstTest::GLTestContext>(300, 400);
@@ -160,22 +181,62 @@ int main(int argc, char** argv)
                 gl.reset();
             }
         }
-        if (!Makedata::WriteAvatarFiles(paths, errors, plainThumbnail, gl.get())) {
-            for (const QString& e : errors) std::fprintf(stderr, "makedata: %s\n", e.toLocal8Bit().constData());
-            return 1;
-        }
-        gl.reset();
-        // The other built-in avatars a pattern interchange file may name: the
-        // mannequin under each name.
-        for (const char* name : {"woman_east_V0_2_2.avt", "man_west_V0_1_6.avt", "man_east_V0_1_8.avt",
-                                 "kid_V0_1_3.avt"}) {
-            const QString copy = app.filePath(QStringLiteral("Model/Avatar/AVT/") + QLatin1String(name));
-            QFile::remove(copy);
-            if (!QFile::copy(paths.avatar, copy)) {
-                std::fprintf(stderr, "makedata: could not write %s\n", copy.toLocal8Bit().constData());
+        bool plainThumbnail = false;
+        // One avatar file per family over its own body, which with its
+        // sample bodies and side files lives only in the work folder (the
+        // avatar file packs what it needs): the body named with the family
+        // prefix the avatar editor reads back.
+        for (int f = 0; f < 5; ++f) {
+            const Makedata::Family& family = Makedata::kFamilies[f];
+            const QString folder = QString::fromStdString((own / "avatar" / family.body).string()) + "/";
+            const QString stem = QLatin1String(family.body);
+            Makedata::AvatarFilePaths paths;
+            paths.body = folder + stem + ".dae";
+            paths.hair = app.filePath(QLatin1String(family.hair));
+            paths.pan = folder + stem + ".pan";
+            paths.arrangement = folder + stem + ".arr";
+            paths.avatar = app.filePath(QStringLiteral("Model/Avatar/AVT/") + QLatin1String(family.avatar));
+            if (f == Makedata::kWestWoman) paths.project = app.filePath(QStringLiteral("Sartorine.ZPrj"));
+            for (const Makedata::ShoeStyle& style : Makedata::kShoeStyles)
+                if (style.family == f) {
+                    const QString left = app.filePath(QLatin1String(style.left));
+                    paths.shoeMaps << left << right(left);
+                }
+            paths.sizeFile = folder + stem + ".avs";
+            Makedata::MeasureBody(bodies[size_t(f)], m, paths.current.lengths, paths.current.girths);
+            bool written = QDir().mkpath(folder) && ReplaceText(paths.body, Makedata::BodyDocument(bodies[size_t(f)], "mannequin.png")) &&
+                           QFile::copy(texture, folder + "mannequin.png");
+            // Two heights by two girths about the family's own.
+            const double heights[2] = {0.94, 1.06}, girths[2] = {0.88, 1.14};
+            paths.samples.assign(2, std::vector<Makedata::SampleBody>(2));
+            for (int r = 0; r < 2 && written; ++r)
+                for (int c = 0; c < 2 && written; ++c) {
+                    const Makedata::Mannequin sample =
+                        Makedata::Proportioned(m, family.height * heights[r], family.girth * girths[c]);
+                    Makedata::SampleBody& cell = paths.samples[size_t(r)][size_t(c)];
+                    cell.path = folder + QStringLiteral("%1_%2%3.dae").arg(stem).arg(r).arg(c);
+                    Makedata::MeasureBody(sample, m, cell.lengths, cell.girths);
+                    written = ReplaceText(cell.path, Makedata::BodyDocument(sample, "mannequin.png"));
+                }
+            QDir().mkpath(QFileInfo(paths.avatar).absolutePath());
+            QStringList errors;
+            if (!written) errors << QStringLiteral("the bodies of %1 were not written").arg(stem);
+            if (!errors.isEmpty() || !Makedata::WriteAvatarFiles(paths, errors, plainThumbnail, gl.get())) {
+                for (const QString& e : errors) std::fprintf(stderr, "makedata: %s\n", e.toLocal8Bit().constData());
                 return 1;
             }
+            // The mannequin's own side files are the west woman's.
+            if (f == Makedata::kWestWoman)
+                for (const char* ext : {"pan", "arr"}) {
+                    const QString target = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.") + QLatin1String(ext));
+                    QFile::remove(target);
+                    if (!QFile::copy(folder + stem + "." + QLatin1String(ext), target)) {
+                        std::fprintf(stderr, "makedata: could not write %s\n", target.toLocal8Bit().constData());
+                        return 1;
+                    }
+                }
         }
+        gl.reset();
         // Leaks are looked for now, while the GL driver is still loaded: at
         // exit its allocations could not be told apart.
         if (__lsan_do_leak_check) __lsan_do_leak_check();

@@ -334,6 +334,17 @@ void DialogAvatarEditor::SelectItemsForLoadedAvatar(const QString& modelPath,
 
 void DialogAvatarEditor::WriteSettings()
 {
+    WriteClearedStyleRecord();
+    avatarIndex = hairIndex = shoesIndex = NoRow;
+}
+
+bool DialogAvatarEditor::StoredKeepSettingAtStart()
+{
+    return QSettings(Organization(), kStore).value(QStringLiteral("defaultSettingCheckBox"), false).toBool();
+}
+
+void DialogAvatarEditor::WriteClearedStyleRecord()
+{
     QSettings store(Organization(), kStore);
     store.beginGroup(QStringLiteral("AvatarStyle"));
     const QString none = QStringLiteral("NULL");
@@ -347,7 +358,6 @@ void DialogAvatarEditor::WriteSettings()
                             "ST_Earring_Index", "ST_Miscellaneous_Index"})
         store.setValue(QLatin1String(key), -1);
     store.endGroup();
-    avatarIndex = hairIndex = shoesIndex = NoRow;
 }
 
 void DialogAvatarEditor::ReadSettings()

@@ -43,6 +43,11 @@ public:
                                     const QString& shoesPath);
     // The cleared style record ("AvatarEditor"/"AvatarStyle") and no row chosen.
     void WriteSettings();
+    // WriteSettings' record alone, for a window whose editor is not made.
+    static void WriteClearedStyleRecord();
+    // "defaultSettingCheckBox" as ReadSettings reads it before the box was
+    // shown (unchecked).
+    static bool StoredKeepSettingAtStart();
     // The dialog's place beside the main window and its two start-up boxes.
     void ReadSettings();
     // The stored rows selected again when "defaultSettingCheckBox" asks for

@@ -327,7 +327,13 @@ public:
     ThumbnailExplorer* thumbnailExplorer = nullptr;
     DialogAvatarSizingLoader* avatarSizingLoader = nullptr;
     DialogStretchingRatioDisplay* stretchingRatioDialog = nullptr;
+    // Made on its first use (most windows of a session never open it);
+    // null until then. AvatarEditor() makes it.
     DialogAvatarEditor* avatarEditor = nullptr;
+    DialogAvatarEditor* AvatarEditor();
+    // The first tick read the editor's start-up settings: an editor made
+    // later reads them as it is made.
+    bool avatarEditorStartRead = false;
     // Which optional parts the interface has; filled before it is built.
     FeatureSwitches featureSwitches = FeatureSwitches::Shipped();
     ObjectBrowserDockWidget* objectBrowser = nullptr;
@@ -991,6 +997,8 @@ private:
     void CreateVideoCaptureDialogs();
 
     // Docks and docking bars.
+    // Connects the avatar-style command; the editor itself comes with its
+    // first use.
     void CreateAvatarEditor();
     void CreateObjectBrowserDock();
     void BuildObjectBrowserPanels();

@@ -14,6 +14,20 @@
 
 namespace Sartorine {
 
+DialogAvatarEditor* Vestoria::AvatarEditor()
+{
+    if (avatarEditor) return avatarEditor;
+    avatarEditor = new DialogAvatarEditor(this, true);
+    // Made after the first tick: it reads what it would have read there and
+    // shows the avatar as it is now.
+    if (avatarEditorStartRead) {
+        avatarEditor->ReadSettings();
+        avatarEditor->RestoreAvatarStyle();
+        RefreshAvatarEditor();
+    }
+    return avatarEditor;
+}
+
 void Vestoria::ForwardAvatarPaths(const QString& modelPath, const QString& hairPath,
                                   const QString& shoesPath)
 {
@@ -30,13 +44,13 @@ void Vestoria::RefreshAvatarEditor()
 
 void Vestoria::OnAvatarStyle()
 {
-    if (!avatarEditor || !action_AvatarStyle) return;
+    if (!action_AvatarStyle) return;
     if (!action_AvatarStyle->isChecked()) {
-        avatarEditor->hide();
+        if (avatarEditor) avatarEditor->hide();
         UpdateMenu();
         return;
     }
-    avatarEditor->avatarEditor->setCurrentIndex(0);
+    AvatarEditor()->avatarEditor->setCurrentIndex(0);
     const Transformer3D* avatar = gLibrary.avatar.root;
     if (!avatar || avatar->children.size() >= 2) avatarEditor->ClearAvatarListSelection();
     QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
@@ -57,7 +71,10 @@ void Vestoria::OnAvatarStyle()
 
 void Vestoria::ResetAvatarEditor()
 {
-    if (!avatarEditor) return;
+    if (!avatarEditor) {
+        DialogAvatarEditor::WriteClearedStyleRecord();
+        return;
+    }
     avatarEditor->WriteSettings();
     avatarEditor->ClearAvatarListSelection();
     RefreshAvatarEditor();

@@ -20,7 +20,6 @@ namespace Sartorine {
 
 void Vestoria::CreateAvatarEditor()
 {
-    avatarEditor = new DialogAvatarEditor(this, true);
     if (action_AvatarStyle)
         connect(action_AvatarStyle, SIGNAL(triggered()), this, SLOT(OnAvatarStyle()));
 }

@@ -29,10 +29,16 @@ namespace Sartorine {
 
 void Vestoria::OpenStartupProject()
 {
+    // Without an editor yet only a kept style needs one now; else the
+    // cleared record is all RestoreAvatarStyle would write.
+    if (!avatarEditor && DialogAvatarEditor::StoredKeepSettingAtStart()) AvatarEditor();
     if (avatarEditor) {
         avatarEditor->ReadSettings();
         avatarEditor->RestoreAvatarStyle();
+    } else {
+        DialogAvatarEditor::WriteClearedStyleRecord();
     }
+    avatarEditorStartRead = true;
     QSettings paths(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     const QString project = paths.value(QStringLiteral("projectFilePath")).toString();
     if (project.isEmpty())
@@ -82,8 +88,7 @@ void Vestoria::OpenStartupProject()
 
 void Vestoria::ShowAvatarEditorAtStart()
 {
-    if (!avatarEditor) return;
-    QCheckBox* own = avatarEditor->DialogOpenCheckBox;
+    QCheckBox* own = avatarEditor ? avatarEditor->DialogOpenCheckBox : nullptr;
     const QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
     const QVariant stored = store.value(QStringLiteral("dialogOpenCheckBox"));
     // A value of another kind counts as absent.
@@ -91,6 +96,9 @@ void Vestoria::ShowAvatarEditorAtStart()
     const bool known = stored.type() == QVariant::Bool || text == QLatin1String("true") ||
                        text == QLatin1String("false");
     const bool hidden = known ? stored.toBool() : (own && own->isChecked());
+    // A hidden editor need not be made for it.
+    if (hidden && !avatarEditor) return;
+    own = AvatarEditor()->DialogOpenCheckBox;
     // The box shows what the next start will do.
     avatarEditor->dontShowAtStart = hidden;
     if (own) {
