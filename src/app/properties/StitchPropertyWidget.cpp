@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMetaMethod>
 
 namespace Sartorine {
 
@@ -616,6 +617,14 @@ void StitchPropertyWidget::EndStitchEdit()
     SetElements(list);
 }
 
+// A multi-stitch page records the change with the puckering that follows
+// it: the edit under way then records nothing of its own.
+void StitchPropertyWidget::DropStitchEdit()
+{
+    editTargets.clear();
+    editBefore.clear();
+}
+
 std::vector<StitchProperty> StitchPropertyWidget::SourceCopies() const
 {
     std::vector<StitchProperty> copies;
@@ -707,6 +716,7 @@ void StitchPropertyWidget::OnDistanceChangedByUser()
 {
     const float before = editBefore.empty() ? beforeEditStitch.lineDistance / StitchPageUnitFactor()
                                             : editBefore.front().GetLineDistanceInDisplayUnit();
+    if (isSignalConnected(QMetaMethod::fromSignal(&StitchPropertyWidget::StitchDistanceMMChanged))) DropStitchEdit();
     Q_EMIT StitchDistanceMMChanged(float(distanceValue->doubleSpinBox->value()), before, layerIndex);
     CommitEdit();
 }
@@ -777,12 +787,15 @@ void StitchPropertyWidget::OnSelectedStitchNumberOfLines(int index)
     numberOfLinesRow->ShowSubItem(true);
     distanceRow->ShowSubItem(true);
     SyncCurrentStitch();
+    if (isSignalConnected(QMetaMethod::fromSignal(&StitchPropertyWidget::StitchNumberOfLinesChanged)))
+        DropStitchEdit();
     Q_EMIT StitchNumberOfLinesChanged(index, layerIndex);
 }
 
 void StitchPropertyWidget::OnSelectedStitchDistance(int index)
 {
     SyncCurrentStitch();
+    if (isSignalConnected(QMetaMethod::fromSignal(&StitchPropertyWidget::StitchDistanceChanged))) DropStitchEdit();
     Q_EMIT StitchDistanceChanged(index, layerIndex);
     Q_EMIT RecalculateAndUpdateThumbnailSignal();
 }
@@ -987,6 +1000,8 @@ void StitchPropertyWidget::OnRenderTypeChanged(int) {}
 void StitchPropertyWidget::OnPuckeringTextureImageChanged(QString path)
 {
     SyncCurrentStitch();
+    if (isSignalConnected(QMetaMethod::fromSignal(&StitchPropertyWidget::PuckeringTextureImageChanged)))
+        DropStitchEdit();
     Q_EMIT PuckeringTextureImageChanged(path, layerIndex);
 }
 

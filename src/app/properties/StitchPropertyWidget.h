@@ -148,6 +148,7 @@ private:
     void ConnectRows();
     void BindLengthChoice(bool pick);
     void CommitEdit();
+    void DropStitchEdit();
     void SyncCurrentStitch();
     // Writes the stitch into the pattern editor's two default stitches.
     void WriteDefaultStitches(void (*write)(StitchProperty&, int), int value);
