@@ -24,6 +24,8 @@
 // layer over 50 selected styles, with the seam refresh it runs over a
 // garment of 201 patterns sewn by 200 seam pairs: ms per choice (one undo
 // step each).
+// MultiStitchPageSetElements: the multi-stitch page (five stitch tabs)
+// filled with 1 and 20 selected sewing styles: ms per fill.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -38,6 +40,7 @@
 #include "app/properties/STDoubleSpinSlider.h"
 #include "pattern/curves/Line.h"
 #include "app/properties/STSpinSlider.h"
+#include "app/properties/MultiStitchPropertyWidget.h"
 #include "app/properties/StitchPageRows.h"
 #include "app/properties/StitchPropertyWidget.h"
 #include "sewing/OuterLineStitchShape2D.h"
@@ -376,6 +379,32 @@ void StitchSpiChoice(benchmark::State& state)
     gLibrary.ClearAll();
 }
 BENCHMARK(StitchSpiChoice)->Unit(benchmark::kMillisecond);
+
+void MultiStitchPageSetElements(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<Element*> styles;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        auto* style = new SewingStyleProperty;
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        styles.push_back(style);
+    }
+    ++static_cast<SewingStyleProperty*>(styles.front())->referenceCount;
+    {
+        MultiStitchPropertyWidget page(nullptr);
+        for (auto _ : state) page.SetElements(styles);
+        page.SetElements({});
+    }
+    if (!editor.undoStack.empty()) state.SkipWithError("showing recorded a step");
+    editor.stitchTemplate.reset();
+    editor.seamStitchTemplate.reset();
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+BENCHMARK(MultiStitchPageSetElements)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

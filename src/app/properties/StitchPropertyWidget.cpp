@@ -78,18 +78,18 @@ void SetStitchChoiceReadOnly(StitchChoiceRow* row, bool readOnly)
 {
     if (readOnly) {
         row->comboBox->setEnabled(false);
-        row->comboBox->setStyleSheet(
+        SetStyleSheetIfChanged(row->comboBox, 
             QStringLiteral("background-color: %1; color: %2;").arg(QStringLiteral("#1D1D1F"), kStitchGrey));
-        row->label->setStyleSheet(QStringLiteral("color: %1;").arg(kStitchGrey));
+        SetStyleSheetIfChanged(row->label, QStringLiteral("color: %1;").arg(kStitchGrey));
         return;
     }
     if (row->comboBox->isEnabled()) return;
     row->comboBox->setEnabled(true);
     const std::vector<Element*> list = row->ElementList();
     if (list.empty()) {
-        row->comboBox->setStyleSheet(
+        SetStyleSheetIfChanged(row->comboBox, 
             QStringLiteral("background-color: %1; color: %2;").arg(QStringLiteral("#1D1D1F"), kStitchValue));
-        row->label->setStyleSheet(QStringLiteral("color: %1;").arg(kStitchValue));
+        SetStyleSheetIfChanged(row->label, QStringLiteral("color: %1;").arg(kStitchValue));
     } else {
         row->SetElements(list);
     }
@@ -100,8 +100,8 @@ void SetStitchValueReadOnly(StitchValueRow* row, bool readOnly)
     if (readOnly) {
         row->setEnabled(false);
         const QString sheet = QStringLiteral("color: %1;").arg(kStitchGrey);
-        row->label->setStyleSheet(sheet);
-        row->doubleSpinBox->setStyleSheet(sheet);
+        SetStyleSheetIfChanged(row->label, sheet);
+        SetStyleSheetIfChanged(row->doubleSpinBox, sheet);
         row->doubleSpinBox->setReadOnly(true);
         return;
     }
@@ -111,8 +111,8 @@ void SetStitchValueReadOnly(StitchValueRow* row, bool readOnly)
     const std::vector<Element*> list = row->ElementList();
     if (list.empty()) {
         const QString sheet = QStringLiteral("color: %1;").arg(kStitchValue);
-        row->label->setStyleSheet(sheet);
-        row->doubleSpinBox->setStyleSheet(sheet);
+        SetStyleSheetIfChanged(row->label, sheet);
+        SetStyleSheetIfChanged(row->doubleSpinBox, sheet);
     } else {
         row->SetElements(list);
     }
