@@ -1,7 +1,6 @@
 #include "undo/UnReSetMultiStitchProperty.h"
 
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
 #include "editor/PatternEditor.h"
 
 namespace Sartorine {
@@ -22,7 +21,7 @@ void UnReSetMultiStitchProperty::Undo(Editor2D* editor)
         if (targets[i] && targets[i] != &nextValues[i]) *targets[i] = nextValues[i];
     std::swap(nextValues, otherValues);
     if (!refresh) return;
-    if (PatternEditor* pattern = gLibrary.GetPatternEditor()) RefreshSeamsAndThickLines(*pattern);
+    if (auto* pattern = dynamic_cast<PatternEditor*>(editor)) RefreshSeamsAndThickLines(*pattern);
     if (MainFrameBase* frame = MainFrame()) frame->ShowSewingStyleSelectionProperties();
 }
 
