@@ -12,7 +12,7 @@
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SewingStyleProperty.h"
 #include "sewing/SewingStyleStitchProperty.h"
-#include "undo/UnReSetMultiStitchProperty.h"
+#include "undo/UnReSetStitchProperties.h"
 
 #include <QTabWidget>
 
