@@ -318,6 +318,9 @@ TEST_F(StitchPage, APickStitchRebindsTheLengthChoiceAndAButtonHoleGreysTheLength
     EXPECT_TRUE(page->SpiSlotConnected());
     EXPECT_FALSE(page->PickSlotConnected());
     EXPECT_FALSE(page->space->isEnabled());
+    // A straight stitch keeps its thread sizes to choose.
+    for (StitchChoiceRow* row : {page->threadType, page->cottonCount, page->ply, page->tex})
+        EXPECT_TRUE(row->comboBox->isEnabled()) << row->label->text().toStdString();
 
     // What is drawn: the length values light while editable, grey for a
     // button hole.
