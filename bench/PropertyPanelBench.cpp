@@ -20,6 +20,12 @@
 // allocations per move.
 // PuckeringIntensityMove: one live move of the puckering page's Intensity
 // slider over 10 selected seams (sewing styles): ms per move.
+// StitchSpiChoice: one SPI choice on the stitch page of a sewing style's
+// layer over 50 selected styles, with the seam refresh it runs over a
+// garment of 201 patterns sewn by 200 seam pairs: ms per choice (one undo
+// step each).
+// MultiStitchPageSetElements: the multi-stitch page (five stitch tabs)
+// filled with 1 and 20 selected sewing styles: ms per fill.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -34,6 +40,13 @@
 #include "app/properties/STDoubleSpinSlider.h"
 #include "pattern/curves/Line.h"
 #include "app/properties/STSpinSlider.h"
+#include "app/properties/MultiStitchPropertyWidget.h"
+#include "app/properties/StitchPageRows.h"
+#include "app/properties/StitchPropertyWidget.h"
+#include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
+#include "sewing/SeamLinePair.h"
+#include "../tests/support/DocumentFixture.h"
 #include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -318,6 +331,80 @@ void PuckeringIntensityMove(benchmark::State& state)
     gLibrary.ClearAll();
 }
 BENCHMARK(PuckeringIntensityMove)->Unit(benchmark::kMillisecond);
+
+void StitchSpiChoice(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    auto* fabric = new Fabric(QStringLiteral("Bench"));
+    gLibrary.AddFabric(fabric, false);
+    std::vector<Pattern*> patterns;
+    for (int i = 0; i <= 200; ++i) patterns.push_back(VstTest::AddRectanglePattern(editor, fabric, 120.0f * float(i), 0.0f));
+    for (int i = 0; i < 200; ++i) {
+        auto* seam = new SeamLinePair;
+        seam->firstLine.Set(patterns[size_t(i)], patterns[size_t(i)]->Lines[1], patterns[size_t(i)]->Lines[1], 0.0f,
+                            1.0f, true);
+        seam->secondLine.Set(patterns[size_t(i) + 1], patterns[size_t(i) + 1]->Lines[3],
+                             patterns[size_t(i) + 1]->Lines[3], 0.0f, 1.0f, true);
+        gLibrary.seamLinePairs.push_back(seam);
+        editor.seamLinePairs.push_back(seam);
+        ++seam->referenceCount;
+    }
+    std::vector<Element*> styles;
+    for (int i = 0; i < 50; ++i) {
+        auto* style = new SewingStyleProperty;
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        styles.push_back(style);
+    }
+    ++static_cast<SewingStyleProperty*>(styles.front())->referenceCount;
+    {
+        StitchPropertyWidget page(nullptr, 0, 44);
+        page.SetElements(styles);
+        QComboBox* spi = page.lengthChoice->comboBox;
+        int to = 10;
+        for (auto _ : state) {
+            spi->setCurrentIndex(to);
+            to = to == 10 ? 12 : 10;
+        }
+        page.SetElements({});
+    }
+    if (editor.undoStack.size() != size_t(state.iterations())) state.SkipWithError("a choice is not one step");
+    editor.ClearUndoStack();
+    editor.stitchTemplate.reset();
+    editor.seamStitchTemplate.reset();
+    VstTest::ReleaseGarment(editor);
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+BENCHMARK(StitchSpiChoice)->Unit(benchmark::kMillisecond);
+
+void MultiStitchPageSetElements(benchmark::State& state)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    std::vector<Element*> styles;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        auto* style = new SewingStyleProperty;
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        styles.push_back(style);
+    }
+    ++static_cast<SewingStyleProperty*>(styles.front())->referenceCount;
+    {
+        MultiStitchPropertyWidget page(nullptr);
+        for (auto _ : state) page.SetElements(styles);
+        page.SetElements({});
+    }
+    if (!editor.undoStack.empty()) state.SkipWithError("showing recorded a step");
+    editor.stitchTemplate.reset();
+    editor.seamStitchTemplate.reset();
+    editor.DetachFromParent();
+    gLibrary.ClearAll();
+}
+BENCHMARK(MultiStitchPageSetElements)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

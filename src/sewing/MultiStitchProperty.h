@@ -41,6 +41,7 @@ public:
     PuckeringProperty* GetPuckeringProperty(int index) const;
     // The page's preset list ("None" first): index i > 0 takes preset i - 1.
     void ApplyPresetByIndex(int index);
+    int GetPresetIndex() const { return presetIndex; }
     static QStringList GetPresetLabels();
     void CollectTextureFiles(std::set<QString>& files) const;
     void UpdateThumbnail() override;

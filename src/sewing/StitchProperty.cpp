@@ -261,6 +261,49 @@ float StitchProperty::InchTableValue(int index)
     return index >= 1 && index <= 11 ? table[index] : 0.0f;
 }
 
+float StitchProperty::SpiLength(int spiIndex)
+{
+    return spiIndex > 0 ? 25.4f / float(spiIndex) : 0.0f;
+}
+
+float StitchProperty::PickIntervalLength(int pickIndex)
+{
+    static const float lengths[6] = {25.4f, 12.7f, 6.35f, 3.175f, 1.5875f, 0.79375f};
+    return pickIndex >= 1 && pickIndex <= 6 ? lengths[pickIndex - 1] : 0.0f;
+}
+
+int StitchProperty::TexOfCottonCount(int cottonCountIndex, int ply)
+{
+    return int(3.0 / double(cottonCountIndex + 4) * double(ply) / 0.0055 + 0.5);
+}
+
+int StitchProperty::TexOfIndex(int texIndex)
+{
+    return texIndex <= 190 ? texIndex + 9 : 200 + 10 * (texIndex - 191);
+}
+
+float StitchProperty::TexThreadThickness(int texIndex, bool silk)
+{
+    if (silk) {
+        static const float silks[5] = {0.2f, 0.4f, 0.6f, 1.0f, 1.0f};
+        return texIndex >= 1 && texIndex <= 5 ? silks[texIndex - 1] : 0.2f;
+    }
+    const int tex = TexOfIndex(texIndex);
+    if (tex < 40) return 0.2f;
+    if (tex < 80) return 0.4f;
+    if (tex < 100) return 0.6f;
+    if (tex < 200) return 1.0f;
+    return 1.5f;
+}
+
+int TexIndexFromTex(int tex)
+{
+    if (tex <= 10) return 1;
+    if (tex > 300) return 201;
+    if (tex > 200) return (tex - 200) / 10 + 191;
+    return tex - 9;
+}
+
 bool StitchProperty::IsDashedKind() const
 {
     return stitchType == QLatin1String("Basic(Straight Stitch)") ||

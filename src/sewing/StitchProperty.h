@@ -46,6 +46,9 @@ struct StitchValues {
     bool used = false;
 };
 
+// The list index of a Tex value: 1 up to T-10, the last beyond T-300.
+int TexIndexFromTex(int tex);
+
 class StitchProperty : public Material2D, public StitchValues {
 public:
     StitchProperty();
@@ -66,6 +69,8 @@ public:
     StitchProperty GetCopy() const { return *this; }
     // Whole-value replacement of the undo record; the picture follows.
     void Assign(const StitchProperty& value);
+    // The same taking a copy: the setter of the whole-value undo record.
+    void AssignCopy(StitchProperty value) { Assign(value); }
     // The front face; the stitch shapes answer their own.
     virtual Material* GetMaterial();
 
@@ -116,6 +121,8 @@ public:
     float GetStitchThicknessInDisplayUnit() const;
     void SetThreadThicknessInDisplayUnit(float v);
     float GetThreadThicknessInDisplayUnit() const;
+    void SetUsed(bool on) { used = on; }
+    bool IsUsed() const { return used; }
     void SetFace(int i) { face = i; }
     int GetFace() const { return face; }
 
@@ -132,6 +139,17 @@ public:
     static const QStringList& CornerTypeLabels();
     // Millimetres of the inch-table index 1..11; 0 outside.
     static float InchTableValue(int index);
+
+    // The page's derivations, in millimetres. SPI i: a stitch of 25.4 / i
+    // (0 for no SPI); pick interval 1..6: 1 to 1/32 inch (0 outside).
+    static float SpiLength(int spiIndex);
+    static float PickIntervalLength(int pickIndex);
+    // The Tex of a cotton count (index i is the count i + 4) and a ply.
+    static int TexOfCottonCount(int cottonCountIndex, int ply);
+    // The Tex of a list index: 10..199, then 200..300 in tens.
+    static int TexOfIndex(int texIndex);
+    // The thread thickness of a Tex index, or of a silk index 1..5.
+    static float TexThreadThickness(int texIndex, bool silk);
 
     // The straight kinds, drawn as dashes of the length and space.
     bool IsDashedKind() const;

@@ -16,6 +16,13 @@
 
 namespace Sartorine {
 
+class StitchProperty;
+
+// Raises the update level of the shapes the stitches lie on (an outer-line
+// stitch's shape, both shapes of a seam stitch pair) to the level; a
+// sewing style's stitch lies on none.
+void StampStitchShapes(const std::vector<StitchProperty*>& stitches, int level);
+
 template <class C, class T> class UnReSetParameter : public UnReFunctionCloth {
 public:
     const char* ClassName() const override { return "UnReSetParameter"; }
@@ -67,6 +74,7 @@ public:
             return updateLevel;
         }
         if (updateLevel == 0) return 0;
+        if constexpr (std::is_same_v<C, StitchProperty>) StampStitchShapes(targets, updateLevel);
         if constexpr (std::is_base_of_v<Shape2D, C>) {
             for (C* target : targets)
                 if (auto* pattern = dynamic_cast<Pattern*>(target))

@@ -3,6 +3,7 @@
 #include "app/properties/STCheckbox.h"
 #include "app/properties/STComboBox.h"
 #include "app/properties/STSpinSlider.h"
+#include "app/widgets/STEditImageT.h"
 #include "app/widgets/STPropertyItem.h"
 #include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
@@ -84,6 +85,12 @@ PagePuckering::PagePuckering(QWidget* parent, int index_, int kind_) : QWidget(p
                                                               &PuckeringProperty::GetLockAspectRatio,
                                                               PuckeringPageText("Lock Aspect ratio"), this, 5);
     subRows.push_back(AddSubPropertyItem(presetRow, lockAspectRatio, true));
+    // The source picture of the generated texture.
+    texture = new STEditImageT<PuckeringProperty, Texture*>(&PuckeringProperty::SetTexture,
+                                                            &PuckeringProperty::GetTexture, 0, false, &faceSide,
+                                                            PuckeringPageText("Texture"), this);
+    texture->updateLevel = 5;
+    subRows.push_back(AddSubPropertyItem(presetRow, texture, true));
     presetRow->ShowSubItem(true);
 
     if (side)
@@ -172,6 +179,10 @@ void PagePuckering::SetRowsEnabled(bool enabled, bool keepPreset)
     }
     if (STPropertyItem* row = lockAspectRatio->OwnerRow()) row->setEnabled(enabled);
     lockAspectRatio->setEnabled(enabled);
+    if (texture) {
+        if (STPropertyItem* row = texture->OwnerRow()) row->setEnabled(enabled);
+        texture->SetUsable(enabled);
+    }
     if (!keepPreset) presetRow->setEnabled(enabled);
 }
 

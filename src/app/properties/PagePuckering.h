@@ -20,6 +20,8 @@ class PuckeringProperty;
 template <class C, class T> class STCheckboxT;
 template <class C, class T> class STComboBoxT;
 template <class C, class T> class STSpinSliderT;
+template <class C, class T> class STEditImageT;
+class Texture;
 
 class PagePuckering : public QWidget, public PropertyEditorUtil {
 public:
@@ -43,6 +45,7 @@ public:
     STSpinSliderT<PuckeringProperty, int>* width = nullptr;
     STSpinSliderT<PuckeringProperty, int>* height = nullptr;
     STCheckboxT<PuckeringProperty, bool>* lockAspectRatio = nullptr;
+    STEditImageT<PuckeringProperty, Texture*>* texture = nullptr;
     STPropertyItem* sideRow = nullptr;
     STPropertyItem* presetRow = nullptr;
     std::vector<STPropertyItem*> subRows;
@@ -61,6 +64,7 @@ private:
 
     int index = 0;
     int kind = 45;
+    int faceSide = 0;
 };
 
 } // namespace Sartorine

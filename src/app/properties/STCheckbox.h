@@ -118,11 +118,11 @@ public:
         this->KeepElements(list);
         const bool mixed = this->IsMixed();
         if (!this->checkBox->isEnabled())
-            this->label->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
         else if (mixed)
-            this->label->setStyleSheet(QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D")));
         else
-            this->label->setStyleSheet(QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
         this->SetMixedPalette(this->checkBox, mixed);
         T first{};
         const bool any = this->FirstValue(first);

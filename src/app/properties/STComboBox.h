@@ -241,14 +241,14 @@ public:
         const bool mixed = this->IsMixed();
         const QString box = QStringLiteral("background-color: %1; color: %2;");
         if (!this->comboBox->isEnabled()) {
-            this->comboBox->setStyleSheet(box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#464647")));
-            this->label->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
+            SetStyleSheetIfChanged(this->comboBox, box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#464647")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
         } else if (mixed) {
-            this->label->setStyleSheet(QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D")));
-            this->comboBox->setStyleSheet(box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#D72E1D")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D")));
+            SetStyleSheetIfChanged(this->comboBox, box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#D72E1D")));
         } else {
-            this->label->setStyleSheet(QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
-            this->comboBox->setStyleSheet(box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#969699")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+            SetStyleSheetIfChanged(this->comboBox, box.arg(QStringLiteral("#1D1D1F"), QStringLiteral("#969699")));
         }
         T value{};
         if (!this->FirstValue(value)) {

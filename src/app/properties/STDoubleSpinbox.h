@@ -245,18 +245,18 @@ public:
         this->KeepElements(list);
         const bool mixed = this->HasMixedValues(this->getter);
         if (!this->doubleSpinBox->isEnabled()) {
-            this->doubleSpinBox->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
-            this->label->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
+            SetStyleSheetIfChanged(this->doubleSpinBox, QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("color: %1;").arg(QStringLiteral("#464647")));
         } else if (mixed) {
-            this->label->setStyleSheet(QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D")));
-            this->doubleSpinBox->setStyleSheet(
+            SetStyleSheetIfChanged(this->label, QStringLiteral("QLabel { color: %1;}").arg(QStringLiteral("#D72E1D")));
+            SetStyleSheetIfChanged(this->doubleSpinBox, 
                 QStringLiteral("QDoubleSpinBox { border-color: transparent; color: %1;}").arg(QStringLiteral("#D72E1D")));
         } else {
-            this->label->setStyleSheet(QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
+            SetStyleSheetIfChanged(this->label, QStringLiteral("QLabel { color : %1;}").arg(QStringLiteral("#969699")));
             const QString colour = this->objectName() == QLatin1String("Particle Distance (mm)")
                                        ? QStringLiteral("#FFC44C")
                                        : QStringLiteral("#F5F5F9");
-            this->doubleSpinBox->setStyleSheet(
+            SetStyleSheetIfChanged(this->doubleSpinBox, 
                 QStringLiteral("QDoubleSpinBox { border-color: transparent; color: %1;}").arg(colour));
         }
         T first{};

@@ -14,6 +14,13 @@
 
 namespace Sartorine {
 
+// A page refilled per selection restyles nothing that keeps its look:
+// setting a style sheet re-polishes the widget even when it is the same.
+inline void SetStyleSheetIfChanged(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 class STPropertyWidget : public QWidget {
     Q_OBJECT
 public:

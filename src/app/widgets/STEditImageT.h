@@ -13,6 +13,8 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/MultiStitchProperty.h"
+#include "sewing/PuckeringProperty.h"
+#include "undo/UnReSetParameter.h"
 #include "undo/UnReSetMaterialParameter.h"
 #include "undo/UnReSetStitchProperties.h"
 
@@ -60,7 +62,9 @@ public:
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) return;
         }
-        if (!faceMaterialFlag) {
+        if (FirstIsPuckering()) {
+            if (!GivePuckerings(path)) return;
+        } else if (!faceMaterialFlag) {
             if (!GiveMeshes(path)) return;
         } else {
             const std::vector<Material*> materials = CollectMaterials();
@@ -82,7 +86,19 @@ public:
     void OnPushDeleteToolButton() override
     {
         Listening off(this);
-        if (!faceMaterialFlag) {
+        if (FirstIsPuckering()) {
+            std::vector<Material*> materials;
+            for (PuckeringProperty* puckering : SelectedPuckerings())
+                if (puckering->material && puckering->material->FindTextureByType(textureType))
+                    materials.push_back(puckering->material);
+            if (!materials.empty()) {
+                std::vector<std::unique_ptr<Material>> copies;
+                for (Material* m : materials) copies.push_back(std::make_unique<Material>(*m));
+                for (Material* m : materials) m->RemoveTexturesOfType(textureType);
+                if (PatternEditor* editor = gLibrary.GetPatternEditor())
+                    editor->AddUndo(new UnReSetMaterialParameter(editor, materials, std::move(copies), updateLevel));
+            }
+        } else if (!faceMaterialFlag) {
             for (MatMesh* mesh : SelectedMeshes()) mesh->RemoveTexturesOfType(textureType);
         } else {
             const std::vector<Material*> materials = CollectMaterials();
@@ -143,9 +159,58 @@ private:
             if (MatMesh* mesh = Object<MatMesh>(i)) out.push_back(mesh);
         return out;
     }
+    bool FirstIsPuckering() const { return dynamic_cast<PuckeringProperty*>(Object<Element>(0)) != nullptr; }
+    std::vector<PuckeringProperty*> SelectedPuckerings() const
+    {
+        std::vector<PuckeringProperty*> out;
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (PuckeringProperty* puckering = Object<PuckeringProperty>(i)) out.push_back(puckering);
+        return out;
+    }
+    // The puckerings of the selected seams take the picture as the source
+    // of their generated texture, all in one step that restores each whole.
+    bool GivePuckerings(const QString& path)
+    {
+        const std::vector<PuckeringProperty*> puckerings = SelectedPuckerings();
+        if (puckerings.empty()) return false;
+        Texture* texture = MakeTexture(path, textureType);
+        if (!texture) return false;
+        std::vector<PuckeringProperty> before;
+        before.reserve(puckerings.size());
+        for (PuckeringProperty* puckering : puckerings) before.push_back(puckering->GetCopy());
+        for (PuckeringProperty* puckering : puckerings) {
+            if (!puckering->material) continue;
+            puckering->material->AddOrReplaceTexture(texture);
+            puckering->GenerateTexture();
+            if (puckering->kind == KindPuckeringProperty) {
+                puckering->texturePath = path;
+                puckering->GenerateTexture();
+                puckering->GenerateTexture();
+            }
+        }
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
+            editor->AddUndo(new UnReSetParameter<PuckeringProperty, PuckeringProperty>(
+                editor, puckerings, std::move(before), &PuckeringProperty::GetCopy, &PuckeringProperty::SetCopy,
+                updateLevel));
+            RefreshSeamsAndThickLines(*editor);
+        }
+        if (MainFrameBase* frame = MainFrame()) frame->RebuildSewingStyleList();
+        SetPixmap(texture->thumbnail);
+        return true;
+    }
     void ShowFirstTexture()
     {
         Texture* first = nullptr;
+        if (FirstIsPuckering()) {
+            if constexpr (std::is_base_of_v<C, PuckeringProperty> || std::is_base_of_v<PuckeringProperty, C>)
+                for (PuckeringProperty* puckering : SelectedPuckerings())
+                    if (C* target = dynamic_cast<C*>(puckering)) {
+                        first = (target->*getter)();
+                        break;
+                    }
+            SetPixmap(first ? first->thumbnail : nullptr);
+            return;
+        }
         for (Material* m : CollectMaterials())
             if (C* target = dynamic_cast<C*>(m)) {
                 first = (target->*getter)();

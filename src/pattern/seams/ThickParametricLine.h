@@ -123,6 +123,13 @@ public:
     bool ExtendStart = true;
     bool ExtendEnd = true;
     bool Flip = false;
+    // The decorative page's switches; the bands follow at the next sync.
+    bool GetExtendStart() const { return ExtendStart; }
+    void SetExtendStart(bool on) { ExtendStart = on; }
+    bool GetExtendEnd() const { return ExtendEnd; }
+    void SetExtendEnd(bool on) { ExtendEnd = on; }
+    bool GetFlip() const { return Flip; }
+    void SetFlip(bool on) { Flip = on; }
     bool Reversed = false;
     uint32_t Style = Plain;
 
