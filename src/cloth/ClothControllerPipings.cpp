@@ -14,6 +14,9 @@ void ClothController::AppendPipingCords(std::vector<uint32_t>& pairs,
     std::vector<float> lengths;
     for (const Piping* piping : pipings) {
         if (!piping || !piping->pattern || !piping->pattern->active) continue;
+        // A strip along nothing (a garment file can hold one) lies flat
+        // where it is, with no tube to rest as.
+        if (piping->Stretches.empty()) continue;
         const int index = IndexOfPattern(piping->pattern);
         if (index < 0) continue;
         piping->CordCorePairs(across, lengths);
