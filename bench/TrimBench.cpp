@@ -172,14 +172,15 @@ void BM_PipingMapMeshOntoCloth(benchmark::State& state)
 BENCHMARK(BM_PipingMapMeshOntoCloth)->Unit(benchmark::kMillisecond);
 
 // Five panels side by side along x, flat at 800 mm, each sewn to the next
-// along its right side; with pipings, one on every seam. The store's
-// garment over the drop sphere; everything goes with the store.
+// along its right side; with pipings, one on every seam, its strip
+// roundCells cells round the cord. The store's garment over the drop
+// sphere; everything goes with the store.
 class PipedPanels {
 public:
     static constexpr uint32_t kPanels = 5, kAcross = 40, kAlong = 80;
     static constexpr float kCell = 5.0f, kHeight = 800.0f;
 
-    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders)
+    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders, uint32_t roundCells = 3)
     {
         gLibrary.Initialize();
         gLibrary.root.AddChild(&editor);
@@ -209,7 +210,7 @@ public:
             Sew(panels[k], right, panels[k + 1], left);
             if (!withPipings) continue;
             auto* strip = new PipingPattern(depth, 3.0f * kPipingPi);
-            VstTest::MakePatternGrid(*strip, kAlong, 3, Vector2(kCell, strip->circumference / 3.0f),
+            VstTest::MakePatternGrid(*strip, kAlong, roundCells, Vector2(kCell, strip->circumference / float(roundCells)),
                                      Vector2(-0.5f * depth, -0.5f * strip->circumference));
             const float xs = panels[k]->vertices[right[0]].x;
             for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
@@ -222,7 +223,7 @@ public:
             // Both long edges of the strip, each to the seam step by step.
             std::vector<uint32_t> top, bottom;
             for (uint32_t i = 0; i <= kAlong; ++i) {
-                top.push_back(3 * (kAlong + 1) + i);
+                top.push_back(roundCells * (kAlong + 1) + i);
                 bottom.push_back(i);
             }
             auto piping = std::make_unique<Piping>();
@@ -291,7 +292,7 @@ void BM_StepWithPipings(benchmark::State& state)
 {
     SkinMesh sphere;
     VstTest::BuildDropSphere(sphere);
-    PipedPanels garment(state.range(0) != 0, {&sphere});
+    PipedPanels garment(state.range(0) != 0, {&sphere}, uint32_t(state.range(1)));
     ClothController& c = *garment.controller;
     c.BuildSimulationData(c.colliders);
     if (!c.HasSimulationData()) {
@@ -333,7 +334,15 @@ void BM_StepWithPipings(benchmark::State& state)
     state.counters["intersection_paths"] = paths / k;
 }
 // The same second of the fall for both.
-BENCHMARK(BM_StepWithPipings)->Arg(0)->Arg(4)->ArgName("pipings")->Iterations(30)->Unit(benchmark::kMillisecond);
+// Strips three cells round are prisms their own edges hold; six round
+// carry a cord inside.
+BENCHMARK(BM_StepWithPipings)
+    ->Args({0, 3})
+    ->Args({4, 3})
+    ->Args({4, 6})
+    ->ArgNames({"pipings", "round"})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TackDraw3D(benchmark::State& state)
 {

@@ -840,6 +840,10 @@ private:
     // the line when an end has none.
     bool SpringParticles(const std::vector<std::pair<VertexPair, VertexPair>>& ends,
                          std::vector<uint32_t>& out, int failureLine) const;
+    // The cords of the simulated pipings' strips as springs across each
+    // tube: two particles per spring appended to pairs, its rest length to
+    // restLengths. ClothControllerPipings.cpp.
+    void AppendPipingCords(std::vector<uint32_t>& pairs, std::vector<float>& restLengths) const;
 };
 
 } // namespace Sartorine

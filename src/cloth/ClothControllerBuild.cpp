@@ -199,8 +199,12 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
         patterns.ClearTables();
         return;
     }
-    const uint32_t c1 = uint32_t(seamEnds.size()), c2 = uint32_t(layeredEnds.size());
-    const std::vector<float> seamRest(c1, 0.0f), layeredRest(c2, 1.0f);
+    // The pipings' cords come after the seams: the pairs' spring indices
+    // count from the first seam spring.
+    std::vector<float> seamRest(seamEnds.size(), 0.0f);
+    AppendPipingCords(seamPairs, seamRest);
+    const uint32_t c1 = uint32_t(seamRest.size()), c2 = uint32_t(layeredEnds.size());
+    const std::vector<float> layeredRest(c2, 1.0f);
     const std::vector<int32_t> presence(clothTriangles, 1);
 
     DeforSartor::SetupInput in;

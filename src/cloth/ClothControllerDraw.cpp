@@ -316,6 +316,9 @@ void ClothController::DrawSeamSprings(bool simulated)
         for (uint32_t s = 0; s < n; ++s) {
             const DeforSartorSpring& spring = springs[s];
             if (spring.kind != 3 && spring.kind != 5) continue;
+            // A piping's cord, not a seam: the only open seam springs with
+            // a length of their own.
+            if (spring.kind == 3 && spring.restLength > 0.0f) continue;
             if (spring.vertexA >= positions.size() || spring.vertexB >= positions.size()) continue;
             Vertex(positions[spring.vertexA]);
             Vertex(positions[spring.vertexB]);

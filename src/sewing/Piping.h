@@ -9,7 +9,10 @@
 #include "pattern/seams/ParametricLineGroup.h"
 #include "sewing/SeamLinePair.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace Sartorine {
 
@@ -72,6 +75,14 @@ public:
     // positions kept; only for a meshed, simulated strip of a garment with
     // simulation data.
     void SetTubeRestShape(GarmentLink& garment);
+    // The cord inside the strip: pairs of strip vertices (2D mesh indices,
+    // first < second) about half way round the cord from each other, with
+    // their distance on the round cord, which is the cord's width for two
+    // points straight across. The strip's bending alone does not hold a
+    // tube this narrow open; springs on these pairs do. Cleared and empty
+    // without a meshed strip.
+    void CordCorePairs(std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                       std::vector<float>& restLengths) const;
 
     // Its stretches in the pattern window, a wide light band under the
     // line while selected; nothing while hidden.

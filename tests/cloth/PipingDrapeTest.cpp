@@ -3,7 +3,8 @@
 // the left pattern's sewn side, segmented, sewn and meshed with the garment
 // by the sync's seam validation, placed by the new garment and draped. The
 // strip is rolled round the seam off the cloth, rests in the shape it is
-// placed in, and its long edges stay on the seam while it drapes.
+// placed in, its long edges stay on the seam while it drapes, and the cord
+// inside keeps it round.
 #include "SphereDrape.h"
 #include "support/DrapeTicks.h"
 #include "support/TickingView.h"
@@ -247,6 +248,33 @@ TEST_F(PipingDrape, StripDrapesOnItsSeam)
         ASSERT_TRUE(VstTest::IsFinite(strip->vertices[v])) << v;
     }
     EXPECT_LT(FarthestEdgeVertex(line), 0.5f);
+}
+
+// The cord inside keeps the tube round while it drapes: the strip's middle
+// row, half way round from its sewn edges, stays 2r from the seam. A strip
+// folded flat lies C/2 along the cloth; one squashed by its own bending and
+// contacts comes nearer than r.
+TEST_F(PipingDrape, StripStaysRoundOnItsSeam)
+{
+    BuildAndPlace();
+    if (HasFatalFailure()) return;
+    Drape();
+    if (HasFatalFailure()) return;
+    const std::vector<Vector3> line = SeamLine();
+    const float r = strip->circumference / 6.2831855f;
+    float nearest = 1e30f, farthest = 0.0f;
+    int middles = 0;
+    for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
+        const Vector2 q = strip->positions[v];
+        if (std::fabs(q.y) > 1e-3f || std::fabs(q.x) > 0.5f * strip->length - 2.0f * kDistance) continue;
+        const float d = DistanceToPolyline(strip->vertices[v], line);
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+        ++middles;
+    }
+    ASSERT_GT(middles, 0);
+    EXPECT_GT(nearest, 0.7f * 2.0f * r);
+    EXPECT_LT(farthest, 1.3f * 2.0f * r);
 }
 
 TEST_F(PipingDrape, StripFallsAwayWithoutItsPairs)

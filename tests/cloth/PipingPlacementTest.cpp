@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -322,6 +323,14 @@ TEST_F(PipingPlacement, StripOfAPipingAlongNothingKeepsItsRestShape)
     ASSERT_TRUE(piping && piping->placed);
     garment->BuildSimulationData({});
     ASSERT_TRUE(garment->HasSimulationData());
+    // The cord's springs are the open seam springs with a length of their
+    // own.
+    auto cordSprings = [&] {
+        return std::count_if(garment->springs.begin(), garment->springs.end(), [](const DeforSartorSpring& s) {
+            return s.kind == 3 && s.restLength > 0.0f;
+        });
+    };
+    EXPECT_GT(cordSprings(), 0);
     std::vector<float> before;
     for (const BendingWing& w : garment->bendingWings) before.push_back(w.restAngle);
     piping->ClearStretches();
@@ -331,8 +340,10 @@ TEST_F(PipingPlacement, StripOfAPipingAlongNothingKeepsItsRestShape)
     std::vector<float> flat;
     for (const BendingWing& w : garment->bendingWings) flat.push_back(w.restAngle);
     ASSERT_EQ(flat.size(), before.size());
-    // No tube to rest as: the strip keeps the rest angles of its flat cut.
+    // No tube to rest as: the strip keeps the rest angles of its flat cut,
+    // and no cord rolls it up.
     EXPECT_NE(flat, before);
+    EXPECT_EQ(cordSprings(), 0);
     for (float a : flat) EXPECT_TRUE(std::isfinite(a));
 }
 } // namespace
