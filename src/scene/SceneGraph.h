@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -70,8 +71,15 @@ public:
     // pass and the node extras, in that order.
     void RenderMainPass(float width, float height, bool stereo, bool leftEye);
     void DrawSceneObjects();
-    // Depth of the scene seen from the first shadow-casting light.
+    // Depth of the scene seen from the first shadow-casting light; kept
+    // from the last frame while what it shows is unchanged (ShadowSceneKey).
     void RenderShadowMap();
+    // A hash of everything the shadow pass reads for this light: the light,
+    // the scene centre, the map, the floor, and every node and render shape
+    // that draws into the map with its geometry versions, matrices and
+    // visibility. known is false when some object the pass draws cannot be
+    // described (its map is then drawn every frame).
+    uint64_t ShadowSceneKey(const Light& light, bool& known) const;
     // The shadow unit's texture matrix, from eye space to the shadow map;
     // false without a shadow light.
     bool SetupShadowTexture(bool stereo, bool leftEye);
@@ -113,6 +121,10 @@ public:
     unsigned shadowDepthTexture = 0;
     int shadowMapWidth = 1024;
     int shadowMapHeight = 1024;
+    // The key of the scene the map holds; keptShadowValid false: none.
+    uint64_t keptShadowKey = 0;
+    bool keptShadowValid = false;
+    int shadowMapDraws = 0; // how often the map was drawn
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after
     // the offscreen passes.

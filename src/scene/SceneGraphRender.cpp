@@ -6,7 +6,11 @@
 #include "scene/SceneGraph.h"
 
 #include "graphics/CPBuffer.h"
+#include "graphics/ClothRenderLink.h"
+#include "graphics/ClothShape.h"
 #include "graphics/FramebufferObject.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
@@ -14,6 +18,7 @@
 #include "scene/DrawContext.h"
 #include "scene/FramePasses.h"
 #include "scene/Light.h"
+#include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 
 #include <GL/glu.h>
@@ -67,7 +72,114 @@ template <typename Visit> void ForEachOnLight(Transformer3D* root, Visit visit)
     }
 }
 
+
+// FNV-1a over the values the shadow pass reads.
+struct ShadowKeyHash {
+    uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, size_t size)
+    {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T> void Add(const T& v) { Bytes(&v, sizeof v); }
+};
+
+void HashShadowMatShape(ShadowKeyHash& h, MatShape& shape)
+{
+    h.Add(&shape);
+    h.Add(shape.shown);
+    h.Add(shape.polygonMode);
+    h.Add(shape.textured);
+    Shape* s = shape.shape;
+    h.Add(s);
+    if (!shape.shown || !s) return;
+    h.Add(s->positionVersion);
+    h.Add(s->topologyVersion);
+    h.Add(s->texCoordVersion); // alpha-tested textures cut the shadow
+    h.Add(s->GetPositions());
+    h.Add(s->GetVertexCount());
+    h.Add(s->controller);
+    if (s->controller) {
+        if (auto* cloth = dynamic_cast<ClothRenderLink*>(s->controller)) h.Add(cloth->DisplayMode());
+        if (shape.parent) h.Add(shape.parent->GetMatrix());
+    }
+    if (auto* cloth = dynamic_cast<ClothShape*>(s)) h.Add(cloth->HasBackSide());
+    for (MatMesh* m : shape.meshes) {
+        h.Add(m);
+        if (!m) continue;
+        h.Add(m->visible);
+        h.Add(m->drawMode);
+        h.Add(m->mesh);
+        if (m->mesh) {
+            h.Add(m->mesh->positionIndices);
+            h.Add(m->mesh->cornerCount);
+            h.Add(m->mesh->mode);
+        }
+        h.Add(m->material);
+        if (const Material* mat = m->material) {
+            h.Add(mat->diffuse);
+            h.Add(mat->transparencyMode);
+            for (const Texture* t : mat->textures) h.Add(t);
+        }
+    }
+}
+
+// Nodes and objects as Transformer3D::Draw walks them in the shadow pass;
+// false at an object whose drawing cannot be described.
+bool HashShadowNode(ShadowKeyHash& h, Transformer* node)
+{
+    h.Add(node);
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n) return false;
+    // The camera moves with every turn of the view and draws nothing there.
+    if (n->kind == KindCamera && n->children.empty() && n->sceneObjects.empty()) return true;
+    h.Add(n->shown);
+    h.Add(n->displayList);
+    // A compiled list draws in the colour passes only.
+    if (!n->shown || n->displayList != 0) return true;
+    h.Add(n->worldMatrix);
+    h.Add(n->showMarker);
+    if (n->kind == KindLight) {
+        const auto* light = static_cast<const Light*>(n);
+        h.Add(light->enabled);
+        h.Add(light->castsShadow);
+    }
+    for (Transformer* child : n->children)
+        if (child && !HashShadowNode(h, child)) return false;
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        if (auto* shape = dynamic_cast<MatShape*>(object)) {
+            HashShadowMatShape(h, *shape);
+            continue;
+        }
+        // Draws nothing.
+        if (dynamic_cast<SimulationProperties*>(object)) continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+uint64_t SceneGraph::ShadowSceneKey(const Light& light, bool& known) const
+{
+    ShadowKeyHash h;
+    h.Add(light.worldMatrix);
+    const Vector3 c = SceneCentre();
+    h.Add(c);
+    h.Add(shadowDepthTexture);
+    h.Add(shadowMapWidth);
+    h.Add(shadowMapHeight);
+    h.Add(shadowFramebuffer);
+    h.Add(shadowPBuffer);
+    h.Add(floorShown);
+    h.Add(floorHeight);
+    h.Add(floorHalfWidth);
+    h.Add(floorNearZ);
+    h.Add(floorFarZ);
+    known = root && HashShadowNode(h, root);
+    return h.value;
+}
 
 int SceneGraph::CopyPathShadowSize(int width, int height)
 {
@@ -187,6 +299,16 @@ void SceneGraph::RenderShadowMap()
             glBindTexture(GL_TEXTURE_2D, 0);
         }
     }
+    // A still scene keeps the map it drew last.
+    bool known = false;
+    const uint64_t key = ShadowSceneKey(*light, known);
+    if (known && keptShadowValid && key == keptShadowKey) {
+        MarkFramePass(FramePass::Shadow, false);
+        return;
+    }
+    keptShadowKey = key;
+    keptShadowValid = known;
+    ++shadowMapDraws;
     if (shadowFramebuffer)
         shadowFramebuffer->Bind();
     else if (pbuffer)
@@ -422,6 +544,7 @@ void SceneGraph::ReleaseRenderResources()
     partialPropertyBuffer = nullptr;
     if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);
     shadowDepthTexture = 0;
+    keptShadowValid = false;
 }
 
 } // namespace Sartorine

@@ -5,6 +5,8 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "graphics/FramebufferObject.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
@@ -26,6 +28,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -536,6 +539,91 @@ TEST_F(SceneRenderGL, TheFloorShowsTheBoxShadowAndNothingElse)
             EXPECT_EQ(view->shadowMapWidth, 32) << "chosen again on a resize";
         }
     }
+}
+
+TEST_F(SceneRenderGL, TheShadowMapIsKeptWhileTheSceneIsStillAndRedrawnOnceItMoves)
+{
+    MakeView(true, true);
+    Light* light = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->floorHeight = 0.0f;
+    view->camera->SetTopView();
+    // A square render shape 600 mm over the floor, in place of the box.
+    node->shown = false;
+    const float h = 200.0f;
+    const float corners[] = {-h, 600, -h, h, 600, -h, h, 600, h, -h, 600, h};
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    auto shape = std::make_unique<Shape>();
+    shape->InitFromArrays(4, corners, nullptr, nullptr, nullptr, nullptr, nullptr, {6}, {triangles});
+    auto square = std::make_unique<MatShape>(false, false, shape.get());
+    auto* squareNode = new Transformer3D(QStringLiteral("square"));
+    squareNode->AddSceneObject(square.get());
+    view->root->AddChild(squareNode);
+    view->root->UpdateWorldMatrix();
+
+    const QImage first = Frame();
+    EXPECT_EQ(view->shadowMapDraws, 1);
+    EXPECT_EQ(Frame(), first) << "the kept map gives the same picture";
+    view->camera->SetEyePosition(view->camera->GetEyePosition() + Vector3(50.0f, 0.0f, 0.0f));
+    view->camera->UpdateWorldMatrix();
+    const QImage turned = Frame();
+    EXPECT_EQ(view->shadowMapDraws, 1) << "a camera turn leaves the map";
+
+    // Whatever moves what the map shows draws it again, once, and as a
+    // fresh map would.
+    const auto freshFrame = [&] {
+        view->keptShadowValid = false;
+        return Frame();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } moves[] = {
+        {"node moved",
+         [&] {
+             squareNode->SetLocalMatrix(Matrix4::Translation({150, 0, 0}));
+             view->root->UpdateWorldMatrix();
+         }},
+        {"positions rewritten",
+         [&] {
+             for (uint32_t v = 0; v < 4; ++v) shape->GetPositions()[3 * v + 1] = 400.0f;
+             shape->NotePositionsChanged();
+         }},
+        {"hidden", [&] { square->shown = false; }},
+        {"shown", [&] { square->shown = true; }},
+        {"light moved",
+         [&] {
+             light->SetLocalMatrix(Matrix4::Translation({-1500, 3000, 1500}));
+             view->root->UpdateWorldMatrix();
+         }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const int draws = view->shadowMapDraws;
+        const uint64_t keptKey = view->keptShadowKey;
+        move.change();
+        // The map of before, taken for this scene's: the old shadow shows.
+        bool known = false;
+        view->keptShadowKey = view->ShadowSceneKey(*light, known);
+        EXPECT_TRUE(known);
+        const QImage stale = Frame();
+        EXPECT_EQ(view->shadowMapDraws, draws);
+        view->keptShadowKey = keptKey;
+        const QImage moved = Frame();
+        EXPECT_EQ(view->shadowMapDraws, draws + 1) << "the change is seen";
+        EXPECT_NE(stale, moved) << "the map matters here";
+        EXPECT_EQ(Frame(), moved);
+        EXPECT_EQ(view->shadowMapDraws, draws + 1) << "still again";
+        EXPECT_EQ(freshFrame(), moved) << "as a fresh map";
+    }
+
+    // An object the key cannot describe draws the map every frame.
+    node->shown = true;
+    const int draws = view->shadowMapDraws;
+    Frame();
+    Frame();
+    EXPECT_EQ(view->shadowMapDraws, draws + 2);
+    view.reset();
 }
 
 TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
