@@ -24,6 +24,13 @@ uniform int bUseNormal;
 uniform sampler2D normalMapTexture;
 uniform vec2 viewport;
 
+// The view builds the program for its light count: a loop of fixed length
+// is unrolled, which software renderers shade several times faster than
+// one that stops at the count.
+#ifndef LIGHT_SLOTS
+#define LIGHT_SLOTS gl_MaxLights
+#endif
+
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
 varying vec4 vShadowCoord;
@@ -133,7 +140,7 @@ void main()
     vec4 ambient = gl_LightModel.ambient;
     vec4 diffuse = vec4(0.0);
     vec4 specular = vec4(0.0);
-    for (int i = 0; i < gl_MaxLights; ++i) {
+    for (int i = 0; i < LIGHT_SLOTS; ++i) {
         if (i >= uLightCount) break;
         vec4 position = gl_LightSource[i].position;
         vec3 l;

@@ -92,6 +92,12 @@ public:
     bool ShadowsDrawn() const { return viewShadow && shadowsActive != 0; }
     // Uniforms of a lit program at the start of a frame and after set-up.
     void SetUpProgramUniforms(cwc::glShader* program);
+    // Each sampler of a program on a unit of its own.
+    static void SetProgramSamplers(cwc::glShader* program);
+    // The main and cartoon programs are built for the scene's count of
+    // enabled lights (their loop then has a fixed length, which the software
+    // renderers shade several times faster) and built again when it changes.
+    void FitLitProgramsToLights();
     // The copy path's shadow map: the largest power of two within the
     // smaller window side, at most 1024.
     static int CopyPathShadowSize(int width, int height);
@@ -125,6 +131,7 @@ public:
     uint64_t keptShadowKey = 0;
     bool keptShadowValid = false;
     int shadowMapDraws = 0; // how often the map was drawn
+    int litProgramLights = -1; // the light count the lit programs are built for
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after
     // the offscreen passes.

@@ -25,6 +25,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <string>
+
 namespace Sartorine {
 
 FramePassWatcher gFramePassWatcher = nullptr;
@@ -42,6 +45,8 @@ constexpr double kShadowHalfExtent = 1500.0;
 constexpr double kShadowNear = 2000.0;
 constexpr double kShadowFar = 7000.0;
 constexpr int kLargestCopyShadow = 1024;
+// The fixed-function lights the programs read (gl_MaxLights).
+constexpr int kLitProgramLightSlots = 8;
 
 Vector3 SceneCentre()
 {
@@ -207,6 +212,35 @@ void SceneGraph::SetUpProgramUniforms(cwc::glShader* program)
     program->SetShadowMapUniforms(ShadowsDrawn());
 }
 
+void SceneGraph::SetProgramSamplers(cwc::glShader* program)
+{
+    // Samplers left at unit 0 would share it, and a shadow sampler beside a
+    // plain one on a unit fails every draw.
+    const int samplers[] = {cwc::UniformTexture0, cwc::UniformTexture1, cwc::UniformTexture2,
+                            cwc::UniformTexture3};
+    for (int unit = 0; unit < 4; ++unit) program->SetUniform1i(samplers[unit], unit);
+    program->SetUniform1i(cwc::UniformShadowMap, cwc::ShadowSamplerUnit());
+    program->SetUniform1i(cwc::UniformNormalMapTexture, cwc::NormalMapSamplerUnit());
+}
+
+void SceneGraph::FitLitProgramsToLights()
+{
+    int count = 0;
+    ForEachOnLight(root, [&](Light&) { ++count; });
+    count = std::min(count, kLitProgramLightSlots);
+    if (count == litProgramLights) return;
+    litProgramLights = count;
+    const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) + "\n";
+    for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
+        if (!program) continue;
+        program->RebuildFragment(defines);
+        program->Use();
+        SetUpProgramUniforms(program);
+        SetProgramSamplers(program);
+        program->Disable();
+    }
+}
+
 void SceneGraph::UpdateLightUniforms()
 {
     int applied = 0;
@@ -218,7 +252,7 @@ void SceneGraph::UpdateLightUniforms()
         light.Apply(applied++);
     });
     if (currentProgram) {
-        currentProgram->SetUniform1i(cwc::UniformLightCount, applied);
+        currentProgram->SetUniform1i(cwc::UniformLightCount, std::min(applied, kLitProgramLightSlots));
         currentProgram->SetUniform1i(cwc::UniformShadowLightIndex, shadowIndex);
     }
 }
@@ -428,6 +462,7 @@ void SceneGraph::UpdatePartialPropertyBuffer()
 
 void SceneGraph::DrawSceneObjects()
 {
+    FitLitProgramsToLights();
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     cwc::glShader* program = currentProgram;
     if (program) {
@@ -545,6 +580,7 @@ void SceneGraph::ReleaseRenderResources()
     if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);
     shadowDepthTexture = 0;
     keptShadowValid = false;
+    litProgramLights = -1;
 }
 
 } // namespace Sartorine

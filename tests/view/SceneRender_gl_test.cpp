@@ -626,6 +626,32 @@ TEST_F(SceneRenderGL, TheShadowMapIsKeptWhileTheSceneIsStillAndRedrawnOnceItMove
     view.reset();
 }
 
+TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
+{
+    MakeView(true, true);
+    // The front face lit head-on: ambient 0.2 x the lights' ambient sum plus
+    // diffuse 0.8 x their diffuse sum.
+    const auto lit = [](float ambient, float diffuse) {
+        const int v = int(std::lround((0.2 * ambient + 0.8 * diffuse) * 255));
+        return QColor(v, v, v);
+    };
+    Light* first = AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.25f, 0.5f, false);
+    EXPECT_LE(Distance(At(Frame(), 32, 32), lit(0.25f, 0.5f)), 3);
+    EXPECT_EQ(view->litProgramLights, 1);
+    Light* second = AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.1f, 0.2f, false);
+    EXPECT_LE(Distance(At(Frame(), 32, 32), lit(0.35f, 0.7f)), 3) << "the second light shows";
+    EXPECT_EQ(view->litProgramLights, 2);
+    // Rebuilt programs take their samplers again.
+    EXPECT_EQ(Uniform(view->mainProgram, "shadowMap"), cwc::ShadowSamplerUnit());
+    EXPECT_EQ(Uniform(view->mainProgram, "sTexture3"), 3);
+    second->enabled = false;
+    EXPECT_LE(Distance(At(Frame(), 32, 32), lit(0.25f, 0.5f)), 3);
+    EXPECT_EQ(view->litProgramLights, 1);
+    first->enabled = false;
+    EXPECT_LE(Distance(At(Frame(), 32, 32), QColor(0, 0, 0)), 3) << "no light, no ambient";
+    EXPECT_EQ(view->litProgramLights, 0);
+}
+
 TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
 {
     MakeView(true, true);
