@@ -6,8 +6,8 @@
 // a running frame first takes one simulation step, outside the timing),
 // the drape and its pre-stages made once per distance,
 // geometry in buffer objects (1) or client arrays (0).
-// Reports frames per second, allocations, buffer uploads and shadow map
-// draws per frame after the first frame, the cloth vertex count, and the ms per pass of a few more
+// Reports frames per second, allocations, buffer uploads, shadow map draws
+// and property passes per frame after the first frame, the cloth vertex count, and the ms per pass of a few more
 // frames, timed by GL timestamp queries (passClock 1) or, without them, by
 // the CPU around glFinish (passClock 0); those frames are not in the frame
 // rate. Needs a display for a GL context.
@@ -129,6 +129,9 @@ void BM_View3DFrame(benchmark::State& state)
         view->root->AddChild(gLibrary.avatar.root);
         drape.garment->renderNode->DetachFromParent();
         view->root->AddChild(drape.garment->renderNode);
+        // Under the document's root, as the program hangs its view: the
+        // garment then finds the view camera its property layer needs.
+        gLibrary.root.AddChild(view->root);
         view->root->UpdateWorldMatrix();
         drape.garment->SetSimulating(running);
 
@@ -137,6 +140,7 @@ void BM_View3DFrame(benchmark::State& state)
         long allocations = 0;
         int64_t frames = 0;
         const int shadowDrawsBefore = view->shadowMapDraws;
+        const int propertyPassesBefore = view->propertyPassDraws;
         uint64_t uploads = 0;
         for (auto _ : state) {
             if (running) {
@@ -151,6 +155,7 @@ void BM_View3DFrame(benchmark::State& state)
             ++frames;
         }
         const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
+        const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
         // The passes of a few more frames, outside the frame rate.
         gClock = PassClock();
         gClock.gl = GLEW_ARB_timer_query != 0;
@@ -171,6 +176,7 @@ void BM_View3DFrame(benchmark::State& state)
         state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
         state.counters["uploads/frame"] = double(uploads) / double(frames ? frames : 1);
         state.counters["shadowDraws/frame"] = double(shadowDraws) / double(frames ? frames : 1);
+        state.counters["propertyPasses/frame"] = double(propertyPasses) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
         state.counters["clothVertices"] = vertices;
@@ -179,6 +185,7 @@ void BM_View3DFrame(benchmark::State& state)
         gLibrary.avatar.root->DetachFromParent();
         gLibrary.root.AddChild(gLibrary.avatar.root);
         drape.garment->renderNode->DetachFromParent();
+        view->root->DetachFromParent();
         view.reset();
     }
     ShapeBuffers::SetBuffersEnabled(savedBuffers);

@@ -123,6 +123,13 @@ void main()
     if (bUseNormal == 1) {
         vec4 p = texture2D(normalMapTexture, gl_FragCoord.xy / viewport);
         if (p.a > 0.0) n = normalize(mix(n, p.rgb * 2.0 - 1.0, p.a));
+    } else if (bUseNormal == 2) {
+        // The frame skipped the property pass: its only layer here would be
+        // this surface's own normal, as the pass stores it (alpha 0.4 over
+        // nothing, 8 bits a channel).
+        vec3 own = gl_FrontFacing ? n : -n;
+        vec3 stored = floor((own * 0.5 + 0.5) * 0.4 * 255.0 + 0.5) / 255.0;
+        n = normalize(mix(n, stored * 2.0 - 1.0, 102.0 / 255.0));
     }
     if (back) n = -n;
 

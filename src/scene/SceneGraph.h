@@ -114,6 +114,9 @@ public:
     int partialBufferWidth = 0;
     int partialBufferHeight = 0;
     int partialBufferBuilds = 0; // how often the buffer was (re)built
+    // Frames that drew the property pass; those whose pass would have
+    // stored only the garment's own normals skip it.
+    int propertyPassDraws = 0;
     // The first property frame dumps the buffer, but only into a folder a
     // debug setting names (VST_PROPERTY_DUMP_FOLDER); empty: never.
     bool dumpPending = true;

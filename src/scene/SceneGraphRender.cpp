@@ -159,6 +159,33 @@ bool HashShadowNode(ShadowKeyHash& h, Transformer* node)
         }
         // Draws nothing.
         if (dynamic_cast<SimulationProperties*>(object)) continue;
+        // The wind's gizmo draws only while shown.
+        if (object->kind == KindWindController && !object->shown) continue;
+        return false;
+    }
+    return true;
+}
+
+// Whether the property pass would store only the garment's own normals:
+// every object it draws is a garment shape saying so (see
+// MatShape::PropertyPassStoresOwnNormals).
+bool PropertyPassStoresOwnNormals(Transformer* node)
+{
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n) return false;
+    if (!n->shown || n->displayList != 0) return true;
+    // A light's gizmo draws in every pass but the blended one.
+    if (n->kind == KindLight) return false;
+    for (Transformer* child : n->children)
+        if (child && !PropertyPassStoresOwnNormals(child)) return false;
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        if (auto* shape = dynamic_cast<MatShape*>(object)) {
+            if (!shape->PropertyPassStoresOwnNormals()) return false;
+            continue;
+        }
+        if (dynamic_cast<SimulationProperties*>(object)) continue;
+        if (object->kind == KindWindController && !object->shown) continue;
         return false;
     }
     return true;
@@ -510,7 +537,14 @@ void SceneGraph::RenderMainPass(float width, float height, bool stereo, bool lef
     UpdatePartialPropertyBuffer();
 
     PartialPhysicalPropertyHelper* buffer = partialPropertyBuffer;
-    if (buffer && buffer->complete && partialPropertyProgram) {
+    const bool propertyPass = buffer && buffer->complete && partialPropertyProgram;
+    // A pass that would store only the garment's own normals is left to the
+    // lit program; a debug dump still draws it.
+    const bool ownLayer = propertyPass && !(dumpPending && !dumpFolder.isEmpty()) && root &&
+                          PropertyPassStoresOwnNormals(root);
+    if (DrawContext* drawing = InstalledDrawing()) drawing->propertyLayerOwn = ownLayer;
+    if (propertyPass && !ownLayer) {
+        ++propertyPassDraws;
         MarkFramePass(FramePass::Partial, true);
         partialPropertyProgram->Use();
         buffer->BindForDrawing();
