@@ -85,6 +85,9 @@ public:
     bool SetupShadowTexture(bool stereo, bool leftEye);
     void DrawBackground();
     void DrawFloor();
+    // Only the part of the floor the shadow map lies over, for the lit pass;
+    // false (nothing drawn) when that part cannot be told.
+    bool DrawFloorUnderShadowMap(const Light& light);
     void UpdateLightUniforms();
     // Rebuilds the property buffer when the viewport size changed.
     void UpdatePartialPropertyBuffer();
@@ -162,6 +165,9 @@ public:
     float floorHalfWidth = 10000.0f;
     float floorNearZ = 10000.0f;
     float floorFarZ = -10000.0f;
+    // The lit pass draws only the floor's part under the shadow map; off,
+    // the whole floor (tests compare the two).
+    bool floorClippedToShadowMap = true;
     int integers[2] = {1, 1};
 
 private:

@@ -78,6 +78,25 @@ template <typename Visit> void ForEachOnLight(Transformer3D* root, Visit visit)
 }
 
 
+// The floor's quad (or a part of it, with the texture coordinates the whole
+// would give there): white with alpha 0, unlit, its back culled.
+void DrawFloorQuad(const float (&corners)[4][3], const float (&uv)[4][2])
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glBegin(GL_QUADS);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2fv(uv[i]);
+        glVertex3fv(corners[i]);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
 // FNV-1a over the values the shadow pass reads.
 struct ShadowKeyHash {
     uint64_t value = 1469598103934665603ull;
@@ -287,23 +306,59 @@ void SceneGraph::UpdateLightUniforms()
 void SceneGraph::DrawFloor()
 {
     if (!floorShown) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glBegin(GL_QUADS);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-floorHalfWidth, floorHeight, floorNearZ);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(floorHalfWidth, floorHeight, floorNearZ);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(floorHalfWidth, floorHeight, floorFarZ);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-floorHalfWidth, floorHeight, floorFarZ);
-    glEnd();
-    glPopAttrib();
+    const float w = floorHalfWidth;
+    const float corners[4][3] = {{-w, floorHeight, floorNearZ},
+                                 {w, floorHeight, floorNearZ},
+                                 {w, floorHeight, floorFarZ},
+                                 {-w, floorHeight, floorFarZ}};
+    const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    DrawFloorQuad(corners, uv);
+}
+
+bool SceneGraph::DrawFloorUnderShadowMap(const Light& light)
+{
+    if (!floorShown) return true;
+    // The shadow camera's box (a little larger) cast along its view onto the
+    // floor plane; outside it the map's border leaves the floor lit.
+    const Vector3 c = SceneCentre();
+    const float* w = light.worldMatrix.Data();
+    Vector3 forward = Vector3(-w[12], -w[13], -w[14]);
+    if (NormalizeVec3(forward) <= 0.0f || std::abs(forward.y) < 1e-3f) return false;
+    Vector3 right = forward.Cross(Vector3(0.0f, 1.0f, 0.0f));
+    if (NormalizeVec3(right) <= 0.0f) return false;
+    const Vector3 up = right.Cross(forward);
+    const float half = float(kShadowHalfExtent) * 1.02f;
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    float corners[4][3];
+    float uv[4][2];
+    const float fw = floorHalfWidth;
+    const float depth = floorNearZ - floorFarZ;
+    if (fw <= 0.0f || depth <= 0.0f) return false;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 p = c + right * (signs[i][0] * half) + up * (signs[i][1] * half);
+        const Vector3 q = p + forward * ((floorHeight - p.y) / forward.y);
+        // A part reaching past the floor's own edge: the whole floor.
+        if (std::abs(q.x) > fw || q.z > floorNearZ || q.z < floorFarZ) return false;
+        corners[i][0] = q.x;
+        corners[i][1] = floorHeight;
+        corners[i][2] = q.z;
+        uv[i][0] = (q.x + fw) / (2.0f * fw);
+        uv[i][1] = (floorNearZ - q.z) / depth;
+    }
+    // The floor's own turn (counter-clockwise seen from above), so that its
+    // culling keeps the same side.
+    float area = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float* a = corners[i];
+        const float* b = corners[(i + 1) % 4];
+        area += a[0] * b[2] - b[0] * a[2];
+    }
+    if (area > 0.0f) {
+        std::swap(corners[1], corners[3]);
+        std::swap(uv[1], uv[3]);
+    }
+    DrawFloorQuad(corners, uv);
+    return true;
 }
 
 void SceneGraph::DrawBackground()
@@ -503,7 +558,15 @@ void SceneGraph::DrawSceneObjects()
         program->SetUniform1i(cwc::UniformUseLight, 0);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
     }
-    DrawFloor();
+    // The lit program shows of the floor only the shadow on it: without
+    // shadows each of its fragments is transparent and alpha-tested away,
+    // and with them only the part under the shadow map can darken.
+    if (!program) {
+        DrawFloor();
+    } else if (ShadowsDrawn()) {
+        const Light* light = FindShadowLight();
+        if (!light || !floorClippedToShadowMap || !DrawFloorUnderShadowMap(*light)) DrawFloor();
+    }
     MarkFramePass(FramePass::Opaque, false);
     if (program) program->SetUniform1i(cwc::UniformUseLight, 1);
     glPushAttrib(GL_DEPTH_BUFFER_BIT);

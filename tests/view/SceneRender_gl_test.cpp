@@ -652,6 +652,42 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
     EXPECT_EQ(view->litProgramLights, 0);
 }
 
+TEST_F(SceneRenderGL, TheFloorIsDrawnOnlyWhereItCanShowAShadow)
+{
+    // The floor reaching far past the shadow map on every side, the box
+    // towards the map's side: the shadow and the floor as the whole floor
+    // would show them.
+    for (bool shadows : {true, false}) {
+        SCOPED_TRACE(shadows);
+        MakeView(true, shadows);
+        view->camera->SetEyePosition(Vector3(0.0f, 2500.0f, 3000.0f));
+        view->camera->SetOrientation(Vector3(1.0f, 0.0f, 0.0f), -0.6f);
+        view->camera->UpdateWorldMatrix();
+        Light* light = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+        view->floorShown = true;
+        view->floorHeight = 0.0f;
+        node->SetLocalMatrix(Matrix4::Translation({900, 600, -900}));
+        node->UpdateWorldMatrix();
+        const QImage part = Frame();
+        EXPECT_TRUE(view->DrawFloorUnderShadowMap(*light)) << "the part can be told here";
+        view->floorClippedToShadowMap = false;
+        const QImage whole = Frame();
+        view->floorShown = false;
+        const QImage none = Frame();
+        int largest = 0, shadowed = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                largest = std::max(largest, Distance(part.pixelColor(x, y), whole.pixelColor(x, y)));
+                if (Distance(whole.pixelColor(x, y), none.pixelColor(x, y)) > 10) ++shadowed;
+            }
+        EXPECT_LE(largest, 1);
+        if (shadows)
+            EXPECT_GT(shadowed, 20) << "the shadow on the floor";
+        else
+            EXPECT_EQ(shadowed, 0) << "no floor to see";
+    }
+}
+
 TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
 {
     MakeView(true, true);
