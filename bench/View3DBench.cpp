@@ -125,7 +125,6 @@ void BM_View3DFrame(benchmark::State& state)
         auto view = std::make_unique<VstTest::TickingView>();
         view->InitRenderResources(true, shadows);
         view->SetLightPreset(0);
-        if (qEnvironmentVariableIsSet("Q136W_NOFLOOR")) view->floorShown = false;
         gLibrary.avatar.root->DetachFromParent();
         view->root->AddChild(gLibrary.avatar.root);
         drape.garment->renderNode->DetachFromParent();

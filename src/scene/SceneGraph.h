@@ -137,6 +137,11 @@ public:
     uint64_t keptShadowKey = 0;
     bool keptShadowValid = false;
     int shadowMapDraws = 0; // how often the map was drawn
+    // The world box of what the kept map was drawn from, when every object
+    // in it is a render shape: the floor can be in shadow only below it.
+    bool shadowCastersBounded = false;
+    float shadowCasterLow[3] = {};
+    float shadowCasterHigh[3] = {};
     int litProgramLights = -1; // the light count the lit programs are built for
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after

@@ -210,6 +210,43 @@ bool PropertyPassStoresOwnNormals(Transformer* node)
     return true;
 }
 
+// The world box of the shadow pass's geometry, walked as HashShadowNode
+// walks it; false at anything else that draws there.
+bool BoundShadowCasters(Transformer* node, Vector3& low, Vector3& high)
+{
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n) return false;
+    if (n->kind == KindCamera && n->children.empty() && n->sceneObjects.empty()) return true;
+    if (!n->shown || n->displayList != 0) return true;
+    // A shown light draws its gizmo.
+    if (n->kind == KindLight) return false;
+    for (Transformer* child : n->children)
+        if (child && !BoundShadowCasters(child, low, high)) return false;
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        if (auto* shape = dynamic_cast<MatShape*>(object)) {
+            Shape* s = shape->shape;
+            if (!shape->shown || !s) continue;
+            const float* p = s->GetPositions();
+            const uint32_t count = p ? s->GetVertexCount() : 0;
+            const bool own = s->controller && shape->parent;
+            const Matrix4 inner = own ? shape->parent->GetMatrix() : Matrix4();
+            for (uint32_t v = 0; v < count; ++v) {
+                Vector3 q(p[3 * v], p[3 * v + 1], p[3 * v + 2]);
+                if (own) q = inner.TransformPoint(q);
+                q = n->worldMatrix.TransformPoint(q);
+                low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
+                high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
+            }
+            continue;
+        }
+        if (dynamic_cast<SimulationProperties*>(object)) continue;
+        if (object->kind == KindWindController && !object->shown) continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 uint64_t SceneGraph::ShadowSceneKey(const Light& light, bool& known) const
@@ -334,9 +371,33 @@ bool SceneGraph::DrawFloorUnderShadowMap(const Light& light)
     const float fw = floorHalfWidth;
     const float depth = floorNearZ - floorFarZ;
     if (fw <= 0.0f || depth <= 0.0f) return false;
+    // Tighter when the map's geometry is known: the floor rectangle under
+    // the casters' box cast along the light (a margin for the map's texels).
+    Vector3 onFloor[4];
+    if (shadowCastersBounded && shadowCasterLow[0] <= shadowCasterHigh[0]) {
+        float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 p(k & 1 ? shadowCasterHigh[0] : shadowCasterLow[0],
+                            k & 2 ? shadowCasterHigh[1] : shadowCasterLow[1],
+                            k & 4 ? shadowCasterHigh[2] : shadowCasterLow[2]);
+            const Vector3 q = p + forward * ((floorHeight - p.y) / forward.y);
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            z0 = std::min(z0, q.z), z1 = std::max(z1, q.z);
+        }
+        const float margin = 0.02f * float(kShadowHalfExtent);
+        x0 -= margin, x1 += margin, z0 -= margin, z1 += margin;
+        onFloor[0] = {x0, floorHeight, z1};
+        onFloor[1] = {x1, floorHeight, z1};
+        onFloor[2] = {x1, floorHeight, z0};
+        onFloor[3] = {x0, floorHeight, z0};
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 p = c + right * (signs[i][0] * half) + up * (signs[i][1] * half);
+            onFloor[i] = p + forward * ((floorHeight - p.y) / forward.y);
+        }
+    }
     for (int i = 0; i < 4; ++i) {
-        const Vector3 p = c + right * (signs[i][0] * half) + up * (signs[i][1] * half);
-        const Vector3 q = p + forward * ((floorHeight - p.y) / forward.y);
+        const Vector3 q = onFloor[i];
         // A part reaching past the floor's own edge: the whole floor.
         if (std::abs(q.x) > fw || q.z > floorNearZ || q.z < floorFarZ) return false;
         corners[i][0] = q.x;
@@ -425,6 +486,11 @@ void SceneGraph::RenderShadowMap()
     keptShadowKey = key;
     keptShadowValid = known;
     ++shadowMapDraws;
+    Vector3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    shadowCastersBounded = root && BoundShadowCasters(root, low, high);
+    const float lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
+    std::copy(lows, lows + 3, shadowCasterLow);
+    std::copy(highs, highs + 3, shadowCasterHigh);
     if (shadowFramebuffer)
         shadowFramebuffer->Bind();
     else if (pbuffer)
@@ -677,6 +743,7 @@ void SceneGraph::ReleaseRenderResources()
     if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);
     shadowDepthTexture = 0;
     keptShadowValid = false;
+    shadowCastersBounded = false;
     litProgramLights = -1;
 }
 

@@ -654,38 +654,56 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
 
 TEST_F(SceneRenderGL, TheFloorIsDrawnOnlyWhereItCanShowAShadow)
 {
-    // The floor reaching far past the shadow map on every side, the box
+    // The floor reaching far past the shadow map on every side, the caster
     // towards the map's side: the shadow and the floor as the whole floor
-    // would show them.
-    for (bool shadows : {true, false}) {
-        SCOPED_TRACE(shadows);
-        MakeView(true, shadows);
-        view->camera->SetEyePosition(Vector3(0.0f, 2500.0f, 3000.0f));
-        view->camera->SetOrientation(Vector3(1.0f, 0.0f, 0.0f), -0.6f);
-        view->camera->UpdateWorldMatrix();
-        Light* light = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
-        view->floorShown = true;
-        view->floorHeight = 0.0f;
-        node->SetLocalMatrix(Matrix4::Translation({900, 600, -900}));
-        node->UpdateWorldMatrix();
-        const QImage part = Frame();
-        EXPECT_TRUE(view->DrawFloorUnderShadowMap(*light)) << "the part can be told here";
-        view->floorClippedToShadowMap = false;
-        const QImage whole = Frame();
-        view->floorShown = false;
-        const QImage none = Frame();
-        int largest = 0, shadowed = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                largest = std::max(largest, Distance(part.pixelColor(x, y), whole.pixelColor(x, y)));
-                if (Distance(whole.pixelColor(x, y), none.pixelColor(x, y)) > 10) ++shadowed;
+    // would show them. The box is drawn by code the shadow pass cannot
+    // describe (the part under the whole map is drawn), the square is a
+    // render shape (only the part under its shadow).
+    const float h = 200.0f;
+    const float corners[] = {-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h};
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    auto shape = std::make_unique<Shape>();
+    shape->InitFromArrays(4, corners, nullptr, nullptr, nullptr, nullptr, nullptr, {6}, {triangles});
+    auto square = std::make_unique<MatShape>(false, false, shape.get());
+    for (bool byShape : {false, true})
+        for (bool shadows : {true, false}) {
+            SCOPED_TRACE(byShape ? "render shape" : "box");
+            SCOPED_TRACE(shadows);
+            MakeView(true, shadows);
+            view->camera->SetEyePosition(Vector3(0.0f, 2500.0f, 3000.0f));
+            view->camera->SetOrientation(Vector3(1.0f, 0.0f, 0.0f), -0.6f);
+            view->camera->UpdateWorldMatrix();
+            Light* light = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+            view->SetLightGizmosShown(false); // as the program starts
+            view->floorShown = true;
+            view->floorHeight = 0.0f;
+            node->SetLocalMatrix(Matrix4::Translation({900, 600, -900}));
+            if (byShape) {
+                box.MinusRefer();
+                node->sceneObjects.Clear(false);
+                node->AddSceneObject(square.get());
             }
-        EXPECT_LE(largest, 1);
-        if (shadows)
-            EXPECT_GT(shadowed, 20) << "the shadow on the floor";
-        else
-            EXPECT_EQ(shadowed, 0) << "no floor to see";
-    }
+            view->root->UpdateWorldMatrix();
+            const QImage part = Frame();
+            EXPECT_TRUE(view->DrawFloorUnderShadowMap(*light)) << "the part can be told here";
+            EXPECT_EQ(view->shadowCastersBounded, byShape && shadows);
+            view->floorClippedToShadowMap = false;
+            const QImage whole = Frame();
+            view->floorShown = false;
+            const QImage none = Frame();
+            int largest = 0, shadowed = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    largest = std::max(largest, Distance(part.pixelColor(x, y), whole.pixelColor(x, y)));
+                    if (Distance(whole.pixelColor(x, y), none.pixelColor(x, y)) > 10) ++shadowed;
+                }
+            EXPECT_LE(largest, 1);
+            if (shadows)
+                EXPECT_GT(shadowed, 20) << "the shadow on the floor";
+            else
+                EXPECT_EQ(shadowed, 0) << "no floor to see";
+            view.reset();
+        }
 }
 
 TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
