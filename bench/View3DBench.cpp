@@ -1,13 +1,13 @@
 // View3DFrame: one frame of the 3D view (View3D::Draw: shadow map, lit main
-// pass, ground grid and head-up display) at 1280 x 720 of the drape
+// pass, ground grid and head-up display) at 1280 x 800 of the drape
 // fixture's garment on the skinned body, with the shipped GLSL programs.
 // Arguments: particle distance in tenths of a mm (96: about 10,000 cloth
 // vertices; 30: about 100,000), shadows (0/1), simulation running (0/1;
 // a running frame first takes one simulation step, outside the timing),
 // the drape and its pre-stages made once per distance,
 // geometry in buffer objects (1) or client arrays (0).
-// Reports frames per second, allocations and buffer uploads per frame after
-// the first frame, the cloth vertex count, and the ms per pass of a few more
+// Reports frames per second, allocations, buffer uploads, shadow map draws
+// and property passes per frame after the first frame, the cloth vertex count, and the ms per pass of a few more
 // frames, timed by GL timestamp queries (passClock 1) or, without them, by
 // the CPU around glFinish (passClock 0); those frames are not in the frame
 // rate. Needs a display for a GL context.
@@ -37,7 +37,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = 1280, kHeight = 800;
 
 std::unique_ptr<VstBench::GLContext> gContext;
 
@@ -129,6 +129,9 @@ void BM_View3DFrame(benchmark::State& state)
         view->root->AddChild(gLibrary.avatar.root);
         drape.garment->renderNode->DetachFromParent();
         view->root->AddChild(drape.garment->renderNode);
+        // Under the document's root, as the program hangs its view: the
+        // garment then finds the view camera its property layer needs.
+        gLibrary.root.AddChild(view->root);
         view->root->UpdateWorldMatrix();
         drape.garment->SetSimulating(running);
 
@@ -136,6 +139,8 @@ void BM_View3DFrame(benchmark::State& state)
         glFinish();
         long allocations = 0;
         int64_t frames = 0;
+        const int shadowDrawsBefore = view->shadowMapDraws;
+        const int propertyPassesBefore = view->propertyPassDraws;
         uint64_t uploads = 0;
         for (auto _ : state) {
             if (running) {
@@ -149,6 +154,8 @@ void BM_View3DFrame(benchmark::State& state)
             glFinish();
             ++frames;
         }
+        const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
+        const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
         // The passes of a few more frames, outside the frame rate.
         gClock = PassClock();
         gClock.gl = GLEW_ARB_timer_query != 0;
@@ -168,6 +175,8 @@ void BM_View3DFrame(benchmark::State& state)
         state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
         state.counters["uploads/frame"] = double(uploads) / double(frames ? frames : 1);
+        state.counters["shadowDraws/frame"] = double(shadowDraws) / double(frames ? frames : 1);
+        state.counters["propertyPasses/frame"] = double(propertyPasses) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
         state.counters["clothVertices"] = vertices;
@@ -176,6 +185,7 @@ void BM_View3DFrame(benchmark::State& state)
         gLibrary.avatar.root->DetachFromParent();
         gLibrary.root.AddChild(gLibrary.avatar.root);
         drape.garment->renderNode->DetachFromParent();
+        view->root->DetachFromParent();
         view.reset();
     }
     ShapeBuffers::SetBuffersEnabled(savedBuffers);

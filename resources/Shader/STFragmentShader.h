@@ -23,6 +23,13 @@ uniform int bUseNormal;
 uniform sampler2D normalMapTexture;
 uniform vec2 viewport;
 
+// The view builds the program for its light count: a loop of fixed length
+// is unrolled, which software renderers shade several times faster than
+// one that stops at the count.
+#ifndef LIGHT_SLOTS
+#define LIGHT_SLOTS gl_MaxLights
+#endif
+
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
 varying vec4 vShadowCoord;
@@ -116,6 +123,13 @@ void main()
     if (bUseNormal == 1) {
         vec4 p = texture2D(normalMapTexture, gl_FragCoord.xy / viewport);
         if (p.a > 0.0) n = normalize(mix(n, p.rgb * 2.0 - 1.0, p.a));
+    } else if (bUseNormal == 2) {
+        // The frame skipped the property pass: its only layer here would be
+        // this surface's own normal, as the pass stores it (alpha 0.4 over
+        // nothing, 8 bits a channel).
+        vec3 own = gl_FrontFacing ? n : -n;
+        vec3 stored = floor((own * 0.5 + 0.5) * 0.4 * 255.0 + 0.5) / 255.0;
+        n = normalize(mix(n, stored * 2.0 - 1.0, 102.0 / 255.0));
     }
     if (back) n = -n;
 
@@ -132,7 +146,7 @@ void main()
     vec4 ambient = gl_LightModel.ambient;
     vec4 diffuse = vec4(0.0);
     vec4 specular = vec4(0.0);
-    for (int i = 0; i < gl_MaxLights; ++i) {
+    for (int i = 0; i < LIGHT_SLOTS; ++i) {
         if (i >= uLightCount) break;
         vec4 position = gl_LightSource[i].position;
         vec3 l;

@@ -526,8 +526,11 @@ void PatternMatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* prog
         // material ones; its mipmaps are built once per frame by the scene.
         const int unit = cwc::NormalMapTextureUnit();
         int width = 0, height = 0;
-        if (Drawing().offscreenReady && Drawing().offscreenTexture && unit >= 0 &&
-            Drawing().ViewportSize(width, height)) {
+        const bool layer = Drawing().offscreenReady && Drawing().offscreenTexture && unit >= 0 &&
+                           Drawing().ViewportSize(width, height);
+        if (layer && Drawing().propertyLayerOwn) {
+            program->SetUniform1i("bUseNormal", 2);
+        } else if (layer) {
             program->SetUniform1i("bUseNormal", 1);
             program->SetUniform1i("normalMapTexture", unit);
             program->SetUniform2f("viewport", float(width), float(height));
@@ -561,6 +564,28 @@ void PatternMatMesh::SetTextureCoordinates(uint32_t count, const float* coordina
                                            const uint32_t* map, int face, int)
 {
     WriteTexCoords(0, count, coordinates, map, face != 0 && face != 2, 996);
+}
+
+bool PatternMatMesh::PropertyLayerIsOwnNormal(bool textured) const
+{
+    if (!visible || IsInvisibleByTransparency()) return true;
+    ClothRenderLink* cloth = GetClothRender();
+    if (!cloth) return true;
+    if (material) {
+        if (drawMode == 1 || (textured && material->IsTransparent())) return false;
+        if (textured)
+            for (const Texture* t : material->textures)
+                if (t && t->type == 4) return false;
+    }
+    Pattern* pattern = cloth->FindPatternByMatMesh(const_cast<PatternMatMesh*>(this));
+    if (!pattern || !pattern->shown || !pattern->active) return true;
+    bool regions = false;
+    ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+        for (int32_t kind : {ThickRegion::SeamAllowancePuckering, ThickRegion::SeamAllowanceBand,
+                             ThickRegion::StitchPuckering})
+            regions = regions || line.CountRegionsOfKind(kind) > 0;
+    });
+    return !regions;
 }
 
 void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader* program)
@@ -835,6 +860,28 @@ void MatShape::FollowClothAsOverlay(PatternList& patterns, int side, bool flag)
     if (!shape || meshes.empty() || !dynamic_cast<PrintOverlayMatMesh*>(meshes[0])) return;
     auto* cloth = dynamic_cast<ClothShape*>(shape);
     shape->FollowCloth(patterns, side, cloth ? cloth->perVertexValues.get() : nullptr, flag);
+}
+
+bool MatShape::PropertyPassStoresOwnNormals()
+{
+    if (!shown || polygonMode == 0 || !shape) return true;
+    auto* cloth = dynamic_cast<ClothShape*>(shape);
+    if (!cloth) return true; // not drawn in that pass
+    bool patterns = false;
+    for (MatMesh* m : meshes) {
+        auto* p = dynamic_cast<PatternMatMesh*>(m);
+        if (!p) continue;
+        patterns = true;
+        if (!p->PropertyLayerIsOwnNormal(textured)) return false;
+    }
+    if (!patterns) return true;
+    // The property pass culls back faces in display mode 0 only; the lit
+    // pass culls them when the shape has its back side.
+    auto* link = shape->controller && shape->controller->kind == KindClothController
+                     ? dynamic_cast<ClothRenderLink*>(shape->controller)
+                     : nullptr;
+    const bool propertyCulls = link && link->DisplayMode() == 0;
+    return polygonMode == GL_FILL && propertyCulls == cloth->HasBackSide();
 }
 
 bool MatShape::IsClothRenderShape() const

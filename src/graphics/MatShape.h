@@ -165,6 +165,11 @@ class PatternMatMesh : public MatMesh {
 public:
     using MatMesh::MatMesh;
 
+    // True when the property pass would lay nothing over this mesh but its
+    // own normal: no seam bands or puckering, no bump map, nothing seen
+    // through it (a mesh it draws nothing of counts too).
+    bool PropertyLayerIsOwnNormal(bool textured) const;
+
     bool IsSelected() override;
     void Select() override;
     void Deselect() override;
@@ -242,6 +247,10 @@ public:
     int SetDrawMode(int mode);
     void SetHighlighted(int highlighted);
     bool IsClothRenderShape() const;
+    // True when the property pass would store only the garment meshes' own
+    // normals for this shape, and its fill is culled in the lit pass as in
+    // the property pass (so the lit pass sees the surface the pass stored).
+    bool PropertyPassStoresOwnNormals();
     // An overlay (its first mesh a print overlay mesh) follows the cloth from
     // its bindings, with its shape's per-vertex offsets; others stay.
     void FollowClothAsOverlay(PatternList& patterns, int side, bool flag);

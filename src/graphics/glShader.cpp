@@ -205,9 +205,16 @@ bool glShaderObject::Compile()
 {
     compiled = false;
     if (!GlslAvailable || !source || handle == 0) return false;
-    const GLchar* text = source;
+    // The defines go after the "#version" line, which must stay first.
     const GLint length = GLint(std::strlen(source));
-    glShaderSource(handle, 1, &text, &length);
+    GLint head = 0;
+    if (!defines.empty() && std::strncmp(source, "#version", 8) == 0) {
+        const char* end = std::strchr(source, '\n');
+        head = end ? GLint(end - source + 1) : length;
+    }
+    const GLchar* texts[3] = {source, defines.c_str(), source + head};
+    const GLint lengths[3] = {head, GLint(defines.size()), length - head};
+    glShaderSource(handle, 3, texts, lengths);
     CWC_CHECK_GL_CALL();
     glCompileShader(handle);
     CWC_CHECK_GL_CALL();
@@ -318,6 +325,35 @@ bool glShader::Link()
     linked = true;
     CacheUniformLocations(true);
     return true;
+}
+
+bool glShader::RebuildFragment(const std::string& newDefines)
+{
+    if (!GlslAvailable || !linked || program == 0) return false;
+    const auto build = [&](const std::string& d) {
+        bool compiled = true;
+        for (glShaderObject* stage : stages) {
+            if (!stage || stage->stageKind != glShaderObject::Fragment) continue;
+            stage->defines = d;
+            compiled = stage->Compile() && compiled;
+        }
+        if (!compiled) return false;
+        glLinkProgram(program);
+        GLint status = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &status);
+        CWC_CHECK_GL_CALL();
+        return status != 0;
+    };
+    std::string old;
+    for (glShaderObject* stage : stages)
+        if (stage && stage->stageKind == glShaderObject::Fragment) old = stage->defines;
+    const bool built = build(newDefines);
+    if (!built) {
+        std::printf("**linker error** with \"%s\"\n%s\n", newDefines.c_str(), GetLinkerLog());
+        build(old);
+    }
+    CacheUniformLocations(false);
+    return built;
 }
 
 const char* glShader::GetLinkerLog()

@@ -5,6 +5,7 @@
 // GUI thread, GL context current.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace cwc {
@@ -85,6 +86,10 @@ public:
     int stageKind = Vertex;
     unsigned handle = 0;
     char* source = nullptr;
+    // Lines compiled right after the source's "#version" line (before the
+    // whole source without one): the "#define"s a program variant is built
+    // with.
+    std::string defines;
     bool ownsSource = false;
     char* compilerLog = nullptr;
     bool compiled = false;
@@ -113,6 +118,11 @@ public:
     void AddShaderObject(glShaderObject* stage);
     // Attaches the stages, links and looks the uniform table up.
     bool Link();
+    // Compiles the fragment stages again with these defines and links the
+    // same program object, keeping its name: uniforms start again from 0,
+    // so the caller sets them up again. On a failure the defines it had are
+    // compiled back and false is returned.
+    bool RebuildFragment(const std::string& defines);
     const char* GetLinkerLog();
 
     void Use();

@@ -48,6 +48,9 @@ struct DrawContext {
     bool shadersReady = false;
     bool offscreenReady = false;
     unsigned offscreenTexture = 0;
+    // This frame skipped the property pass: every garment mesh's layer in it
+    // would have been its own normal, which the lit program takes itself.
+    bool propertyLayerOwn = false;
     // Display units: 0 m, 1 ft, 2 in, 3 cm, 4 mm (internal lengths are mm).
     int displayUnit = 4;
     int actionMode3D = 0;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -70,13 +71,23 @@ public:
     // pass and the node extras, in that order.
     void RenderMainPass(float width, float height, bool stereo, bool leftEye);
     void DrawSceneObjects();
-    // Depth of the scene seen from the first shadow-casting light.
+    // Depth of the scene seen from the first shadow-casting light; kept
+    // from the last frame while what it shows is unchanged (ShadowSceneKey).
     void RenderShadowMap();
+    // A hash of everything the shadow pass reads for this light: the light,
+    // the scene centre, the map, the floor, and every node and render shape
+    // that draws into the map with its geometry versions, matrices and
+    // visibility. known is false when some object the pass draws cannot be
+    // described (its map is then drawn every frame).
+    uint64_t ShadowSceneKey(const Light& light, bool& known) const;
     // The shadow unit's texture matrix, from eye space to the shadow map;
     // false without a shadow light.
     bool SetupShadowTexture(bool stereo, bool leftEye);
     void DrawBackground();
     void DrawFloor();
+    // Only the part of the floor the shadow map lies over, for the lit pass;
+    // false (nothing drawn) when that part cannot be told.
+    bool DrawFloorUnderShadowMap(const Light& light);
     void UpdateLightUniforms();
     // Rebuilds the property buffer when the viewport size changed.
     void UpdatePartialPropertyBuffer();
@@ -84,6 +95,12 @@ public:
     bool ShadowsDrawn() const { return viewShadow && shadowsActive != 0; }
     // Uniforms of a lit program at the start of a frame and after set-up.
     void SetUpProgramUniforms(cwc::glShader* program);
+    // Each sampler of a program on a unit of its own.
+    static void SetProgramSamplers(cwc::glShader* program);
+    // The main and cartoon programs are built for the scene's count of
+    // enabled lights (their loop then has a fixed length, which the software
+    // renderers shade several times faster) and built again when it changes.
+    void FitLitProgramsToLights();
     // The copy path's shadow map: the largest power of two within the
     // smaller window side, at most 1024.
     static int CopyPathShadowSize(int width, int height);
@@ -100,6 +117,9 @@ public:
     int partialBufferWidth = 0;
     int partialBufferHeight = 0;
     int partialBufferBuilds = 0; // how often the buffer was (re)built
+    // Frames that drew the property pass; those whose pass would have
+    // stored only the garment's own normals skip it.
+    int propertyPassDraws = 0;
     // The first property frame dumps the buffer, but only into a folder a
     // debug setting names (VST_PROPERTY_DUMP_FOLDER); empty: never.
     bool dumpPending = true;
@@ -113,6 +133,16 @@ public:
     unsigned shadowDepthTexture = 0;
     int shadowMapWidth = 1024;
     int shadowMapHeight = 1024;
+    // The key of the scene the map holds; keptShadowValid false: none.
+    uint64_t keptShadowKey = 0;
+    bool keptShadowValid = false;
+    int shadowMapDraws = 0; // how often the map was drawn
+    // The world box of what the kept map was drawn from, when every object
+    // in it is a render shape: the floor can be in shadow only below it.
+    bool shadowCastersBounded = false;
+    float shadowCasterLow[3] = {};
+    float shadowCasterHigh[3] = {};
+    int litProgramLights = -1; // the light count the lit programs are built for
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after
     // the offscreen passes.
@@ -140,6 +170,9 @@ public:
     float floorHalfWidth = 10000.0f;
     float floorNearZ = 10000.0f;
     float floorFarZ = -10000.0f;
+    // The lit pass draws only the floor's part under the shadow map; off,
+    // the whole floor (tests compare the two).
+    bool floorClippedToShadowMap = true;
     int integers[2] = {1, 1};
 
 private:

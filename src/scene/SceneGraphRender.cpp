@@ -6,7 +6,11 @@
 #include "scene/SceneGraph.h"
 
 #include "graphics/CPBuffer.h"
+#include "graphics/ClothRenderLink.h"
+#include "graphics/ClothShape.h"
 #include "graphics/FramebufferObject.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
@@ -14,11 +18,15 @@
 #include "scene/DrawContext.h"
 #include "scene/FramePasses.h"
 #include "scene/Light.h"
+#include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 
 #include <GL/glu.h>
 
 #include <QDir>
+
+#include <algorithm>
+#include <string>
 
 namespace Sartorine {
 
@@ -37,6 +45,8 @@ constexpr double kShadowHalfExtent = 1500.0;
 constexpr double kShadowNear = 2000.0;
 constexpr double kShadowFar = 7000.0;
 constexpr int kLargestCopyShadow = 1024;
+// The fixed-function lights the programs read (gl_MaxLights).
+constexpr int kLitProgramLightSlots = 8;
 
 Vector3 SceneCentre()
 {
@@ -67,7 +77,197 @@ template <typename Visit> void ForEachOnLight(Transformer3D* root, Visit visit)
     }
 }
 
+
+// The floor's quad (or a part of it, with the texture coordinates the whole
+// would give there): white with alpha 0, unlit, its back culled.
+void DrawFloorQuad(const float (&corners)[4][3], const float (&uv)[4][2])
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glBegin(GL_QUADS);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2fv(uv[i]);
+        glVertex3fv(corners[i]);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+// FNV-1a over the values the shadow pass reads.
+struct ShadowKeyHash {
+    uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, size_t size)
+    {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T> void Add(const T& v) { Bytes(&v, sizeof v); }
+};
+
+void HashShadowMatShape(ShadowKeyHash& h, MatShape& shape)
+{
+    h.Add(&shape);
+    h.Add(shape.shown);
+    h.Add(shape.polygonMode);
+    h.Add(shape.textured);
+    Shape* s = shape.shape;
+    h.Add(s);
+    if (!shape.shown || !s) return;
+    h.Add(s->positionVersion);
+    h.Add(s->topologyVersion);
+    h.Add(s->texCoordVersion); // alpha-tested textures cut the shadow
+    h.Add(s->GetPositions());
+    h.Add(s->GetVertexCount());
+    h.Add(s->controller);
+    if (s->controller) {
+        if (auto* cloth = dynamic_cast<ClothRenderLink*>(s->controller)) h.Add(cloth->DisplayMode());
+        if (shape.parent) h.Add(shape.parent->GetMatrix());
+    }
+    if (auto* cloth = dynamic_cast<ClothShape*>(s)) h.Add(cloth->HasBackSide());
+    for (MatMesh* m : shape.meshes) {
+        h.Add(m);
+        if (!m) continue;
+        h.Add(m->visible);
+        h.Add(m->drawMode);
+        h.Add(m->mesh);
+        if (m->mesh) {
+            h.Add(m->mesh->positionIndices);
+            h.Add(m->mesh->cornerCount);
+            h.Add(m->mesh->mode);
+        }
+        h.Add(m->material);
+        if (const Material* mat = m->material) {
+            h.Add(mat->diffuse);
+            h.Add(mat->transparencyMode);
+            for (const Texture* t : mat->textures) h.Add(t);
+        }
+    }
+}
+
+// Nodes and objects as Transformer3D::Draw walks them in the shadow pass;
+// false at an object whose drawing cannot be described.
+bool HashShadowNode(ShadowKeyHash& h, Transformer* node)
+{
+    h.Add(node);
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n) return false;
+    // The camera moves with every turn of the view and draws nothing there.
+    if (n->kind == KindCamera && n->children.empty() && n->sceneObjects.empty()) return true;
+    h.Add(n->shown);
+    h.Add(n->displayList);
+    // A compiled list draws in the colour passes only.
+    if (!n->shown || n->displayList != 0) return true;
+    h.Add(n->worldMatrix);
+    h.Add(n->showMarker);
+    if (n->kind == KindLight) {
+        const auto* light = static_cast<const Light*>(n);
+        h.Add(light->enabled);
+        h.Add(light->castsShadow);
+    }
+    for (Transformer* child : n->children)
+        if (child && !HashShadowNode(h, child)) return false;
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        if (auto* shape = dynamic_cast<MatShape*>(object)) {
+            HashShadowMatShape(h, *shape);
+            continue;
+        }
+        // Draws nothing.
+        if (dynamic_cast<SimulationProperties*>(object)) continue;
+        // The wind's gizmo draws only while shown.
+        if (object->kind == KindWindController && !object->shown) continue;
+        return false;
+    }
+    return true;
+}
+
+// Whether the property pass would store only the garment's own normals:
+// every object it draws is a garment shape saying so (see
+// MatShape::PropertyPassStoresOwnNormals).
+bool PropertyPassStoresOwnNormals(Transformer* node)
+{
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n) return false;
+    if (!n->shown || n->displayList != 0) return true;
+    // A light's gizmo draws in every pass but the blended one.
+    if (n->kind == KindLight) return false;
+    for (Transformer* child : n->children)
+        if (child && !PropertyPassStoresOwnNormals(child)) return false;
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        if (auto* shape = dynamic_cast<MatShape*>(object)) {
+            if (!shape->PropertyPassStoresOwnNormals()) return false;
+            continue;
+        }
+        if (dynamic_cast<SimulationProperties*>(object)) continue;
+        if (object->kind == KindWindController && !object->shown) continue;
+        return false;
+    }
+    return true;
+}
+
+// The world box of the shadow pass's geometry, walked as HashShadowNode
+// walks it; false at anything else that draws there.
+bool BoundShadowCasters(Transformer* node, Vector3& low, Vector3& high)
+{
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n) return false;
+    if (n->kind == KindCamera && n->children.empty() && n->sceneObjects.empty()) return true;
+    if (!n->shown || n->displayList != 0) return true;
+    // A shown light draws its gizmo.
+    if (n->kind == KindLight) return false;
+    for (Transformer* child : n->children)
+        if (child && !BoundShadowCasters(child, low, high)) return false;
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        if (auto* shape = dynamic_cast<MatShape*>(object)) {
+            Shape* s = shape->shape;
+            if (!shape->shown || !s) continue;
+            const float* p = s->GetPositions();
+            const uint32_t count = p ? s->GetVertexCount() : 0;
+            const bool own = s->controller && shape->parent;
+            const Matrix4 inner = own ? shape->parent->GetMatrix() : Matrix4();
+            for (uint32_t v = 0; v < count; ++v) {
+                Vector3 q(p[3 * v], p[3 * v + 1], p[3 * v + 2]);
+                if (own) q = inner.TransformPoint(q);
+                q = n->worldMatrix.TransformPoint(q);
+                low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
+                high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
+            }
+            continue;
+        }
+        if (dynamic_cast<SimulationProperties*>(object)) continue;
+        if (object->kind == KindWindController && !object->shown) continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+uint64_t SceneGraph::ShadowSceneKey(const Light& light, bool& known) const
+{
+    ShadowKeyHash h;
+    h.Add(light.worldMatrix);
+    const Vector3 c = SceneCentre();
+    h.Add(c);
+    h.Add(shadowDepthTexture);
+    h.Add(shadowMapWidth);
+    h.Add(shadowMapHeight);
+    h.Add(shadowFramebuffer);
+    h.Add(shadowPBuffer);
+    h.Add(floorShown);
+    h.Add(floorHeight);
+    h.Add(floorHalfWidth);
+    h.Add(floorNearZ);
+    h.Add(floorFarZ);
+    known = root && HashShadowNode(h, root);
+    return h.value;
+}
 
 int SceneGraph::CopyPathShadowSize(int width, int height)
 {
@@ -95,6 +295,35 @@ void SceneGraph::SetUpProgramUniforms(cwc::glShader* program)
     program->SetShadowMapUniforms(ShadowsDrawn());
 }
 
+void SceneGraph::SetProgramSamplers(cwc::glShader* program)
+{
+    // Samplers left at unit 0 would share it, and a shadow sampler beside a
+    // plain one on a unit fails every draw.
+    const int samplers[] = {cwc::UniformTexture0, cwc::UniformTexture1, cwc::UniformTexture2,
+                            cwc::UniformTexture3};
+    for (int unit = 0; unit < 4; ++unit) program->SetUniform1i(samplers[unit], unit);
+    program->SetUniform1i(cwc::UniformShadowMap, cwc::ShadowSamplerUnit());
+    program->SetUniform1i(cwc::UniformNormalMapTexture, cwc::NormalMapSamplerUnit());
+}
+
+void SceneGraph::FitLitProgramsToLights()
+{
+    int count = 0;
+    ForEachOnLight(root, [&](Light&) { ++count; });
+    count = std::min(count, kLitProgramLightSlots);
+    if (count == litProgramLights) return;
+    litProgramLights = count;
+    const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) + "\n";
+    for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
+        if (!program) continue;
+        program->RebuildFragment(defines);
+        program->Use();
+        SetUpProgramUniforms(program);
+        SetProgramSamplers(program);
+        program->Disable();
+    }
+}
+
 void SceneGraph::UpdateLightUniforms()
 {
     int applied = 0;
@@ -106,7 +335,7 @@ void SceneGraph::UpdateLightUniforms()
         light.Apply(applied++);
     });
     if (currentProgram) {
-        currentProgram->SetUniform1i(cwc::UniformLightCount, applied);
+        currentProgram->SetUniform1i(cwc::UniformLightCount, std::min(applied, kLitProgramLightSlots));
         currentProgram->SetUniform1i(cwc::UniformShadowLightIndex, shadowIndex);
     }
 }
@@ -114,23 +343,83 @@ void SceneGraph::UpdateLightUniforms()
 void SceneGraph::DrawFloor()
 {
     if (!floorShown) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glBegin(GL_QUADS);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-floorHalfWidth, floorHeight, floorNearZ);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(floorHalfWidth, floorHeight, floorNearZ);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(floorHalfWidth, floorHeight, floorFarZ);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-floorHalfWidth, floorHeight, floorFarZ);
-    glEnd();
-    glPopAttrib();
+    const float w = floorHalfWidth;
+    const float corners[4][3] = {{-w, floorHeight, floorNearZ},
+                                 {w, floorHeight, floorNearZ},
+                                 {w, floorHeight, floorFarZ},
+                                 {-w, floorHeight, floorFarZ}};
+    const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    DrawFloorQuad(corners, uv);
+}
+
+bool SceneGraph::DrawFloorUnderShadowMap(const Light& light)
+{
+    if (!floorShown) return true;
+    // The shadow camera's box (a little larger) cast along its view onto the
+    // floor plane; outside it the map's border leaves the floor lit.
+    const Vector3 c = SceneCentre();
+    const float* w = light.worldMatrix.Data();
+    Vector3 forward = Vector3(-w[12], -w[13], -w[14]);
+    if (NormalizeVec3(forward) <= 0.0f || std::abs(forward.y) < 1e-3f) return false;
+    Vector3 right = forward.Cross(Vector3(0.0f, 1.0f, 0.0f));
+    if (NormalizeVec3(right) <= 0.0f) return false;
+    const Vector3 up = right.Cross(forward);
+    const float half = float(kShadowHalfExtent) * 1.02f;
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    float corners[4][3];
+    float uv[4][2];
+    const float fw = floorHalfWidth;
+    const float depth = floorNearZ - floorFarZ;
+    if (fw <= 0.0f || depth <= 0.0f) return false;
+    // Tighter when the map's geometry is known: the floor rectangle under
+    // the casters' box cast along the light (a margin for the map's texels).
+    Vector3 onFloor[4];
+    if (shadowCastersBounded && shadowCasterLow[0] <= shadowCasterHigh[0]) {
+        float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 p(k & 1 ? shadowCasterHigh[0] : shadowCasterLow[0],
+                            k & 2 ? shadowCasterHigh[1] : shadowCasterLow[1],
+                            k & 4 ? shadowCasterHigh[2] : shadowCasterLow[2]);
+            const Vector3 q = p + forward * ((floorHeight - p.y) / forward.y);
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            z0 = std::min(z0, q.z), z1 = std::max(z1, q.z);
+        }
+        const float margin = 0.02f * float(kShadowHalfExtent);
+        x0 -= margin, x1 += margin, z0 -= margin, z1 += margin;
+        onFloor[0] = {x0, floorHeight, z1};
+        onFloor[1] = {x1, floorHeight, z1};
+        onFloor[2] = {x1, floorHeight, z0};
+        onFloor[3] = {x0, floorHeight, z0};
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 p = c + right * (signs[i][0] * half) + up * (signs[i][1] * half);
+            onFloor[i] = p + forward * ((floorHeight - p.y) / forward.y);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 q = onFloor[i];
+        // A part reaching past the floor's own edge: the whole floor.
+        if (std::abs(q.x) > fw || q.z > floorNearZ || q.z < floorFarZ) return false;
+        corners[i][0] = q.x;
+        corners[i][1] = floorHeight;
+        corners[i][2] = q.z;
+        uv[i][0] = (q.x + fw) / (2.0f * fw);
+        uv[i][1] = (floorNearZ - q.z) / depth;
+    }
+    // The floor's own turn (counter-clockwise seen from above), so that its
+    // culling keeps the same side.
+    float area = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float* a = corners[i];
+        const float* b = corners[(i + 1) % 4];
+        area += a[0] * b[2] - b[0] * a[2];
+    }
+    if (area > 0.0f) {
+        std::swap(corners[1], corners[3]);
+        std::swap(uv[1], uv[3]);
+    }
+    DrawFloorQuad(corners, uv);
+    return true;
 }
 
 void SceneGraph::DrawBackground()
@@ -187,6 +476,21 @@ void SceneGraph::RenderShadowMap()
             glBindTexture(GL_TEXTURE_2D, 0);
         }
     }
+    // A still scene keeps the map it drew last.
+    bool known = false;
+    const uint64_t key = ShadowSceneKey(*light, known);
+    if (known && keptShadowValid && key == keptShadowKey) {
+        MarkFramePass(FramePass::Shadow, false);
+        return;
+    }
+    keptShadowKey = key;
+    keptShadowValid = known;
+    ++shadowMapDraws;
+    Vector3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    shadowCastersBounded = root && BoundShadowCasters(root, low, high);
+    const float lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
+    std::copy(lows, lows + 3, shadowCasterLow);
+    std::copy(highs, highs + 3, shadowCasterHigh);
     if (shadowFramebuffer)
         shadowFramebuffer->Bind();
     else if (pbuffer)
@@ -306,6 +610,7 @@ void SceneGraph::UpdatePartialPropertyBuffer()
 
 void SceneGraph::DrawSceneObjects()
 {
+    FitLitProgramsToLights();
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     cwc::glShader* program = currentProgram;
     if (program) {
@@ -319,7 +624,15 @@ void SceneGraph::DrawSceneObjects()
         program->SetUniform1i(cwc::UniformUseLight, 0);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
     }
-    DrawFloor();
+    // The lit program shows of the floor only the shadow on it: without
+    // shadows each of its fragments is transparent and alpha-tested away,
+    // and with them only the part under the shadow map can darken.
+    if (!program) {
+        DrawFloor();
+    } else if (ShadowsDrawn()) {
+        const Light* light = FindShadowLight();
+        if (!light || !floorClippedToShadowMap || !DrawFloorUnderShadowMap(*light)) DrawFloor();
+    }
     MarkFramePass(FramePass::Opaque, false);
     if (program) program->SetUniform1i(cwc::UniformUseLight, 1);
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
@@ -353,7 +666,14 @@ void SceneGraph::RenderMainPass(float width, float height, bool stereo, bool lef
     UpdatePartialPropertyBuffer();
 
     PartialPhysicalPropertyHelper* buffer = partialPropertyBuffer;
-    if (buffer && buffer->complete && partialPropertyProgram) {
+    const bool propertyPass = buffer && buffer->complete && partialPropertyProgram;
+    // A pass that would store only the garment's own normals is left to the
+    // lit program; a debug dump still draws it.
+    const bool ownLayer = propertyPass && !(dumpPending && !dumpFolder.isEmpty()) && root &&
+                          PropertyPassStoresOwnNormals(root);
+    if (DrawContext* drawing = InstalledDrawing()) drawing->propertyLayerOwn = ownLayer;
+    if (propertyPass && !ownLayer) {
+        ++propertyPassDraws;
         MarkFramePass(FramePass::Partial, true);
         partialPropertyProgram->Use();
         buffer->BindForDrawing();
@@ -422,6 +742,9 @@ void SceneGraph::ReleaseRenderResources()
     partialPropertyBuffer = nullptr;
     if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);
     shadowDepthTexture = 0;
+    keptShadowValid = false;
+    shadowCastersBounded = false;
+    litProgramLights = -1;
 }
 
 } // namespace Sartorine

@@ -57,6 +57,7 @@ GLuint CreateShadowDepthTexture(int width, int height, GLint filter)
 
 void View3D::LoadPrograms()
 {
+    litProgramLights = -1;
     shaderManager = new cwc::glShaderManager;
     const auto load = [&](const char* vertex, const char* fragment) {
         return shaderManager->LoadFromFile(ShaderPath(vertex).c_str(),
@@ -142,15 +143,7 @@ void View3D::ChooseShadowTarget()
 
 void View3D::SetUpPrograms()
 {
-    // Samplers left at unit 0 would share it, and a shadow sampler beside a
-    // plain one on a unit fails every draw.
-    const auto setSamplers = [](cwc::glShader* program) {
-        const int samplers[] = {cwc::UniformTexture0, cwc::UniformTexture1, cwc::UniformTexture2,
-                                cwc::UniformTexture3};
-        for (int unit = 0; unit < 4; ++unit) program->SetUniform1i(samplers[unit], unit);
-        program->SetUniform1i(cwc::UniformShadowMap, cwc::ShadowSamplerUnit());
-        program->SetUniform1i(cwc::UniformNormalMapTexture, cwc::NormalMapSamplerUnit());
-    };
+    const auto setSamplers = &SceneGraph::SetProgramSamplers;
     // The cartoon program takes the main one's set-up, so that either can be
     // the current one.
     for (cwc::glShader* program : {mainProgram, cartoonProgram}) {

@@ -5,6 +5,8 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "graphics/FramebufferObject.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
@@ -26,6 +28,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -536,6 +539,171 @@ TEST_F(SceneRenderGL, TheFloorShowsTheBoxShadowAndNothingElse)
             EXPECT_EQ(view->shadowMapWidth, 32) << "chosen again on a resize";
         }
     }
+}
+
+TEST_F(SceneRenderGL, TheShadowMapIsKeptWhileTheSceneIsStillAndRedrawnOnceItMoves)
+{
+    MakeView(true, true);
+    Light* light = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->floorHeight = 0.0f;
+    view->camera->SetTopView();
+    // A square render shape 600 mm over the floor, in place of the box.
+    node->shown = false;
+    const float h = 200.0f;
+    const float corners[] = {-h, 600, -h, h, 600, -h, h, 600, h, -h, 600, h};
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    auto shape = std::make_unique<Shape>();
+    shape->InitFromArrays(4, corners, nullptr, nullptr, nullptr, nullptr, nullptr, {6}, {triangles});
+    auto square = std::make_unique<MatShape>(false, false, shape.get());
+    auto* squareNode = new Transformer3D(QStringLiteral("square"));
+    squareNode->AddSceneObject(square.get());
+    view->root->AddChild(squareNode);
+    view->root->UpdateWorldMatrix();
+
+    const QImage first = Frame();
+    EXPECT_EQ(view->shadowMapDraws, 1);
+    EXPECT_EQ(Frame(), first) << "the kept map gives the same picture";
+    view->camera->SetEyePosition(view->camera->GetEyePosition() + Vector3(50.0f, 0.0f, 0.0f));
+    view->camera->UpdateWorldMatrix();
+    const QImage turned = Frame();
+    EXPECT_EQ(view->shadowMapDraws, 1) << "a camera turn leaves the map";
+
+    // Whatever moves what the map shows draws it again, once, and as a
+    // fresh map would.
+    const auto freshFrame = [&] {
+        view->keptShadowValid = false;
+        return Frame();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } moves[] = {
+        {"node moved",
+         [&] {
+             squareNode->SetLocalMatrix(Matrix4::Translation({150, 0, 0}));
+             view->root->UpdateWorldMatrix();
+         }},
+        {"positions rewritten",
+         [&] {
+             for (uint32_t v = 0; v < 4; ++v) shape->GetPositions()[3 * v + 1] = 400.0f;
+             shape->NotePositionsChanged();
+         }},
+        {"hidden", [&] { square->shown = false; }},
+        {"shown", [&] { square->shown = true; }},
+        {"light moved",
+         [&] {
+             light->SetLocalMatrix(Matrix4::Translation({-1500, 3000, 1500}));
+             view->root->UpdateWorldMatrix();
+         }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const int draws = view->shadowMapDraws;
+        const uint64_t keptKey = view->keptShadowKey;
+        move.change();
+        // The map of before, taken for this scene's: the old shadow shows.
+        bool known = false;
+        view->keptShadowKey = view->ShadowSceneKey(*light, known);
+        EXPECT_TRUE(known);
+        const QImage stale = Frame();
+        EXPECT_EQ(view->shadowMapDraws, draws);
+        view->keptShadowKey = keptKey;
+        const QImage moved = Frame();
+        EXPECT_EQ(view->shadowMapDraws, draws + 1) << "the change is seen";
+        EXPECT_NE(stale, moved) << "the map matters here";
+        EXPECT_EQ(Frame(), moved);
+        EXPECT_EQ(view->shadowMapDraws, draws + 1) << "still again";
+        EXPECT_EQ(freshFrame(), moved) << "as a fresh map";
+    }
+
+    // An object the key cannot describe draws the map every frame.
+    node->shown = true;
+    const int draws = view->shadowMapDraws;
+    Frame();
+    Frame();
+    EXPECT_EQ(view->shadowMapDraws, draws + 2);
+    view.reset();
+}
+
+TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
+{
+    MakeView(true, true);
+    // The front face lit head-on: ambient 0.2 x the lights' ambient sum plus
+    // diffuse 0.8 x their diffuse sum.
+    const auto lit = [](float ambient, float diffuse) {
+        const int v = int(std::lround((0.2 * ambient + 0.8 * diffuse) * 255));
+        return QColor(v, v, v);
+    };
+    Light* first = AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.25f, 0.5f, false);
+    EXPECT_LE(Distance(At(Frame(), 32, 32), lit(0.25f, 0.5f)), 3);
+    EXPECT_EQ(view->litProgramLights, 1);
+    Light* second = AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.1f, 0.2f, false);
+    EXPECT_LE(Distance(At(Frame(), 32, 32), lit(0.35f, 0.7f)), 3) << "the second light shows";
+    EXPECT_EQ(view->litProgramLights, 2);
+    // Rebuilt programs take their samplers again.
+    EXPECT_EQ(Uniform(view->mainProgram, "shadowMap"), cwc::ShadowSamplerUnit());
+    EXPECT_EQ(Uniform(view->mainProgram, "sTexture3"), 3);
+    second->enabled = false;
+    EXPECT_LE(Distance(At(Frame(), 32, 32), lit(0.25f, 0.5f)), 3);
+    EXPECT_EQ(view->litProgramLights, 1);
+    first->enabled = false;
+    EXPECT_LE(Distance(At(Frame(), 32, 32), QColor(0, 0, 0)), 3) << "no light, no ambient";
+    EXPECT_EQ(view->litProgramLights, 0);
+}
+
+TEST_F(SceneRenderGL, TheFloorIsDrawnOnlyWhereItCanShowAShadow)
+{
+    // The floor reaching far past the shadow map on every side, the caster
+    // towards the map's side: the shadow and the floor as the whole floor
+    // would show them. The box is drawn by code the shadow pass cannot
+    // describe (the part under the whole map is drawn), the square is a
+    // render shape (only the part under its shadow).
+    const float h = 200.0f;
+    const float corners[] = {-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h};
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    auto shape = std::make_unique<Shape>();
+    shape->InitFromArrays(4, corners, nullptr, nullptr, nullptr, nullptr, nullptr, {6}, {triangles});
+    auto square = std::make_unique<MatShape>(false, false, shape.get());
+    for (bool byShape : {false, true})
+        for (bool shadows : {true, false}) {
+            SCOPED_TRACE(byShape ? "render shape" : "box");
+            SCOPED_TRACE(shadows);
+            MakeView(true, shadows);
+            view->camera->SetEyePosition(Vector3(0.0f, 2500.0f, 3000.0f));
+            view->camera->SetOrientation(Vector3(1.0f, 0.0f, 0.0f), -0.6f);
+            view->camera->UpdateWorldMatrix();
+            Light* light = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+            view->SetLightGizmosShown(false); // as the program starts
+            view->floorShown = true;
+            view->floorHeight = 0.0f;
+            node->SetLocalMatrix(Matrix4::Translation({900, 600, -900}));
+            if (byShape) {
+                box.MinusRefer();
+                node->sceneObjects.Clear(false);
+                node->AddSceneObject(square.get());
+            }
+            view->root->UpdateWorldMatrix();
+            const QImage part = Frame();
+            EXPECT_TRUE(view->DrawFloorUnderShadowMap(*light)) << "the part can be told here";
+            EXPECT_EQ(view->shadowCastersBounded, byShape && shadows);
+            view->floorClippedToShadowMap = false;
+            const QImage whole = Frame();
+            view->floorShown = false;
+            const QImage none = Frame();
+            int largest = 0, shadowed = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    largest = std::max(largest, Distance(part.pixelColor(x, y), whole.pixelColor(x, y)));
+                    if (Distance(whole.pixelColor(x, y), none.pixelColor(x, y)) > 10) ++shadowed;
+                }
+            EXPECT_LE(largest, 1);
+            if (shadows)
+                EXPECT_GT(shadowed, 20) << "the shadow on the floor";
+            else
+                EXPECT_EQ(shadowed, 0) << "no floor to see";
+            view.reset();
+        }
 }
 
 TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)

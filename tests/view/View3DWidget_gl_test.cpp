@@ -4,9 +4,11 @@
 
 #include "cloth/ClothController.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "graphics/MatShape.h"
 #include "graphics/ShapeBuffers.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
@@ -17,6 +19,7 @@
 #include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
+#include "support/TestData.h"
 #include "view/GraphicsView.h"
 #include "view/OverlayIcons.h"
 #include "view/QtView3D.h"
@@ -25,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -35,11 +40,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Sartorine;
@@ -103,7 +110,8 @@ protected:
         window.resize(kWidgetWidth, kWidgetHeight);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
+        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, shaded,
+                                  shaded);
         layout->addWidget(widget->Host());
         scene = widget->Scene();
         reader = new FrameReader;
@@ -170,6 +178,30 @@ protected:
     QtView3D* scene = nullptr;
     FrameReader* reader = nullptr; // the scene's
     std::unique_ptr<VstTest::BodyDrape> drape;
+    int shaded = 0; // the programs and shadows on (1) or off
+};
+
+// The same widget with the shipped GLSL programs in its program folder.
+class View3DWidgetShadedGL : public View3DWidgetGL {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(app.path()).mkpath("Source/Shader"));
+        const QDir shipped(VstTest::ResourcesDir() + "/Shader");
+        for (const QString& f : shipped.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped.filePath(f), app.filePath("Source/Shader/" + f)));
+        savedFolder = GetApplicationFolder();
+        SetApplicationFolderForTests(app.path());
+        shaded = 1;
+        View3DWidgetGL::SetUp();
+    }
+    void TearDown() override
+    {
+        View3DWidgetGL::TearDown();
+        SetApplicationFolderForTests(savedFolder);
+    }
+    QTemporaryDir app;
+    QString savedFolder;
 };
 
 } // namespace
@@ -422,6 +454,75 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
     scene->showFrameRate = false;
     EXPECT_GT(darkPixels(frame), 50);
     map = savedMap;
+}
+
+TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass)
+{
+    AddDrape();
+    ASSERT_NE(scene->partialPropertyProgram, nullptr);
+    // The garment reads the property layer at the window size of the
+    // camera the document names: this view's.
+    static Camera* viewCamera;
+    viewCamera = scene->camera;
+    const auto savedFind = gLibrary.drawing.findCamera;
+    gLibrary.drawing.findCamera = [] { return viewCamera; };
+    struct Restore {
+        decltype(savedFind) find;
+        ~Restore() { gLibrary.drawing.findCamera = find; }
+    } restore{savedFind};
+    Frame();
+    const int passes = scene->propertyPassDraws;
+    const QImage once = Frame();
+    EXPECT_EQ(scene->propertyPassDraws, passes) << "nothing but the garment's own normals to store";
+    EXPECT_TRUE(Drawing().propertyLayerOwn);
+
+    // A debug dump draws the pass: the same picture within a level of
+    // rounding.
+    QTemporaryDir dumps;
+    scene->dumpFolder = dumps.path();
+    scene->dumpPending = true;
+    const QImage twice = Frame();
+    EXPECT_EQ(scene->propertyPassDraws, passes + 1);
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max(largest, ColourDistance(a.pixelColor(x, y), b.pixel(x, y) >> 16 & 255,
+                                                           b.pixel(x, y) >> 8 & 255, b.pixel(x, y) & 255));
+        return largest;
+    };
+    EXPECT_LE(largestDifference(once, twice), 2);
+
+    // What the property pass would show beyond that brings it back.
+    PatternMatMesh* mesh = nullptr;
+    for (SceneObject* object : drape->garment->renderNode->sceneObjects)
+        if (auto* shape = dynamic_cast<MatShape*>(object))
+            for (MatMesh* m : shape->meshes)
+                if (!mesh) mesh = dynamic_cast<PatternMatMesh*>(m);
+    ASSERT_NE(mesh, nullptr);
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+    } layers[] = {
+        {"a mesh seen through", [&](bool on) { mesh->drawMode = on ? 1 : 0; }},
+        {"a light's gizmo", [&](bool on) { scene->SetLightGizmosShown(on); }},
+    };
+    for (const auto& layer : layers) {
+        SCOPED_TRACE(layer.what);
+        const int before = scene->propertyPassDraws;
+        layer.set(true);
+        Frame();
+        EXPECT_EQ(scene->propertyPassDraws, before + 1);
+        EXPECT_FALSE(Drawing().propertyLayerOwn);
+        layer.set(false);
+        Frame();
+        EXPECT_EQ(scene->propertyPassDraws, before + 1);
+    }
+
+    // Without the property layer the garment shades otherwise: the layer the
+    // lit program makes itself is not a no-op.
+    scene->partialPropertyProgram = nullptr;
+    EXPECT_GT(largestDifference(Frame(), once), 4);
 }
 
 TEST_F(View3DWidgetGL, DisplayStylesWireframeFillAndStereo)
