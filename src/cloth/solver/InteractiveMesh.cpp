@@ -55,7 +55,9 @@ uint64_t PairKey(uint32_t a, uint32_t b)
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
+// Inlined: the box updates call it for every corner, and a call costs more
+// than the six comparisons.
+__attribute__((always_inline)) inline void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
 {
     lo.x = std::min(lo.x, p.x);
     lo.y = std::min(lo.y, p.y);
