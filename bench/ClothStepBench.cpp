@@ -12,7 +12,8 @@
 // contacts (cloth vertices held by the collider, and vertex-triangle
 // contacts with it), pairs (self-collision proximity pairs found),
 // allocations_per_step (calls of operator new: 0, also when the team
-// changes) and team (the threads a step ran on, within the CPUs other
+// changes), kept_pair_steps (the share of steps whose proximity search ran
+// over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
 // processes left free). The label names the collider and the OpenMP wait
 // policy in force: the program's (a bounded spin) unless the environment
 // sets one.
@@ -114,6 +115,7 @@ void BM_ClothStep(benchmark::State& state)
 
     double stepMs = 0.0, cpuMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
     long steps = 0, allocations = 0, iterations = 0, team = 0, contacts = 0, pairs = 0;
+    const long keptBefore = c.keptPairSearches;
     for (auto _ : state) {
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -142,6 +144,7 @@ void BM_ClothStep(benchmark::State& state)
     state.counters["pairs"] = double(pairs) / n;
     state.counters["allocations_per_step"] = double(allocations) / n;
     state.counters["team"] = double(team) / n;
+    state.counters["kept_pair_steps"] = double(c.keptPairSearches - keptBefore) / n;
     if (rest) {
         state.counters["rest_at_s"] = double(settled) / kStepsPerSecond;
         state.counters["rest_speed"] = MeanSpeed(c);

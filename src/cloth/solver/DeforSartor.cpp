@@ -167,6 +167,7 @@ void DeforSartor::RebuildCollisionStructures(bool)
 {
     triangleGrid.Release();
     triangleGrid.Allocate(2 * triangleCount, 20);
+    ForgetKeptCandidatePairs();
     sweptGrid.Release();
     sweptGrid.Allocate(2 * vertexCount, 40);
     sweptEdgeGrid.Release();

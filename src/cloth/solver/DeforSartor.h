@@ -236,6 +236,11 @@ public:
     void Step(int mode);
     // Boxes, the triangle grid and the close pairs of the cloth with itself.
     void DetectProximity();
+    // The proximity search keeps its candidate pairs within a margin of this
+    // many mean box extents and searches over them while they hold; false
+    // walks the grid every step (the same lists).
+    bool keepsCandidatePairs = true;
+    static constexpr float kCandidatePairMargin = 0.25f;
     // The contacts of a run's first step, from the colliders' initial test.
     void InitializeContactState();
     // Ray o + s d against the edge: s and the distance t along the edge.
@@ -326,6 +331,10 @@ public:
     SolverTeam solverTeam;
 
 private:
+    // The kept pairs' back-off: a kept list no step has used yet, the steps
+    // still to search without keeping, and that wait's length last time.
+    bool keptPairsUnused_ = false;
+    int keptPairsWait_ = 0, keptPairsBackOff_ = 0;
     void ResizeVertexArrays(uint32_t n);
     void BuildAssemblySlots();
     // The rows of the spring table; rebuilt when a line turns a wing's

@@ -76,7 +76,32 @@ void DeforSartor::DetectProximity()
     UpdateVertexBoxes(0.02f);
     UpdateEdgeBoxes(0.02f);
     const float extent = UpdateTriangleBoxes(0.02f);
+    // The cloth moves a little of a triangle's size a step once it lies on
+    // something: the candidate pairs kept within a margin then serve several
+    // steps, and give the same lists as a walk of the grid.
+    if (keepsCandidatePairs && KeptCandidatePairsHold()) {
+        FindKeptCandidatePairs(proximityVertexTriangle, proximityEdgeEdge, intersectionResolution);
+        keptPairsUnused_ = false;
+        keptPairsBackOff_ = 0;
+        return;
+    }
+    // Keeping costs more than a plain search: while the cloth moves too fast
+    // for a kept list to serve one step, keep none for a while, and longer
+    // each time it happens again.
+    if (keptPairsUnused_) {
+        keptPairsBackOff_ = std::min(2 * std::max(keptPairsBackOff_, 1), 16);
+        keptPairsWait_ = keptPairsBackOff_;
+    }
+    keptPairsUnused_ = false;
     if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
+    if (keepsCandidatePairs && keptPairsWait_ == 0) {
+        FindCandidatePairsKeeping(kCandidatePairMargin * extent, extent, proximityVertexTriangle,
+                                  proximityEdgeEdge, intersectionResolution);
+        keptPairsUnused_ = true;
+        return;
+    }
+    if (keptPairsWait_ > 0) --keptPairsWait_;
+    ForgetKeptCandidatePairs();
     // Three mean extents: larger cells file fewer entries and each query
     // hashes fewer of them, while the box test still turns most of the
     // extra candidates away; the lists' order does not depend on it.

@@ -55,7 +55,9 @@ uint64_t PairKey(uint32_t a, uint32_t b)
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
+// Inlined: the box updates call it for every corner, and a call costs more
+// than the six comparisons.
+__attribute__((always_inline)) inline void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
 {
     lo.x = std::min(lo.x, p.x);
     lo.y = std::min(lo.y, p.y);
@@ -257,6 +259,9 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     edgeProximityLists_.Release();
     intersectionLists_.Release();
     ForgetFlatCopies();
+    ForgetKeptCandidatePairs();
+    std::vector<std::vector<uint32_t>>().swap(keptPairs_);
+    std::vector<Box>().swap(keptBoxes_);
     std::vector<uint32_t>().swap(collidedVertices_);
     std::vector<uint32_t>().swap(collidedTriangles_);
     std::vector<uint32_t>().swap(collidedEdges_);
@@ -950,6 +955,7 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
             std::max({vertexRecords.size(), triangleRecords.size(), edgeRecords.size()}) / 1024 + 1);
     }
     if (proximity) {
+        ForgetKeptCandidatePairs();
         SearchThreadCount();
         SizeRegionWork();
         if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
@@ -958,6 +964,12 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
         const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
                               size_t(CollisionSearch::kQueriesPerChunk);
         if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);
+        // Room for the kept pairs of a folded cloth: a triangle's grown box
+        // meets about eight later ones on a flat sheet, up to some thirty
+        // where a landing crumples it.
+        if (keptPairs_.size() < chunks) keptPairs_.resize(chunks);
+        for (std::vector<uint32_t>& kept : keptPairs_)
+            kept.reserve(2 * 24 * size_t(CollisionSearch::kQueriesPerChunk));
         // Paths come in pairs; the pool keeps their item room between steps.
         constexpr size_t kPooledPaths = 32;
         intersectionPaths.reserve(2 * kPooledPaths);

@@ -196,6 +196,20 @@ public:
     // supplies the far edge's positions in the edge-edge test.
     void FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle, bool edgeEdge,
                             bool triangleEdge);
+    // Kept candidate pairs: a search from the grid can keep every triangle
+    // pair whose boxes, each grown by margin, overlap. While every triangle's
+    // box stays inside its grown box of then, the kept pairs hold every pair
+    // whose boxes overlap, and a search over them refills the lists with the
+    // same records as a search from the grid (the lists are sorted by their
+    // own items), without filling the grid or walking it.
+    // Fills triangleGrid itself; extent is the mean extent of the boxes.
+    void FindCandidatePairsKeeping(float margin, float extent, bool vertexTriangle,
+                                   bool edgeEdge, bool triangleEdge);
+    bool KeptCandidatePairsHold() const;
+    void FindKeptCandidatePairs(bool vertexTriangle, bool edgeEdge, bool triangleEdge);
+    void ForgetKeptCandidatePairs() { keptPairsValid_ = false; }
+    // Searches over kept pairs so far.
+    long keptPairSearches = 0;
     // An edge direction that points into an adjacent triangle's side of the
     // edge must make at least 30 degrees with that triangle's plane.
     bool EdgeNormalConeTest(uint32_t edge, const Vector3& direction) const;
@@ -356,6 +370,9 @@ private:
     void TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
                       SearchBuffer& out) const;
     void TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const;
+    enum class PairWalk : uint8_t { Fresh, Keep, Kept };
+    void SearchCandidatePairs(InteractiveMesh* other, bool vertexTriangle, bool edgeEdge,
+                              bool triangleEdge, PairWalk walk);
     void WalkRegion(uint32_t path);
     void ClearRegionWork(bool inside, bool sides, bool marks);
     void FindVertexTriangleCrossings();
@@ -408,6 +425,12 @@ private:
     ItemLists<TriangleEdgeIntersection> intersectionLists_;
     std::vector<std::pair<uint32_t, TriangleEdgeIntersection>> recheckCrossings_;
     std::vector<SearchChunk> searchChunks_;
+    // The kept pairs, per chunk of query triangles (h, g, h, g ...), and
+    // the grown boxes of the search that kept them.
+    std::vector<std::vector<uint32_t>> keptPairs_;
+    std::vector<Box> keptBoxes_;
+    uint32_t keptTriangles_ = 0, keptClothTriangles_ = 0;
+    bool keptPairsValid_ = false;
     std::vector<IntersectionPath> spareIntersectionPaths_;
     std::vector<uint8_t> edgeIncluded_; // edges long enough for the swept edge grid
     std::vector<float> extentSums_;     // per chunk, for the grids' cell sizes

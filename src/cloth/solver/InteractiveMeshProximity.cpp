@@ -249,7 +249,69 @@ void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) co
 void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle,
                                          bool edgeEdge, bool triangleEdge)
 {
-    if (!triangleGrid.Holds(Voxel::TriangleItems)) return;
+    SearchCandidatePairs(other, vertexTriangle, edgeEdge, triangleEdge, PairWalk::Fresh);
+}
+
+void InteractiveMesh::FindCandidatePairsKeeping(float margin, float extent, bool vertexTriangle,
+                                                bool edgeEdge, bool triangleEdge)
+{
+    keptPairsValid_ = false;
+    if (triangleGrid.CellCount() == 0) return;
+    // The kept boxes need the flat copies the static box update leaves.
+    const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
+    const bool keeps = triangleFlat_ == Flat::Static && margin > 0.0f && std::isfinite(margin) &&
+                       triangleBoxes_.size() >= size_t(nt);
+    if (!keeps) {
+        triangleGrid.cellSize = 3.0f * extent;
+        FillTriangleGrid();
+        FindCandidatePairs(this, vertexTriangle, edgeEdge, triangleEdge);
+        return;
+    }
+    if (keptBoxes_.size() < size_t(nt)) keptBoxes_.resize(size_t(nt));
+    const Vector3 grow(margin, margin, margin);
+    for (int64_t t = 0; t < nt; ++t)
+        keptBoxes_[size_t(t)] = Box{triangleBoxes_[size_t(t)].lo - grow,
+                                    triangleBoxes_[size_t(t)].hi + grow};
+    // The grid files the grown boxes, so two triangles whose grown boxes
+    // meet share a cell; in cells of twice their mean extent a cell holds
+    // about as many entries as a search's (which the grid has room for).
+    keptBoxes_.swap(triangleBoxes_);
+    triangleGrid.cellSize = 2.0f * (extent + 2.0f * margin);
+    FillTriangleGrid();
+    keptBoxes_.swap(triangleBoxes_);
+    SearchCandidatePairs(this, vertexTriangle, edgeEdge, triangleEdge, PairWalk::Keep);
+}
+
+bool InteractiveMesh::KeptCandidatePairsHold() const
+{
+    if (!keptPairsValid_ || triangleFlat_ != Flat::Static) return false;
+    const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
+    if (nt != keptTriangles_ || uint32_t(std::max(clothTriangleCount, 0)) != keptClothTriangles_ ||
+        keptBoxes_.size() < nt || triangleBoxes_.size() < nt)
+        return false;
+    // Written so that a box that is not a number does not hold.
+    for (uint32_t t = 0; t < nt; ++t) {
+        const Box& now = triangleBoxes_[t];
+        const Box& grown = keptBoxes_[t];
+        if (!(now.lo.x >= grown.lo.x && now.lo.y >= grown.lo.y && now.lo.z >= grown.lo.z &&
+              now.hi.x <= grown.hi.x && now.hi.y <= grown.hi.y && now.hi.z <= grown.hi.z))
+            return false;
+    }
+    return true;
+}
+
+void InteractiveMesh::FindKeptCandidatePairs(bool vertexTriangle, bool edgeEdge,
+                                             bool triangleEdge)
+{
+    if (!KeptCandidatePairsHold()) return;
+    ++keptPairSearches;
+    SearchCandidatePairs(this, vertexTriangle, edgeEdge, triangleEdge, PairWalk::Kept);
+}
+
+void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTriangle,
+                                           bool edgeEdge, bool triangleEdge, PairWalk walk)
+{
+    if (walk != PairWalk::Kept && !triangleGrid.Holds(Voxel::TriangleItems)) return;
     if (!vertexTriangle && !edgeEdge && !triangleEdge) return;
     if (!other) other = this;
     const int threads = SearchThreadCount();
@@ -265,6 +327,8 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     const bool gatherVertices = vertexFlat_ != Flat::Static;
     const bool gatherEdges = edgeFlat_ != Flat::Static;
     const bool gatherTriangles = triangleFlat_ != Flat::Static;
+    if (walk == PairWalk::Keep && keptPairs_.size() < size_t(chunks))
+        keptPairs_.resize(size_t(chunks));
 
 #pragma omp parallel num_threads(threads)
     {
@@ -298,6 +362,37 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         if (gatherVertices || gatherEdges || gatherTriangles) {
 #pragma omp barrier
         }
+        // The tests of one pair, h below g.
+        const auto pair = [&](uint32_t h, const Box& hb, uint32_t g, const Box& gb) {
+            const TriangleInfo& ih = triangleInfo_[h];
+            const TriangleInfo& ig = triangleInfo_[g];
+            const uint32_t* ch = &indices[3 * size_t(h)];
+            const uint32_t* cg = &indices[3 * size_t(g)];
+            if (vertexTriangle) {
+                for (int j = 0; j < 3; ++j)
+                    if ((ih.owns & (1u << j)) && MayTouchVertexTriangle(ch[j], cg, gb))
+                        TestVertexTriangle(ch[j], g, buffer);
+                for (int j = 0; j < 3; ++j)
+                    if ((ig.owns & (1u << j)) && MayTouchVertexTriangle(cg[j], ch, hb))
+                        TestVertexTriangle(cg[j], h, buffer);
+            }
+            if (edgeEdge) {
+                for (int j = 0; j < 3; ++j) {
+                    if (!(ih.owns & (8u << j))) continue;
+                    for (int i = 0; i < 3; ++i)
+                        if ((ig.owns & (8u << i)) && MayTouchEdgeEdge(ih.edges[j], ig.edges[i]))
+                            TestEdgeEdge(*other, ih.edges[j], ig.edges[i], buffer);
+                }
+            }
+            if (triangleEdge) {
+                for (int j = 0; j < 3; ++j)
+                    if ((ih.owns & (8u << j)) && MayCross(ih.edges[j], g, cg, gb))
+                        TestCrossing(ih.edges[j], g, buffer);
+                for (int j = 0; j < 3; ++j)
+                    if ((ig.owns & (8u << j)) && MayCross(ig.edges[j], h, ch, hb))
+                        TestCrossing(ig.edges[j], h, buffer);
+            }
+        };
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
@@ -306,41 +401,24 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
             block.begin[1] = buffer.edgeProximities.size();
             block.begin[2] = buffer.intersections.size();
             const int64_t last = std::min(nt, (chunk + 1) * kQueriesPerChunk);
-            for (int64_t hq = chunk * kQueriesPerChunk; hq < last; ++hq) {
+            std::vector<uint32_t>* kept =
+                walk == PairWalk::Fresh ? nullptr : &keptPairs_[size_t(chunk)];
+            if (walk == PairWalk::Kept) {
+                // The pairs in the order kept; those whose boxes now overlap
+                // are the pairs a walk of the grid would test.
+                const uint32_t* k = kept->data();
+                for (const uint32_t* e = k + kept->size(); k != e; k += 2) {
+                    const Box& hb = triangleBoxes_[k[0]];
+                    const Box& gb = triangleBoxes_[k[1]];
+                    if (BoxQuery(hb.lo, hb.hi).Overlaps(&gb.lo.x)) pair(k[0], hb, k[1], gb);
+                }
+            }
+            if (walk == PairWalk::Keep) kept->clear();
+            for (int64_t hq = walk == PairWalk::Kept ? last : chunk * kQueriesPerChunk; hq < last;
+                 ++hq) {
                 const uint32_t h = static_cast<uint32_t>(hq);
-                const TriangleInfo& ih = triangleInfo_[h];
-                const uint32_t* ch = &indices[3 * size_t(h)];
                 const Box hb = triangleBoxes_[h];
                 const BoxQuery query(hb.lo, hb.hi);
-                const auto pair = [&](uint32_t g, const Box& gb) {
-                    const TriangleInfo& ig = triangleInfo_[g];
-                    const uint32_t* cg = &indices[3 * size_t(g)];
-                    if (vertexTriangle) {
-                        for (int j = 0; j < 3; ++j)
-                            if ((ih.owns & (1u << j)) && MayTouchVertexTriangle(ch[j], cg, gb))
-                                TestVertexTriangle(ch[j], g, buffer);
-                        for (int j = 0; j < 3; ++j)
-                            if ((ig.owns & (1u << j)) && MayTouchVertexTriangle(cg[j], ch, hb))
-                                TestVertexTriangle(cg[j], h, buffer);
-                    }
-                    if (edgeEdge) {
-                        for (int j = 0; j < 3; ++j) {
-                            if (!(ih.owns & (8u << j))) continue;
-                            for (int i = 0; i < 3; ++i)
-                                if ((ig.owns & (8u << i)) &&
-                                    MayTouchEdgeEdge(ih.edges[j], ig.edges[i]))
-                                    TestEdgeEdge(*other, ih.edges[j], ig.edges[i], buffer);
-                        }
-                    }
-                    if (triangleEdge) {
-                        for (int j = 0; j < 3; ++j)
-                            if ((ih.owns & (8u << j)) && MayCross(ih.edges[j], g, cg, gb))
-                                TestCrossing(ih.edges[j], g, buffer);
-                        for (int j = 0; j < 3; ++j)
-                            if ((ig.owns & (8u << j)) && MayCross(ig.edges[j], h, ch, hb))
-                                TestCrossing(ig.edges[j], h, buffer);
-                    }
-                };
                 // Each pair once, even when it shares several cells; false
                 // at the first unsearched triangle.
                 const auto candidate = [&](uint32_t g) {
@@ -348,9 +426,32 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                     if (h >= clothTriangles && g >= clothTriangles) return true;
                     if (stamps[g] == h) return true;
                     stamps[g] = h;
-                    pair(g, triangleBoxes_[g]);
+                    pair(h, hb, g, triangleBoxes_[g]);
                     return true;
                 };
+                if (walk == PairWalk::Keep) {
+                    // The grid files the grown boxes.
+                    const Box& grown = keptBoxes_[h];
+                    const BoxQuery grownQuery(grown.lo, grown.hi);
+                    triangleGrid.ForEachCell3D(
+                        grown.lo, grown.hi,
+                        [&](const uint32_t* items, uint32_t count) {
+                            const uint32_t* first = FirstAbove(items, count, h);
+                            for (const uint32_t* it = first; it != items + count; ++it) {
+                                const uint32_t g = *it;
+                                if (g >= nt) break;
+                                if (!grownQuery.Overlaps(&keptBoxes_[g].lo.x)) continue;
+                                if (h >= clothTriangles && g >= clothTriangles) continue;
+                                if (stamps[g] == h) continue;
+                                stamps[g] = h;
+                                kept->push_back(h);
+                                kept->push_back(g);
+                                if (query.Overlaps(&triangleBoxes_[g].lo.x))
+                                    pair(h, hb, g, triangleBoxes_[g]);
+                            }
+                        });
+                    continue;
+                }
                 triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
                                                              uint32_t count) {
                     // A cell lists its items in ascending order: start past
@@ -372,6 +473,11 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
             block.end[1] = buffer.edgeProximities.size();
             block.end[2] = buffer.intersections.size();
         }
+    }
+    if (walk == PairWalk::Keep) {
+        keptTriangles_ = uint32_t(nt);
+        keptClothTriangles_ = clothTriangles;
+        keptPairsValid_ = true;
     }
 
     // Findings go to their lists block by block, then each list is sorted by

@@ -92,10 +92,17 @@ void SkinMesh::RebuildTriangleGrid()
     const float extent = UpdateSweptTriangleBoxesForGrid(0.1f);
     positions.swap(surfacePositions);
     previousPositions.swap(previousSurfacePositions);
-    if (sweptGrid.CellCount() == 0) return;
-    sweptGrid.cellSize = 2.0f * extent;
     const uint32_t count = static_cast<uint32_t>(
         std::min<size_t>(triangleCount, triangleRecords.size()));
+    filedBoxes_.resize(6 * size_t(count));
+    for (uint32_t t = 0; t < count; ++t) {
+        float* box = &filedBoxes_[6 * size_t(t)];
+        const InteractiveTriangle& record = triangleRecords[t];
+        box[0] = record.boxMin.x, box[1] = record.boxMin.y, box[2] = record.boxMin.z;
+        box[3] = record.boxMax.x, box[4] = record.boxMax.y, box[5] = record.boxMax.z;
+    }
+    if (sweptGrid.CellCount() == 0) return;
+    sweptGrid.cellSize = 2.0f * extent;
     if (triangleFlags.size() >= count) {
         for (int32_t& flag : triangleFlags)
             if (flag > 0) flag = 1;

@@ -79,6 +79,10 @@ public:
 
 private:
     void Rebuild();
+    // The triangles' boxes as the grid filed them, six floats each: the
+    // cloth's collision reads one for every candidate, and the records they
+    // are copied from are far apart in memory.
+    std::vector<float> filedBoxes_;
 };
 
 // Point moving from start to end against the triangle moving from (a0, b0,

@@ -21,6 +21,7 @@
 namespace Sartorine {
 
 using CollisionSearch::BoxesOverlap;
+using CollisionSearch::BoxQuery;
 
 namespace {
 
@@ -171,6 +172,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     const int64_t T = cloth->clothTriangleCount;
     const int64_t chunks = (T + kTrianglesPerChunk - 1) / kTrianglesPerChunk;
     const bool parallel = T >= ParallelCollisionTriangleCount;
+    // The filed boxes are the records' from the last filing of the grid.
+    const float* filed = filedBoxes_.size() == 6 * size_t(triangleCount) ? filedBoxes_.data() : nullptr;
 
 #pragma omp parallel num_threads(threads) if (parallel)
     {
@@ -189,13 +192,16 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     sweptGrid.CellCoordinate(hi.z, 2) < 0)
                     continue;
                 const uint32_t* cc = &cloth->indices[3 * size_t(t)];
+                const BoxQuery query(lo, hi);
                 sweptGrid.ForEachCell3D(lo, hi, [&](const uint32_t* items, uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t s = items[k];
                         if (s >= triangleCount || stamps[s] == t) continue;
                         stamps[s] = t;
                         const InteractiveTriangle& skin = triangleRecords[s];
-                        if (!BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi)) continue;
+                        if (filed ? !query.Overlaps(filed + 6 * size_t(s))
+                                  : !BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi))
+                            continue;
                         if (testClothVertices) {
                             for (int j = 0; j < 3; ++j) {
                                 if (!clothTriangle.ownsVertex[j]) continue;

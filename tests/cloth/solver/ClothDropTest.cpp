@@ -104,6 +104,68 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     }
 }
 
+// The proximity lists of two solvers, field by field: the same pairs with
+// the same bits.
+void ExpectSameProximities(const DeforSartor& a, const DeforSartor& b, int step)
+{
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    ASSERT_EQ(a.vertexCount, b.vertexCount);
+    for (uint32_t v = 0; v < a.vertexCount; ++v) {
+        const auto &x = a.vertexRecords[v].proximities, &y = b.vertexRecords[v].proximities;
+        ASSERT_EQ(x.size(), y.size()) << "vertex " << v;
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_EQ(x[k].triangle, y[k].triangle);
+            EXPECT_EQ(x[k].distance, y[k].distance);
+            EXPECT_EQ(x[k].normal, y[k].normal);
+            EXPECT_EQ(x[k].active, y[k].active);
+        }
+    }
+    for (uint32_t e = 0; e < a.edgeCount; ++e) {
+        const auto &x = a.edgeRecords[e].proximities, &y = b.edgeRecords[e].proximities;
+        ASSERT_EQ(x.size(), y.size()) << "edge " << e;
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_EQ(x[k].otherEdge, y[k].otherEdge);
+            EXPECT_EQ(x[k].distance, y[k].distance);
+            EXPECT_EQ(x[k].active, y[k].active);
+        }
+    }
+    for (uint32_t t = 0; t < a.triangleCount; ++t)
+        ASSERT_EQ(a.triangleRecords[t].intersections.size(),
+                  b.triangleRecords[t].intersections.size())
+            << "triangle " << t;
+}
+
+TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFast)
+{
+    // Steps of 1/30 s: the sheet lands at about 3 m/s, some 100 mm a step
+    // against 17 mm triangles, so kept pairs cannot last through the
+    // landing, and then drapes and slows down until they last for several
+    // steps. Every step, the solver that keeps its pairs has the lists and
+    // the positions of the one that walks the grid every step.
+    ClothDropScene kept(60, 1.0f / 30.0f, true), fresh(60, 1.0f / 30.0f, true);
+    fresh.cloth.keepsCandidatePairs = false;
+    ASSERT_TRUE(kept.cloth.keepsCandidatePairs);
+    constexpr int kSteps = 75;
+    long paired = 0, keptBefore = 0, keptWhileFast = 0;
+    for (int s = 0; s < kSteps; ++s) {
+        kept.cloth.Step(2);
+        fresh.cloth.Step(2);
+        ExpectSameProximities(kept.cloth, fresh.cloth, s);
+        ASSERT_EQ(kept.cloth.positions, fresh.cloth.positions) << "step " << s;
+        for (uint32_t v = 0; v < kept.cloth.vertexCount; ++v)
+            paired += long(kept.cloth.vertexRecords[v].proximities.size());
+        for (uint32_t e = 0; e < kept.cloth.edgeCount; ++e)
+            paired += long(kept.cloth.edgeRecords[e].proximities.size());
+        if (s == 20) keptWhileFast = kept.cloth.keptPairSearches - keptBefore;
+    }
+    // Close pairs were found, the kept lists served many steps and were
+    // given up while the sheet landed.
+    EXPECT_GT(paired, 50);
+    EXPECT_GT(kept.cloth.keptPairSearches, 10);
+    EXPECT_LT(keptWhileFast, 5);
+    EXPECT_EQ(fresh.cloth.keptPairSearches, 0);
+}
+
 // The largest signed distance of p from the planes of a convex collider's
 // faces: negative inside it.
 float DistanceOutside(const Mesh& collider, const Vector3& p)
