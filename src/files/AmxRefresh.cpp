@@ -135,6 +135,10 @@ void TakeAmxRefreshOutline(Shape2D& shape, Shape2D& built, std::vector<ShapeGeom
     shape.Points.UpdateIndices();
     shape.Lines.UpdateIndices();
     shape.OwnWorkingOutline();
+    // Stitches and thick lines on lines the file no longer has leave the
+    // working lists (the snapshot gives them back).
+    shape.RemoveOrphanOuterLineStitches();
+    shape.RemoveOrphanThickLines();
     shape.Lines.UpdateCurves();
     shape.Lines.UpdateParameters(shape.GetWorldMatrix());
     shape.UpdateGeometry(true);
