@@ -9,7 +9,6 @@
 #include "core/Matrix3.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
-#include "document/Library.h"
 #include "editor/GarmentBeforeImages.h"
 #include "editor/GarmentStore.h"
 #include "editor/SewingRecord.h"
@@ -181,12 +180,15 @@ void PatternEditor::ApplyAmxArrangement(Pattern* pattern, const AmxArrangementEn
                                         bool& changed, std::vector<ElementIdentity>& hidden)
 {
     if (!pattern) return;
-    if (entry.placement != pattern->arrangement.name)
-        for (const Arrangement* point : gLibrary.arrangements)
-            if (point && point->name == entry.placement) {
+    if (entry.placement != pattern->arrangement.name) {
+        // The names in library order, the last being "not assigned".
+        const QStringList names = Pattern::GetArrangementPointNames();
+        for (int i = 0; i + 1 < names.size(); ++i)
+            if (names[i] == entry.placement) {
                 changed = true;
-                pattern->AssignArrangement(Arrangement(*point));
+                pattern->SelectArrangementPoint(i);
             }
+    }
     if (!entry.visible) {
         changed = true;
         hidden.push_back(pattern->identity);
