@@ -33,7 +33,9 @@ float PacxReal(const QString& text)
 
 float PacxRealAttribute(const PacxXmlNode& e, const char* name)
 {
-    return PacxReal(e.attribute(QLatin1String(name)));
+    bool ok = false;
+    const float v = e.attributeRef(QLatin1String(name)).toFloat(&ok);
+    return ok && std::isfinite(v) && std::fabs(v) <= kPacxLargestValue ? v : 0.0f;
 }
 
 // A product that would overflow a float reads as 0, as unparsable text does.
@@ -44,7 +46,7 @@ float PacxFinite(double v)
 
 bool PacxFlag(const PacxXmlNode& e, const char* name)
 {
-    return e.attribute(QLatin1String(name)) == QLatin1String("true");
+    return e.attributeRef(QLatin1String(name)) == QLatin1String("true");
 }
 
 struct PacxBuiltInAvatar {
@@ -494,7 +496,7 @@ bool PacxFile::ReadLine(const PacxXmlNode& element, PacxLine& line)
     for (const PacxXmlNode& node : element.children) {
         const PacxXmlNode& e = node;
         if (!e.hasAttribute(QStringLiteral("Index"))) return false;
-        line.pointNumbers.push_back(e.attribute(QStringLiteral("Index")).toUInt());
+        line.pointNumbers.push_back(e.attributeRef(QLatin1String("Index")).toUInt());
     }
     if (line.curveType == 0 && line.pointNumbers.size() >= 4) line.curveType = 3;
     return true;

@@ -33,11 +33,13 @@ bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& 
     const QString cdata = QStringLiteral("#cdata-section");
     // The open elements, innermost last; the document node at the bottom.
     PacxXmlNode document;
+    auto values = std::make_unique<QString>();
     std::vector<PacxXmlNode*> open{&document};
     auto add = [&](const QString& name) -> PacxXmlNode& {
         std::vector<PacxXmlNode>& children = open.back()->children;
         children.emplace_back();
         children.back().name = name;
+        children.back().values = values.get();
         return children.back();
     };
     while (!reader.atEnd()) {
@@ -47,8 +49,11 @@ bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& 
             e.element = true;
             const QXmlStreamAttributes attributes = reader.attributes();
             e.attributes.reserve(size_t(attributes.size()));
-            for (const QXmlStreamAttribute& a : attributes)
-                e.attributes.emplace_back(names.Of(a.qualifiedName()), a.value().toString());
+            for (const QXmlStreamAttribute& a : attributes) {
+                const QStringRef value = a.value();
+                e.attributes.push_back({names.Of(a.qualifiedName()), values->size(), value.size()});
+                values->append(value);
+            }
             open.push_back(&e);
             break;
         }
@@ -86,6 +91,7 @@ bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& 
     for (PacxXmlNode& node : document.children)
         if (node.element) {
             root = std::move(node);
+            root.ownedValues = std::move(values);
             return true;
         }
     error = QStringLiteral("no root element");

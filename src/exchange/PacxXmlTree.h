@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringRef>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,32 +21,42 @@ class QIODevice;
 namespace Sartorine {
 
 struct PacxXmlNode {
+    struct Attribute {
+        QString name;
+        int offset = 0; // in the document's value text
+        int length = 0;
+    };
+
     QString name;
     bool element = false;
-    std::vector<std::pair<QString, QString>> attributes;
+    std::vector<Attribute> attributes;
     std::vector<PacxXmlNode> children;
+    // Every attribute value of the document, one after the other: a value
+    // costs no allocation of its own. Held by the root; the nodes point at it.
+    const QString* values = nullptr;
+    std::unique_ptr<QString> ownedValues;
 
     bool isElement() const { return element; }
     const QString& nodeName() const { return name; }
     // The element's name; empty for the other nodes, as for a null element.
     QString tagName() const { return element ? name : QString(); }
-    bool hasAttribute(QLatin1String key) const { return Find(key) != nullptr; }
-    bool hasAttribute(const QString& key) const { return Find(key) != nullptr; }
-    QString attribute(QLatin1String key, const QString& fallback = QString()) const
+    template <class Key> bool hasAttribute(const Key& key) const { return Find(key) != nullptr; }
+    // The value without a copy; null when the attribute is missing.
+    template <class Key> QStringRef attributeRef(const Key& key) const
     {
-        const QString* v = Find(key);
-        return v ? *v : fallback;
+        const Attribute* a = Find(key);
+        return a ? QStringRef(values, a->offset, a->length) : QStringRef();
     }
-    QString attribute(const QString& key, const QString& fallback = QString()) const
+    template <class Key> QString attribute(const Key& key, const QString& fallback = QString()) const
     {
-        const QString* v = Find(key);
-        return v ? *v : fallback;
+        const Attribute* a = Find(key);
+        return a ? values->mid(a->offset, a->length) : fallback;
     }
 
-    template <class Key> const QString* Find(const Key& key) const
+    template <class Key> const Attribute* Find(const Key& key) const
     {
-        for (const auto& a : attributes)
-            if (a.first == key) return &a.second;
+        for (const Attribute& a : attributes)
+            if (a.name == key) return &a;
         return nullptr;
     }
 };
