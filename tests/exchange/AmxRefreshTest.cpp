@@ -38,7 +38,7 @@ using Entry = AmxText::Entry;
 // (53, 55). `front` is the width of Front; `next` makes the newer file:
 // Front grown and renamed, the hole gone and a new internal line (60), seam
 // 53 gone, 55 moved and turned, a new seam 54 and a new part Yoke (13).
-std::string GarmentFile(bool next)
+std::string AmxGarmentText(bool next)
 {
     AmxText t;
     t.Sized();
@@ -178,7 +178,7 @@ int PairNumber(const SeamLinePair* pair) { return pair->identity.second; }
 // lost goes, a new one comes. One step, which undo and redo exchange exactly.
 TEST_F(AmxRefresh, TheNewerFileIsMergedAsOneStep)
 {
-    Import(GarmentFile(false));
+    Import(AmxGarmentText(false));
     ASSERT_EQ(editor.patterns.size(), 3u);
     Pattern* front = Named("Front");
     Pattern* back = Named("Back");
@@ -194,7 +194,7 @@ TEST_F(AmxRefresh, TheNewerFileIsMergedAsOneStep)
     editor.patterns.AddPattern(drawn, &editor);
     const std::string before = State();
 
-    ASSERT_TRUE(Refresh(GarmentFile(true)));
+    ASSERT_TRUE(Refresh(AmxGarmentText(true)));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
     const std::string after = State();
     EXPECT_NE(after, before);
@@ -290,7 +290,7 @@ TEST_F(AmxRefresh, MirroredPlacementsAndTheArrangement)
 // nothing, an internal line without identities.
 TEST_F(AmxRefresh, RefusedDocumentsChangeNothing)
 {
-    Import(GarmentFile(false));
+    Import(AmxGarmentText(false));
     const std::string before = State();
     auto noIdentity = [] {
         AmxText t;
@@ -327,7 +327,7 @@ TEST_F(AmxRefresh, RefusedDocumentsChangeNothing)
 // together in one step; undo brings both back.
 TEST_F(AmxRefresh, PairsRemovedByIdentityGoInOneStep)
 {
-    Import(GarmentFile(false));
+    Import(AmxGarmentText(false));
     ASSERT_EQ(editor.seamLinePairs.size(), 3u);
     const std::string before = State();
     const size_t records = editor.undoStack.size();
