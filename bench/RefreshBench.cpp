@@ -2,8 +2,10 @@
 // pieces of 100 outline points, each sewn to the next, refreshed from a
 // file in which every piece grew; without the sync. The same garment
 // refreshed from the program's own DXF export of the grown pieces (matched
-// by name), and the DXF export of the garment into its buffer. The AMX
-// refresh is not built yet.
+// by name), and the DXF export of the garment into its buffer. The same 60
+// pieces imported from an AMX file, sewn by its sewing section, merged with
+// the file in which every piece grew.
+#include "exchange/AmxText.h"
 #include "exchange/PacxText.h"
 
 #include "core/DialogMessageBox.h"
@@ -22,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 using namespace Sartorine;
 using namespace VstTest;
@@ -156,6 +160,84 @@ void BM_DxfRefresh(benchmark::State& state)
     state.counters["seams kept"] = double(kept);
 }
 
+std::string AmxGarment(double grow)
+{
+    AmxText t;
+    t.Sized();
+    std::vector<AmxText::Entry> entries;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        std::vector<std::pair<double, double>> corners;
+        const double x = 500.0 * (piece % 10), y = 400.0 * (piece / 10);
+        for (int i = 0; i < kPoints; ++i) {
+            const double a = 2.0 * M_PI * i / kPoints;
+            corners.emplace_back(x + 200.0 * grow * std::cos(a), y + 150.0 * grow * std::sin(a));
+        }
+        t.Part("Piece " + std::to_string(piece)).Pos(piece + 1, 0, 0, 0, 100, 0);
+        t.SewLines(AmxText::Chain(corners), 1000 * (piece + 1) + 1).Close();
+        entries.push_back({"normalPos", piece + 1, "", 50, true});
+    }
+    t.Open("sewing");
+    for (int piece = 0; piece + 1 < kPieces; ++piece) {
+        const int a = 1000 * (piece + 1) + 1, b = 1000 * (piece + 2) + 1 + kPoints / 2;
+        t.Open("seam", {{"gid", std::to_string(piece + 1)}});
+        t.Side(piece + 1, 0, a, 0, a, 1).Side(piece + 2, 0, b, 0, b, 1, true).Close();
+    }
+    t.Close();
+    t.Open("arrangement").Group("all", "", entries).Close();
+    return t.str();
+}
+
+// The import and the refresh register what they make with the document:
+// the garment's own patterns and pairs leave its lists before they go.
+void DropRegistered(PatternEditor& editor)
+{
+    const std::unordered_set<const void*> live(editor.patterns.begin(), editor.patterns.end());
+    const std::unordered_set<const void*> pairs(editor.seamLinePairs.begin(), editor.seamLinePairs.end());
+    auto& registered = gLibrary.patterns.elements;
+    registered.erase(std::remove_if(registered.begin(), registered.end(),
+                                    [&](const Pattern* p) { return live.count(p) != 0; }),
+                     registered.end());
+    auto& sewn = gLibrary.seamLinePairs.elements;
+    sewn.erase(std::remove_if(sewn.begin(), sewn.end(),
+                              [&](const SeamLinePair* p) { return pairs.count(p) != 0; }),
+               sewn.end());
+    Drop(editor);
+}
+
+void BM_AmxRefresh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.amx");
+    const QString changed = dir.filePath("changed.amx");
+    if (!WriteFile(source, AmxGarment(1.0)) || !WriteFile(changed, AmxGarment(1.1))) {
+        state.SkipWithError("cannot write the generated files");
+        return;
+    }
+    PatternEditor editor;
+    size_t seams = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool imported =
+            editor.ReadGarmentBody(nullptr, 241, false, source, 100.0f, 5.0f, false, 2, false, false, source);
+        if (!imported || editor.patterns.size() != size_t(kPieces)) {
+            state.SkipWithError("not imported");
+            DropRegistered(editor);
+            break;
+        }
+        state.ResumeTiming();
+        const bool refreshed = editor.RefreshFromGarmentFile(changed, QString(), changed);
+        state.PauseTiming();
+        seams = editor.seamLinePairs.size();
+        DropRegistered(editor);
+        if (!refreshed) {
+            state.SkipWithError("not refreshed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["seams"] = double(seams);
+}
+
 // The whole file text of the 60 pieces, built as the export command builds
 // it before writing (the piece records and the buffer).
 void BM_DxfExport(benchmark::State& state)
@@ -184,6 +266,7 @@ void BM_DxfExport(benchmark::State& state)
 
 BENCHMARK(BM_PacxRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AmxRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -1,11 +1,12 @@
 // Outside bytes refreshed into a small sewn garment. The first byte picks
-// the source kind (PACX, AMX, whose merge still refuses, or DXF, whose
-// question is answered YES); the rest is the file. A refusal leaves the
+// the source kind (PACX, AMX or DXF, whose question is answered YES); the
+// rest is the file. A refusal leaves the
 // garment, its seams, the undo stack and the document as they were; an
 // accepted refresh is one step, and undo gives the patterns, their names,
 // places and outlines and the seams back exactly.
 #include "FuzzOpenGarment.h"
 
+#include "exchange/AmxText.h"
 #include "exchange/PacxText.h"
 
 #include "core/DialogMessageBox.h"
@@ -93,6 +94,26 @@ void VstFuzz::WriteSeeds()
     Seed("added.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(5, "Front") + PacxSquarePattern(7, "Yoke", 300)));
     Seed("gone.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(8, "Other")));
     Seed("source.amx", std::string("\x01<amx/>"));
+    // The garment's pattern grown and renamed, its seam moved to other
+    // lines, an internal line, and a part the garment lacks.
+    const auto amx = [](double width, bool withYoke) {
+        AmxText t;
+        t.Sized();
+        t.Part("Front 2").Pos(5, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(0, 0, width, 80), 11);
+        t.Open("internallines", {{"gid", "30"}});
+        t.Open("internalline", {{"gid", "31"}}).Line({{20, 20, 1}, {60, 20, 1}}).Close().Close().Close();
+        std::vector<AmxText::Entry> entries{{"normalPos", 5, "", 70, true}};
+        if (withYoke) {
+            t.Part("Yoke").Pos(8, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(300, 0, 60, 40), 40).Close();
+            entries.push_back({"normalPos", 8, "", 50, true});
+        }
+        t.Open("sewing").Open("seam", {{"gid", "7"}, {"foldAngle", "90"}});
+        t.Side(5, 0, 12, 0, 12, 1).Side(5, 0, 14, 0.5, 14, 1, true).Close().Close();
+        t.Open("arrangement").Group("all", "", entries).Close();
+        return std::string(1, '\x01') + t.str();
+    };
+    Seed("grown.amx", amx(160, true));
+    Seed("same.amx", amx(100, false));
     // The program's own export: the pattern of the garment grown, and a
     // piece the garment lacks.
     Pattern front(std::vector<Vector2>{{0, 0}, {140, 0}, {140, 90}, {0, 90}});

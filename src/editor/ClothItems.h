@@ -83,6 +83,13 @@ public:
     // A new pair for a sewing record, on the listed patterns by identity;
     // null with ok false when a pattern, inner shape or line is not found.
     SeamLinePair* CreateSeamLinePairFromRecord(const SewingRecord& record, bool& ok) const;
+    // The pair follows the record where they differ (a temporary pair built
+    // from the record shows how): each side's shape, start and end lines (by
+    // identity), parameters (beyond 0.00001) and direction, and the fold;
+    // every copy sets `changed`. A record that builds no pair changes
+    // nothing.
+    void UpdateSeamLinePairFromAmx(SeamLinePair& pair, const SewingRecord& record,
+                                   bool& changed) const;
 
     PatternList patterns;
     SeamLinePairList seamLinePairs;

@@ -7,7 +7,10 @@
 #include "pattern/curves/Line.h"
 #include "pattern/seams/SeamLine.h"
 
+#include "sewing/SeamLinePair.h"
+
 #include <cmath>
+#include <memory>
 
 namespace Sartorine {
 
@@ -90,6 +93,54 @@ SeamLinePair* ClothItems::CreateSeamLinePairFromRecord(const SewingRecord& recor
     pair->secondLine.SetWithColor(b.shape, red, b.start, b.end, record.sides[1].lines[0].parameter,
                                   record.sides[1].lines[1].parameter, !record.sides[1].reversed);
     return pair;
+}
+
+namespace {
+
+bool SameSewnLine(const Line* a, const Line* b)
+{
+    if (a == b) return true;
+    return a && b && a->identity.first == b->identity.first &&
+           a->identity.second == b->identity.second && a->identity.flag == b->identity.flag;
+}
+
+} // namespace
+
+void ClothItems::UpdateSeamLinePairFromAmx(SeamLinePair& pair, const SewingRecord& record,
+                                           bool& changed) const
+{
+    bool ok = true;
+    std::unique_ptr<SeamLinePair> built(CreateSeamLinePairFromRecord(record, ok));
+    if (!ok || !built) return;
+    SeamLine& a = pair.firstLine;
+    SeamLine& b = pair.secondLine;
+    const SeamLine& fa = built->firstLine;
+    const SeamLine& fb = built->secondLine;
+    auto copy = [&changed](auto& to, const auto& from) {
+        to = from;
+        changed = true;
+    };
+    if (a.OwnerShape != fa.OwnerShape) copy(a.OwnerShape, fa.OwnerShape);
+    if (b.OwnerShape != fb.OwnerShape) copy(b.OwnerShape, fb.OwnerShape);
+    if (!SameSewnLine(a.StartLine, fa.StartLine)) copy(a.StartLine, fa.StartLine);
+    if (!SameSewnLine(a.EndLine, fa.EndLine)) copy(a.EndLine, fa.EndLine);
+    if (!SameSewnLine(b.StartLine, fb.StartLine)) copy(b.StartLine, fb.StartLine);
+    if (!SameSewnLine(b.EndLine, fb.EndLine)) copy(b.EndLine, fb.EndLine);
+    constexpr float kParameterTolerance = 0.00001f;
+    auto parameter = [&](float& to, float from) {
+        if (std::fabs(to - from) > kParameterTolerance) copy(to, from);
+    };
+    parameter(a.StartT, fa.StartT);
+    parameter(a.EndT, fa.EndT);
+    parameter(b.StartT, fb.StartT);
+    parameter(b.EndT, fb.EndT);
+    const float fold = std::sin((record.foldAngle - 180.0f) / 360.0f * 3.14159265f);
+    if (pair.GetFoldValue() != fold) {
+        pair.SetFoldAngle(fold);
+        changed = true;
+    }
+    if (a.Forward != fa.Forward) copy(a.Forward, fa.Forward);
+    if (b.Forward != fb.Forward) copy(b.Forward, fb.Forward);
 }
 
 void PatternEditor::AddSeamLinePairsFromRecords(const std::vector<SewingRecord>& records)

@@ -34,6 +34,8 @@ class QXmlStreamWriter;
 
 namespace Sartorine {
 
+class AmxFile;
+struct AmxArrangementEntry;
 class Basting;
 struct DxfPatternRename;
 struct SewingRecord;
@@ -748,12 +750,29 @@ public:
                    std::vector<DxfPatternRename>* renames = nullptr);
     // The patterns take the names, as one undo step; nothing for none.
     void RenamePatternsWithUndo(const std::vector<DxfPatternRename>& renames);
-    // Re-reads the garment's source (PACX; AMX still refused) into the open
-    // garment as one undo step: patterns matched by identity stay the same
-    // objects. sourcePath is the file path was converted from. True when the
-    // garment changed.
+    // Re-reads the garment's source (PACX, else AMX) into the open garment
+    // as one undo step: patterns matched by identity stay the same objects.
+    // sourcePath is the file path was converted from. True when the garment
+    // changed.
     bool RefreshFromGarmentFile(const QString& path, const QString& ignored, const QString& sourcePath);
     bool RefreshFromPacx(PacxFile& file);
+    // The AMX merge (files/AmxRefresh.cpp), one undo step: patterns that a
+    // part's placement names follow the part (name, outline, inner shapes,
+    // unfold), the others go, new placements become patterns, the seams
+    // follow the sewing section and the arrangement entries apply. A
+    // document with an empty point list or an internal line without
+    // identities is refused before anything changes. True when the garment
+    // changed.
+    bool RefreshFromAmx(AmxFile& file);
+    // One arrangement entry on its pattern: its arrangement point, offset
+    // and orientation where they differ (exact comparisons), each setting
+    // `changed`; an invisible entry lists the pattern's identity in
+    // `hidden` for deletion.
+    void ApplyAmxArrangement(Pattern* pattern, const AmxArrangementEntry& entry, bool& changed,
+                             std::vector<ElementIdentity>& hidden);
+    // The seam-line pairs of these identities leave the garment, one undo
+    // step; nothing without such a pair.
+    void RemoveSeamLinePairsByIdentity(const std::vector<ElementIdentity>& identities);
     // The refresh from a DXF, AAMA or ASTM file (files/DxfRefresh.cpp):
     // after the question whether the seams may go, the file's pieces update
     // the patterns of their names in place and add the others, the seams

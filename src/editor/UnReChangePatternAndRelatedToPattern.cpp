@@ -254,6 +254,17 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
         std::swap(kept.pattern->arrangement, kept.arrangement);
         if (kept.exchangesMatrix) std::swap(kept.pattern->matrix, kept.matrix);
     }
+    for (SeamPairFields& kept : otherSeamFields) {
+        SeamLinePair* pair = kept.pair;
+        if (!pair) continue;
+        std::swap(pair->firstLine.OwnerShape, kept.firstOwner);
+        std::swap(pair->secondLine.OwnerShape, kept.secondOwner);
+        std::swap(pair->firstLine.Forward, kept.firstForward);
+        std::swap(pair->secondLine.Forward, kept.secondForward);
+        const float fold = pair->GetFoldValue();
+        pair->SetFoldAngle(kept.foldValue);
+        kept.foldValue = fold;
+    }
     if (editor && exchangesEditorBaseLines)
         std::swap(editor->dummyShapes.elements, editorBaseLines.elements);
     if (editor && exchangesSizeNames) {

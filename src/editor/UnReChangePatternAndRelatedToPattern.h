@@ -100,6 +100,19 @@ public:
     };
     std::vector<PatternFields> otherPatternFields;
 
+    // The settings of a seam-line pair updated in place from a file read
+    // again (owner shapes, directions, fold) as the side not shown has them;
+    // the ends are in seamLineEnds.
+    struct SeamPairFields {
+        SeamLinePair* pair = nullptr;
+        Shape2D* firstOwner = nullptr;
+        Shape2D* secondOwner = nullptr;
+        bool firstForward = true;
+        bool secondForward = true;
+        float foldValue = 0.0f;
+    };
+    std::vector<SeamPairFields> otherSeamFields;
+
 protected:
     void Exchange(PatternEditor* editor, bool undo);
     // Sets the buttons' on-garment marks and rebuilds the patterns' button

@@ -5,9 +5,8 @@
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
 
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNodeList>
+#include "exchange/PacxXmlTree.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -32,9 +31,11 @@ float PacxReal(const QString& text)
     return ok && std::isfinite(v) && std::fabs(v) <= kPacxLargestValue ? v : 0.0f;
 }
 
-float PacxRealAttribute(const QDomElement& e, const char* name)
+float PacxRealAttribute(const PacxXmlNode& e, const char* name)
 {
-    return PacxReal(e.attribute(QLatin1String(name)));
+    bool ok = false;
+    const float v = e.attributeRef(QLatin1String(name)).toFloat(&ok);
+    return ok && std::isfinite(v) && std::fabs(v) <= kPacxLargestValue ? v : 0.0f;
 }
 
 // A product that would overflow a float reads as 0, as unparsable text does.
@@ -43,9 +44,9 @@ float PacxFinite(double v)
     return std::isfinite(v) && std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f;
 }
 
-bool PacxFlag(const QDomElement& e, const char* name)
+bool PacxFlag(const PacxXmlNode& e, const char* name)
 {
-    return e.attribute(QLatin1String(name)) == QLatin1String("true");
+    return e.attributeRef(QLatin1String(name)) == QLatin1String("true");
 }
 
 struct PacxBuiltInAvatar {
@@ -194,7 +195,7 @@ void PacxFile::Report(const QString& text)
     }
 }
 
-bool PacxFile::CheckAttribute(const QDomElement& element, const QString& name, const QString& gidText)
+bool PacxFile::CheckAttribute(const PacxXmlNode& element, const QString& name, const QString& gidText)
 {
     if (element.hasAttribute(name)) return true;
     Report(QStringLiteral("Unknown Attribute - ") + name + QStringLiteral(", GID = ") + gidText +
@@ -230,11 +231,11 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     }
     tagText = tag;
 
-    QDomDocument document;
+    PacxXmlNode root;
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, true, &error, &line, &column)) {
+    if (!ReadPacxXmlTree(file, root, error, line, column)) {
         DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
                                  .arg(line)
                                  .arg(column)
@@ -245,7 +246,6 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     }
     file.close();
 
-    const QDomElement root = document.documentElement();
     if (!CheckAttribute(root, QStringLiteral("Version"), QStringLiteral("0"))) return false;
     version = PacxRealAttribute(root, "Version");
     path = filePath;
@@ -253,9 +253,9 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     if (version >= 2.0f) wantedSize = root.attribute(QStringLiteral("CurrentSize"));
 
     int patternElements = 0;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (const PacxXmlNode& node : root.children) {
         if (!node.isElement()) continue;
-        const QDomElement e = node.toElement();
+        const PacxXmlNode& e = node;
         const QString name = e.tagName();
         if (name == QLatin1String("Pattern")) {
             ++patternElements;
@@ -283,7 +283,7 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     return true;
 }
 
-bool PacxFile::ReadAvatar(const QDomElement& element)
+bool PacxFile::ReadAvatar(const PacxXmlNode& element)
 {
     const QString name = element.attribute(QStringLiteral("AvatarName"));
     if (name.isEmpty()) {
@@ -363,12 +363,12 @@ void PacxFile::RotatePatterns(bool clockwise)
         }
 }
 
-void PacxFile::ReadPattern(const QDomElement& element)
+void PacxFile::ReadPattern(const PacxXmlNode& element)
 {
     auto record = std::make_unique<PacxPattern>();
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (const PacxXmlNode& node : element.children) {
         const QString name = node.nodeName();
-        const QDomElement e = node.toElement();
+        const PacxXmlNode& e = node;
         if (name == QLatin1String("Instance") && node.isElement())
             ReadInstance(*record, e);
         else if (name == QLatin1String("BoundaryShape") && node.isElement())
@@ -387,7 +387,7 @@ void PacxFile::ReadPattern(const QDomElement& element)
     patterns.push_back(std::move(record));
 }
 
-bool PacxFile::ReadInstance(PacxPattern& record, const QDomElement& element)
+bool PacxFile::ReadInstance(PacxPattern& record, const PacxXmlNode& element)
 {
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     PacxInstance instance;
@@ -395,14 +395,14 @@ bool PacxFile::ReadInstance(PacxPattern& record, const QDomElement& element)
         tagText, static_cast<int>(element.attribute(QStringLiteral("GID")).toUInt()), 0);
     instance.patternName = element.attribute(QStringLiteral("PatternName"));
     instance.matrix = ReadTransform(element, &instance);
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
+    for (const PacxXmlNode& node : element.children)
         if (node.isElement() && node.nodeName() == QLatin1String("Arrangement"))
-            ReadArrangement(instance, node.toElement());
+            ReadArrangement(instance, node);
     record.instances.push_back(std::move(instance));
     return true;
 }
 
-void PacxFile::ReadArrangement(PacxInstance& instance, const QDomElement& element)
+void PacxFile::ReadArrangement(PacxInstance& instance, const PacxXmlNode& element)
 {
     PacxArrangement& a = instance.arrangement;
     a.name = element.attribute(QStringLiteral("Name"));
@@ -417,7 +417,7 @@ void PacxFile::ReadArrangement(PacxInstance& instance, const QDomElement& elemen
     a.given = true;
 }
 
-PacxMatrix PacxFile::ReadTransform(const QDomElement& element, PacxInstance* named)
+PacxMatrix PacxFile::ReadTransform(const PacxXmlNode& element, PacxInstance* named)
 {
     PacxMatrix m = PacxIdentity();
     static const char* const kNames[] = {"R0", "R1", "R2", "R3", "X", "Y"};
@@ -439,7 +439,7 @@ PacxMatrix PacxFile::ReadTransform(const QDomElement& element, PacxInstance* nam
     return m;
 }
 
-bool PacxFile::ReadNotchPoint(PacxPattern& record, const QDomElement& element)
+bool PacxFile::ReadNotchPoint(PacxPattern& record, const PacxXmlNode& element)
 {
     const QString gids = InstanceGidList(record);
     for (const char* name : {"StartPointX", "StartPointY", "EndPointX", "EndPointY"})
@@ -451,7 +451,7 @@ bool PacxFile::ReadNotchPoint(PacxPattern& record, const QDomElement& element)
     return true;
 }
 
-bool PacxFile::ReadLinkMark(PacxPattern& record, const QDomElement& element)
+bool PacxFile::ReadLinkMark(PacxPattern& record, const PacxXmlNode& element)
 {
     if (!CheckAttribute(element, QStringLiteral("LineGID"), InstanceGidList(record))) return false;
     const int gid = static_cast<int>(element.attribute(QStringLiteral("LineGID")).toUInt());
@@ -468,18 +468,17 @@ void PacxFile::RemoveSharedEndPoints(PacxPattern& record)
 
 // Shapes
 
-PacxPointList PacxFile::ReadPointList(const QDomElement& element)
+PacxPointList PacxFile::ReadPointList(const PacxXmlNode& element)
 {
     PacxPointList list;
     list.size = element.attribute(QStringLiteral("Size"));
-    const QDomNodeList children = element.childNodes();
-    list.points.reserve(static_cast<size_t>(children.size()));
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
-        list.points.push_back(ReadPoint(node.toElement()));
+        list.points.reserve(element.children.size());
+    for (const PacxXmlNode& node : element.children)
+        list.points.push_back(ReadPoint(node));
     return list;
 }
 
-PacxPointRef PacxFile::ReadPoint(const QDomElement& element)
+PacxPointRef PacxFile::ReadPoint(const PacxXmlNode& element)
 {
     auto point = std::make_shared<PacxPoint>();
     point->x = PacxRealAttribute(element, "X");
@@ -487,31 +486,31 @@ PacxPointRef PacxFile::ReadPoint(const QDomElement& element)
     return point;
 }
 
-bool PacxFile::ReadLine(const QDomElement& element, PacxLine& line)
+bool PacxFile::ReadLine(const PacxXmlNode& element, PacxLine& line)
 {
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
     if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
     line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
     line.curveType = element.attribute(QStringLiteral("Type")).toInt();
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QDomElement e = node.toElement();
+    for (const PacxXmlNode& node : element.children) {
+        const PacxXmlNode& e = node;
         if (!e.hasAttribute(QStringLiteral("Index"))) return false;
-        line.pointNumbers.push_back(e.attribute(QStringLiteral("Index")).toUInt());
+        line.pointNumbers.push_back(e.attributeRef(QLatin1String("Index")).toUInt());
     }
     if (line.curveType == 0 && line.pointNumbers.size() >= 4) line.curveType = 3;
     return true;
 }
 
-bool PacxFile::ReadLegacyLine(const QDomElement& element, const PacxPattern& record, PacxLine& line)
+bool PacxFile::ReadLegacyLine(const PacxXmlNode& element, const PacxPattern& record, PacxLine& line)
 {
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
     if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
     line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
     line.curveType = element.attribute(QStringLiteral("Type")).toInt();
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling())
-        line.points.push_back(ReadPoint(node.toElement()));
+    for (const PacxXmlNode& node : element.children)
+        line.points.push_back(ReadPoint(node));
 
     const bool tell = !record.instances.empty();
     const QString names = QStringLiteral(" Pattern Name : ") + NameList(record);
@@ -648,13 +647,13 @@ bool PacxFile::SharePoints(std::vector<PacxPointList>& lists, std::vector<PacxLi
     return true;
 }
 
-bool PacxFile::ReadBoundaryShape(PacxPattern& record, const QDomElement& element)
+bool PacxFile::ReadBoundaryShape(PacxPattern& record, const PacxXmlNode& element)
 {
     PacxBoundaryShape& boundary = record.boundary;
     const bool indexed = version >= 2.0f;
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (const PacxXmlNode& node : element.children) {
         const QString name = node.nodeName();
-        const QDomElement e = node.toElement();
+        const PacxXmlNode& e = node;
         if (indexed && name == QLatin1String("PointList") && node.isElement()) {
             boundary.pointLists.push_back(ReadPointList(e));
         } else if (name == QLatin1String("Line") && node.isElement()) {
@@ -694,7 +693,7 @@ bool PacxFile::ReadBoundaryShape(PacxPattern& record, const QDomElement& element
     return false;
 }
 
-bool PacxFile::ReadInternalShape(PacxPattern& record, const QDomElement& element)
+bool PacxFile::ReadInternalShape(PacxPattern& record, const PacxXmlNode& element)
 {
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     if (record.instances.empty()) return false;
@@ -706,9 +705,9 @@ bool PacxFile::ReadInternalShape(PacxPattern& record, const QDomElement& element
     shape.matrix = ReadTransform(element, &record.instances.front());
 
     const bool indexed = version >= 2.0f;
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+    for (const PacxXmlNode& node : element.children) {
         const QString name = node.nodeName();
-        const QDomElement e = node.toElement();
+        const PacxXmlNode& e = node;
         if (indexed && name == QLatin1String("PointList") && node.isElement()) {
             shape.pointLists.push_back(ReadPointList(e));
         } else if (name == QLatin1String("Line") && node.isElement()) {

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-class QDomElement;
 
 namespace Sartorine {
 
 class PatternEditor;
+struct PacxXmlNode;
 struct InterchangeOutline;
 struct InterchangePatternRecord;
 
@@ -159,23 +159,23 @@ public:
     static InterchangeOutline ToInterchangeOutline(const std::vector<PacxLine>& lines, bool closed);
 
     // The reading steps, public for their tests.
-    void ReadPattern(const QDomElement& element);
-    bool ReadInstance(PacxPattern& record, const QDomElement& element);
-    void ReadArrangement(PacxInstance& instance, const QDomElement& element);
-    PacxMatrix ReadTransform(const QDomElement& element, PacxInstance* named);
-    bool ReadNotchPoint(PacxPattern& record, const QDomElement& element);
-    bool ReadLinkMark(PacxPattern& record, const QDomElement& element);
-    bool CheckAttribute(const QDomElement& element, const QString& name, const QString& gidText);
+    void ReadPattern(const PacxXmlNode& element);
+    bool ReadInstance(PacxPattern& record, const PacxXmlNode& element);
+    void ReadArrangement(PacxInstance& instance, const PacxXmlNode& element);
+    PacxMatrix ReadTransform(const PacxXmlNode& element, PacxInstance* named);
+    bool ReadNotchPoint(PacxPattern& record, const PacxXmlNode& element);
+    bool ReadLinkMark(PacxPattern& record, const PacxXmlNode& element);
+    bool CheckAttribute(const PacxXmlNode& element, const QString& name, const QString& gidText);
     static QString InstanceGidList(const PacxPattern& record);
     static void RemoveSharedEndPoints(PacxPattern& record);
-    bool ReadAvatar(const QDomElement& element);
+    bool ReadAvatar(const PacxXmlNode& element);
 
-    bool ReadBoundaryShape(PacxPattern& record, const QDomElement& element);
-    bool ReadInternalShape(PacxPattern& record, const QDomElement& element);
-    static PacxPointList ReadPointList(const QDomElement& element);
-    static PacxPointRef ReadPoint(const QDomElement& element);
-    bool ReadLine(const QDomElement& element, PacxLine& line);
-    bool ReadLegacyLine(const QDomElement& element, const PacxPattern& record, PacxLine& line);
+    bool ReadBoundaryShape(PacxPattern& record, const PacxXmlNode& element);
+    bool ReadInternalShape(PacxPattern& record, const PacxXmlNode& element);
+    static PacxPointList ReadPointList(const PacxXmlNode& element);
+    static PacxPointRef ReadPoint(const PacxXmlNode& element);
+    bool ReadLine(const PacxXmlNode& element, PacxLine& line);
+    bool ReadLegacyLine(const PacxXmlNode& element, const PacxPattern& record, PacxLine& line);
     static void RemoveDegenerateBezierSegments(PacxLine* line);
     static void IsLineChainClosed(const std::vector<PacxLine>& lines, bool& closed);
     static bool CheckLineChain(const std::vector<PacxLine>& lines, bool closed);

@@ -624,9 +624,17 @@ bool PatternEditor::RefreshFromGarmentFile(const QString& path, const QString& i
         if (file.GetPatterns().empty()) return false;
         return RefreshFromPacx(file);
     }
-    // The AMX merge is not built yet.
-    ShowMessageBox(PatternEditorTr("This command is not available yet."));
-    return false;
+    AmxFile file;
+    // A file that places no pattern would take every pattern away: it
+    // changes nothing.
+    if (const char* wrong = PreReadAmx(file, path)) {
+        ShowMessageBox(SupportRequestMessage(
+            PatternEditorTr("Failed to Load AMX File."),
+            PatternEditorTr(" Please send us the file to quickly solve this problem at "),
+            PatternEditorTr(wrong)));
+        return false;
+    }
+    return RefreshFromAmx(file);
 }
 
 bool PatternEditor::RefreshFromPacx(PacxFile& file)

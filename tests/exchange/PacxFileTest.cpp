@@ -198,6 +198,10 @@ TEST(PacxFile, RefusalsShowTheirMessagesAndDropWhatTheyName)
         {"comment and unknown element", PacxPatternXml(front + "<!-- made elsewhere --><Sleeve/>" + PacxBoundaryXml(square)),
          {"Unknown Element - #comment", "Unknown Element - Sleeve"},
          0},
+        {"text, CDATA and an instruction among the elements",
+         PacxPatternXml(front + "loose <![CDATA[kept]]><?note here?>\n  " + PacxBoundaryXml(square)),
+         {"Unknown Element - #text", "Unknown Element - #cdata-section", "Unknown Element - note"},
+         0},
         {"no boundary", PacxPatternXml(front), {}, dropped},
     };
     for (const Row& row : rows) {

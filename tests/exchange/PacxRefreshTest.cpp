@@ -220,7 +220,8 @@ TEST_F(PacxRefresh, AGarmentWithoutLineIdentitiesAsksBeforeItsSeamsGo)
 }
 
 // Files that give nothing refresh nothing; the suffix test ignores case,
-// and a source of another kind is refused while its merge is missing.
+// and another suffix takes the AMX branch, which refuses a file that places
+// nothing.
 TEST_F(PacxRefresh, SourcesThatGiveNothingChangeNothing)
 {
     Import(SquarePiece(5, "Front", 0, 100, 11));
@@ -235,14 +236,15 @@ TEST_F(PacxRefresh, SourcesThatGiveNothingChangeNothing)
         {"damaged.pacx", "<Pacx Version=\"2\"><Pattern>", "Failed to load PacX File"},
         {"empty.pacx", "", "Failed to load PacX File"},
         {"noPieces.PACX", PacxDocument(""), "Failed to load PacX File"},
-        {"source.amx", "<amx/>", "This command is not available yet."},
+        {"source.amx", "<amx/>", "Failed to Load AMX File."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = WriteText(c.text, c.name);
         EXPECT_FALSE(editor.RefreshFromGarmentFile(path, QString(), path));
         ASSERT_FALSE(messages.Shown().empty());
-        EXPECT_EQ(messages.Shown().back().text, c.message);
+        EXPECT_TRUE(messages.Shown().back().text.startsWith(c.message))
+            << messages.Shown().back().text.toStdString();
         EXPECT_EQ(RefreshedGarment(editor), before);
         EXPECT_TRUE(editor.undoStack.empty());
     }

@@ -244,18 +244,14 @@ void Vestoria::OnRefreshFile()
         ShowNotAvailable();
         return;
     }
-    // The program reads PACX and the DXF family itself; the converted kinds
-    // are not built yet.
+    // The program reads PACX, AMX and the DXF family itself; other kinds
+    // go through the converter.
     bool changed = false;
     if (extension == QLatin1String("dxf") || extension == QLatin1String("aama") ||
         extension == QLatin1String("astm")) {
         changed = editor->RefreshFromDxf(path);
-    } else if (extension == QLatin1String("pacx")) {
+    } else if (extension == QLatin1String("pacx") || extension == QLatin1String("amx")) {
         changed = editor->RefreshFromGarmentFile(path, QString(), path);
-    } else if (extension == QLatin1String("amx")) {
-        // The program reads AMX itself; the merge is not built yet.
-        ShowNotAvailable();
-        return;
     } else {
         changed = RefreshFromConvertedSource(*editor, path);
     }

@@ -1,0 +1,101 @@
+#include "exchange/PacxXmlTree.h"
+
+#include <QXmlStreamReader>
+
+namespace Sartorine {
+
+namespace {
+
+// Names met in one file, each kept once: every node of a name shares it.
+class PacxNameTable {
+public:
+    QString Of(const QStringRef& name)
+    {
+        for (const QString& known : names)
+            if (known == name) return known;
+        names.push_back(name.toString());
+        return names.back();
+    }
+
+private:
+    std::vector<QString> names;
+};
+
+} // namespace
+
+bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& line, int& column)
+{
+    QXmlStreamReader reader(&device);
+    reader.setNamespaceProcessing(true);
+    PacxNameTable names;
+    const QString text = QStringLiteral("#text");
+    const QString comment = QStringLiteral("#comment");
+    const QString cdata = QStringLiteral("#cdata-section");
+    // The open elements, innermost last; the document node at the bottom.
+    PacxXmlNode document;
+    auto values = std::make_unique<QString>();
+    std::vector<PacxXmlNode*> open{&document};
+    auto add = [&](const QString& name) -> PacxXmlNode& {
+        std::vector<PacxXmlNode>& children = open.back()->children;
+        children.emplace_back();
+        children.back().name = name;
+        children.back().values = values.get();
+        return children.back();
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            PacxXmlNode& e = add(names.Of(reader.qualifiedName()));
+            e.element = true;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            e.attributes.reserve(size_t(attributes.size()));
+            for (const QXmlStreamAttribute& a : attributes) {
+                const QStringRef value = a.value();
+                e.attributes.push_back({names.Of(a.qualifiedName()), values->size(), value.size()});
+                values->append(value);
+            }
+            open.push_back(&e);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (open.size() > 1) open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (open.size() < 2) break;
+            if (reader.isCDATA())
+                add(cdata);
+            else if (!reader.isWhitespace())
+                add(text);
+            break;
+        case QXmlStreamReader::Comment:
+            if (open.size() > 1) add(comment);
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (open.size() > 1) add(reader.processingInstructionTarget().toString());
+            break;
+        case QXmlStreamReader::EntityReference:
+            if (open.size() > 1) add(reader.name().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError() && document.children.empty())
+        reader.raiseError(QStringLiteral("no root element"));
+    if (reader.hasError()) {
+        error = reader.errorString();
+        line = static_cast<int>(reader.lineNumber());
+        column = static_cast<int>(reader.columnNumber());
+        return false;
+    }
+    for (PacxXmlNode& node : document.children)
+        if (node.element) {
+            root = std::move(node);
+            root.ownedValues = std::move(values);
+            return true;
+        }
+    error = QStringLiteral("no root element");
+    return false;
+}
+
+} // namespace Sartorine
