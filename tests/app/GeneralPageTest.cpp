@@ -23,9 +23,12 @@
 #include "scene/WindController.h"
 #include "sewing/SeamLinePair.h"
 #include "view/QtView2D.h"
+#include "WidgetPictureColours.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -612,6 +615,34 @@ TEST_F(GeneralPage, MeasureRowsFollowTheKindAndTheTypeMovesTheEmphasis)
     EXPECT_FALSE(tape.IsShown());
     editor->Undo();
     EXPECT_TRUE(tape.IsShown());
+}
+
+TEST_F(GeneralPage, APictureShowsALightsGroupsWithoutSeamRowsAndADisabledFlipInGrey)
+{
+    const Vector4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+    Light light({0, 0, 1, 0}, grey, grey, grey, false, false);
+    Show({&light});
+    page->resize(300, 1400);
+    QCoreApplication::processEvents();
+    auto area = [this](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+    QImage picture = page->grab().toImage();
+    ASSERT_TRUE(page->lightGroup->isVisibleTo(page));
+    ASSERT_TRUE(page->matrixGroup->isVisibleTo(page));
+    EXPECT_FALSE(page->foldStrength->isVisibleTo(page));
+    EXPECT_FALSE(page->flip->isVisibleTo(page));
+    // The ambient swatch in the light's grey.
+    ASSERT_TRUE(page->ambientColor->isVisibleTo(page));
+    EXPECT_TRUE(VstTest::Holds(picture, area(page->ambientColor), QColor(127, 127, 127), 2));
+
+    SeamLinePair* pair = NewPair();
+    Show({pair});
+    page->resize(300, 1400);
+    QCoreApplication::processEvents();
+    picture = page->grab().toImage();
+    ASSERT_TRUE(page->flip->isVisibleTo(page));
+    EXPECT_FALSE(page->lightGroup->isVisibleTo(page));
+    EXPECT_TRUE(VstTest::Holds(picture, area(page->flip->label), QColor("#464647"), 3));
+    EXPECT_FALSE(VstTest::Holds(picture, area(page->flip->label), QColor("#F5F5F9"), 30));
 }
 
 } // namespace
