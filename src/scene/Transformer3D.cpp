@@ -550,7 +550,7 @@ void Transformer3D::CloneHierarchy(Transformer3D*& clone)
 
 namespace {
 
-QString MatrixRowText(const Matrix4& m, int row)
+QString Transformer3DMatrixRowText(const Matrix4& m, int row)
 {
     return QStringLiteral("%1 %2 %3 %4")
         .arg(double(m(row, 0)), 0, 'f', 3)
@@ -561,8 +561,8 @@ QString MatrixRowText(const Matrix4& m, int row)
 
 } // namespace
 
-QString Transformer3D::GetMatrixRow0Text() const { return MatrixRowText(localMatrix, 0); }
-QString Transformer3D::GetMatrixRow1Text() const { return MatrixRowText(localMatrix, 1); }
-QString Transformer3D::GetMatrixRow2Text() const { return MatrixRowText(localMatrix, 2); }
+QString Transformer3D::GetMatrixRow0Text() const { return Transformer3DMatrixRowText(localMatrix, 0); }
+QString Transformer3D::GetMatrixRow1Text() const { return Transformer3DMatrixRowText(localMatrix, 1); }
+QString Transformer3D::GetMatrixRow2Text() const { return Transformer3DMatrixRowText(localMatrix, 2); }
 
 } // namespace Sartorine

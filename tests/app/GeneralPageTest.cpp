@@ -516,6 +516,18 @@ TEST_F(GeneralPage, EditorRowsThroughThe2DWindowsCommand)
         EXPECT_EQ((editor->displayFlags & b.bit) != 0, was) << b.bit;
     }
 
+    // The window's own commands show what the page set.
+    scene->OnPatterneditorProperty();
+    page->grid->checkBox->click();
+    page->mesh->checkBox->click();
+    window->UpdateMenu();
+    EXPECT_FALSE(window->action_ViewGrid->isChecked());
+    EXPECT_EQ(window->action_ShowMesh->isChecked(), (editor->displayFlags & 0x2) != 0);
+    editor->Undo();
+    editor->Undo();
+    window->UpdateMenu();
+    EXPECT_TRUE(window->action_ViewGrid->isChecked());
+
     // "Activate Grid" snaps the editing to the distance.
     scene->OnPatterneditorProperty();
     page->activateGrid->checkBox->click();
