@@ -171,6 +171,8 @@ PropertyEditorWidget::PropertyEditorWidget(QWidget* parent) : QWidget(parent)
     jointName1 = new STComboBoxT<Pan, QString>(&Pan::SetJointName1, &Pan::GetJointName1, &Pan::GetJointNames,
                                                GeneralPageText("Joint Name 1"), this);
     AddSubPropertyItem(boundingVolumeGroup, jointName1, true);
+    jointName0->SetSharedItems(&jointNames);
+    jointName1->SetSharedItems(&jointNames);
     height = GeneralPageLengthRow(&Pan::SetHeightInDisplayUnit, &Pan::GetHeightInDisplayUnit,
                                   GeneralPageText("Height") + unitSuffix, this);
     height->RecordStoredValues(&Pan::GetHeightMillimetres, &Pan::SetHeightMillimetres);
@@ -312,6 +314,12 @@ void PropertyEditorWidget::SetElements(const std::vector<Element*>& list)
     boundingVolumeGroup->setVisible(dynamic_cast<Pan*>(first) != nullptr);
     windGroup->setVisible(dynamic_cast<WindController*>(first) != nullptr);
     lightGroup->setVisible(dynamic_cast<Light*>(first) != nullptr);
+    // The joint rows refill only from a volume; the node tree is walked once.
+    for (Element* element : elements)
+        if (auto* pan = dynamic_cast<Pan*>(element)) {
+            jointNames = pan->GetJointNames();
+            break;
+        }
     // A row may hand the page its list again: every row gets a copy.
     const std::vector<Element*> shown = elements;
     for (STSubPropertyItemT* row : registered) row->SetElements(shown);

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace Sartorine {
@@ -115,6 +116,8 @@ private:
     void ApplySeamPairRules();
 
     QString unitSuffix;
+    // The avatar's joints, found once per fill for both joint rows.
+    QStringList jointNames;
 };
 
 } // namespace Sartorine

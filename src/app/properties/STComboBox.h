@@ -330,6 +330,9 @@ public:
     }
 
     QString GetValue() const override { return this->comboBox->currentText(); }
+    // Items a page made once for all its rows of this list; null: each
+    // refresh asks the first object.
+    void SetSharedItems(const QStringList* items) { sharedItems = items; }
 
     void SetElements(const std::vector<Element*>& list) override
     {
@@ -338,7 +341,7 @@ public:
         C* first = nullptr;
         for (size_t i = 0; i < this->ElementList().size() && !first; ++i) first = this->template Object<C>(i);
         if (first) {
-            const QStringList items = (first->*itemList)();
+            const QStringList items = sharedItems ? *sharedItems : (first->*itemList)();
             QStringList current;
             for (int i = 0; i < this->comboBox->count(); ++i) current << this->comboBox->itemText(i);
             if (items != current) this->SetItems(items);
@@ -366,6 +369,7 @@ public:
 
 private:
     ItemList itemList = nullptr;
+    const QStringList* sharedItems = nullptr;
 };
 
 } // namespace Sartorine
