@@ -26,6 +26,11 @@
 // step each).
 // MultiStitchPageSetElements: the multi-stitch page (five stitch tabs)
 // filled with 1 and 20 selected sewing styles: ms per fill.
+// GeneralPageSetElements: the general page filled with 1 and 200 selected
+// seam pairs, as the window's page switch fills it. Reports ms per fill.
+// FoldStrengthMove: one live move of the general page's Fold Strength slider
+// over 200 selected seam pairs sewn in a running solver: every pair's fold
+// elements take the strength at once. Reports ms and allocations per move.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -37,6 +42,8 @@
 #include "sewing/SewingStyleProperty.h"
 #include "app/properties/PagePhysical.h"
 #include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/PropertyEditorWidget.h"
+#include "sewing/SeamLinePair.h"
 #include "app/properties/STDoubleSpinSlider.h"
 #include "pattern/curves/Line.h"
 #include "app/properties/STSpinSlider.h"
@@ -405,6 +412,93 @@ void MultiStitchPageSetElements(benchmark::State& state)
     gLibrary.ClearAll();
 }
 BENCHMARK(MultiStitchPageSetElements)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+// Seam pairs between pairs of rectangle patterns, the first fold element of
+// pair i at 2 i in a solver that counts as built.
+class SeamPairGarment {
+public:
+    explicit SeamPairGarment(int count)
+    {
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+        fabric = new Fabric(QStringLiteral("Bench"));
+        gLibrary.AddFabric(fabric, false);
+        for (int i = 0; i < count; ++i) {
+            Pattern* sides[2];
+            for (int k = 0; k < 2; ++k) {
+                const float x = float(i) * 300.0f + float(k) * 150.0f;
+                sides[k] = new Pattern(std::vector<Vector2>{{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}});
+                sides[k]->SetFabric(fabric);
+                gLibrary.patterns.push_back(sides[k]);
+                editor.patterns.push_back(sides[k]);
+            }
+            pairs.push_back(std::make_unique<SeamLinePair>());
+            SeamLinePair* pair = pairs.back().get();
+            pair->firstLine.OwnerShape = sides[0];
+            pair->secondLine.OwnerShape = sides[1];
+            pair->sewn = true;
+            pair->firstFoldElement = 2 * i;
+            pair->foldElementCount = 2;
+            selected.push_back(pair);
+        }
+        const Vector3 p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const uint32_t t[3] = {0, 1, 2};
+        cloth.Setup(3, p, 1, t);
+        cloth.patterns.vertexMap = {{{0, 0}, 0}};
+        cloth.patterns.triangleMap = {{{0, 0}, 0}};
+        cloth.bendingWings.assign(size_t(2 * count), BendingWing());
+        cloth.bendingWingCount = uint32_t(2 * count);
+        gLibrary.currentClothController = &cloth;
+    }
+    ~SeamPairGarment()
+    {
+        gLibrary.currentClothController = nullptr;
+        pairs.clear();
+        editor.ClearUndoStack();
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+        gLibrary.ClearAll();
+    }
+
+    PatternEditor editor;
+    Fabric* fabric = nullptr;
+    ClothController cloth;
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+    std::vector<Element*> selected;
+};
+
+void GeneralPageSetElements(benchmark::State& state)
+{
+    SeamPairGarment garment(int(state.range(0)));
+    PropertyEditorWidget page(nullptr);
+    for (auto _ : state) page.SetElements(garment.selected);
+    state.counters["fills_alloc"] =
+        double(VstBench::CountAllocations([&] { page.SetElements(garment.selected); }));
+}
+BENCHMARK(GeneralPageSetElements)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void FoldStrengthMove(benchmark::State& state)
+{
+    SeamPairGarment garment(int(state.range(0)));
+    long moves = 0, allocations = 0;
+    {
+        PropertyEditorWidget page(nullptr);
+        page.SetElements(garment.selected);
+        QSlider* slider = page.foldStrength->hSlider;
+        const int from = slider->value();
+        int to = from + 1;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] { slider->setValue(to); });
+            to = to == from ? from + 1 : from;
+            ++moves;
+        }
+        // The last pair's elements hold the strength of the last position.
+        slider->setValue(from + 1);
+    }
+    state.counters["allocs_per_move"] = moves ? double(allocations) / double(moves) : 0.0;
+    state.counters["wing_strength"] = double(garment.cloth.bendingWings.back().lengthFactor);
+    if (!garment.editor.undoStack.empty()) state.SkipWithError("a live move recorded a step");
+}
+BENCHMARK(FoldStrengthMove)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -263,5 +263,6 @@ int Arrangement::GetOffsetSlider() const { return (int(std::trunc(offset)) + 100
 void Arrangement::SetOffsetSlider(int value) { offset = float((value - 50) * 2); }
 int Arrangement::GetWrapDirectionIndex() const { return wrapDirection > 1 ? 1 : 0; }
 void Arrangement::SetWrapDirectionIndex(int index) { wrapDirection = index != 0 ? 2 : 1; }
+QStringList Arrangement::GetWrapDirectionNames() { return {QStringLiteral("Down"), QStringLiteral("Up")}; }
 
 } // namespace Sartorine

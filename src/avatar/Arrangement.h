@@ -83,6 +83,14 @@ public:
     // "Wrap Direction": 0 "Down", 1 "Up".
     int GetWrapDirectionIndex() const;
     void SetWrapDirectionIndex(int index);
+    static QStringList GetWrapDirectionNames();
+    // The stored values behind the sliders: what the rows' undo keeps.
+    float GetStoredPositionX() const { return positionX; }
+    void SetStoredPositionX(float value) { positionX = value; }
+    float GetStoredPositionY() const { return positionY; }
+    void SetStoredPositionY(float value) { positionY = value; }
+    float GetStoredOffset() const { return offset; }
+    void SetStoredOffset(float value) { offset = value; }
 
     bool WriteBinary(FILE* file) const;
     // Binary record from version 50 (wrap direction from 88), text record

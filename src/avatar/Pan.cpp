@@ -2,6 +2,8 @@
 
 #include "avatar/Pan.h"
 
+#include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
@@ -345,6 +347,53 @@ void Pan::SetRadiusYInDisplayUnit(float value)
     radiusY = Drawing().FromDisplayUnit(value);
     RebuildOutline();
 }
+
+void Pan::SetRadiusXMillimetres(float value)
+{
+    radiusX = value;
+    RebuildOutline();
+}
+
+void Pan::SetRadiusYMillimetres(float value)
+{
+    radiusY = value;
+    RebuildOutline();
+}
+
+namespace {
+
+std::map<QString, Transformer*> PanAvatarNodes()
+{
+    std::map<QString, Transformer*> nodes;
+    if (Avatar* avatar = CurrentAvatar())
+        if (avatar->root) Transformer::BuildNameMap(avatar->root, nodes);
+    return nodes;
+}
+
+} // namespace
+
+QStringList Pan::GetJointNames() const
+{
+    // The map is ordered by name: its joints come out ascending, once each.
+    QStringList names;
+    for (const auto& entry : PanAvatarNodes())
+        if (entry.second && entry.second->kind == KindJoint) names << entry.first;
+    return names;
+}
+
+void Pan::SetJointName0(QString name)
+{
+    jointName0 = std::move(name);
+    if (jointName0 != jointName1) FitToJoints(true);
+}
+
+void Pan::SetJointName1(QString name)
+{
+    jointName1 = std::move(name);
+    if (jointName0 != jointName1) FitToJoints(true);
+}
+
+void Pan::FitToJoints(bool heightFromJoints) { BindToJoints(heightFromJoints, PanAvatarNodes()); }
 
 void Pan::Draw()
 {

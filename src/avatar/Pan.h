@@ -10,6 +10,7 @@
 #include "scene/Transformer3D.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,25 @@ public:
     void SetRadiusXInDisplayUnit(float value);
     float GetRadiusYInDisplayUnit() const;
     void SetRadiusYInDisplayUnit(float value);
+    // The stored millimetres: what the rows' undo keeps, so that a unit
+    // changed before the undo cannot alter the size put back.
+    float GetHeightMillimetres() const { return height; }
+    void SetHeightMillimetres(float value) { height = value; }
+    float GetRadiusXMillimetres() const { return radiusX; }
+    void SetRadiusXMillimetres(float value);
+    float GetRadiusYMillimetres() const { return radiusY; }
+    void SetRadiusYMillimetres(float value);
+
+    // The joint rows: the avatar's joints by name, ascending, each once.
+    QStringList GetJointNames() const;
+    QString GetJointName0() const { return jointName0; }
+    void SetJointName0(QString name);
+    QString GetJointName1() const { return jointName1; }
+    void SetJointName1(QString name);
+    // Between the two named joints of the avatar, the height their distance
+    // when asked; an empty name only resets the joint frame, an unknown one
+    // changes nothing.
+    void FitToJoints(bool heightFromJoints);
 
     // The cylinder's sides with the element id as pick name; nothing when
     // hidden.

@@ -223,6 +223,15 @@ void Editor2D::SetGridSpacingInUnit(float value)
     RebuildGridDisplayList();
 }
 
+void Editor2D::SetGridDistanceMillimetres(float value)
+{
+    gridSpacing = std::max(value, kMinimumSpacing);
+    majorGridSpacing = 5.0f * gridSpacing;
+    RebuildGridDisplayList();
+}
+
+void Editor2D::SetNudgeStepMillimetres(float value) { nudgeStep = std::max(value, kMinimumSpacing); }
+
 float Editor2D::GetNudgeStepInUnit() const
 {
     return ConvertLengthUnit(nudgeStep, kMillimetreUnit, Drawing().displayUnit);

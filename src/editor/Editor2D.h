@@ -198,6 +198,17 @@ public:
     void SetNudgeStepInUnit(float value);
     bool GetSnapping() const { return snapping; }
     void SetSnapping(bool on) { snapping = on; }
+    bool IsGridShown() const { return gridShown; }
+    void SetGridShown(bool on) { gridShown = on; }
+    // Only the flag: the grid's shade follows at its next rebuild.
+    bool IsGridActive() const { return snapToGrid; }
+    void SetGridActive(bool on) { snapToGrid = on; }
+    // The stored millimetres, what the rows' undo keeps: a unit changed
+    // before the undo cannot alter the length put back.
+    float GetGridDistanceMillimetres() const { return gridSpacing; }
+    void SetGridDistanceMillimetres(float value);
+    float GetNudgeStepMillimetres() const { return nudgeStep; }
+    void SetNudgeStepMillimetres(float value);
 
     // The first of the session's selected elements: the scene tree's, then
     // the avatar's selected measures; null when nothing is selected.

@@ -189,7 +189,7 @@ void Light::DrawForPicking(bool)
     glPopMatrix();
 }
 
-QString Light::GetTypeName() const
+QString Light::GetTypeText() const
 {
     return GetPositionOrDirection().w != 1.0f ? QStringLiteral("Directional Light")
                                               : QStringLiteral("Point Light");
@@ -205,9 +205,10 @@ QString Light::GetPositionText() const
 }
 
 QColor Light::GetAmbientColor() const { return ToQColor(ambient); }
-void Light::SetAmbientColor(const QColor& colour) { FromQColor(ambient, colour); }
+void Light::SetAmbientColor(QColor colour) { FromQColor(ambient, colour); }
 QColor Light::GetDiffuseColor() const { return ToQColor(diffuse); }
-void Light::SetDiffuseColor(const QColor& colour) { FromQColor(diffuse, colour); }
-void Light::SetSpecularColor(const QColor& colour) { FromQColor(specular, colour); }
+void Light::SetDiffuseColor(QColor colour) { FromQColor(diffuse, colour); }
+QColor Light::GetSpecularColor() const { return ToQColor(specular); }
+void Light::SetSpecularColor(QColor colour) { FromQColor(specular, colour); }
 
 } // namespace Sartorine

@@ -35,14 +35,15 @@ public:
     void Draw(int pass, cwc::glShader* program) override;
     void DrawForPicking(bool flag) override;
 
-    QString GetTypeName() const;
+    QString GetTypeText() const;
     QString GetPositionText() const;
     bool IsAttachedOnCamera() const { return attachedOnCamera; }
     QColor GetAmbientColor() const;
-    void SetAmbientColor(const QColor& colour);
+    void SetAmbientColor(QColor colour);
     QColor GetDiffuseColor() const;
-    void SetDiffuseColor(const QColor& colour);
-    void SetSpecularColor(const QColor& colour);
+    void SetDiffuseColor(QColor colour);
+    QColor GetSpecularColor() const;
+    void SetSpecularColor(QColor colour);
 
     bool directional = true;
     bool enabled = true;

@@ -548,4 +548,21 @@ void Transformer3D::CloneHierarchy(Transformer3D*& clone)
     CloneChildrenInto(clone);
 }
 
+namespace {
+
+QString Transformer3DMatrixRowText(const Matrix4& m, int row)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(double(m(row, 0)), 0, 'f', 3)
+        .arg(double(m(row, 1)), 0, 'f', 3)
+        .arg(double(m(row, 2)), 0, 'f', 3)
+        .arg(double(m(row, 3)), 0, 'f', 3);
+}
+
+} // namespace
+
+QString Transformer3D::GetMatrixRow0Text() const { return Transformer3DMatrixRowText(localMatrix, 0); }
+QString Transformer3D::GetMatrixRow1Text() const { return Transformer3DMatrixRowText(localMatrix, 1); }
+QString Transformer3D::GetMatrixRow2Text() const { return Transformer3DMatrixRowText(localMatrix, 2); }
+
 } // namespace Sartorine

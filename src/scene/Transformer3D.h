@@ -8,6 +8,8 @@
 
 #include "core/Controller.h"
 #include "core/Matrix4.h"
+
+#include <QString>
 #include "scene/Transformer.h"
 
 #include <map>
@@ -47,6 +49,10 @@ public:
     void ClearLocalChangedUpward(int reserved1, int reserved2, int reserved3) override;
     void UpdateWorldMatrix() override;
     virtual void SetLocalMatrix(const Matrix4& m);
+    // Row 0, 1 or 2 of the local matrix, "%1 %2 %3 %4", three decimals.
+    QString GetMatrixRow0Text() const;
+    QString GetMatrixRow1Text() const;
+    QString GetMatrixRow2Text() const;
     virtual void DrawContents(int pass, cwc::glShader* program, bool picking);
 
     void SetWorldMatrix(const Matrix4& world);

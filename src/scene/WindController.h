@@ -48,6 +48,7 @@ public:
     void SetDecay(float value) { decay = value; }
     float GetFrequency() const { return frequency; }
     void SetFrequency(float value) { frequency = value; }
+    float GetTurbulence() const { return turbulence; }
     void SetTurbulence(float value) { turbulence = value; }
 
     float time = 0.0f; // seconds of steps so far

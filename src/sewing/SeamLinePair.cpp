@@ -197,6 +197,36 @@ void SeamLinePair::SetFoldStrengthLevel(int level)
 
 int SeamLinePair::GetFoldStrengthLevel() const { return int(foldStrength * 5.0f); }
 
+void SeamLinePair::SetStoredFoldStrength(float value)
+{
+    foldStrength = value;
+    PushFoldStrength(CurrentGarment());
+}
+
+QStringList SeamLinePair::GetSewingStyleSideNames()
+{
+    return {QStringLiteral("Seam 1#"), QStringLiteral("Seam 2#")};
+}
+
+void SeamLinePair::SetSewingStyleSide(int side)
+{
+    if (side == styleSide) return;
+    styleSide = side;
+    ApplySewingStyle();
+}
+
+void SeamLinePair::SetStartExtended(bool on) { firstLine.ExtendStart = secondLine.ExtendStart = on; }
+void SeamLinePair::SetEndExtended(bool on) { firstLine.ExtendEnd = secondLine.ExtendEnd = on; }
+void SeamLinePair::SetFlipped(bool on) { firstLine.Flip = secondLine.Flip = on; }
+
+bool SeamLinePair::CanFlip() const
+{
+    auto flippable = [](const SeamLine& line) {
+        return line.OwnerShape && !dynamic_cast<const Pattern*>(line.OwnerShape) && !line.OwnerShape->IsHole;
+    };
+    return flippable(firstLine) || flippable(secondLine);
+}
+
 bool SeamLinePair::IsSelected() { return firstLine.SelectedPart != 0 || secondLine.SelectedPart != 0; }
 
 void SeamLinePair::Select()

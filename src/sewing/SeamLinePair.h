@@ -13,6 +13,8 @@
 #include "pattern/seams/SeamLine.h"
 #include "sewing/SeamLineStitchShape2DPair.h"
 
+#include <QStringList>
+
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -84,6 +86,11 @@ public:
     int GetFoldStrengthLevel() const;
     // The undo record's getter.
     float GetFoldValue() { return foldValue; }
+    // The stored fold values themselves: the rows' undo keeps these, so an
+    // undo gives back what the pair held, not the row's rounding of it.
+    float GetStoredFoldValue() const { return foldValue; }
+    float GetStoredFoldStrength() const { return foldStrength; }
+    void SetStoredFoldStrength(float value);
     bool GetShow() const { return show; }
     void SetShow(bool value) { show = value; }
     bool GetActivate() const { return activate; }
@@ -96,6 +103,22 @@ public:
     // retire their regions.
     void ApplySewingStyle();
     void UpdateAllowanceTextures();
+
+    // The "Sewing Style Direction" row: "Seam 1#" and "Seam 2#". A new side
+    // gives the style again to the lines by it; an equal one changes nothing.
+    static QStringList GetSewingStyleSideNames();
+    int GetSewingStyleSide() const { return styleSide; }
+    void SetSewingStyleSide(int side);
+    // The band flags: read on the first seam line, written on both.
+    bool IsStartExtended() const { return firstLine.ExtendStart; }
+    void SetStartExtended(bool on);
+    bool IsEndExtended() const { return firstLine.ExtendEnd; }
+    void SetEndExtended(bool on);
+    bool IsFlipped() const { return firstLine.Flip; }
+    void SetFlipped(bool on);
+    // A side on an inner shape that is not a hole: only such a band has a
+    // side to flip to.
+    bool CanFlip() const;
 
     bool IsSelected() override;
     void Select() override;

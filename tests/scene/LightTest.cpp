@@ -28,7 +28,7 @@ TEST(Light, FramesAndTexts)
         Light light(c.position, grey, grey, grey, false, false);
         light.UpdateWorldMatrix();
         EXPECT_EQ(light.kind, KindLight);
-        EXPECT_EQ(light.GetTypeName(), QString(c.typeName));
+        EXPECT_EQ(light.GetTypeText(), QString(c.typeName));
         EXPECT_EQ(light.GetPositionText(), QString(c.positionText));
         const Matrix4& m = light.localMatrix;
         // An orthonormal frame whose third column is the direction.

@@ -420,6 +420,7 @@ void Vestoria::UpdateMenu()
         Check(actionShow_Seam_Line_Length, editor->showSeamLineLengths);
         Check(action_ShowMesh, (editor->displayFlags & 2) != 0);
         Check(actionShow_PickedPoint, (editor->displayFlags & 16) != 0);
+        Check(action_ViewGrid, editor->gridShown);
         Check(action_ActivateGrid, editor->snapToGrid);
         Check(action_ActivateSnapping, editor->GetSnapping());
     }

@@ -36,6 +36,11 @@ public:
     T GetValue() const override { return checkBox->isChecked(); }
 
     void UpdateOnOffText() { checkBox->setText(QLatin1String(checkBox->isChecked() ? "On" : "Off")); }
+    void MarkEnabled()
+    {
+        checkBox->setEnabled(true);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#F5F5F9")));
+    }
 
     void OnCheckValue() override
     {

@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <type_traits>
+
 namespace Sartorine {
 
 namespace ComboBoxStyle {
@@ -91,8 +93,12 @@ public:
 
     T GetValue() const override
     {
-        if (comboBox->currentText() == ComboBoxStyle::NotAssigned()) return T(-1);
-        return T(comboBox->currentIndex());
+        if constexpr (std::is_same_v<T, QString>) {
+            return comboBox->currentText();
+        } else {
+            if (comboBox->currentText() == ComboBoxStyle::NotAssigned()) return T(-1);
+            return T(comboBox->currentIndex());
+        }
     }
 
     void SetItems(const QStringList& texts)
@@ -124,6 +130,15 @@ public:
         const int found = comboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0) comboBox->setCurrentIndex(found);
         this->SetConnected(true);
+    }
+    // Greyed, or back in the resting colours.
+    void SetDisabled(bool disabled)
+    {
+        const QString text = QLatin1String(disabled ? "#464647" : "#F5F5F9");
+        comboBox->setEnabled(!disabled);
+        comboBox->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;").arg(QStringLiteral("#1D1D1F"), text));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(text));
     }
     bool HasNotAssigned() const
     {
@@ -296,6 +311,65 @@ protected:
     ClassItemList classItemList = nullptr;
     ItemIcons itemIcons = nullptr;
     PropertyEditorUtil* pageLink = nullptr;
+};
+
+// The text kind: the value is the chosen item's text (a joint's name). An
+// object whose text is none of the items shows no item, so that any item,
+// the first too, can then be chosen.
+template <class C> class STComboBoxT<C, QString> : public STComboBox<C, QString> {
+public:
+    using Base = STComboBox<C, QString>;
+    using ItemList = QStringList (C::*)() const;
+
+    STComboBoxT(typename Base::Setter setter, typename Base::Getter getter, ItemList items, const QString& text,
+                QWidget* parent, int level = 0)
+        : Base(getter, setter, text, parent), itemList(items)
+    {
+        this->recordUndo = true;
+        this->updateLevel = level;
+    }
+
+    QString GetValue() const override { return this->comboBox->currentText(); }
+    // Items a page made once for all its rows of this list; null: each
+    // refresh asks the first object.
+    void SetSharedItems(const QStringList* items) { sharedItems = items; }
+
+    void SetElements(const std::vector<Element*>& list) override
+    {
+        this->SetConnected(false);
+        this->KeepElements(list);
+        C* first = nullptr;
+        for (size_t i = 0; i < this->ElementList().size() && !first; ++i) first = this->template Object<C>(i);
+        if (first) {
+            const QStringList items = sharedItems ? *sharedItems : (first->*itemList)();
+            QStringList current;
+            for (int i = 0; i < this->comboBox->count(); ++i) current << this->comboBox->itemText(i);
+            if (items != current) this->SetItems(items);
+            const int found =
+                this->comboBox->findText((first->*(this->getter))(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            this->comboBox->setCurrentIndex(found);
+        }
+        const bool mixed = this->IsMixed();
+        const QString box = QStringLiteral("background-color: %1; color: %2;");
+        const QString colour = QLatin1String(mixed ? "#D72E1D" : "#969699");
+        this->label->setStyleSheet(QStringLiteral("QLabel { color: %1;}").arg(colour));
+        this->comboBox->setStyleSheet(box.arg(QStringLiteral("#1D1D1F"), colour));
+        this->ShowOwnerRow(first != nullptr);
+        this->SetConnected(true);
+    }
+
+    void OnCurrentIndexChanged(int index) override
+    {
+        if (index < 0) return;
+        this->SetConnected(false);
+        Q_EMIT this->STCurrentIndexChanged(index);
+        this->Apply(this->comboBox->currentText(), this->recordUndo);
+        this->SetConnected(true);
+    }
+
+private:
+    ItemList itemList = nullptr;
+    const QStringList* sharedItems = nullptr;
 };
 
 } // namespace Sartorine

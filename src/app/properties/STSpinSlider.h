@@ -96,6 +96,9 @@ public:
         this->SetConnected(true);
     }
 
+    void SetRangeFromZero(int maximum) { SetRange(0, maximum); }
+    void SetPercentRange() { SetRange(0, 100); }
+
     void SetControlsEnabled(bool on)
     {
         hSlider->setEnabled(on);

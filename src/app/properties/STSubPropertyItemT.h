@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -33,6 +34,18 @@ class Material;
 class PatternList;
 class STPropertyItem;
 class Texture;
+
+// What a row records in place of its shown values, where those round what
+// the objects hold (a slider position, a length in the display unit): the
+// held values, taken before the write, so that undo gives them back exactly.
+class StoredRecord {
+public:
+    virtual ~StoredRecord() = default;
+    virtual void Take(const std::vector<Element*>& objects) = 0;
+    virtual size_t Count() const = 0;
+    // One step over the targets, paired with the values taken.
+    virtual void Push(const std::vector<Element*>& targets, int level) = 0;
+};
 
 class STSubPropertyItemT {
 public:
@@ -96,6 +109,9 @@ public:
         return targets;
     }
 
+    // The row records the objects' own values through these accessors.
+    template <class C, class S> void RecordStoredValues(S (C::*getter)() const, void (C::*setter)(S));
+
     template <class C, class T>
     void ApplyValue(T (C::*getter)() const, void (C::*setter)(T), T value, bool record, int level)
     {
@@ -109,10 +125,14 @@ public:
         std::vector<T> before;
         before.reserve(targets.size());
         for (C* target : targets) before.push_back((target->*getter)());
+        if (storedRecord) storedRecord->Take(AsElements(targets));
         for (C* target : targets) (target->*setter)(value);
         if (record && !targets.empty()) {
             if (FirstIsSewingProperty()) RefreshSewing();
-            PushRecord(targets, std::move(before), getter, setter, level);
+            if (storedRecord)
+                storedRecord->Push(AsElements(targets), level);
+            else
+                PushRecord(targets, std::move(before), getter, setter, level);
         }
         RedrawViews();
     }
@@ -122,13 +142,16 @@ public:
     {
         static_assert(sizeof(T) == 4, "slider values are four bytes");
         saved.clear();
+        std::vector<Element*> objects;
         for (size_t i = 0; i < elements.size(); ++i)
             if (C* object = Object<C>(i)) {
                 const T value = (object->*getter)();
                 std::uint32_t bits;
                 std::memcpy(&bits, &value, 4);
                 saved.push_back(bits);
+                objects.push_back(object);
             }
+        if (storedRecord) storedRecord->Take(objects);
     }
 
     template <class C, class T>
@@ -147,7 +170,13 @@ public:
         for (size_t i = 0; i < targets.size(); ++i) std::memcpy(&before[i], &saved[i], 4);
         AppendTwins(targets, &before);
         for (C* target : targets) (target->*setter)(value);
-        if (record && !targets.empty()) PushRecord(targets, std::move(before), getter, setter, level);
+        if (record && !targets.empty()) {
+            // The held values were taken at the press for the owners alone.
+            if (storedRecord && storedRecord->Count() == targets.size())
+                storedRecord->Push(AsElements(targets), level);
+            else
+                PushRecord(targets, std::move(before), getter, setter, level);
+        }
         RedrawViews();
     }
 
@@ -275,11 +304,50 @@ protected:
                         if (C* typed = dynamic_cast<C*>(twin)) (typed->*setter)(value);
     }
 
+    template <class C> static std::vector<Element*> AsElements(const std::vector<C*>& objects)
+    {
+        return std::vector<Element*>(objects.begin(), objects.end());
+    }
+
     std::vector<Element*> elements;
     std::vector<unsigned> ids;
+    std::unique_ptr<StoredRecord> storedRecord;
     STPropertyItem* ownerRow = nullptr;
     std::vector<std::uint32_t> saved;
     QColor mixedColor;
 };
+
+template <class C, class S> class StoredRecordT final : public StoredRecord {
+public:
+    StoredRecordT(S (C::*getter_)() const, void (C::*setter_)(S)) : getter(getter_), setter(setter_) {}
+    void Take(const std::vector<Element*>& objects) override
+    {
+        values.clear();
+        for (Element* element : objects)
+            if (C* object = dynamic_cast<C*>(element)) values.push_back((object->*getter)());
+    }
+    size_t Count() const override { return values.size(); }
+    void Push(const std::vector<Element*>& targets, int level) override
+    {
+        std::vector<C*> typed;
+        typed.reserve(targets.size());
+        for (Element* element : targets)
+            if (C* object = dynamic_cast<C*>(element)) typed.push_back(object);
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        if (!editor || typed.size() != values.size()) return;
+        editor->AddUndo(new UnReSetParameter<C, S>(editor, std::move(typed), values, getter, setter, level));
+    }
+
+private:
+    S (C::*getter)() const;
+    void (C::*setter)(S);
+    std::vector<S> values;
+};
+
+template <class C, class S>
+void STSubPropertyItemT::RecordStoredValues(S (C::*getter)() const, void (C::*setter)(S))
+{
+    storedRecord = std::make_unique<StoredRecordT<C, S>>(getter, setter);
+}
 
 } // namespace Sartorine

@@ -15,6 +15,7 @@
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PuckeringProperty.h"
 #include "undo/UnReSetParameter.h"
+#include "undo/UnReChangeMeshTextures.h"
 #include "undo/UnReSetMaterialParameter.h"
 #include "undo/UnReSetStitchProperties.h"
 
@@ -99,7 +100,10 @@ public:
                     editor->AddUndo(new UnReSetMaterialParameter(editor, materials, std::move(copies), updateLevel));
             }
         } else if (!faceMaterialFlag) {
-            for (MatMesh* mesh : SelectedMeshes()) mesh->RemoveTexturesOfType(textureType);
+            const std::vector<MatMesh*> meshes = SelectedMeshes();
+            std::vector<UnReChangeMeshTextures::State> before = UnReChangeMeshTextures::Take(meshes);
+            for (MatMesh* mesh : meshes) mesh->RemoveTexturesOfType(textureType);
+            RecordMeshTextures(meshes, std::move(before));
         } else {
             const std::vector<Material*> materials = CollectMaterials();
             std::vector<Fabric*> fabrics;
@@ -222,9 +226,19 @@ private:
     {
         Texture* texture = MakeTexture(path, textureType);
         if (!texture) return false;
-        for (MatMesh* mesh : SelectedMeshes()) mesh->AddTexture(texture);
+        const std::vector<MatMesh*> meshes = SelectedMeshes();
+        std::vector<UnReChangeMeshTextures::State> before = UnReChangeMeshTextures::Take(meshes);
+        for (MatMesh* mesh : meshes) mesh->AddTexture(texture);
+        RecordMeshTextures(meshes, std::move(before));
         SetPixmap(texture->thumbnail);
         return true;
+    }
+    // One step when the maps of the meshes changed.
+    void RecordMeshTextures(const std::vector<MatMesh*>& meshes, std::vector<UnReChangeMeshTextures::State> before)
+    {
+        if (!recordUndo || !UnReChangeMeshTextures::Changed(meshes, before)) return;
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReChangeMeshTextures(editor, meshes, std::move(before)));
     }
     // A stitch's face material: it alone takes the texture; the multi-stitch
     // properties whose stitches show it get one step.

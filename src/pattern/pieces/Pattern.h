@@ -490,7 +490,7 @@ public:
     // ("TRIANGLE", "LINE STRIP", ...), empty without one.
     QString GetFaceCountText() const;
     QString GetVertexCountText() const;
-    QString GetElementTypeText();
+    QString GetElementTypeText() const;
     // ---- end of line properties and page readers
     // Lines or points of the outline and its holes closer than 0.1 mm.
     bool HasTooCloseLines();

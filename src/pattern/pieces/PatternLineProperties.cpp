@@ -95,9 +95,9 @@ QString Pattern::GetFaceCountText() const
 
 QString Pattern::GetVertexCountText() const { return QString::number(Mesh2D::vertexCount); }
 
-QString Pattern::GetElementTypeText()
+QString Pattern::GetElementTypeText() const
 {
-    MatShape* render = GetRenderShape();
+    MatShape* render = const_cast<Pattern*>(this)->GetRenderShape();
     Shape* shape = render ? render->shape : nullptr;
     if (!shape || shape->meshes.empty() || !shape->meshes[0]) return QString();
     return IndexedMesh::GetModeName(shape->meshes[0]->mode);
