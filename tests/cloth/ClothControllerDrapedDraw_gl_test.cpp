@@ -15,6 +15,7 @@
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "sewing/Pin.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/StitchProperty.h"
 #include "support/GLTestContext.h"
@@ -357,6 +358,92 @@ TEST_F(DrapedDraw, AStitchBandShowsOnTheClothAndMovesWithIt)
     grab();
     EXPECT_GE(drawnAt(after), int(after.size()) * 3 / 4);
     left->ThickLines.elements.clear();
+}
+
+// An outer-line stitch along the left pattern's first side: its path and
+// cells built, cut from the draped mesh at the synchronisation and given an
+// overlay shape of its own by the render build.
+TEST_F(DrapedDraw, AnOuterLineStitchShowsOnTheClothAndMovesWithIt)
+{
+    OuterLineStitchShape2D stitch;
+    stitch.Set(left, left->Lines[0], left->Lines[0], 0.1f, 0.9f, true);
+    stitch.offset = 8.0f;
+    stitch.stitchThickness = 10.0f;
+    stitch.pitch = 3.0f;
+    stitch.Regenerate();
+    ASSERT_FALSE(stitch.cells.empty());
+    left->OuterLineStitches.push_back(&stitch);
+    left->MapDecorationsToMesh();
+    ASSERT_GT(stitch.Mesh2D::triangleCount, 0u);
+    garment->BuildOuterLineStitchRenderShapes(left);
+    auto* render = dynamic_cast<MatShape*>(FindElementById(stitch.renderElementId));
+    ASSERT_NE(render, nullptr);
+    ASSERT_NE(render->shape, nullptr);
+    garment->UpdateRenderMeshes(garment->patterns);
+
+    const QColor ground(40, 40, 40);
+    const auto grab = [&] {
+        gl.BeginFrame(ground);
+        glViewport(0, 0, kSize, kSize);
+        camera.ApplyProjection(true);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        camera.ApplyViewMatrix(false, false, false);
+        glDisable(GL_CULL_FACE);
+        render->Draw(PassOpaque, nullptr);
+        glFinish();
+    };
+    // Each stitch triangle's centroid from its bindings on the cloth now.
+    const auto centroids = [&] {
+        std::vector<Vector3> out;
+        const uint32_t* k = stitch.Mesh2D::triangles.data();
+        for (uint32_t t = 0; t < stitch.Mesh2D::triangleCount; ++t) {
+            Vector3 sum;
+            for (int c = 0; c < 3; ++c) {
+                const MeshBinding& b = stitch.bindings[k[3 * size_t(t) + size_t(c)]];
+                for (int h = 0; h < 3; ++h) sum = sum + left->vertices[b.hostCorners[h]] * b.weights[h];
+            }
+            out.push_back(sum / 3.0f);
+        }
+        return out;
+    };
+    const auto drawnAt = [&](const std::vector<Vector3>& points) {
+        int drawn = 0;
+        for (const Vector3& q : points)
+            if (AnyAroundDiffers(q, ground)) ++drawn;
+        return drawn;
+    };
+    const std::vector<Vector3> before = centroids();
+    grab();
+    EXPECT_GE(drawnAt(before), int(before.size()) * 3 / 4);
+    // Neither the far pattern's middle nor the left pattern's own middle,
+    // away from its first side, is drawn.
+    for (const Pattern* p : {right, left}) {
+        Vector3 middle;
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) middle += p->vertices[v];
+        middle = middle / float(p->Mesh3D::vertexCount);
+        EXPECT_FALSE(AnyAroundDiffers(middle, ground)) << (p == left ? "left" : "right");
+    }
+
+    // The cloth runs on: the stitch's shape follows it.
+    {
+        VstTest::ViewSteps view(*garment);
+        for (int k = 0; k < 8; ++k) view.Tick();
+    }
+    garment->UpdateRenderMeshes(garment->patterns);
+    const std::vector<Vector3> after = centroids();
+    float moved = 0.0f;
+    for (size_t i = 0; i < after.size(); ++i) moved = std::max(moved, (after[i] - before[i]).Length());
+    EXPECT_GT(moved, 0.0f);
+    grab();
+    EXPECT_GE(drawnAt(after), int(after.size()) * 3 / 4);
+    // What is drawn is the render shape's own copy, which the update moved.
+    const auto* xyz = reinterpret_cast<const Vector3*>(render->shape->GetPositions());
+    const MeshBinding& b = stitch.bindings[stitch.Mesh2D::triangles[0]];
+    Vector3 expected;
+    for (int h = 0; h < 3; ++h) expected = expected + left->vertices[b.hostCorners[h]] * b.weights[h];
+    EXPECT_LT((xyz[stitch.Mesh2D::triangles[0]] - expected).Length(), 1e-3f);
+    left->OuterLineStitches.elements.clear();
 }
 
 TEST_F(DrapedDraw, APastedPrintShowsOnTheDrapedClothAndMovesWithIt)

@@ -23,6 +23,10 @@
 #include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/SewingStyleProperty.h"
+#include "sewing/SewingStyleStitchProperty.h"
 #include "sewing/StitchProperty.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBeside3D.h"
@@ -1341,4 +1345,68 @@ TEST_F(View2DWidgetGL, AStitchBandLiesAlongTheOutlineAndFollowsADraggedCorner)
     EXPECT_GT(bandPixels(middle), 0);
     EXPECT_EQ(bandPixels({-100, -30}), 0) << "the band left its old place";
     p->ThickLines.elements.clear();
+}
+
+// A seam sewn across the gap and given a sewing style of one stitch line:
+// the seam line's band is drawn at the stitch's offset beside the sewn side,
+// and neither in the middle of the pieces nor beyond the seam's ends.
+TEST_F(View2DWidgetGL, ASeamLinesStitchBandIsDrawnBesideTheSewnSide)
+{
+    AddSquares(*editor, 2, "SeamBandFabric");
+    SewAcross();
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
+    SeamLinePair* pair = editor->seamLinePairs[0];
+    SeamLine& line = pair->firstLine;
+    ASSERT_EQ(line.OwnerShape, editor->patterns[0]) << "the first line lies on the left square";
+    SewingStyleProperty style;
+    for (SewingStyleStitchProperty* s : style.multiStitch->stitches) s->used = false;
+    SewingStyleStitchProperty& stitch = *style.multiStitch->stitches[0];
+    stitch.used = true;
+    stitch.lineCount = 1;
+    stitch.offset = 20.0f;
+    stitch.stitchThickness = 10.0f;
+    stitch.length = 3;
+    stitch.space = 1;
+    style.seamAllowance->shown = false;
+    line.SetSewingStyle(&style, true);
+    ASSERT_FALSE(line.CurrentRegions.empty());
+    ASSERT_FALSE(line.CurrentRegions[0]->Pieces.empty());
+    editor->SetToolMode(7);
+
+    // What the seam lines add to the picture: shown against hidden.
+    const auto seamPixels = [&](const Vector2& at) {
+        editor->show2DSeamLines = true;
+        const QImage shown = Frame();
+        editor->show2DSeamLines = false;
+        const QImage hidden = Frame();
+        editor->show2DSeamLines = true;
+        const QPoint c = Pixel(at).toPoint();
+        int differing = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint q = c + QPoint(dx, dy);
+                if (!shown.rect().contains(q)) continue;
+                const QColor a = shown.pixelColor(q), b = hidden.pixelColor(q);
+                if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())}) > 8)
+                    ++differing;
+            }
+        return differing;
+    };
+    // The sewn side is x = -50 from y = -50 to 50; the band's centre line
+    // runs 20 mm inside the left square.
+    for (float y : {-20.0f, 0.0f, 20.0f}) {
+        SCOPED_TRACE(y);
+        EXPECT_GT(seamPixels({-70, y}), 0);
+    }
+    EXPECT_EQ(seamPixels({-30, 0}), 0) << "outside the left square";
+    EXPECT_EQ(seamPixels({-110, 0}), 0) << "the middle of the left square";
+    EXPECT_EQ(seamPixels({50, 0}), 0) << "the middle of the right square";
+    EXPECT_EQ(seamPixels({-70, -75}), 0) << "below the seam's start";
+    EXPECT_EQ(seamPixels({-70, 75}), 0) << "above the seam's end";
+
+    // Without the style the band is gone.
+    line.RetireRegions();
+    line.ReleaseSewingStyle();
+    EXPECT_EQ(seamPixels({-70, 0}), 0);
 }

@@ -122,6 +122,9 @@ void ThickParametricLine::TakeSewingStyle(SewingStyleProperty* style)
     if (style) ++style->referenceCount;
     ReleaseSewingStyle();
     SewingStyle = style;
+    // Nothing else shows a seam line's own drawing: with a style it draws
+    // its bands in the pattern window.
+    if (style && Style == SeamLineStyle) SetFlagA();
 }
 
 void ThickParametricLine::NameByStyle()
