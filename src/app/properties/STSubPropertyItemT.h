@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QWidget;
@@ -304,9 +305,14 @@ protected:
                         if (C* typed = dynamic_cast<C*>(twin)) (typed->*setter)(value);
     }
 
+    // Rows over objects that are not elements (the stitches of a style) keep
+    // no stored record: nothing to hand it.
     template <class C> static std::vector<Element*> AsElements(const std::vector<C*>& objects)
     {
-        return std::vector<Element*>(objects.begin(), objects.end());
+        if constexpr (std::is_convertible_v<C*, Element*>)
+            return std::vector<Element*>(objects.begin(), objects.end());
+        else
+            return {};
     }
 
     std::vector<Element*> elements;

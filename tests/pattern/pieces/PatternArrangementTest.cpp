@@ -7,6 +7,7 @@
 #include "cloth/ClothController.h"
 #include "cloth/SmallGarment.h"
 #include "exchange/PacxFile.h"
+#include "exchange/PacxXmlTree.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/Camera.h"
@@ -19,6 +20,7 @@
 #include "support/VectorNear.h"
 #include "undo/UnReSetArrangementPoint.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QXmlStreamWriter>
 
@@ -948,11 +950,16 @@ TEST_F(PatternArrangement, InterchangeElementGivesThePositionBack)
         QString text;
         QXmlStreamWriter writer(&text);
         piece.WritePacx(writer);
-        QDomDocument document;
-        ASSERT_TRUE(document.setContent(text));
+        QByteArray bytes = text.toUtf8();
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        PacxXmlNode root;
+        QString error;
+        int line = 0, column = 0;
+        ASSERT_TRUE(ReadPacxXmlTree(buffer, root, error, line, column)) << error.toStdString();
         PacxFile file(nullptr, false);
         PacxInstance instance;
-        file.ReadArrangement(instance, document.documentElement());
+        file.ReadArrangement(instance, root);
         ArrangementPlacementRecord record;
         record.name = instance.arrangement.name;
         record.shiftX = instance.arrangement.positionX;
