@@ -121,6 +121,13 @@ void SeamAllowanceProperty::SetFaceIndex(int i)
     if (puckering) puckering->face = i + 1;
 }
 
+void SeamAllowanceProperty::SetSeamTypeRow(int row)
+{
+    const int32_t value = row == 1 ? 1 : row == 2 ? 3 : 0;
+    auxiliaryValues[0] = value;
+    seamType = value;
+}
+
 QPixmap SeamAllowanceProperty::GetTypeIcon() const
 {
     if (name == QLatin1String("None")) return QIcon().pixmap(36, 9);
