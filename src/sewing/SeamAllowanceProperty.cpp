@@ -181,6 +181,9 @@ bool SeamAllowanceProperty::Read(FILE* file, const QString& folder, unsigned ver
                             in.ReadFloat(read.allowanceThickness) && in.ReadFloat(shownValue)))
         return false;
     read.shown = shownValue == 1.0f;
+    // The record keeps the side only; the face row follows it, or a back
+    // allowance read would show (and keep) "Front".
+    read.faceIndex = read.face == 2 ? 1 : 0;
     // The puckering is read aside and taken only when the whole record read.
     std::unique_ptr<PuckeringProperty> readPuckering;
     if (puckering) {

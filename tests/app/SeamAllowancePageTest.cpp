@@ -230,20 +230,40 @@ TEST_F(SeamAllowancePage, ASapFileNamesTheAllowancesAfterItAndARefusedOneChanges
     editor.Redo();
     EXPECT_EQ(A(first).name, "Wide");
 
+    // A back allowance read from its file shows "Back", so "Front" can be
+    // chosen again.
+    source.SetFaceIndex(1);
+    const QString back = folder + "Back.SAP";
+    source.SavePresetFile(back);
+    page->SetElements({first});
+    page->LoadSeamAllowancePreset(back);
+    EXPECT_EQ(A(first).name, "Back");
+    EXPECT_EQ(A(first).face, 2);
+    EXPECT_EQ(A(first).GetRenderType(), 1);
+    EXPECT_EQ(page->renderType->comboBox->currentIndex(), 1);
+    page->renderType->comboBox->setCurrentIndex(0);
+    EXPECT_EQ(A(first).face, 1);
+    ASSERT_EQ(Steps(), 3u);
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(A(first).name, "Wide");
+
     // A damaged file: the reader's message, no style changed, no step.
     const QString damaged = folder + "Damaged.sap";
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a preset at all");
     file.close();
+    page->SetElements({first, second});
     const SeamAllowanceProperty before(A(first));
+    const size_t held = Steps();
     page->LoadSeamAllowancePreset(damaged);
     ASSERT_FALSE(messages.Shown().empty());
     EXPECT_EQ(messages.Shown().back().text, "Failed to load Seam Allowance Property preset");
     EXPECT_TRUE(A(first).IsEqual(before));
-    EXPECT_EQ(Steps(), 1u);
+    EXPECT_EQ(Steps(), held);
     page->LoadSeamAllowancePreset(QString());
-    EXPECT_EQ(Steps(), 1u);
+    EXPECT_EQ(Steps(), held);
 }
 
 TEST_F(SeamAllowancePage, SavingWithoutAnAllowanceSaysSoAndWritesNothing)
