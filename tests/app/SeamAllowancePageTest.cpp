@@ -143,6 +143,7 @@ TEST_F(SeamAllowancePage, TheTypeWritesBothTypeValuesAndStylesWithoutAnAllowance
     QComboBox* type = page->type->comboBox;
     ASSERT_EQ(type->count(), 3);
     EXPECT_EQ(type->itemText(2), "One Basic");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(type->itemIcon(i).pixmap(36, 9).isNull()) << i;
     const struct {
         int row;
         int32_t stored;
