@@ -22,6 +22,8 @@
 #include "scene/Light.h"
 #include "scene/WindController.h"
 #include "sewing/SeamLinePair.h"
+#include "app/properties/SewingStylePropertySelectorWidget.h"
+#include "sewing/SewingStyleProperty.h"
 #include "view/QtView2D.h"
 #include "WidgetPictureColours.h"
 
@@ -81,6 +83,13 @@ protected:
         return pair;
     }
     static bool Shown(QWidget* row) { return !row->isHidden(); }
+    static int LiveStyles()
+    {
+        int n = 0;
+        for (SewingStyleProperty* style : gLibrary.sewingStyleList)
+            if (style && style->GetFlagA()) ++n;
+        return n;
+    }
     static bool ShownRow(STSubPropertyItemT* row) { return row->OwnerRow() && !row->OwnerRow()->isHidden(); }
 
     PropertyEditorWidget* page = nullptr;
@@ -121,6 +130,12 @@ TEST_F(GeneralPage, TheGroupsFollowTheFirstSelectedElementAndAnEmptySelectionHid
         EXPECT_EQ(Shown(page->lightGroup), c.lightGroup);
         EXPECT_EQ(ShownRow(page->foldStrength), c.seamRows);
         EXPECT_EQ(ShownRow(page->activate), c.seamRows);
+        // The sewing style row stands among the pair rows, handed the
+        // selection by the page: it lists the document's styles.
+        EXPECT_EQ(Shown(page->selectorRow), c.seamRows);
+        if (c.seamRows)
+            EXPECT_EQ(page->sewingStyleSelector->ui.comboBoxSewingStylePropertyList->count(),
+                      LiveStyles());
     }
     EXPECT_EQ(page->Elements().size(), 1u);
     page->SetElements({});

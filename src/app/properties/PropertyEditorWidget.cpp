@@ -5,6 +5,7 @@
 #include "app/properties/STDoubleSpinbox.h"
 #include "app/properties/STEditorT.h"
 #include "app/properties/STSpinSlider.h"
+#include "app/properties/SewingStylePropertySelectorWidget.h"
 #include "app/widgets/STEditColorT.h"
 #include "app/widgets/STEditor.h"
 #include "app/widgets/STPropertyItem.h"
@@ -101,6 +102,11 @@ PropertyEditorWidget::PropertyEditorWidget(QWidget* parent) : QWidget(parent)
     foldAngle->SetRangeFromZero(360);
     foldAngle->RecordStoredValues(&SeamLinePair::GetStoredFoldValue, &SeamLinePair::SetFoldAngle);
     AddPropertyItem(foldAngle, baseLayout, true);
+    sewingStyleSelector = new SewingStylePropertySelectorWidget(this);
+    selectorRow = new STPropertyItem;
+    selectorRow->InitLayout();
+    selectorRow->AddWidget(sewingStyleSelector);
+    AddToLayout(selectorRow, baseLayout);
     sewingStyleDirection = new STComboBoxT<SeamLinePair, int>(
         &SeamLinePair::SetSewingStyleSide, &SeamLinePair::GetSewingStyleSide, &SeamLinePair::GetSewingStyleSideNames,
         GeneralPageText("Sewing Style Direction"), this, 5);
@@ -325,6 +331,11 @@ void PropertyEditorWidget::SetElements(const std::vector<Element*>& list)
     for (STSubPropertyItemT* row : registered) row->SetElements(shown);
     if (auto* measure = dynamic_cast<Measure*>(first)) ApplyMeasureRules(measure);
     ApplySeamPairRules();
+    if (sewingStyleSelector && selectorRow) {
+        const bool seams = dynamic_cast<SeamLinePair*>(first) != nullptr;
+        selectorRow->setVisible(seams);
+        if (seams) sewingStyleSelector->SetElements(shown);
+    }
 }
 
 void PropertyEditorWidget::ApplyMeasureRules(Measure* first)

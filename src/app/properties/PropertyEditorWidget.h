@@ -24,6 +24,7 @@ class Pan;
 class Pattern;
 class PatternEditor;
 class SeamLinePair;
+class SewingStylePropertySelectorWidget;
 class STPropertyItem;
 class Transformer3D;
 class WindController;
@@ -55,6 +56,9 @@ public:
     STEditorT<Measure, QString>* basicLength = nullptr;
     STEditorT<Measure, QString>* surfaceLength = nullptr;
     STEditorT<Measure, QString>* length = nullptr;
+    // The seam pairs' sewing style: the page hands it the selection itself.
+    SewingStylePropertySelectorWidget* sewingStyleSelector = nullptr;
+    STPropertyItem* selectorRow = nullptr;
     STComboBoxT<SeamLinePair, int>* sewingStyleDirection = nullptr;
     STCheckboxT<SeamLinePair, bool>* flip = nullptr;
 
