@@ -10,6 +10,7 @@
 #include "core/StoreHooks.h"
 #include "editor/PatternEditor.h"
 #include "exchange/AmxFile.h"
+#include "exchange/AmxOutlineRecords.h"
 #include "graphics/ResourceLibrary.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
@@ -26,30 +27,6 @@ namespace Sartorine {
 namespace {
 
 QString AmxImportTr(const char* text) { return QCoreApplication::translate("PatternList", text); }
-
-// The points and kinds of a run of elements, with the identity lists of
-// their lines: K the identities that are set, J the mirror identities (an
-// empty one where unset), one per element.
-struct AmxOutlineRecords {
-    std::vector<Vector2> points;
-    std::vector<int> kinds;
-    std::vector<ElementIdentity> lineIdentities;
-    std::vector<ElementIdentity> mirrorIdentities;
-};
-
-void GatherElements(const AmxElementList& elements, AmxOutlineRecords& out)
-{
-    ElementIdentity none;
-    none.Clear();
-    for (const auto& e : elements) {
-        for (const AmxPoint* p : e->points) {
-            out.points.emplace_back(p->x, p->y);
-            out.kinds.push_back(p->kind);
-        }
-        if (e->identity.second != 0) out.lineIdentities.push_back(e->identity);
-        out.mirrorIdentities.push_back(e->mirrorIdentity.second != 0 ? e->mirrorIdentity : none);
-    }
-}
 
 std::vector<Vector2> PointsOf(const AmxElement& e)
 {
@@ -71,7 +48,7 @@ std::vector<int> KindsOf(const AmxElement& e)
 // without identities.
 bool PartOutline(const AmxPart& part, AmxOutlineRecords& outline)
 {
-    GatherElements(part.seamLines, outline);
+    GatherAmxOutlineRecords(part.seamLines, outline);
     if (outline.points.size() != outline.kinds.size()) stAssert(false, "PatternList", 11000);
     if (outline.lineIdentities.empty()) return false;
     if (outline.points.size() >= 2) {
@@ -252,7 +229,7 @@ void PatternList::ImportExchangeShapes(PatternEditor* editor, AmxFile& file)
             // Inner shapes.
             for (const auto& group : part.internalLines) {
                 AmxOutlineRecords shape;
-                GatherElements(group->elements, shape);
+                GatherAmxOutlineRecords(group->elements, shape);
                 MirrorAmxPlacementPoints(editor, shape.points, placement);
                 if (shape.lineIdentities.empty()) {
                     file.ReportProblem(AmxImportTr("Invalid file format."));

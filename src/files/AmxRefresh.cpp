@@ -14,6 +14,8 @@
 #include "editor/SewingRecord.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "exchange/AmxFile.h"
+#include "exchange/AmxOutlineRecords.h"
+#include "files/RefreshUndoParts.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
@@ -39,36 +41,10 @@ QString AmxRefreshTr(const char* text) { return QCoreApplication::translate("Pat
 
 using IdentitySet = std::unordered_set<ElementIdentityKey, ElementIdentityKeyHash>;
 
-// A run of elements as flat outline records: the points and their kinds, and
-// the identity lists of the lines: the numbers that are set, and the mirror
-// identities (an empty one where unset), one per element.
-struct AmxRefreshRecords {
-    std::vector<Vector2> points;
-    std::vector<int> kinds;
-    std::vector<ElementIdentity> identities;
-    std::vector<ElementIdentity> mirrorIdentities;
-};
-
-void GatherAmxRefreshRecords(const AmxElementList& elements, AmxRefreshRecords& out)
+AmxOutlineRecords AmxRefreshOutline(const AmxPart& part)
 {
-    ElementIdentity none;
-    none.Clear();
-    for (const auto& e : elements) {
-        for (const AmxPoint* p : e->points) {
-            out.points.emplace_back(p->x, p->y);
-            out.kinds.push_back(p->kind);
-        }
-        if (e->identity.second != 0) out.identities.push_back(e->identity);
-        out.mirrorIdentities.push_back(e->mirrorIdentity.second != 0 ? e->mirrorIdentity : none);
-    }
-}
-
-// The part's outline as the import reads it: its sewing lines, the closing
-// point that repeats the first dropped.
-AmxRefreshRecords AmxRefreshOutline(const AmxPart& part)
-{
-    AmxRefreshRecords outline;
-    GatherAmxRefreshRecords(part.seamLines, outline);
+    AmxOutlineRecords outline;
+    GatherAmxOutlineRecords(part.seamLines, outline);
     if (outline.points.size() >= 2) {
         const Vector2 d = outline.points.front() - outline.points.back();
         if (std::sqrt(d.x * d.x + d.y * d.y) < 1e-5f) {
@@ -150,7 +126,7 @@ struct AmxRefreshMatch {
     Pattern* pattern = nullptr;
     const AmxPart* part = nullptr;
     const AmxPosition* placement = nullptr;
-    AmxRefreshRecords outline;        // the placement's points, file coordinates
+    AmxOutlineRecords outline;        // the placement's points, file coordinates
     std::unique_ptr<Shape2D> built;   // centred; null without line identities
     Vector2 centre;                   // the file point of the pattern's origin
 };
@@ -160,14 +136,14 @@ struct AmxRefreshMatch {
 // an internal line has no point or no line identity.
 const char* CheckAmxRefreshPart(const AmxPart& part)
 {
-    const AmxRefreshRecords outline = AmxRefreshOutline(part);
+    const AmxOutlineRecords outline = AmxRefreshOutline(part);
     if (outline.points.empty()) return "A part of the file has no outline point.";
     for (const auto& group : part.internalLines) {
-        AmxRefreshRecords inner;
-        GatherAmxRefreshRecords(group->elements, inner);
+        AmxOutlineRecords inner;
+        GatherAmxOutlineRecords(group->elements, inner);
         if (inner.points.empty()) return "An internal line of the file has no point.";
-        if (inner.identities.empty()) return "An internal line of the file has no identity.";
-        if (!BuildAmxRefreshShape(inner.points, inner.kinds, inner.identities, group->closed,
+        if (inner.lineIdentities.empty()) return "An internal line of the file has no identity.";
+        if (!BuildAmxRefreshShape(inner.points, inner.kinds, inner.lineIdentities, group->closed,
                                   group->hole))
             return "An internal line of the file does not hold together.";
     }
@@ -286,9 +262,9 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
             match.placement = match.part->placements[places[k].second].get();
             match.outline = AmxRefreshOutline(*match.part);
             MirrorAmxPlacementPoints(this, match.outline.points, *match.placement);
-            if (!match.outline.identities.empty()) {
+            if (!match.outline.lineIdentities.empty()) {
                 match.built = BuildAmxRefreshShape(match.outline.points, match.outline.kinds,
-                                                   match.outline.identities, true, false,
+                                                   match.outline.lineIdentities, true, false,
                                                    &match.centre);
                 if (!match.built) return refuse("A part's outline does not hold together.");
             } else {
@@ -307,18 +283,10 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
     GarmentBeforeImages before(*this);
     GarmentStore* store = before.store;
     if (store) store->DeselectAll();
-    std::vector<ParametricLineForUndo> seamEnds;
-    seamEnds.reserve(seamLinePairs.size() * 2);
-    for (SeamLinePair* pair : seamLinePairs) {
-        if (!pair) continue;
-        seamEnds.emplace_back(&pair->firstLine);
-        seamEnds.emplace_back(&pair->secondLine);
-    }
+    std::vector<ParametricLineForUndo> seamEnds = SeamEndsBeforeRefresh(seamLinePairs);
     std::unique_ptr<HierarchyDeposit> hierarchyBefore(new HierarchyDeposit(this));
-    std::vector<UnReChangePatternAndRelatedToPattern::PatternFields> fieldsBefore;
-    fieldsBefore.reserve(current.size());
-    for (Pattern* p : current)
-        if (p) fieldsBefore.push_back({p, p->name, p->notchPoints, p->arrangement, true, p->matrix});
+    std::vector<UnReChangePatternAndRelatedToPattern::PatternFields> fieldsBefore =
+        PatternFieldsBeforeRefresh(current);
 
     bool changed = false;
     std::vector<UndoPatternAndShape> patternSnapshots;
@@ -345,7 +313,7 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
             // The lines carry the placement's own identities only (the
             // import gives a mirrored side the same lines): the mirror
             // identities are not asked for.
-            if (p->DiffersFromOutlineRecord(local, match.outline.kinds, match.outline.identities, {})) {
+            if (p->DiffersFromOutlineRecord(local, match.outline.kinds, match.outline.lineIdentities, {})) {
                 changed = true;
                 TakeAmxRefreshOutline(*p, *match.built, geometry, captured);
                 // The pattern stands where the file puts it; its turn and
@@ -373,16 +341,16 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
                 if (!group.identity.Matches(shape->identity)) continue;
                 named = true;
                 recordUsed[r] = true;
-                AmxRefreshRecords inner;
-                GatherAmxRefreshRecords(group.elements, inner);
+                AmxOutlineRecords inner;
+                GatherAmxOutlineRecords(group.elements, inner);
                 MirrorAmxPlacementPoints(this, inner.points, placement);
                 const Matrix3 toShape = InvertMatrix3(shape->matrix);
                 for (Vector2& q : inner.points) q = TransformPoint2D(toShape, q - match.centre);
-                if (!shape->DiffersFromOutlineRecord(inner.points, inner.kinds, inner.identities, {}) &&
+                if (!shape->DiffersFromOutlineRecord(inner.points, inner.kinds, inner.lineIdentities, {}) &&
                     shape->IsHole == group.hole)
                     continue;
                 std::unique_ptr<Shape2D> built = BuildAmxRefreshShape(
-                    inner.points, inner.kinds, inner.identities, group.closed, group.hole);
+                    inner.points, inner.kinds, inner.lineIdentities, group.closed, group.hole);
                 if (!built) continue; // checked before: cannot happen
                 changed = true;
                 TakeAmxRefreshOutline(*shape, *built, geometry, captured);
@@ -400,12 +368,12 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
         for (size_t r = 0; r < part.internalLines.size(); ++r) {
             if (recordUsed[r]) continue;
             const AmxInternalLineGroup& group = *part.internalLines[r];
-            AmxRefreshRecords inner;
-            GatherAmxRefreshRecords(group.elements, inner);
+            AmxOutlineRecords inner;
+            GatherAmxOutlineRecords(group.elements, inner);
             MirrorAmxPlacementPoints(this, inner.points, placement);
             for (Vector2& q : inner.points) q = q - match.centre;
             std::unique_ptr<Shape2D> shape = BuildAmxRefreshShape(
-                inner.points, inner.kinds, inner.identities, group.closed, group.hole);
+                inner.points, inner.kinds, inner.lineIdentities, group.closed, group.hole);
             if (!shape) continue; // checked before: cannot happen
             changed = true;
             shape->matrix = Matrix3();

@@ -13,6 +13,7 @@
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "exchange/DxfReader.h"
+#include "files/RefreshUndoParts.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/UndoPatternAndShape.h"
 #include "pattern/seams/ParametricLineForUndo.h"
@@ -71,19 +72,11 @@ bool PatternEditor::RefreshFromDxf(const QString& path)
     GarmentBeforeImages before(*this);
     GarmentStore* store = before.store;
     if (store) store->DeselectAll();
-    std::vector<ParametricLineForUndo> seamEnds;
-    seamEnds.reserve(seamLinePairs.size() * 2);
-    for (SeamLinePair* pair : seamLinePairs) {
-        if (!pair) continue;
-        seamEnds.emplace_back(&pair->firstLine);
-        seamEnds.emplace_back(&pair->secondLine);
-    }
+    std::vector<ParametricLineForUndo> seamEnds = SeamEndsBeforeRefresh(seamLinePairs);
     std::unique_ptr<HierarchyDeposit> hierarchyBefore(new HierarchyDeposit(this));
     // Every pattern's matrix as it was: a refreshed one is placed anew.
-    std::vector<UnReChangePatternAndRelatedToPattern::PatternFields> fieldsBefore;
-    fieldsBefore.reserve(patterns.size());
-    for (Pattern* p : patterns)
-        if (p) fieldsBefore.push_back({p, p->name, p->notchPoints, p->arrangement, true, p->matrix});
+    std::vector<UnReChangePatternAndRelatedToPattern::PatternFields> fieldsBefore =
+        PatternFieldsBeforeRefresh(patterns);
 
     std::vector<Pattern*> added;
     std::vector<UndoPatternAndShape> patternSnapshots;

@@ -3,34 +3,35 @@
 // read whole before the garment is touched; the import is one undoable step.
 #include "editor/PatternEditor.h"
 
-#include "core/Utility.h"
+#include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
+#include "core/DialogMessageBox.h"
+#include "core/ElementIdentityKey.h"
 #include "core/Failure.h"
+#include "core/Matrix3.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
-#include "avatar/AvatarLookup.h"
-#include "avatar/Avatar.h"
 #include "editor/GarmentBeforeImages.h"
 #include "editor/GarmentStore.h"
+#include "editor/SewingRecord.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
+#include "exchange/AmxFile.h"
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "exchange/DxfReader.h"
-#include "exchange/AmxFile.h"
-#include "editor/SewingRecord.h"
 #include "exchange/PacxFile.h"
 #include "files/GarmentFile.h"
 #include "files/PacxImportPort.h"
-#include "pattern/shapes/InterchangeShapeRecord.h"
-#include "core/DialogMessageBox.h"
-#include "core/ElementIdentityKey.h"
-#include "scene/HierarchyDeposit.h"
-#include "core/Matrix3.h"
+#include "files/RefreshUndoParts.h"
 #include "pattern/seams/SeamLine.h"
+#include "pattern/shapes/InterchangeShapeRecord.h"
+#include "scene/HierarchyDeposit.h"
 #include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
@@ -643,13 +644,7 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
     GarmentBeforeImages before(*this);
     GarmentStore* store = before.store;
     if (store) store->DeselectAll();
-    std::vector<ParametricLineForUndo> seamEnds;
-    seamEnds.reserve(seamLinePairs.size() * 2);
-    for (SeamLinePair* pair : seamLinePairs) {
-        if (!pair) continue;
-        seamEnds.emplace_back(&pair->firstLine);
-        seamEnds.emplace_back(&pair->secondLine);
-    }
+    std::vector<ParametricLineForUndo> seamEnds = SeamEndsBeforeRefresh(seamLinePairs);
     std::unique_ptr<HierarchyDeposit> hierarchyBefore(new HierarchyDeposit(this));
     // What the step holds one reference of: the pairs and patterns that
     // leave (a reference of its own, as the delete commands give) and the
