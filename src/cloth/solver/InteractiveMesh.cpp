@@ -964,12 +964,14 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
         const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
                               size_t(CollisionSearch::kQueriesPerChunk);
         if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);
-        // Room for the kept pairs of a folded cloth: a triangle's grown box
-        // meets about eight later ones on a flat sheet, up to some thirty
-        // where a landing crumples it.
-        if (keptPairs_.size() < chunks) keptPairs_.resize(chunks);
-        for (std::vector<uint32_t>& kept : keptPairs_)
-            kept.reserve(2 * 24 * size_t(CollisionSearch::kQueriesPerChunk));
+        // Room for the kept pairs of a folded cloth in every thread's array,
+        // whatever the team: a triangle's grown box meets about eight later
+        // ones on a flat sheet and some twenty on the mean where a landing
+        // crumples it. Pages are touched only as pairs come.
+        const size_t keepers =
+            std::max<size_t>(searchBuffers_.size(), size_t(std::max(threadBufferCount, 1)));
+        if (keptPairs_.size() < keepers) keptPairs_.resize(keepers);
+        for (std::vector<uint32_t>& kept : keptPairs_) kept.reserve(2 * 32 * size_t(nt));
         // Paths come in pairs; the pool keeps their item room between steps.
         constexpr size_t kPooledPaths = 32;
         intersectionPaths.reserve(2 * kPooledPaths);

@@ -338,6 +338,10 @@ private:
         int thread = 0;
         size_t begin[4] = {0, 0, 0, 0};
         size_t end[4] = {0, 0, 0, 0};
+        // Where the search that kept pairs left this chunk's: set by that
+        // search only, read by the searches over them.
+        int keptThread = 0;
+        size_t keptBegin = 0, keptEnd = 0;
     };
     void BuildEdges();
     void BuildAdjacency();
@@ -425,8 +429,11 @@ private:
     ItemLists<TriangleEdgeIntersection> intersectionLists_;
     std::vector<std::pair<uint32_t, TriangleEdgeIntersection>> recheckCrossings_;
     std::vector<SearchChunk> searchChunks_;
-    // The kept pairs, per chunk of query triangles (h, g, h, g ...), and
-    // the grown boxes of the search that kept them.
+    // The kept pairs (h, g, h, g ...), one array per search thread holding
+    // the chunks it ran one after another, and the grown boxes of the
+    // search that kept them. Per thread, not per chunk: a crumpled region
+    // fills some chunks with two or three times the mean, and an array per
+    // chunk then grew in one step after another.
     std::vector<std::vector<uint32_t>> keptPairs_;
     std::vector<Box> keptBoxes_;
     uint32_t keptTriangles_ = 0, keptClothTriangles_ = 0;

@@ -327,14 +327,17 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
     const bool gatherVertices = vertexFlat_ != Flat::Static;
     const bool gatherEdges = edgeFlat_ != Flat::Static;
     const bool gatherTriangles = triangleFlat_ != Flat::Static;
-    if (walk == PairWalk::Keep && keptPairs_.size() < size_t(chunks))
-        keptPairs_.resize(size_t(chunks));
+    if (walk == PairWalk::Keep && keptPairs_.size() < size_t(threads))
+        keptPairs_.resize(size_t(threads));
 
 #pragma omp parallel num_threads(threads)
     {
         const int thread = omp_get_thread_num();
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.Clear();
+        std::vector<uint32_t>* kept =
+            walk == PairWalk::Keep ? &keptPairs_[size_t(thread)] : nullptr;
+        if (kept) kept->clear();
         uint32_t* stamps = ClearedStamps(thread, triangleCount);
         if (gatherVertices) {
 #pragma omp for schedule(static) nowait
@@ -401,19 +404,21 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
             block.begin[1] = buffer.edgeProximities.size();
             block.begin[2] = buffer.intersections.size();
             const int64_t last = std::min(nt, (chunk + 1) * kQueriesPerChunk);
-            std::vector<uint32_t>* kept =
-                walk == PairWalk::Fresh ? nullptr : &keptPairs_[size_t(chunk)];
             if (walk == PairWalk::Kept) {
                 // The pairs in the order kept; those whose boxes now overlap
                 // are the pairs a walk of the grid would test.
-                const uint32_t* k = kept->data();
-                for (const uint32_t* e = k + kept->size(); k != e; k += 2) {
+                const std::vector<uint32_t>& list = keptPairs_[size_t(block.keptThread)];
+                const uint32_t* k = list.data() + block.keptBegin;
+                for (const uint32_t* e = list.data() + block.keptEnd; k != e; k += 2) {
                     const Box& hb = triangleBoxes_[k[0]];
                     const Box& gb = triangleBoxes_[k[1]];
                     if (BoxQuery(hb.lo, hb.hi).Overlaps(&gb.lo.x)) pair(k[0], hb, k[1], gb);
                 }
             }
-            if (walk == PairWalk::Keep) kept->clear();
+            if (kept) {
+                block.keptThread = thread;
+                block.keptBegin = kept->size();
+            }
             for (int64_t hq = walk == PairWalk::Kept ? last : chunk * kQueriesPerChunk; hq < last;
                  ++hq) {
                 const uint32_t h = static_cast<uint32_t>(hq);
@@ -472,6 +477,7 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
             block.end[0] = buffer.vertexProximities.size();
             block.end[1] = buffer.edgeProximities.size();
             block.end[2] = buffer.intersections.size();
+            if (kept) block.keptEnd = kept->size();
         }
     }
     if (walk == PairWalk::Keep) {

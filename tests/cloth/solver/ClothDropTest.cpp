@@ -166,6 +166,29 @@ TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFa
     EXPECT_EQ(fresh.cloth.keptPairSearches, 0);
 }
 
+TEST_F(ThreadCount, KeptCandidatePairsServeATeamOfAnotherSize)
+{
+    // The team changes every step, as when other processes take CPUs: the
+    // pairs one team kept, chunk by chunk in the arrays of the threads that
+    // ran them, are searched by a team of another size, whose threads run
+    // other chunks. The lists and positions stay those of a one-thread
+    // solver that walks the grid every step.
+    ClothDropScene kept(60, 1.0f / 30.0f, true), fresh(60, 1.0f / 30.0f, true);
+    kept.cloth.solverTeam.adapts = false;
+    fresh.cloth.solverTeam.adapts = false;
+    fresh.cloth.keepsCandidatePairs = false;
+    const int teams[] = {8, 3, 1, 7, 2, 4};
+    for (int s = 0; s < 75; ++s) {
+        omp_set_num_threads(teams[s % 6]);
+        kept.cloth.Step(2);
+        omp_set_num_threads(1);
+        fresh.cloth.Step(2);
+        ExpectSameProximities(kept.cloth, fresh.cloth, s);
+        ASSERT_EQ(kept.cloth.positions, fresh.cloth.positions) << "step " << s;
+    }
+    EXPECT_GT(kept.cloth.keptPairSearches, 10);
+}
+
 // The largest signed distance of p from the planes of a convex collider's
 // faces: negative inside it.
 float DistanceOutside(const Mesh& collider, const Vector3& p)
