@@ -114,35 +114,7 @@ void MeshQuad::InitFront()
 
 // --- Accessors -------------------------------------------------------------
 
-QuadVertex& MeshQuad::GetVertex(uint32_t i)
-{
-    QUAD_CHECK(i < vertices.size());
-    return vertices[i];
-}
-
-const QuadVertex& MeshQuad::GetVertex(uint32_t i) const
-{
-    QUAD_CHECK(i < vertices.size());
-    return vertices[i];
-}
-
-QuadFace& MeshQuad::GetFace(uint32_t i)
-{
-    QUAD_CHECK(i < faces.size());
-    return faces[i];
-}
-
-const QuadFace& MeshQuad::GetFace(uint32_t i) const
-{
-    QUAD_CHECK(i < faces.size());
-    return faces[i];
-}
-
-const QuadEdge& MeshQuad::EdgeAt(uint32_t e) const
-{
-    QUAD_CHECK(e < edges.size());
-    return edges[e];
-}
+void FailQuadIndexCheck() { FailQuadCheck(__FILE__, __LINE__); }
 
 uint32_t MeshQuad::FindEdge(uint32_t a, uint32_t b) const
 {
@@ -151,45 +123,7 @@ uint32_t MeshQuad::FindEdge(uint32_t a, uint32_t b) const
     return NoIndex;
 }
 
-uint32_t MeshQuad::OtherEnd(uint32_t e, uint32_t v) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    if (edge.vertex[0] == v) return edge.vertex[1];
-    if (edge.vertex[1] == v) return edge.vertex[0];
-    return NoIndex;
-}
-
 // --- Queries ---------------------------------------------------------------
-
-bool MeshQuad::IsFrontEdge(uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    return edge.alive && edge.level != NoIndex;
-}
-
-bool MeshQuad::IsBoundaryEdge(uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    return edge.alive && edge.boundary;
-}
-
-bool MeshQuad::IsBoundaryVertex(uint32_t v) const
-{
-    const QuadVertex& vertex = GetVertex(v);
-    if (!vertex.alive) return false;
-    for (uint32_t e : vertex.edges)
-        if (IsBoundaryEdge(e)) return true;
-    return false;
-}
-
-bool MeshQuad::IsFrontVertex(uint32_t v) const
-{
-    const QuadVertex& vertex = GetVertex(v);
-    if (!vertex.alive) return false;
-    for (uint32_t e : vertex.edges)
-        if (IsFrontEdge(e)) return true;
-    return false;
-}
 
 bool MeshQuad::IsFrontQuad(uint32_t f) const
 {
@@ -381,7 +315,7 @@ float MeshQuad::EdgeLength(uint32_t e) const
     const QuadEdge& edge = EdgeAt(e);
     const float* a = GetVertex(edge.vertex[0]).position;
     const float* b = GetVertex(edge.vertex[1]).position;
-    return std::hypot(b[0] - a[0], b[1] - a[1]);
+    return QuadHypot(b[0] - a[0], b[1] - a[1]);
 }
 
 float MeshQuad::TriangleArea(uint32_t f) const
@@ -406,12 +340,12 @@ bool MeshQuad::IntersectEdge(const float p[2], const float q[2], uint32_t e, flo
 namespace {
 constexpr float kOpenLimit = 10000000.0f;
 
-float QuadDistance(const float a[2], const float b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+float QuadDistance(const float a[2], const float b[2]) { return QuadHypot(a[0] - b[0], a[1] - b[1]); }
 
 // A direction divided by its length, unless that length is at most 1e-5.
 void QuadNormalise(float z[2], float* length = nullptr)
 {
-    const float h = std::hypot(z[0], z[1]);
+    const float h = QuadHypot(z[0], z[1]);
     if (h > 1e-5f) z[0] /= h, z[1] /= h;
     if (length) *length = h > 1e-5f ? h : 0.0f;
 }
