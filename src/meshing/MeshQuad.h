@@ -168,6 +168,8 @@ public:
     bool IsFrontInteriorVertex(uint32_t v) const;
     void SmoothFrontQuadCorners(uint32_t f);
     void FinishLevel();
+    // SmoothVertex(v, false) for every vertex in order, on flat arrays.
+    void SmoothInteriorVertices();
     void SmoothAllVertices();
     // Where a and b may meet when the edge between them collapses; out is
     // (0, 0) when they may not.
@@ -258,6 +260,19 @@ private:
     std::vector<uint8_t> postponed_;
     std::vector<uint32_t> spareEdges_;
     std::vector<uint32_t> spareFaces_;
+    // The level smoothing's flat lists, kept so that a level allocates
+    // nothing once warm.
+    struct QuadFlatFace {
+        enum Kind : uint32_t { kTriangle, kQuad, kBroken };
+        uint32_t kind = kBroken;
+        uint32_t corner[3] = {NoIndex, NoIndex, NoIndex}; // after the vertex, counter-clockwise
+    };
+    std::vector<float> flatPositions_;
+    std::vector<uint8_t> flatGate_;
+    std::vector<uint32_t> flatNeighbourStart_;
+    std::vector<uint32_t> flatNeighbours_;
+    std::vector<uint32_t> flatFaceStart_;
+    std::vector<QuadFlatFace> flatFaces_;
 };
 
 // The accessors and the element queries every walk and smoothing pass asks

@@ -460,7 +460,7 @@ void MeshQuad::SmoothFrontQuadCorners(uint32_t f)
 void MeshQuad::FinishLevel()
 {
     const uint32_t count = uint32_t(vertices.size());
-    for (uint32_t v = 0; v < count; ++v) SmoothVertex(v, false);
+    SmoothInteriorVertices();
     // A vertex the front smoothing passes by is passed by all three times:
     // one walk over its edges instead of six.
     for (uint32_t v = 0; v < count; ++v) {
