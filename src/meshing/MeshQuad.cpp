@@ -464,21 +464,22 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
     QuadQuadMoveLimits(k, d, 100.0f * meanBoundaryLength, out);
 }
 
-// The level's smoothing of every vertex off the boundary and the front, as
-// SmoothVertex(v, false) for v in index order, each move seeing the ones
-// before it. Nothing changes the topology meanwhile, so the neighbours and
+// The whole-mesh smoothing of a level (includeFront false) or of the
+// clean-up (true), as SmoothVertex(v, includeFront) for v in index order,
+// each move seeing the ones before it. Nothing changes the topology meanwhile, so the neighbours and
 // the corners round each vertex are listed once into flat arrays and the
 // moves run on a packed copy of the positions: the same arithmetic in the
 // same order, so the same bits, without walking the element structures per
 // move. A broken element fails its check only where the move would have
 // met it.
-void MeshQuad::SmoothInteriorVertices()
+void MeshQuad::SmoothEveryVertex(bool includeFront)
 {
     enum : uint8_t { kPass, kSmooth, kBadEdge, kStray };
     const uint32_t count = uint32_t(vertices.size());
     const uint32_t edgeCount = uint32_t(edges.size()), faceCount = uint32_t(faces.size());
     flatPositions_.resize(2 * size_t(count));
     flatGate_.resize(count);
+    flatFrontGate_.resize(count);
     flatNeighbourStart_.resize(size_t(count) + 1);
     flatFaceStart_.resize(size_t(count) + 1);
     flatNeighbours_.clear();
@@ -505,9 +506,10 @@ void MeshQuad::SmoothInteriorVertices()
         flatNeighbourStart_[v] = uint32_t(flatNeighbours_.size());
         flatFaceStart_[v] = uint32_t(flatFaces_.size());
         flatGate_[v] = kPass;
+        flatFrontGate_[v] = false;
         if (!vertex.alive || vertex.edges.empty()) continue;
         uint8_t gate = kSmooth;
-        bool onFront = false, stray = false;
+        bool onFront = false, stray = false, boundary = false;
         for (uint32_t e : vertex.edges) {
             if (e >= edgeCount) {
                 gate = kBadEdge;
@@ -516,6 +518,7 @@ void MeshQuad::SmoothInteriorVertices()
             const QuadEdge& edge = edges[e];
             if (edge.alive && edge.boundary) {
                 gate = kPass;
+                boundary = true;
                 break;
             }
             onFront |= edge.alive && edge.level != NoIndex;
@@ -525,8 +528,9 @@ void MeshQuad::SmoothInteriorVertices()
             else
                 flatNeighbours_.push_back(w);
         }
-        if (gate == kSmooth && onFront) gate = kPass;
+        if (gate == kSmooth && onFront && !includeFront) gate = kPass;
         if (gate == kSmooth && stray) gate = kStray;
+        flatFrontGate_[v] = !boundary && gate != kBadEdge && onFront && vertex.faces.size() >= 3;
         if (gate != kSmooth) {
             flatNeighbours_.resize(flatNeighbourStart_[v]);
             flatGate_[v] = gate;
@@ -556,6 +560,7 @@ void MeshQuad::SmoothInteriorVertices()
     flatNeighbourStart_[count] = uint32_t(flatNeighbours_.size());
     flatFaceStart_[count] = uint32_t(flatFaces_.size());
 
+    flatSwapCount_ = swapCount_;
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;

@@ -168,8 +168,8 @@ public:
     bool IsFrontInteriorVertex(uint32_t v) const;
     void SmoothFrontQuadCorners(uint32_t f);
     void FinishLevel();
-    // SmoothVertex(v, false) for every vertex in order, on flat arrays.
-    void SmoothInteriorVertices();
+    // SmoothVertex(v, includeFront) for every vertex in order, on flat lists.
+    void SmoothEveryVertex(bool includeFront);
     void SmoothAllVertices();
     // Where a and b may meet when the edge between them collapses; out is
     // (0, 0) when they may not.
@@ -269,6 +269,11 @@ private:
     };
     std::vector<float> flatPositions_;
     std::vector<uint8_t> flatGate_;
+    // IsFrontInteriorVertex of each vertex as the lists were made; good
+    // while no swap has changed the topology since (swaps are counted).
+    std::vector<uint8_t> flatFrontGate_;
+    uint64_t swapCount_ = 0;
+    uint64_t flatSwapCount_ = ~uint64_t(0);
     std::vector<uint32_t> flatNeighbourStart_;
     std::vector<uint32_t> flatNeighbours_;
     std::vector<uint32_t> flatFaceStart_;

@@ -111,6 +111,7 @@ bool MeshQuad::SwapEdge(uint32_t a)
         faces[F].vertex[k] = fCorners[k], faces[F].edge[k] = fSides[k];
         faces[G].vertex[k] = gCorners[k], faces[G].edge[k] = gSides[k];
     }
+    ++swapCount_;
     return true;
 }
 
@@ -460,20 +461,18 @@ void MeshQuad::SmoothFrontQuadCorners(uint32_t f)
 void MeshQuad::FinishLevel()
 {
     const uint32_t count = uint32_t(vertices.size());
-    SmoothInteriorVertices();
-    // A vertex the front smoothing passes by is passed by all three times:
-    // one walk over its edges instead of six.
+    SmoothEveryVertex(false);
+    // A vertex the front smoothing passes by is passed by all three times,
+    // and until a swap changes the topology the lists just made know it.
     for (uint32_t v = 0; v < count; ++v) {
-        if (!IsFrontInteriorVertex(v)) continue;
+        const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
+        if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
         for (int k = 0; k < 3; ++k) SmoothFrontVertex(v);
     }
     for (uint32_t e = 0; e < edges.size(); ++e) UpdateFrontState(e);
 }
 
-void MeshQuad::SmoothAllVertices()
-{
-    for (uint32_t v = 0; v < vertices.size(); ++v) SmoothVertex(v, true);
-}
+void MeshQuad::SmoothAllVertices() { SmoothEveryVertex(true); }
 
 bool MeshQuad::MergePosition(uint32_t a, uint32_t b, float out[2]) const
 {
