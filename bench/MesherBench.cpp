@@ -192,6 +192,21 @@ struct PieceOfCloth {
     SegmentSetList sets;
 };
 
+// FNV-1a over the result's positions, triangles and quads, 32 bits (a
+// counter holds it exactly).
+uint32_t QuadResultDigest(const QuadDominantResult& result)
+{
+    uint32_t h = 2166136261u;
+    const auto mix = [&h](const void* data, size_t bytes) {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 16777619u;
+    };
+    mix(result.positions.data(), result.positions.size() * sizeof(Vector2));
+    mix(result.triangles.data(), result.triangles.size() * sizeof(uint32_t));
+    mix(result.quads.data(), result.quads.size() * sizeof(uint32_t));
+    return h;
+}
+
 // The remesher alone on the piece's triangulation.
 void BM_QuadRemesh(benchmark::State& state)
 {
@@ -235,6 +250,9 @@ void BM_QuadRemesh(benchmark::State& state)
     state.counters["quad share"] = result.quadCount ? double(quads) / result.quadCount : 0.0;
     state.counters["smallest angle"] = smallest * 180.0 / M_PI;
     state.counters["allocations"] = runs ? double(allocations) / double(runs) : 0.0;
+    // The bits of the result, so that a change made for speed can show it
+    // gives the same mesh.
+    state.counters["digest"] = double(QuadResultDigest(result));
     in.pointlist = nullptr, in.segmentlist = nullptr, in.holelist = nullptr;
     FreeTriangulation(out);
 }

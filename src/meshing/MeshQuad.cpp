@@ -114,35 +114,7 @@ void MeshQuad::InitFront()
 
 // --- Accessors -------------------------------------------------------------
 
-QuadVertex& MeshQuad::GetVertex(uint32_t i)
-{
-    QUAD_CHECK(i < vertices.size());
-    return vertices[i];
-}
-
-const QuadVertex& MeshQuad::GetVertex(uint32_t i) const
-{
-    QUAD_CHECK(i < vertices.size());
-    return vertices[i];
-}
-
-QuadFace& MeshQuad::GetFace(uint32_t i)
-{
-    QUAD_CHECK(i < faces.size());
-    return faces[i];
-}
-
-const QuadFace& MeshQuad::GetFace(uint32_t i) const
-{
-    QUAD_CHECK(i < faces.size());
-    return faces[i];
-}
-
-const QuadEdge& MeshQuad::EdgeAt(uint32_t e) const
-{
-    QUAD_CHECK(e < edges.size());
-    return edges[e];
-}
+void FailQuadIndexCheck() { FailQuadCheck(__FILE__, __LINE__); }
 
 uint32_t MeshQuad::FindEdge(uint32_t a, uint32_t b) const
 {
@@ -151,45 +123,7 @@ uint32_t MeshQuad::FindEdge(uint32_t a, uint32_t b) const
     return NoIndex;
 }
 
-uint32_t MeshQuad::OtherEnd(uint32_t e, uint32_t v) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    if (edge.vertex[0] == v) return edge.vertex[1];
-    if (edge.vertex[1] == v) return edge.vertex[0];
-    return NoIndex;
-}
-
 // --- Queries ---------------------------------------------------------------
-
-bool MeshQuad::IsFrontEdge(uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    return edge.alive && edge.level != NoIndex;
-}
-
-bool MeshQuad::IsBoundaryEdge(uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    return edge.alive && edge.boundary;
-}
-
-bool MeshQuad::IsBoundaryVertex(uint32_t v) const
-{
-    const QuadVertex& vertex = GetVertex(v);
-    if (!vertex.alive) return false;
-    for (uint32_t e : vertex.edges)
-        if (IsBoundaryEdge(e)) return true;
-    return false;
-}
-
-bool MeshQuad::IsFrontVertex(uint32_t v) const
-{
-    const QuadVertex& vertex = GetVertex(v);
-    if (!vertex.alive) return false;
-    for (uint32_t e : vertex.edges)
-        if (IsFrontEdge(e)) return true;
-    return false;
-}
 
 bool MeshQuad::IsFrontQuad(uint32_t f) const
 {
@@ -381,7 +315,7 @@ float MeshQuad::EdgeLength(uint32_t e) const
     const QuadEdge& edge = EdgeAt(e);
     const float* a = GetVertex(edge.vertex[0]).position;
     const float* b = GetVertex(edge.vertex[1]).position;
-    return std::hypot(b[0] - a[0], b[1] - a[1]);
+    return QuadHypot(b[0] - a[0], b[1] - a[1]);
 }
 
 float MeshQuad::TriangleArea(uint32_t f) const
@@ -406,12 +340,12 @@ bool MeshQuad::IntersectEdge(const float p[2], const float q[2], uint32_t e, flo
 namespace {
 constexpr float kOpenLimit = 10000000.0f;
 
-float QuadDistance(const float a[2], const float b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+float QuadDistance(const float a[2], const float b[2]) { return QuadHypot(a[0] - b[0], a[1] - b[1]); }
 
 // A direction divided by its length, unless that length is at most 1e-5.
 void QuadNormalise(float z[2], float* length = nullptr)
 {
-    const float h = std::hypot(z[0], z[1]);
+    const float h = QuadHypot(z[0], z[1]);
     if (h > 1e-5f) z[0] /= h, z[1] /= h;
     if (length) *length = h > 1e-5f ? h : 0.0f;
 }
@@ -422,40 +356,15 @@ void QuadLongLine(const float p[2], const float u[2], float reach, float a[2], f
     a[0] = p[0] - reach * u[0], a[1] = p[1] - reach * u[1];
     b[0] = p[0] + reach * u[0], b[1] = p[1] + reach * u[1];
 }
-} // namespace
 
-void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
+// The move limits of corner at of the triangle (at, p, q) along d, from
+// their open values in out; positions only, so that the level's smoothing
+// pass can ask them of its own position array and get the same bits.
+void QuadTriangleMoveLimits(const float at[2], const float p[2], const float q[2], const float d[2],
+                            float reach, float out[2])
 {
-    out[0] = -kOpenLimit;
-    out[1] = kOpenLimit;
-    for (uint32_t f : GetVertex(v).faces) {
-        const QuadFace& face = GetFace(f);
-        float limits[2];
-        if (face.IsTriangle())
-            MoveLimitsInTriangle(v, f, u, limits);
-        else if (face.IsQuad())
-            MoveLimitsInQuad(v, f, u, limits);
-        else
-            continue;
-        out[0] = std::max(out[0], limits[0]);
-        out[1] = std::min(out[1], limits[1]);
-    }
-}
-
-void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
-{
-    out[0] = -kOpenLimit;
-    out[1] = kOpenLimit;
-    const QuadFace& face = GetFace(f);
-    const uint32_t i = SlotOf(face.vertex, v);
-    QUAD_CHECK(i != NoIndex);
-    if (!face.IsTriangle()) return;
-    const float* at = GetVertex(v).position;
-    const float* p = GetVertex(face.vertex[(i + 1) % 3]).position;
-    const float* q = GetVertex(face.vertex[(i + 2) % 3]).position;
     float u[2] = {q[0] - p[0], q[1] - p[1]};
     QuadNormalise(u);
-    const float reach = 100.0f * meanBoundaryLength;
     float s0[2], s1[2], o0[2], o1[2], x[2];
     QuadLongLine(at, d, reach, s0, s1);
     QuadLongLine(p, u, reach, o0, o1);
@@ -468,19 +377,11 @@ void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], fl
         out[0] = -r;
 }
 
-void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+// The same for corner k[0] of the quad k[0..3], counter-clockwise.
+void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, float out[2])
 {
-    out[0] = -kOpenLimit;
-    out[1] = kOpenLimit;
-    const QuadFace& face = GetFace(f);
-    const uint32_t i = SlotOf(face.vertex, v);
-    QUAD_CHECK(i != NoIndex);
-    if (!face.IsQuad()) return;
-    const float* k[4];
-    for (uint32_t j = 0; j < 4; ++j) k[j] = GetVertex(face.vertex[(i + j) % 4]).position;
     const bool convex =
         (k[2][0] - k[1][0]) * (k[3][1] - k[1][1]) - (k[2][1] - k[1][1]) * (k[3][0] - k[1][0]) > 0.0f;
-    const float reach = 100.0f * meanBoundaryLength;
     float s0[2], s1[2], x[2];
     QuadLongLine(k[0], d, reach, s0, s1);
     const auto limitAt = [&](const float crossing[2], bool onlyNearer) {
@@ -515,6 +416,200 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
         // A reflex far corner: its sides' long lines bound the move.
         if (!convex) QuadLongLine(a, z, reach, o0, o1);
         if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) limitAt(x, true);
+    }
+}
+} // namespace
+
+void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    for (uint32_t f : GetVertex(v).faces) {
+        const QuadFace& face = GetFace(f);
+        float limits[2];
+        if (face.IsTriangle())
+            MoveLimitsInTriangle(v, f, u, limits);
+        else if (face.IsQuad())
+            MoveLimitsInQuad(v, f, u, limits);
+        else
+            continue;
+        out[0] = std::max(out[0], limits[0]);
+        out[1] = std::min(out[1], limits[1]);
+    }
+}
+
+void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    const QuadFace& face = GetFace(f);
+    const uint32_t i = SlotOf(face.vertex, v);
+    QUAD_CHECK(i != NoIndex);
+    if (!face.IsTriangle()) return;
+    QuadTriangleMoveLimits(GetVertex(v).position, GetVertex(face.vertex[(i + 1) % 3]).position,
+                           GetVertex(face.vertex[(i + 2) % 3]).position, d,
+                           100.0f * meanBoundaryLength, out);
+}
+
+void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    const QuadFace& face = GetFace(f);
+    const uint32_t i = SlotOf(face.vertex, v);
+    QUAD_CHECK(i != NoIndex);
+    if (!face.IsQuad()) return;
+    const float* k[4];
+    for (uint32_t j = 0; j < 4; ++j) k[j] = GetVertex(face.vertex[(i + j) % 4]).position;
+    QuadQuadMoveLimits(k, d, 100.0f * meanBoundaryLength, out);
+}
+
+// The whole-mesh smoothing of a level (includeFront false) or of the
+// clean-up (true), as SmoothVertex(v, includeFront) for v in index order,
+// each move seeing the ones before it. Nothing changes the topology meanwhile, so the neighbours and
+// the corners round each vertex are listed once into flat arrays and the
+// moves run on a packed copy of the positions: the same arithmetic in the
+// same order, so the same bits, without walking the element structures per
+// move. A broken element fails its check only where the move would have
+// met it.
+void MeshQuad::SmoothEveryVertex(bool includeFront)
+{
+    enum : uint8_t { kPass, kSmooth, kBadEdge, kStray };
+    const uint32_t count = uint32_t(vertices.size());
+    const uint32_t edgeCount = uint32_t(edges.size()), faceCount = uint32_t(faces.size());
+    flatPositions_.resize(2 * size_t(count));
+    flatGate_.resize(count);
+    flatFrontGate_.resize(count);
+    flatNeighbourStart_.resize(size_t(count) + 1);
+    flatFaceStart_.resize(size_t(count) + 1);
+    flatNeighbours_.clear();
+    flatFaces_.clear();
+    // The walk is bound by memory: the sets of a vertex ahead, and the
+    // elements of a nearer one, are asked for early.
+    constexpr uint32_t kSetsAhead = 16, kElementsAhead = 8;
+    for (uint32_t v = 0; v < count; ++v) {
+        if (v + kSetsAhead < count) {
+            const QuadVertex& ahead = vertices[v + kSetsAhead];
+            if (!ahead.edges.empty()) __builtin_prefetch(&*ahead.edges.begin());
+            if (!ahead.faces.empty()) __builtin_prefetch(&*ahead.faces.begin());
+        }
+        if (v + kElementsAhead < count) {
+            const QuadVertex& ahead = vertices[v + kElementsAhead];
+            for (uint32_t e : ahead.edges)
+                if (e < edgeCount) __builtin_prefetch(&edges[e]);
+            for (uint32_t f : ahead.faces)
+                if (f < faceCount) __builtin_prefetch(&faces[f]);
+        }
+        const QuadVertex& vertex = vertices[v];
+        flatPositions_[2 * size_t(v)] = vertex.position[0];
+        flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
+        flatNeighbourStart_[v] = uint32_t(flatNeighbours_.size());
+        flatFaceStart_[v] = uint32_t(flatFaces_.size());
+        flatGate_[v] = kPass;
+        flatFrontGate_[v] = false;
+        if (!vertex.alive || vertex.edges.empty()) continue;
+        uint8_t gate = kSmooth;
+        bool onFront = false, stray = false, boundary = false;
+        for (uint32_t e : vertex.edges) {
+            if (e >= edgeCount) {
+                gate = kBadEdge;
+                break;
+            }
+            const QuadEdge& edge = edges[e];
+            if (edge.alive && edge.boundary) {
+                gate = kPass;
+                boundary = true;
+                break;
+            }
+            onFront |= edge.alive && edge.level != NoIndex;
+            const uint32_t w = edge.vertex[0] == v ? edge.vertex[1] : edge.vertex[1] == v ? edge.vertex[0] : NoIndex;
+            if (w >= count)
+                stray = true;
+            else
+                flatNeighbours_.push_back(w);
+        }
+        if (gate == kSmooth && onFront && !includeFront) gate = kPass;
+        if (gate == kSmooth && stray) gate = kStray;
+        flatFrontGate_[v] = !boundary && gate != kBadEdge && onFront && vertex.faces.size() >= 3;
+        if (gate != kSmooth) {
+            flatNeighbours_.resize(flatNeighbourStart_[v]);
+            flatGate_[v] = gate;
+            continue;
+        }
+        flatGate_[v] = kSmooth;
+        for (uint32_t f : vertex.faces) {
+            QuadFlatFace entry;
+            if (f >= faceCount) {
+                entry.kind = QuadFlatFace::kBroken;
+                flatFaces_.push_back(entry);
+                continue;
+            }
+            const QuadFace& face = faces[f];
+            const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
+            if (n == 0) continue;
+            const uint32_t i = SlotOf(face.vertex, v);
+            entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
+            if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
+            for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
+                entry.corner[j - 1] = face.vertex[(i + j) % n];
+                if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
+            }
+            flatFaces_.push_back(entry);
+        }
+    }
+    flatNeighbourStart_[count] = uint32_t(flatNeighbours_.size());
+    flatFaceStart_[count] = uint32_t(flatFaces_.size());
+
+    flatSwapCount_ = swapCount_;
+    float* position = flatPositions_.data();
+    const float L = meanBoundaryLength;
+    const float reach = 100.0f * meanBoundaryLength;
+    for (uint32_t v = 0; v < count; ++v) {
+        const uint8_t gate = flatGate_[v];
+        if (gate == kPass) continue;
+        if (gate == kBadEdge) FailQuadIndexCheck();
+        if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
+        double sx = 0.0, sy = 0.0;
+        const uint32_t first = flatNeighbourStart_[v], last = flatNeighbourStart_[v + 1];
+        for (uint32_t k = first; k < last; ++k) {
+            const float* q = position + 2 * size_t(flatNeighbours_[k]);
+            sx += q[0], sy += q[1];
+        }
+        const double size = double(size_t(last - first));
+        const float m[2] = {float(sx / size), float(sy / size)};
+        float* at = position + 2 * size_t(v);
+        const float p[2] = {at[0], at[1]};
+        float d[2] = {m[0] - p[0], m[1] - p[1]};
+        const float f = QuadHypot(d[0], d[1]);
+        if (f <= 1e-5f) continue;
+        const float u[2] = {d[0] / f, d[1] / f};
+        float lim[2] = {-kOpenLimit, kOpenLimit};
+        for (uint32_t k = flatFaceStart_[v]; k < flatFaceStart_[v + 1]; ++k) {
+            const QuadFlatFace& face = flatFaces_[k];
+            if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
+            float limits[2] = {-kOpenLimit, kOpenLimit};
+            if (face.kind == QuadFlatFace::kTriangle) {
+                QuadTriangleMoveLimits(at, position + 2 * size_t(face.corner[0]),
+                                       position + 2 * size_t(face.corner[1]), u, reach, limits);
+            } else {
+                const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
+                                      position + 2 * size_t(face.corner[1]),
+                                      position + 2 * size_t(face.corner[2])};
+                QuadQuadMoveLimits(k4, u, reach, limits);
+            }
+            lim[0] = std::max(lim[0], limits[0]);
+            lim[1] = std::min(lim[1], limits[1]);
+        }
+        if (lim[1] - f > 0.01f * L) {
+            at[0] = m[0], at[1] = m[1];
+            continue;
+        }
+        const float h = lim[1] - 0.02f * L;
+        if (h > 0.0f) at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+    }
+    for (uint32_t v = 0; v < count; ++v) {
+        vertices[v].position[0] = position[2 * size_t(v)];
+        vertices[v].position[1] = position[2 * size_t(v) + 1];
     }
 }
 

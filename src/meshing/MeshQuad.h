@@ -163,8 +163,13 @@ public:
     // --- Vertex moves and smoothing ---------------------------------------
     void SmoothVertex(uint32_t v, bool includeFront);
     void SmoothFrontVertex(uint32_t v);
+    // What SmoothFrontVertex asks before it moves v: alive, on the front, off
+    // the boundary, in three faces or more.
+    bool IsFrontInteriorVertex(uint32_t v) const;
     void SmoothFrontQuadCorners(uint32_t f);
     void FinishLevel();
+    // SmoothVertex(v, includeFront) for every vertex in order, on flat lists.
+    void SmoothEveryVertex(bool includeFront);
     void SmoothAllVertices();
     // Where a and b may meet when the edge between them collapses; out is
     // (0, 0) when they may not.
@@ -255,6 +260,97 @@ private:
     std::vector<uint8_t> postponed_;
     std::vector<uint32_t> spareEdges_;
     std::vector<uint32_t> spareFaces_;
+    // The level smoothing's flat lists, kept so that a level allocates
+    // nothing once warm.
+    struct QuadFlatFace {
+        enum Kind : uint32_t { kTriangle, kQuad, kBroken };
+        uint32_t kind = kBroken;
+        uint32_t corner[3] = {NoIndex, NoIndex, NoIndex}; // after the vertex, counter-clockwise
+    };
+    std::vector<float> flatPositions_;
+    std::vector<uint8_t> flatGate_;
+    // IsFrontInteriorVertex of each vertex as the lists were made; good
+    // while no swap has changed the topology since (swaps are counted).
+    std::vector<uint8_t> flatFrontGate_;
+    uint64_t swapCount_ = 0;
+    uint64_t flatSwapCount_ = ~uint64_t(0);
+    std::vector<uint32_t> flatNeighbourStart_;
+    std::vector<uint32_t> flatNeighbours_;
+    std::vector<uint32_t> flatFaceStart_;
+    std::vector<QuadFlatFace> flatFaces_;
 };
+
+// The accessors and the element queries every walk and smoothing pass asks
+// for, inline so that a pass is not a chain of calls. An index past the end
+// fails the check out of line, reported at the mesh's own source.
+[[noreturn]] void FailQuadIndexCheck();
+
+inline QuadVertex& MeshQuad::GetVertex(uint32_t i)
+{
+    if (i >= vertices.size()) FailQuadIndexCheck();
+    return vertices[i];
+}
+
+inline const QuadVertex& MeshQuad::GetVertex(uint32_t i) const
+{
+    if (i >= vertices.size()) FailQuadIndexCheck();
+    return vertices[i];
+}
+
+inline QuadFace& MeshQuad::GetFace(uint32_t i)
+{
+    if (i >= faces.size()) FailQuadIndexCheck();
+    return faces[i];
+}
+
+inline const QuadFace& MeshQuad::GetFace(uint32_t i) const
+{
+    if (i >= faces.size()) FailQuadIndexCheck();
+    return faces[i];
+}
+
+inline const QuadEdge& MeshQuad::EdgeAt(uint32_t e) const
+{
+    if (e >= edges.size()) FailQuadIndexCheck();
+    return edges[e];
+}
+
+inline uint32_t MeshQuad::OtherEnd(uint32_t e, uint32_t v) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    if (edge.vertex[0] == v) return edge.vertex[1];
+    if (edge.vertex[1] == v) return edge.vertex[0];
+    return NoIndex;
+}
+
+inline bool MeshQuad::IsFrontEdge(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return edge.alive && edge.level != NoIndex;
+}
+
+inline bool MeshQuad::IsBoundaryEdge(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return edge.alive && edge.boundary;
+}
+
+inline bool MeshQuad::IsBoundaryVertex(uint32_t v) const
+{
+    const QuadVertex& vertex = GetVertex(v);
+    if (!vertex.alive) return false;
+    for (uint32_t e : vertex.edges)
+        if (IsBoundaryEdge(e)) return true;
+    return false;
+}
+
+inline bool MeshQuad::IsFrontVertex(uint32_t v) const
+{
+    const QuadVertex& vertex = GetVertex(v);
+    if (!vertex.alive) return false;
+    for (uint32_t e : vertex.edges)
+        if (IsFrontEdge(e)) return true;
+    return false;
+}
 
 } // namespace Sartorine

@@ -197,7 +197,7 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         const float* g = GetVertex(G).position;
         const float* i = GetVertex(I).position;
         const float dx = i[0] - g[0], dy = i[1] - g[1];
-        const float m = std::hypot(dx, dy);
+        const float m = QuadHypot(dx, dy);
         n[0] = m > 1e-5f ? -dy / m : -dy;
         n[1] = m > 1e-5f ? dx / m : dx;
     }

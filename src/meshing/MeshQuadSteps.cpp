@@ -41,7 +41,7 @@ bool StepHasCorner(const QuadFace& face, uint32_t v)
 // 1e-5 is used as it is.
 float StepDirectionAngle(float x, float y)
 {
-    const float h = std::hypot(x, y);
+    const float h = QuadHypot(x, y);
     if (h > 1e-5f) x /= h, y /= h;
     // Rounding may take a unit x just past 1.
     const float a = std::acos(std::max(-1.0f, std::min(1.0f, x)));
@@ -111,6 +111,7 @@ bool MeshQuad::SwapEdge(uint32_t a)
         faces[F].vertex[k] = fCorners[k], faces[F].edge[k] = fSides[k];
         faces[G].vertex[k] = gCorners[k], faces[G].edge[k] = gSides[k];
     }
+    ++swapCount_;
     return true;
 }
 
@@ -123,7 +124,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
     const float* B = GetVertex(b).position;
     float n[2] = {-(B[1] - A[1]), B[0] - A[0]};
     {
-        const float h = std::hypot(n[0], n[1]);
+        const float h = QuadHypot(n[0], n[1]);
         if (h > 1e-5f) n[0] /= h, n[1] /= h;
     }
     const auto moveAlong = [&](uint32_t v, float distance) {
@@ -307,19 +308,32 @@ uint32_t MeshQuad::CloseCornerTriangle(uint32_t ea, uint32_t eb)
 
 void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
 {
-    if (IsBoundaryVertex(v)) return;
-    if (!includeFront && IsFrontVertex(v)) return;
     QuadVertex& vertex = GetVertex(v);
     if (!vertex.alive || vertex.edges.empty()) return;
+    // One walk over the edges both judges the vertex and sums its neighbours
+    // (in the same order, so the same bits); a boundary edge anywhere wins
+    // over a front edge, and a bad neighbour only fails once the sum is used.
     double sx = 0.0, sy = 0.0;
+    bool onFront = false, stray = false;
+    const uint32_t count = uint32_t(vertices.size());
     for (uint32_t e : vertex.edges) {
-        const float* q = GetVertex(OtherEnd(e, v)).position;
+        const QuadEdge& edge = EdgeAt(e);
+        if (edge.alive && edge.boundary) return;
+        onFront |= edge.alive && edge.level != NoIndex;
+        const uint32_t w = edge.vertex[0] == v ? edge.vertex[1] : edge.vertex[1] == v ? edge.vertex[0] : NoIndex;
+        if (w >= count) {
+            stray = true;
+            continue;
+        }
+        const float* q = vertices[w].position;
         sx += q[0], sy += q[1];
     }
+    if (!includeFront && onFront) return;
+    if (stray) FailQuadCheck(__FILE__, __LINE__);
     const float m[2] = {float(sx / double(vertex.edges.size())), float(sy / double(vertex.edges.size()))};
     const float p[2] = {vertex.position[0], vertex.position[1]};
     float d[2] = {m[0] - p[0], m[1] - p[1]};
-    const float f = std::hypot(d[0], d[1]);
+    const float f = QuadHypot(d[0], d[1]);
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
     float lim[2];
@@ -377,7 +391,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         const float* across = GetVertex(quad.vertex[(b + 2) % 4]).position;
         for (int k = 0; k < 2; ++k) P[k] += 0.5f * (before[k] + after[k] - across[k]);
     }
-    if (std::hypot(P[0] - W[0], P[1] - W[1]) <= 1e-5f) return;
+    if (QuadHypot(P[0] - W[0], P[1] - W[1]) <= 1e-5f) return;
     const float D1[2] = {P[0] - V[0], P[1] - V[1]};
 
     uint32_t ends[2] = {NoIndex, NoIndex};
@@ -408,7 +422,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     if (!meetsChord(B2, Q2)) return;
     const float D[2] = {0.5f * (D1[0] + Q2[0] - V[0]), 0.5f * (D1[1] + Q2[1] - V[1])};
     if (std::fabs(D[0]) < 1e-5f && std::fabs(D[1]) < 1e-5f) return;
-    float z = std::hypot(D[0], D[1]);
+    float z = QuadHypot(D[0], D[1]);
     float u[2] = {D[0], D[1]};
     if (z > 1e-5f)
         u[0] /= z, u[1] /= z;
@@ -423,6 +437,19 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     for (uint32_t edge : vertices[v].edges) SmoothVertex(OtherEnd(edge, v), false);
 }
 
+bool MeshQuad::IsFrontInteriorVertex(uint32_t v) const
+{
+    const QuadVertex& vertex = GetVertex(v);
+    if (!vertex.alive) return false;
+    bool onFront = false;
+    for (uint32_t e : vertex.edges) {
+        const QuadEdge& edge = EdgeAt(e);
+        if (edge.alive && edge.boundary) return false;
+        onFront |= edge.alive && edge.level != NoIndex;
+    }
+    return onFront && vertex.faces.size() >= 3;
+}
+
 void MeshQuad::SmoothFrontQuadCorners(uint32_t f)
 {
     if (!IsFrontQuad(f)) return;
@@ -434,16 +461,18 @@ void MeshQuad::SmoothFrontQuadCorners(uint32_t f)
 void MeshQuad::FinishLevel()
 {
     const uint32_t count = uint32_t(vertices.size());
-    for (uint32_t v = 0; v < count; ++v) SmoothVertex(v, false);
-    for (uint32_t v = 0; v < count; ++v)
+    SmoothEveryVertex(false);
+    // A vertex the front smoothing passes by is passed by all three times,
+    // and until a swap changes the topology the lists just made know it.
+    for (uint32_t v = 0; v < count; ++v) {
+        const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
+        if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
         for (int k = 0; k < 3; ++k) SmoothFrontVertex(v);
+    }
     for (uint32_t e = 0; e < edges.size(); ++e) UpdateFrontState(e);
 }
 
-void MeshQuad::SmoothAllVertices()
-{
-    for (uint32_t v = 0; v < vertices.size(); ++v) SmoothVertex(v, true);
-}
+void MeshQuad::SmoothAllVertices() { SmoothEveryVertex(true); }
 
 bool MeshQuad::MergePosition(uint32_t a, uint32_t b, float out[2]) const
 {
@@ -451,7 +480,7 @@ bool MeshQuad::MergePosition(uint32_t a, uint32_t b, float out[2]) const
     const float* pa = GetVertex(a).position;
     const float* pb = GetVertex(b).position;
     float u[2] = {pb[0] - pa[0], pb[1] - pa[1]};
-    float e = std::hypot(u[0], u[1]);
+    float e = QuadHypot(u[0], u[1]);
     if (e > 1e-5f)
         u[0] /= e, u[1] /= e;
     else

@@ -151,18 +151,6 @@ bool QuadFace::ReplaceEdge(uint32_t oldEdge, uint32_t newEdge)
     return alive && ReplaceQuadSlot(edge, oldEdge, newEdge);
 }
 
-bool QuadFace::IsTriangle() const
-{
-    return alive && vertex[0] != NoIndex && vertex[1] != NoIndex && vertex[2] != NoIndex &&
-           vertex[3] == NoIndex;
-}
-
-bool QuadFace::IsQuad() const
-{
-    return alive && vertex[0] != NoIndex && vertex[1] != NoIndex && vertex[2] != NoIndex &&
-           vertex[3] != NoIndex;
-}
-
 namespace QuadGeometry {
 
 namespace {

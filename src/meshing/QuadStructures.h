@@ -6,6 +6,7 @@
 
 #include "core/FlatSet.h"
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 
@@ -101,8 +102,17 @@ public:
     void SetEdge(uint32_t i, uint32_t e);
     bool ReplaceVertex(uint32_t oldVertex, uint32_t newVertex);
     bool ReplaceEdge(uint32_t oldEdge, uint32_t newEdge);
-    bool IsTriangle() const;
-    bool IsQuad() const;
+    // Inline: asked for every face round every vertex of every smoothing pass.
+    bool IsTriangle() const
+    {
+        return alive && vertex[0] != NoIndex && vertex[1] != NoIndex && vertex[2] != NoIndex &&
+               vertex[3] == NoIndex;
+    }
+    bool IsQuad() const
+    {
+        return alive && vertex[0] != NoIndex && vertex[1] != NoIndex && vertex[2] != NoIndex &&
+               vertex[3] != NoIndex;
+    }
     // 3 or 4 corners (a dead face counts its set corners).
     uint32_t CornerCount() const { return vertex[3] == NoIndex ? 3u : 4u; }
 
@@ -111,6 +121,17 @@ public:
     bool closed = false;
     bool alive = true;
 };
+
+// The length of (x, y) as glibc's hypotf gives it for finite arguments: the
+// double square root of the exact double sum of squares, rounded once to
+// float. Inline, it spares the smoothing passes a library call per length
+// and keeps their results to the bit.
+inline float QuadHypot(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::hypot(x, y);
+    const double a = x, b = y;
+    return float(std::sqrt(a * a + b * b));
+}
 
 // The remesher's own geometry, apart from the vector helpers of the same
 // names elsewhere.

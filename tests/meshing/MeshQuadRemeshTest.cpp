@@ -684,6 +684,98 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
         }
 }
 
+// The level's whole-mesh smoothing on its flat lists against the per-vertex
+// smoothing it stands for, on meshes caught part way through the front (quads,
+// triangles, front and boundary vertices): the same positions to the bit.
+std::unique_ptr<MeshQuad> RemeshUpToLevel(const MesherRun& run, uint32_t level)
+{
+    auto mesh = std::make_unique<MeshQuad>();
+    for (int i = 0; i < run.out.numberofpoints; ++i)
+        mesh->AddVertex(float(run.out.pointlist[2 * i]), float(run.out.pointlist[2 * i + 1]));
+    for (int t = 0; t < run.out.numberoftriangles; ++t) {
+        const int* c = run.out.trianglelist + 3 * t;
+        mesh->AddTriangle(uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]));
+    }
+    mesh->BuildEdges(uint32_t(run.in.numberofsegments), run.in.segmentlist);
+    mesh->InitFront();
+    mesh->PrepareFront();
+    mesh->SmoothAllVertices();
+    while (!mesh->front.empty() && mesh->currentLevel < level) mesh->AdvanceFront();
+    return mesh;
+}
+
+TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
+{
+    for (const Outline& outline : kRemeshOutlines)
+        for (uint32_t level : {1u, 3u, 6u})
+            for (bool includeFront : {false, true}) {
+                MesherRun run;
+                RunMesher(run, outline, 8.0);
+                auto each = RemeshUpToLevel(run, level);
+                auto flat = RemeshUpToLevel(run, level);
+                ASSERT_EQ(each->vertices.size(), flat->vertices.size());
+                uint32_t quads = 0, moved = 0;
+                for (const QuadFace& f : each->faces) quads += f.IsQuad();
+                std::vector<float> before;
+                for (const QuadVertex& v : each->vertices)
+                    before.insert(before.end(), {v.position[0], v.position[1]});
+                for (uint32_t v = 0; v < each->vertices.size(); ++v)
+                    each->SmoothVertex(v, includeFront);
+                flat->SmoothEveryVertex(includeFront);
+                for (uint32_t v = 0; v < each->vertices.size(); ++v) {
+                    const float* a = each->vertices[v].position;
+                    const float* b = flat->vertices[v].position;
+                    ASSERT_EQ(std::memcmp(a, b, sizeof(float) * 2), 0)
+                        << outline.name << " level " << level << " front " << includeFront
+                        << " vertex " << v << ": " << a[0] << ", " << a[1] << " against " << b[0]
+                        << ", " << b[1];
+                    moved += a[0] != before[2 * v] || a[1] != before[2 * v + 1];
+                }
+                // Not a pass that moves nothing, nor one before any quad.
+                EXPECT_GT(quads, 0u) << outline.name << " level " << level;
+                EXPECT_GT(moved, 0u) << outline.name << " level " << level;
+            }
+}
+
+// The level change as written out step by step (each vertex smoothed, the
+// front vertices three times each, every edge judged again) against
+// FinishLevel with its flat lists: the same positions, faces and front.
+TEST(QuadRemeshWhole, TheLevelChangeGivesWhatItsStepsOneByOneGive)
+{
+    for (const Outline& outline : kRemeshOutlines)
+        for (uint32_t level : {1u, 3u, 6u}) {
+            MesherRun run;
+            RunMesher(run, outline, 8.0);
+            auto steps = RemeshUpToLevel(run, level);
+            auto finish = RemeshUpToLevel(run, level);
+            const uint32_t count = uint32_t(steps->vertices.size());
+            for (uint32_t v = 0; v < count; ++v) steps->SmoothVertex(v, false);
+            for (uint32_t v = 0; v < count; ++v)
+                for (int k = 0; k < 3; ++k) steps->SmoothFrontVertex(v);
+            for (uint32_t e = 0; e < steps->edges.size(); ++e) steps->UpdateFrontState(e);
+            finish->FinishLevel();
+            ASSERT_EQ(finish->vertices.size(), size_t(count));
+            for (uint32_t v = 0; v < count; ++v)
+                ASSERT_EQ(std::memcmp(steps->vertices[v].position, finish->vertices[v].position,
+                                      sizeof(float) * 2),
+                          0)
+                    << outline.name << " level " << level << " vertex " << v;
+            ASSERT_EQ(finish->faces.size(), steps->faces.size());
+            for (size_t f = 0; f < steps->faces.size(); ++f)
+                ASSERT_TRUE(std::equal(steps->faces[f].vertex, steps->faces[f].vertex + 4,
+                                       finish->faces[f].vertex))
+                    << outline.name << " level " << level << " face " << f;
+            ASSERT_EQ(finish->edges.size(), steps->edges.size());
+            for (size_t e = 0; e < steps->edges.size(); ++e) {
+                const QuadEdge &a = steps->edges[e], &b = finish->edges[e];
+                ASSERT_TRUE(a.vertex[0] == b.vertex[0] && a.vertex[1] == b.vertex[1] &&
+                            a.state == b.state && a.level == b.level)
+                    << outline.name << " level " << level << " edge " << e;
+            }
+            EXPECT_EQ(finish->front, steps->front) << outline.name << " level " << level;
+        }
+}
+
 // Random star-shaped outlines, some with a hole: the remesher either gives a
 // sound mesh or leaves through its error; nothing else.
 TEST(QuadRemeshWhole, RandomOutlinesGiveSoundMeshesOrTheError)

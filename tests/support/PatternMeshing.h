@@ -16,9 +16,15 @@ inline void SampleSegmentParameters(Sartorine::Shape2D& shape)
 {
     for (Sartorine::Segment* s : shape.Segments) {
         const size_t m = s->Entries.size();
+        // The ends are the segment's own parameters: spread ones round past
+        // them (0.2 * 23 / 23 is above 0.2 in floats), and a last sample past
+        // its line's end leaves the line without its vertices.
         for (size_t k = 0; k < m; ++k)
             s->Entries[k]->ListParameter =
-                s->StartListParameter + (s->EndListParameter - s->StartListParameter) * float(k) / float(m > 1 ? m - 1 : 1);
+                k == 0       ? s->StartListParameter
+                : k + 1 == m ? s->EndListParameter
+                             : s->StartListParameter + (s->EndListParameter - s->StartListParameter) *
+                                                           float(k) / float(m - 1);
     }
     for (Sartorine::Line* line : shape.Lines) {
         line->secondListStart = line->listStart;

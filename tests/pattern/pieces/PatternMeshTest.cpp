@@ -127,6 +127,33 @@ TEST_F(PatternMesh, WithoutAClosedOutlineOrBoundaryPointsTheMeshStays)
     }
 }
 
+// The sampled parameters of the prepared pieces: every segment's samples
+// within its line's range to the bit, so the mesh build hands each line its
+// vertices without a failed check. The sides of these rectangles are cut into
+// counts of samples whose spread parameters once rounded past the side's end.
+TEST_F(PatternMesh, PreparedSidesKeepTheirSamplesInsideTheirLines)
+{
+    VstTest::AssertRecorder checks;
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        const float w = 200.0f + 20.0f * float(k), h = 300.0f + 10.0f * float(k);
+        Pattern* p = NewPiece({{0, 0}, {w, 0}, {w, h}, {0, h}}, 10.0f);
+        Prepare(p);
+        for (const Segment* s : p->Segments) {
+            const Line* line = s->MidLine;
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(s->GetFirstPoint(), s->StartListParameter);
+            EXPECT_EQ(s->GetLastPoint(), s->EndListParameter);
+            EXPECT_TRUE(line->ContainsRange(s->GetFirstPoint(), s->GetLastPoint(), true))
+                << s->GetFirstPoint() << " to " << s->GetLastPoint() << " in "
+                << line->secondListStart << " to " << line->secondListEnd;
+        }
+        p->BuildMesh(false, false);
+        for (const Line* line : p->Lines) EXPECT_FALSE(line->meshVertices.empty());
+    }
+    EXPECT_TRUE(checks.Failures().empty()) << checks.Failures().size() << " failed checks";
+}
+
 // A stored distance the property page could not give (a damaged file) meshes
 // at the page's smallest, 1 mm, instead of refining without end.
 TEST_F(PatternMesh, DistanceBelowOneMillimetreMeshesAtOne)
