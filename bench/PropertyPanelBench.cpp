@@ -26,6 +26,12 @@
 // step each).
 // MultiStitchPageSetElements: the multi-stitch page (five stitch tabs)
 // filled with 1 and 20 selected sewing styles: ms per fill.
+// SeamAllowanceTypeChoice: a "Type" choice of the seam-allowance rows over
+// 20 selected sewing styles on a garment of 200 seam pairs wearing them:
+// one step, every seam taking its style again in one pass. ms per choice.
+// SewingStyleChoice: a choice of the sewing-style row over 200 selected
+// seam pairs (400 seam lines rebuilding their bands), one step. ms per
+// choice.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -34,6 +40,10 @@
 #include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PageMaterial.h"
 #include "app/properties/PagePuckering.h"
+#include "app/properties/STComboBox.h"
+#include "app/properties/SeamAllowancePropertyWidget.h"
+#include "app/properties/SewingStylePropertySelectorWidget.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
 #include "app/properties/PagePhysical.h"
 #include "app/properties/PatternPropertyWidget.h"
@@ -56,6 +66,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,6 +74,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -405,6 +417,103 @@ void MultiStitchPageSetElements(benchmark::State& state)
     gLibrary.ClearAll();
 }
 BENCHMARK(MultiStitchPageSetElements)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+// Two squares with `pairs` seam pairs between their first lines, each pair
+// wearing one of `styles` styles in turn; every pair selected.
+class SewnSquares {
+public:
+    SewnSquares(int styleCount, int pairCount)
+    {
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+        for (int i = 0; i < styleCount; ++i) {
+            auto* style = new SewingStyleProperty;
+            style->name = QStringLiteral("Style %1").arg(i);
+            style->seamAllowance->shown = true;
+            gLibrary.sewingStyles->push_back(style);
+            gLibrary.sewingStyleList.push_back(style);
+            styles.push_back(style);
+        }
+        // The pattern editor holds the default style.
+        ++styles.front()->referenceCount;
+        for (float x : {0.0f, 300.0f}) {
+            auto* p = new Pattern(std::vector<Vector2>{{x, 0}, {x + 200, 0}, {x + 200, 200}, {x, 200}});
+            gLibrary.patterns.push_back(p);
+            editor.patterns.push_back(p);
+            editor.AddChild(p);
+            p->UpdateAll();
+            squares.push_back(p);
+        }
+        const Vector3 color(1, 0, 0);
+        for (int i = 0; i < pairCount; ++i) {
+            auto* pair = new SeamLinePair;
+            const float t0 = float(i) / float(pairCount), t1 = (float(i) + 0.9f) / float(pairCount);
+            pair->firstLine.SetWithColor(squares[0], color, squares[0]->Lines[0], squares[0]->Lines[0], t0, t1, true);
+            pair->secondLine.SetWithColor(squares[1], color, squares[1]->Lines[0], squares[1]->Lines[0], t0, t1, true);
+            SewingStyleProperty* style = styles[size_t(i) % styles.size()];
+            pair->firstLine.SetSewingStyle(style, true);
+            pair->secondLine.SetSewingStyle(style, true);
+            pair->firstLine.Select();
+            editor.seamLinePairs.push_back(pair);
+            pairs.push_back(pair);
+        }
+    }
+    ~SewnSquares()
+    {
+        editor.ClearUndoStack();
+        editor.seamLinePairs.elements.clear();
+        for (SeamLinePair* pair : pairs) delete pair;
+        for (Pattern* p : squares) p->DetachFromParent();
+        editor.patterns.Clear(false);
+        editor.DetachFromParent();
+        gLibrary.ClearAll();
+    }
+    SewnSquares(const SewnSquares&) = delete;
+    SewnSquares& operator=(const SewnSquares&) = delete;
+
+    PatternEditor editor;
+    std::vector<SewingStyleProperty*> styles;
+    std::vector<Pattern*> squares;
+    std::vector<SeamLinePair*> pairs;
+};
+
+void SeamAllowanceTypeChoice(benchmark::State& state)
+{
+    SewnSquares garment(20, 200);
+    const std::vector<Element*> selected(garment.styles.begin(), garment.styles.end());
+    {
+        SeamAllowancePropertyWidget page(nullptr);
+        page.SetElements(selected);
+        QComboBox* type = page.type->comboBox;
+        int to = 1;
+        for (auto _ : state) {
+            type->setCurrentIndex(to);
+            to = to == 1 ? 2 : 1;
+        }
+    }
+    if (garment.editor.undoStack.empty()) state.SkipWithError("no step recorded");
+}
+BENCHMARK(SeamAllowanceTypeChoice)->Unit(benchmark::kMillisecond);
+
+void SewingStyleChoice(benchmark::State& state)
+{
+    SewnSquares garment(2, 200);
+    {
+        SewingStylePropertySelectorWidget selector(nullptr);
+        selector.SetElements({garment.pairs.front()});
+        QComboBox* combo = selector.ui.comboBoxSewingStylePropertyList;
+        int to = combo->currentIndex() == 0 ? 1 : 0;
+        for (auto _ : state) {
+            combo->setCurrentIndex(to);
+            to = 1 - to;
+        }
+    }
+    state.counters["steps"] = double(garment.editor.undoStack.size());
+    state.counters["lines_on_first_style"] = double(std::count_if(
+        garment.pairs.begin(), garment.pairs.end(),
+        [&](SeamLinePair* p) { return p->secondLine.SewingStyle == garment.styles.front(); }));
+    if (garment.editor.undoStack.empty()) state.SkipWithError("no step recorded");
+}
+BENCHMARK(SewingStyleChoice)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

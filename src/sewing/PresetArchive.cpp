@@ -88,6 +88,7 @@ bool SavePresetArchive(const QString& path, const PresetKind& kind,
     QString workPath;
     MakeWorkFilePath(path, workPath);
     const QString dataPath = ReplaceFileExtension(workPath, QString::fromLatin1(kind.dataExtension));
+    const QString zipPath = workPath + QStringLiteral(".zip");
     FILE* data = std::fopen(dataPath.toLocal8Bit().constData(), "wb");
     if (!data) {
         ShowMessageBox(Tr(kind.openFailure));
@@ -115,16 +116,19 @@ bool SavePresetArchive(const QString& path, const PresetKind& kind,
         }
         if (beforeArchive) beforeArchive();
         // A data entry that did not write whole must not be packed as if it had.
-        if (!written || !closed || !CreateZipArchive(path, files)) {
-            RemoveFile(path);
+        // The archive is packed in the work folder: the file at the path is
+        // only replaced, whole, by the container's save.
+        if (!written || !closed || !CreateZipArchive(zipPath, files)) {
+            RemoveFile(zipPath);
             ShowMessageBox(Tr(kind.compressFailure));
-        } else if (!container.TakePayloadFromFile(path) || !container.Save()) {
+        } else if (!container.TakePayloadFromFile(zipPath) || !container.Save()) {
             ShowMessageBoxOfKind(Tr(kind.saveFailure), 2);
         } else {
             saved = true;
         }
     }
     RemoveFile(dataPath);
+    RemoveFile(zipPath);
     return saved;
 }
 

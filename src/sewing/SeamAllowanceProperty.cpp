@@ -121,6 +121,13 @@ void SeamAllowanceProperty::SetFaceIndex(int i)
     if (puckering) puckering->face = i + 1;
 }
 
+void SeamAllowanceProperty::SetSeamTypeRow(int row)
+{
+    const int32_t value = row == 1 ? 1 : row == 2 ? 3 : 0;
+    auxiliaryValues[0] = value;
+    seamType = value;
+}
+
 QPixmap SeamAllowanceProperty::GetTypeIcon() const
 {
     if (name == QLatin1String("None")) return QIcon().pixmap(36, 9);
@@ -174,6 +181,9 @@ bool SeamAllowanceProperty::Read(FILE* file, const QString& folder, unsigned ver
                             in.ReadFloat(read.allowanceThickness) && in.ReadFloat(shownValue)))
         return false;
     read.shown = shownValue == 1.0f;
+    // The record keeps the side only; the face row follows it, or a back
+    // allowance read would show (and keep) "Front".
+    read.faceIndex = read.face == 2 ? 1 : 0;
     // The puckering is read aside and taken only when the whole record read.
     std::unique_ptr<PuckeringProperty> readPuckering;
     if (puckering) {

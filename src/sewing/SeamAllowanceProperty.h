@@ -51,7 +51,16 @@ public:
     // The page's preset list ("None" first): index 0 and 1 take the first preset.
     void ApplyPresetByIndex(int index);
     static QStringList GetPresetLabels();
+    // The seam-allowance page's rows: the preset row last applied, the face
+    // (0 front, 1 back; SetFaceIndex writes it with the side and the
+    // puckering's face) and the seam type as a row (1 -> 1, 3 -> 2, else 0).
+    int GetPresetIndex() const { return presetIndex; }
+    int GetRenderType() const { return faceIndex; }
     void SetFaceIndex(int i);
+    int GetSeamTypeIndex() const { return seamType == 1 ? 1 : seamType == 3 ? 2 : 0; }
+    // The Type row's choice into both type values: row 0 none, 1 both seam
+    // lines, 2 one side.
+    void SetSeamTypeRow(int row);
     // 36 x 9: empty for the preset named "None", else the icon of the type.
     QPixmap GetTypeIcon() const;
     void GetTypeIcon(QPixmap& out) const { out = GetTypeIcon(); }

@@ -323,9 +323,39 @@ TEST_F(PresetFiles, SaveFailures)
     EXPECT_EQ(messages.Shown().back().text, "Failed to save Sewing Style Property Preset.(.SEW)");
     QDir(blocked).removeRecursively();
 
-    // The archive cannot be written into a missing folder.
+    // The archive is packed in the work folder; the container cannot be
+    // written into a missing folder, and nothing is left behind.
     StitchProperty s;
     s.SavePresetFile(folder + "/no/such/folder/x.STP");
-    EXPECT_EQ(messages.Shown().back().text, "Failed to save stitch preset while compressing.");
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save stitch preset(.STP)");
     EXPECT_FALSE(QFileInfo::exists(GetWorkFolder() + "x.ss"));
+    EXPECT_FALSE(QFileInfo::exists(GetWorkFolder() + "x.STP.zip"));
+}
+
+TEST_F(PresetFiles, AFailedSaveKeepsTheFileItWouldHaveReplaced)
+{
+    SeamAllowanceProperty kept;
+    kept.name = "Kept";
+    kept.seamType = 3;
+    const QString path = folder + "/Kept.SAP";
+    kept.SavePresetFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_FALSE(before.isEmpty());
+
+    // A record that does not write whole is never packed: the file on disk
+    // stays as it was, byte for byte.
+    EXPECT_FALSE(SavePresetArchive(path, SeamAllowancePresetKind, [](FILE*) { return false; }, {}, QPixmap()));
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save seam allowance property preset while compressing.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    SeamAllowanceProperty read;
+    ASSERT_TRUE(read.LoadPreset(path));
+    EXPECT_EQ(read.name, "Kept");
+    EXPECT_EQ(read.seamType, 3);
+    EXPECT_FALSE(QFileInfo::exists(GetWorkFolder() + "Kept.SAP.zip"));
 }

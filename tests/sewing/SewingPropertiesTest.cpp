@@ -133,7 +133,7 @@ TEST(SeamAllowanceProperty, RecordGatesAndFaceFromTheAllowance)
 {
     SeamAllowanceProperty written;
     written.name = "Wide";
-    written.face = 2;
+    written.SetFaceIndex(1); // side 2, the back
     written.auxiliaryText = "aux";
     written.auxiliaryValues[0] = 4;
     written.seamType = 3;
@@ -152,6 +152,7 @@ TEST(SeamAllowanceProperty, RecordGatesAndFaceFromTheAllowance)
     EXPECT_EQ(read.auxiliaryValues[3], 9);
     EXPECT_TRUE(read.shown);
     EXPECT_EQ(read.puckering->face, 2);
+    EXPECT_EQ(read.GetRenderType(), 1); // the face row follows the side
     EXPECT_EQ(read.puckering->GetKind(), KindSeamAllowancePuckering);
     written.puckering->face = 2;
     EXPECT_TRUE(read.IsEqual(written));

@@ -159,7 +159,9 @@ void PagePuckering::SetElements(const std::vector<Element*>& list)
     if (targets.empty()) return;
     bool allEnabled = true;
     for (PuckeringProperty* p : targets) allEnabled = allEnabled && p->enabled;
-    SetRowsEnabled(index == 0 ? true : allEnabled, true);
+    // A stitch page's first line is always editable; an allowance's
+    // puckering follows its switch.
+    SetRowsEnabled(kind == KindPuckeringProperty && index == 0 ? true : allEnabled, true);
     const std::vector<Element*> shown(targets.begin(), targets.end());
     for (STSubPropertyItemT* row : registered) row->SetElements(shown);
 }
@@ -168,6 +170,12 @@ void PagePuckering::SetPuckeringEnabled(const std::vector<Element*>& list, bool 
 {
     KeepPageElements(list);
     for (PuckeringProperty* p : StyleTargets(elements)) p->enabled = enabled;
+}
+
+void PagePuckering::SetEditingState(const std::vector<Element*>& list, bool on)
+{
+    SetPuckeringEnabled(list, on);
+    SetRowsEnabled(on, true);
 }
 
 void PagePuckering::SetRowsEnabled(bool enabled, bool keepPreset)

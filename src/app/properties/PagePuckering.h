@@ -32,6 +32,9 @@ public:
     // The switch of the selected seams' puckering; no step, the rows stay.
     void SetPuckeringEnabled(const std::vector<Element*>& elements, bool enabled);
     void SetRowsEnabled(bool enabled, bool keepPreset);
+    // The host's editing state: the switch written, the rows but the preset
+    // enabled by it.
+    void SetEditingState(const std::vector<Element*>& elements, bool on);
 
     // The side or preset chosen for every selected seam.
     void OnPuckeringPropertySideChanged(int index);

@@ -130,6 +130,15 @@ public:
         return comboBox->findText(ComboBoxStyle::NotAssigned(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
     }
     void SetSeparatorIndex(int index) { separatorIndex = index; }
+    // Greyed with its label while the row cannot be edited.
+    void SetDisabled(bool disabled)
+    {
+        comboBox->setDisabled(disabled);
+        const QString text = disabled ? QStringLiteral("#464647") : QStringLiteral("#F5F5F9");
+        comboBox->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;").arg(QStringLiteral("#1D1D1F"), text));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(text));
+    }
 
     QLabel* label = nullptr;
     QComboBox* comboBox = nullptr;

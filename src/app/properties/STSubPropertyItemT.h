@@ -99,6 +99,11 @@ public:
     template <class C, class T>
     void ApplyValue(T (C::*getter)() const, void (C::*setter)(T), T value, bool record, int level)
     {
+        // A row whose page applies the choice itself writes nothing here.
+        if (!setter) {
+            RedrawViews();
+            return;
+        }
         if (!record) {
             // A live move: the same targets in the same order, nothing kept.
             WriteLive(setter, value);
