@@ -15,6 +15,7 @@
 #include "app/properties/STEditorT.h"
 #include "app/properties/SeamAllowancePropertyWidget.h"
 #include "app/properties/SewingStylePropertyWidget.h"
+#include "app/properties/StitchPropertyWidget.h"
 #include "app/widgets/STPropertyItem.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -156,6 +158,12 @@ TEST_F(SewingStylePage, ASewFileOpensIntoEverySelectedStyleAsOneStepThatUndoTake
     EXPECT_EQ(page->nameRow->lineEdit->text(), "Plain");
     EXPECT_EQ(page->multiStitchPage->PageElements().size(), 3u);
     EXPECT_EQ(page->seamAllowancePage->PageElements().size(), 3u);
+    // The stitch tabs, pages that scroll on their own, show their rows in
+    // the Stitch box rather than shrinking to nothing.
+    StitchPropertyWidget* tab = page->multiStitchPage->tabs[0];
+    const int rows = tab->ScrollArea()->widget()->sizeHint().height();
+    ASSERT_GT(rows, 50);
+    QTRY_VERIFY(tab->ScrollArea()->height() >= rows);
     // The allowances are off: the puckering group with them.
     EXPECT_FALSE(page->puckeringGroup->isEnabled());
 
@@ -190,6 +198,7 @@ TEST_F(SewingStylePage, ASewFileOpensIntoEverySelectedStyleAsOneStepThatUndoTake
         EXPECT_EQ(styles[i]->seamAllowance->allowanceWidth, widths[i]) << names[i];
         EXPECT_FALSE(styles[i]->seamAllowance->shown);
     }
+    EXPECT_EQ(List()->Row(2)->NameLabel()->text(), "Hem");
     editor->Redo();
     for (SewingStyleProperty* style : styles) EXPECT_EQ(style->seamAllowance->allowanceWidth, 12.0f);
 

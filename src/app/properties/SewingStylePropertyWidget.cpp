@@ -5,6 +5,7 @@
 #include "app/properties/PagePuckering.h"
 #include "app/properties/STComboBox.h"
 #include "app/properties/STEditorT.h"
+#include "app/properties/StitchPropertyWidget.h"
 #include "app/properties/SeamAllowancePropertyWidget.h"
 #include "app/widgets/STPropertyItem.h"
 #include "core/Failure.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -86,6 +88,15 @@ QWidget* SewingStyleHeaderRow(QLabel* label, QAbstractButton* open, QAbstractBut
     layout->addWidget(open);
     layout->addWidget(save);
     return row;
+}
+
+void FitEmbeddedSewingStylePage(PropertyEditorUtil& page)
+{
+    QScrollArea* area = page.ScrollArea();
+    QWidget* contents = area ? area->widget() : nullptr;
+    if (!contents) return;
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumHeight(contents->sizeHint().height());
 }
 
 } // namespace
@@ -224,7 +235,19 @@ void SewingStylePropertyWidget::SetElements(const std::vector<Element*>& list)
     const std::vector<Element*> shown = elements;
     for (STSubPropertyItemT* row : registered) row->SetElements(shown);
     multiStitchPage->SetElements(shown);
+    FitMultiStitchPage();
     seamAllowancePage->SetElements(shown);
+}
+
+void SewingStylePropertyWidget::FitMultiStitchPage()
+{
+    // The multi-stitch page and its stitch tabs scroll on their own and ask
+    // for no height; in this page's box they are as tall as their rows, and
+    // this page scrolls. The inner pages first: the outer one's rows hold
+    // them.
+    for (StitchPropertyWidget* tab : multiStitchPage->tabs)
+        if (tab) FitEmbeddedSewingStylePage(*tab);
+    FitEmbeddedSewingStylePage(*multiStitchPage);
 }
 
 void SewingStylePropertyWidget::OnPressOpenSewingStyle() { OpenOrSaveSewingStyle(0); }

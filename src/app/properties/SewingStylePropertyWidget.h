@@ -76,6 +76,7 @@ private:
     void OpenOrSave(PresetFile file, int mode);
     void LoadSewingStyleFile(const QString& path);
     void SaveSewingStyleFile();
+    void FitMultiStitchPage();
     // The page's styles still alive, without repeats.
     std::vector<Element*> LiveElements() const;
 
