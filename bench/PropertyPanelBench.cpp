@@ -37,6 +37,9 @@
 // SewingStyleChoice: a choice of the sewing-style row over 200 selected
 // seam pairs (400 seam lines rebuilding their bands), one step. ms per
 // choice.
+// SewingStylePageChange: the main window's property panel switched to the
+// sewing-style page for 1 and 20 selected styles (the name row, the
+// multi-stitch page and the seam-allowance rows filled): ms per change.
 // Runs offscreen.
 #include "../tests/support/PatternGrid.h"
 #include "BenchGLContext.h"
@@ -48,6 +51,8 @@
 #include "app/properties/STComboBox.h"
 #include "app/properties/SeamAllowancePropertyWidget.h"
 #include "app/properties/SewingStylePropertySelectorWidget.h"
+#include "app/mainwindow/Vestoria.h"
+#include "core/VersionInfo.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
 #include "app/properties/PagePhysical.h"
@@ -77,6 +82,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -608,6 +616,36 @@ void SewingStyleChoice(benchmark::State& state)
     if (garment.editor.undoStack.empty()) state.SkipWithError("no step recorded");
 }
 BENCHMARK(SewingStyleChoice)->Unit(benchmark::kMillisecond);
+
+void SewingStylePageChange(benchmark::State& state)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    FillStartupVersionInfo(VersionInfo::Instance());
+    gLibrary.Initialize();
+    std::vector<Element*> styles;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        auto* style = new SewingStyleProperty;
+        style->name = QStringLiteral("Style %1").arg(i);
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        styles.push_back(style);
+    }
+    ++static_cast<SewingStyleProperty*>(styles.front())->referenceCount;
+    {
+        Vestoria window(nullptr, nullptr, nullptr, QString());
+        for (auto _ : state) window.ChangePropertyWidget(styles, false);
+        if (window.propertyStack->currentIndex() != 12) state.SkipWithError("not the sewing-style page");
+        window.ChangePropertyWidget({}, false);
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
+            if (!editor->undoStack.empty()) state.SkipWithError("showing recorded a step");
+            editor->ClearUndoStack();
+        }
+    }
+    gLibrary.mainFrame = nullptr;
+    gLibrary.ClearAll();
+}
+BENCHMARK(SewingStylePageChange)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

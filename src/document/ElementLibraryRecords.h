@@ -328,7 +328,12 @@ private:
         T* first = elements.empty() ? nullptr : elements.front();
         if (!editorGiven || !first) return;
         if (MainFrameBase* frame = MainFrame()) {
-            if (first->kind == KindSewingStyleProperty) frame->SelectInBrowsers(first);
+            if (first->kind == KindSewingStyleProperty) {
+                // The styles took back their names and icons: the list shows them.
+                frame->RefreshSewingStyleNames();
+                frame->RefreshSewingStyleIcons();
+                frame->SelectInBrowsers(first);
+            }
             frame->ShowElementProperties(first);
         }
         ElementLibraryRecordSteps::RefreshSeams(first->kind);

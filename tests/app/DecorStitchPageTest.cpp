@@ -1,16 +1,21 @@
-// The decorative stitch page on its own (the sewing-style selector it will
-// hold is not built yet): Flip is offered where a selected line follows an
-// inner shape, not on pattern outlines or holes; a switch over lines with
-// mixed states shows the first mixed and sets all in one level-5 step.
+// The decorative stitch page on its own: the sewing-style selector right
+// under the name, handed the page's lines; Flip is offered where a selected
+// line follows an inner shape, not on pattern outlines or holes; a switch
+// over lines with mixed states shows the first mixed and sets all in one
+// level-5 step.
 #include "app/properties/DecorStitchWidget.h"
 #include "app/properties/STCheckbox.h"
 #include "app/properties/STEditorT.h"
+#include "app/properties/SewingStylePropertySelectorWidget.h"
+#include "app/widgets/STPropertyItem.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/shapes/Shape2D.h"
+#include "sewing/SewingStyleProperty.h"
 #include "support/DocumentFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -43,6 +48,17 @@ protected:
         return lines.back().get();
     }
     size_t Steps() const { return editor.undoStack.size(); }
+    // The place in the page's base layout of the row holding widget.
+    int RowIndexOf(QWidget* widget) const
+    {
+        QWidget* item = widget;
+        while (item && !qobject_cast<STPropertyItem*>(item)) item = item->parentWidget();
+        QVBoxLayout* base = page->BaseLayout();
+        for (int i = 0; item && i < base->count(); ++i)
+            if (QLayout* wrap = base->itemAt(i)->layout())
+                if (wrap->indexOf(item) >= 0) return i;
+        return -1;
+    }
 
     std::unique_ptr<Pattern> pattern = std::make_unique<Pattern>();
     std::unique_ptr<Shape2D> inner = std::make_unique<Shape2D>();
@@ -50,6 +66,32 @@ protected:
     std::vector<std::unique_ptr<ThickParametricLine>> lines;
     std::unique_ptr<DecorStitchWidget> page;
 };
+
+TEST_F(DecorStitchPage, TheSewingStyleRowSitsUnderTheNameAndShowsTheFirstLinesStyle)
+{
+    SewingStyleProperty* plain = AddStyle("Plain");
+    ++plain->referenceCount; // the store's default style
+    SewingStyleProperty* topstitch = AddStyle("Topstitch");
+    ThickParametricLine* a = Line(inner.get());
+    ThickParametricLine* b = Line(pattern.get());
+    a->SetSewingStyle(topstitch, true);
+    b->SetSewingStyle(plain, true);
+    ASSERT_NE(page->sewingStyleSelector, nullptr);
+    const int name = RowIndexOf(page->nameRow);
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(RowIndexOf(page->sewingStyleSelector), name + 1);
+    EXPECT_EQ(RowIndexOf(page->extendStart), name + 2);
+
+    page->SetElements({a, b});
+    QComboBox* combo = page->sewingStyleSelector->ui.comboBoxSewingStylePropertyList;
+    EXPECT_FALSE(page->sewingStyleSelector->isHidden());
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), " Topstitch");
+    page->SetElements({b});
+    EXPECT_EQ(combo->currentText(), " Plain");
+    EXPECT_EQ(Steps(), 0u);
+    for (ThickParametricLine* line : {a, b}) line->ReleaseSewingStyle();
+}
 
 TEST_F(DecorStitchPage, FlipIsOfferedWhereALineFollowsAnInnerShape)
 {

@@ -2,6 +2,8 @@
 
 #include "app/properties/STCheckbox.h"
 #include "app/properties/STEditorT.h"
+#include "app/properties/SewingStylePropertySelectorWidget.h"
+#include "app/widgets/STPropertyItem.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/shapes/Shape2D.h"
@@ -19,7 +21,10 @@ DecorStitchWidget::DecorStitchWidget(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     nameRow = new STEditorT<Element, QString>(&Element::SetName, &Element::GetName, tr("Name"), this);
     AddPropertyItem(nameRow, baseLayout, true);
-    // The sewing-style selector row joins here once the selector is built.
+    sewingStyleSelector = new SewingStylePropertySelectorWidget(this);
+    auto* selectorItem = new STPropertyItem;
+    selectorItem->AddWidget(sewingStyleSelector);
+    AddToLayout(selectorItem, baseLayout);
     extendStart = new STCheckboxT<ThickParametricLine, bool>(
         &ThickParametricLine::SetExtendStart, &ThickParametricLine::GetExtendStart, tr("Extend Start"), this, 5);
     AddPropertyItem(extendStart, baseLayout, true);
@@ -45,6 +50,7 @@ void DecorStitchWidget::SetElements(const std::vector<Element*>& list)
     show();
     RemoveDuplicateElements(elements);
     for (STSubPropertyItemT* row : registered) row->SetElements(elements);
+    if (sewingStyleSelector) sewingStyleSelector->SetElements(elements);
 
     // Flipping has a side to go to only on an inner shape or line.
     for (Element* element : elements) {

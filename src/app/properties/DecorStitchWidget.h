@@ -13,6 +13,7 @@
 namespace Sartorine {
 
 class Element;
+class SewingStylePropertySelectorWidget;
 class ThickParametricLine;
 template <class C, class T> class STCheckboxT;
 template <class C, class T> class STEditorT;
@@ -26,6 +27,8 @@ public:
     void SetElements(const std::vector<Element*>& list) override;
 
     STEditorT<Element, QString>* nameRow = nullptr;
+    // Handed the selection by the page itself, not registered.
+    SewingStylePropertySelectorWidget* sewingStyleSelector = nullptr;
     STCheckboxT<ThickParametricLine, bool>* extendStart = nullptr;
     STCheckboxT<ThickParametricLine, bool>* extendEnd = nullptr;
     STCheckboxT<ThickParametricLine, bool>* flip = nullptr;
