@@ -58,7 +58,7 @@ void AvatarValueRow::OnEditingFinished()
     Avatar* avatar = &gLibrary.avatar;
     const float before = (avatar->*get)();
     (avatar->*put)(float(doubleSpinBox->value()));
-    if (recordUndo && AvatarPageHasNode(ElementList()) && (avatar->*get)() != before)
+    if (recordUndo && AvatarPageHasNode(LiveElementList()) && (avatar->*get)() != before)
         if (PatternEditor* editor = gLibrary.GetPatternEditor())
             editor->AddUndo(new UnReSetParameter<Avatar, float>(editor, {avatar}, {before}, get, put, 0));
     RedrawViews();

@@ -59,7 +59,7 @@ void PhysicalPresetComboBox::OnCurrentIndexChanged(int index)
     RedrawViews();
     if (pageLink) {
         // The page refills this row too: hand it a copy.
-        const std::vector<Element*> list = ElementList();
+        const std::vector<Element*> list = LiveElementList();
         pageLink->SetElements(list);
     }
     SetConnected(true);

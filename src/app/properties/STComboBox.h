@@ -292,7 +292,7 @@ public:
         this->Apply(T(index), this->recordUndo);
         if (pageLink) {
             // The page may rebuild this very row: hand it a copy.
-            const std::vector<Element*> list = this->ElementList();
+            const std::vector<Element*> list = this->LiveElementList();
             pageLink->SetElements(list);
         }
         this->SetConnected(true);

@@ -271,7 +271,7 @@ public:
         if (!PassesZeroRule()) return;
         this->SetConnected(false);
         this->Apply(T(this->doubleSpinBox->value()), this->recordUndo);
-        for (STSubPropertyItemT* item : linked) item->SetElements(this->ElementList());
+        for (STSubPropertyItemT* item : linked) item->SetElements(this->LiveElementList());
         this->SetConnected(true);
         Q_EMIT this->stEditingFinished();
     }
@@ -288,7 +288,7 @@ protected:
         if (!this->FirstValue(first)) return;
         this->SetConnected(false);
         this->Apply(first, this->recordUndo);
-        for (STSubPropertyItemT* item : linked) item->SetElements(this->ElementList());
+        for (STSubPropertyItemT* item : linked) item->SetElements(this->LiveElementList());
         this->SetConnected(true);
     }
 

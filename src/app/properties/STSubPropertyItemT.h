@@ -65,6 +65,16 @@ public:
     STPropertyItem* OwnerRow() const { return ownerRow; }
     void ShowOwnerRow(bool show);
     const std::vector<Element*>& ElementList() const { return elements; }
+    // The kept elements still alive, in order: what a row may hand on (the
+    // kept list can hold one freed since, which must not be read).
+    std::vector<Element*> LiveElementList() const
+    {
+        std::vector<Element*> live;
+        live.reserve(elements.size());
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (Element* element = Object<Element>(i)) live.push_back(element);
+        return live;
+    }
     const QColor& MixedColor() const { return mixedColor; }
 
     // The element's own object of class C when it is one and still alive.

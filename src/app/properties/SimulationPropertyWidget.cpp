@@ -69,7 +69,7 @@ public:
             editor->AddUndo(new UnReSetSimulationProperties(editor, &settings, std::move(before)));
         this->RedrawViews();
         if (this->pageLink) {
-            const std::vector<Element*> list = this->ElementList();
+            const std::vector<Element*> list = this->LiveElementList();
             this->pageLink->SetElements(list);
         }
         this->SetConnected(true);
@@ -83,7 +83,7 @@ public:
     void OnEditingFinished() override
     {
         SimCount::OnEditingFinished();
-        const std::vector<Element*> list = this->ElementList();
+        const std::vector<Element*> list = this->LiveElementList();
         this->SetElements(list);
     }
 };

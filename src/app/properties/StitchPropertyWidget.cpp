@@ -85,7 +85,7 @@ void SetStitchChoiceReadOnly(StitchChoiceRow* row, bool readOnly)
     }
     if (row->comboBox->isEnabled()) return;
     row->comboBox->setEnabled(true);
-    const std::vector<Element*> list = row->ElementList();
+    const std::vector<Element*> list = row->LiveElementList();
     if (list.empty()) {
         SetStyleSheetIfChanged(row->comboBox, 
             QStringLiteral("background-color: %1; color: %2;").arg(QStringLiteral("#1D1D1F"), kStitchValue));
@@ -108,7 +108,7 @@ void SetStitchValueReadOnly(StitchValueRow* row, bool readOnly)
     if (row->isEnabled() && !row->doubleSpinBox->isReadOnly()) return;
     row->setEnabled(true);
     row->doubleSpinBox->setReadOnly(false);
-    const std::vector<Element*> list = row->ElementList();
+    const std::vector<Element*> list = row->LiveElementList();
     if (list.empty()) {
         const QString sheet = QStringLiteral("color: %1;").arg(kStitchValue);
         SetStyleSheetIfChanged(row->label, sheet);
