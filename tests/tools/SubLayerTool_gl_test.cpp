@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace Sartorine;
@@ -102,7 +103,10 @@ TEST_F(SubLayerToolGL, TwoClicksLinkTheSecondToTheFirstOnceInEitherOrder)
     EXPECT_EQ(tool->firstPatternId, int32_t(a->id));
     // The pending arrow follows the mouse into the gap, in its red.
     const QPoint gap = Pixel(Vector2(0, 40)).toPoint();
-    QTest::mouseMove(view2D, gap);
+    // Sent, not warped: a pointer warp can be lost on a loaded display.
+    QMouseEvent move(QEvent::MouseMove, gap, view2D->mapToGlobal(gap), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view2D, &move);
     const QPoint along = Pixel(Vector2(-62, 20)).toPoint();
     // Drawn once the move has reached the window: waited for, not assumed.
     auto redAlong = [&] {
