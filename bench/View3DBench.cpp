@@ -3,14 +3,17 @@
 // fixture's garment on the skinned body, with the shipped GLSL programs.
 // Arguments: particle distance in tenths of a mm (96: about 10,000 cloth
 // vertices; 30: about 100,000), shadows (0/1), simulation running (0/1;
-// a running frame first takes one simulation step, outside the timing),
-// the drape and its pre-stages made once per distance,
-// geometry in buffer objects (1) or client arrays (0).
+// a running frame first takes one simulation step, outside the timing; the
+// drape and its pre-stages made once per distance),
+// geometry in buffer objects (1) or client arrays (0), and the shadow map
+// drawn again only over the moving garment's texels (1) or whole (0).
 // Reports frames per second, allocations, buffer uploads, shadow map draws
-// and property passes per frame after the first frame, the cloth vertex count, and the ms per pass of a few more
-// frames, timed by GL timestamp queries (passClock 1) or, without them, by
-// the CPU around glFinish (passClock 0); those frames are not in the frame
-// rate. Needs a display for a GL context.
+// (and of those, the ones over the garment's texels only) and property
+// passes per frame after the first frame, the simulation step's ms per frame
+// (outside the frame's timing), the cloth vertex count, and the ms per pass
+// of a few more frames, timed by GL timestamp queries (passClock 1) or,
+// without them, by the CPU around glFinish (passClock 0); those frames are
+// not in the frame rate. Needs a display for a GL context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
@@ -109,6 +112,7 @@ void BM_View3DFrame(benchmark::State& state)
     const bool shadows = state.range(1) != 0;
     const bool running = state.range(2) != 0;
     const bool buffers = state.range(3) != 0;
+    const bool parts = state.range(4) != 0;
     const bool savedBuffers = ShapeBuffers::BuffersEnabled();
     ShapeBuffers::SetBuffersEnabled(buffers);
     {
@@ -124,6 +128,7 @@ void BM_View3DFrame(benchmark::State& state)
         VstTest::ViewSteps& steps = gScene->steps;
         auto view = std::make_unique<VstTest::TickingView>();
         view->InitRenderResources(true, shadows);
+        view->shadowMapPartsAllowed = parts;
         view->SetLightPreset(0);
         gLibrary.avatar.root->DetachFromParent();
         view->root->AddChild(gLibrary.avatar.root);
@@ -140,12 +145,18 @@ void BM_View3DFrame(benchmark::State& state)
         long allocations = 0;
         int64_t frames = 0;
         const int shadowDrawsBefore = view->shadowMapDraws;
+        const int shadowPartsBefore = view->shadowMapPartDraws;
+        double stepMs = 0.0;
         const int propertyPassesBefore = view->propertyPassDraws;
         uint64_t uploads = 0;
         for (auto _ : state) {
             if (running) {
                 state.PauseTiming();
+                const auto began = std::chrono::steady_clock::now();
                 steps.Tick();
+                stepMs += std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - began)
+                              .count();
                 state.ResumeTiming();
             }
             const uint64_t before = ShapeBuffers::Uploads().Total();
@@ -155,6 +166,7 @@ void BM_View3DFrame(benchmark::State& state)
             ++frames;
         }
         const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
+        const int shadowParts = view->shadowMapPartDraws - shadowPartsBefore;
         const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
         // The passes of a few more frames, outside the frame rate.
         gClock = PassClock();
@@ -176,6 +188,8 @@ void BM_View3DFrame(benchmark::State& state)
         state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
         state.counters["uploads/frame"] = double(uploads) / double(frames ? frames : 1);
         state.counters["shadowDraws/frame"] = double(shadowDraws) / double(frames ? frames : 1);
+        state.counters["shadowParts/frame"] = double(shadowParts) / double(frames ? frames : 1);
+        state.counters["ms step"] = stepMs / double(frames ? frames : 1);
         state.counters["propertyPasses/frame"] = double(propertyPasses) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
@@ -197,7 +211,12 @@ void FrameRows(benchmark::internal::Benchmark* b)
     for (int distance : {96, 30})
         for (int shadows : {0, 1})
             for (int running : {0, 1})
-                for (int buffers : {0, 1}) b->Args({distance, shadows, running, buffers});
+                for (int buffers : {0, 1})
+                    for (int parts : {0, 1}) {
+                        // The part matters only for a moving garment's shadow.
+                        if (parts == 0 && !(shadows && running)) continue;
+                        b->Args({distance, shadows, running, buffers, parts});
+                    }
 }
 
 BENCHMARK(BM_View3DFrame)

@@ -78,8 +78,11 @@ public:
     // the scene centre, the map, the floor, and every node and render shape
     // that draws into the map with its geometry versions, matrices and
     // visibility. known is false when some object the pass draws cannot be
-    // described (its map is then drawn every frame).
-    uint64_t ShadowSceneKey(const Light& light, bool& known) const;
+    // described (its map is then drawn every frame). stillKey (may be null)
+    // takes the part of the key without the shapes a controller moves (the
+    // garment's): while only those change, the map is drawn again only over
+    // their texels of before and of now.
+    uint64_t ShadowSceneKey(const Light& light, bool& known, uint64_t* stillKey = nullptr) const;
     // The shadow unit's texture matrix, from eye space to the shadow map;
     // false without a shadow light.
     bool SetupShadowTexture(bool stereo, bool leftEye);
@@ -137,6 +140,17 @@ public:
     uint64_t keptShadowKey = 0;
     bool keptShadowValid = false;
     int shadowMapDraws = 0; // how often the map was drawn
+    int shadowMapPartDraws = 0; // of those, over the moving garment's texels only
+    // Off, a moving garment draws the whole map again (tests and benchmarks
+    // compare the two).
+    bool shadowMapPartsAllowed = true;
+    uint64_t keptShadowStillKey = 0;
+    // The texels the moving shapes covered in the kept map (x0, y0, x1, y1,
+    // the ends past the last), and the world box of the rest.
+    int keptMovingTexels[4] = {};
+    bool keptMovingTexelsKnown = false;
+    float keptStillLow[3] = {};
+    float keptStillHigh[3] = {};
     // The world box of what the kept map was drawn from, when every object
     // in it is a render shape: the floor can be in shadow only below it.
     bool shadowCastersBounded = false;

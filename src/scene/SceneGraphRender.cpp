@@ -5,6 +5,7 @@
 
 #include "scene/SceneGraph.h"
 
+#include "core/Controller.h"
 #include "graphics/CPBuffer.h"
 #include "graphics/ClothRenderLink.h"
 #include "graphics/ClothShape.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Sartorine {
@@ -108,6 +110,14 @@ struct ShadowKeyHash {
     template <typename T> void Add(const T& v) { Bytes(&v, sizeof v); }
 };
 
+// The garment's shapes move while the rest of the scene stands: their part
+// of the key is kept apart.
+bool MovesOnItsOwn(const MatShape& shape)
+{
+    return shape.shape && shape.shape->controller &&
+           shape.shape->controller->kind == KindClothController;
+}
+
 void HashShadowMatShape(ShadowKeyHash& h, MatShape& shape)
 {
     h.Add(&shape);
@@ -148,32 +158,41 @@ void HashShadowMatShape(ShadowKeyHash& h, MatShape& shape)
     }
 }
 
-// Nodes and objects as Transformer3D::Draw walks them in the shadow pass;
+// Nodes and objects as Transformer3D::Draw walks them in the shadow pass,
+// the shapes that move on their own into moving, the rest into still;
 // false at an object whose drawing cannot be described.
-bool HashShadowNode(ShadowKeyHash& h, Transformer* node)
+bool HashShadowNode(ShadowKeyHash& still, ShadowKeyHash& moving, Transformer* node)
 {
-    h.Add(node);
+    still.Add(node);
     auto* n = dynamic_cast<Transformer3D*>(node);
     if (!n) return false;
     // The camera moves with every turn of the view and draws nothing there.
     if (n->kind == KindCamera && n->children.empty() && n->sceneObjects.empty()) return true;
-    h.Add(n->shown);
-    h.Add(n->displayList);
+    still.Add(n->shown);
+    still.Add(n->displayList);
     // A compiled list draws in the colour passes only.
     if (!n->shown || n->displayList != 0) return true;
-    h.Add(n->worldMatrix);
-    h.Add(n->showMarker);
+    still.Add(n->worldMatrix);
+    still.Add(n->showMarker);
     if (n->kind == KindLight) {
         const auto* light = static_cast<const Light*>(n);
-        h.Add(light->enabled);
-        h.Add(light->castsShadow);
+        still.Add(light->enabled);
+        still.Add(light->castsShadow);
     }
     for (Transformer* child : n->children)
-        if (child && !HashShadowNode(h, child)) return false;
+        if (child && !HashShadowNode(still, moving, child)) return false;
     for (SceneObject* object : n->sceneObjects) {
         if (!object) continue;
         if (auto* shape = dynamic_cast<MatShape*>(object)) {
-            HashShadowMatShape(h, *shape);
+            if (MovesOnItsOwn(*shape)) {
+                // Where it hangs is the still part's: a moved node redraws
+                // the whole map.
+                still.Add(shape);
+                moving.Add(n);
+                HashShadowMatShape(moving, *shape);
+            } else {
+                HashShadowMatShape(still, *shape);
+            }
             continue;
         }
         // Draws nothing.
@@ -210,9 +229,23 @@ bool PropertyPassStoresOwnNormals(Transformer* node)
     return true;
 }
 
-// The world box of the shadow pass's geometry, walked as HashShadowNode
-// walks it; false at anything else that draws there.
-bool BoundShadowCasters(Transformer* node, Vector3& low, Vector3& high)
+// A world box, empty until something is added.
+struct WorldBox {
+    Vector3 low{1e30f, 1e30f, 1e30f};
+    Vector3 high{-1e30f, -1e30f, -1e30f};
+    bool Empty() const { return low.x > high.x; }
+    void Add(const Vector3& q)
+    {
+        low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
+        high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
+    }
+};
+
+// The world boxes of the shadow pass's geometry, walked as HashShadowNode
+// walks it: the shapes that move on their own into moving, the others into
+// still (skipped, and their vertices not read, without withStill); false at
+// anything else that draws there.
+bool BoundShadowCasters(Transformer* node, WorldBox& still, WorldBox& moving, bool withStill)
 {
     auto* n = dynamic_cast<Transformer3D*>(node);
     if (!n) return false;
@@ -221,22 +254,24 @@ bool BoundShadowCasters(Transformer* node, Vector3& low, Vector3& high)
     // A shown light draws its gizmo.
     if (n->kind == KindLight) return false;
     for (Transformer* child : n->children)
-        if (child && !BoundShadowCasters(child, low, high)) return false;
+        if (child && !BoundShadowCasters(child, still, moving, withStill)) return false;
     for (SceneObject* object : n->sceneObjects) {
         if (!object) continue;
         if (auto* shape = dynamic_cast<MatShape*>(object)) {
             Shape* s = shape->shape;
             if (!shape->shown || !s) continue;
+            const bool own = MovesOnItsOwn(*shape);
+            if (!own && !withStill) continue;
+            WorldBox& box = own ? moving : still;
             const float* p = s->GetPositions();
             const uint32_t count = p ? s->GetVertexCount() : 0;
-            const bool own = s->controller && shape->parent;
-            const Matrix4 inner = own ? shape->parent->GetMatrix() : Matrix4();
+            // A deformed shape's positions are in its parent node's frame.
+            const bool inner = s->controller && shape->parent;
+            const Matrix4 innerMatrix = inner ? shape->parent->GetMatrix() : Matrix4();
             for (uint32_t v = 0; v < count; ++v) {
                 Vector3 q(p[3 * v], p[3 * v + 1], p[3 * v + 2]);
-                if (own) q = inner.TransformPoint(q);
-                q = n->worldMatrix.TransformPoint(q);
-                low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
-                high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
+                if (inner) q = innerMatrix.TransformPoint(q);
+                box.Add(n->worldMatrix.TransformPoint(q));
             }
             continue;
         }
@@ -247,26 +282,68 @@ bool BoundShadowCasters(Transformer* node, Vector3& low, Vector3& high)
     return true;
 }
 
+// The texels of a map of that size a world box covers seen from the light
+// (as MultShadowView looks), with a margin of two texels for the
+// rasterizer's rounding: x0, y0, x1, y1 with x1 and y1 past the end, clamped
+// to the map. False when the light looks straight down its up vector.
+bool ShadowTexelRect(const Light& light, const Vector3& centre, const WorldBox& box, int width,
+                     int height, int (&rect)[4])
+{
+    const float* w = light.worldMatrix.Data();
+    const Vector3 eye(centre.x + w[12], centre.y + w[13], centre.z + w[14]);
+    Vector3 forward = centre - eye;
+    if (NormalizeVec3(forward) <= 0.0f) return false;
+    Vector3 side = forward.Cross(Vector3(0.0f, 1.0f, 0.0f));
+    if (NormalizeVec3(side) <= 1e-6f) return false;
+    const Vector3 up = side.Cross(forward);
+    if (box.Empty()) {
+        rect[0] = rect[1] = rect[2] = rect[3] = 0;
+        return true;
+    }
+    double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+    for (int k = 0; k < 8; ++k) {
+        const Vector3 p(k & 1 ? box.high.x : box.low.x, k & 2 ? box.high.y : box.low.y,
+                        k & 4 ? box.high.z : box.low.z);
+        const Vector3 d = p - eye;
+        const double x = (double(d.Dot(side)) / kShadowHalfExtent + 1.0) * 0.5 * width;
+        const double y = (double(d.Dot(up)) / kShadowHalfExtent + 1.0) * 0.5 * height;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const auto clampTo = [](double v, int size) {
+        return int(std::max(0.0, std::min(double(size), v)));
+    };
+    rect[0] = clampTo(std::floor(x0) - 2.0, width);
+    rect[1] = clampTo(std::floor(y0) - 2.0, height);
+    rect[2] = clampTo(std::ceil(x1) + 2.0, width);
+    rect[3] = clampTo(std::ceil(y1) + 2.0, height);
+    if (rect[2] <= rect[0] || rect[3] <= rect[1]) rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    return true;
+}
+
 } // namespace
 
-uint64_t SceneGraph::ShadowSceneKey(const Light& light, bool& known) const
+uint64_t SceneGraph::ShadowSceneKey(const Light& light, bool& known, uint64_t* stillKey) const
 {
-    ShadowKeyHash h;
-    h.Add(light.worldMatrix);
+    ShadowKeyHash still;
+    ShadowKeyHash moving;
+    still.Add(light.worldMatrix);
     const Vector3 c = SceneCentre();
-    h.Add(c);
-    h.Add(shadowDepthTexture);
-    h.Add(shadowMapWidth);
-    h.Add(shadowMapHeight);
-    h.Add(shadowFramebuffer);
-    h.Add(shadowPBuffer);
-    h.Add(floorShown);
-    h.Add(floorHeight);
-    h.Add(floorHalfWidth);
-    h.Add(floorNearZ);
-    h.Add(floorFarZ);
-    known = root && HashShadowNode(h, root);
-    return h.value;
+    still.Add(c);
+    still.Add(shadowDepthTexture);
+    still.Add(shadowMapWidth);
+    still.Add(shadowMapHeight);
+    still.Add(shadowFramebuffer);
+    still.Add(shadowPBuffer);
+    still.Add(floorShown);
+    still.Add(floorHeight);
+    still.Add(floorHalfWidth);
+    still.Add(floorNearZ);
+    still.Add(floorFarZ);
+    known = root && HashShadowNode(still, moving, root);
+    if (stillKey) *stillKey = still.value;
+    still.Add(moving.value);
+    return still.value;
 }
 
 int SceneGraph::CopyPathShadowSize(int width, int height)
@@ -478,26 +555,69 @@ void SceneGraph::RenderShadowMap()
     }
     // A still scene keeps the map it drew last.
     bool known = false;
-    const uint64_t key = ShadowSceneKey(*light, known);
+    uint64_t stillKey = 0;
+    const uint64_t key = ShadowSceneKey(*light, known, &stillKey);
     if (known && keptShadowValid && key == keptShadowKey) {
         MarkFramePass(FramePass::Shadow, false);
         return;
     }
+    // Only the garment moved: outside the texels it covered and covers now
+    // the map holds what a fresh one would (depth is the nearest fragment,
+    // whatever the order), so only those are drawn again.
+    const Vector3 c = SceneCentre();
+    WorldBox still, moving;
+    int own[4] = {0, 0, 0, 0}; // the garment's texels now
+    int rect[4] = {0, 0, shadowMapWidth, shadowMapHeight};
+    const bool part = shadowMapPartsAllowed && known && keptShadowValid && keptMovingTexelsKnown &&
+                      stillKey == keptShadowStillKey &&
+                      BoundShadowCasters(root, still, moving, false) &&
+                      ShadowTexelRect(*light, c, moving, shadowMapWidth, shadowMapHeight, own);
+    if (part) {
+        const int* kept = keptMovingTexels;
+        if (own[2] <= own[0])
+            std::copy(kept, kept + 4, rect);
+        else if (kept[2] <= kept[0])
+            std::copy(own, own + 4, rect);
+        else
+            rect[0] = std::min(own[0], kept[0]), rect[1] = std::min(own[1], kept[1]),
+            rect[2] = std::max(own[2], kept[2]), rect[3] = std::max(own[3], kept[3]);
+        still.low = Vector3(keptStillLow[0], keptStillLow[1], keptStillLow[2]);
+        still.high = Vector3(keptStillHigh[0], keptStillHigh[1], keptStillHigh[2]);
+    } else {
+        still = moving = WorldBox();
+        shadowCastersBounded = root && BoundShadowCasters(root, still, moving, true);
+        keptMovingTexelsKnown =
+            shadowCastersBounded &&
+            ShadowTexelRect(*light, c, moving, shadowMapWidth, shadowMapHeight, own);
+        const float lows[3] = {still.low.x, still.low.y, still.low.z};
+        const float highs[3] = {still.high.x, still.high.y, still.high.z};
+        std::copy(lows, lows + 3, keptStillLow);
+        std::copy(highs, highs + 3, keptStillHigh);
+    }
     keptShadowKey = key;
+    keptShadowStillKey = stillKey;
     keptShadowValid = known;
-    ++shadowMapDraws;
-    Vector3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
-    shadowCastersBounded = root && BoundShadowCasters(root, low, high);
-    const float lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
+    std::copy(own, own + 4, keptMovingTexels);
+    WorldBox all = still;
+    if (!moving.Empty()) all.Add(moving.low), all.Add(moving.high);
+    const float lows[3] = {all.low.x, all.low.y, all.low.z};
+    const float highs[3] = {all.high.x, all.high.y, all.high.z};
     std::copy(lows, lows + 3, shadowCasterLow);
     std::copy(highs, highs + 3, shadowCasterHigh);
+    // Nothing of the garment was or is in the map: it stays as it is.
+    if (part && rect[2] <= rect[0]) {
+        MarkFramePass(FramePass::Shadow, false);
+        return;
+    }
+    ++shadowMapDraws;
+    if (part) ++shadowMapPartDraws;
     if (shadowFramebuffer)
         shadowFramebuffer->Bind();
     else if (pbuffer)
         shadowPBuffer->MakeCurrent();
 
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT |
-                 GL_DEPTH_BUFFER_BIT);
+                 GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_ALPHA_TEST);
@@ -508,6 +628,12 @@ void SceneGraph::RenderShadowMap()
     glPolygonOffset(2.5f, 10.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_TRUE);
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
 
@@ -520,7 +646,6 @@ void SceneGraph::RenderShadowMap()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    const Vector3 c = SceneCentre();
     const float* w = light->worldMatrix.Data();
     gluLookAt(c.x + w[12], c.y + w[13], c.z + w[14], c.x, c.y, c.z, 0.0, 1.0, 0.0);
 
@@ -542,7 +667,8 @@ void SceneGraph::RenderShadowMap()
     } else {
         glActiveTexture(GLenum(GL_TEXTURE0 + shadowTextureUnit));
         glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowMapWidth, shadowMapHeight);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, rect[0], rect[1], rect[0], rect[1], rect[2] - rect[0],
+                            rect[3] - rect[1]);
         glActiveTexture(GL_TEXTURE0);
     }
     cwc::CheckGLError(__FILE__, __LINE__);

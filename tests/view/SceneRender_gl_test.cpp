@@ -2,6 +2,7 @@
 // the shipped GLSL programs and without them, judged by their pixels.
 #include <GL/glew.h>
 
+#include "core/Controller.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "graphics/FramebufferObject.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace Sartorine;
 
@@ -624,6 +626,133 @@ TEST_F(SceneRenderGL, TheShadowMapIsKeptWhileTheSceneIsStillAndRedrawnOnceItMove
     Frame();
     EXPECT_EQ(view->shadowMapDraws, draws + 2);
     view.reset();
+}
+
+TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedrawWould)
+{
+    // The depth the map holds, read back whole.
+    const auto readMap = [&] {
+        std::vector<float> depth(size_t(view->shadowMapWidth) * size_t(view->shadowMapHeight));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, view->shadowDepthTexture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return depth;
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max(largest, Distance(a.pixelColor(x, y), b.pixelColor(x, y)));
+        return largest;
+    };
+    const float h = 150.0f;
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    // A still square (a prop) and the garment's square, which its
+    // controller moves, above it.
+    const float propCorners[] = {-h, 600, -h, h, 600, -h, h, 600, h, -h, 600, h};
+    auto propShape = std::make_unique<Shape>();
+    propShape->InitFromArrays(4, propCorners, nullptr, nullptr, nullptr, nullptr, nullptr, {6},
+                              {triangles});
+    auto prop = std::make_unique<MatShape>(false, false, propShape.get());
+    Controller garment;
+    garment.kind = KindClothController;
+    auto clothShape = std::make_unique<Shape>();
+    clothShape->InitFromArrays(4, propCorners, nullptr, nullptr, nullptr, nullptr, nullptr, {6},
+                               {triangles});
+    clothShape->controller = &garment;
+    auto cloth = std::make_unique<MatShape>(false, false, clothShape.get());
+    const auto placeCloth = [&](float x, float y, float z) {
+        float* p = clothShape->GetPositions();
+        const float at[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        for (int v = 0; v < 4; ++v) {
+            p[3 * v] = x + at[v][0];
+            p[3 * v + 1] = y;
+            p[3 * v + 2] = z + at[v][1];
+        }
+        clothShape->NotePositionsChanged();
+    };
+
+    // Into the framebuffer object, and through the copy of the window's depth.
+    for (bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "framebuffer");
+        MakeView(true, true);
+        if (copy) {
+            delete view->shadowFramebuffer;
+            view->shadowFramebuffer = nullptr;
+        }
+        AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+        view->SetLightGizmosShown(false); // as the program starts
+        view->floorShown = true;
+        view->floorHeight = 0.0f;
+        view->camera->SetTopView();
+        node->shown = false;
+        auto* propNode = new Transformer3D(QStringLiteral("prop"));
+        propNode->AddSceneObject(prop.get());
+        view->root->AddChild(propNode);
+        auto* clothNode = new Transformer3D(QStringLiteral("cloth"));
+        clothNode->AddSceneObject(cloth.get());
+        view->root->AddChild(clothNode);
+        view->root->UpdateWorldMatrix();
+        cloth->shown = true;
+        placeCloth(-300.0f, 900.0f, 0.0f);
+        Frame();
+        ASSERT_EQ(view->shadowMapPartDraws, 0) << "the first map is drawn whole";
+
+        const struct {
+            const char* what;
+            std::function<void()> move;
+        } moves[] = {
+            {"a little aside", [&] { placeCloth(-200.0f, 900.0f, 50.0f); }},
+            {"far from where it was", [&] { placeCloth(500.0f, 900.0f, 400.0f); }},
+            {"over the prop", [&] { placeCloth(0.0f, 900.0f, 0.0f); }},
+            {"out of the map", [&] { placeCloth(9000.0f, 900.0f, 0.0f); }},
+            {"back into it", [&] { placeCloth(-100.0f, 1200.0f, -100.0f); }},
+            {"hidden", [&] { cloth->shown = false; }},
+            {"shown", [&] { cloth->shown = true; }},
+        };
+        std::vector<float> before = readMap();
+        for (const auto& m : moves) {
+            SCOPED_TRACE(m.what);
+            const int draws = view->shadowMapDraws;
+            const int parts = view->shadowMapPartDraws;
+            m.move();
+            const QImage moved = Frame();
+            EXPECT_EQ(view->shadowMapDraws, draws + 1);
+            EXPECT_EQ(view->shadowMapPartDraws, parts + 1) << "only the garment's part";
+            const std::vector<float> part = readMap();
+            view->keptShadowValid = false;
+            const QImage whole = Frame();
+            EXPECT_EQ(view->shadowMapPartDraws, parts + 1) << "a fresh map is drawn whole";
+            const std::vector<float> fresh = readMap();
+            ASSERT_EQ(part.size(), fresh.size());
+            float largest = 0.0f;
+            size_t changed = 0;
+            for (size_t i = 0; i < part.size(); ++i) {
+                largest = std::max(largest, std::abs(part[i] - fresh[i]));
+                if (before[i] != fresh[i]) ++changed;
+            }
+            EXPECT_LE(largest, 1e-6f) << "the map as a whole redraw draws it";
+            EXPECT_GT(changed, 0u) << "the move shows in the map";
+            EXPECT_LE(largestDifference(moved, whole), 1) << "and the picture";
+            before = fresh;
+        }
+        // The still part moved: the whole map again.
+        const int parts = view->shadowMapPartDraws;
+        propNode->SetLocalMatrix(Matrix4::Translation({100, 0, 0}));
+        view->root->UpdateWorldMatrix();
+        Frame();
+        EXPECT_EQ(view->shadowMapPartDraws, parts) << "the prop moved";
+        placeCloth(-250.0f, 900.0f, 0.0f);
+        view->shadowMapPartsAllowed = false;
+        Frame();
+        EXPECT_EQ(view->shadowMapPartDraws, parts) << "parts turned off";
+        view->shadowMapPartsAllowed = true;
+        placeCloth(-200.0f, 900.0f, 0.0f);
+        Frame();
+        EXPECT_EQ(view->shadowMapPartDraws, parts + 1);
+        view.reset();
+    }
 }
 
 TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
