@@ -170,7 +170,10 @@ void BM_View3DFrame(benchmark::State& state)
         const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
         // The passes of a few more frames, outside the frame rate.
         gClock = PassClock();
-        gClock.gl = GLEW_ARB_timer_query != 0;
+        // llvmpipe rasterizes a target's work when it leaves it, so its
+        // timestamps can charge one pass's pixels to the next: VST_CPU_PASS_CLOCK
+        // asks for the CPU clock around glFinish instead.
+        gClock.gl = GLEW_ARB_timer_query != 0 && qEnvironmentVariableIsEmpty("VST_CPU_PASS_CLOCK");
         if (gClock.gl) glGenQueries(2 * kPasses, &gClock.queries[0][0]);
         gFramePassWatcher = &WatchPass;
         for (int f = 0; f < kPassFrames; ++f) {

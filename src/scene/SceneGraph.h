@@ -151,6 +151,17 @@ public:
     bool keptMovingTexelsKnown = false;
     float keptStillLow[3] = {};
     float keptStillHigh[3] = {};
+    // The depth of the still casters alone (the map without the garment),
+    // for a framebuffer target: made the first time the garment moves alone,
+    // drawn again when the still key changed, and copied back over a part
+    // before the garment alone is drawn there.
+    FramebufferObject* stillShadowFramebuffer = nullptr; // owned
+    unsigned stillShadowTexture = 0;
+    int stillShadowWidth = 0;
+    int stillShadowHeight = 0;
+    uint64_t stillShadowKey = 0;
+    bool stillShadowValid = false;
+    bool stillShadowFailed = false; // could not be made: parts draw everything
     // The world box of what the kept map was drawn from, when every object
     // in it is a render shape: the floor can be in shadow only below it.
     bool shadowCastersBounded = false;
@@ -192,6 +203,10 @@ public:
 private:
     // The programs, the offscreen targets and the shadow texture.
     void ReleaseRenderResources();
+    // The still casters' target at the map's size; false when it cannot be
+    // made (nothing kept then).
+    bool MakeStillShadowTarget();
+    void ReleaseStillShadowTarget();
 };
 
 // Avatar skin properties of the avatar property page, forwarded to the

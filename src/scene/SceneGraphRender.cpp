@@ -41,6 +41,11 @@ constexpr int kBlendedPass = 1;
 constexpr int kOpaquePass = 2;
 constexpr int kShadowPass = 3;
 constexpr int kPropertyPass = 4;
+// What a shadow pass draws: everything, or the casters that stand or those
+// that move on their own.
+constexpr int kAllCasters = 0;
+constexpr int kStillCasters = 1;
+constexpr int kMovingCasters = 2;
 
 // The shadow camera's box about the avatar, millimetres.
 constexpr double kShadowHalfExtent = 1500.0;
@@ -227,6 +232,26 @@ bool PropertyPassStoresOwnNormals(Transformer* node)
         return false;
     }
     return true;
+}
+
+// The shadow pass of the scene's render shapes as Transformer3D::Draw walks
+// it, but only of those that move on their own (moving) or only of the
+// others. Only for a scene HashShadowNode could describe: its markers draw
+// no depth there.
+void DrawShadowCasters(Transformer* node, bool moving)
+{
+    auto* n = dynamic_cast<Transformer3D*>(node);
+    if (!n || !n->shown || n->displayList != 0) return;
+    for (Transformer* child : n->children)
+        if (child) DrawShadowCasters(child, moving);
+    glPushMatrix();
+    glMultMatrixf(n->worldMatrix.Data());
+    for (SceneObject* object : n->sceneObjects) {
+        if (!object) continue;
+        auto* shape = dynamic_cast<MatShape*>(object);
+        if ((shape && MovesOnItsOwn(*shape)) == moving) object->Draw(kShadowPass, nullptr);
+    }
+    glPopMatrix();
 }
 
 // A world box, empty until something is added.
@@ -611,55 +636,80 @@ void SceneGraph::RenderShadowMap()
     }
     ++shadowMapDraws;
     if (part) ++shadowMapPartDraws;
-    if (shadowFramebuffer)
-        shadowFramebuffer->Bind();
-    else if (pbuffer)
-        shadowPBuffer->MakeCurrent();
-
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT |
-                 GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.1f);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.5f, 10.0f);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_TRUE);
-    if (part) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    glViewport(0, 0, shadowMapWidth, shadowMapHeight);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent,
-            kShadowNear, kShadowFar);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    // With a framebuffer target the still casters' own depth is kept beside
+    // the map: a part copies its texels back and draws only the garment.
+    const bool stillFits = stillShadowFramebuffer && stillShadowWidth == shadowMapWidth &&
+                           stillShadowHeight == shadowMapHeight;
+    const bool overStill = part && shadowFramebuffer && GLEW_ARB_copy_image && !stillShadowFailed &&
+                           (stillFits || MakeStillShadowTarget());
     const float* w = light->worldMatrix.Data();
-    gluLookAt(c.x + w[12], c.y + w[13], c.z + w[14], c.x, c.y, c.z, 0.0, 1.0, 0.0);
-
-    DrawFloor();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    root->Draw(kShadowPass, nullptr);
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPopAttrib();
-
+    // Into the target (none: the current drawable, the pbuffer's or the
+    // window's), over the part's texels only when scissored.
+    const auto drawPass = [&](const FramebufferObject* target, bool scissored, bool clear,
+                              int casters) {
+        if (target) target->Bind();
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT |
+                     GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.1f);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.5f, 10.0f);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_TRUE);
+        if (scissored) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (clear) {
+            glClearDepth(1.0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glViewport(0, 0, shadowMapWidth, shadowMapHeight);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent,
+                kShadowNear, kShadowFar);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        gluLookAt(c.x + w[12], c.y + w[13], c.z + w[14], c.x, c.y, c.z, 0.0, 1.0, 0.0);
+        if (casters != kMovingCasters) DrawFloor();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        if (casters == kAllCasters)
+            root->Draw(kShadowPass, nullptr);
+        else
+            DrawShadowCasters(root, casters == kMovingCasters);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPopAttrib();
+    };
+    if (overStill) {
+        if (!stillShadowValid || stillShadowKey != stillKey) {
+            drawPass(stillShadowFramebuffer, false, true, kStillCasters);
+            stillShadowKey = stillKey;
+            stillShadowValid = true;
+        }
+        glCopyImageSubData(stillShadowTexture, GL_TEXTURE_2D, 0, rect[0], rect[1], 0,
+                           shadowDepthTexture, GL_TEXTURE_2D, 0, rect[0], rect[1], 0,
+                           rect[2] - rect[0], rect[3] - rect[1], 1);
+        drawPass(shadowFramebuffer, true, false, kMovingCasters);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
+        cwc::CheckGLError(__FILE__, __LINE__);
+        MarkFramePass(FramePass::Shadow, false);
+        return;
+    }
+    if (pbuffer) shadowPBuffer->MakeCurrent();
+    drawPass(shadowFramebuffer, part, true, kAllCasters);
     if (shadowFramebuffer) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
     } else if (pbuffer) {
@@ -673,6 +723,50 @@ void SceneGraph::RenderShadowMap()
     }
     cwc::CheckGLError(__FILE__, __LINE__);
     MarkFramePass(FramePass::Shadow, false);
+}
+
+bool SceneGraph::MakeStillShadowTarget()
+{
+    ReleaseStillShadowTarget();
+    const int width = shadowMapWidth, height = shadowMapHeight;
+    glGenTextures(1, &stillShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, stillShadowTexture);
+    // As the map's own texture, so that texels copy across unchanged.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    stillShadowFramebuffer = new FramebufferObject;
+    stillShadowFramebuffer->Bind();
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    stillShadowFramebuffer->AttachTexture(GL_TEXTURE_2D, stillShadowTexture,
+                                          GL_DEPTH_ATTACHMENT_EXT, 0);
+    const bool complete =
+        glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
+    // Out of memory, say: the part is drawn in the map alone, as without it.
+    if (!complete) {
+        ReleaseStillShadowTarget();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        stillShadowFailed = true;
+        return false;
+    }
+    stillShadowWidth = width;
+    stillShadowHeight = height;
+    return true;
+}
+
+void SceneGraph::ReleaseStillShadowTarget()
+{
+    delete stillShadowFramebuffer;
+    stillShadowFramebuffer = nullptr;
+    if (stillShadowTexture != 0) glDeleteTextures(1, &stillShadowTexture);
+    stillShadowTexture = 0;
+    stillShadowValid = false;
+    stillShadowWidth = stillShadowHeight = 0;
 }
 
 bool SceneGraph::SetupShadowTexture(bool stereo, bool leftEye)
@@ -868,6 +962,8 @@ void SceneGraph::ReleaseRenderResources()
     partialPropertyBuffer = nullptr;
     if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);
     shadowDepthTexture = 0;
+    ReleaseStillShadowTarget();
+    stillShadowFailed = false;
     keptShadowValid = false;
     shadowCastersBounded = false;
     litProgramLights = -1;

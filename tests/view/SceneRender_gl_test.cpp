@@ -737,7 +737,8 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
             EXPECT_LE(largestDifference(moved, whole), 1) << "and the picture";
             before = fresh;
         }
-        // The still part moved: the whole map again.
+        // The still part moved: the whole map again, and the garment's next
+        // move over the prop's new depth.
         const int parts = view->shadowMapPartDraws;
         propNode->SetLocalMatrix(Matrix4::Translation({100, 0, 0}));
         view->root->UpdateWorldMatrix();
@@ -749,8 +750,13 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
         EXPECT_EQ(view->shadowMapPartDraws, parts) << "parts turned off";
         view->shadowMapPartsAllowed = true;
         placeCloth(-200.0f, 900.0f, 0.0f);
-        Frame();
+        const QImage moved = Frame();
         EXPECT_EQ(view->shadowMapPartDraws, parts + 1);
+        const std::vector<float> part = readMap();
+        view->keptShadowValid = false;
+        const QImage whole = Frame();
+        EXPECT_TRUE(part == readMap()) << "over the prop where it stands now";
+        EXPECT_LE(largestDifference(moved, whole), 1);
         view.reset();
     }
 }
