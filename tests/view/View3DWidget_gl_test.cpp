@@ -525,6 +525,42 @@ TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass
     EXPECT_GT(largestDifference(Frame(), once), 4);
 }
 
+TEST_F(View3DWidgetShadedGL, ADrapingGarmentsShadowLooksAsAWholeShadowMapWouldShowIt)
+{
+    AddDrape();
+    scene->floorShown = true;
+    scene->SetLightGizmosShown(false); // as the program starts
+    ASSERT_TRUE(scene->ShadowsDrawn());
+    drape->garment->SetSimulating(false);
+    Frame();
+    // Simulating, the steps move the garment alone: its part of the map is
+    // drawn again over the still casters' depth.
+    form.action_SimStop->setChecked(true);
+    scene->OnPlaySimulationAndAnimation();
+    const int parts = scene->shadowMapPartDraws;
+    scene->CreateTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene->shadowMapPartDraws - parts >= 2; }, 60000));
+    scene->SetTimerRunning(false);
+    form.action_SimStop->setChecked(false);
+    scene->OnPlaySimulationAndAnimation();
+    EXPECT_GT(scene->keptMovingTexels[2], scene->keptMovingTexels[0]) << "the garment is in the map";
+    // A frame from the map as the parts left it, then one from a whole map.
+    const int draws = scene->shadowMapDraws;
+    const int partsNow = scene->shadowMapPartDraws;
+    const QImage part = Frame();
+    EXPECT_EQ(scene->shadowMapDraws - draws, scene->shadowMapPartDraws - partsNow)
+        << "no whole map drawn in between";
+    scene->keptShadowValid = false;
+    const QImage whole = Frame();
+    int largest = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            largest = std::max(largest, ColourDistance(part.pixelColor(x, y), qRed(whole.pixel(x, y)),
+                                                       qGreen(whole.pixel(x, y)),
+                                                       qBlue(whole.pixel(x, y))));
+    EXPECT_LE(largest, 1);
+}
+
 TEST_F(View3DWidgetGL, DisplayStylesWireframeFillAndStereo)
 {
     AddDrape();
