@@ -237,7 +237,7 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                 const bool clothA = va < clothVertices && vb < clothVertices;
                 const Box& ab = edgeBoxes_[a];
                 const BoxQuery query(ab.lo, ab.hi);
-                bool ready = false;
+                bool ready = false, timed = false;
                 float vertexTime = 0.0f;
                 // The box test first, without a branch: most candidates fail
                 // it at random. Those that pass are kept in cell order.
@@ -267,8 +267,6 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                             moving.x1 = before[vb];
                             moving.dx0 = now[va] - before[va];
                             moving.dx1 = now[vb] - before[vb];
-                            vertexTime = std::min(vertexRecords[va].earliestCollision.time,
-                                                  vertexRecords[vb].earliestCollision.time);
                             ready = true;
                         }
                         moving.x2 = before[vc];
@@ -278,6 +276,13 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                         moving.SetEdgeCoplanarityCubic();
                         float time = 0.0f;
                         if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
+                        // The ends' records are read only for a root: most pairs have
+                        // none, and the reads of those records miss the cache.
+                        if (!timed) {
+                            vertexTime = std::min(vertexRecords[va].earliestCollision.time,
+                                                  vertexRecords[vb].earliestCollision.time);
+                            timed = true;
+                        }
                         if (!(time < vertexTime)) continue;
                         const Vector3 pa = moving.x0 + moving.dx0 * time;
                         const Vector3 pb = moving.x1 + moving.dx1 * time;

@@ -15,7 +15,6 @@ namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
 using CollisionSearch::FirstAbove;
-using CollisionSearch::ForEachOverlapping;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::PackedBoxesOverlap;
 using CollisionSearch::UnitOr;
@@ -47,7 +46,8 @@ bool SegmentTriangleIntersection(const Vector3& x0, const Vector3& x1, const Vec
                                  Vector3& result)
 {
     const float a = n.Dot(p - x0), b = n.Dot(q - x0);
-    if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f) return false;
+    if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f)
+        return false;
     const float t = -a / (b - a);
     if (std::fabs(t) < 1e-5f || std::fabs(t - 1.0f) < 1e-5f) return false;
     Vector3 g1 = x1 - x0, g2 = x2 - x0;
@@ -246,8 +246,8 @@ void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) co
     if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
 }
 
-void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle, bool edgeEdge,
-                                         bool triangleEdge)
+void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle,
+                                         bool edgeEdge, bool triangleEdge)
 {
     SearchCandidatePairs(other, vertexTriangle, edgeEdge, triangleEdge, PairWalk::Fresh);
 }
@@ -270,8 +270,8 @@ void InteractiveMesh::FindCandidatePairsKeeping(float margin, float extent, bool
     if (keptBoxes_.size() < size_t(nt)) keptBoxes_.resize(size_t(nt));
     const Vector3 grow(margin, margin, margin);
     for (int64_t t = 0; t < nt; ++t)
-        keptBoxes_[size_t(t)] =
-            Box{triangleBoxes_[size_t(t)].lo - grow, triangleBoxes_[size_t(t)].hi + grow};
+        keptBoxes_[size_t(t)] = Box{triangleBoxes_[size_t(t)].lo - grow,
+                                    triangleBoxes_[size_t(t)].hi + grow};
     // The grid files the grown boxes, so two triangles whose grown boxes
     // meet share a cell; in cells of twice their mean extent a cell holds
     // about as many entries as a search's (which the grid has room for).
@@ -300,7 +300,8 @@ bool InteractiveMesh::KeptCandidatePairsHold() const
     return true;
 }
 
-void InteractiveMesh::FindKeptCandidatePairs(bool vertexTriangle, bool edgeEdge, bool triangleEdge)
+void InteractiveMesh::FindKeptCandidatePairs(bool vertexTriangle, bool edgeEdge,
+                                             bool triangleEdge)
 {
     if (!KeptCandidatePairsHold()) return;
     ++keptPairSearches;
@@ -438,7 +439,8 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                     const Box& grown = keptBoxes_[h];
                     const BoxQuery grownQuery(grown.lo, grown.hi);
                     triangleGrid.ForEachCell3D(
-                        grown.lo, grown.hi, [&](const uint32_t* items, uint32_t count) {
+                        grown.lo, grown.hi,
+                        [&](const uint32_t* items, uint32_t count) {
                             const uint32_t* first = FirstAbove(items, count, h);
                             for (const uint32_t* it = first; it != items + count; ++it) {
                                 const uint32_t g = *it;
@@ -455,22 +457,22 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                         });
                     continue;
                 }
-                triangleGrid.ForEachCell3D(
-                    hb.lo, hb.hi, [&](const uint32_t* items, uint32_t count) {
-                        // A cell lists its items in ascending order: start past
-                        // h. The box test comes first: a pair that fails it
-                        // fails in every cell, so only pairs that pass need the
-                        // visit stamp. The boxes are read from the flat copy: a
-                        // second copy in the grid's entry order cost more to
-                        // make on many threads (other cores wrote the boxes just
-                        // before) than its packed test saved.
-                        const uint32_t* first = FirstAbove(items, count, h);
-                        const uint32_t* last = FirstAbove(items, count, uint32_t(nt - 1));
-                        if (first >= last) return;
-                        ForEachOverlapping(
-                            first, last, query, [&](uint32_t g) { return &triangleBoxes_[g].lo.x; },
-                            [&](uint32_t g) { candidate(g); });
-                    });
+                triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
+                                                             uint32_t count) {
+                    // A cell lists its items in ascending order: start past
+                    // h. The box test comes first: a pair that fails it
+                    // fails in every cell, so only pairs that pass need the
+                    // visit stamp. The boxes are read from the flat copy: a
+                    // second copy in the grid's entry order cost more to
+                    // make on many threads (other cores wrote the boxes just
+                    // before) than its packed test saved.
+                    const uint32_t* first = FirstAbove(items, count, h);
+                    for (const uint32_t* it = first; it != items + count; ++it) {
+                        if (*it >= nt) break;
+                        if (!query.Overlaps(&triangleBoxes_[*it].lo.x)) continue;
+                        if (!candidate(*it)) break;
+                    }
+                });
             }
             block.end[0] = buffer.vertexProximities.size();
             block.end[1] = buffer.edgeProximities.size();
@@ -508,17 +510,18 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
         triangleRecords.size(),
         [&](auto&& visit) { inBlockOrder(&SearchBuffer::intersections, 2, visit); },
         [this](size_t i) -> auto& { return triangleRecords[i].intersections; });
-    vertexProximityLists_.SortRuns(
-        threads, [](const VertexTriangleProximity& a, const VertexTriangleProximity& b) {
-            return a.triangle < b.triangle;
+    vertexProximityLists_.SortRuns(threads, [](const VertexTriangleProximity& a,
+                                               const VertexTriangleProximity& b) {
+        return a.triangle < b.triangle;
+    });
+    edgeProximityLists_.SortRuns(
+        threads, [](const EdgeEdgeProximity& a, const EdgeEdgeProximity& b) {
+            return a.otherEdge < b.otherEdge;
         });
-    edgeProximityLists_.SortRuns(threads,
-                                 [](const EdgeEdgeProximity& a, const EdgeEdgeProximity& b) {
-                                     return a.otherEdge < b.otherEdge;
-                                 });
-    intersectionLists_.SortRuns(threads,
-                                [](const TriangleEdgeIntersection& a,
-                                   const TriangleEdgeIntersection& b) { return a.edge < b.edge; });
+    intersectionLists_.SortRuns(threads, [](const TriangleEdgeIntersection& a,
+                                            const TriangleEdgeIntersection& b) {
+        return a.edge < b.edge;
+    });
 
     BuildIntersectionPaths();
     SmoothPathDirections();
