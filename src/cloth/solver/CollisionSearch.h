@@ -84,7 +84,8 @@ public:
         : hi_(_mm_setr_ps(hi.x, hi.y, hi.z, INFINITY)),
           lo_(_mm_setr_ps(-INFINITY, lo.x, lo.y, lo.z))
 #else
-        : lo_(lo), hi_(hi)
+        : lo_(lo),
+          hi_(hi)
 #endif
     {
     }
@@ -140,6 +141,28 @@ inline const uint32_t* FirstAbove(const uint32_t* items, uint32_t count, uint32_
         count -= half;
     }
     return base + (*base <= item ? 1 : 0);
+}
+
+// Calls visit(item) for each item of [first, last) whose box (box(item): six
+// floats) passes the query, in list order. The box tests of a block run
+// without a branch and keep the items that pass: most candidates fail them,
+// and at random, so a branch per test is mispredicted often.
+template <class BoxOf, class Visit>
+inline void ForEachOverlapping(const uint32_t* first, const uint32_t* last, const BoxQuery& query,
+                               BoxOf&& box, Visit&& visit)
+{
+    constexpr ptrdiff_t kBlock = 64;
+    uint32_t passed[kBlock];
+    while (first != last) {
+        const uint32_t* end = last - first > kBlock ? first + kBlock : last;
+        uint32_t kept = 0;
+        for (const uint32_t* it = first; it != end; ++it) {
+            passed[kept] = *it;
+            kept += uint32_t(query.Overlaps(box(*it)));
+        }
+        for (uint32_t k = 0; k < kept; ++k) visit(passed[k]);
+        first = end;
+    }
 }
 
 inline Vector3 UnitOr(Vector3 v)

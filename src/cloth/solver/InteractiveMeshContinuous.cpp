@@ -14,6 +14,8 @@
 namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
+using CollisionSearch::FirstAbove;
+using CollisionSearch::ForEachOverlapping;
 using CollisionSearch::kCellsPerChunk;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::UnitOr;
@@ -81,46 +83,46 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 moving.dx0 = now[c[0]] - before[c[0]];
                 moving.dx1 = now[c[1]] - before[c[1]];
                 moving.dx2 = now[c[2]] - before[c[2]];
-                sweptGrid.ForEachCell3D(tb.lo, tb.hi, [&](const uint32_t* items,
-                                                          uint32_t count) {
-                    for (uint32_t k = 0; k < count; ++k) {
-                        const uint32_t p = items[k];
-                        if (p >= nv) break; // ascending: no later item is searched
-                        // Every test before the stamp holds for the pair in
-                        // any cell: only pairs that pass them all are stamped.
-                        if (tq >= clothTriangles && int64_t(p) >= clothVertices) continue;
-                        if (!query.Overlaps(&vertexBoxes_[p].lo.x)) continue;
-                        if (p == c[0] || p == c[1] || p == c[2]) continue;
-                        if (stamps[p] == t) continue;
-                        stamps[p] = t;
-                        moving.p = before[p];
-                        moving.dp = now[p] - before[p];
-                        moving.SetCoplanarityCubic();
-                        Vector3 found;
-                        if (!moving.FindContact(0.0, double(kNoCollisionTime), 0.0, found))
-                            continue;
-                        const float u = found.x, v = found.y, time = found.z;
-                        const Vector3 y0 = moving.x0 + moving.dx0 * time;
-                        const Vector3 y1 = moving.x1 + moving.dx1 * time;
-                        const Vector3 y2 = moving.x2 + moving.dx2 * time;
-                        Vector3 n = UnitOr((y1 - y0).Cross(y2 - y0));
-                        bool front = true;
-                        const Vector3 relative =
-                            moving.dp - (moving.dx0 * (1.0f - u - v) + moving.dx1 * u +
-                                         moving.dx2 * v);
-                        if (relative.Dot(n) > 0.0f) {
-                            n = -n;
-                            front = false;
-                        }
-                        buffer.crossings.push_back({t, p, u, v, time, n, front});
+                const MovingTriangle::TriangleTerms terms = moving.CoplanarityTerms();
+                // Every test before the stamp holds for the pair in any
+                // cell: only pairs that pass them all are stamped.
+                const auto test = [&](uint32_t p) {
+                    if (tq >= clothTriangles && int64_t(p) >= clothVertices) return;
+                    if (p == c[0] || p == c[1] || p == c[2]) return;
+                    if (stamps[p] == t) return;
+                    stamps[p] = t;
+                    moving.p = before[p];
+                    moving.dp = now[p] - before[p];
+                    moving.SetCoplanarityCubic(terms);
+                    Vector3 found;
+                    if (!moving.FindContact(0.0, double(kNoCollisionTime), 0.0, found)) return;
+                    const float u = found.x, v = found.y, time = found.z;
+                    const Vector3 y0 = moving.x0 + moving.dx0 * time;
+                    const Vector3 y1 = moving.x1 + moving.dx1 * time;
+                    const Vector3 y2 = moving.x2 + moving.dx2 * time;
+                    Vector3 n = UnitOr((y1 - y0).Cross(y2 - y0));
+                    bool front = true;
+                    const Vector3 relative =
+                        moving.dp - (moving.dx0 * (1.0f - u - v) + moving.dx1 * u + moving.dx2 * v);
+                    if (relative.Dot(n) > 0.0f) {
+                        n = -n;
+                        front = false;
                     }
+                    buffer.crossings.push_back({t, p, u, v, time, n, front});
+                };
+                sweptGrid.ForEachCell3D(tb.lo, tb.hi, [&](const uint32_t* items, uint32_t count) {
+                    // Ascending: items at or above nv are not searched.
+                    const uint32_t* last =
+                        nv <= 0 ? items : FirstAbove(items, count, uint32_t(nv - 1));
+                    ForEachOverlapping(
+                        items, last, query, [&](uint32_t p) { return &vertexBoxes_[p].lo.x; },
+                        test);
                 });
             }
             block.end[3] = buffer.crossings.size();
             // Each query's crossings by vertex, not in the order the cells
             // gave them: the pairing below depends on this order only.
-            std::sort(buffer.crossings.begin() + ptrdiff_t(block.begin[3]),
-                      buffer.crossings.end(),
+            std::sort(buffer.crossings.begin() + ptrdiff_t(block.begin[3]), buffer.crossings.end(),
                       [](const SearchBuffer::Crossing& x, const SearchBuffer::Crossing& y) {
                           return x.triangle != y.triangle ? x.triangle < y.triangle
                                                           : x.vertex < y.vertex;
@@ -224,67 +226,83 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             const uint32_t count = grid.Count(uint32_t(cell));
             if (count < 2) continue;
             const uint32_t* items = grid.Items(uint32_t(cell));
-            for (uint32_t i = 0; i + 1 < count; ++i) {
+            // Items at or above ne are not searched; the list is ascending.
+            const uint32_t searched =
+                ne <= 0 ? 0u : uint32_t(FirstAbove(items, count, uint32_t(ne - 1)) - items);
+            for (uint32_t i = 0; i + 1 < searched; ++i) {
                 const uint32_t a = items[i];
-                if (a >= ne) break; // ascending: no later item is searched
                 // An edge whose cells meet in the hash is listed twice.
                 if (i > 0 && items[i - 1] == a) continue;
                 const uint32_t va = edgeEnds_[2 * size_t(a)], vb = edgeEnds_[2 * size_t(a) + 1];
                 const bool clothA = va < clothVertices && vb < clothVertices;
                 const Box& ab = edgeBoxes_[a];
                 const BoxQuery query(ab.lo, ab.hi);
-                bool ready = false;
+                bool ready = false, timed = false;
                 float vertexTime = 0.0f;
-                for (uint32_t j = i + 1; j < count; ++j) {
-                    const uint32_t b = items[j];
-                    if (b >= ne) break;
-                    if (b == items[j - 1]) continue;
-                    // The box first: most candidates fail it.
-                    if (!query.Overlaps(&edgeBoxes_[b].lo.x)) continue;
-                    const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
-                    if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
-                    if (va == vc || va == ve || vb == vc || vb == ve) continue;
-                    const Box& bb = edgeBoxes_[b];
-                    const uint32_t first = grid.HashCoordinates3D(
-                        grid.CellCoordinate(std::max(ab.lo.x, bb.lo.x), 0),
-                        grid.CellCoordinate(std::max(ab.lo.y, bb.lo.y), 1),
-                        grid.CellCoordinate(std::max(ab.lo.z, bb.lo.z), 2));
-                    if (first != uint32_t(cell)) continue;
-                    if (!ready) {
-                        moving.x0 = before[va];
-                        moving.x1 = before[vb];
-                        moving.dx0 = now[va] - before[va];
-                        moving.dx1 = now[vb] - before[vb];
-                        vertexTime = std::min(vertexRecords[va].earliestCollision.time,
-                                              vertexRecords[vb].earliestCollision.time);
-                        ready = true;
+                // The box test first, without a branch: most candidates fail
+                // it at random. Those that pass are kept in cell order.
+                uint32_t passed[64];
+                for (uint32_t j0 = i + 1; j0 < searched; j0 += 64) {
+                    const uint32_t j1 = std::min<uint32_t>(searched, j0 + 64);
+                    uint32_t kept = 0;
+                    for (uint32_t j = j0; j < j1; ++j) {
+                        const uint32_t b = items[j];
+                        passed[kept] = b;
+                        kept += uint32_t(query.Overlaps(&edgeBoxes_[b].lo.x) & (b != items[j - 1]));
                     }
-                    moving.x2 = before[vc];
-                    moving.p = before[ve];
-                    moving.dx2 = now[vc] - before[vc];
-                    moving.dp = now[ve] - before[ve];
-                    moving.SetEdgeCoplanarityCubic();
-                    float time = 0.0f;
-                    if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
-                    if (!(time < vertexTime)) continue;
-                    const Vector3 pa = moving.x0 + moving.dx0 * time;
-                    const Vector3 pb = moving.x1 + moving.dx1 * time;
-                    const Vector3 pc = moving.x2 + moving.dx2 * time;
-                    const Vector3 pe = moving.p + moving.dp * time;
-                    float s = 0.0f, r = 0.0f;
-                    if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) continue;
-                    Vector3 n = UnitOr((pb - pa).Cross(pe - pc));
-                    const Vector3 relative = (moving.dx0 * (1.0f - s) + moving.dx1 * s) -
-                                             (moving.dx2 * (1.0f - r) + moving.dp * r);
-                    if (n.Dot(relative) > 0.0f) n = -n;
-                    EdgeEdgeCollision hit;
-                    hit.otherEdge = b;
-                    hit.edgeParameter = s;
-                    hit.otherParameter = r;
-                    hit.time = time;
-                    hit.normal = n;
-                    hit.handled = false;
-                    found.emplace_back(a, hit);
+                    for (uint32_t k = 0; k < kept; ++k) {
+                        const uint32_t b = passed[k];
+                        const uint32_t vc = edgeEnds_[2 * size_t(b)],
+                                       ve = edgeEnds_[2 * size_t(b) + 1];
+                        if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
+                        if (va == vc || va == ve || vb == vc || vb == ve) continue;
+                        const Box& bb = edgeBoxes_[b];
+                        const uint32_t first = grid.HashCoordinates3D(
+                            grid.CellCoordinate(std::max(ab.lo.x, bb.lo.x), 0),
+                            grid.CellCoordinate(std::max(ab.lo.y, bb.lo.y), 1),
+                            grid.CellCoordinate(std::max(ab.lo.z, bb.lo.z), 2));
+                        if (first != uint32_t(cell)) continue;
+                        if (!ready) {
+                            moving.x0 = before[va];
+                            moving.x1 = before[vb];
+                            moving.dx0 = now[va] - before[va];
+                            moving.dx1 = now[vb] - before[vb];
+                            ready = true;
+                        }
+                        moving.x2 = before[vc];
+                        moving.p = before[ve];
+                        moving.dx2 = now[vc] - before[vc];
+                        moving.dp = now[ve] - before[ve];
+                        moving.SetEdgeCoplanarityCubic();
+                        float time = 0.0f;
+                        if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
+                        // The ends' records are read only for a root: most pairs have
+                        // none, and the reads of those records miss the cache.
+                        if (!timed) {
+                            vertexTime = std::min(vertexRecords[va].earliestCollision.time,
+                                                  vertexRecords[vb].earliestCollision.time);
+                            timed = true;
+                        }
+                        if (!(time < vertexTime)) continue;
+                        const Vector3 pa = moving.x0 + moving.dx0 * time;
+                        const Vector3 pb = moving.x1 + moving.dx1 * time;
+                        const Vector3 pc = moving.x2 + moving.dx2 * time;
+                        const Vector3 pe = moving.p + moving.dp * time;
+                        float s = 0.0f, r = 0.0f;
+                        if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) continue;
+                        Vector3 n = UnitOr((pb - pa).Cross(pe - pc));
+                        const Vector3 relative = (moving.dx0 * (1.0f - s) + moving.dx1 * s) -
+                                                 (moving.dx2 * (1.0f - r) + moving.dp * r);
+                        if (n.Dot(relative) > 0.0f) n = -n;
+                        EdgeEdgeCollision hit;
+                        hit.otherEdge = b;
+                        hit.edgeParameter = s;
+                        hit.otherParameter = r;
+                        hit.time = time;
+                        hit.normal = n;
+                        hit.handled = false;
+                        found.emplace_back(a, hit);
+                    }
                 }
             }
         }

@@ -29,25 +29,40 @@ void MovingTriangle::SetCoplanarityCubic()
     SetTripleProductCubic(x1 - x0, x2 - x0, p - x0, dx1 - dx0, dx2 - dx0, dp - dx0);
 }
 
-void MovingTriangle::SetTripleProductCubic(const Vector3& e1, const Vector3& e2, const Vector3& d,
-                                           const Vector3& m1, const Vector3& m2,
-                                           const Vector3& md)
+namespace {
+
+MovingTriangle::TriangleTerms TripleProductTerms(const Vector3& e1, const Vector3& e2,
+                                                 const Vector3& m1, const Vector3& m2)
 {
-    const Vector3 mm = m1.Cross(m2);
-    const Vector3 mixed = e1.Cross(m2) + m1.Cross(e2);
-    const Vector3 ee = e1.Cross(e2);
-    SetCoefficients(double(mm.Dot(md)), double(mixed.Dot(md)) + double(mm.Dot(d)),
-                    double(ee.Dot(md)) + double(mixed.Dot(d)), double(ee.Dot(d)));
+    return {m1.Cross(m2), e1.Cross(m2) + m1.Cross(e2), e1.Cross(e2)};
+}
+
+} // namespace
+
+MovingTriangle::TriangleTerms MovingTriangle::CoplanarityTerms() const
+{
+    return TripleProductTerms(x1 - x0, x2 - x0, dx1 - dx0, dx2 - dx0);
+}
+
+void MovingTriangle::SetCoplanarityCubic(const TriangleTerms& k)
+{
+    const Vector3 d = p - x0, md = dp - dx0;
+    SetCoefficients(double(k.mm.Dot(md)), double(k.mixed.Dot(md)) + double(k.mm.Dot(d)),
+                    double(k.ee.Dot(md)) + double(k.mixed.Dot(d)), double(k.ee.Dot(d)));
+}
+
+void MovingTriangle::SetTripleProductCubic(const Vector3& e1, const Vector3& e2, const Vector3& d,
+                                           const Vector3& m1, const Vector3& m2, const Vector3& md)
+{
+    const TriangleTerms k = TripleProductTerms(e1, e2, m1, m2);
+    SetCoefficients(double(k.mm.Dot(md)), double(k.mixed.Dot(md)) + double(k.mm.Dot(d)),
+                    double(k.ee.Dot(md)) + double(k.mixed.Dot(d)), double(k.ee.Dot(d)));
 }
 
 bool MovingTriangle::Search(double a, double b, double& root) const
 {
+    if (!MayHoldRoot(a, b)) return false;
     const double aa = a * a, bb = b * b;
-    const double upper = a3 * (nonNegative[0] ? bb * b : aa * a) +
-                         a2 * (nonNegative[1] ? bb : aa) + a1 * (nonNegative[2] ? b : a) + a0;
-    const double lower = a3 * (nonNegative[0] ? aa * a : bb * b) +
-                         a2 * (nonNegative[1] ? aa : bb) + a1 * (nonNegative[2] ? a : b) + a0;
-    if (upper < 0.0 || lower > 0.0) return false;
 
     const double slopeMin =
         3.0 * a3 * (nonNegative[0] ? aa : bb) + 2.0 * a2 * (nonNegative[1] ? a : b) + a1;
@@ -69,27 +84,26 @@ bool MovingTriangle::Search(double a, double b, double& root) const
         double lo = 0.0, hi = 0.0;
         bool narrowed = true;
         if (left <= a && right < b) {
-            if (right - a < tolerance) {
-                root = a;
-                return true;
-            }
             lo = a;
             hi = right;
         } else if (left > a && right >= b) {
-            if (b - left < tolerance) {
-                root = left;
-                return true;
-            }
             lo = left;
             hi = b;
         } else if (left > a && right < b && right > left) {
-            if (right - left < tolerance) {
-                root = left;
-                return true;
-            }
             lo = left;
             hi = right;
         } else {
+            narrowed = false;
+        }
+        // The step bounds where a root would lie, not that one does: a
+        // narrowed range under the tolerance is a root only where its own
+        // bounds hold one (a point just off the plane and moving away from
+        // it would otherwise meet it at the start).
+        if (narrowed && hi - lo < tolerance) {
+            if (MayHoldRoot(lo, hi)) {
+                root = lo;
+                return true;
+            }
             narrowed = false;
         }
         if (narrowed) {

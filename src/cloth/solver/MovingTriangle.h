@@ -16,15 +16,23 @@ struct MovingTriangle {
     bool negative[3] = {false, false, false};
     bool nonNegative[3] = {true, true, true};
     double a3 = 0.0, a2 = 0.0, a1 = 0.0, a0 = 0.0; // f(t) = a3 t^3 + a2 t^2 + a1 t + a0
-    double tolerance = 1e-6; // interval width at which the search stops
-    Vector3 x0, x1, x2, p;   // at parameter 0
-    Vector3 dx0, dx1, dx2, dp; // rates: at t, start + t rate
+    double tolerance = 1e-6;                       // interval width at which the search stops
+    Vector3 x0, x1, x2, p;                         // at parameter 0
+    Vector3 dx0, dx1, dx2, dp;                     // rates: at t, start + t rate
 
     // Sets the four coefficients and the sign flags.
     void SetCoefficients(double c3, double c2, double c1, double c0);
     // The cubic of (e1(t) x e2(t)) . d(t) with e1 = x1 - x0, e2 = x2 - x0,
     // d = p - x0: the products in single precision, their sums in double.
     void SetCoplanarityCubic();
+    // The three cross products of that cubic that depend on the triangle
+    // only, for a search that tests one triangle against many points.
+    struct TriangleTerms {
+        Vector3 mm, mixed, ee;
+    };
+    TriangleTerms CoplanarityTerms() const;
+    // SetCoplanarityCubic from the triangle's terms, bit for bit.
+    void SetCoplanarityCubic(const TriangleTerms& terms);
     // The cubic of (e1 + t m1) x (e2 + t m2) . (d + t md), same precision.
     void SetTripleProductCubic(const Vector3& e1, const Vector3& e2, const Vector3& d,
                                const Vector3& m1, const Vector3& m2, const Vector3& md);
@@ -37,6 +45,17 @@ struct MovingTriangle {
 
 private:
     double Evaluate(double t) const { return ((a3 * t + a2) * t + a1) * t + a0; }
+    // The bounds of f on [a, b] (a >= 0) hold 0: each term at the end of
+    // the interval that makes it largest, and at the other end.
+    bool MayHoldRoot(double a, double b) const
+    {
+        const double aa = a * a, bb = b * b;
+        const double upper = a3 * (nonNegative[0] ? bb * b : aa * a) +
+                             a2 * (nonNegative[1] ? bb : aa) + a1 * (nonNegative[2] ? b : a) + a0;
+        const double lower = a3 * (nonNegative[0] ? aa * a : bb * b) +
+                             a2 * (nonNegative[1] ? aa : bb) + a1 * (nonNegative[2] ? a : b) + a0;
+        return !(upper < 0.0 || lower > 0.0);
+    }
     bool Search(double a, double b, double& root) const;
 };
 static_assert(std::is_trivially_copyable_v<MovingTriangle>);

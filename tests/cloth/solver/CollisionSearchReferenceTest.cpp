@@ -2,6 +2,7 @@
 // (a grid of one cell), and the same searches on one and on eight threads.
 #include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/DeforSartor.h"
+#include "cloth/solver/MovingTriangle.h"
 
 #include "ClothDropScene.h"
 #include "CollisionScenes.h"
@@ -237,6 +238,147 @@ TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
     EXPECT_GT(edgeProximities, 1000u);
     EXPECT_GT(crossings, 10u);
     EXPECT_GT(collisions, 10u);
+}
+
+// The continuous searches against plain loops over every vertex-triangle
+// and edge-edge pair of the swept boxes, each pair's cubic set up on its own
+// and the one-to-one pairing applied in (triangle, vertex) order: a pair the
+// grid walks miss, or a cubic set up from other terms, shows as a record
+// that differs.
+TEST_F(CollisionSearchReference, CrossingsAreThoseOfEveryPairOfSweptBoxes)
+{
+    for (int threads : {1, 8}) {
+        const std::unique_ptr<DeforSartor> cloth = Crumpled(threads, false);
+        const DeforSartor& m = *cloth;
+        const uint32_t nv = m.vertexCount, nt = m.triangleCount, ne = m.edgeCount;
+        const uint32_t clothVertices = uint32_t(m.clothVertexCount);
+        const uint32_t clothTriangles = uint32_t(m.clothTriangleCount);
+        const auto overlap = [](const auto& a, const auto& b) {
+            return CollisionSearch::BoxesOverlap(a.boxMin, a.boxMax, b.boxMin, b.boxMax);
+        };
+        const auto motion = [&](uint32_t v) { return m.positions[v] - m.previousPositions[v]; };
+
+        struct Hit {
+            uint32_t triangle, vertex;
+            float u, v, time;
+        };
+        std::vector<Hit> hits; // in (triangle, vertex) order
+        for (uint32_t t = 0; t < nt; ++t) {
+            const uint32_t* c = &m.indices[3 * size_t(t)];
+            for (uint32_t p = 0; p < nv; ++p) {
+                if (t >= clothTriangles && p >= clothVertices) continue;
+                if (p == c[0] || p == c[1] || p == c[2]) continue;
+                if (!overlap(m.triangleRecords[t], m.vertexRecords[p])) continue;
+                MovingTriangle moving;
+                moving.tolerance = 1e-6;
+                moving.x0 = m.previousPositions[c[0]];
+                moving.x1 = m.previousPositions[c[1]];
+                moving.x2 = m.previousPositions[c[2]];
+                moving.dx0 = motion(c[0]);
+                moving.dx1 = motion(c[1]);
+                moving.dx2 = motion(c[2]);
+                moving.p = m.previousPositions[p];
+                moving.dp = motion(p);
+                moving.SetCoplanarityCubic();
+                Vector3 found;
+                if (moving.FindContact(0.0, double(kNoCollisionTime), 0.0, found))
+                    hits.push_back({t, p, found.x, found.y, found.z});
+            }
+        }
+        std::vector<float> vertexTime(nv, kNoCollisionTime), triangleTime(nt, kNoCollisionTime);
+        std::vector<uint32_t> vertexTriangle(nv, 0), triangleVertex(nt, 0);
+        std::vector<Hit> vertexHit(nv);
+        for (const Hit& h : hits) {
+            if (!(h.time < std::min(triangleTime[h.triangle], vertexTime[h.vertex]))) continue;
+            if (triangleTime[h.triangle] < kNoCollisionTime)
+                vertexTime[triangleVertex[h.triangle]] = kNoCollisionTime;
+            if (vertexTime[h.vertex] < kNoCollisionTime)
+                triangleTime[vertexTriangle[h.vertex]] = kNoCollisionTime;
+            vertexTime[h.vertex] = triangleTime[h.triangle] = h.time;
+            vertexTriangle[h.vertex] = h.triangle;
+            triangleVertex[h.triangle] = h.vertex;
+            vertexHit[h.vertex] = h;
+        }
+        size_t vertexCrossings = 0;
+        for (uint32_t v = 0; v < nv; ++v) {
+            const VertexTriangleCollision& held = m.vertexRecords[v].earliestCollision;
+            ASSERT_EQ(held.time <= 1.0f, vertexTime[v] <= 1.0f) << "vertex " << v;
+            if (!(vertexTime[v] <= 1.0f)) continue;
+            ++vertexCrossings;
+            EXPECT_EQ(held.time, vertexTime[v]) << "vertex " << v;
+            EXPECT_EQ(held.triangle, vertexTriangle[v]) << "vertex " << v;
+            EXPECT_EQ(held.weights[1], vertexHit[v].u) << "vertex " << v;
+            EXPECT_EQ(held.weights[2], vertexHit[v].v) << "vertex " << v;
+        }
+        for (uint32_t t = 0; t < nt; ++t) {
+            const TriangleVertexCollision& held = m.triangleRecords[t].earliestCollision;
+            ASSERT_EQ(held.time <= 1.0f, triangleTime[t] <= 1.0f) << "triangle " << t;
+            if (triangleTime[t] <= 1.0f) EXPECT_EQ(held.vertex, triangleVertex[t]) << t;
+        }
+
+        // Each edge keeps its earliest crossing with a higher edge, of equal
+        // times the lower other edge, and only before its ends' crossings.
+        std::vector<EdgeEdgeCollision> edgeHit(ne);
+        for (EdgeEdgeCollision& h : edgeHit) h.time = kNoCollisionTime;
+        const auto ends = [&](uint32_t e) {
+            return std::make_pair(m.edgeRecords[e].vertex0, m.edgeRecords[e].vertex1);
+        };
+        const auto included = [&](uint32_t e) {
+            const auto [a, b] = ends(e);
+            return (m.positions[b] - m.positions[a]).Length() >= 1e-5f;
+        };
+        for (uint32_t a = 0; a < ne; ++a) {
+            if (!included(a)) continue;
+            const auto [va, vb] = ends(a);
+            const bool clothA = va < clothVertices && vb < clothVertices;
+            for (uint32_t b = a + 1; b < ne; ++b) {
+                if (!included(b) || !overlap(m.edgeRecords[a], m.edgeRecords[b])) continue;
+                const auto [vc, ve] = ends(b);
+                if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
+                if (va == vc || va == ve || vb == vc || vb == ve) continue;
+                MovingEdge moving;
+                moving.tolerance = 1e-6;
+                moving.x0 = m.previousPositions[va];
+                moving.x1 = m.previousPositions[vb];
+                moving.x2 = m.previousPositions[vc];
+                moving.p = m.previousPositions[ve];
+                moving.dx0 = motion(va);
+                moving.dx1 = motion(vb);
+                moving.dx2 = motion(vc);
+                moving.dp = motion(ve);
+                moving.SetEdgeCoplanarityCubic();
+                float time = 0.0f;
+                if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
+                if (!(time < std::min(vertexTime[va], vertexTime[vb]))) continue;
+                float s = 0.0f, r = 0.0f;
+                if (!Vector3::ClosestSegmentParameters(
+                        moving.x0 + moving.dx0 * time, moving.x1 + moving.dx1 * time,
+                        moving.x2 + moving.dx2 * time, moving.p + moving.dp * time, s, r))
+                    continue;
+                EdgeEdgeCollision& held = edgeHit[a];
+                if (time < held.time || (time == held.time && b < held.otherEdge)) {
+                    held.time = time;
+                    held.otherEdge = b;
+                    held.edgeParameter = s;
+                    held.otherParameter = r;
+                }
+            }
+        }
+        size_t edgeCrossings = 0;
+        for (uint32_t e = 0; e < ne; ++e) {
+            const EdgeEdgeCollision& held = m.edgeRecords[e].earliestCollision;
+            ASSERT_EQ(held.time <= 1.0f, edgeHit[e].time <= 1.0f) << "edge " << e;
+            if (!(edgeHit[e].time <= 1.0f)) continue;
+            ++edgeCrossings;
+            EXPECT_EQ(held.time, edgeHit[e].time) << "edge " << e;
+            EXPECT_EQ(held.otherEdge, edgeHit[e].otherEdge) << "edge " << e;
+            EXPECT_EQ(held.edgeParameter, edgeHit[e].edgeParameter) << "edge " << e;
+            EXPECT_EQ(held.otherParameter, edgeHit[e].otherParameter) << "edge " << e;
+        }
+        // The scene must cross often, or it shows nothing.
+        EXPECT_GT(vertexCrossings, 10u) << threads << " threads";
+        EXPECT_GT(edgeCrossings, 10u) << threads << " threads";
+    }
 }
 
 TEST_F(CollisionSearchReference, ResultsDoNotDependOnTheThreadCount)

@@ -123,3 +123,40 @@ TEST(MovingEdge, CrossingEdgesMeetWhenCoplanar)
     ASSERT_TRUE(m.FindEarliestRoot(0.0, 1.00001, t));
     EXPECT_NEAR(t, 0.5f, 1e-6f);
 }
+
+TEST(MovingTriangle, APointLeavingThePlaneMeetsNothingAtTheStart)
+{
+    // The point starts a hair above a triangle and rises faster than the
+    // plane under it: the cubic is positive on the whole step. An interval
+    // Newton step narrowed to under the tolerance at the start used to be
+    // taken for a root there without its own bounds.
+    MovingTriangle m;
+    m.x0 = {0, 0, 0};
+    m.x1 = {10, 0, 0};
+    m.x2 = {0, 10, 0};
+    m.dx0 = {-0.5f, 0, 0};
+    m.dx1 = {-1.5f, 1, 1.5f};
+    m.p = {2, 3, 1e-6f};
+    m.dp = {0.5f, -0.5f, 1};
+    m.SetCoplanarityCubic();
+    ASSERT_GT(m.a0, 0.0);
+    Vector3 found;
+    EXPECT_FALSE(m.FindContact(0.0, 1.00001, 0.0, found)) << "time " << found.z;
+
+    // Cubics with no root on [0, 1] whose Newton range closes in on 0.
+    const double noRoot[][4] = {
+        {-0.45665671226544668, -0.18592990748450638, 56.946653146839182, 1.549320751316713e-4},
+        {0.78772373052700917, 0.39028030963693555, -39.73969434028475, -7.6134346808651799e-3},
+        {0.072349028046480371, -1.070582350173231, 10.364825691033348, 7.1098452441598837e-6},
+    };
+    for (const auto& k : noRoot) {
+        m.SetCoefficients(k[0], k[1], k[2], k[3]);
+        float t = -1.0f;
+        EXPECT_FALSE(m.FindEarliestRoot(0.0, 1.0, t)) << k[3] << " gave " << t;
+    }
+    // A root just inside the start is still found there.
+    m.SetCoefficients(-0.45665671226544668, -0.18592990748450638, 56.946653146839182, -1e-5);
+    float t = -1.0f;
+    ASSERT_TRUE(m.FindEarliestRoot(0.0, 1.0, t));
+    EXPECT_NEAR(t, 1e-5 / 56.946653146839182, 1e-6);
+}
