@@ -36,6 +36,27 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
             entries[fill[b]++] = e | SecondEnd;
         }
     }
+    // The groups: each as long as its longest row; the short rows' slots
+    // couple the row to itself (the last group's missing rows to row 0).
+    const uint32_t groups = (rows + GroupRows - 1) / GroupRows;
+    groupStart.assign(groups + 1, 0);
+    for (uint32_t g = 0; g < groups; ++g) {
+        uint32_t longest = 0;
+        for (uint32_t r = g * GroupRows; r < std::min(rows, (g + 1) * GroupRows); ++r)
+            longest = std::max(longest, rowStart[r + 1] - rowStart[r]);
+        groupStart[g + 1] = groupStart[g] + longest;
+    }
+    groupSlots.assign(groupStart[groups], GroupSlot());
+    groupPosition.assign(size, 0);
+    for (uint32_t g = 0; g < groups; ++g)
+        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+            const uint32_t r = g * GroupRows + lane;
+            for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1]; ++s, ++j) {
+                const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
+                groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
+                if (coupled) groupPosition[rowStart[r] + j] = s * GroupRows + lane;
+            }
+        }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
 }

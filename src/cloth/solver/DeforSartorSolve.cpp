@@ -221,11 +221,20 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
+                Lane couplings[BlockSparseMatrix::GroupRows];
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+                    const uint32_t lane = v % BlockSparseMatrix::GroupRows;
+                    // The static couplings of four rows at once, where all
+                    // four are cloth rows.
+                    const bool grouped = GroupedCouplings(v, end, z, couplings);
                     if (IsHeld(v)) continue;
                     const Lane zv = Load(z[v]);
-                    Lane w = FilterPlaneLanes(
-                        v, Add(Apply(D[v], zv), systemMatrix.CouplingLanes(v, z, zv)));
+                    const Lane coupling =
+                        grouped ? systemMatrix.dynamicCount
+                                      ? systemMatrix.AddDynamicLanes(v, z, zv, couplings[lane])
+                                      : couplings[lane]
+                                : systemMatrix.CouplingLanes(v, z, zv);
+                    Lane w = FilterPlaneLanes(v, Add(Apply(D[v], zv), coupling));
                     Lane pv;
                     if (i >= 1) {
                         pv = FilterPlaneLanes(v, Add(zv, Mul(Load(p[v]), beta)));
