@@ -47,14 +47,12 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
         groupStart[g + 1] = groupStart[g] + longest;
     }
     groupSlots.assign(groupStart[groups], GroupSlot());
-    groupPosition.assign(size, 0);
     for (uint32_t g = 0; g < groups; ++g)
         for (uint32_t lane = 0; lane < GroupRows; ++lane) {
             const uint32_t r = g * GroupRows + lane;
             for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1]; ++s, ++j) {
                 const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
                 groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
-                if (coupled) groupPosition[rowStart[r] + j] = s * GroupRows + lane;
             }
         }
     dynamicRowStart.assign(rows + 1, 0);
@@ -101,6 +99,36 @@ void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
     }
     for (uint32_t r = rowCount; r > 0; --r) dynamicRowStart[r] = dynamicRowStart[r - 1];
     dynamicRowStart[0] = 0;
+}
+
+void BlockSparseMatrix::FillGroup(uint32_t group)
+{
+    const Block6 none;
+    for (uint32_t s = groupStart[group], j = 0; s < groupStart[group + 1]; ++s, ++j) {
+        const Block6* k[GroupRows];
+        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+            const uint32_t r = group * GroupRows + lane;
+            k[lane] = r < rowCount && rowStart[r] + j < rowStart[r + 1] ? &values[rowStart[r] + j] : &none;
+        }
+        GroupSlot& slot = groupSlots[s];
+#if defined(__SSE2__)
+        __m128 xx = _mm_loadu_ps(&k[0]->xx), xy = _mm_loadu_ps(&k[1]->xx);
+        __m128 xz = _mm_loadu_ps(&k[2]->xx), yy = _mm_loadu_ps(&k[3]->xx);
+        _MM_TRANSPOSE4_PS(xx, xy, xz, yy);
+        auto tail = [](const Block6* b) {
+            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b->yz)));
+        };
+        __m128 yz = tail(k[0]), zz = tail(k[1]), t2 = tail(k[2]), t3 = tail(k[3]);
+        _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
+        _mm_store_ps(slot.k[0], xx), _mm_store_ps(slot.k[1], xy), _mm_store_ps(slot.k[2], xz);
+        _mm_store_ps(slot.k[3], yy), _mm_store_ps(slot.k[4], yz), _mm_store_ps(slot.k[5], zz);
+#else
+        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+            slot.k[0][lane] = k[lane]->xx, slot.k[1][lane] = k[lane]->xy, slot.k[2][lane] = k[lane]->xz;
+            slot.k[3][lane] = k[lane]->yy, slot.k[4][lane] = k[lane]->yz, slot.k[5][lane] = k[lane]->zz;
+        }
+#endif
+    }
 }
 
 void BlockSparseMatrix::Clear()

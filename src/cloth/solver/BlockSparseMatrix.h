@@ -246,16 +246,9 @@ public:
     // Room for capacity dynamic springs without allocating in a step.
     void ReserveDynamic(uint32_t capacity);
     void Clear();
-    // values[position] = k, and its lane in the groups.
-    void SetPosition(uint32_t position, const Block6& k)
-    {
-        values[position] = k;
-        const uint32_t g = groupPosition[position];
-        GroupSlot& slot = groupSlots[g / GroupRows];
-        const uint32_t lane = g % GroupRows;
-        slot.k[0][lane] = k.xx, slot.k[1][lane] = k.xy, slot.k[2][lane] = k.xz;
-        slot.k[3][lane] = k.yy, slot.k[4][lane] = k.yz, slot.k[5][lane] = k.zz;
-    }
+    // Copies the blocks of rows 4g .. 4g + 3 into their group, once they
+    // are all set.
+    void FillGroup(uint32_t group);
 
     // sum over the row's couplings of K (v_row - v_column).
     __attribute__((always_inline)) Vector3 CouplingProduct(uint32_t row, const Vector3* v) const
@@ -301,13 +294,14 @@ public:
     // Writes K of spring-table entry e into both of its rows.
     void SetEntry(uint32_t e, const Block6& k)
     {
-        if (positionA[e] != NoPosition) SetPosition(uint32_t(positionA[e]), k);
-        if (positionB[e] != NoPosition) SetPosition(uint32_t(positionB[e]), k);
+        if (positionA[e] != NoPosition) values[positionA[e]] = k;
+        if (positionB[e] != NoPosition) values[positionB[e]] = k;
     }
 
     // The solve's copy of the rows, four at a time: slot s of a group holds
     // the s-th coupling of each of its rows, lane by lane (the column's
-    // first float in a Vector3 array and K's six entries), so one pass over
+    // first float in a Vector3 array and K's six entries, copied from the
+    // rows by FillGroup once the assembly has set them), so one pass over
     // a slot does four rows' couplings with no shuffle of K. A row shorter
     // than its group's longest couples to itself with a zero block, which
     // adds +0 to a sum that is never -0: the sums keep their bits.
@@ -316,7 +310,7 @@ public:
         float k[6][GroupRows]; // xx xy xz yy yz zz, a lane per row
         uint32_t column[GroupRows]; // 3 times the column
     };
-    uint32_t GroupCount() const { return uint32_t(groupStart.size()) - 1; }
+    uint32_t GroupCount() const { return groupStart.empty() ? 0 : uint32_t(groupStart.size()) - 1; }
 #if defined(__SSE2__)
     // The static couplings of rows 4g .. 4g + 3 (all below rowCount) as
     // CouplingLanes sums them, component by component: lane l of wx, wy
@@ -387,7 +381,6 @@ public:
     std::vector<int32_t> positionB;
     std::vector<uint32_t> groupStart;    // groups + 1, in slots
     std::vector<GroupSlot> groupSlots;
-    std::vector<uint32_t> groupPosition; // per position: 4 slot + lane
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity

@@ -439,8 +439,15 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp for schedule(static)
         for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         const float scale = kC2 * h * h;
+        // The solve reads the blocks four rows at a time: each group is
+        // copied once its rows are gathered.
+        constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
 #pragma omp for schedule(static)
-        for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);
+        for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
+            for (uint32_t v = uint32_t(g) * rows; v < std::min(n, uint32_t(g + 1) * rows); ++v)
+                GatherVertex(v, scale);
+            if (uint32_t(g) < systemMatrix.GroupCount()) systemMatrix.FillGroup(uint32_t(g));
+        }
     };
     systemPressed_ = false;
 #pragma omp parallel if (RunsInParallel())
