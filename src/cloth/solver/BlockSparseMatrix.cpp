@@ -101,6 +101,27 @@ void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
     dynamicRowStart[0] = 0;
 }
 
+void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float (*k)[GroupRows])
+{
+#if defined(__SSE2__)
+    __m128 xx = _mm_loadu_ps(&b[0]->xx), xy = _mm_loadu_ps(&b[1]->xx);
+    __m128 xz = _mm_loadu_ps(&b[2]->xx), yy = _mm_loadu_ps(&b[3]->xx);
+    _MM_TRANSPOSE4_PS(xx, xy, xz, yy);
+    auto tail = [](const Block6* block) {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&block->yz)));
+    };
+    __m128 yz = tail(b[0]), zz = tail(b[1]), t2 = tail(b[2]), t3 = tail(b[3]);
+    _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
+    _mm_store_ps(k[0], xx), _mm_store_ps(k[1], xy), _mm_store_ps(k[2], xz);
+    _mm_store_ps(k[3], yy), _mm_store_ps(k[4], yz), _mm_store_ps(k[5], zz);
+#else
+    for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+        k[0][lane] = b[lane]->xx, k[1][lane] = b[lane]->xy, k[2][lane] = b[lane]->xz;
+        k[3][lane] = b[lane]->yy, k[4][lane] = b[lane]->yz, k[5][lane] = b[lane]->zz;
+    }
+#endif
+}
+
 void BlockSparseMatrix::FillGroup(uint32_t group)
 {
     const Block6 none;
@@ -110,24 +131,7 @@ void BlockSparseMatrix::FillGroup(uint32_t group)
             const uint32_t r = group * GroupRows + lane;
             k[lane] = r < rowCount && rowStart[r] + j < rowStart[r + 1] ? &values[rowStart[r] + j] : &none;
         }
-        GroupSlot& slot = groupSlots[s];
-#if defined(__SSE2__)
-        __m128 xx = _mm_loadu_ps(&k[0]->xx), xy = _mm_loadu_ps(&k[1]->xx);
-        __m128 xz = _mm_loadu_ps(&k[2]->xx), yy = _mm_loadu_ps(&k[3]->xx);
-        _MM_TRANSPOSE4_PS(xx, xy, xz, yy);
-        auto tail = [](const Block6* b) {
-            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b->yz)));
-        };
-        __m128 yz = tail(k[0]), zz = tail(k[1]), t2 = tail(k[2]), t3 = tail(k[3]);
-        _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
-        _mm_store_ps(slot.k[0], xx), _mm_store_ps(slot.k[1], xy), _mm_store_ps(slot.k[2], xz);
-        _mm_store_ps(slot.k[3], yy), _mm_store_ps(slot.k[4], yz), _mm_store_ps(slot.k[5], zz);
-#else
-        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
-            slot.k[0][lane] = k[lane]->xx, slot.k[1][lane] = k[lane]->xy, slot.k[2][lane] = k[lane]->xz;
-            slot.k[3][lane] = k[lane]->yy, slot.k[4][lane] = k[lane]->yz, slot.k[5][lane] = k[lane]->zz;
-        }
-#endif
+        PackGroup(k, groupSlots[s].k);
     }
 }
 

@@ -310,6 +310,11 @@ public:
         float k[6][GroupRows]; // xx xy xz yy yz zz, a lane per row
         uint32_t column[GroupRows]; // 3 times the column
     };
+    // Four blocks side by side, an entry's four lanes together.
+    struct alignas(16) GroupBlock {
+        float k[6][GroupRows];
+    };
+    static void PackGroup(const Block6* const blocks[GroupRows], float (*k)[GroupRows]);
     uint32_t GroupCount() const { return groupStart.empty() ? 0 : uint32_t(groupStart.size()) - 1; }
 #if defined(__SSE2__)
     // The static couplings of rows 4g .. 4g + 3 (all below rowCount) as

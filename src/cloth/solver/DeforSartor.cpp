@@ -51,6 +51,7 @@ void DeforSartor::ClearState()
     residuals.clear();
     displacements.clear();
     systemMatrix.Clear();
+    groupedDiagonals_.clear();
     dampingBlocks.clear();
     elementSystemBlocks.clear();
     elementDampingBlocks.clear();

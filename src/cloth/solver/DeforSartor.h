@@ -386,34 +386,12 @@ private:
         }
         return u;
     }
-    // At the first row of a group of four cloth rows below end, the static
-    // couplings of v as each row's CouplingLanes would sum them, into
-    // couplings[lane] (left alone when all four are held); true on every row
-    // of such a group.
-    __attribute__((always_inline)) bool GroupedCouplings(uint32_t row, uint32_t end,
-                                                         const Vector3* v,
-                                                         BlockLanes::Lane* couplings) const
-    {
-#if defined(__SSE2__)
-        constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
-        const uint32_t first = row - row % rows;
-        if (first + rows > end) return false;
-        if (row != first) return true;
-        if (IsHeld(first) && IsHeld(first + 1) && IsHeld(first + 2) && IsHeld(first + 3))
-            return true;
-        const uint32_t own[rows] = {3 * first, 3 * first + 3, 3 * first + 6, 3 * first + 9};
-        __m128 ax, ay, az, wx, wy, wz;
-        BlockSparseMatrix::GatherLanes(&v[0].x, own, ax, ay, az);
-        systemMatrix.GroupCouplings(first / rows, v, ax, ay, az, wx, wy, wz);
-        __m128 w3 = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS(wx, wy, wz, w3);
-        couplings[0] = wx, couplings[1] = wy, couplings[2] = wz, couplings[3] = w3;
-        return true;
-#else
-        (void)row, (void)end, (void)v, (void)couplings;
-        return false;
-#endif
-    }
+    // The product of the iterations for the four cloth rows from first (a
+    // multiple of four), each as the one-row loop computes it; returns the
+    // partial sum s with their p.q added in row order.
+    float ProductGroup(uint32_t first, bool update, float beta, float s);
+    // D of every four cloth rows, side by side; filled with the groups.
+    std::vector<BlockSparseMatrix::GroupBlock> groupedDiagonals_;
     template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
                                                    Setter set);
 

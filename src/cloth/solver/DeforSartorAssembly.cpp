@@ -439,14 +439,19 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp for schedule(static)
         for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         const float scale = kC2 * h * h;
-        // The solve reads the blocks four rows at a time: each group is
-        // copied once its rows are gathered.
+        // The solve reads the blocks and D four rows at a time: each group
+        // is copied once its rows are gathered.
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
 #pragma omp for schedule(static)
         for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
             for (uint32_t v = uint32_t(g) * rows; v < std::min(n, uint32_t(g + 1) * rows); ++v)
                 GatherVertex(v, scale);
             if (uint32_t(g) < systemMatrix.GroupCount()) systemMatrix.FillGroup(uint32_t(g));
+            if (size_t(g) < groupedDiagonals_.size()) {
+                const Block6* d = &diagonalBlocks[size_t(g) * rows];
+                const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
+                BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[size_t(g)].k);
+            }
         }
     };
     systemPressed_ = false;
