@@ -52,6 +52,7 @@ void DeforSartor::ClearState()
     displacements.clear();
     systemMatrix.Clear();
     groupedDiagonals_.clear();
+    groupedPreconditioners_.clear();
     dampingBlocks.clear();
     elementSystemBlocks.clear();
     elementDampingBlocks.clear();

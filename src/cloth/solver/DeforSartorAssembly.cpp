@@ -439,8 +439,8 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp for schedule(static)
         for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         const float scale = kC2 * h * h;
-        // The solve reads the blocks and D four rows at a time: each group
-        // is copied once its rows are gathered.
+        // The solve reads the blocks, D and the preconditioner four rows at
+        // a time: each group is copied once its rows are gathered.
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
 #pragma omp for schedule(static)
         for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
@@ -451,6 +451,9 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                 const Block6* d = &diagonalBlocks[size_t(g) * rows];
                 const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
                 BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[size_t(g)].k);
+                const Block6* pc = &preconditionerBlocks[size_t(g) * rows];
+                const Block6* const inverses[rows] = {pc, pc + 1, pc + 2, pc + 3};
+                BlockSparseMatrix::PackGroup(inverses, groupedPreconditioners_[size_t(g)].k);
             }
         }
     };

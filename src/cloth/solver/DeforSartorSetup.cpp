@@ -326,6 +326,7 @@ void DeforSartor::BuildMatrixStructure()
     // Only whole groups of cloth rows are read in groups.
     groupedDiagonals_.assign(size_t(clothVertexCount) / BlockSparseMatrix::GroupRows,
                              BlockSparseMatrix::GroupBlock());
+    groupedPreconditioners_ = groupedDiagonals_;
     matrixCouplings.resize(springCount);
     for (uint32_t e = 0; e < springCount; ++e) matrixCouplings[e] = CouplesInMatrix(springs[e]);
 }

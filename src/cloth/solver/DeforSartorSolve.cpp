@@ -134,6 +134,51 @@ float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s
     for (uint32_t l = 0; l < rows; ++l) s += dots[l];
     return s;
 }
+
+float DeforSartor::UpdateGroup(uint32_t first, float alpha, float s)
+{
+    const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&constraintKinds[first]));
+    const __m128i heldBit = _mm_set1_epi32(HeldConstraintBit);
+    const __m128 held = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(kinds, heldBit), heldBit));
+    const int heldLanes = _mm_movemask_ps(held);
+    if (heldLanes == 15) return s;
+    const __m128 sliding =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(kinds, _mm_set1_epi32(SlidingConstraint)));
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    Vector3* x = &displacements[first];
+    Vector3* r = &residuals[first];
+    Vector3* z = &preconditionedResiduals[first];
+    const __m128 a = _mm_set1_ps(alpha);
+    const SolveQuad oldX = LoadSolveQuad(x), oldR = LoadSolveQuad(r);
+    const SolveQuad pq = LoadSolveQuad(&searchDirections[first]);
+    const SolveQuad qq = LoadSolveQuad(&matrixProducts[first]);
+    const SolveQuad nx = {_mm_add_ps(oldX.x, _mm_mul_ps(pq.x, a)), _mm_add_ps(oldX.y, _mm_mul_ps(pq.y, a)),
+                          _mm_add_ps(oldX.z, _mm_mul_ps(pq.z, a))};
+    const SolveQuad nr = {_mm_sub_ps(oldR.x, _mm_mul_ps(qq.x, a)), _mm_sub_ps(oldR.y, _mm_mul_ps(qq.y, a)),
+                          _mm_sub_ps(oldR.z, _mm_mul_ps(qq.z, a))};
+    // z = filter(P r), P's rows as BlockLanes::Apply sums them.
+    const float(*P)[rows] = groupedPreconditioners_[first / rows].k;
+    const __m128 pxx = _mm_load_ps(P[0]), pxy = _mm_load_ps(P[1]), pxz = _mm_load_ps(P[2]);
+    const __m128 pyy = _mm_load_ps(P[3]), pyz = _mm_load_ps(P[4]), pzz = _mm_load_ps(P[5]);
+    SolveQuad nz = {
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(pxx, nr.x), _mm_mul_ps(pxy, nr.y)), _mm_mul_ps(pxz, nr.z)),
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(pxy, nr.x), _mm_mul_ps(pyy, nr.y)), _mm_mul_ps(pyz, nr.z)),
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(pxz, nr.x), _mm_mul_ps(pyz, nr.y)), _mm_mul_ps(pzz, nr.z))};
+    if (_mm_movemask_ps(sliding)) nz = SolveFilter(nz, LoadSolveQuad(&constraintNormals[first]), sliding);
+    if (heldLanes) {
+        StoreSolveQuad(x, SolveSelect(held, oldX, nx));
+        StoreSolveQuad(r, SolveSelect(held, oldR, nr));
+        StoreSolveQuad(z, SolveSelect(held, LoadSolveQuad(z), nz));
+    } else {
+        StoreSolveQuad(x, nx);
+        StoreSolveQuad(r, nr);
+        StoreSolveQuad(z, nz);
+    }
+    alignas(16) float dots[rows];
+    _mm_store_ps(dots, _mm_andnot_ps(held, SolveDot(nr, nz)));
+    for (uint32_t l = 0; l < rows; ++l) s += dots[l];
+    return s;
+}
 #endif
 
 void DeforSartor::MultiplySystemMatrix(const Vector3* v)
@@ -376,6 +421,14 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+#if defined(__SSE2__)
+                    if (v % BlockSparseMatrix::GroupRows == 0 &&
+                        v + BlockSparseMatrix::GroupRows <= end) {
+                        s = UpdateGroup(v, alpha, s);
+                        v += BlockSparseMatrix::GroupRows - 1;
+                        continue;
+                    }
+#endif
                     if (IsHeld(v)) continue;
                     Store(x[v], Add(Load(x[v]), Mul(Load(p[v]), alpha)));
                     const Lane rv = Sub(Load(r[v]), Mul(Load(q[v]), alpha));
