@@ -36,6 +36,25 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
             entries[fill[b]++] = e | SecondEnd;
         }
     }
+    // The groups: each as long as its longest row; the short rows' slots
+    // couple the row to itself (the last group's missing rows to row 0).
+    const uint32_t groups = (rows + GroupRows - 1) / GroupRows;
+    groupStart.assign(groups + 1, 0);
+    for (uint32_t g = 0; g < groups; ++g) {
+        uint32_t longest = 0;
+        for (uint32_t r = g * GroupRows; r < std::min(rows, (g + 1) * GroupRows); ++r)
+            longest = std::max(longest, rowStart[r + 1] - rowStart[r]);
+        groupStart[g + 1] = groupStart[g] + longest;
+    }
+    groupSlots.assign(groupStart[groups], GroupSlot());
+    for (uint32_t g = 0; g < groups; ++g)
+        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+            const uint32_t r = g * GroupRows + lane;
+            for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1]; ++s, ++j) {
+                const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
+                groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
+            }
+        }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
 }
@@ -80,6 +99,40 @@ void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
     }
     for (uint32_t r = rowCount; r > 0; --r) dynamicRowStart[r] = dynamicRowStart[r - 1];
     dynamicRowStart[0] = 0;
+}
+
+void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float (*k)[GroupRows])
+{
+#if defined(__SSE2__)
+    __m128 xx = _mm_loadu_ps(&b[0]->xx), xy = _mm_loadu_ps(&b[1]->xx);
+    __m128 xz = _mm_loadu_ps(&b[2]->xx), yy = _mm_loadu_ps(&b[3]->xx);
+    _MM_TRANSPOSE4_PS(xx, xy, xz, yy);
+    auto tail = [](const Block6* block) {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&block->yz)));
+    };
+    __m128 yz = tail(b[0]), zz = tail(b[1]), t2 = tail(b[2]), t3 = tail(b[3]);
+    _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
+    _mm_store_ps(k[0], xx), _mm_store_ps(k[1], xy), _mm_store_ps(k[2], xz);
+    _mm_store_ps(k[3], yy), _mm_store_ps(k[4], yz), _mm_store_ps(k[5], zz);
+#else
+    for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+        k[0][lane] = b[lane]->xx, k[1][lane] = b[lane]->xy, k[2][lane] = b[lane]->xz;
+        k[3][lane] = b[lane]->yy, k[4][lane] = b[lane]->yz, k[5][lane] = b[lane]->zz;
+    }
+#endif
+}
+
+void BlockSparseMatrix::FillGroup(uint32_t group)
+{
+    const Block6 none;
+    for (uint32_t s = groupStart[group], j = 0; s < groupStart[group + 1]; ++s, ++j) {
+        const Block6* k[GroupRows];
+        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
+            const uint32_t r = group * GroupRows + lane;
+            k[lane] = r < rowCount && rowStart[r] + j < rowStart[r + 1] ? &values[rowStart[r] + j] : &none;
+        }
+        PackGroup(k, groupSlots[s].k);
+    }
 }
 
 void BlockSparseMatrix::Clear()

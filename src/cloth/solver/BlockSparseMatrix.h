@@ -246,6 +246,9 @@ public:
     // Room for capacity dynamic springs without allocating in a step.
     void ReserveDynamic(uint32_t capacity);
     void Clear();
+    // Copies the blocks of rows 4g .. 4g + 3 into their group, once they
+    // are all set.
+    void FillGroup(uint32_t group);
 
     // sum over the row's couplings of K (v_row - v_column).
     __attribute__((always_inline)) Vector3 CouplingProduct(uint32_t row, const Vector3* v) const
@@ -295,6 +298,85 @@ public:
         if (positionB[e] != NoPosition) values[positionB[e]] = k;
     }
 
+    // The solve's copy of the rows, four at a time: slot s of a group holds
+    // the s-th coupling of each of its rows, lane by lane (the column's
+    // first float in a Vector3 array and K's six entries, copied from the
+    // rows by FillGroup once the assembly has set them), so one pass over
+    // a slot does four rows' couplings with no shuffle of K. A row shorter
+    // than its group's longest couples to itself with a zero block, which
+    // adds +0 to a sum that is never -0: the sums keep their bits.
+    static constexpr uint32_t GroupRows = 4;
+    struct alignas(16) GroupSlot {
+        float k[6][GroupRows]; // xx xy xz yy yz zz, a lane per row
+        uint32_t column[GroupRows]; // 3 times the column
+    };
+    // Four blocks side by side, an entry's four lanes together.
+    struct alignas(16) GroupBlock {
+        float k[6][GroupRows];
+    };
+    static void PackGroup(const Block6* const blocks[GroupRows], float (*k)[GroupRows]);
+    uint32_t GroupCount() const { return groupStart.empty() ? 0 : uint32_t(groupStart.size()) - 1; }
+#if defined(__SSE2__)
+    // The static couplings of rows 4g .. 4g + 3 (all below rowCount) as
+    // CouplingLanes sums them, component by component: lane l of wx, wy
+    // and wz is row 4g + l's. ax, ay and az hold the rows' own v.
+    __attribute__((always_inline)) void GroupCouplings(uint32_t group, const Vector3* v, __m128 ax,
+                                                       __m128 ay, __m128 az, __m128& wx,
+                                                       __m128& wy, __m128& wz) const
+    {
+        const float* base = &v[0].x;
+        __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
+        for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s) {
+            const GroupSlot& slot = groupSlots[s];
+            __m128 bx, by, bz;
+            GatherLanes(base, slot.column, bx, by, bz);
+            const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
+            const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
+            const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
+            const __m128 kyz = _mm_load_ps(slot.k[4]), kzz = _mm_load_ps(slot.k[5]);
+            // BlockLanes::Apply: component i is (c0_i dx + c1_i dy) + c2_i dz.
+            sx = _mm_add_ps(sx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxx, dx), _mm_mul_ps(kxy, dy)),
+                                           _mm_mul_ps(kxz, dz)));
+            sy = _mm_add_ps(sy, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxy, dx), _mm_mul_ps(kyy, dy)),
+                                           _mm_mul_ps(kyz, dz)));
+            sz = _mm_add_ps(sz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxz, dx), _mm_mul_ps(kyz, dy)),
+                                           _mm_mul_ps(kzz, dz)));
+        }
+        wx = sx, wy = sy, wz = sz;
+    }
+    // x, y and z of the four Vector3 whose first floats are at base + at[l].
+    static __attribute__((always_inline)) void GatherLanes(const float* base, const uint32_t* at,
+                                                           __m128& x, __m128& y, __m128& z)
+    {
+        const float* p0 = base + at[0];
+        const float* p1 = base + at[1];
+        const float* p2 = base + at[2];
+        const float* p3 = base + at[3];
+        const __m128 a0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p0)));
+        const __m128 a1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p1)));
+        const __m128 a2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p2)));
+        const __m128 a3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p3)));
+        const __m128 t01 = _mm_unpacklo_ps(a0, a1), t23 = _mm_unpacklo_ps(a2, a3);
+        x = _mm_movelh_ps(t01, t23);
+        y = _mm_movehl_ps(t23, t01);
+        const __m128 z01 = _mm_unpacklo_ps(_mm_load_ss(p0 + 2), _mm_load_ss(p1 + 2));
+        const __m128 z23 = _mm_unpacklo_ps(_mm_load_ss(p2 + 2), _mm_load_ss(p3 + 2));
+        z = _mm_movelh_ps(z01, z23);
+    }
+#endif
+    // The dynamic couplings of the row added to w, after the static ones.
+    __attribute__((always_inline)) BlockLanes::Lane AddDynamicLanes(uint32_t row, const Vector3* v,
+                                                                    BlockLanes::Lane va,
+                                                                    BlockLanes::Lane w) const
+    {
+        using namespace BlockLanes;
+        for (uint32_t k = dynamicRowStart[row], e = dynamicRowStart[row + 1]; k < e; ++k) {
+            const uint32_t s = dynamicEntries[k];
+            w = Add(w, Apply(dynamicValues[s], Sub(va, Load(v[dynamicColumns[k]]))));
+        }
+        return w;
+    }
+
     uint32_t rowCount = 0;
     std::vector<uint32_t> rowStart;   // rowCount + 1
     std::vector<uint32_t> columns;    // per position
@@ -302,6 +384,8 @@ public:
     std::vector<Block6> values;       // K per position
     std::vector<int32_t> positionA;   // per entry: its position in row a, or NoPosition
     std::vector<int32_t> positionB;
+    std::vector<uint32_t> groupStart;    // groups + 1, in slots
+    std::vector<GroupSlot> groupSlots;
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity

@@ -51,6 +51,8 @@ void DeforSartor::ClearState()
     residuals.clear();
     displacements.clear();
     systemMatrix.Clear();
+    groupedDiagonals_.clear();
+    groupedPreconditioners_.clear();
     dampingBlocks.clear();
     elementSystemBlocks.clear();
     elementDampingBlocks.clear();

@@ -386,6 +386,16 @@ private:
         }
         return u;
     }
+    // The product of the iterations for the four cloth rows from first (a
+    // multiple of four), each as the one-row loop computes it; returns the
+    // partial sum s with their p.q added in row order.
+    float ProductGroup(uint32_t first, bool update, float beta, float s);
+    // The update of the iterations for the same four rows: x, r, z and the
+    // partial sum of r.z.
+    float UpdateGroup(uint32_t first, float alpha, float s);
+    // D and the preconditioner of every four cloth rows, side by side;
+    // filled with the groups.
+    std::vector<BlockSparseMatrix::GroupBlock> groupedDiagonals_, groupedPreconditioners_;
     template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
                                                    Setter set);
 

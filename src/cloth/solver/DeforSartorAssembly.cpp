@@ -144,11 +144,66 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     const float meanRatio = (tri.bucklingRatioWeft + tri.bucklingRatioWarp) / 2.0f;
     const float ratios[4] = {tri.bucklingRatioWeft, tri.bucklingRatioWarp, meanRatio, meanRatio};
     const float h = timeStep;
+    // The four directions' scalars side by side: the same operations as
+    // one direction at a time, so the same bits.
+    alignas(16) float sa[4], se[4], sd[4], ratioa[4], sigmaa[4], deltaa[4];
+    alignas(16) float nv[4][4], vv[4][4];
+    int live = 0, compressedMask = 0;
+#if defined(__SSE2__)
+    {
+        const __m128 e = _mm_setr_ps(weights[0][0], weights[1][0], weights[2][0], weights[3][0]);
+        const __m128 d = _mm_setr_ps(weights[0][1], weights[1][1], weights[2][1], weights[3][1]);
+        const __m128 a = _mm_sub_ps(_mm_xor_ps(e, _mm_set1_ps(-0.0f)), d);
+        auto component = [&](float c0, float c1, float c2) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(c0), a), _mm_mul_ps(_mm_set1_ps(c1), e)),
+                              _mm_mul_ps(_mm_set1_ps(c2), d));
+        };
+        const __m128 vx = component(x0.x, x1.x, x2.x), vy = component(x0.y, x1.y, x2.y),
+                     vz = component(x0.z, x1.z, x2.z);
+        const __m128 L = _mm_sqrt_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz)));
+        live = _mm_movemask_ps(_mm_cmpnlt_ps(L, _mm_set1_ps(1e-6f)));
+        const __m128 L0 = _mm_setr_ps(rest[0], rest[1], rest[2], rest[3]);
+        const __m128 ratios4 = _mm_setr_ps(ratios[0], ratios[1], ratios[2], ratios[3]);
+        // Immediate buckling: under compression the element is as soft as bending.
+        const __m128 buckled = _mm_cmple_ps(L, _mm_mul_ps(L0, ratios4));
+        const __m128 q = _mm_div_ps(L, L0);
+        const __m128 wl = _mm_set1_ps(w);
+        const __m128 soft = _mm_div_ps(
+            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_sub_ps(_mm_set1_ps(1.0f),
+                                                                               _mm_mul_ps(q, q))),
+                                                       wl),
+                                            wl),
+                                 wl),
+                       _mm_set1_ps(tri.bendingWeft)),
+            _mm_set1_ps(A));
+        const __m128 stiff4 = _mm_setr_ps(stiff[0], stiff[1], stiff[2], stiff[3]);
+        const __m128 k = _mm_or_ps(_mm_and_ps(buckled, soft), _mm_andnot_ps(buckled, stiff4));
+        const __m128 ratio = _mm_div_ps(L0, L);
+        const __m128 kA = _mm_mul_ps(k, _mm_set1_ps(A));
+        const __m128 s4 = _mm_mul_ps(kA, _mm_sub_ps(_mm_set1_ps(1.0f), ratio));
+        _mm_store_ps(sa, _mm_mul_ps(s4, a));
+        _mm_store_ps(se, _mm_mul_ps(s4, e));
+        _mm_store_ps(sd, _mm_mul_ps(s4, d));
+        _mm_store_ps(ratioa, ratio);
+        _mm_store_ps(sigmaa, _mm_mul_ps(_mm_set1_ps(kC2 * h * h * A), k));
+        _mm_store_ps(deltaa, _mm_mul_ps(kA, _mm_set1_ps(tri.internalDamping)));
+        compressedMask = _mm_movemask_ps(_mm_cmpgt_ps(L0, L));
+        __m128 nx = _mm_div_ps(vx, L), ny = _mm_div_ps(vy, L), nz = _mm_div_ps(vz, L),
+               nw = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(nx, ny, nz, nw);
+        _mm_store_ps(nv[0], nx), _mm_store_ps(nv[1], ny), _mm_store_ps(nv[2], nz), _mm_store_ps(nv[3], nw);
+        __m128 tx = vx, ty = vy, tz = vz, tw = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(tx, ty, tz, tw);
+        _mm_store_ps(vv[0], tx), _mm_store_ps(vv[1], ty), _mm_store_ps(vv[2], tz), _mm_store_ps(vv[3], tw);
+    }
+#else
     for (int j = 0; j < 4; ++j) {
         const float e = weights[j][0], d = weights[j][1], a = -e - d;
         const Vector3 v = x0 * a + x1 * e + x2 * d;
         const float L = v.Length();
         if (L < 1e-6f) continue;
+        live |= 1 << j;
         float k = stiff[j];
         const float L0 = rest[j];
         // Immediate buckling: under compression the element is as soft as bending.
@@ -157,18 +212,30 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
             k = std::sqrt(1.0f - q * q) * w * w * w * tri.bendingWeft / A;
         }
         const float s = k * A * (1.0f - L0 / L);
-        const Lane vl = Load(v);
-        f3[0] = Sub(f3[0], Mul(vl, s * a));
-        f3[1] = Sub(f3[1], Mul(vl, s * e));
-        f3[2] = Sub(f3[2], Mul(vl, s * d));
-        const Lane n = Load(v / L);
-        const float sigma = kC2 * h * h * A * k;
-        const float delta = k * A * tri.internalDamping;
+        sa[j] = s * a, se[j] = s * e, sd[j] = s * d, ratioa[j] = L0 / L;
+        sigmaa[j] = kC2 * h * h * A * k;
+        deltaa[j] = k * A * tri.internalDamping;
+        if (L0 > L) compressedMask |= 1 << j;
+        const Vector3 n = v / L;
+        nv[j][0] = n.x, nv[j][1] = n.y, nv[j][2] = n.z, nv[j][3] = 0.0f;
+        vv[j][0] = v.x, vv[j][1] = v.y, vv[j][2] = v.z, vv[j][3] = 0.0f;
+    }
+#endif
+    for (int j = 0; j < 4; ++j) {
+        if (!(live & (1 << j))) continue;
+        const float e = weights[j][0], d = weights[j][1], a = -e - d;
+        const Lane vl = Load(Vector3(vv[j][0], vv[j][1], vv[j][2]));
+        f3[0] = Sub(f3[0], Mul(vl, sa[j]));
+        f3[1] = Sub(f3[1], Mul(vl, se[j]));
+        f3[2] = Sub(f3[2], Mul(vl, sd[j]));
+        const Lane n = Load(Vector3(nv[j][0], nv[j][1], nv[j][2]));
+        const float sigma = sigmaa[j];
+        const float delta = deltaa[j];
         // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per
         // pair; G = n n^T when compressed, else r n n^T + (1 - r) I with
         // r = L0 / L (DirectionMatrix).
-        const bool compressed = L0 > L;
-        const float ratio = L0 / L;
+        const bool compressed = (compressedMask & (1 << j)) != 0;
+        const float ratio = ratioa[j];
         const Block G = compressed ? Outer(1.0f, n) : AddIdentity(Outer(ratio, n), 1.0f - ratio);
         const Block stiffness = AddOuter(Scaled(G, sigma), kC1 * h * delta, n);
         const Block damping = Outer(delta, n);
@@ -372,8 +439,23 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp for schedule(static)
         for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         const float scale = kC2 * h * h;
+        // The solve reads the blocks, D and the preconditioner four rows at
+        // a time: each group is copied once its rows are gathered.
+        constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
 #pragma omp for schedule(static)
-        for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);
+        for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
+            for (uint32_t v = uint32_t(g) * rows; v < std::min(n, uint32_t(g + 1) * rows); ++v)
+                GatherVertex(v, scale);
+            if (uint32_t(g) < systemMatrix.GroupCount()) systemMatrix.FillGroup(uint32_t(g));
+            if (size_t(g) < groupedDiagonals_.size()) {
+                const Block6* d = &diagonalBlocks[size_t(g) * rows];
+                const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
+                BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[size_t(g)].k);
+                const Block6* pc = &preconditionerBlocks[size_t(g) * rows];
+                const Block6* const inverses[rows] = {pc, pc + 1, pc + 2, pc + 3};
+                BlockSparseMatrix::PackGroup(inverses, groupedPreconditioners_[size_t(g)].k);
+            }
+        }
     };
     systemPressed_ = false;
 #pragma omp parallel if (RunsInParallel())

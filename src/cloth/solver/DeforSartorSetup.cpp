@@ -323,6 +323,10 @@ void DeforSartor::BuildMatrixStructure()
     }
     systemMatrix.Build(uint32_t(clothVertexCount), springCount, ends.data());
     systemMatrix.ReserveDynamic(uint32_t(dynamicSprings.size()));
+    // Only whole groups of cloth rows are read in groups.
+    groupedDiagonals_.assign(size_t(clothVertexCount) / BlockSparseMatrix::GroupRows,
+                             BlockSparseMatrix::GroupBlock());
+    groupedPreconditioners_ = groupedDiagonals_;
     matrixCouplings.resize(springCount);
     for (uint32_t e = 0; e < springCount; ++e) matrixCouplings[e] = CouplesInMatrix(springs[e]);
 }

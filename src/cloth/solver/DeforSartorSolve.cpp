@@ -16,6 +16,171 @@
 
 namespace Sartorine {
 
+#if defined(__SSE2__)
+namespace {
+
+// Four consecutive Vector3 as x, y and z lanes.
+struct SolveQuad {
+    __m128 x, y, z;
+};
+
+inline SolveQuad LoadSolveQuad(const Vector3* v)
+{
+    const float* f = &v[0].x;
+    const __m128 m0 = _mm_loadu_ps(f), m1 = _mm_loadu_ps(f + 4), m2 = _mm_loadu_ps(f + 8);
+    const __m128 t = _mm_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+    const __m128 u = _mm_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1)); // y0 z0 y1 z1
+    return {_mm_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0)), _mm_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1))};
+}
+
+inline void StoreSolveQuad(Vector3* v, const SolveQuad& q)
+{
+    const __m128 a = _mm_shuffle_ps(q.x, q.y, _MM_SHUFFLE(2, 0, 2, 0)); // x0 x2 y0 y2
+    const __m128 b = _mm_shuffle_ps(q.z, q.x, _MM_SHUFFLE(3, 1, 2, 0)); // z0 z2 x1 x3
+    const __m128 c = _mm_shuffle_ps(q.y, q.z, _MM_SHUFFLE(3, 1, 3, 1)); // y1 y3 z1 z3
+    float* f = &v[0].x;
+    _mm_storeu_ps(f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(f + 4, _mm_shuffle_ps(c, a, _MM_SHUFFLE(3, 1, 2, 0)));
+    _mm_storeu_ps(f + 8, _mm_shuffle_ps(b, c, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// mask ? a : b, lane by lane.
+inline __m128 SolveSelect(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+inline SolveQuad SolveSelect(__m128 mask, const SolveQuad& a, const SolveQuad& b)
+{
+    return {SolveSelect(mask, a.x, b.x), SolveSelect(mask, a.y, b.y), SolveSelect(mask, a.z, b.z)};
+}
+
+// (ax bx + ay by) + az bz, as BlockLanes::Dot.
+inline __m128 SolveDot(const SolveQuad& a, const SolveQuad& b)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+}
+
+// u - m (u.m) on the sliding lanes, as FilterPlane.
+inline SolveQuad SolveFilter(const SolveQuad& u, const SolveQuad& m, __m128 sliding)
+{
+    const __m128 d = SolveDot(u, m);
+    const SolveQuad f = {_mm_sub_ps(u.x, _mm_mul_ps(m.x, d)), _mm_sub_ps(u.y, _mm_mul_ps(m.y, d)),
+                         _mm_sub_ps(u.z, _mm_mul_ps(m.z, d))};
+    return SolveSelect(sliding, f, u);
+}
+
+} // namespace
+
+float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s)
+{
+    const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&constraintKinds[first]));
+    const __m128i heldBit = _mm_set1_epi32(HeldConstraintBit);
+    const __m128 held = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(kinds, heldBit), heldBit));
+    const int heldLanes = _mm_movemask_ps(held);
+    if (heldLanes == 15) return s;
+    const __m128 sliding =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(kinds, _mm_set1_epi32(SlidingConstraint)));
+    const bool anySliding = _mm_movemask_ps(sliding) != 0;
+    const Vector3* z = preconditionedResiduals.data();
+    Vector3* p = &searchDirections[first];
+    Vector3* q = &matrixProducts[first];
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    const uint32_t group = first / rows;
+    const SolveQuad zq = LoadSolveQuad(&z[first]);
+    SolveQuad w;
+    systemMatrix.GroupCouplings(group, z, zq.x, zq.y, zq.z, w.x, w.y, w.z);
+    const BlockSparseMatrix& A = systemMatrix;
+    if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
+        // The dynamic couplings row by row, after the static ones.
+        __m128 r0 = w.x, r1 = w.y, r2 = w.z, r3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        __m128 row[rows] = {r0, r1, r2, r3};
+        for (uint32_t l = 0; l < rows; ++l)
+            if (!IsHeld(first + l))
+                row[l] = A.AddDynamicLanes(first + l, z, BlockLanes::Load(z[first + l]), row[l]);
+        _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+        w = {row[0], row[1], row[2]};
+    }
+    // q = filter(D z + couplings), D's rows as BlockLanes::Apply sums them.
+    const float(*D)[rows] = groupedDiagonals_[group].k;
+    const __m128 dxx = _mm_load_ps(D[0]), dxy = _mm_load_ps(D[1]), dxz = _mm_load_ps(D[2]);
+    const __m128 dyy = _mm_load_ps(D[3]), dyz = _mm_load_ps(D[4]), dzz = _mm_load_ps(D[5]);
+    SolveQuad r = {
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dxx, zq.x), _mm_mul_ps(dxy, zq.y)), _mm_mul_ps(dxz, zq.z)), w.x),
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dxy, zq.x), _mm_mul_ps(dyy, zq.y)), _mm_mul_ps(dyz, zq.z)), w.y),
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dxz, zq.x), _mm_mul_ps(dyz, zq.y)), _mm_mul_ps(dzz, zq.z)), w.z)};
+    SolveQuad m = {};
+    if (anySliding) {
+        m = LoadSolveQuad(&constraintNormals[first]);
+        r = SolveFilter(r, m, sliding);
+    }
+    const SolveQuad oldP = LoadSolveQuad(p), oldQ = LoadSolveQuad(q);
+    SolveQuad pv = oldP;
+    if (update) {
+        const __m128 b = _mm_set1_ps(beta);
+        pv = {_mm_add_ps(zq.x, _mm_mul_ps(oldP.x, b)), _mm_add_ps(zq.y, _mm_mul_ps(oldP.y, b)),
+              _mm_add_ps(zq.z, _mm_mul_ps(oldP.z, b))};
+        if (anySliding) pv = SolveFilter(pv, m, sliding);
+        r = {_mm_add_ps(r.x, _mm_mul_ps(oldQ.x, b)), _mm_add_ps(r.y, _mm_mul_ps(oldQ.y, b)),
+             _mm_add_ps(r.z, _mm_mul_ps(oldQ.z, b))};
+        StoreSolveQuad(p, heldLanes ? SolveSelect(held, oldP, pv) : pv);
+    }
+    StoreSolveQuad(q, heldLanes ? SolveSelect(held, oldQ, r) : r);
+    // Held rows add nothing; +0 leaves a sum that is never -0 as it is.
+    alignas(16) float dots[rows];
+    _mm_store_ps(dots, _mm_andnot_ps(held, SolveDot(pv, r)));
+    for (uint32_t l = 0; l < rows; ++l) s += dots[l];
+    return s;
+}
+
+float DeforSartor::UpdateGroup(uint32_t first, float alpha, float s)
+{
+    const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&constraintKinds[first]));
+    const __m128i heldBit = _mm_set1_epi32(HeldConstraintBit);
+    const __m128 held = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(kinds, heldBit), heldBit));
+    const int heldLanes = _mm_movemask_ps(held);
+    if (heldLanes == 15) return s;
+    const __m128 sliding =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(kinds, _mm_set1_epi32(SlidingConstraint)));
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    Vector3* x = &displacements[first];
+    Vector3* r = &residuals[first];
+    Vector3* z = &preconditionedResiduals[first];
+    const __m128 a = _mm_set1_ps(alpha);
+    const SolveQuad oldX = LoadSolveQuad(x), oldR = LoadSolveQuad(r);
+    const SolveQuad pq = LoadSolveQuad(&searchDirections[first]);
+    const SolveQuad qq = LoadSolveQuad(&matrixProducts[first]);
+    const SolveQuad nx = {_mm_add_ps(oldX.x, _mm_mul_ps(pq.x, a)), _mm_add_ps(oldX.y, _mm_mul_ps(pq.y, a)),
+                          _mm_add_ps(oldX.z, _mm_mul_ps(pq.z, a))};
+    const SolveQuad nr = {_mm_sub_ps(oldR.x, _mm_mul_ps(qq.x, a)), _mm_sub_ps(oldR.y, _mm_mul_ps(qq.y, a)),
+                          _mm_sub_ps(oldR.z, _mm_mul_ps(qq.z, a))};
+    // z = filter(P r), P's rows as BlockLanes::Apply sums them.
+    const float(*P)[rows] = groupedPreconditioners_[first / rows].k;
+    const __m128 pxx = _mm_load_ps(P[0]), pxy = _mm_load_ps(P[1]), pxz = _mm_load_ps(P[2]);
+    const __m128 pyy = _mm_load_ps(P[3]), pyz = _mm_load_ps(P[4]), pzz = _mm_load_ps(P[5]);
+    SolveQuad nz = {
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(pxx, nr.x), _mm_mul_ps(pxy, nr.y)), _mm_mul_ps(pxz, nr.z)),
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(pxy, nr.x), _mm_mul_ps(pyy, nr.y)), _mm_mul_ps(pyz, nr.z)),
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(pxz, nr.x), _mm_mul_ps(pyz, nr.y)), _mm_mul_ps(pzz, nr.z))};
+    if (_mm_movemask_ps(sliding)) nz = SolveFilter(nz, LoadSolveQuad(&constraintNormals[first]), sliding);
+    if (heldLanes) {
+        StoreSolveQuad(x, SolveSelect(held, oldX, nx));
+        StoreSolveQuad(r, SolveSelect(held, oldR, nr));
+        StoreSolveQuad(z, SolveSelect(held, LoadSolveQuad(z), nz));
+    } else {
+        StoreSolveQuad(x, nx);
+        StoreSolveQuad(r, nr);
+        StoreSolveQuad(z, nz);
+    }
+    alignas(16) float dots[rows];
+    _mm_store_ps(dots, _mm_andnot_ps(held, SolveDot(nr, nz)));
+    for (uint32_t l = 0; l < rows; ++l) s += dots[l];
+    return s;
+}
+#endif
+
 void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 {
     const int64_t n = clothVertexCount;
@@ -222,10 +387,19 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+                    // Four rows at a time where all four are cloth rows.
+                    if (v % BlockSparseMatrix::GroupRows == 0 &&
+                        v + BlockSparseMatrix::GroupRows <= end && BlockSparseMatrix::GroupRows == 4) {
+#if defined(__SSE2__)
+                        s = ProductGroup(v, i >= 1, beta, s);
+                        v += BlockSparseMatrix::GroupRows - 1;
+                        continue;
+#endif
+                    }
                     if (IsHeld(v)) continue;
                     const Lane zv = Load(z[v]);
-                    Lane w = FilterPlaneLanes(
-                        v, Add(Apply(D[v], zv), systemMatrix.CouplingLanes(v, z, zv)));
+                    const Lane coupling = systemMatrix.CouplingLanes(v, z, zv);
+                    Lane w = FilterPlaneLanes(v, Add(Apply(D[v], zv), coupling));
                     Lane pv;
                     if (i >= 1) {
                         pv = FilterPlaneLanes(v, Add(zv, Mul(Load(p[v]), beta)));
@@ -247,6 +421,14 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+#if defined(__SSE2__)
+                    if (v % BlockSparseMatrix::GroupRows == 0 &&
+                        v + BlockSparseMatrix::GroupRows <= end) {
+                        s = UpdateGroup(v, alpha, s);
+                        v += BlockSparseMatrix::GroupRows - 1;
+                        continue;
+                    }
+#endif
                     if (IsHeld(v)) continue;
                     Store(x[v], Add(Load(x[v]), Mul(Load(p[v]), alpha)));
                     const Lane rv = Sub(Load(r[v]), Mul(Load(q[v]), alpha));
