@@ -1,6 +1,7 @@
 #include "meshing/MeshQuad.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace Sartorine {
@@ -418,6 +419,19 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
         if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) limitAt(x, true);
     }
 }
+
+// Whether the whole line through a and b lies farther from p than `beyond`,
+// in double on the float positions; false when a and b nearly meet. A limit
+// met on that line is at least as far, so a face whose every limiting line
+// passes it cannot hold a move back by less.
+bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
+{
+    const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
+    const double length2 = ux * ux + uy * uy;
+    if (!(length2 > 1e-6)) return false;
+    const double cross = ux * (double(p[1]) - a[1]) - uy * (double(p[0]) - a[0]);
+    return cross * cross > beyond * beyond * length2;
+}
 } // namespace
 
 void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
@@ -564,6 +578,15 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
+    // Only the nearest forward limit counts, and only when it is within
+    // 0.01 L of the move's length: faces whose lines all stay well beyond
+    // that are passed by. The slack covers the float rounding of the long
+    // lines the limits are cut from (their ends lie out to `reach`).
+    float scale = 0.0f;
+    for (size_t i = 0; i < flatPositions_.size(); ++i)
+        scale = std::max(scale, std::fabs(flatPositions_[i]));
+    const double slack =
+        1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
     for (uint32_t v = 0; v < count; ++v) {
         const uint8_t gate = flatGate_[v];
         if (gate == kPass) continue;
@@ -584,17 +607,24 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (f <= 1e-5f) continue;
         const float u[2] = {d[0] / f, d[1] / f};
         float lim[2] = {-kOpenLimit, kOpenLimit};
+        const double beyond = double(f) + 0.01 * double(L) + slack;
         for (uint32_t k = flatFaceStart_[v]; k < flatFaceStart_[v + 1]; ++k) {
             const QuadFlatFace& face = flatFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
             if (face.kind == QuadFlatFace::kTriangle) {
-                QuadTriangleMoveLimits(at, position + 2 * size_t(face.corner[0]),
-                                       position + 2 * size_t(face.corner[1]), u, reach, limits);
+                const float* p0 = position + 2 * size_t(face.corner[0]);
+                const float* p1 = position + 2 * size_t(face.corner[1]);
+                if (QuadLineFartherThan(at, p0, p1, beyond)) continue;
+                QuadTriangleMoveLimits(at, p0, p1, u, reach, limits);
             } else {
                 const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
                                       position + 2 * size_t(face.corner[1]),
                                       position + 2 * size_t(face.corner[2])};
+                if (QuadLineFartherThan(at, k4[1], k4[3], beyond) &&
+                    QuadLineFartherThan(at, k4[1], k4[2], beyond) &&
+                    QuadLineFartherThan(at, k4[2], k4[3], beyond))
+                    continue;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
             lim[0] = std::max(lim[0], limits[0]);
