@@ -421,9 +421,7 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
 }
 
 // Whether the whole line through a and b lies farther from p than `beyond`,
-// in double on the float positions; false when a and b nearly meet. A limit
-// met on that line is at least as far, so a face whose every limiting line
-// passes it cannot hold a move back by less.
+// in double on the float positions; false when a and b nearly meet.
 bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
 {
     const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
@@ -431,6 +429,24 @@ bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], d
     if (!(length2 > 1e-6)) return false;
     const double cross = ux * (double(p[1]) - a[1]) - uy * (double(p[0]) - a[0]);
     return cross * cross > beyond * beyond * length2;
+}
+
+// Whether no forward limit of corner k[0] of the face k[0..n-1] can come
+// within `within` of it, in any direction: every limit lies on the line of
+// a far side (or of the diagonal K1-K3), so one beyond them all is beyond
+// that. The slack covers the float rounding of the long lines the limits
+// are cut from, whose ends lie `reach` out.
+bool QuadFaceLimitsBeyond(const float* const k[4], uint32_t n, double within, float reach)
+{
+    float scale = 0.0f;
+    for (uint32_t i = 0; i < n; ++i)
+        scale = std::max(scale, std::max(std::fabs(k[i][0]), std::fabs(k[i][1])));
+    const double beyond =
+        within + 1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
+    if (n == 3) return QuadLineFartherThan(k[0], k[1], k[2], beyond);
+    return QuadLineFartherThan(k[0], k[1], k[3], beyond) &&
+           QuadLineFartherThan(k[0], k[1], k[2], beyond) &&
+           QuadLineFartherThan(k[0], k[2], k[3], beyond);
 }
 } // namespace
 
@@ -450,6 +466,31 @@ void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
         out[0] = std::max(out[0], limits[0]);
         out[1] = std::min(out[1], limits[1]);
     }
+}
+
+float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) const
+{
+    float limit = kOpenLimit;
+    const float reach = 100.0f * meanBoundaryLength;
+    const double within = double(length) + 0.01 * double(meanBoundaryLength);
+    const float* at = GetVertex(v).position;
+    for (uint32_t f : vertices[v].faces) {
+        const QuadFace& face = GetFace(f);
+        const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
+        if (n == 0) continue;
+        const uint32_t i = SlotOf(face.vertex, v);
+        QUAD_CHECK(i != NoIndex);
+        const float* k[4] = {at, nullptr, nullptr, nullptr};
+        for (uint32_t j = 1; j < n; ++j) k[j] = GetVertex(face.vertex[(i + j) % n]).position;
+        if (QuadFaceLimitsBeyond(k, n, within, reach)) continue;
+        float limits[2] = {-kOpenLimit, kOpenLimit};
+        if (n == 3)
+            QuadTriangleMoveLimits(at, k[1], k[2], u, reach, limits);
+        else
+            QuadQuadMoveLimits(k, u, reach, limits);
+        limit = std::min(limit, limits[1]);
+    }
+    return limit;
 }
 
 void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
@@ -578,15 +619,6 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
-    // Only the nearest forward limit counts, and only when it is within
-    // 0.01 L of the move's length: faces whose lines all stay well beyond
-    // that are passed by. The slack covers the float rounding of the long
-    // lines the limits are cut from (their ends lie out to `reach`).
-    float scale = 0.0f;
-    for (size_t i = 0; i < flatPositions_.size(); ++i)
-        scale = std::max(scale, std::fabs(flatPositions_[i]));
-    const double slack =
-        1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
     for (uint32_t v = 0; v < count; ++v) {
         const uint8_t gate = flatGate_[v];
         if (gate == kPass) continue;
@@ -607,24 +639,21 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (f <= 1e-5f) continue;
         const float u[2] = {d[0] / f, d[1] / f};
         float lim[2] = {-kOpenLimit, kOpenLimit};
-        const double beyond = double(f) + 0.01 * double(L) + slack;
+        // Only the nearest forward limit counts, and only when it holds the
+        // move back: faces whose limits all lie well beyond are passed by.
+        const double within = double(f) + 0.01 * double(L);
         for (uint32_t k = flatFaceStart_[v]; k < flatFaceStart_[v + 1]; ++k) {
             const QuadFlatFace& face = flatFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
+            const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
+                                  position + 2 * size_t(face.corner[1]), nullptr};
             if (face.kind == QuadFlatFace::kTriangle) {
-                const float* p0 = position + 2 * size_t(face.corner[0]);
-                const float* p1 = position + 2 * size_t(face.corner[1]);
-                if (QuadLineFartherThan(at, p0, p1, beyond)) continue;
-                QuadTriangleMoveLimits(at, p0, p1, u, reach, limits);
+                if (QuadFaceLimitsBeyond(k4, 3, within, reach)) continue;
+                QuadTriangleMoveLimits(at, k4[1], k4[2], u, reach, limits);
             } else {
-                const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
-                                      position + 2 * size_t(face.corner[1]),
-                                      position + 2 * size_t(face.corner[2])};
-                if (QuadLineFartherThan(at, k4[1], k4[3], beyond) &&
-                    QuadLineFartherThan(at, k4[1], k4[2], beyond) &&
-                    QuadLineFartherThan(at, k4[2], k4[3], beyond))
-                    continue;
+                k4[3] = position + 2 * size_t(face.corner[2]);
+                if (QuadFaceLimitsBeyond(k4, 4, within, reach)) continue;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
             lim[0] = std::max(lim[0], limits[0]);

@@ -113,6 +113,10 @@ public:
     // (lowest, highest), before a face round it folds over; +-10000000 where
     // nothing limits it.
     void MoveLimits(uint32_t v, const float u[2], float out[2]) const;
+    // MoveLimits' highest limit (out[1]) wherever it is at most 0.01 L
+    // beyond `length`; else some limit also beyond that. The faces whose
+    // sides all lie well beyond are not cut.
+    float ForwardMoveLimit(uint32_t v, const float u[2], float length) const;
     void MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const;
     void MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const;
 

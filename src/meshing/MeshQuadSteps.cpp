@@ -336,14 +336,13 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     const float f = QuadHypot(d[0], d[1]);
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
-    float lim[2];
-    MoveLimits(v, u, lim);
+    const float limit = ForwardMoveLimit(v, u, f);
     const float L = meanBoundaryLength;
-    if (lim[1] - f > 0.01f * L) {
+    if (limit - f > 0.01f * L) {
         vertex.position[0] = m[0], vertex.position[1] = m[1];
         return;
     }
-    const float h = lim[1] - 0.02f * L;
+    const float h = limit - 0.02f * L;
     if (h > 0.0f) vertex.position[0] = p[0] + h * u[0], vertex.position[1] = p[1] + h * u[1];
 }
 
@@ -428,9 +427,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         u[0] /= z, u[1] /= z;
     else
         z = 0.0f;
-    float lim[2];
-    MoveLimits(v, u, lim);
-    if (lim[1] - z > 0.01f * meanBoundaryLength) {
+    if (ForwardMoveLimit(v, u, z) - z > 0.01f * meanBoundaryLength) {
         vertices[v].position[0] += D[0];
         vertices[v].position[1] += D[1];
     }

@@ -737,6 +737,55 @@ TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
             }
 }
 
+// The forward limit that passes faces by against every face's limits, on
+// meshes part way through: wherever the limit holds a move of length f back
+// (within 0.01 L of it) it is MoveLimits' highest to the bit, and elsewhere
+// it lets the move go as that one does. Lengths on both sides of each
+// vertex's own limits, where a face passed by wrongly would show.
+TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
+{
+    for (const Outline& outline : kRemeshOutlines)
+        for (uint32_t level : {1u, 4u}) {
+            MesherRun run;
+            RunMesher(run, outline, 8.0);
+            auto mesh = RemeshUpToLevel(run, level);
+            const float L = mesh->meanBoundaryLength;
+            uint32_t held = 0, checked = 0;
+            for (uint32_t v = 0; v < mesh->vertices.size(); ++v) {
+                if (!mesh->vertices[v].alive || mesh->vertices[v].faces.empty()) continue;
+                for (int a = 0; a < 16; ++a) {
+                    const float angle = 0.3926991f * float(a) + 0.1f;
+                    const float u[2] = {std::cos(angle), std::sin(angle)};
+                    float lim[2];
+                    mesh->MoveLimits(v, u, lim);
+                    std::vector<float> lengths = {0.0f, 1e-3f * L, 0.2f * L, L, 3.0f * L};
+                    if (lim[1] < 1e6f)
+                        for (float d : {-1e-3f, 0.0f, 1e-3f}) {
+                            const float f = lim[1] - 0.01f * L + d * L;
+                            if (f >= 0.0f)
+                                lengths.insert(lengths.end(), {f, std::nextafter(f, 0.0f),
+                                                               std::nextafter(f, 1e9f)});
+                        }
+                    for (float f : lengths) {
+                        const float forward = mesh->ForwardMoveLimit(v, u, f);
+                        ++checked;
+                        if (lim[1] - f > 0.01f * L) {
+                            EXPECT_GT(forward - f, 0.01f * L)
+                                << outline.name << " vertex " << v << " length " << f;
+                        } else {
+                            ++held;
+                            EXPECT_EQ(std::memcmp(&forward, &lim[1], sizeof(float)), 0)
+                                << outline.name << " vertex " << v << " length " << f << ": "
+                                << forward << " against " << lim[1];
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(held, 0u) << outline.name;
+            EXPECT_GT(checked, held) << outline.name;
+        }
+}
+
 // The level change as written out step by step (each vertex smoothed, the
 // front vertices three times each, every edge judged again) against
 // FinishLevel with its flat lists: the same positions, faces and front.
