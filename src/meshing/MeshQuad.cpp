@@ -252,9 +252,10 @@ FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
     const uint32_t c = SlotOf(t.edge, side.edge);
     QUAD_CHECK(c < 3);
     const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
+    // Whether side.edge is d's only front edge: counting stops at two.
     uint32_t frontEdges = 0;
     for (uint32_t e : GetVertex(d).edges)
-        if (IsFrontEdge(e)) ++frontEdges;
+        if (IsFrontEdge(e) && ++frontEdges == 2) break;
     const QuadEdge& edge = EdgeAt(side.edge);
     if (frontEdges == 1) {
         QUAD_CHECK(edge.face[0] == side.triangle || edge.face[1] == side.triangle);
