@@ -522,85 +522,121 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
 
 // The whole-mesh smoothing of a level (includeFront false) or of the
 // clean-up (true), as SmoothVertex(v, includeFront) for v in index order,
-// each move seeing the ones before it. Nothing changes the topology meanwhile, so the neighbours and
-// the corners round each vertex are listed once into flat arrays and the
-// moves run on a packed copy of the positions: the same arithmetic in the
-// same order, so the same bits, without walking the element structures per
-// move. A broken element fails its check only where the move would have
-// met it.
+// each move seeing the ones before it. Nothing changes the topology
+// meanwhile, so the neighbours and the corners round each vertex are listed
+// into flat arrays and the moves run on a packed copy of the positions: the
+// same arithmetic in the same order, so the same bits, without walking the
+// element structures per move. The lists are kept from pass to pass and made
+// again only for a vertex that was reached for change, or one of whose
+// edges or faces was, since they were made. A broken element fails its check
+// only where the move would have met it.
 void MeshQuad::SmoothEveryVertex(bool includeFront)
 {
     enum : uint8_t { kPass, kSmooth, kBadEdge, kStray };
-    const uint32_t count = uint32_t(vertices.size());
-    const uint32_t edgeCount = uint32_t(edges.size()), faceCount = uint32_t(faces.size());
+    // What a vertex's lists say of it, whatever the pass.
+    enum : uint8_t {
+        kHeld = 1,      // alive, with edges, none on the boundary nor missing
+        kMissing = 2,   // an edge index past the end
+        kOnFront = 4,   // an alive front edge before any boundary one
+        kStrayEnd = 8,  // an edge that does not end at it
+        kFrontGate = 16,
+        kRemake = 32,   // something broken: never kept
+    };
+    // Reads through const views, which note nothing.
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
+    const uint32_t count = uint32_t(vertexList.size());
+    const uint32_t edgeCount = uint32_t(edgeList.size()), faceCount = uint32_t(faceList.size());
+    const uint32_t keptCount = keepFlatLists ? std::min(keptCount_, count) : 0;
     flatPositions_.resize(2 * size_t(count));
     flatGate_.resize(count);
     flatFrontGate_.resize(count);
-    flatNeighbourStart_.resize(size_t(count) + 1);
-    flatFaceStart_.resize(size_t(count) + 1);
-    flatNeighbours_.clear();
-    flatFaces_.clear();
-    // The walk is bound by memory: the sets of a vertex ahead, and the
-    // elements of a nearer one, are asked for early.
-    constexpr uint32_t kSetsAhead = 16, kElementsAhead = 8;
+    nextInfo_.resize(count);
+    nextEdgeIdCount_.resize(count);
+    nextNeighbourStart_.resize(size_t(count) + 1);
+    nextFaceStart_.resize(size_t(count) + 1);
+    nextIdStart_.resize(size_t(count) + 1);
+    nextNeighbours_.clear();
+    nextFaces_.clear();
+    nextIds_.clear();
     for (uint32_t v = 0; v < count; ++v) {
-        if (v + kSetsAhead < count) {
-            const QuadVertex& ahead = vertices[v + kSetsAhead];
-            if (!ahead.edges.empty()) __builtin_prefetch(&*ahead.edges.begin());
-            if (!ahead.faces.empty()) __builtin_prefetch(&*ahead.faces.begin());
-        }
-        if (v + kElementsAhead < count) {
-            const QuadVertex& ahead = vertices[v + kElementsAhead];
-            for (uint32_t e : ahead.edges)
-                if (e < edgeCount) __builtin_prefetch(&edges[e]);
-            for (uint32_t f : ahead.faces)
-                if (f < faceCount) __builtin_prefetch(&faces[f]);
-        }
-        const QuadVertex& vertex = vertices[v];
+        const QuadVertex& vertex = vertexList[v];
         flatPositions_[2 * size_t(v)] = vertex.position[0];
         flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
-        flatNeighbourStart_[v] = uint32_t(flatNeighbours_.size());
-        flatFaceStart_[v] = uint32_t(flatFaces_.size());
-        flatGate_[v] = kPass;
-        flatFrontGate_[v] = false;
-        if (!vertex.alive || vertex.edges.empty()) continue;
-        uint8_t gate = kSmooth;
-        bool onFront = false, stray = false, boundary = false;
+        nextNeighbourStart_[v] = uint32_t(nextNeighbours_.size());
+        nextFaceStart_[v] = uint32_t(nextFaces_.size());
+        nextIdStart_[v] = uint32_t(nextIds_.size());
+        bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
+        if (kept) {
+            // The edge ids, then the face ids, of the sets as they were.
+            const uint32_t first = keptIdStart_[v], last = keptIdStart_[v + 1];
+            const uint32_t edgeIds = keptEdgeIdCount_[v];
+            for (uint32_t k = first; k < first + edgeIds && kept; ++k)
+                kept = !edges.Noted(keptIds_[k]);
+            for (uint32_t k = first + edgeIds; k < last && kept; ++k)
+                kept = !faces.Noted(keptIds_[k]);
+        }
+        if (kept) {
+            nextInfo_[v] = keptInfo_[v];
+            nextEdgeIdCount_[v] = keptEdgeIdCount_[v];
+            nextIds_.insert(nextIds_.end(), keptIds_.begin() + keptIdStart_[v],
+                            keptIds_.begin() + keptIdStart_[v + 1]);
+            nextNeighbours_.insert(nextNeighbours_.end(),
+                                   keptNeighbours_.begin() + keptNeighbourStart_[v],
+                                   keptNeighbours_.begin() + keptNeighbourStart_[v + 1]);
+            nextFaces_.insert(nextFaces_.end(), keptFaces_.begin() + keptFaceStart_[v],
+                              keptFaces_.begin() + keptFaceStart_[v + 1]);
+            continue;
+        }
+        uint8_t info = 0;
+        nextEdgeIdCount_[v] = 0;
+        if (!vertex.alive || vertex.edges.empty()) {
+            nextInfo_[v] = info;
+            continue;
+        }
+        for (uint32_t e : vertex.edges) nextIds_.push_back(e);
+        for (uint32_t f : vertex.faces) nextIds_.push_back(f);
+        nextEdgeIdCount_[v] = uint32_t(vertex.edges.size());
+        bool held = true, boundary = false;
         for (uint32_t e : vertex.edges) {
             if (e >= edgeCount) {
-                gate = kBadEdge;
+                info |= kMissing | kRemake;
+                held = false;
                 break;
             }
-            const QuadEdge& edge = edges[e];
+            const QuadEdge& edge = edgeList[e];
             if (edge.alive && edge.boundary) {
-                gate = kPass;
+                held = false;
                 boundary = true;
                 break;
             }
-            onFront |= edge.alive && edge.level != NoIndex;
-            const uint32_t w = edge.vertex[0] == v ? edge.vertex[1] : edge.vertex[1] == v ? edge.vertex[0] : NoIndex;
+            if (edge.alive && edge.level != NoIndex) info |= kOnFront;
+            const uint32_t w = edge.vertex[0] == v   ? edge.vertex[1]
+                               : edge.vertex[1] == v ? edge.vertex[0]
+                                                     : NoIndex;
             if (w >= count)
-                stray = true;
+                info |= kStrayEnd | kRemake;
             else
-                flatNeighbours_.push_back(w);
+                nextNeighbours_.push_back(w);
         }
-        if (gate == kSmooth && onFront && !includeFront) gate = kPass;
-        if (gate == kSmooth && stray) gate = kStray;
-        flatFrontGate_[v] = !boundary && gate != kBadEdge && onFront && vertex.faces.size() >= 3;
-        if (gate != kSmooth) {
-            flatNeighbours_.resize(flatNeighbourStart_[v]);
-            flatGate_[v] = gate;
+        if (!boundary && !(info & kMissing) && (info & kOnFront) && vertex.faces.size() >= 3)
+            info |= kFrontGate;
+        if (held) info |= kHeld;
+        if (!held || (info & kStrayEnd)) {
+            nextNeighbours_.resize(nextNeighbourStart_[v]);
+            nextInfo_[v] = info;
             continue;
         }
-        flatGate_[v] = kSmooth;
         for (uint32_t f : vertex.faces) {
             QuadFlatFace entry;
             if (f >= faceCount) {
                 entry.kind = QuadFlatFace::kBroken;
-                flatFaces_.push_back(entry);
+                nextFaces_.push_back(entry);
+                info |= kRemake;
                 continue;
             }
-            const QuadFace& face = faces[f];
+            const QuadFace& face = faceList[f];
             const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
             if (n == 0) continue;
             const uint32_t i = SlotOf(face.vertex, v);
@@ -610,12 +646,43 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
                 entry.corner[j - 1] = face.vertex[(i + j) % n];
                 if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
             }
-            flatFaces_.push_back(entry);
+            if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
+            nextFaces_.push_back(entry);
         }
+        nextInfo_[v] = info;
     }
-    flatNeighbourStart_[count] = uint32_t(flatNeighbours_.size());
-    flatFaceStart_[count] = uint32_t(flatFaces_.size());
-
+    nextNeighbourStart_[count] = uint32_t(nextNeighbours_.size());
+    nextFaceStart_[count] = uint32_t(nextFaces_.size());
+    nextIdStart_[count] = uint32_t(nextIds_.size());
+    keptInfo_.swap(nextInfo_);
+    keptEdgeIdCount_.swap(nextEdgeIdCount_);
+    keptIdStart_.swap(nextIdStart_);
+    keptIds_.swap(nextIds_);
+    keptNeighbourStart_.swap(nextNeighbourStart_);
+    keptNeighbours_.swap(nextNeighbours_);
+    keptFaceStart_.swap(nextFaceStart_);
+    keptFaces_.swap(nextFaces_);
+    keptCount_ = count;
+    vertices.ClearNotes();
+    edges.ClearNotes();
+    faces.ClearNotes();
+    // This pass's gates from the lists.
+    for (uint32_t v = 0; v < count; ++v) {
+        const uint8_t info = keptInfo_[v];
+        uint8_t gate = kPass;
+        if (info & kMissing)
+            gate = kBadEdge;
+        else if (!(info & kHeld))
+            gate = kPass;
+        else if ((info & kOnFront) && !includeFront)
+            gate = kPass;
+        else if (info & kStrayEnd)
+            gate = kStray;
+        else
+            gate = kSmooth;
+        flatGate_[v] = gate;
+        flatFrontGate_[v] = (info & kFrontGate) != 0;
+    }
     flatSwapCount_ = swapCount_;
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
@@ -626,9 +693,9 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (gate == kBadEdge) FailQuadIndexCheck();
         if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
         double sx = 0.0, sy = 0.0;
-        const uint32_t first = flatNeighbourStart_[v], last = flatNeighbourStart_[v + 1];
+        const uint32_t first = keptNeighbourStart_[v], last = keptNeighbourStart_[v + 1];
         for (uint32_t k = first; k < last; ++k) {
-            const float* q = position + 2 * size_t(flatNeighbours_[k]);
+            const float* q = position + 2 * size_t(keptNeighbours_[k]);
             sx += q[0], sy += q[1];
         }
         const double size = double(size_t(last - first));
@@ -643,8 +710,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double within = double(f) + 0.01 * double(L);
-        for (uint32_t k = flatFaceStart_[v]; k < flatFaceStart_[v + 1]; ++k) {
-            const QuadFlatFace& face = flatFaces_[k];
+        for (uint32_t k = keptFaceStart_[v]; k < keptFaceStart_[v + 1]; ++k) {
+            const QuadFlatFace& face = keptFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
             const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
@@ -668,8 +735,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (h > 0.0f) at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
     }
     for (uint32_t v = 0; v < count; ++v) {
-        vertices[v].position[0] = position[2 * size_t(v)];
-        vertices[v].position[1] = position[2 * size_t(v) + 1];
+        vertices.Unnoted(v).position[0] = position[2 * size_t(v)];
+        vertices.Unnoted(v).position[1] = position[2 * size_t(v) + 1];
     }
 }
 
