@@ -423,7 +423,7 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
 
 // Whether the whole line through a and b lies farther from p than `beyond`,
 // in double on the float positions; false when a and b nearly meet.
-bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
+inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
 {
     const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
     const double length2 = ux * ux + uy * uy;
@@ -432,18 +432,19 @@ bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], d
     return cross * cross > beyond * beyond * length2;
 }
 
-// Whether no forward limit of corner k[0] of the face k[0..n-1] can come
-// within `within` of it, in any direction: every limit lies on the line of
-// a far side (or of the diagonal K1-K3), so one beyond them all is beyond
-// that. The slack covers the float rounding of the long lines the limits
-// are cut from, whose ends lie `reach` out.
-bool QuadFaceLimitsBeyond(const float* const k[4], uint32_t n, double within, float reach)
+// The slack beyond a move's reach within which a face is still cut: it
+// covers the float rounding of the long lines the limits are cut from, whose
+// ends lie `reach` out from positions of at most `scale` in size.
+double QuadLimitSlack(float reach, float scale)
 {
-    float scale = 0.0f;
-    for (uint32_t i = 0; i < n; ++i)
-        scale = std::max(scale, std::max(std::fabs(k[i][0]), std::fabs(k[i][1])));
-    const double beyond =
-        within + 1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
+    return 1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
+}
+
+// Whether no forward limit of corner k[0] of the face k[0..n-1] can come
+// within `beyond` of it, in any direction: every limit lies on the line of a
+// far side (or of the diagonal K1-K3), so one beyond them all is beyond that.
+inline bool QuadFaceLimitsBeyond(const float* const k[4], uint32_t n, double beyond)
+{
     if (n == 3) return QuadLineFartherThan(k[0], k[1], k[2], beyond);
     return QuadLineFartherThan(k[0], k[1], k[3], beyond) &&
            QuadLineFartherThan(k[0], k[1], k[2], beyond) &&
@@ -482,8 +483,12 @@ float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) con
         const uint32_t i = SlotOf(face.vertex, v);
         QUAD_CHECK(i != NoIndex);
         const float* k[4] = {at, nullptr, nullptr, nullptr};
-        for (uint32_t j = 1; j < n; ++j) k[j] = GetVertex(face.vertex[(i + j) % n]).position;
-        if (QuadFaceLimitsBeyond(k, n, within, reach)) continue;
+        float scale = std::max(std::fabs(at[0]), std::fabs(at[1]));
+        for (uint32_t j = 1; j < n; ++j) {
+            k[j] = GetVertex(face.vertex[(i + j) % n]).position;
+            scale = std::max(scale, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
+        }
+        if (QuadFaceLimitsBeyond(k, n, within + QuadLimitSlack(reach, scale))) continue;
         float limits[2] = {-kOpenLimit, kOpenLimit};
         if (n == 3)
             QuadTriangleMoveLimits(at, k[1], k[2], u, reach, limits);
@@ -684,9 +689,14 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         flatFrontGate_[v] = (info & kFrontGate) != 0;
     }
     flatSwapCount_ = swapCount_;
+    // Every move of the pass stays between a position and its neighbours'
+    // centroid, so within the positions' present extent.
+    float scale = 0.0f;
+    for (float c : flatPositions_) scale = std::max(scale, std::fabs(c));
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
+    const double slack = QuadLimitSlack(reach, scale);
     for (uint32_t v = 0; v < count; ++v) {
         const uint8_t gate = flatGate_[v];
         if (gate == kPass) continue;
@@ -709,7 +719,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         float lim[2] = {-kOpenLimit, kOpenLimit};
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
-        const double within = double(f) + 0.01 * double(L);
+        const double beyond = double(f) + 0.01 * double(L) + slack;
         for (uint32_t k = keptFaceStart_[v]; k < keptFaceStart_[v + 1]; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
@@ -717,11 +727,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
                                   position + 2 * size_t(face.corner[1]), nullptr};
             if (face.kind == QuadFlatFace::kTriangle) {
-                if (QuadFaceLimitsBeyond(k4, 3, within, reach)) continue;
+                if (QuadFaceLimitsBeyond(k4, 3, beyond)) continue;
                 QuadTriangleMoveLimits(at, k4[1], k4[2], u, reach, limits);
             } else {
                 k4[3] = position + 2 * size_t(face.corner[2]);
-                if (QuadFaceLimitsBeyond(k4, 4, within, reach)) continue;
+                if (QuadFaceLimitsBeyond(k4, 4, beyond)) continue;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
             lim[0] = std::max(lim[0], limits[0]);
