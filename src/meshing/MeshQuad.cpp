@@ -171,8 +171,7 @@ uint32_t MeshQuad::FaceIntoVertex(uint32_t v, uint32_t e) const
     const QuadFace& face = GetFace(f);
     const uint32_t a = SlotOf(face.vertex, v);
     QUAD_CHECK(a != NoIndex && a < face.CornerCount());
-    const uint32_t n = face.CornerCount();
-    const uint32_t before = face.vertex[(a + n - 1) % n];
+    const uint32_t before = face.vertex[a == 0 ? face.CornerCount() - 1 : a - 1];
     if (before == edge.vertex[0] || before == edge.vertex[1]) return f;
     return edge.face[1];
 }
@@ -279,11 +278,16 @@ float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
 
 float MeshQuad::FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const
 {
+    return FrontAngleFound(e1, e2, dir, NoIndex);
+}
+
+float MeshQuad::FrontAngleFound(uint32_t e1, uint32_t e2, uint32_t dir, uint32_t foundAt) const
+{
     QUAD_CHECK(IsFrontEdge(e1) && IsFrontEdge(e2));
     if (e1 == e2) return kFullTurn;
     const uint32_t b = SharedVertex(e1, e2);
     QUAD_CHECK(b != NoIndex);
-    QUAD_CHECK(NextFrontEdgeAroundVertex(b, e1, dir) == e2);
+    if (b != foundAt) QUAD_CHECK(NextFrontEdgeAroundVertex(b, e1, dir) == e2);
     float sum = 0.0f;
     uint32_t previous = e1;
     while (previous != e2) {
@@ -799,10 +803,16 @@ void MeshQuad::UpdateFrontState(uint32_t e)
         const uint32_t t = OpenTriangle(e);
         QUAD_CHECK(t != NoIndex);
         const FrontSide start{e, t};
-        const float a0 = FrontAngle(e, NextFrontSide(start, 0).edge, 1);
-        const float a1 = FrontAngle(e, NextFrontSide(start, 1).edge, 0);
-        // A NaN angle is not below.
-        QuadEdge& edge = edges[e];
+        // The step to each neighbour turns round the corner NextFrontSide
+        // starts from, as FrontAngle's own check would again.
+        const QuadFace& open = GetFace(t);
+        const uint32_t c = SlotOf(open.edge, e);
+        QUAD_CHECK(c < 3);
+        const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
+        const float a0 = FrontAngleFound(e, NextFrontSide(start, 0).edge, 1, ends[0]);
+        const float a1 = FrontAngleFound(e, NextFrontSide(start, 1).edge, 0, ends[1]);
+        // A NaN angle is not below; the state is in no smoothing list.
+        QuadEdge& edge = edges.Unnoted(e);
         if (a0 < kSharpFrontAngle) {
             if (edge.state == 0 || edge.state == 1) edge.state += 2;
         } else if (edge.state == 2 || edge.state == 3) {
@@ -877,8 +887,9 @@ void MeshQuad::SwapFrontEntries(uint32_t i, uint32_t j)
     QUAD_CHECK(i < front.size() && j < front.size());
     QUAD_CHECK(EdgeAt(front[i]).heapPos == i && EdgeAt(front[j]).heapPos == j);
     std::swap(front[i], front[j]);
-    edges[front[i]].heapPos = i;
-    edges[front[j]].heapPos = j;
+    // A heap position is in no smoothing list: not noted as a change.
+    edges.Unnoted(front[i]).heapPos = i;
+    edges.Unnoted(front[j]).heapPos = j;
 }
 
 void MeshQuad::SwapWithParent(uint32_t i)

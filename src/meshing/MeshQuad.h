@@ -297,6 +297,9 @@ public:
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
     uint32_t FormFace(const uint32_t* bounding, uint32_t n);
+    // FrontAngle, where e2 is known to be NextFrontEdgeAroundVertex(foundAt,
+    // e1, dir) (NoIndex: not known, checked).
+    float FrontAngleFound(uint32_t e1, uint32_t e2, uint32_t dir, uint32_t foundAt) const;
     // Postpones e, or drops it from the front once it has failed too often.
     void PostponeOrDrop(uint32_t e);
 

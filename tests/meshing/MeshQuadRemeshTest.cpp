@@ -834,11 +834,13 @@ TEST(QuadRemeshWhole, KeptSmoothingListsSeeAChangeToAVertexAnEdgeOrAFace)
         }
         EXPECT_EQ(threw[0], threw[1]) << "change " << change;
         EXPECT_EQ(threw[1], change == 2) << "change " << change;
-        if (change < 2)
-            for (const MeshQuad* m : {kept.get(), fresh.get()})
+        if (change < 2) {
+            for (const MeshQuad* m : {kept.get(), fresh.get()}) {
                 EXPECT_TRUE(m->vertices[v].position[0] == start[0] &&
                             m->vertices[v].position[1] == start[1])
                     << "change " << change;
+            }
+        }
     }
 }
 
