@@ -308,7 +308,10 @@ uint32_t MeshQuad::CloseCornerTriangle(uint32_t ea, uint32_t eb)
 
 void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
 {
-    QuadVertex& vertex = GetVertex(v);
+    // Only the position changes, which no smoothing list holds: reads go
+    // through a const view and the move is not noted as a change.
+    const MeshQuad& self = *this;
+    const QuadVertex& vertex = self.GetVertex(v);
     if (!vertex.alive || vertex.edges.empty()) return;
     // One walk over the edges both judges the vertex and sums its neighbours
     // (in the same order, so the same bits); a boundary edge anywhere wins
@@ -325,7 +328,7 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
             stray = true;
             continue;
         }
-        const float* q = vertices[w].position;
+        const float* q = self.vertices[w].position;
         sx += q[0], sy += q[1];
     }
     if (!includeFront && onFront) return;
@@ -339,11 +342,15 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     const float limit = ForwardMoveLimit(v, u, f);
     const float L = meanBoundaryLength;
     if (limit - f > 0.01f * L) {
-        vertex.position[0] = m[0], vertex.position[1] = m[1];
+        float* at = vertices.Unnoted(v).position;
+        at[0] = m[0], at[1] = m[1];
         return;
     }
     const float h = limit - 0.02f * L;
-    if (h > 0.0f) vertex.position[0] = p[0] + h * u[0], vertex.position[1] = p[1] + h * u[1];
+    if (h > 0.0f) {
+        float* at = vertices.Unnoted(v).position;
+        at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+    }
 }
 
 void MeshQuad::SmoothFrontVertex(uint32_t v)
