@@ -8,6 +8,7 @@
 #include "meshing/QuadStructures.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -82,6 +83,27 @@ public:
     typename Base::const_iterator end() const { return Base::end(); }
     T* data() { return everyNoted_ = true, Base::data(); }
     const T* data() const { return Base::data(); }
+    // Whatever moves or drops elements notes them all.
+    template <class... A>
+    typename Base::iterator erase(A&&... a)
+    {
+        everyNoted_ = true;
+        return Base::erase(std::forward<A>(a)...);
+    }
+    template <class... A>
+    typename Base::iterator insert(A&&... a)
+    {
+        everyNoted_ = true;
+        return Base::insert(std::forward<A>(a)...);
+    }
+    template <class... A>
+    void resize(A&&... a)
+    {
+        everyNoted_ = true;
+        Base::resize(std::forward<A>(a)...);
+    }
+    void pop_back() { everyNoted_ = true, Base::pop_back(); }
+    void clear() { everyNoted_ = true, Base::clear(); }
     // A change that no kept list depends on (a vertex's position).
     T& Unnoted(size_t i) { return Base::operator[](i); }
     bool Noted(size_t i) const { return everyNoted_ || i >= notes_.size() || notes_[i] != 0; }
