@@ -1,6 +1,7 @@
 #include "meshing/MeshQuad.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace Sartorine {
@@ -170,8 +171,7 @@ uint32_t MeshQuad::FaceIntoVertex(uint32_t v, uint32_t e) const
     const QuadFace& face = GetFace(f);
     const uint32_t a = SlotOf(face.vertex, v);
     QUAD_CHECK(a != NoIndex && a < face.CornerCount());
-    const uint32_t n = face.CornerCount();
-    const uint32_t before = face.vertex[(a + n - 1) % n];
+    const uint32_t before = face.vertex[a == 0 ? face.CornerCount() - 1 : a - 1];
     if (before == edge.vertex[0] || before == edge.vertex[1]) return f;
     return edge.face[1];
 }
@@ -251,9 +251,10 @@ FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
     const uint32_t c = SlotOf(t.edge, side.edge);
     QUAD_CHECK(c < 3);
     const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
+    // Whether side.edge is d's only front edge: counting stops at two.
     uint32_t frontEdges = 0;
     for (uint32_t e : GetVertex(d).edges)
-        if (IsFrontEdge(e)) ++frontEdges;
+        if (IsFrontEdge(e) && ++frontEdges == 2) break;
     const QuadEdge& edge = EdgeAt(side.edge);
     if (frontEdges == 1) {
         QUAD_CHECK(edge.face[0] == side.triangle || edge.face[1] == side.triangle);
@@ -277,11 +278,16 @@ float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
 
 float MeshQuad::FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const
 {
+    return FrontAngleFound(e1, e2, dir, NoIndex);
+}
+
+float MeshQuad::FrontAngleFound(uint32_t e1, uint32_t e2, uint32_t dir, uint32_t foundAt) const
+{
     QUAD_CHECK(IsFrontEdge(e1) && IsFrontEdge(e2));
     if (e1 == e2) return kFullTurn;
     const uint32_t b = SharedVertex(e1, e2);
     QUAD_CHECK(b != NoIndex);
-    QUAD_CHECK(NextFrontEdgeAroundVertex(b, e1, dir) == e2);
+    if (b != foundAt) QUAD_CHECK(NextFrontEdgeAroundVertex(b, e1, dir) == e2);
     float sum = 0.0f;
     uint32_t previous = e1;
     while (previous != e2) {
@@ -418,6 +424,36 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
         if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) limitAt(x, true);
     }
 }
+
+// Whether the whole line through a and b lies farther from p than `beyond`,
+// in double on the float positions; false when a and b nearly meet.
+inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
+{
+    const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
+    const double length2 = ux * ux + uy * uy;
+    if (!(length2 > 1e-6)) return false;
+    const double cross = ux * (double(p[1]) - a[1]) - uy * (double(p[0]) - a[0]);
+    return cross * cross > beyond * beyond * length2;
+}
+
+// The slack beyond a move's reach within which a face is still cut: it
+// covers the float rounding of the long lines the limits are cut from, whose
+// ends lie `reach` out from positions of at most `scale` in size.
+double QuadLimitSlack(float reach, float scale)
+{
+    return 1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
+}
+
+// Whether no forward limit of corner k[0] of the face k[0..n-1] can come
+// within `beyond` of it, in any direction: every limit lies on the line of a
+// far side (or of the diagonal K1-K3), so one beyond them all is beyond that.
+inline bool QuadFaceLimitsBeyond(const float* const k[4], uint32_t n, double beyond)
+{
+    if (n == 3) return QuadLineFartherThan(k[0], k[1], k[2], beyond);
+    return QuadLineFartherThan(k[0], k[1], k[3], beyond) &&
+           QuadLineFartherThan(k[0], k[1], k[2], beyond) &&
+           QuadLineFartherThan(k[0], k[2], k[3], beyond);
+}
 } // namespace
 
 void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
@@ -436,6 +472,35 @@ void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
         out[0] = std::max(out[0], limits[0]);
         out[1] = std::min(out[1], limits[1]);
     }
+}
+
+float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) const
+{
+    float limit = kOpenLimit;
+    const float reach = 100.0f * meanBoundaryLength;
+    const double within = double(length) + 0.01 * double(meanBoundaryLength);
+    const float* at = GetVertex(v).position;
+    for (uint32_t f : vertices[v].faces) {
+        const QuadFace& face = GetFace(f);
+        const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
+        if (n == 0) continue;
+        const uint32_t i = SlotOf(face.vertex, v);
+        QUAD_CHECK(i != NoIndex);
+        const float* k[4] = {at, nullptr, nullptr, nullptr};
+        float scale = std::max(std::fabs(at[0]), std::fabs(at[1]));
+        for (uint32_t j = 1; j < n; ++j) {
+            k[j] = GetVertex(face.vertex[(i + j) % n]).position;
+            scale = std::max(scale, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
+        }
+        if (QuadFaceLimitsBeyond(k, n, within + QuadLimitSlack(reach, scale))) continue;
+        float limits[2] = {-kOpenLimit, kOpenLimit};
+        if (n == 3)
+            QuadTriangleMoveLimits(at, k[1], k[2], u, reach, limits);
+        else
+            QuadQuadMoveLimits(k, u, reach, limits);
+        limit = std::min(limit, limits[1]);
+    }
+    return limit;
 }
 
 void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
@@ -466,85 +531,121 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
 
 // The whole-mesh smoothing of a level (includeFront false) or of the
 // clean-up (true), as SmoothVertex(v, includeFront) for v in index order,
-// each move seeing the ones before it. Nothing changes the topology meanwhile, so the neighbours and
-// the corners round each vertex are listed once into flat arrays and the
-// moves run on a packed copy of the positions: the same arithmetic in the
-// same order, so the same bits, without walking the element structures per
-// move. A broken element fails its check only where the move would have
-// met it.
+// each move seeing the ones before it. Nothing changes the topology
+// meanwhile, so the neighbours and the corners round each vertex are listed
+// into flat arrays and the moves run on a packed copy of the positions: the
+// same arithmetic in the same order, so the same bits, without walking the
+// element structures per move. The lists are kept from pass to pass and made
+// again only for a vertex that was reached for change, or one of whose
+// edges or faces was, since they were made. A broken element fails its check
+// only where the move would have met it.
 void MeshQuad::SmoothEveryVertex(bool includeFront)
 {
     enum : uint8_t { kPass, kSmooth, kBadEdge, kStray };
-    const uint32_t count = uint32_t(vertices.size());
-    const uint32_t edgeCount = uint32_t(edges.size()), faceCount = uint32_t(faces.size());
+    // What a vertex's lists say of it, whatever the pass.
+    enum : uint8_t {
+        kHeld = 1,      // alive, with edges, none on the boundary nor missing
+        kMissing = 2,   // an edge index past the end
+        kOnFront = 4,   // an alive front edge before any boundary one
+        kStrayEnd = 8,  // an edge that does not end at it
+        kFrontGate = 16,
+        kRemake = 32,   // something broken: never kept
+    };
+    // Reads through const views, which note nothing.
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
+    const uint32_t count = uint32_t(vertexList.size());
+    const uint32_t edgeCount = uint32_t(edgeList.size()), faceCount = uint32_t(faceList.size());
+    const uint32_t keptCount = keepFlatLists ? std::min(keptCount_, count) : 0;
     flatPositions_.resize(2 * size_t(count));
     flatGate_.resize(count);
     flatFrontGate_.resize(count);
-    flatNeighbourStart_.resize(size_t(count) + 1);
-    flatFaceStart_.resize(size_t(count) + 1);
-    flatNeighbours_.clear();
-    flatFaces_.clear();
-    // The walk is bound by memory: the sets of a vertex ahead, and the
-    // elements of a nearer one, are asked for early.
-    constexpr uint32_t kSetsAhead = 16, kElementsAhead = 8;
+    nextInfo_.resize(count);
+    nextEdgeIdCount_.resize(count);
+    nextNeighbourStart_.resize(size_t(count) + 1);
+    nextFaceStart_.resize(size_t(count) + 1);
+    nextIdStart_.resize(size_t(count) + 1);
+    nextNeighbours_.clear();
+    nextFaces_.clear();
+    nextIds_.clear();
     for (uint32_t v = 0; v < count; ++v) {
-        if (v + kSetsAhead < count) {
-            const QuadVertex& ahead = vertices[v + kSetsAhead];
-            if (!ahead.edges.empty()) __builtin_prefetch(&*ahead.edges.begin());
-            if (!ahead.faces.empty()) __builtin_prefetch(&*ahead.faces.begin());
-        }
-        if (v + kElementsAhead < count) {
-            const QuadVertex& ahead = vertices[v + kElementsAhead];
-            for (uint32_t e : ahead.edges)
-                if (e < edgeCount) __builtin_prefetch(&edges[e]);
-            for (uint32_t f : ahead.faces)
-                if (f < faceCount) __builtin_prefetch(&faces[f]);
-        }
-        const QuadVertex& vertex = vertices[v];
+        const QuadVertex& vertex = vertexList[v];
         flatPositions_[2 * size_t(v)] = vertex.position[0];
         flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
-        flatNeighbourStart_[v] = uint32_t(flatNeighbours_.size());
-        flatFaceStart_[v] = uint32_t(flatFaces_.size());
-        flatGate_[v] = kPass;
-        flatFrontGate_[v] = false;
-        if (!vertex.alive || vertex.edges.empty()) continue;
-        uint8_t gate = kSmooth;
-        bool onFront = false, stray = false, boundary = false;
+        nextNeighbourStart_[v] = uint32_t(nextNeighbours_.size());
+        nextFaceStart_[v] = uint32_t(nextFaces_.size());
+        nextIdStart_[v] = uint32_t(nextIds_.size());
+        bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
+        if (kept) {
+            // The edge ids, then the face ids, of the sets as they were.
+            const uint32_t first = keptIdStart_[v], last = keptIdStart_[v + 1];
+            const uint32_t edgeIds = keptEdgeIdCount_[v];
+            for (uint32_t k = first; k < first + edgeIds && kept; ++k)
+                kept = !edges.Noted(keptIds_[k]);
+            for (uint32_t k = first + edgeIds; k < last && kept; ++k)
+                kept = !faces.Noted(keptIds_[k]);
+        }
+        if (kept) {
+            nextInfo_[v] = keptInfo_[v];
+            nextEdgeIdCount_[v] = keptEdgeIdCount_[v];
+            nextIds_.insert(nextIds_.end(), keptIds_.begin() + keptIdStart_[v],
+                            keptIds_.begin() + keptIdStart_[v + 1]);
+            nextNeighbours_.insert(nextNeighbours_.end(),
+                                   keptNeighbours_.begin() + keptNeighbourStart_[v],
+                                   keptNeighbours_.begin() + keptNeighbourStart_[v + 1]);
+            nextFaces_.insert(nextFaces_.end(), keptFaces_.begin() + keptFaceStart_[v],
+                              keptFaces_.begin() + keptFaceStart_[v + 1]);
+            continue;
+        }
+        uint8_t info = 0;
+        nextEdgeIdCount_[v] = 0;
+        if (!vertex.alive || vertex.edges.empty()) {
+            nextInfo_[v] = info;
+            continue;
+        }
+        for (uint32_t e : vertex.edges) nextIds_.push_back(e);
+        for (uint32_t f : vertex.faces) nextIds_.push_back(f);
+        nextEdgeIdCount_[v] = uint32_t(vertex.edges.size());
+        bool held = true, boundary = false;
         for (uint32_t e : vertex.edges) {
             if (e >= edgeCount) {
-                gate = kBadEdge;
+                info |= kMissing | kRemake;
+                held = false;
                 break;
             }
-            const QuadEdge& edge = edges[e];
+            const QuadEdge& edge = edgeList[e];
             if (edge.alive && edge.boundary) {
-                gate = kPass;
+                held = false;
                 boundary = true;
                 break;
             }
-            onFront |= edge.alive && edge.level != NoIndex;
-            const uint32_t w = edge.vertex[0] == v ? edge.vertex[1] : edge.vertex[1] == v ? edge.vertex[0] : NoIndex;
+            if (edge.alive && edge.level != NoIndex) info |= kOnFront;
+            const uint32_t w = edge.vertex[0] == v   ? edge.vertex[1]
+                               : edge.vertex[1] == v ? edge.vertex[0]
+                                                     : NoIndex;
             if (w >= count)
-                stray = true;
+                info |= kStrayEnd | kRemake;
             else
-                flatNeighbours_.push_back(w);
+                nextNeighbours_.push_back(w);
         }
-        if (gate == kSmooth && onFront && !includeFront) gate = kPass;
-        if (gate == kSmooth && stray) gate = kStray;
-        flatFrontGate_[v] = !boundary && gate != kBadEdge && onFront && vertex.faces.size() >= 3;
-        if (gate != kSmooth) {
-            flatNeighbours_.resize(flatNeighbourStart_[v]);
-            flatGate_[v] = gate;
+        if (!boundary && !(info & kMissing) && (info & kOnFront) && vertex.faces.size() >= 3)
+            info |= kFrontGate;
+        if (held) info |= kHeld;
+        if (!held || (info & kStrayEnd)) {
+            nextNeighbours_.resize(nextNeighbourStart_[v]);
+            nextInfo_[v] = info;
             continue;
         }
-        flatGate_[v] = kSmooth;
         for (uint32_t f : vertex.faces) {
             QuadFlatFace entry;
             if (f >= faceCount) {
                 entry.kind = QuadFlatFace::kBroken;
-                flatFaces_.push_back(entry);
+                nextFaces_.push_back(entry);
+                info |= kRemake;
                 continue;
             }
-            const QuadFace& face = faces[f];
+            const QuadFace& face = faceList[f];
             const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
             if (n == 0) continue;
             const uint32_t i = SlotOf(face.vertex, v);
@@ -554,25 +655,61 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
                 entry.corner[j - 1] = face.vertex[(i + j) % n];
                 if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
             }
-            flatFaces_.push_back(entry);
+            if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
+            nextFaces_.push_back(entry);
         }
+        nextInfo_[v] = info;
     }
-    flatNeighbourStart_[count] = uint32_t(flatNeighbours_.size());
-    flatFaceStart_[count] = uint32_t(flatFaces_.size());
-
+    nextNeighbourStart_[count] = uint32_t(nextNeighbours_.size());
+    nextFaceStart_[count] = uint32_t(nextFaces_.size());
+    nextIdStart_[count] = uint32_t(nextIds_.size());
+    keptInfo_.swap(nextInfo_);
+    keptEdgeIdCount_.swap(nextEdgeIdCount_);
+    keptIdStart_.swap(nextIdStart_);
+    keptIds_.swap(nextIds_);
+    keptNeighbourStart_.swap(nextNeighbourStart_);
+    keptNeighbours_.swap(nextNeighbours_);
+    keptFaceStart_.swap(nextFaceStart_);
+    keptFaces_.swap(nextFaces_);
+    keptCount_ = count;
+    vertices.ClearNotes();
+    edges.ClearNotes();
+    faces.ClearNotes();
+    // This pass's gates from the lists.
+    for (uint32_t v = 0; v < count; ++v) {
+        const uint8_t info = keptInfo_[v];
+        uint8_t gate = kPass;
+        if (info & kMissing)
+            gate = kBadEdge;
+        else if (!(info & kHeld))
+            gate = kPass;
+        else if ((info & kOnFront) && !includeFront)
+            gate = kPass;
+        else if (info & kStrayEnd)
+            gate = kStray;
+        else
+            gate = kSmooth;
+        flatGate_[v] = gate;
+        flatFrontGate_[v] = (info & kFrontGate) != 0;
+    }
     flatSwapCount_ = swapCount_;
+    // Every move of the pass stays between a position and its neighbours'
+    // centroid, so within the positions' present extent.
+    float scale = 0.0f;
+    for (float c : flatPositions_) scale = std::max(scale, std::fabs(c));
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
+    const double slack = QuadLimitSlack(reach, scale);
     for (uint32_t v = 0; v < count; ++v) {
         const uint8_t gate = flatGate_[v];
         if (gate == kPass) continue;
         if (gate == kBadEdge) FailQuadIndexCheck();
         if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
         double sx = 0.0, sy = 0.0;
-        const uint32_t first = flatNeighbourStart_[v], last = flatNeighbourStart_[v + 1];
+        const uint32_t first = keptNeighbourStart_[v], last = keptNeighbourStart_[v + 1];
         for (uint32_t k = first; k < last; ++k) {
-            const float* q = position + 2 * size_t(flatNeighbours_[k]);
+            const float* q = position + 2 * size_t(keptNeighbours_[k]);
             sx += q[0], sy += q[1];
         }
         const double size = double(size_t(last - first));
@@ -584,17 +721,21 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (f <= 1e-5f) continue;
         const float u[2] = {d[0] / f, d[1] / f};
         float lim[2] = {-kOpenLimit, kOpenLimit};
-        for (uint32_t k = flatFaceStart_[v]; k < flatFaceStart_[v + 1]; ++k) {
-            const QuadFlatFace& face = flatFaces_[k];
+        // Only the nearest forward limit counts, and only when it holds the
+        // move back: faces whose limits all lie well beyond are passed by.
+        const double beyond = double(f) + 0.01 * double(L) + slack;
+        for (uint32_t k = keptFaceStart_[v]; k < keptFaceStart_[v + 1]; ++k) {
+            const QuadFlatFace& face = keptFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
+            const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
+                                  position + 2 * size_t(face.corner[1]), nullptr};
             if (face.kind == QuadFlatFace::kTriangle) {
-                QuadTriangleMoveLimits(at, position + 2 * size_t(face.corner[0]),
-                                       position + 2 * size_t(face.corner[1]), u, reach, limits);
+                if (QuadFaceLimitsBeyond(k4, 3, beyond)) continue;
+                QuadTriangleMoveLimits(at, k4[1], k4[2], u, reach, limits);
             } else {
-                const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
-                                      position + 2 * size_t(face.corner[1]),
-                                      position + 2 * size_t(face.corner[2])};
+                k4[3] = position + 2 * size_t(face.corner[2]);
+                if (QuadFaceLimitsBeyond(k4, 4, beyond)) continue;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
             lim[0] = std::max(lim[0], limits[0]);
@@ -608,8 +749,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (h > 0.0f) at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
     }
     for (uint32_t v = 0; v < count; ++v) {
-        vertices[v].position[0] = position[2 * size_t(v)];
-        vertices[v].position[1] = position[2 * size_t(v) + 1];
+        vertices.Unnoted(v).position[0] = position[2 * size_t(v)];
+        vertices.Unnoted(v).position[1] = position[2 * size_t(v) + 1];
     }
 }
 
@@ -662,10 +803,16 @@ void MeshQuad::UpdateFrontState(uint32_t e)
         const uint32_t t = OpenTriangle(e);
         QUAD_CHECK(t != NoIndex);
         const FrontSide start{e, t};
-        const float a0 = FrontAngle(e, NextFrontSide(start, 0).edge, 1);
-        const float a1 = FrontAngle(e, NextFrontSide(start, 1).edge, 0);
-        // A NaN angle is not below.
-        QuadEdge& edge = edges[e];
+        // The step to each neighbour turns round the corner NextFrontSide
+        // starts from, as FrontAngle's own check would again.
+        const QuadFace& open = GetFace(t);
+        const uint32_t c = SlotOf(open.edge, e);
+        QUAD_CHECK(c < 3);
+        const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
+        const float a0 = FrontAngleFound(e, NextFrontSide(start, 0).edge, 1, ends[0]);
+        const float a1 = FrontAngleFound(e, NextFrontSide(start, 1).edge, 0, ends[1]);
+        // A NaN angle is not below; the state is in no smoothing list.
+        QuadEdge& edge = edges.Unnoted(e);
         if (a0 < kSharpFrontAngle) {
             if (edge.state == 0 || edge.state == 1) edge.state += 2;
         } else if (edge.state == 2 || edge.state == 3) {
@@ -740,8 +887,9 @@ void MeshQuad::SwapFrontEntries(uint32_t i, uint32_t j)
     QUAD_CHECK(i < front.size() && j < front.size());
     QUAD_CHECK(EdgeAt(front[i]).heapPos == i && EdgeAt(front[j]).heapPos == j);
     std::swap(front[i], front[j]);
-    edges[front[i]].heapPos = i;
-    edges[front[j]].heapPos = j;
+    // A heap position is in no smoothing list: not noted as a change.
+    edges.Unnoted(front[i]).heapPos = i;
+    edges.Unnoted(front[j]).heapPos = j;
 }
 
 void MeshQuad::SwapWithParent(uint32_t i)

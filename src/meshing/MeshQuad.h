@@ -8,6 +8,7 @@
 #include "meshing/QuadStructures.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -50,6 +51,71 @@ public:
 private:
     std::vector<uint32_t> items_;
     size_t head_ = 0;
+};
+
+// The mesh's vertices, edges or faces: a vector that notes which elements
+// were reached for change (any non-const access; an added element counts)
+// since the notes were last cleared, so that the level smoothing's lists are
+// made again only round those.
+template <class T>
+class QuadElementList : public std::vector<T> {
+public:
+    using Base = std::vector<T>;
+    T& operator[](size_t i)
+    {
+        if (i < notes_.size()) notes_[i] = 1;
+        return Base::operator[](i);
+    }
+    const T& operator[](size_t i) const { return Base::operator[](i); }
+    T& at(size_t i)
+    {
+        (void)Base::at(i);
+        return (*this)[i];
+    }
+    const T& at(size_t i) const { return Base::at(i); }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return Base::front(); }
+    T& back() { return (*this)[this->size() - 1]; }
+    const T& back() const { return Base::back(); }
+    typename Base::iterator begin() { return everyNoted_ = true, Base::begin(); }
+    typename Base::iterator end() { return everyNoted_ = true, Base::end(); }
+    typename Base::const_iterator begin() const { return Base::begin(); }
+    typename Base::const_iterator end() const { return Base::end(); }
+    T* data() { return everyNoted_ = true, Base::data(); }
+    const T* data() const { return Base::data(); }
+    // Whatever moves or drops elements notes them all.
+    template <class... A>
+    typename Base::iterator erase(A&&... a)
+    {
+        everyNoted_ = true;
+        return Base::erase(std::forward<A>(a)...);
+    }
+    template <class... A>
+    typename Base::iterator insert(A&&... a)
+    {
+        everyNoted_ = true;
+        return Base::insert(std::forward<A>(a)...);
+    }
+    template <class... A>
+    void resize(A&&... a)
+    {
+        everyNoted_ = true;
+        Base::resize(std::forward<A>(a)...);
+    }
+    void pop_back() { everyNoted_ = true, Base::pop_back(); }
+    void clear() { everyNoted_ = true, Base::clear(); }
+    // A change that no kept list depends on (a vertex's position).
+    T& Unnoted(size_t i) { return Base::operator[](i); }
+    bool Noted(size_t i) const { return everyNoted_ || i >= notes_.size() || notes_[i] != 0; }
+    void ClearNotes()
+    {
+        notes_.assign(this->size(), 0);
+        everyNoted_ = false;
+    }
+
+private:
+    std::vector<uint8_t> notes_;
+    bool everyNoted_ = true;
 };
 
 class MeshQuad {
@@ -113,6 +179,10 @@ public:
     // (lowest, highest), before a face round it folds over; +-10000000 where
     // nothing limits it.
     void MoveLimits(uint32_t v, const float u[2], float out[2]) const;
+    // MoveLimits' highest limit (out[1]) wherever it is at most 0.01 L
+    // beyond `length`; else some limit also beyond that. The faces whose
+    // sides all lie well beyond are not cut.
+    float ForwardMoveLimit(uint32_t v, const float u[2], float length) const;
     void MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const;
     void MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const;
 
@@ -235,17 +305,23 @@ public:
     // Dead elements dropped, the rest renumbered in their relative order.
     void Compact();
 
-    std::vector<QuadVertex> vertices;
-    std::vector<QuadFace> faces;
-    std::vector<QuadEdge> edges;
+    QuadElementList<QuadVertex> vertices;
+    QuadElementList<QuadFace> faces;
+    QuadElementList<QuadEdge> edges;
     float meanBoundaryLength = 0.0f; // L, the scale of every length tolerance
     std::vector<uint32_t> front;     // binary heap of edge indices
     uint32_t currentLevel = 0;
     uint32_t boundaryEdgeCount = 0;
+    // The whole-mesh smoothing keeps its lists between passes (false: made
+    // afresh every pass, as a reference).
+    bool keepFlatLists = true;
 
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
     uint32_t FormFace(const uint32_t* bounding, uint32_t n);
+    // FrontAngle, where e2 is known to be NextFrontEdgeAroundVertex(foundAt,
+    // e1, dir) (NoIndex: not known, checked).
+    float FrontAngleFound(uint32_t e1, uint32_t e2, uint32_t dir, uint32_t foundAt) const;
     // Postpones e, or drops it from the front once it has failed too often.
     void PostponeOrDrop(uint32_t e);
 
@@ -274,10 +350,18 @@ private:
     std::vector<uint8_t> flatFrontGate_;
     uint64_t swapCount_ = 0;
     uint64_t flatSwapCount_ = ~uint64_t(0);
-    std::vector<uint32_t> flatNeighbourStart_;
-    std::vector<uint32_t> flatNeighbours_;
-    std::vector<uint32_t> flatFaceStart_;
-    std::vector<QuadFlatFace> flatFaces_;
+    // The lists as last made (kept*) and as being made (next*), swapped
+    // once made: per vertex what it is, its edge then face ids (to see
+    // whether one was reached since), its neighbours and its faces' corners.
+    uint32_t keptCount_ = 0;
+    std::vector<uint8_t> keptInfo_, nextInfo_;
+    std::vector<uint32_t> keptEdgeIdCount_, nextEdgeIdCount_;
+    std::vector<uint32_t> keptIdStart_, nextIdStart_;
+    std::vector<uint32_t> keptIds_, nextIds_;
+    std::vector<uint32_t> keptNeighbourStart_, nextNeighbourStart_;
+    std::vector<uint32_t> keptNeighbours_, nextNeighbours_;
+    std::vector<uint32_t> keptFaceStart_, nextFaceStart_;
+    std::vector<QuadFlatFace> keptFaces_, nextFaces_;
 };
 
 // The accessors and the element queries every walk and smoothing pass asks

@@ -96,6 +96,8 @@ bool MeshQuad::KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count) const
     const uint32_t d = OtherEnd(e, c), f = OtherEnd(s, c);
     if (!IsFrontVertex(f)) return true;
     if (IsFrontEdge(s)) return true;
+    // Only an even count can fail the test: an odd one is not walked again.
+    if (count % 2 != 0) return true;
     const uint32_t k = FrontChainLength(d, f, e, true);
     // The side would cut off a front loop of an odd number of edges.
     return !(k != NoIndex && count % 2 == 0 && k % 2 == 1);

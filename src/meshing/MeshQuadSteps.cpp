@@ -308,7 +308,10 @@ uint32_t MeshQuad::CloseCornerTriangle(uint32_t ea, uint32_t eb)
 
 void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
 {
-    QuadVertex& vertex = GetVertex(v);
+    // Only the position changes, which no smoothing list holds: reads go
+    // through a const view and the move is not noted as a change.
+    const MeshQuad& self = *this;
+    const QuadVertex& vertex = self.GetVertex(v);
     if (!vertex.alive || vertex.edges.empty()) return;
     // One walk over the edges both judges the vertex and sums its neighbours
     // (in the same order, so the same bits); a boundary edge anywhere wins
@@ -325,7 +328,7 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
             stray = true;
             continue;
         }
-        const float* q = vertices[w].position;
+        const float* q = self.vertices[w].position;
         sx += q[0], sy += q[1];
     }
     if (!includeFront && onFront) return;
@@ -336,15 +339,18 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     const float f = QuadHypot(d[0], d[1]);
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
-    float lim[2];
-    MoveLimits(v, u, lim);
+    const float limit = ForwardMoveLimit(v, u, f);
     const float L = meanBoundaryLength;
-    if (lim[1] - f > 0.01f * L) {
-        vertex.position[0] = m[0], vertex.position[1] = m[1];
+    if (limit - f > 0.01f * L) {
+        float* at = vertices.Unnoted(v).position;
+        at[0] = m[0], at[1] = m[1];
         return;
     }
-    const float h = lim[1] - 0.02f * L;
-    if (h > 0.0f) vertex.position[0] = p[0] + h * u[0], vertex.position[1] = p[1] + h * u[1];
+    const float h = limit - 0.02f * L;
+    if (h > 0.0f) {
+        float* at = vertices.Unnoted(v).position;
+        at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+    }
 }
 
 void MeshQuad::SmoothFrontVertex(uint32_t v)
@@ -428,9 +434,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         u[0] /= z, u[1] /= z;
     else
         z = 0.0f;
-    float lim[2];
-    MoveLimits(v, u, lim);
-    if (lim[1] - z > 0.01f * meanBoundaryLength) {
+    if (ForwardMoveLimit(v, u, z) - z > 0.01f * meanBoundaryLength) {
         vertices[v].position[0] += D[0];
         vertices[v].position[1] += D[1];
     }

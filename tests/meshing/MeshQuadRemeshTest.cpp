@@ -737,6 +737,162 @@ TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
             }
 }
 
+// The whole-mesh smoothing's lists kept from pass to pass, made again only
+// round what was reached for change, against lists made afresh every pass:
+// the whole remeshing, level after level, to the bit. A change the notes
+// missed leaves a stale neighbour or corner and moves a vertex elsewhere.
+TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
+{
+    uint32_t levels = 0;
+    for (const Outline& outline : kRemeshOutlines)
+        for (double distance : {20.0, 8.0}) {
+            MesherRun run;
+            RunMesher(run, outline, distance);
+            auto kept = RemeshUpToLevel(run, 0);
+            auto fresh = RemeshUpToLevel(run, 0);
+            fresh->keepFlatLists = false;
+            const auto same = [&](const char* stage) {
+                ASSERT_EQ(kept->vertices.size(), fresh->vertices.size()) << stage;
+                for (uint32_t v = 0; v < kept->vertices.size(); ++v)
+                    ASSERT_EQ(std::memcmp(kept->vertices[v].position, fresh->vertices[v].position,
+                                          sizeof(float) * 2),
+                              0)
+                        << outline.name << " at " << distance << " " << stage << " vertex " << v;
+                ASSERT_EQ(kept->faces.size(), fresh->faces.size()) << stage;
+                for (size_t f = 0; f < kept->faces.size(); ++f)
+                    ASSERT_TRUE(std::equal(kept->faces[f].vertex, kept->faces[f].vertex + 4,
+                                           fresh->faces[f].vertex))
+                        << outline.name << " " << stage << " face " << f;
+            };
+            while (!kept->front.empty()) {
+                ASSERT_FALSE(fresh->front.empty());
+                const uint32_t level = kept->currentLevel;
+                kept->AdvanceFront();
+                fresh->AdvanceFront();
+                if (kept->currentLevel != level) {
+                    ++levels;
+                    same("level change");
+                }
+            }
+            EXPECT_TRUE(fresh->front.empty());
+            kept->CleanUp();
+            fresh->CleanUp();
+            same("clean-up");
+        }
+    EXPECT_GT(levels, 20u);
+}
+
+// One change each, noted only on the element changed (the vertex, one of
+// its edges, one of its faces), between two passes on kept lists: the second
+// pass sees it as a pass on fresh lists does.
+TEST(QuadRemeshWhole, KeptSmoothingListsSeeAChangeToAVertexAnEdgeOrAFace)
+{
+    MesherRun run;
+    RunMesher(run, kRemeshOutlines[1], 8.0);
+    for (int change = 0; change < 3; ++change) {
+        auto probe = RemeshUpToLevel(run, 2);
+        auto kept = RemeshUpToLevel(run, 2);
+        auto fresh = RemeshUpToLevel(run, 2);
+        fresh->keepFlatLists = false;
+        for (MeshQuad* m : {probe.get(), kept.get(), fresh.get()}) m->SmoothEveryVertex(false);
+        // A vertex off the front that the next pass moves, with a triangle.
+        std::vector<float> before;
+        for (const QuadVertex& v : probe->vertices)
+            before.insert(before.end(), {v.position[0], v.position[1]});
+        probe->SmoothEveryVertex(false);
+        uint32_t v = NoIndex, face = NoIndex, edge = NoIndex;
+        for (uint32_t i = 0; i < probe->vertices.size() && v == NoIndex; ++i) {
+            const QuadVertex& x = probe->vertices[i];
+            if (!x.alive || probe->IsFrontVertex(i) || probe->IsBoundaryVertex(i)) continue;
+            if (x.position[0] == before[2 * i] && x.position[1] == before[2 * i + 1]) continue;
+            for (uint32_t f : x.faces)
+                if (probe->faces[f].IsTriangle()) v = i, face = f, edge = *x.edges.begin();
+        }
+        ASSERT_NE(v, NoIndex);
+        // Read through a const view: a plain access counts as a change.
+        const MeshQuad& view = *kept;
+        const float start[2] = {view.vertices[v].position[0], view.vertices[v].position[1]};
+        bool threw[2] = {false, false};
+        int k = 0;
+        for (MeshQuad* m : {kept.get(), fresh.get()}) {
+            if (change == 0) m->vertices[v].alive = false;
+            if (change == 1) m->edges[edge].level = 0; // on the front: not moved
+            if (change == 2) {
+                QuadFace& t = m->faces[face];
+                for (uint32_t& c : t.vertex)
+                    if (c != v && c != NoIndex) {
+                        c = uint32_t(m->vertices.size()) + 5; // a corner past the end
+                        break;
+                    }
+            }
+            try {
+                m->SmoothEveryVertex(false);
+            } catch (const QuadMeshError&) {
+                threw[k] = true;
+            }
+            ++k;
+        }
+        EXPECT_EQ(threw[0], threw[1]) << "change " << change;
+        EXPECT_EQ(threw[1], change == 2) << "change " << change;
+        if (change < 2) {
+            for (const MeshQuad* m : {kept.get(), fresh.get()}) {
+                EXPECT_TRUE(m->vertices[v].position[0] == start[0] &&
+                            m->vertices[v].position[1] == start[1])
+                    << "change " << change;
+            }
+        }
+    }
+}
+
+// The forward limit that passes faces by against every face's limits, on
+// meshes part way through: wherever the limit holds a move of length f back
+// (within 0.01 L of it) it is MoveLimits' highest to the bit, and elsewhere
+// it lets the move go as that one does. Lengths on both sides of each
+// vertex's own limits, where a face passed by wrongly would show.
+TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
+{
+    for (const Outline& outline : kRemeshOutlines)
+        for (uint32_t level : {1u, 4u}) {
+            MesherRun run;
+            RunMesher(run, outline, 8.0);
+            auto mesh = RemeshUpToLevel(run, level);
+            const float L = mesh->meanBoundaryLength;
+            uint32_t held = 0, checked = 0;
+            for (uint32_t v = 0; v < mesh->vertices.size(); ++v) {
+                if (!mesh->vertices[v].alive || mesh->vertices[v].faces.empty()) continue;
+                for (int a = 0; a < 16; ++a) {
+                    const float angle = 0.3926991f * float(a) + 0.1f;
+                    const float u[2] = {std::cos(angle), std::sin(angle)};
+                    float lim[2];
+                    mesh->MoveLimits(v, u, lim);
+                    std::vector<float> lengths = {0.0f, 1e-3f * L, 0.2f * L, L, 3.0f * L};
+                    if (lim[1] < 1e6f)
+                        for (float d : {-1e-3f, 0.0f, 1e-3f}) {
+                            const float f = lim[1] - 0.01f * L + d * L;
+                            if (f >= 0.0f)
+                                lengths.insert(lengths.end(), {f, std::nextafter(f, 0.0f),
+                                                               std::nextafter(f, 1e9f)});
+                        }
+                    for (float f : lengths) {
+                        const float forward = mesh->ForwardMoveLimit(v, u, f);
+                        ++checked;
+                        if (lim[1] - f > 0.01f * L) {
+                            EXPECT_GT(forward - f, 0.01f * L)
+                                << outline.name << " vertex " << v << " length " << f;
+                        } else {
+                            ++held;
+                            EXPECT_EQ(std::memcmp(&forward, &lim[1], sizeof(float)), 0)
+                                << outline.name << " vertex " << v << " length " << f << ": "
+                                << forward << " against " << lim[1];
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(held, 0u) << outline.name;
+            EXPECT_GT(checked, held) << outline.name;
+        }
+}
+
 // The level change as written out step by step (each vertex smoothed, the
 // front vertices three times each, every edge judged again) against
 // FinishLevel with its flat lists: the same positions, faces and front.
