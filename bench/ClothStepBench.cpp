@@ -16,7 +16,8 @@
 // over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
 // processes left free). The label names the collider and the OpenMP wait
 // policy in force: the program's (a bounded spin) unless the environment
-// sets one.
+// sets one. bench/compare_blender.sh runs these beside the cloth anchor of
+// another solver on the same sheet and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -226,9 +228,52 @@ BENCHMARK(BM_ClothDrapeRest)
     ->UseRealTime()
     ->Iterations(1);
 
+namespace {
+
+// --write_collider=KIND,PATH (KIND sphere, box or body) writes that collider
+// as "v x y z" and "f a b c" lines (1-based, metres, z up: the scene's y up
+// in mm turned about x) for the cloth anchor's COLLIDER_MESH, so that both
+// solvers drape on the same mesh. Returns 0 when written, 1 on bad input,
+// -1 when the option is absent.
+int WriteColliderMesh(int argc, char** argv)
+{
+    const std::string flag = "--write_collider=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.compare(0, flag.size(), flag) != 0) continue;
+        const size_t comma = a.find(',', flag.size());
+        const std::string kind = a.substr(flag.size(), comma == std::string::npos ? std::string::npos
+                                                                                   : comma - flag.size());
+        const int64_t which = kind == "sphere" ? 0 : kind == "box" ? 1 : kind == "body" ? 2 : -1;
+        if (which < 0 || comma == std::string::npos) {
+            std::fprintf(stderr, "usage: --write_collider=sphere|box|body,PATH\n");
+            return 1;
+        }
+        ClothDropScene scene(3, 1.0f / 120.0f, false, VstTest::DropCollider(which));
+        const Sartorine::SkinMesh& m = scene.sphere;
+        std::FILE* f = std::fopen(a.c_str() + comma + 1, "w");
+        if (!f) {
+            std::fprintf(stderr, "cannot write %s\n", a.c_str() + comma + 1);
+            return 1;
+        }
+        for (uint32_t v = 0; v < m.vertexCount; ++v) {
+            const Sartorine::Vector3& p = m.positions[v];
+            std::fprintf(f, "v %.7g %.7g %.7g\n", p.x * 1e-3, -p.z * 1e-3, p.y * 1e-3);
+        }
+        for (uint32_t t = 0; t < m.triangleCount; ++t)
+            std::fprintf(f, "f %u %u %u\n", m.indices[3 * t] + 1, m.indices[3 * t + 1] + 1,
+                         m.indices[3 * t + 2] + 1);
+        return std::fclose(f) == 0 ? 0 : 1;
+    }
+    return -1;
+}
+
+} // namespace
+
 // The program's wait policy unless the environment sets one.
 int main(int argc, char** argv)
 {
+    if (const int written = WriteColliderMesh(argc, argv); written >= 0) return written;
     SetSolverThreadWaitPolicy(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
