@@ -14,7 +14,7 @@
 // allocations_per_step (calls of operator new: 0, also when the team
 // changes), kept_pair_steps (the share of steps whose proximity search ran
 // over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
-// processes left free). The label names the collider and the OpenMP wait
+// processes left free; --fixed_team keeps it at the setting). The label names the collider and the OpenMP wait
 // policy in force: the program's (a bounded spin) unless the environment
 // sets one. bench/compare_blender.sh runs these beside the cloth anchor of
 // another solver on the same sheet and colliders.
@@ -56,6 +56,10 @@ double MeanSpeed(const DeforSartor& c)
     for (uint32_t v = 0; v < c.vertexCount; ++v) sum += c.velocities[v].Length();
     return c.vertexCount ? sum / double(c.vertexCount) : 0.0;
 }
+
+// --fixed_team: every step on the threads asked for, however busy their
+// CPUs, to see how the work itself divides.
+bool gFixedTeam = false;
 
 constexpr int kStepsPerSecond = 120;
 constexpr int kFallSteps = 36;   // 0.3 s: the cloth lands after about 0.32 s
@@ -105,6 +109,7 @@ void BM_ClothStep(benchmark::State& state)
 
     ClothDropScene scene(side, dt, self, collider);
     DeforSartor& c = scene.cloth;
+    c.solverTeam.adapts = !gFixedTeam;
     int settled = 0;
     if (rest) {
         while (settled < 10 * kStepsPerSecond && !(settled > kDrapeSteps && MeanSpeed(c) < kRestSpeed)) {
@@ -275,6 +280,13 @@ int main(int argc, char** argv)
 {
     if (const int written = WriteColliderMesh(argc, argv); written >= 0) return written;
     SetSolverThreadWaitPolicy(argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--fixed_team") {
+            gFixedTeam = true;
+            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
