@@ -210,7 +210,37 @@ void BM_ClothDrapeRest(benchmark::State& state)
     }
 }
 
+// One sub-step of a moving skin collider (the sphere's mesh with the given
+// segments and rings, shifted 1 mm a sub-step): previous surface kept, the
+// new surface pushed out from the moved positions, velocities, the swept
+// grid. Few rings make every ring a crease, whose surface is mitred;
+// many make a smooth body. Arguments: segments, rings.
+void BM_SkinMotion(benchmark::State& state)
+{
+    Sartorine::SkinMesh skin;
+    VstTest::BuildDropSphere(skin, 300.0f, int(state.range(0)), int(state.range(1)));
+    skin.RebuildCollisionStructures(true);
+    const float dt = 1.0f / float(kStepsPerSecond);
+    for (auto _ : state) {
+        skin.ClearMovedFlag();
+        skin.moved = true;
+        skin.SavePreviousPositions();
+        for (uint32_t v = 0; v < skin.vertexCount; ++v) skin.positions[v].x += 1.0f;
+        skin.Advance(dt);
+        skin.LatchMovedFlag();
+    }
+    state.counters["vertices"] = double(skin.vertexCount);
+}
+
 } // namespace
+
+BENCHMARK(BM_SkinMotion)
+    ->Name("SkinMotion")
+    ->ArgNames({"segments", "rings"})
+    ->Args({256, 128})
+    ->Args({2048, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_ClothStep)
     ->Name("ClothStep/drape")
