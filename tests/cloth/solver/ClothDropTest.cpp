@@ -256,6 +256,20 @@ TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
     EXPECT_EQ(allocations, 0);
 }
 
+TEST_F(ThreadCount, ASkinFirstMetByASmallerTeamSearchesOnTheWholeTeamOnceItGrows)
+{
+    // The skin's per-thread stamps are sized when it first meets the cloth;
+    // sized for one thread, they held its search on one thread for good.
+    omp_set_num_threads(1);
+    ClothDropScene scene(20, 1.0f / 30.0f, false);
+    scene.cloth.solverTeam.adapts = false;
+    ASSERT_EQ(scene.sphere.threadBufferCount, 1);
+    omp_set_num_threads(4);
+    scene.cloth.Step(2);
+    EXPECT_GE(scene.sphere.threadBufferCount, 4);
+    EXPECT_GE(scene.sphere.threadContactIds.size(), 4u);
+}
+
 namespace {
 
 // The CPUs' use as the team sees it, set by the test; cpus 0: no record.
