@@ -14,10 +14,11 @@
 // allocations_per_step (calls of operator new: 0, also when the team
 // changes), kept_pair_steps (the share of steps whose proximity search ran
 // over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
-// processes left free; --fixed_team keeps it at the setting). The label names the collider and the OpenMP wait
-// policy in force: the program's (a bounded spin) unless the environment
-// sets one. bench/compare_blender.sh runs these beside the cloth anchor of
-// another solver on the same sheet and colliders.
+// processes left free; --fixed_team keeps it at the setting). The label
+// names the collider and the OpenMP wait policy in force: the program's (a
+// bounded spin) unless the environment sets one. bench/compare_blender.py
+// runs the drape cases beside Blender's cloth modifier on the same sheet
+// and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
