@@ -14,9 +14,11 @@
 // allocations_per_step (calls of operator new: 0, also when the team
 // changes), kept_pair_steps (the share of steps whose proximity search ran
 // over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
-// processes left free). The label names the collider and the OpenMP wait
-// policy in force: the program's (a bounded spin) unless the environment
-// sets one.
+// processes left free; --fixed_team keeps it at the setting). The label
+// names the collider and the OpenMP wait policy in force: the program's (a
+// bounded spin) unless the environment sets one. bench/compare_blender.py
+// runs the drape cases beside Blender's cloth modifier on the same sheet
+// and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -54,6 +57,10 @@ double MeanSpeed(const DeforSartor& c)
     for (uint32_t v = 0; v < c.vertexCount; ++v) sum += c.velocities[v].Length();
     return c.vertexCount ? sum / double(c.vertexCount) : 0.0;
 }
+
+// --fixed_team: every step on the threads asked for, however busy their
+// CPUs, to see how the work itself divides.
+bool gFixedTeam = false;
 
 constexpr int kStepsPerSecond = 120;
 constexpr int kFallSteps = 36;   // 0.3 s: the cloth lands after about 0.32 s
@@ -103,6 +110,7 @@ void BM_ClothStep(benchmark::State& state)
 
     ClothDropScene scene(side, dt, self, collider);
     DeforSartor& c = scene.cloth;
+    c.solverTeam.adapts = !gFixedTeam;
     int settled = 0;
     if (rest) {
         while (settled < 10 * kStepsPerSecond && !(settled > kDrapeSteps && MeanSpeed(c) < kRestSpeed)) {
@@ -203,7 +211,37 @@ void BM_ClothDrapeRest(benchmark::State& state)
     }
 }
 
+// One sub-step of a moving skin collider (the sphere's mesh with the given
+// segments and rings, shifted 1 mm a sub-step): previous surface kept, the
+// new surface pushed out from the moved positions, velocities, the swept
+// grid. Few rings make every ring a crease, whose surface is mitred;
+// many make a smooth body. Arguments: segments, rings.
+void BM_SkinMotion(benchmark::State& state)
+{
+    Sartorine::SkinMesh skin;
+    VstTest::BuildDropSphere(skin, 300.0f, int(state.range(0)), int(state.range(1)));
+    skin.RebuildCollisionStructures(true);
+    const float dt = 1.0f / float(kStepsPerSecond);
+    for (auto _ : state) {
+        skin.ClearMovedFlag();
+        skin.moved = true;
+        skin.SavePreviousPositions();
+        for (uint32_t v = 0; v < skin.vertexCount; ++v) skin.positions[v].x += 1.0f;
+        skin.Advance(dt);
+        skin.LatchMovedFlag();
+    }
+    state.counters["vertices"] = double(skin.vertexCount);
+}
+
 } // namespace
+
+BENCHMARK(BM_SkinMotion)
+    ->Name("SkinMotion")
+    ->ArgNames({"segments", "rings"})
+    ->Args({256, 128})
+    ->Args({2048, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_ClothStep)
     ->Name("ClothStep/drape")
@@ -226,10 +264,60 @@ BENCHMARK(BM_ClothDrapeRest)
     ->UseRealTime()
     ->Iterations(1);
 
+namespace {
+
+// --write_collider=KIND,PATH (KIND sphere, box or body) writes that collider
+// as "v x y z" and "f a b c" lines (1-based, metres, z up: the scene's y up
+// in mm turned about x) for the cloth anchor's COLLIDER_MESH, so that both
+// solvers drape on the same mesh. Returns 0 when written, 1 on bad input,
+// -1 when the option is absent.
+int WriteColliderMesh(int argc, char** argv)
+{
+    const std::string flag = "--write_collider=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.compare(0, flag.size(), flag) != 0) continue;
+        const size_t comma = a.find(',', flag.size());
+        const std::string kind = a.substr(flag.size(), comma == std::string::npos ? std::string::npos
+                                                                                   : comma - flag.size());
+        const int64_t which = kind == "sphere" ? 0 : kind == "box" ? 1 : kind == "body" ? 2 : -1;
+        if (which < 0 || comma == std::string::npos) {
+            std::fprintf(stderr, "usage: --write_collider=sphere|box|body,PATH\n");
+            return 1;
+        }
+        ClothDropScene scene(3, 1.0f / 120.0f, false, VstTest::DropCollider(which));
+        const Sartorine::SkinMesh& m = scene.sphere;
+        std::FILE* f = std::fopen(a.c_str() + comma + 1, "w");
+        if (!f) {
+            std::fprintf(stderr, "cannot write %s\n", a.c_str() + comma + 1);
+            return 1;
+        }
+        for (uint32_t v = 0; v < m.vertexCount; ++v) {
+            const Sartorine::Vector3& p = m.positions[v];
+            std::fprintf(f, "v %.7g %.7g %.7g\n", p.x * 1e-3, -p.z * 1e-3, p.y * 1e-3);
+        }
+        for (uint32_t t = 0; t < m.triangleCount; ++t)
+            std::fprintf(f, "f %u %u %u\n", m.indices[3 * t] + 1, m.indices[3 * t + 1] + 1,
+                         m.indices[3 * t + 2] + 1);
+        return std::fclose(f) == 0 ? 0 : 1;
+    }
+    return -1;
+}
+
+} // namespace
+
 // The program's wait policy unless the environment sets one.
 int main(int argc, char** argv)
 {
+    if (const int written = WriteColliderMesh(argc, argv); written >= 0) return written;
     SetSolverThreadWaitPolicy(argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--fixed_team") {
+            gFixedTeam = true;
+            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include "avatar/Avatar.h"
 #include "avatar/SkinController.h"
 #include "cloth/solver/InteractiveMesh.h"
+#include "cloth/solver/SkinMesh.h"
 #include "document/ColladaLoader.h"
 #include "document/Library.h"
 #include "scene/Joint.h"
@@ -198,21 +199,16 @@ TEST_F(Mannequin, TheSkinIsOneClosedOutwardSurfaceWithoutSelfIntersectionAndWhol
     EXPECT_EQ(int64_t(mesh.points.size()) - int64_t(directed.size() / 2) + int64_t(mesh.triangles.size() / 3), 2);
 
     // Neither the skin nor the surface collision keeps off it (the skin
-    // pushed out along its normals by the skin offset) passes through
+    // pushed out by the skin offset, mitred at creases) passes through
     // itself: folds at the armpits and the crotch would trap cloth.
     for (const float offset : {0.0f, skin->skinOffset}) {
         Welded pushed = mesh;
-        std::vector<Vector3> normals(mesh.points.size());
-        for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-            const Vector3 &a = mesh.points[mesh.triangles[t]], &b = mesh.points[mesh.triangles[t + 1]],
-                          &c = mesh.points[mesh.triangles[t + 2]];
-            const Vector3 n = (b - a).Cross(c - a);
-            for (int k = 0; k < 3; ++k) normals[mesh.triangles[t + k]] += n;
-        }
-        for (size_t v = 0; v < normals.size(); ++v) {
-            NormalizeVec3(normals[v]);
-            pushed.points[v] += normals[v] * offset;
-        }
+        SkinMesh surface;
+        surface.Initialize(uint32_t(mesh.points.size()), mesh.points.data(),
+                           uint32_t(mesh.triangles.size() / 3), mesh.triangles.data());
+        surface.SetSkinOffset(offset);
+        surface.RebuildCollisionStructures(true);
+        pushed.points.assign(surface.surfacePositions.begin(), surface.surfacePositions.end());
         EXPECT_TRUE(CrossingEdges(pushed).empty()) << "offset " << offset;
     }
     EXPECT_GT(skin->skinOffset, 0.0f);

@@ -5,8 +5,86 @@
 #include "cloth/solver/CollisionGridInserts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
+
+namespace {
+
+// The longest push of a surface vertex, in skin offsets: a mitre at a very
+// sharp crease would otherwise reach far out.
+constexpr double kLongestMitre = 3.0;
+// cos 20 degrees: faces further apart than this make a crease.
+constexpr float kCreaseCosine = 0.9397f;
+
+} // namespace
+
+Vector3 SkinMesh::SurfaceDirection(uint32_t i) const
+{
+    // On a crease (incident faces more than 20 degrees apart) the push d
+    // that puts every incident face's plane one offset out, d . n_f = 1 for
+    // each face normal n_f, in the least-squares sense, held near the vertex
+    // normal along directions the faces leave free. Pushing along the
+    // averaged normal alone leaves a box's faces only 1/sqrt(3) of the
+    // offset out, and the cloth with them. Elsewhere the vertex normal: the
+    // faces lie within 1.5 % of the offset.
+    const Vector3& N = vertexNormals[i];
+    if (i >= vertexRecords.size()) return N;
+    const std::vector<uint32_t>& around = vertexRecords[i].incidentTriangles;
+    if (around.size() < 2) return N;
+    constexpr size_t kMostFaces = 32;
+    Vector3 f[kMostFaces];
+    size_t count = 0;
+    for (uint32_t t : around) {
+        if (count == kMostFaces) break;
+        const uint32_t* c = &indices[3 * size_t(t)];
+        Vector3 n = (positions[c[1]] - positions[c[0]]).Cross(positions[c[2]] - positions[c[0]]);
+        if (NormalizeVec3(n) >= 1e-5f) f[count++] = n;
+    }
+    bool crease = false;
+    for (size_t a = 0; a < count && !crease; ++a)
+        for (size_t b = a + 1; b < count && !crease; ++b) crease = f[a].Dot(f[b]) < kCreaseCosine;
+    if (!crease) return N;
+    double A[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, r[3] = {0, 0, 0};
+    for (size_t k = 0; k < count; ++k) {
+        const double n[3] = {f[k].x, f[k].y, f[k].z};
+        for (int a = 0; a < 3; ++a) {
+            r[a] += n[a];
+            for (int b = 0; b < 3; ++b) A[a][b] += n[a] * n[b];
+        }
+    }
+    const double eps = 0.01 * double(count);
+    const double m[3] = {N.x, N.y, N.z};
+    for (int a = 0; a < 3; ++a) {
+        A[a][a] += eps;
+        r[a] += eps * m[a];
+    }
+    auto det3 = [](const double M[3][3]) {
+        return M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+               M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+               M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
+    };
+    const double det = det3(A);
+    if (!(std::fabs(det) > 1e-12)) return N;
+    double d[3];
+    for (int k = 0; k < 3; ++k) {
+        double M[3][3];
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) M[a][b] = b == k ? r[a] : A[a][b];
+        d[k] = det3(M) / det;
+    }
+    // No incident face may end nearer than one offset.
+    double lowest = 1e30;
+    for (size_t k = 0; k < count; ++k)
+        lowest = std::min(lowest, d[0] * f[k].x + d[1] * f[k].y + d[2] * f[k].z);
+    if (!(lowest > 1e-3)) return N;
+    if (lowest < 1.0)
+        for (double& x : d) x /= lowest;
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length > kLongestMitre)
+        for (double& x : d) x *= kLongestMitre / length;
+    return Vector3(float(d[0]), float(d[1]), float(d[2]));
+}
 
 void SkinMesh::Initialize(uint32_t vertexCount_, const Vector3* positions_,
                           uint32_t triangleCount_, const uint32_t* indices_)
@@ -20,7 +98,7 @@ void SkinMesh::Initialize(uint32_t vertexCount_, const Vector3* positions_,
     triangleFlags.assign(triangleCount, 1);
     surfacePositions.resize(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i)
-        surfacePositions[i] = positions[i] + vertexNormals[i] * skinOffset;
+        surfacePositions[i] = positions[i] + SurfaceDirection(i) * skinOffset;
 }
 
 void SkinMesh::RebuildCollisionStructures(bool force)
@@ -57,7 +135,6 @@ void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
     Vector3* velocity = velocities.data();
     const Vector3* previous = previousSurfacePositions.data();
     const Vector3* p = positions.data();
-    const Vector3* normal = vertexNormals.data();
     const uint32_t* c = indices.data();
     Vector3* face = faceNormals.data();
     const int32_t* flags = triangleFlags.data();
@@ -66,7 +143,7 @@ void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
     {
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i) {
-            surface[i] = p[i] + normal[i] * offset;
+            surface[i] = p[i] + SurfaceDirection(uint32_t(i)) * offset;
             velocity[i] = moving ? (surface[i] - previous[i]) * inverse : Vector3();
         }
 #pragma omp for schedule(static)

@@ -1,5 +1,6 @@
 // SkinMesh: the avatar's skin as a solid collision body for the cloth: the
-// skinned mesh pushed out along its vertex normals by the skin offset, the
+// skinned mesh pushed out so that each face lies the skin offset out (the
+// offset mitred at edges and corners, never cut), the
 // surface of the previous sub-step, the skin velocity per vertex and a grid of
 // the swept skin triangles. The collision part of every skin controller, which
 // writes its positions and owns it. GUI thread; the surface and box updates
@@ -64,8 +65,13 @@ public:
                                   float w2) const override;
     void ProjectOntoVertexPlane(Vector3& v, uint32_t i) const override;
 
-    // Surface = position + normal x offset; velocities zero when stopped.
+    // Surface = position + SurfaceDirection x offset; velocities zero when
+    // stopped.
     void UpdateSkinSurface(bool stopped, float dt);
+    // Vertex i's push per unit offset: on a crease one offset out along
+    // every incident face's normal (at most three offsets long), elsewhere
+    // the vertex normal.
+    Vector3 SurfaceDirection(uint32_t i) const;
     // Files the triangles of positive flag by their swept surface boxes.
     void RebuildTriangleGrid();
     void UpdateMotion(bool stopped, float dt);

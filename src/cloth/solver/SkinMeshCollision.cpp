@@ -164,7 +164,11 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     if (!cloth || cloth->vertexCount == 0 || cloth->triangleCount == 0 || vertexCount == 0 ||
         triangleCount == 0 || sweptGrid.CellCount() == 0)
         return;
-    bool sized = threadBufferCount >= 1 && threadContactIds.size() >= size_t(threadBufferCount);
+    // Buffers sized for a smaller team (a collider that first met the cloth
+    // while the team was shrunk) would keep this search on that many
+    // threads for good: they grow with the team, once.
+    bool sized = threadBufferCount >= std::max(1, omp_get_max_threads()) &&
+                 threadContactIds.size() >= size_t(threadBufferCount);
     for (size_t k = 0; sized && k < threadContactIds.size(); ++k)
         sized = threadContactIds[k].size() >= triangleCount;
     if (!sized) InteractiveMesh::ReleaseCollisionBuffers();

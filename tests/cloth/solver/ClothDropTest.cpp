@@ -256,6 +256,20 @@ TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
     EXPECT_EQ(allocations, 0);
 }
 
+TEST_F(ThreadCount, ASkinFirstMetByASmallerTeamSearchesOnTheWholeTeamOnceItGrows)
+{
+    // The skin's per-thread stamps are sized when it first meets the cloth;
+    // sized for one thread, they held its search on one thread for good.
+    omp_set_num_threads(1);
+    ClothDropScene scene(20, 1.0f / 30.0f, false);
+    scene.cloth.solverTeam.adapts = false;
+    ASSERT_EQ(scene.sphere.threadBufferCount, 1);
+    omp_set_num_threads(4);
+    scene.cloth.Step(2);
+    EXPECT_GE(scene.sphere.threadBufferCount, 4);
+    EXPECT_GE(scene.sphere.threadContactIds.size(), 4u);
+}
+
 namespace {
 
 // The CPUs' use as the team sees it, set by the test; cpus 0: no record.
@@ -696,5 +710,52 @@ TEST(ClothDrop, CrumpledSheetWithoutGravityOnlyLosesEnergy)
         const double now = VstTest::DrapeEnergy(c);
         ASSERT_LE(now, before * (1.0 + 1e-6) + 1e-3) << "step " << step;
         before = now;
+    }
+}
+
+namespace {
+
+// Euclidean distance of p from the box of half side h at the origin
+// (negative inside): measured to the faces, edges and corners themselves.
+float DistanceFromBox(const Vector3& p, float h)
+{
+    const float q[3] = {std::fabs(p.x) - h, std::fabs(p.y) - h, std::fabs(p.z) - h};
+    const float outside = std::sqrt(std::max(q[0], 0.0f) * std::max(q[0], 0.0f) +
+                                    std::max(q[1], 0.0f) * std::max(q[1], 0.0f) +
+                                    std::max(q[2], 0.0f) * std::max(q[2], 0.0f));
+    return outside + std::min(std::max(q[0], std::max(q[1], q[2])), 0.0f);
+}
+
+} // namespace
+
+TEST(ClothDrop, ClothAtRestOnABoxKeepsTheCollisionDistanceAtFacesEdgesAndCorners)
+{
+    // The distance is the skin offset plus the cloth's half thickness; the
+    // offset surface of a box must not cut its faces or corners short.
+    for (float offset : {3.0f, 13.5f}) {
+        ClothDropScene scene(40, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
+        scene.sphere.SetSkinOffset(offset);
+        scene.PrepareCollision();
+        DeforSartor& c = scene.cloth;
+        for (int k = 0; k < 75; ++k) c.Step(2);
+        const float distance = offset + c.vertexRecords[0].halfThickness;
+        float closest = FLT_MAX;
+        uint32_t at = 0;
+        int onEdges = 0;
+        for (uint32_t v = 0; v < c.vertexCount; ++v) {
+            const float d = DistanceFromBox(c.positions[v], ClothDropScene::kRadius);
+            if (d < closest) closest = d, at = v;
+            // Beside the top's edges, outside the top face's square.
+            const Vector3& p = c.positions[v];
+            if (p.y > ClothDropScene::kRadius - 50.0f &&
+                std::max(std::fabs(p.x), std::fabs(p.z)) > ClothDropScene::kRadius)
+                ++onEdges;
+        }
+        EXPECT_GT(onEdges, 20) << offset;
+        EXPECT_GT(closest, distance - 0.3f) << "offset " << offset << " vertex " << at;
+        // The cloth lies on the top face at the distance, not above it.
+        EXPECT_LT(closest, distance + 0.5f) << "offset " << offset;
+        const float top = c.positions[scene.CentreVertex()].y - ClothDropScene::kRadius;
+        EXPECT_NEAR(top, distance, 0.3f) << offset;
     }
 }

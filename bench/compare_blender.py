@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""The cloth step beside Blender's cloth modifier, on the same sheet and colliders.
+
+Runs bench/ClothStepBench's drape cases and ../shared/bench/blender_cloth.py
+(Blender 3.4, Cotton preset, collision distance 15 mm, 1/120 s steps) one
+configuration after the other, interleaved, both pinned to the same CPUs, and
+prints a table: our ms per step, Blender's, the ratio, and the peak resident
+size of each process.
+
+  python3 bench/compare_blender.py --bench build/bench/ClothStepBench \
+      [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
+      [--threads 1,2,4,8] [--self 0,1] [--rounds 1] [--repetitions 3] \
+      [--frames 15] [--first-timed 12] [--out results.md]
+
+Colliders: each solver gets the same mesh, written by the benchmark
+(--write_collider) and handed to Blender as COLLIDER_MESH. Timing: ours is the
+mean step of the landing and the drape (0.3 s to 1.25 s), the median over
+--repetitions; Blender's is the mean step of the frames from --first-timed
+(frame 12 is 0.46 s: its sheet, slowed by air, lands about then) to the last,
+five steps a frame. With --rounds above 1 every figure is the median of the
+rounds. Blender takes seconds a frame with self-collision at 22,500 vertices:
+pick the rows to run with the options. The load average is printed with each
+row: the machine may be shared.
+"""
+import argparse
+import itertools
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+COLLIDERS = {"sphere": 0, "box": 1, "body": 2}
+
+
+def ints(text):
+    return [int(x) for x in text.split(",") if x]
+
+
+def peak_rss_mb(stderr):
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", stderr)
+    return int(m.group(1)) / 1024.0 if m else float("nan")
+
+
+def run_ours(a, collider, vertices, threads, self_collision):
+    name = "^ClothStep/drape/collider:%d/vertices:%d/threads:%d/self:%d/phase:0/" % (
+        COLLIDERS[collider], vertices, threads, self_collision)
+    cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.bench,
+           "--benchmark_filter=" + name, "--benchmark_repetitions=%d" % a.repetitions,
+           "--benchmark_format=json"]
+    p = subprocess.run(cmd, capture_output=True, text=True)
+    if p.returncode != 0:
+        sys.exit("benchmark failed: %s\n%s" % (" ".join(cmd), p.stderr[-2000:]))
+    runs = [b for b in json.loads(p.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
+    if not runs:
+        sys.exit("no benchmark matched " + name)
+    med = lambda key: statistics.median(float(b.get(key, "nan")) for b in runs)
+    return {"ms": med("ms_per_step"), "contacts_ms": med("ms_contacts"),
+            "contacts": med("contacts"), "pairs": med("pairs"), "team": med("team"),
+            "rss": peak_rss_mb(p.stderr)}
+
+
+def run_blender(a, mesh, vertices, threads, self_collision):
+    n = int(round(vertices ** 0.5))
+    env = dict(os.environ, COLLIDER_MESH=mesh)
+    cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.blender, "-b", "--factory-startup",
+           "--python", a.anchor, "--", str(n), str(a.frames), str(threads), str(self_collision),
+           "step"]
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    line = next((l for l in p.stdout.splitlines() if l.startswith("RESULT ")), None)
+    if p.returncode != 0 or line is None:
+        sys.exit("Blender failed: %s\n%s" % (" ".join(cmd), (p.stdout + p.stderr)[-2000:]))
+    r = json.loads(line[len("RESULT "):])
+    # frame_ms[k] is frame k + 2; time the frames from --first-timed on.
+    timed = r["frame_ms"][max(0, a.first_timed - 2):]
+    return {"ms": statistics.mean(timed) / r["quality"], "rss": peak_rss_mb(p.stderr),
+            "zmin": r["final_zmin"]}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--bench", default=os.path.join(HERE, "..", "build", "bench", "ClothStepBench"))
+    ap.add_argument("--blender", default="blender")
+    ap.add_argument("--anchor", default=os.path.join(HERE, "..", "..", "shared", "bench",
+                                                     "blender_cloth.py"))
+    ap.add_argument("--cpus", default="5-12")
+    ap.add_argument("--colliders", default="sphere,box,body")
+    ap.add_argument("--vertices", default="10000,22500")
+    ap.add_argument("--threads", default="1,2,4,8")
+    ap.add_argument("--self", default="0,1")
+    ap.add_argument("--rounds", type=int, default=1)
+    ap.add_argument("--repetitions", type=int, default=3)
+    ap.add_argument("--frames", type=int, default=15)
+    ap.add_argument("--first-timed", type=int, default=12)
+    ap.add_argument("--out")
+    a = ap.parse_args()
+    colliders = [c for c in a.colliders.split(",") if c]
+    for c in colliders:
+        if c not in COLLIDERS:
+            sys.exit("unknown collider %s (sphere, box, body)" % c)
+    if a.frames + 1 < a.first_timed:
+        sys.exit("--frames must reach --first-timed")
+
+    work = tempfile.mkdtemp(prefix="cloth-compare-")
+    meshes = {}
+    for c in colliders:
+        meshes[c] = os.path.join(work, c + ".txt")
+        subprocess.run([a.bench, "--write_collider=%s,%s" % (c, meshes[c])], check=True)
+
+    configs = list(itertools.product(colliders, ints(a.vertices), ints(a.threads), ints(a.self)))
+    ours = {k: [] for k in configs}
+    theirs = {k: [] for k in configs}
+    loads = {k: [] for k in configs}
+    for r in range(a.rounds):
+        for k in configs:
+            c, v, t, s = k
+            loads[k].append(os.getloadavg()[0])
+            ours[k].append(run_ours(a, c, v, t, s))
+            theirs[k].append(run_blender(a, meshes[c], v, t, s))
+            o, b = ours[k][-1], theirs[k][-1]
+            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms, Blender %.1f ms "
+                  "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], b["ms"], loads[k][-1]),
+                  file=sys.stderr, flush=True)
+    for m in meshes.values():
+        os.remove(m)
+    os.rmdir(work)
+
+    med = lambda rows, key: statistics.median(x[key] for x in rows)
+    lines = ["CPUs %s; ours: mean step 0.3-1.25 s, median of %d repetitions; Blender: mean step of "
+             "frames %d-%d; medians of %d round(s)." % (a.cpus, a.repetitions, a.first_timed,
+                                                       a.frames + 1, a.rounds), "",
+             "| collider | vertices | threads | self | ours ms/step | Blender ms/step | ratio | "
+             "contacts | pairs | ours MB | Blender MB | load |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for k in configs:
+        c, v, t, s = k
+        o, b = med(ours[k], "ms"), med(theirs[k], "ms")
+        lines.append("| %s | %d | %d | %s | %.2f | %.1f | %.1fx | %.0f | %.0f | %.0f | %.0f | %.1f |" % (
+            c, v, t, "on" if s else "off", o, b, b / o, med(ours[k], "contacts"),
+            med(ours[k], "pairs"), med(ours[k], "rss"), med(theirs[k], "rss"),
+            statistics.median(loads[k])))
+    text = "\n".join(lines) + "\n"
+    sys.stdout.write(text)
+    if a.out:
+        with open(a.out, "w") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()
