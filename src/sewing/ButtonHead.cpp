@@ -145,8 +145,8 @@ void ButtonHead::PlaceOnPattern(bool keepMesh)
     }
     if (!keepMesh) {
         Mesh3D::CopyFrom(*headStyle);
-        // Placed again every frame: the flags start over only when the
-        // style's mesh has another size.
+        // Placed again whenever its pattern is laid out anew: the flags
+        // start over only when the style's mesh has another size.
         if (vertexFlagsA.size() != GetVertexCount() || vertexFlagsB.size() != GetVertexCount())
             ResetVertexFlags(true);
     }
