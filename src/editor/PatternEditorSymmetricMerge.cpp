@@ -160,6 +160,7 @@ MergedMeshState JoinMeshes(Pattern& p, Pattern& t)
     p.Mesh3D::vertices = std::move(joined);
     p.Mesh3D::vertexCount = nP + nT;
     p.InvalidateRayIndex();
+    p.ResetVertexFlags(true);
     return old;
 }
 

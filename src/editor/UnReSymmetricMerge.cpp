@@ -65,6 +65,8 @@ void UnReSymmetricMerge::ApplyState(Editor2D*, bool)
     }
     if (p.quadCount) p.BuildQuadSides();
     p.InvalidateRayIndex();
+    // The flags follow the mesh the step put back.
+    p.ResetVertexFlags(true);
 }
 
 } // namespace Sartorine

@@ -143,7 +143,13 @@ void ButtonHead::PlaceOnPattern(bool keepMesh)
         ST_ASSERT(false);
         return;
     }
-    if (!keepMesh) Mesh3D::CopyFrom(*headStyle);
+    if (!keepMesh) {
+        Mesh3D::CopyFrom(*headStyle);
+        // Placed again whenever its pattern is laid out anew: the flags
+        // start over only when the style's mesh has another size.
+        if (vertexFlagsA.size() != GetVertexCount() || vertexFlagsB.size() != GetVertexCount())
+            ResetVertexFlags(true);
+    }
     Vector3 n, axis;
     float tilt = 0.0f;
     if (!ComputeSurfaceFrame(n, axis, tilt)) return;

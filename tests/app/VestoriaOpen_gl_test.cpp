@@ -30,6 +30,8 @@
 #include "editor/PatternEditor.h"
 #include "view/QtView2D.h"
 #include "view/View2DWidget.h"
+#include "view/View3DWidget.h"
+#include "cloth/ClothController.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 
@@ -571,6 +573,43 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
             }
         EXPECT_GT(changed, all / 2) << changed << " of " << all;
     }
+}
+
+// A garment opened by its path and never simulated: a click in the real 3D
+// view (a drag's end releases the held particles) shows no message and the
+// program goes on with the garment.
+TEST_F(RealPatternWindowTest, AClickInTheThreeDViewBeforeAnySimulationShowsNoMessage)
+{
+    ASSERT_TRUE(window->view3D);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->view3D));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* cotton = new Fabric(QStringLiteral("Cotton"));
+    gLibrary.AddFabric(cotton, false);
+    VstTest::AddMeshedPanel(*editor, cotton, sets, 400, 600, 40.0f,
+                            [](Vector2 at) { return Vector3(at.x - 200.0f, at.y - 300.0f, 0.0f); });
+    editor->syncFlag = true;
+    const QString path = VstTest::MakeScratchFolder() + "/Panel.zpac";
+    ASSERT_TRUE(window->SaveZpacFile(path, ReplaceFileExtension(path, "png")));
+    window->ClearGarment();
+    window->documentModified = false;
+
+    window->automatedTest = true;
+    ASSERT_TRUE(window->OpenFilePath(path));
+    window->automatedTest = false;
+    ASSERT_EQ(editor->patterns.size(), 1u);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_TRUE(cloth);
+    ASSERT_FALSE(cloth->HasSimulationData());
+
+    const QPoint at = window->view3D->rect().center();
+    QTest::mousePress(window->view3D, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(window->view3D, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    EXPECT_EQ(gLibrary.currentClothController, cloth);
+    EXPECT_EQ(editor->patterns.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
 }
 
 // In the placement-on-fabric mode the pattern window shows the piece on its

@@ -2,7 +2,8 @@
 // facing sides are written as the garment body (pattern list, seam pairs,
 // the empty trim sections), then the controller block; read back and built
 // by the load constructor, the garment simulates like the one the
-// new-garment constructor builds.
+// new-garment constructor builds. Before either is simulated, a drag's end
+// finds the held flags of every mesh, meshed or read.
 #include "ClothControllerFixture.h"
 
 #include "core/RecordStream.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace Sartorine;
@@ -52,7 +54,6 @@ protected:
         ++p->referenceCount;
         VstTest::PrepareForMeshing(*p, sets);
         p->BuildMesh(false, false);
-        p->ResetVertexFlags(true);
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
             p->vertices[v] = Vector3(x0 + p->positions[v].x, 300.0f, -p->positions[v].y);
         return p;
@@ -113,6 +114,11 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
     Pattern* right = Rectangle(0.5f * kGap);
     left->index = 0;
     right->index = 1;
+    for (Pattern* p : {left, right}) {
+        ASSERT_GT(p->GetVertexCount(), 0u);
+        EXPECT_EQ(p->vertexFlagsA.size(), p->GetVertexCount());
+        EXPECT_EQ(p->vertexFlagsB.size(), p->GetVertexCount());
+    }
     ASSERT_GE(Side(left, kWidth).size(), 4u);
     ASSERT_EQ(Side(left, kWidth).size(), Side(right, 0.0f).size());
     auto* seam = new SeamLinePair;
@@ -167,6 +173,20 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
     EXPECT_EQ(in.Position(), long(bytes.size() - 7)) << "the library section is left";
     EXPECT_TRUE(loadedItems.seamLinePairs[0]->sewn);
     EXPECT_FALSE(loaded->HasSimulationData());
+    for (Pattern* p : {readLeft, readRight}) {
+        EXPECT_EQ(p->vertexFlagsA.size(), p->GetVertexCount());
+        EXPECT_EQ(p->vertexFlagsB.size(), p->GetVertexCount());
+        EXPECT_TRUE(std::all_of(p->vertexFlagsA.begin(), p->vertexFlagsA.end(), [](uint8_t f) { return f == 0; }));
+    }
+    {
+        VstTest::AssertRecorder recorder;
+        loaded->ReleaseHeldParticles();
+        EXPECT_TRUE(recorder.Failures().empty());
+    }
+    // A copy with its meshes has its own flags.
+    const std::unique_ptr<Pattern> copy(new Pattern(*readLeft, false, Vector2(), true, false, false, 0));
+    EXPECT_EQ(copy->vertexFlagsA.size(), readLeft->GetVertexCount());
+    EXPECT_EQ(copy->vertexFlagsB.size(), readLeft->GetVertexCount());
     // As the loader goes on.
     loaded->RebuildVertexJoins(false);
     loaded->ResetSimulationData();

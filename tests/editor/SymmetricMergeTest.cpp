@@ -103,6 +103,12 @@ protected:
         for (int k = 0; k < 3; ++k) on->Mesh3D::vertices[k] = Vector3(corners[k].x, corners[k].y, z);
         on->Mesh3D::vertexCount = 3;
     }
+    // The held and inactive flags follow the mesh the pattern has now.
+    static void ExpectFlagsOfMesh(const Pattern& on)
+    {
+        EXPECT_EQ(on.vertexFlagsA.size(), on.GetVertexCount());
+        EXPECT_EQ(on.vertexFlagsB.size(), on.GetVertexCount());
+    }
     void Merge()
     {
         p->Select();
@@ -260,6 +266,7 @@ TEST_F(SymmetricMerge, TheMeshesJoinAndThePrintsCarryOver)
     Merge();
     ASSERT_EQ(p->Mesh2D::vertexCount, 6u);
     ASSERT_EQ(p->Mesh3D::vertexCount, 6u);
+    ExpectFlagsOfMesh(*p);
     EXPECT_EQ(p->Mesh2D::triangleCount, 2u);
     EXPECT_EQ(p->triangles, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
     ASSERT_EQ(p->positions.size(), 6u);
@@ -286,6 +293,7 @@ TEST_F(SymmetricMerge, TheMeshesJoinAndThePrintsCarryOver)
     editor.Undo();
     EXPECT_EQ(p->Mesh2D::vertexCount, 3u);
     EXPECT_EQ(p->Mesh3D::vertexCount, 3u);
+    ExpectFlagsOfMesh(*p);
     EXPECT_EQ(p->triangles, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(p->positions.size(), 3u);
     EXPECT_FLOAT_EQ(p->Mesh3D::vertices[0].z, 1.0f);
@@ -295,6 +303,7 @@ TEST_F(SymmetricMerge, TheMeshesJoinAndThePrintsCarryOver)
     EXPECT_EQ(p->Mesh2D::vertexCount, 6u);
     EXPECT_EQ(p->Mesh3D::vertexCount, 6u);
     EXPECT_FLOAT_EQ(p->Mesh3D::vertices[4].z, 2.0f);
+    ExpectFlagsOfMesh(*p);
     EXPECT_EQ(p->printTextures->size(), 1u);
 }
 

@@ -145,6 +145,8 @@ Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMe
     grainLine.wingB = source.grainLine.wingB;
     grainLine.center = source.grainLine.center;
     grainLine.mirrored = source.grainLine.mirrored;
+    // Sized to the copied mesh, nothing held; the pins are in place by now.
+    ResetVertexFlags(true);
 }
 
 Pattern::~Pattern()

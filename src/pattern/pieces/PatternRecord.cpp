@@ -517,6 +517,8 @@ bool Pattern::Read(FILE* file, unsigned version, const char* garmentPath, int fi
     }
     if (MatShape* shape = GetRenderShape()) shape->SetDrawMode(active ? 0 : frozen ? 3 : 1);
     firstMeshing = 0;
+    // The mesh came from the file: its per-vertex flags come with it.
+    ResetVertexFlags(true);
     BuildVertexTriangleLists();
     return true;
 }
