@@ -171,7 +171,8 @@ case "${1:-}" in
     # Each target for FUZZ_BUDGET seconds (default 2) from its seeds alone;
     # its mutations per second of its own CPU time give its count.
     mapfile -t all < <(targets)
-    build fuzz_all
+    # The table alone goes to the standard output.
+    build fuzz_all >&2
     budget="${FUZZ_BUDGET:-2}"
     jobs="${FUZZ_JOBS:-${VST_JOBS:-$(nproc)}}"
     scratch="$(mktemp -d)"
