@@ -55,6 +55,10 @@ namespace VstFuzz {
 
 // Written by each target: its seeds, one Seed call per file or record kind.
 void WriteSeeds();
+// Defined by a target whose inputs share a costly object (a main window):
+// made here, before the first input, so that its making does not count
+// against the first input's time limit.
+[[gnu::weak]] void BeforeFirstInput();
 
 namespace Detail {
 inline QString& RunFolder()
@@ -536,5 +540,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         VstFuzz::WriteSeeds();
         std::exit(0);
     }
+    if (VstFuzz::BeforeFirstInput) VstFuzz::BeforeFirstInput();
     return 0;
 }

@@ -36,6 +36,14 @@ Vestoria& Window()
     return *window;
 }
 
+} // namespace
+
+// The window takes seconds to build under the sanitizers: longer, on a
+// loaded machine, than the time limit of one input.
+void VstFuzz::BeforeFirstInput() { Window(); }
+
+namespace {
+
 void WriteStore(const QByteArray& bytes)
 {
     const QString path = QSettings(Org(), QStringLiteral("Status")).fileName();

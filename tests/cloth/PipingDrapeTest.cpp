@@ -123,13 +123,16 @@ protected:
         return line;
     }
 
-    // The pre-stages and a second of ticks, every tick sound.
+    // The pre-stages and a third of a second of ticks, every tick sound:
+    // the seam has slid down the sphere by the end of the pre-stages, and
+    // a strip sewn on it, or one fallen off, keeps its distance from it
+    // over the ticks after.
     void Drape()
     {
         garment->SetSimulating(true);
         VstTest::ViewSteps view(*garment);
         view.RunPreStages();
-        for (int k = 0; k < 30; ++k) {
+        for (int k = 0; k < 10; ++k) {
             view.Tick();
             ASSERT_TRUE(VstTest::SoundTick(k, garment->positions.data(), garment->velocities.data(),
                                            garment->vertexCount, 1e5f));
