@@ -59,6 +59,20 @@ void SewingStyleProperty::CopyFrom(const SewingStyleProperty& other)
     icon = other.icon ? new QPixmap(*other.icon) : nullptr;
 }
 
+void SewingStyleProperty::CopyWhole(const SewingStyleProperty& other)
+{
+    if (&other == this) return;
+    if (!other.multiStitch)
+        delete std::exchange(multiStitch, nullptr);
+    else if (!multiStitch)
+        multiStitch = new MultiStitchProperty;
+    if (!other.seamAllowance)
+        delete std::exchange(seamAllowance, nullptr);
+    else if (!seamAllowance)
+        seamAllowance = new SeamAllowanceProperty;
+    CopyFrom(other);
+}
+
 void SewingStyleProperty::ReleaseParts()
 {
     delete std::exchange(multiStitch, nullptr);
