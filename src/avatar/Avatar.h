@@ -68,8 +68,9 @@ public:
     void DeleteSelectedMeasures();
     // The selected measures whose flag differs take it; no step when none.
     void SetSelectedMeasuresShown(bool shown);
-    // Empties loadedMeasures: a measure an undo step keeps in its former list
-    // goes over to that step, the others are deleted.
+    // Empties loadedMeasures: a measure an undo step keeps in its other list
+    // goes over to the oldest such step (the stack drops the newer ones
+    // first), the others are deleted.
     void ReleaseLoadedMeasures();
     // Every measure of the list in its kind's colours, in one saved GL state.
     void DrawMeasures();

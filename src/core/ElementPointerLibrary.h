@@ -146,7 +146,7 @@ public:
             T* entry = this->elements[i];
             if (!entry) continue;
             T* copy = new T;
-            copy->CopyFrom(*entry);
+            copy->CopyWhole(*entry);
             ++copy->referenceCount;
             copies.push_back(copy);
             if (int(i) == index) entry->Reset();

@@ -117,7 +117,7 @@ void Avatar::ReleaseLoadedMeasures()
         if (!m) continue;
         UnReChangeMeasure* keeper = nullptr;
         if (editor)
-            for (auto it = editor->undoStack.rbegin(); it != editor->undoStack.rend() && !keeper; ++it) {
+            for (auto it = editor->undoStack.begin(); it != editor->undoStack.end() && !keeper; ++it) {
                 auto* record = dynamic_cast<UnReChangeMeasure*>(*it);
                 if (record && record->previousList.Contains(m)) keeper = record;
             }

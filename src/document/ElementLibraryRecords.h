@@ -240,7 +240,7 @@ public:
         SwapSyncFlag(editor);
         for (size_t i = 0; i < targets.size() && i < copies.size(); ++i) {
             if (!targets[i] || !copies[i]) continue;
-            targets[i]->CopyFrom(*copies[i]);
+            targets[i]->CopyWhole(*copies[i]);
             targets[i]->UpdateThumbnail();
             targets[i]->ApplyProperties();
         }
@@ -281,7 +281,8 @@ private:
 };
 
 // A preset loaded into existing entries: whole entries exchanged with the
-// copies made before the load (owned by the record), level 5. The sync flag
+// copies made before the load (owned by the record; made with CopyWhole, so
+// that a part an entry lacked is lacked again after undo), level 5. The sync flag
 // is not swapped. The record holds one reference on every live entry, so
 // none is purged while the record may give it back.
 template <typename T> class UnReLoadElement : public UnReFunctionCloth {
@@ -308,9 +309,9 @@ public:
         T held;
         for (size_t i = 0; i < elements.size() && i < savedElements.size(); ++i) {
             if (!elements[i] || !savedElements[i]) continue;
-            held.CopyFrom(*elements[i]);
-            elements[i]->CopyFrom(*savedElements[i]);
-            savedElements[i]->CopyFrom(held);
+            held.CopyWhole(*elements[i]);
+            elements[i]->CopyWhole(*savedElements[i]);
+            savedElements[i]->CopyWhole(held);
         }
         Refresh();
     }

@@ -82,8 +82,10 @@ HeaderResult ReadPanHeader(const SideFileStream& in, uint32_t& version, uint32_t
 }
 
 // Empties the held list. A held element that an undo record still keeps as
-// its former list goes over to that record (the newest one), which deletes it
-// with itself; undoing that step must find it alive. The others are deleted.
+// its other list goes over to the oldest such record, which deletes it with
+// itself; undoing that step must find it alive. The oldest: the stack drops
+// records from the top, so the newer ones that list the element go first.
+// The others are deleted.
 template <typename T, typename Record>
 void ReleaseHeldList(ElementVector<T*>& held)
 {
@@ -92,7 +94,7 @@ void ReleaseHeldList(ElementVector<T*>& held)
         if (!item) continue;
         Record* keeper = nullptr;
         if (editor)
-            for (auto it = editor->undoStack.rbegin(); it != editor->undoStack.rend() && !keeper; ++it) {
+            for (auto it = editor->undoStack.begin(); it != editor->undoStack.end() && !keeper; ++it) {
                 auto* record = dynamic_cast<Record*>(*it);
                 if (record && record->previousList.Contains(item)) keeper = record;
             }

@@ -86,6 +86,7 @@ void Editor2D::AddUndo(UnReFunction* record)
     if (!record) return;
     const size_t keep = static_cast<size_t>(currentUndoIndex + 1);
     while (undoStack.size() > keep) {
+        undoStack.back()->BeforeDiscard();
         delete undoStack.back();
         undoStack.pop_back();
     }

@@ -38,6 +38,10 @@ public:
     virtual const char* ClassName() const { return "UnReFunction"; }
     // The sync-start marker, which the range replays skip.
     virtual bool IsSyncStart() const { return false; }
+    // Runs just before the stack deletes this record, undone, to make room
+    // for a new step: the document goes on from the state before the
+    // record, and what that state lists must outlive it.
+    virtual void BeforeDiscard() {}
 
     // Exchanges the saved sync flag with a pattern editor's; nothing on any
     // other editor.

@@ -59,6 +59,22 @@ void SewingStyleProperty::CopyFrom(const SewingStyleProperty& other)
     icon = other.icon ? new QPixmap(*other.icon) : nullptr;
 }
 
+void SewingStyleProperty::CopyWhole(const SewingStyleProperty& other)
+{
+    if (&other == this) return;
+    // A part this style lacks is made a copy of the other's, whatever the
+    // number of its entries.
+    if (!other.multiStitch)
+        delete std::exchange(multiStitch, nullptr);
+    else if (!multiStitch)
+        multiStitch = new MultiStitchProperty(*other.multiStitch);
+    if (!other.seamAllowance)
+        delete std::exchange(seamAllowance, nullptr);
+    else if (!seamAllowance)
+        seamAllowance = new SeamAllowanceProperty(*other.seamAllowance);
+    CopyFrom(other);
+}
+
 void SewingStyleProperty::ReleaseParts()
 {
     delete std::exchange(multiStitch, nullptr);

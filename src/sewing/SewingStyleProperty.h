@@ -30,7 +30,11 @@ public:
     // Name ("Sewing Style" when empty), strings, flags and new default parts.
     void Init(const QString& styleName);
     // Name, parts and icon of the other style; the preview is not copied.
+    // A part either style lacks is left as it is.
     void CopyFrom(const SewingStyleProperty& other);
+    // The same, but each part is had exactly when the other has it: what
+    // undo records keep and give back.
+    void CopyWhole(const SewingStyleProperty& other);
     void ReleaseParts();
     void Reset();
     void SetMultiStitch(const MultiStitchProperty* source);

@@ -20,6 +20,8 @@ UnReChangeArrangement::UnReChangeArrangement(Editor2D* owner,
 {
 }
 
+ElementVector<Arrangement*>* UnReChangeArrangement::HeldList() { return &gLibrary.heldArrangements; }
+
 void UnReChangeArrangement::AfterExchange()
 {
     for (Arrangement* point : gLibrary.arrangements)

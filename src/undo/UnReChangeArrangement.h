@@ -17,6 +17,7 @@ public:
                           std::vector<SelectionSnapshot> after);
 
 protected:
+    ElementVector<Arrangement*>* HeldList() override;
     // Every point now listed is to be placed again.
     void AfterExchange() override;
 };

@@ -39,6 +39,23 @@ template <class T> UnReChangeElementList<T>::~UnReChangeElementList()
     previousList.ownsElements = false;
 }
 
+template <class T> void UnReChangeElementList<T>::BeforeDiscard()
+{
+    ElementVector<T*>* held = HeldList();
+    if (!held) return;
+    const auto& listed = live_.elements;
+    size_t out = 0;
+    for (T* item : ownedItems) {
+        if (std::find(listed.begin(), listed.end(), item) == listed.end()) {
+            ownedItems[out++] = item;
+            continue;
+        }
+        held->push_back(item);
+        held->ownsElements = true;
+    }
+    ownedItems.resize(out);
+}
+
 template <class T>
 void UnReChangeElementList<T>::Exchange(Editor2D* editor,
                                         const std::vector<SelectionSnapshot>& selection)

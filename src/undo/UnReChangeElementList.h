@@ -26,6 +26,10 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
+    // An owned element the document's list names again (one a load without
+    // a step let go, which this record took over) goes back to the list
+    // that owns such elements instead of going with the record.
+    void BeforeDiscard() override;
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
     void Dump(FILE* file) override { UnReFunction::Dump(file); }
@@ -38,6 +42,9 @@ public:
 protected:
     // Runs after every exchange, with the document's list in its new state.
     virtual void AfterExchange() {}
+    // The document's list that owns what was loaded without a step; null
+    // where the record's own destructor keeps what is still listed.
+    virtual ElementVector<T*>* HeldList() { return nullptr; }
 
 private:
     void Exchange(Editor2D* editor, const std::vector<SelectionSnapshot>& selection);

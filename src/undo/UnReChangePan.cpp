@@ -18,6 +18,8 @@ UnReChangePan::UnReChangePan(Editor2D* owner, const ElementVector<Pan*>& previou
 {
 }
 
+ElementVector<Pan*>* UnReChangePan::HeldList() { return &gLibrary.heldPans; }
+
 void UnReChangePan::AfterExchange()
 {
     for (Pan* pan : gLibrary.pans)

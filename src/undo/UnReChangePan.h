@@ -16,6 +16,7 @@ public:
                   std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after);
 
 protected:
+    ElementVector<Pan*>* HeldList() override;
     void AfterExchange() override;
 };
 

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -163,6 +164,18 @@ TEST_F(MultiStitchPage, APresetLoadsItsEntriesAndAFileStillReachesTheStylesAfter
         EXPECT_EQ(Line(s, 0)->lineCount, 2); // as the preset left it
     }
     EXPECT_EQ(styles[1]->name, QStringLiteral("Hem"));
+
+    // A style without stitches gets them from the file; undo takes them away
+    // again, redo gives them back.
+    delete std::exchange(styles[1]->multiStitch, nullptr);
+    page->SetElements({styles[0], styles[1]});
+    ASSERT_TRUE(page->LoadMultiStitchPreset(path));
+    ASSERT_NE(styles[1]->multiStitch, nullptr);
+    editor.Undo();
+    EXPECT_EQ(styles[1]->multiStitch, nullptr);
+    editor.Redo();
+    ASSERT_NE(styles[1]->multiStitch, nullptr);
+    EXPECT_EQ(Line(1, 1)->lineCount, 5);
 }
 
 TEST_F(MultiStitchPage, AFileThatDoesNotLoadChangesNothingAndSavingWithoutStitchesSaysSo)

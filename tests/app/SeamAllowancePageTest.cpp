@@ -228,8 +228,11 @@ TEST_F(SeamAllowancePage, ASapFileNamesTheAllowancesAfterItAndARefusedOneChanges
     editor.Undo();
     EXPECT_EQ(A(first).name, "None");
     EXPECT_EQ(A(first).allowanceWidth, 4.0f);
+    EXPECT_EQ(second->seamAllowance, nullptr) << "undo takes the one made for it";
     editor.Redo();
     EXPECT_EQ(A(first).name, "Wide");
+    ASSERT_NE(second->seamAllowance, nullptr);
+    EXPECT_EQ(A(second).allowanceWidth, 12.0f);
 
     // A back allowance read from its file shows "Back", so "Front" can be
     // chosen again.

@@ -155,3 +155,29 @@ TEST_F(AvatarMeasures, AClearedHistoryDeletesEachMeasureOnce)
     editor.ClearUndoStack();
     EXPECT_FALSE(VstTest::IsAlive(keptId));
 }
+
+// A measure the avatar lets go while two steps keep it in their other lists
+// goes over to the older one: the newer is dropped first, and undoing the
+// older must find the measure alive.
+TEST_F(AvatarMeasures, AMeasureLetGoIsKeptByTheOldestStepThatListsIt)
+{
+    Measure* held = AddHeight(1.0f);
+    const int heldId = held->GetId();
+    editor.ClearUndoStack(); // the avatar owns it now
+    ASSERT_TRUE(gLibrary.avatar.loadedMeasures.Contains(held));
+    Measure* added = AddHeight(2.0f);
+    gLibrary.DeselectAll();
+    added->Select();
+    gLibrary.avatar.DeleteSelectedMeasures();
+    editor.Undo(); // the delete, undone, now lists the measure only as after it
+    gLibrary.avatar.measures.Clear(false);
+    gLibrary.avatar.ReleaseLoadedMeasures();
+    ASSERT_TRUE(VstTest::IsAlive(heldId));
+
+    AddHeight(3.0f); // drops the undone delete
+    ASSERT_EQ(Steps(), 2u);
+    ASSERT_TRUE(VstTest::IsAlive(heldId)) << "the add still lists it";
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(Listed(), std::vector<Measure*>{held});
+}

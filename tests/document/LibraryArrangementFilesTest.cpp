@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,23 @@ protected:
         gLibrary.heldArrangements.push_back(point);
         gLibrary.heldArrangements.ownsElements = true;
         return point;
+    }
+
+    // The object browser's add and delete of a pan, recorded as its
+    // commands record them.
+    Pan* AddPanStep()
+    {
+        const ElementVector<Pan*> before = gLibrary.pans;
+        auto* pan = new Pan;
+        gLibrary.pans.push_back(pan);
+        editor.AddUndo(new UnReChangePan(&editor, before, {pan}, {}, {}));
+        return pan;
+    }
+    void DeletePanStep(Pan* pan)
+    {
+        const ElementVector<Pan*> before = gLibrary.pans;
+        gLibrary.RemovePans({pan});
+        editor.AddUndo(new UnReChangePan(&editor, before, {}, {}, {}));
     }
 
     std::vector<Pan*> Pans() const { return gLibrary.pans.elements; }
@@ -623,4 +641,87 @@ TEST_F(SideFiles, RemovingTakesOutListedElementsAndShowsTheRest)
     EXPECT_TRUE(VstTest::IsAlive(p->id));
     gLibrary.SetArrangementsShown(false);
     EXPECT_FALSE(gLibrary.AreArrangementsShown());
+}
+
+// The stack keeps every step (it has no length limit and drops steps only
+// from the top): many adds and deletes of the same pans, all undone, redone
+// and cleared, never leave the list naming a freed pan.
+TEST_F(SideFiles, AddAndDeleteStepsOfTheSamePansKeepEveryListedPanAlive)
+{
+    std::map<const Pan*, int> ids;
+    for (int i = 0; i < 100; ++i) {
+        Pan* pan = AddPanStep();
+        ids[pan] = pan->id;
+        DeletePanStep(pan);
+    }
+    ASSERT_EQ(editor.undoStack.size(), 200u);
+    const auto listedAlive = [&] {
+        for (Pan* p : gLibrary.pans)
+            if (!VstTest::IsAlive(ids.at(p))) return false;
+        return true;
+    };
+    while (editor.currentUndoIndex >= 0) {
+        editor.Undo();
+        ASSERT_TRUE(listedAlive()) << editor.currentUndoIndex;
+    }
+    EXPECT_TRUE(Pans().empty());
+    while (editor.currentUndoIndex + 1 < int(editor.undoStack.size())) {
+        editor.Redo();
+        ASSERT_TRUE(listedAlive()) << editor.currentUndoIndex;
+    }
+    EXPECT_TRUE(Pans().empty());
+    for (const auto& entry : ids) EXPECT_TRUE(VstTest::IsAlive(entry.second));
+    editor.ClearUndoStack();
+    for (const auto& entry : ids) EXPECT_FALSE(VstTest::IsAlive(entry.second));
+}
+
+// A pan a load without a step let go while two steps list it goes over to
+// the older one: the newer, undone, is dropped first by the next step, and
+// undoing the older must find the pan alive.
+TEST_F(SideFiles, APanLetGoIsKeptByTheOldestStepThatListsIt)
+{
+    Pan* held = AddPan("Held", 70.0f);
+    const int heldId = held->id;
+    const QString path = folder + "/a.pan";
+    ASSERT_TRUE(SavePanFile(path));
+    Pan* added = AddPanStep();
+    DeletePanStep(added);
+    editor.Undo(); // the delete, undone, now lists the pan only as after it
+    ASSERT_TRUE(LoadPanFile(path, false));
+    EXPECT_FALSE(gLibrary.heldPans.Contains(held));
+    ASSERT_TRUE(VstTest::IsAlive(heldId));
+
+    AddPanStep(); // drops the undone delete
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    ASSERT_TRUE(VstTest::IsAlive(heldId)) << "the add still lists it";
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(Pans(), std::vector<Pan*>{held});
+    EXPECT_EQ(held->name, QString("Held"));
+}
+
+// A pan a step took over from a load without a step is listed again while
+// that step is undone: when the next step drops it, the pan stays listed and
+// the held list owns it again; only the pan the step created goes.
+TEST_F(SideFiles, ADroppedStepLeavesAPanItTookOverListed)
+{
+    Pan* held = AddPan("Held", 70.0f);
+    const int heldId = held->id;
+    const QString path = folder + "/a.pan";
+    ASSERT_TRUE(SavePanFile(path));
+    Pan* added = AddPanStep();
+    const int addedId = added->id;
+    ASSERT_TRUE(LoadPanFile(path, false)); // the add takes the held pan over
+    editor.Undo();
+    ASSERT_EQ(Pans(), std::vector<Pan*>{held});
+
+    Pan* next = AddPanStep(); // drops the add
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    ASSERT_TRUE(VstTest::IsAlive(heldId));
+    EXPECT_EQ(Pans(), (std::vector<Pan*>{held, next}));
+    EXPECT_TRUE(gLibrary.heldPans.Contains(held));
+    EXPECT_FALSE(VstTest::IsAlive(addedId));
+    editor.Undo();
+    EXPECT_EQ(Pans(), std::vector<Pan*>{held});
+    EXPECT_EQ(held->name, QString("Held"));
 }

@@ -818,3 +818,46 @@ TEST_F(PatternDelete, SeamCommandsAndPatternQueriesOverTheTouchingPairs)
 }
 
 } // namespace
+
+// A drawn pattern is held by its step alone; deleted, the delete step holds
+// it once more. Clearing the history (oldest step first, so the drawing step
+// goes before the delete step that still holds the pattern) in any state
+// gives each reference back once: a pattern the garment no longer lists is
+// freed, a listed one is left to the store, and no count goes wrong (the
+// fixture records no check, so a reference error fails the test).
+TEST_F(PatternDelete, ADrawnPatternDeletedIsReleasedOnceWhateverTheStateTheHistoryIsClearedIn)
+{
+    const struct {
+        const char* name;
+        int undos, redos;
+        bool listed;
+    } cases[] = {{"delete applied", 0, 0, false},
+                 {"delete undone", 1, 0, true},
+                 {"both undone", 2, 0, false},
+                 {"undone and redone", 2, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto* drawn = new Pattern;
+        drawn->InitFromPoints(Rect(0, 300, 100, 50), std::vector<int>(4, 0), nullptr, true,
+                              false, false);
+        drawn->kind = KindPattern;
+        drawn->UpdateGeometry(false);
+        editor.AddPatternWithUndo(drawn);
+        const int id = drawn->GetId();
+        EXPECT_EQ(drawn->referenceCount, 1u);
+        gLibrary.DeselectAll();
+        SelectWhole(drawn);
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 2u);
+        EXPECT_EQ(drawn->referenceCount, 2u);
+        for (int i = 0; i < c.undos; ++i) editor.Undo();
+        for (int i = 0; i < c.redos; ++i) editor.Redo();
+        editor.ClearUndoStack();
+        ASSERT_EQ(VstTest::IsAlive(id), c.listed);
+        if (!c.listed) continue;
+        EXPECT_TRUE(editor.patterns.Contains(drawn));
+        EXPECT_EQ(drawn->referenceCount, 0u) << "the store collects it once the list lets go";
+    }
+}

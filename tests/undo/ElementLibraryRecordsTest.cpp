@@ -1,12 +1,14 @@
 // The sewing-style panel's library records: entries added, fixed, deleted
 // and reset, each undone, redone and undone again.
 #include "document/ElementLibraryRecords.h"
+#include "sewing/MultiStitchProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace VstTest {
@@ -130,6 +132,41 @@ TEST_F(ElementLibraryRecords, ResetOfOneEntryUndoesAllAndRedoesItsOwn)
     EXPECT_EQ(a->name, QStringLiteral("Kept A")) << "only position 1 is reset again";
     record.Undo(&editor);
     EXPECT_TRUE(b->IsEqual(beforeB));
+}
+
+// A style that lacked a part gets a default one from the reset; undo takes
+// it away again rather than leaving the default, redo gives it back.
+TEST_F(ElementLibraryRecords, ResetOfAStyleWithoutAPartGivesItBackWithout)
+{
+    const struct {
+        const char* name;
+        bool seamAllowance;
+    } cases[] = {{"no seam allowance", true}, {"no multi-stitch", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.seamAllowance)
+            delete std::exchange(b->seamAllowance, nullptr);
+        else
+            delete std::exchange(b->multiStitch, nullptr);
+        const auto part = [&]() -> const void* {
+            return c.seamAllowance ? static_cast<const void*>(b->seamAllowance)
+                                   : static_cast<const void*>(b->multiStitch);
+        };
+        std::vector<SewingStyleProperty*> copies, targets;
+        gLibrary.sewingStyles->CopyAllAndReset(1, copies, targets);
+        ASSERT_NE(part(), nullptr) << "the reset gives the default";
+        UnReResetElementList<SewingStyleProperty> record(&editor, {1}, copies, targets);
+        record.Undo(&editor);
+        EXPECT_EQ(part(), nullptr);
+        EXPECT_NE(c.seamAllowance ? static_cast<const void*>(b->multiStitch) : b->seamAllowance,
+                  nullptr)
+            << "the other part stays";
+        record.Redo(&editor);
+        EXPECT_NE(part(), nullptr);
+        record.Undo(&editor);
+        EXPECT_EQ(part(), nullptr);
+        record.Redo(&editor);
+    }
 }
 
 TEST_F(ElementLibraryRecords, PresetLoadedIntoTwoStylesExchangesThemWhole)

@@ -120,7 +120,7 @@ public:
         PatternEditor* editor = gLibrary.GetPatternEditor();
         if (!target || !editor) return;
         T* saved = new T;
-        saved->CopyFrom(*target);
+        saved->CopyWhole(*target);
         target->CopyFrom(*loaded);
         editor->AddUndo(new UnReLoadSewingStyle(editor, {saved}, {target}));
     }

@@ -282,7 +282,7 @@ bool MultiStitchPropertyWidget::LoadMultiStitchPreset(const QString& path)
         std::vector<SewingStyleProperty*> snapshots;
         for (SewingStyleProperty* style : styles) {
             snapshots.push_back(new SewingStyleProperty);
-            snapshots.back()->CopyFrom(*style);
+            snapshots.back()->CopyWhole(*style);
         }
         for (SewingStyleProperty* style : styles) {
             if (!style->multiStitch) style->multiStitch = new MultiStitchProperty;

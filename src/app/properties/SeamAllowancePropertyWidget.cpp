@@ -201,7 +201,7 @@ void SeamAllowancePropertyWidget::LoadSeamAllowancePreset(const QString& path)
         saved.reserve(targets.size());
         for (SewingStyleProperty* target : targets) {
             auto* copy = new SewingStyleProperty;
-            copy->CopyFrom(*target);
+            copy->CopyWhole(*target);
             saved.push_back(copy);
         }
         for (SewingStyleProperty* target : targets) {

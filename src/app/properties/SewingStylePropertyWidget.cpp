@@ -355,7 +355,7 @@ void SewingStylePropertyWidget::LoadSewingStyleFile(const QString& path)
         saved.reserve(targets.size());
         for (SewingStyleProperty* target : targets) {
             auto* copy = new SewingStyleProperty;
-            copy->CopyFrom(*target);
+            copy->CopyWhole(*target);
             saved.push_back(copy);
         }
         for (SewingStyleProperty* target : targets) target->CopyFrom(*loaded);
