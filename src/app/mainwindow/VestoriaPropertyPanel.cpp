@@ -52,6 +52,8 @@ void Vestoria::CreatePropertyEditorDock()
     propertyContents = new QWidget(propertyDock, Qt::FramelessWindowHint);
     propertyContents->setObjectName(QStringLiteral("PropertyEditorContents"));
     propertyDock->setWidget(propertyContents);
+    // Before the pages: set over them, the sheet would restyle them all.
+    propertyDock->ApplyContentsFrameStyle();
     propertyStack = new QStackedLayout(propertyContents);
 
     QWidget* pages[9] = {

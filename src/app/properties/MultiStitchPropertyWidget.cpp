@@ -14,6 +14,7 @@
 #include "sewing/SewingStyleStitchProperty.h"
 #include "undo/UnReSetStitchProperties.h"
 
+#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace Sartorine {
@@ -102,8 +103,16 @@ MultiStitchPropertyWidget::MultiStitchPropertyWidget(QWidget* parent) : QWidget(
     connect(preset, &STPropertyWidget::STCurrentIndexChanged, this, &MultiStitchPropertyWidget::OnPresetIndexChanged);
     AddPropertyItem(preset, baseLayout, true);
 
+    // The tabs are built in the tab widget's page stack: a built page moved
+    // there would be restyled whole.
+    auto* item = new STPropertyItem(baseLayout->parentWidget());
+    tabWidget = new STTabWidget;
+    item->AddWidget(tabWidget);
+    AddToLayout(item, baseLayout);
+    QTabWidget* tabBox = tabWidget->TabWidget();
+    auto* stack = tabBox->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (int n = 0; n < 5; ++n) {
-        StitchPropertyWidget* tab = new StitchPropertyWidget(this, n, 44);
+        StitchPropertyWidget* tab = new StitchPropertyWidget(stack ? static_cast<QWidget*>(stack) : this, n, 44);
         tabs[n] = tab;
         connect(tab, &StitchPropertyWidget::StitchNumberOfLinesChanged, this,
                 &MultiStitchPropertyWidget::OnStitchNumberOfLinesChanged);
@@ -117,13 +126,8 @@ MultiStitchPropertyWidget::MultiStitchPropertyWidget(QWidget* parent) : QWidget(
                 &MultiStitchPropertyWidget::UpdateThumbnailSignal);
         connect(tab, &StitchPropertyWidget::RecalculateAndUpdateThumbnailSignal, this,
                 &MultiStitchPropertyWidget::RecalculateAndUpdateThumbnailSignal);
+        tabBox->addTab(tab, QString::number(n + 1));
     }
-    tabWidget = new STTabWidget(tabs[0], QStringLiteral("1"));
-    tabWidget->setParent(this);
-    for (int n = 1; n < 5; ++n) tabWidget->TabWidget()->addTab(tabs[n], QString::number(n + 1));
-    auto* item = new STPropertyItem;
-    item->AddWidget(tabWidget);
-    AddToLayout(item, baseLayout);
     AddSpacer(baseLayout);
 }
 

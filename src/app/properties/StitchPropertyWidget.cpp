@@ -244,14 +244,18 @@ void StitchPropertyWidget::BuildRows()
     SetStitchValueRange(threadThickness, 0.25, 1.5, 0.03);
 
     materialGroup = AddGroup(StitchPageText("Material"));
-    materialPage = pageKind == 44 ? new PageMaterial(this, true, layerIndex, 44) : new PageMaterial(this, true);
+    // The sub-pages are built in their group's box: moved there built, they
+    // would be restyled whole.
+    QWidget* materialBox = materialGroup->SubParent();
+    materialPage = pageKind == 44 ? new PageMaterial(materialBox, true, layerIndex, 44)
+                                  : new PageMaterial(materialBox, true);
     materialGroup->AddSubWidget(materialPage);
     materialGroup->ShowSubItem(true);
     if (materialPage->specularItem) materialPage->specularItem->hide();
     if (materialPage->emissionItem) materialPage->emissionItem->hide();
     if (pageKind == 44) {
         puckeringGroup = AddGroup(StitchPageText("Puckering"));
-        puckeringPage = new PagePuckering(this, layerIndex, 45);
+        puckeringPage = new PagePuckering(puckeringGroup->SubParent(), layerIndex, 45);
         puckeringGroup->AddSubWidget(puckeringPage);
         puckeringGroup->ShowSubItem(true);
     }
