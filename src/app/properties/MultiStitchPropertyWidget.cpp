@@ -14,7 +14,6 @@
 #include "sewing/SewingStyleStitchProperty.h"
 #include "undo/UnReSetStitchProperties.h"
 
-#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace Sartorine {
@@ -110,9 +109,8 @@ MultiStitchPropertyWidget::MultiStitchPropertyWidget(QWidget* parent) : QWidget(
     item->AddWidget(tabWidget);
     AddToLayout(item, baseLayout);
     QTabWidget* tabBox = tabWidget->TabWidget();
-    auto* stack = tabBox->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (int n = 0; n < 5; ++n) {
-        StitchPropertyWidget* tab = new StitchPropertyWidget(stack ? static_cast<QWidget*>(stack) : this, n, 44);
+        StitchPropertyWidget* tab = new StitchPropertyWidget(tabWidget->PageParent(), n, 44);
         tabs[n] = tab;
         connect(tab, &StitchPropertyWidget::StitchNumberOfLinesChanged, this,
                 &MultiStitchPropertyWidget::OnStitchNumberOfLinesChanged);
