@@ -407,14 +407,7 @@ std::vector<Element*> StitchPropertyWidget::CollectStitchItems() const
 
 void StitchPropertyWidget::SetElements(const std::vector<Element*>& list)
 {
-    KeepPageElements(list);
-    elements = list;
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    RemoveDuplicateElements(elements);
+    if (!KeepShownElements(this, list)) return;
 
     // Showing configures the lists; it writes no stitch.
     const std::vector<StitchProperty*> sources = StitchSources();
@@ -888,18 +881,8 @@ void StitchPropertyWidget::ApplyCottonCount(int index)
         }
     } else {
         if (ply->comboBox->currentText() == StitchProperty::PlyLabels().front()) return;
-        const int c = cottonCount->GetValue();
-        const int p = ply->GetValue();
-        if (c < 1 || p < 1) return;
-        const int texIndex = TexIndexFromTex(StitchProperty::TexOfCottonCount(c, p));
-        const float shown = GetTexThreadThickness(texIndex);
-        for (StitchProperty& copy : copies) {
-            copy.threadType = thread;
-            copy.cottonCountIndex = c;
-            copy.plyIndex = p;
-            copy.texIndex = texIndex;
-            copy.SetThreadThicknessInDisplayUnit(shown);
-        }
+        for (StitchProperty& copy : copies) copy.threadType = thread;
+        if (!WriteCountAndPly(copies)) return;
     }
     PushBackUndoStack(std::move(copies), {}, false);
     Q_EMIT RecalculateAndUpdateThumbnailSignal();
@@ -924,20 +907,26 @@ void StitchPropertyWidget::ApplyPly(int index)
     } else {
         if (ThreadIsSilk() || cottonCount->comboBox->currentText() == StitchProperty::CottonCountLabels().front())
             return;
-        const int c = cottonCount->GetValue();
-        const int p = ply->GetValue();
-        if (c < 1 || p < 1) return;
-        const int texIndex = TexIndexFromTex(StitchProperty::TexOfCottonCount(c, p));
-        const float shown = GetTexThreadThickness(texIndex);
-        for (StitchProperty& copy : copies) {
-            copy.cottonCountIndex = c;
-            copy.plyIndex = p;
-            copy.texIndex = texIndex;
-            copy.SetThreadThicknessInDisplayUnit(shown);
-        }
+        if (!WriteCountAndPly(copies)) return;
     }
     PushBackUndoStack(std::move(copies), {}, false);
     Q_EMIT RecalculateAndUpdateThumbnailSignal();
+}
+
+bool StitchPropertyWidget::WriteCountAndPly(std::vector<StitchProperty>& copies) const
+{
+    const int c = cottonCount->GetValue();
+    const int p = ply->GetValue();
+    if (c < 1 || p < 1) return false;
+    const int texIndex = TexIndexFromTex(StitchProperty::TexOfCottonCount(c, p));
+    const float shown = GetTexThreadThickness(texIndex);
+    for (StitchProperty& copy : copies) {
+        copy.cottonCountIndex = c;
+        copy.plyIndex = p;
+        copy.texIndex = texIndex;
+        copy.SetThreadThicknessInDisplayUnit(shown);
+    }
+    return true;
 }
 
 void StitchPropertyWidget::OnSelectedTex(int index)
