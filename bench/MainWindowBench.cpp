@@ -1,17 +1,33 @@
 // The main window's construction (form, hosts, tool bars, buttons, groups,
 // docks) and its destruction, then construction up to the first picture of
-// the whole window, offscreen, in a scratch settings folder; and the property
-// panel showing the object browser's selection over many browser rows.
+// the whole window, offscreen, in a scratch settings folder; each property
+// page built and destroyed alone in a styled panel as the window builds it,
+// then shown for the first time with a selection; and the property panel
+// showing the object browser's selection over many browser rows.
 #include "app/mainwindow/Vestoria.h"
+#include "app/properties/AvatarPropertyWidget.h"
+#include "app/properties/DecorStitchWidget.h"
+#include "app/properties/FabricPropertyWidget.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/PipingPropertyWidget.h"
+#include "app/properties/PrintTexturePropertyWidget.h"
+#include "app/properties/PropertyEditorWidget.h"
+#include "app/properties/SewingStylePropertyWidget.h"
+#include "app/properties/ShapePropertyWidget.h"
+#include "app/properties/SimulationPropertyWidget.h"
+#include "app/properties/SketchPropertyWidget.h"
+#include "app/properties/StitchPropertyWidget.h"
 #include "app/style/ApplicationStyleSheet.h"
 #include "app/style/STStyle.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "sewing/SewingStyleProperty.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +51,65 @@ void ConstructAndPaint(benchmark::State& state)
     }
 }
 BENCHMARK(ConstructAndPaint)->Unit(benchmark::kMillisecond);
+
+// The panel's page style, set after the page is built as the window does.
+const char kBenchPageStyle[] =
+    "QWidget {background: #2C2C2E;}QFrame#ScrollArea {border-left: 1px; border-right: 1px; border-bottom: 1px; "
+    "border-style: solid; border-color: #000000;}";
+
+template <class Page> Page* MakeBenchPage(QWidget* panel) { return new Page(panel); }
+template <> Sartorine::SimulationPropertyWidget* MakeBenchPage<Sartorine::SimulationPropertyWidget>(QWidget* panel)
+{
+    return new Sartorine::SimulationPropertyWidget(panel, nullptr);
+}
+template <> Sartorine::StitchPropertyWidget* MakeBenchPage<Sartorine::StitchPropertyWidget>(QWidget* panel)
+{
+    return new Sartorine::StitchPropertyWidget(panel, 0, 31);
+}
+
+template <class Page> void BuildPage(benchmark::State& state)
+{
+    QWidget panel;
+    panel.setStyleSheet(QLatin1String("QWidget {background: #202021;}"));
+    for (auto _ : state) {
+        QWidget* page = MakeBenchPage<Page>(&panel);
+        page->hide();
+        page->setStyleSheet(QLatin1String(kBenchPageStyle));
+        benchmark::DoNotOptimize(page->children().size());
+        delete page;
+    }
+}
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::PatternPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::ShapePropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::FabricPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::AvatarPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::SimulationPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::PropertyEditorWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::PrintTexturePropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::PipingPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::StitchPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::DecorStitchWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::SketchPropertyWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildPage, Sartorine::SewingStylePropertyWidget)->Unit(benchmark::kMillisecond);
+
+// What a lazily built page pays later: the sewing-style page built, then
+// shown for the first time with a style, up to its first picture.
+void BuildAndShowSewingStylePage(benchmark::State& state)
+{
+    using namespace Sartorine;
+    SewingStyleProperty style;
+    for (auto _ : state) {
+        QWidget panel;
+        panel.resize(300, 900);
+        auto* layout = new QVBoxLayout(&panel);
+        auto* page = new SewingStylePropertyWidget(&panel);
+        page->setStyleSheet(QLatin1String(kBenchPageStyle));
+        layout->addWidget(page);
+        page->SetElements({&style});
+        benchmark::DoNotOptimize(panel.grab().width());
+    }
+}
+BENCHMARK(BuildAndShowSewingStylePage)->Unit(benchmark::kMillisecond);
 
 // Every selection change, undo step and load runs it: four trees and the
 // lists brought in line, the first selection shown once.

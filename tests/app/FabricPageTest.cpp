@@ -9,6 +9,7 @@
 #include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PageMaterial.h"
 #include "app/properties/PagePhysical.h"
+#include "app/widgets/STColorSliderSets.h"
 #include "app/widgets/STColorSpectrum.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
@@ -32,11 +33,13 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -232,6 +235,40 @@ TEST_F(FabricPage, ASpectrumDragIsOneStepWhoseRedoGivesTheReleaseColour)
     editor->Redo();
     EXPECT_EQ(a->front->GetBaseColor(), QColor(0, 0, 255));
     EXPECT_EQ(b->front->GetBaseColor(), QColor(0, 0, 255));
+}
+
+// The colour rows build their spectrum panel when it is first opened: a row
+// given its fabric long before must show that colour there, and the late
+// panel must still edit the fabric.
+TEST_F(FabricPage, ASpectrumOpenedForTheFirstTimeShowsTheFabricsColourAndEditsIt)
+{
+    Fabric* a = NewFabric("A");
+    const QColor given(10, 200, 30);
+    a->front->SetBaseColor(given);
+    FabricPropertyWidget fresh(nullptr);
+    fresh.resize(320, 900);
+    fresh.SetElements({a});
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    auto* row = fresh.frontPage->colorRow;
+    ASSERT_EQ(row->SpectrumIfBuilt(), nullptr);
+    QTest::mousePress(row->lbOpen, Qt::LeftButton);
+    STColorSpectrumContainer* panel = row->SpectrumIfBuilt();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->spectrum->preview->Color(), given);
+    QList<int> shown;
+    for (QSpinBox* box : panel->spectrum->rgbSet->findChildren<QSpinBox*>()) shown << box->value();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<int>{10, 30, 200}));
+    panel->spectrum->OnChangeCurrentColor(QColor(0, 0, 255), true);
+    EXPECT_EQ(a->front->GetBaseColor(), QColor(0, 0, 255));
+    EXPECT_EQ(Steps(), 1u);
+    // A colour shown after the panel is built reaches it too.
+    Fabric* b = NewFabric("B");
+    b->front->SetBaseColor(QColor(90, 80, 70));
+    fresh.SetElements({b});
+    EXPECT_EQ(panel->spectrum->preview->Color(), QColor(90, 80, 70));
 }
 
 TEST_F(FabricPage, WithoutTheAdvancedShaderTheNormalMapRowsAreNotBuilt)

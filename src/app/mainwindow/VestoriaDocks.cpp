@@ -161,12 +161,8 @@ void Vestoria::OnChangedDockWidgetLocation()
     const QList<STDockWidget*> docks = findChildren<STDockWidget*>();
     for (STDockWidget* dock : docks) {
         QWidget* contents = dock->widget();
-        const QString name = contents ? contents->objectName() : QString();
-        if (name == QLatin1String("ObjectBrowserContents")) continue;
-        dock->setStyleSheet(QStringLiteral("QWidget#%1 {border-left: 1px; border-right: 1px; "
-                                           "border-bottom: 1px; border-top: 0px;border-style: "
-                                           "solid; border-color: %2;}")
-                                .arg(name, QLatin1String("#000000")));
+        if (contents && contents->objectName() == QLatin1String("ObjectBrowserContents")) continue;
+        dock->ApplyContentsFrameStyle();
     }
     QList<STDockWidget*> left;
     for (STDockWidget* dock : docks) {

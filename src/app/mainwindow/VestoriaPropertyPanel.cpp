@@ -52,6 +52,10 @@ void Vestoria::CreatePropertyEditorDock()
     propertyContents = new QWidget(propertyDock, Qt::FramelessWindowHint);
     propertyContents->setObjectName(QStringLiteral("PropertyEditorContents"));
     propertyDock->setWidget(propertyContents);
+    // The dock's sheet and its place in the window before the pages: set or
+    // moved over them, either would restyle them all.
+    propertyDock->ApplyContentsFrameStyle();
+    addDockWidget(Qt::RightDockWidgetArea, propertyDock);
     propertyStack = new QStackedLayout(propertyContents);
 
     QWidget* pages[9] = {
@@ -76,7 +80,6 @@ void Vestoria::CreatePropertyEditorDock()
         pages[index]->hide();
         propertyStack->addWidget(pages[index]);
     }
-    addDockWidget(Qt::RightDockWidgetArea, propertyDock);
     if (action_Property_Editor) {
         action_Property_Editor->setParent(propertyDock);
         connect(action_Property_Editor, SIGNAL(toggled(bool)), this,

@@ -108,7 +108,8 @@ AvatarPropertyWidget::AvatarPropertyWidget(QWidget* parent) : QWidget(parent)
     AddPropertyItem(kineticFriction, baseLayout, true);
 
     materialGroup = AddGroup(AvatarPageText("Material"));
-    materialPage = new PageMaterial(this, false);
+    // Built in its group's box: moved there built, it would be restyled whole.
+    materialPage = new PageMaterial(materialGroup->SubParent(), false);
     materialGroup->AddSubWidget(materialPage);
     materialGroup->ShowSubItem(true);
     AddSpacer(baseLayout);

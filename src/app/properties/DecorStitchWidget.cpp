@@ -41,14 +41,7 @@ DecorStitchWidget::~DecorStitchWidget() = default;
 
 void DecorStitchWidget::SetElements(const std::vector<Element*>& list)
 {
-    KeepPageElements(list);
-    elements = list;
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    RemoveDuplicateElements(elements);
+    if (!KeepShownElements(this, list)) return;
     for (STSubPropertyItemT* row : registered) row->SetElements(elements);
     if (sewingStyleSelector) sewingStyleSelector->SetElements(elements);
 

@@ -116,13 +116,16 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent) : QWidget(parent)
     materialReset = ToolButton("btnMaterialReset", "property_btn_reset");
     STPropertyItem* material = AddHeader(tr("Material"), true, {materialReset});
     connect(materialReset, &QToolButton::clicked, this, &FabricPropertyWidget::OnResetMaterial);
-    frontPage = new PageMaterial(this, true);
-    backPage = new PageMaterial(this, true, 1, 31);
-    sidePage = new PageMaterial(this, true, 2, 31);
-    materialTabs = new STTabWidget(frontPage, QStringLiteral("Front"));
+    // The faces are built where they will sit: moved there built, each
+    // would be restyled whole.
+    materialTabs = new STTabWidget;
+    material->AddSubWidget(materialTabs);
+    frontPage = new PageMaterial(materialTabs->PageParent(), true);
+    backPage = new PageMaterial(materialTabs->PageParent(), true, 1, 31);
+    sidePage = new PageMaterial(materialTabs->PageParent(), true, 2, 31);
+    materialTabs->TabWidget()->addTab(frontPage, QStringLiteral("Front"));
     materialTabs->TabWidget()->addTab(backPage, QStringLiteral("Back"));
     materialTabs->TabWidget()->addTab(sidePage, QStringLiteral("Side"));
-    material->AddSubWidget(materialTabs);
     material->ShowSubItem(true);
 
     opacityRow = new STSpinSliderT<Fabric, int>(&Fabric::SetOpacity, &Fabric::GetOpacityPercent, tr("Opacity"), this);
@@ -135,7 +138,7 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent) : QWidget(parent)
     STPropertyItem* physical = AddHeader(tr("Physical Property"), true, {physicalOpen, physicalSave});
     connect(physicalOpen, &QToolButton::clicked, this, &FabricPropertyWidget::OnPressOpen);
     connect(physicalSave, &QToolButton::clicked, this, &FabricPropertyWidget::OnPressSave);
-    physicalPage = new PagePhysical(this);
+    physicalPage = new PagePhysical(physical->SubParent());
     physical->AddSubWidget(physicalPage);
     physical->ShowSubItem(true);
 

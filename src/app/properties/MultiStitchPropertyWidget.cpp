@@ -102,8 +102,15 @@ MultiStitchPropertyWidget::MultiStitchPropertyWidget(QWidget* parent) : QWidget(
     connect(preset, &STPropertyWidget::STCurrentIndexChanged, this, &MultiStitchPropertyWidget::OnPresetIndexChanged);
     AddPropertyItem(preset, baseLayout, true);
 
+    // The tabs are built in the tab widget's page stack: a built page moved
+    // there would be restyled whole.
+    auto* item = new STPropertyItem(baseLayout->parentWidget());
+    tabWidget = new STTabWidget;
+    item->AddWidget(tabWidget);
+    AddToLayout(item, baseLayout);
+    QTabWidget* tabBox = tabWidget->TabWidget();
     for (int n = 0; n < 5; ++n) {
-        StitchPropertyWidget* tab = new StitchPropertyWidget(this, n, 44);
+        StitchPropertyWidget* tab = new StitchPropertyWidget(tabWidget->PageParent(), n, 44);
         tabs[n] = tab;
         connect(tab, &StitchPropertyWidget::StitchNumberOfLinesChanged, this,
                 &MultiStitchPropertyWidget::OnStitchNumberOfLinesChanged);
@@ -117,13 +124,8 @@ MultiStitchPropertyWidget::MultiStitchPropertyWidget(QWidget* parent) : QWidget(
                 &MultiStitchPropertyWidget::UpdateThumbnailSignal);
         connect(tab, &StitchPropertyWidget::RecalculateAndUpdateThumbnailSignal, this,
                 &MultiStitchPropertyWidget::RecalculateAndUpdateThumbnailSignal);
+        tabBox->addTab(tab, QString::number(n + 1));
     }
-    tabWidget = new STTabWidget(tabs[0], QStringLiteral("1"));
-    tabWidget->setParent(this);
-    for (int n = 1; n < 5; ++n) tabWidget->TabWidget()->addTab(tabs[n], QString::number(n + 1));
-    auto* item = new STPropertyItem;
-    item->AddWidget(tabWidget);
-    AddToLayout(item, baseLayout);
     AddSpacer(baseLayout);
 }
 
@@ -146,14 +148,7 @@ std::vector<MultiStitchProperty*> MultiStitchPropertyWidget::Targets() const
 
 void MultiStitchPropertyWidget::SetElements(const std::vector<Element*>& list)
 {
-    KeepPageElements(list);
-    elements = list;
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    RemoveDuplicateElements(elements);
+    if (!KeepShownElements(this, list)) return;
     std::vector<Element*> multis;
     for (MultiStitchProperty* multi : Targets()) multis.push_back(multi);
     if (!multis.empty())
@@ -185,89 +180,89 @@ void MultiStitchPropertyWidget::ApplyMultiStitchChange(const std::vector<MultiSt
     SetElements(list);
 }
 
-void MultiStitchPropertyWidget::OnPresetIndexChanged(int index)
+void MultiStitchPropertyWidget::ChangeEveryMultiStitch(
+    const std::function<void(MultiStitchProperty&, MultiStitchProperty&)>& change, bool refresh)
 {
     std::vector<MultiStitchProperty> before, after;
     for (MultiStitchProperty* multi : Targets()) {
         before.push_back(*multi);
         after.push_back(*multi);
-        after.back().ApplyPresetByIndex(index);
+        change(before.back(), after.back());
     }
-    if (!after.empty()) ApplyMultiStitchChange(after, before, true);
+    if (!after.empty()) ApplyMultiStitchChange(after, before, refresh);
+}
+
+void MultiStitchPropertyWidget::OnPresetIndexChanged(int index)
+{
+    ChangeEveryMultiStitch(
+        [index](MultiStitchProperty&, MultiStitchProperty& after) { after.ApplyPresetByIndex(index); }, true);
 }
 
 void MultiStitchPropertyWidget::OnStitchNumberOfLinesChanged(int choice, int tab)
 {
-    std::vector<MultiStitchProperty> before, after;
-    for (MultiStitchProperty* multi : Targets()) {
-        before.push_back(*multi);
-        after.push_back(*multi);
-        SewingStyleStitchProperty* stitch = after.back().GetStitchProperty(tab);
-        PuckeringProperty* puckering = after.back().GetPuckeringProperty(tab);
-        if (stitch && choice != -1) stitch->lineCount = choice + 1;
-        if (stitch && puckering) FollowLineCount(*stitch, *puckering);
-    }
-    if (!after.empty()) ApplyMultiStitchChange(after, before, true);
+    ChangeEveryMultiStitch(
+        [choice, tab](MultiStitchProperty&, MultiStitchProperty& after) {
+            SewingStyleStitchProperty* stitch = after.GetStitchProperty(tab);
+            PuckeringProperty* puckering = after.GetPuckeringProperty(tab);
+            if (stitch && choice != -1) stitch->lineCount = choice + 1;
+            if (stitch && puckering) FollowLineCount(*stitch, *puckering);
+        },
+        true);
 }
 
 void MultiStitchPropertyWidget::OnStitchDistanceChanged(int choice, int tab)
 {
-    std::vector<MultiStitchProperty> before, after;
-    for (MultiStitchProperty* multi : Targets()) {
-        before.push_back(*multi);
-        after.push_back(*multi);
-        SewingStyleStitchProperty* stitch = after.back().GetStitchProperty(tab);
-        PuckeringProperty* puckering = after.back().GetPuckeringProperty(tab);
-        if (!stitch) continue;
-        stitch->lineDistanceIndex = choice;
-        if (choice != 0) stitch->SetLineDistanceByIndex(choice);
-        if (puckering) {
-            puckering->lineDistance = stitch->GetLineDistanceInDisplayUnit();
-            puckering->GenerateTexture();
-        }
-    }
-    if (!after.empty()) ApplyMultiStitchChange(after, before, false);
+    ChangeEveryMultiStitch(
+        [choice, tab](MultiStitchProperty&, MultiStitchProperty& after) {
+            SewingStyleStitchProperty* stitch = after.GetStitchProperty(tab);
+            PuckeringProperty* puckering = after.GetPuckeringProperty(tab);
+            if (!stitch) return;
+            stitch->lineDistanceIndex = choice;
+            if (choice != 0) stitch->SetLineDistanceByIndex(choice);
+            if (puckering) {
+                puckering->lineDistance = stitch->GetLineDistanceInDisplayUnit();
+                puckering->GenerateTexture();
+            }
+        },
+        false);
 }
 
 void MultiStitchPropertyWidget::OnStitchDistanceMMChanged(float length, float previous, int tab)
 {
-    std::vector<MultiStitchProperty> before, after;
-    for (MultiStitchProperty* multi : Targets()) {
-        before.push_back(*multi);
-        after.push_back(*multi);
-        MultiStitchProperty& old = before.back();
-        if (SewingStyleStitchProperty* stitch = old.GetStitchProperty(tab))
-            stitch->lineDistance = previous * MultiStitchUnitFactor();
-        SewingStyleStitchProperty* stitch = after.back().GetStitchProperty(tab);
-        PuckeringProperty* puckering = after.back().GetPuckeringProperty(tab);
-        if (stitch) {
-            stitch->lineDistanceIndex = 0;
-            stitch->lineDistance = length * MultiStitchUnitFactor();
-        }
-        if (puckering) {
-            puckering->lineDistance = length;
-            puckering->GenerateTexture();
-        }
-    }
-    if (!after.empty()) ApplyMultiStitchChange(after, before, false);
+    ChangeEveryMultiStitch(
+        [length, previous, tab](MultiStitchProperty& before, MultiStitchProperty& after) {
+            // The row has written the typed value already: the step starts
+            // from the one before it.
+            if (SewingStyleStitchProperty* stitch = before.GetStitchProperty(tab))
+                stitch->lineDistance = previous * MultiStitchUnitFactor();
+            SewingStyleStitchProperty* stitch = after.GetStitchProperty(tab);
+            PuckeringProperty* puckering = after.GetPuckeringProperty(tab);
+            if (stitch) {
+                stitch->lineDistanceIndex = 0;
+                stitch->lineDistance = length * MultiStitchUnitFactor();
+            }
+            if (puckering) {
+                puckering->lineDistance = length;
+                puckering->GenerateTexture();
+            }
+        },
+        false);
 }
 
 void MultiStitchPropertyWidget::OnPuckeringTextureImageChanged(QString path, int tab)
 {
-    std::vector<MultiStitchProperty> before, after;
-    for (MultiStitchProperty* multi : Targets()) {
-        before.push_back(*multi);
-        after.push_back(*multi);
-        SewingStyleStitchProperty* stitch = after.back().GetStitchProperty(tab);
-        PuckeringProperty* puckering = after.back().GetPuckeringProperty(tab);
-        if (!stitch || !puckering) continue;
-        puckering->texturePath = path;
-        puckering->GenerateTexture();
-        FollowLineCount(*stitch, *puckering);
-        puckering->lineDistance = stitch->GetLineDistanceInDisplayUnit();
-        puckering->GenerateTexture();
-    }
-    if (!after.empty()) ApplyMultiStitchChange(after, before, true);
+    ChangeEveryMultiStitch(
+        [&path, tab](MultiStitchProperty&, MultiStitchProperty& after) {
+            SewingStyleStitchProperty* stitch = after.GetStitchProperty(tab);
+            PuckeringProperty* puckering = after.GetPuckeringProperty(tab);
+            if (!stitch || !puckering) return;
+            puckering->texturePath = path;
+            puckering->GenerateTexture();
+            FollowLineCount(*stitch, *puckering);
+            puckering->lineDistance = stitch->GetLineDistanceInDisplayUnit();
+            puckering->GenerateTexture();
+        },
+        true);
 }
 
 bool MultiStitchPropertyWidget::LoadMultiStitchPreset(const QString& path)

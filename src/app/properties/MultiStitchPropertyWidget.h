@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace Sartorine {
@@ -55,6 +56,10 @@ private Q_SLOTS:
 
 private:
     std::vector<MultiStitchProperty*> Targets() const;
+    // The change made to copies of every target (before, after), then
+    // applied as one step.
+    void ChangeEveryMultiStitch(const std::function<void(MultiStitchProperty&, MultiStitchProperty&)>& change,
+                                bool refresh);
     // One step from the values before; nothing recorded when nothing
     // changed. The page then shows its selection again.
     void ApplyMultiStitchChange(const std::vector<MultiStitchProperty>& after,

@@ -81,6 +81,8 @@ void PageMaterial::InitPage()
     SetupPageUi(this, tr("Material"), false);
     if (!layout()) new QGridLayout(this);
     setWindowFlags(Qt::FramelessWindowHint);
+    // Before the rows: set over them, the sheet would restyle them all.
+    setStyleSheet(QStringLiteral("background: %1;").arg(QStringLiteral("#2C2C2E")));
 }
 
 PageMaterial::ValueRow* PageMaterial::AddValueRow(const QString& label, int (Material::*getter)() const,
@@ -194,10 +196,9 @@ void PageMaterial::BuildRows(bool faceRows)
     disableList.push_back(emissionColorRow);
     opacityRow = AddValueRow(tr("Opacity"), &Material::GetOpacity, &Material::SetOpacity, 0, 100, nullptr);
     textureTransformGroup = AddGroup(tr("Texture Transformation"));
-    textureTransform = new PageTextureTransform(this, faceSide);
+    textureTransform = new PageTextureTransform(textureTransformGroup->SubParent(), faceSide);
     textureTransformGroup->AddSubWidget(textureTransform);
     textureTransformGroup->ShowSubItem(true);
-    setStyleSheet(QStringLiteral("background: %1;").arg(QStringLiteral("#2C2C2E")));
 }
 
 void PageMaterial::ConnectChangeSignals()

@@ -46,6 +46,8 @@ PageTextureTransform::PageTextureTransform(QWidget* parent, int face_)
     SetupPageUi(this, tr("TextureTransform"), false);
     if (!layout()) new QGridLayout(this);
     setWindowFlags(Qt::FramelessWindowHint);
+    // Before the rows: set over them, the sheet would restyle them all.
+    setStyleSheet(QStringLiteral("background: %1;").arg(QStringLiteral("#2C2C2E")));
     const QString unit = QStringLiteral(" (") + gLibrary.GetUnitName() + QStringLiteral(")");
     const FaceAccessors& a = kFaceAccessors[face];
     angleRow = new STDoubleSpinboxT<Fabric, float>(a.setAngle, a.angle, true, tr("Angle"), this);
@@ -66,7 +68,6 @@ PageTextureTransform::PageTextureTransform(QWidget* parent, int face_)
     widthRow->AddLinkedItem(heightRow);
     heightRow->AddLinkedItem(widthRow);
     AddSpacer(BaseLayout());
-    setStyleSheet(QStringLiteral("background: %1;").arg(QStringLiteral("#2C2C2E")));
 }
 
 void PageTextureTransform::SetElements(const std::vector<Element*>& list)

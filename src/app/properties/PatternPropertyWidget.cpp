@@ -185,7 +185,8 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
     AddSubPropertyItem(fabricGroup, grainDirection, true);
 
     arrangementGroup = AddGroup(PatternPageText("Arrangement"));
-    arrangementPage = new ArrangementPropertyWidget(this);
+    // Built in its group's box: moved there built, it would be restyled whole.
+    arrangementPage = new ArrangementPropertyWidget(arrangementGroup->SubParent());
     arrangementGroup->AddSubWidget(arrangementPage);
 
     miscGroup = AddGroup(PatternPageText("Misc."));

@@ -84,10 +84,11 @@ void PrintTexturePropertyWidget::InitPage()
     AddPropertyItem(faceCombo, baseLayout, true);
     printWidgets.push_back(faceCombo);
 
-    auto* materialItem = new STPropertyItem;
+    auto* materialItem = new STPropertyItem(baseLayout->parentWidget());
     materialItem->AddWidget(CreateMaterialHeader());
     AddToLayout(materialItem, baseLayout);
-    materialPage = new PageMaterial(this, true);
+    // Built in its row's box: moved there built, it would be restyled whole.
+    materialPage = new PageMaterial(materialItem->SubParent(), true);
     // A print's graphic is replaced, never removed, here.
     if (materialPage->textureRow && materialPage->textureRow->btDelete)
         materialPage->textureRow->btDelete->hide();

@@ -77,7 +77,7 @@ STPropertyItem* PropertyEditorUtil::AddGroupToLayout(QBoxLayout* layout, const Q
     label->setMinimumSize(0, 25);
     label->setMaximumSize(QWIDGETSIZE_MAX, 25);
     label->setAutoFillBackground(true);
-    auto* item = new STPropertyItem;
+    auto* item = new STPropertyItem(layout->parentWidget());
     item->AddWidget(label);
     AddToLayout(item, layout);
     return item;
@@ -93,7 +93,7 @@ void PropertyEditorUtil::Register(QWidget* widget, bool registerWidget)
 STPropertyItem* PropertyEditorUtil::AddPropertyItem(QWidget* widget, QBoxLayout* layout,
                                                     bool registerWidget)
 {
-    auto* item = new STPropertyItem;
+    auto* item = new STPropertyItem(layout->parentWidget());
     item->AddWidget(widget);
     AddToLayout(item, layout);
     Register(widget, registerWidget);
@@ -103,7 +103,7 @@ STPropertyItem* PropertyEditorUtil::AddPropertyItem(QWidget* widget, QBoxLayout*
 STPropertyItem* PropertyEditorUtil::AddSubPropertyItem(STPropertyItem* parent, QWidget* widget,
                                                        bool registerWidget)
 {
-    auto* item = new STPropertyItem;
+    auto* item = new STPropertyItem(parent->SubParent());
     item->AddWidget(widget);
     parent->AddSubWidget(item);
     Register(widget, registerWidget);
@@ -113,7 +113,7 @@ STPropertyItem* PropertyEditorUtil::AddSubPropertyItem(STPropertyItem* parent, Q
 STPropertyItem* PropertyEditorUtil::AddFixedSubPropertyItem(STPropertyItem* parent, QWidget* widget,
                                                             bool /*ignored*/)
 {
-    auto* item = new STPropertyItem;
+    auto* item = new STPropertyItem(parent->SubParent());
     item->AddWidget(widget);
     parent->AddSubWidget(item);
     item->MakeFixed();

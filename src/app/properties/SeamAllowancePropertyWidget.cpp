@@ -135,21 +135,15 @@ void SeamAllowancePropertyWidget::SetEditingEnabled(bool on)
 
 void SeamAllowancePropertyWidget::OnPresetIndexChanged(int row)
 {
-    std::vector<SeamAllowanceProperty*> targets;
-    CollectSeamAllowances(LiveElements(), targets);
-    if (targets.empty()) return;
-    std::vector<SeamAllowanceProperty> oldValues, newValues;
-    oldValues.reserve(targets.size());
-    newValues.reserve(targets.size());
-    for (SeamAllowanceProperty* target : targets) {
-        oldValues.emplace_back(*target);
-        newValues.emplace_back(*target);
-        newValues.back().ApplyPresetByIndex(row);
-    }
-    ApplySeamAllowanceChange(newValues, oldValues);
+    ChangeEveryAllowance([row](SeamAllowanceProperty& allowance) { allowance.ApplyPresetByIndex(row); });
 }
 
 void SeamAllowancePropertyWidget::OnSeamTypeIndexChanged(int row)
+{
+    ChangeEveryAllowance([row](SeamAllowanceProperty& allowance) { allowance.SetSeamTypeRow(row); });
+}
+
+void SeamAllowancePropertyWidget::ChangeEveryAllowance(const std::function<void(SeamAllowanceProperty&)>& change)
 {
     std::vector<SeamAllowanceProperty*> targets;
     CollectSeamAllowances(LiveElements(), targets);
@@ -160,7 +154,7 @@ void SeamAllowancePropertyWidget::OnSeamTypeIndexChanged(int row)
     for (SeamAllowanceProperty* target : targets) {
         oldValues.emplace_back(*target);
         newValues.emplace_back(*target);
-        newValues.back().SetSeamTypeRow(row);
+        change(newValues.back());
     }
     ApplySeamAllowanceChange(newValues, oldValues);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace Sartorine {
@@ -61,6 +62,9 @@ private:
     static void CollectSeamAllowances(const std::vector<Element*>& list, std::vector<SeamAllowanceProperty*>& out);
     // The page's elements still alive, without repeats.
     std::vector<Element*> LiveElements() const;
+    // The change made to a copy of every selected allowance, then applied
+    // as one step.
+    void ChangeEveryAllowance(const std::function<void(SeamAllowanceProperty&)>& change);
     void ApplySeamAllowanceChange(const std::vector<SeamAllowanceProperty>& newValues,
                                   const std::vector<SeamAllowanceProperty>& oldValues);
     void SetEditingEnabled(bool on);

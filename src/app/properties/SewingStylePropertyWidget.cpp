@@ -106,7 +106,7 @@ SewingStylePropertyWidget::SewingStylePropertyWidget(QWidget* parent) : QWidget(
     InitPage();
     parentWidget_ = parent;
 
-    auto* styleItem = new STPropertyItem;
+    auto* styleItem = new STPropertyItem(baseLayout->parentWidget());
     styleItem->AddWidget(CreateSewingStyleHeader());
     AddToLayout(styleItem, baseLayout);
 
@@ -114,14 +114,15 @@ SewingStylePropertyWidget::SewingStylePropertyWidget(QWidget* parent) : QWidget(
                                                           this);
     AddPropertyItem(nameRow, baseLayout, true);
 
-    auto* stitchItem = new STPropertyItem;
+    auto* stitchItem = new STPropertyItem(baseLayout->parentWidget());
     stitchItem->AddWidget(CreateStitchHeader());
     AddToLayout(stitchItem, baseLayout);
-    multiStitchPage = new MultiStitchPropertyWidget(this);
+    // Built in its row's box: moved there built, it would be restyled whole.
+    multiStitchPage = new MultiStitchPropertyWidget(stitchItem->SubParent());
     stitchItem->AddSubWidget(multiStitchPage);
     stitchItem->ShowSubItem(true);
 
-    auto* seamItem = new STPropertyItem;
+    auto* seamItem = new STPropertyItem(baseLayout->parentWidget());
     seamItem->AddWidget(CreateSeamAllowanceHeader());
     AddToLayout(seamItem, baseLayout);
     AddSpacer(baseLayout);

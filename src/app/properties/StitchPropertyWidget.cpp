@@ -244,14 +244,18 @@ void StitchPropertyWidget::BuildRows()
     SetStitchValueRange(threadThickness, 0.25, 1.5, 0.03);
 
     materialGroup = AddGroup(StitchPageText("Material"));
-    materialPage = pageKind == 44 ? new PageMaterial(this, true, layerIndex, 44) : new PageMaterial(this, true);
+    // The sub-pages are built in their group's box: moved there built, they
+    // would be restyled whole.
+    QWidget* materialBox = materialGroup->SubParent();
+    materialPage = pageKind == 44 ? new PageMaterial(materialBox, true, layerIndex, 44)
+                                  : new PageMaterial(materialBox, true);
     materialGroup->AddSubWidget(materialPage);
     materialGroup->ShowSubItem(true);
     if (materialPage->specularItem) materialPage->specularItem->hide();
     if (materialPage->emissionItem) materialPage->emissionItem->hide();
     if (pageKind == 44) {
         puckeringGroup = AddGroup(StitchPageText("Puckering"));
-        puckeringPage = new PagePuckering(this, layerIndex, 45);
+        puckeringPage = new PagePuckering(puckeringGroup->SubParent(), layerIndex, 45);
         puckeringGroup->AddSubWidget(puckeringPage);
         puckeringGroup->ShowSubItem(true);
     }
@@ -403,14 +407,7 @@ std::vector<Element*> StitchPropertyWidget::CollectStitchItems() const
 
 void StitchPropertyWidget::SetElements(const std::vector<Element*>& list)
 {
-    KeepPageElements(list);
-    elements = list;
-    if (elements.empty()) {
-        hide();
-        return;
-    }
-    show();
-    RemoveDuplicateElements(elements);
+    if (!KeepShownElements(this, list)) return;
 
     // Showing configures the lists; it writes no stitch.
     const std::vector<StitchProperty*> sources = StitchSources();
@@ -884,18 +881,8 @@ void StitchPropertyWidget::ApplyCottonCount(int index)
         }
     } else {
         if (ply->comboBox->currentText() == StitchProperty::PlyLabels().front()) return;
-        const int c = cottonCount->GetValue();
-        const int p = ply->GetValue();
-        if (c < 1 || p < 1) return;
-        const int texIndex = TexIndexFromTex(StitchProperty::TexOfCottonCount(c, p));
-        const float shown = GetTexThreadThickness(texIndex);
-        for (StitchProperty& copy : copies) {
-            copy.threadType = thread;
-            copy.cottonCountIndex = c;
-            copy.plyIndex = p;
-            copy.texIndex = texIndex;
-            copy.SetThreadThicknessInDisplayUnit(shown);
-        }
+        for (StitchProperty& copy : copies) copy.threadType = thread;
+        if (!WriteCountAndPly(copies)) return;
     }
     PushBackUndoStack(std::move(copies), {}, false);
     Q_EMIT RecalculateAndUpdateThumbnailSignal();
@@ -920,20 +907,26 @@ void StitchPropertyWidget::ApplyPly(int index)
     } else {
         if (ThreadIsSilk() || cottonCount->comboBox->currentText() == StitchProperty::CottonCountLabels().front())
             return;
-        const int c = cottonCount->GetValue();
-        const int p = ply->GetValue();
-        if (c < 1 || p < 1) return;
-        const int texIndex = TexIndexFromTex(StitchProperty::TexOfCottonCount(c, p));
-        const float shown = GetTexThreadThickness(texIndex);
-        for (StitchProperty& copy : copies) {
-            copy.cottonCountIndex = c;
-            copy.plyIndex = p;
-            copy.texIndex = texIndex;
-            copy.SetThreadThicknessInDisplayUnit(shown);
-        }
+        if (!WriteCountAndPly(copies)) return;
     }
     PushBackUndoStack(std::move(copies), {}, false);
     Q_EMIT RecalculateAndUpdateThumbnailSignal();
+}
+
+bool StitchPropertyWidget::WriteCountAndPly(std::vector<StitchProperty>& copies) const
+{
+    const int c = cottonCount->GetValue();
+    const int p = ply->GetValue();
+    if (c < 1 || p < 1) return false;
+    const int texIndex = TexIndexFromTex(StitchProperty::TexOfCottonCount(c, p));
+    const float shown = GetTexThreadThickness(texIndex);
+    for (StitchProperty& copy : copies) {
+        copy.cottonCountIndex = c;
+        copy.plyIndex = p;
+        copy.texIndex = texIndex;
+        copy.SetThreadThicknessInDisplayUnit(shown);
+    }
+    return true;
 }
 
 void StitchPropertyWidget::OnSelectedTex(int index)

@@ -158,6 +158,9 @@ private:
     void ApplyCottonCount(int index);
     void ApplyPly(int index);
     void ApplyTexThickness(int index);
+    // The chosen cotton count and ply with the Tex and thread thickness they
+    // make; false (nothing written) while either is not chosen.
+    bool WriteCountAndPly(std::vector<StitchProperty>& copies) const;
     std::vector<StitchProperty> SourceCopies() const;
     bool ThreadIsSilk() const;
     void ShowPartnerCombos();

@@ -180,6 +180,16 @@ QString STDockWidget::GetTitleText() const
     return titleBar->GetTitleText();
 }
 
+void STDockWidget::ApplyContentsFrameStyle()
+{
+    QWidget* contents = widget();
+    const QString sheet = QStringLiteral("QWidget#%1 {border-left: 1px; border-right: 1px; "
+                                         "border-bottom: 1px; border-top: 0px;border-style: "
+                                         "solid; border-color: %2;}")
+                              .arg(contents ? contents->objectName() : QString(), QLatin1String("#000000"));
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+}
+
 void STDockWidget::SetHiddenInMode(int mode, bool hidden)
 {
     stateMap.insert(QString::number(mode), hidden);

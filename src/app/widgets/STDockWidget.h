@@ -77,6 +77,9 @@ public:
     // The map saved under the dock's name; empty when none is saved or the
     // saved value is not a map.
     QVariantMap ReadSavedState() const;
+    // The border around the contents, named after them. Set only when it
+    // differs: a dock's sheet restyles everything the dock holds.
+    void ApplyContentsFrameStyle();
 
     // Qt::DockWidgetArea: 1 left, 2 right, 0 before the main window places it.
     int dockArea = 0;

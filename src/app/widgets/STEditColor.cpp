@@ -85,19 +85,27 @@ void STEditColor::Build(const QString& label)
     baseLayout->addLayout(verticalLayout, 0, 0);
     setWindowFlags(Qt::FramelessWindowHint);
 
-    spectrumContainer = new STColorSpectrumContainer;
-    spectrumContainer->setObjectName(QStringLiteral("ColorSpectrum"));
-    paletteLayout->addWidget(spectrumContainer);
-    spectrumContainer->hide();
     if (!label.isEmpty()) lbColorName->setText(label);
     for (QLabel* l : {lbOpen, lbClose, lbNormal}) l->installEventFilter(this);
-    connect(spectrumContainer->spectrum, &STColorSpectrum::ChangeColorSpectrum, this,
-            &STEditColor::OnChangeColorSpectrum);
-    connect(spectrumContainer->spectrum, &STColorSpectrum::DoubleClicked, this, &STEditColor::OnDoubleClicked);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setMinimumHeight(27);
     lbOpen->show();
     lbClose->hide();
+}
+
+STColorSpectrumContainer* STEditColor::Spectrum()
+{
+    if (spectrumContainer) return spectrumContainer;
+    // Hidden before it joins the layout: a shown row would show it too.
+    spectrumContainer = new STColorSpectrumContainer(this);
+    spectrumContainer->setObjectName(QStringLiteral("ColorSpectrum"));
+    spectrumContainer->hide();
+    paletteLayout->addWidget(spectrumContainer);
+    if (currentColor.isValid()) spectrumContainer->spectrum->SetColor(currentColor);
+    connect(spectrumContainer->spectrum, &STColorSpectrum::ChangeColorSpectrum, this,
+            &STEditColor::OnChangeColorSpectrum);
+    connect(spectrumContainer->spectrum, &STColorSpectrum::DoubleClicked, this, &STEditColor::OnDoubleClicked);
+    return spectrumContainer;
 }
 
 void STEditColor::SetColor(QColor& color)
@@ -114,7 +122,7 @@ void STEditColor::SetColor(QColor& color)
     lbNormal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     lbNormal->setPixmap(QPixmap::fromImage(swatch));
     currentColor = color;
-    spectrumContainer->spectrum->SetColor(color);
+    if (spectrumContainer) spectrumContainer->spectrum->SetColor(color);
     Q_EMIT colorChanged(color);
 }
 
@@ -125,7 +133,7 @@ bool STEditColor::eventFilter(QObject* watched, QEvent* event)
         lbOpen->hide();
         lbClose->show();
         Q_EMIT ColorSubItemShow(true);
-        spectrumContainer->show();
+        Spectrum()->show();
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setMinimumHeight(180);
         Q_EMIT ShowPalette(colorType);
@@ -133,7 +141,7 @@ bool STEditColor::eventFilter(QObject* watched, QEvent* event)
         lbOpen->show();
         lbClose->hide();
         Q_EMIT ColorSubItemShow(false);
-        spectrumContainer->hide();
+        if (spectrumContainer) spectrumContainer->hide();
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setMinimumHeight(27);
     } else if (watched == lbNormal) {

@@ -1,7 +1,9 @@
 // STEditColor: a property page's colour editor: the property name, a swatch
 // that opens the colour palette dialog, and an inline spectrum panel that
 // folds out below. Every colour it shows is opaque. Owns its spectrum panel
-// and (as children) the palettes it opened; GUI thread.
+// (built when first folded out or asked for: a window holds dozens of these
+// rows and most never open) and (as children) the palettes it opened; GUI
+// thread.
 #pragma once
 
 #include "app/widgets/STColorPalette.h"
@@ -35,7 +37,10 @@ public:
     ColorType Type() const { return colorType; }
     QColor ColorAtOpening() const { return colorAtOpening; }
     STColorPalette* LastPalette() const { return lastPalette; }
-    STColorSpectrumContainer* Spectrum() const { return spectrumContainer; }
+    // The fold-out panel, built on the first call and showing the current
+    // colour; SpectrumIfBuilt does not build it.
+    STColorSpectrumContainer* Spectrum();
+    STColorSpectrumContainer* SpectrumIfBuilt() const { return spectrumContainer; }
     // While the palette dialog runs: the colours that reach OnChangedColor
     // then are live ones, the call after it closes carries the result.
     bool IsPaletteOpen() const { return paletteOpen; }

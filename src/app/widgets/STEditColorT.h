@@ -38,7 +38,7 @@ public:
 
     void OnChangeColorSpectrum(QColor color) override
     {
-        const bool start = Spectrum() && Spectrum()->spectrum->IsNewEdit();
+        const bool start = SpectrumIfBuilt() && SpectrumIfBuilt()->spectrum->IsNewEdit();
         if (start && recordUndo) {
             ApplyValue<C, T>(getter, setter, color, true, updateLevel);
             gesture = TopRecord();

@@ -27,6 +27,10 @@ QLabel* IconLabel(QWidget* parent, const char* name, const char* picture)
 
 STPropertyItem::STPropertyItem() : QWidget(nullptr) { InitLayout(); }
 
+STPropertyItem::STPropertyItem(QWidget* parent) : QWidget(parent) { InitLayout(); }
+
+QWidget* STPropertyItem::SubParent() const { return childFrame; }
+
 void STPropertyItem::InitLayout()
 {
     // Once: a second call would build a layout the widget cannot take, and

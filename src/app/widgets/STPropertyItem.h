@@ -1,6 +1,8 @@
 // STPropertyItem: one row of a property page: an icon column, the row's
 // editor, a separator line and a collapsible box of sub-rows. Built without
-// a parent; the page's layout adopts it. GUI thread.
+// a parent (the page's layout adopts it) or, cheaper under a style sheet,
+// in the widget it will sit in: every move of a built subtree restyles all
+// of it. GUI thread.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +18,8 @@ class STPropertyItem : public QWidget {
     Q_OBJECT
 public:
     STPropertyItem();
+    // In the widget whose layout will hold the row (null: none).
+    explicit STPropertyItem(QWidget* parent);
 
     void InitLayout();
     void AddWidget(QWidget* widget);
@@ -24,6 +28,9 @@ public:
     void MakeFixed();
     // The style of the box the sub-rows sit in.
     void SetSubItemStyleSheet(const QString& sheet);
+
+    // The box the sub-rows sit in: a sub-row built in it is not moved again.
+    QWidget* SubParent() const;
 
     bool IsColorRow() const { return colorRow; }
     bool HasSubItems() const { return hasSubItems; }

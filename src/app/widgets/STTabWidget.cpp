@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +45,12 @@ STTabWidget::STTabWidget(QWidget* page, const QString& title) : QWidget(nullptr)
     frameLayout->addLayout(row);
     baseLayout->addWidget(frame);
     if (page) tabWidget->addTab(page, title);
+}
+
+QWidget* STTabWidget::PageParent() const
+{
+    QWidget* stack = tabWidget->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return stack ? stack : tabWidget;
 }
 
 void STTabWidget::SetElements(const std::vector<Element*>& elements)

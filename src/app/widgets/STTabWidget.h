@@ -20,6 +20,9 @@ public:
     explicit STTabWidget(QWidget* page = nullptr, const QString& title = QString());
 
     QTabWidget* TabWidget() const { return tabWidget; }
+    // The widget the tab pages sit in: a page built in it is not moved (and
+    // restyled whole) when it becomes a tab.
+    QWidget* PageParent() const;
     // Every tab page that is a property page gets the list, in tab order.
     void SetElements(const std::vector<Element*>& elements);
 
