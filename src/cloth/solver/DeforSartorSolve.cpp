@@ -71,17 +71,32 @@ inline SolveQuad SolveFilter(const SolveQuad& u, const SolveQuad& m, __m128 slid
     return SolveSelect(sliding, f, u);
 }
 
+// Four rows' held and sliding lanes from their constraint kinds.
+struct SolveLanes {
+    __m128 held, sliding;
+    int heldLanes;
+};
+
+inline SolveLanes SolveLanesOf(const int32_t* kindsOfRows)
+{
+    const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kindsOfRows));
+    const __m128i heldBit = _mm_set1_epi32(DeforSartor::HeldConstraintBit);
+    SolveLanes lanes;
+    lanes.held = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(kinds, heldBit), heldBit));
+    lanes.heldLanes = _mm_movemask_ps(lanes.held);
+    lanes.sliding =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(kinds, _mm_set1_epi32(DeforSartor::SlidingConstraint)));
+    return lanes;
+}
+
 } // namespace
 
 float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s)
 {
-    const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&constraintKinds[first]));
-    const __m128i heldBit = _mm_set1_epi32(HeldConstraintBit);
-    const __m128 held = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(kinds, heldBit), heldBit));
-    const int heldLanes = _mm_movemask_ps(held);
+    const SolveLanes lanes = SolveLanesOf(&constraintKinds[first]);
+    const __m128 held = lanes.held, sliding = lanes.sliding;
+    const int heldLanes = lanes.heldLanes;
     if (heldLanes == 15) return s;
-    const __m128 sliding =
-        _mm_castsi128_ps(_mm_cmpeq_epi32(kinds, _mm_set1_epi32(SlidingConstraint)));
     const bool anySliding = _mm_movemask_ps(sliding) != 0;
     const Vector3* z = preconditionedResiduals.data();
     Vector3* p = &searchDirections[first];
@@ -137,13 +152,10 @@ float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s
 
 float DeforSartor::UpdateGroup(uint32_t first, float alpha, float s)
 {
-    const __m128i kinds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&constraintKinds[first]));
-    const __m128i heldBit = _mm_set1_epi32(HeldConstraintBit);
-    const __m128 held = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(kinds, heldBit), heldBit));
-    const int heldLanes = _mm_movemask_ps(held);
+    const SolveLanes lanes = SolveLanesOf(&constraintKinds[first]);
+    const __m128 held = lanes.held, sliding = lanes.sliding;
+    const int heldLanes = lanes.heldLanes;
     if (heldLanes == 15) return s;
-    const __m128 sliding =
-        _mm_castsi128_ps(_mm_cmpeq_epi32(kinds, _mm_set1_epi32(SlidingConstraint)));
     constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
     Vector3* x = &displacements[first];
     Vector3* r = &residuals[first];
