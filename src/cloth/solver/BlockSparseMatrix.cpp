@@ -135,6 +135,30 @@ void BlockSparseMatrix::FillGroup(uint32_t group)
     }
 }
 
+void BlockSparseMatrix::GroupCouplingProducts(uint32_t group, const Vector3* v,
+                                              Vector3 w[GroupRows]) const
+{
+    const uint32_t first = group * GroupRows;
+#if defined(__SSE2__)
+    const float* a = &v[first].x;
+    // The rows' own v as x, y and z lanes.
+    __m128 ax, ay, az;
+    const uint32_t own[GroupRows] = {0, 3, 6, 9};
+    GatherLanes(a, own, ax, ay, az);
+    __m128 r0, r1, r2, r3 = _mm_setzero_ps();
+    GroupCouplings(group, v, ax, ay, az, r0, r1, r2);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128 rows[GroupRows] = {r0, r1, r2, r3};
+    for (uint32_t l = 0; l < GroupRows; ++l) {
+        BlockLanes::Lane sum = rows[l];
+        if (dynamicCount) sum = AddDynamicLanes(first + l, v, BlockLanes::Load(v[first + l]), sum);
+        BlockLanes::Store(w[l], sum);
+    }
+#else
+    for (uint32_t l = 0; l < GroupRows; ++l) w[l] = CouplingProduct(first + l, v);
+#endif
+}
+
 void BlockSparseMatrix::Clear()
 {
     *this = BlockSparseMatrix();

@@ -364,6 +364,10 @@ public:
         z = _mm_movelh_ps(z01, z23);
     }
 #endif
+    // CouplingProduct of rows 4g .. 4g + 3 (all below rowCount, groups
+    // filled), with its bits: the static couplings four rows at a time,
+    // then each row's dynamic ones.
+    void GroupCouplingProducts(uint32_t group, const Vector3* v, Vector3 w[GroupRows]) const;
     // The dynamic couplings of the row added to w, after the static ones.
     __attribute__((always_inline)) BlockLanes::Lane AddDynamicLanes(uint32_t row, const Vector3* v,
                                                                     BlockLanes::Lane va,

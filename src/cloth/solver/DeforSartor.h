@@ -330,6 +330,26 @@ public:
     // The threads a step runs on; the solve measures them.
     SolverTeam solverTeam;
 
+    // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
+    // order, four rows at a time where the group is whole: the same bits.
+    template <class Row>
+    void ForEachCouplingProduct(uint32_t from, uint32_t to, const Vector3* v, Row row) const
+    {
+        constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+        const uint32_t groups = systemMatrix.GroupCount();
+        for (uint32_t i = from; i < to;) {
+            if (i % rows == 0 && i + rows <= to && i / rows < groups) {
+                Vector3 w[rows];
+                systemMatrix.GroupCouplingProducts(i / rows, v, w);
+                for (uint32_t l = 0; l < rows; ++l) row(i + l, w[l]);
+                i += rows;
+            } else {
+                row(i, systemMatrix.CouplingProduct(i, v));
+                ++i;
+            }
+        }
+    }
+
 private:
     // The kept pairs' back-off: a kept list no step has used yet, the steps
     // still to search without keeping, and that wait's length last time.

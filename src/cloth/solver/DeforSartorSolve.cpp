@@ -353,8 +353,10 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
         const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
         // The residual of a vertex reads only its own product: no barrier.
-        for (uint32_t i = vertexFirst; i < vertexLast; ++i)
-            if (!IsHeld(i)) q[i] = D[i].Apply(x[i]) + systemMatrix.CouplingProduct(i, x);
+        ForEachCouplingProduct(vertexFirst, vertexLast, x,
+                               [&](uint32_t i, const Vector3& coupling) {
+                                   if (!IsHeld(i)) q[i] = D[i].Apply(x[i]) + coupling;
+                               });
         for (int64_t k = first; k < last; ++k) {
             float s = 0.0f;
             const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);

@@ -3,6 +3,7 @@
 // integration and the contact-state update.
 #include "cloth/solver/DeforSartor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Sartorine {
@@ -193,19 +194,18 @@ void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
         }
     }
     // A vertex's test reads only its own residual, and no product reads
-    // the states: one loop.
-#pragma omp for schedule(static)
-    for (int64_t i = 0; i < n; ++i) {
-        matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
-                            systemMatrix.CouplingProduct(uint32_t(i), x);
+    // the states: one loop, over groups of rows for the grouped product.
+    constexpr int64_t rows = BlockSparseMatrix::GroupRows;
+    auto test = [&](uint32_t i, const Vector3& coupling) {
+        matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) - coupling;
         const int32_t kind = constraintKinds[i];
-        if (kind == FixedConstraint) continue;
+        if (kind == FixedConstraint) return;
         DeforSartorVertex& record = vertices[i];
         const Vector3& m = constraintNormals[i];
         const Vector3& b = rightHandSide[i];
         const Vector3& q = matrixProducts[i];
         if (kind & HeldConstraintBit) {
-            if (!record.solid) continue;
+            if (!record.solid) return;
             const Vector3 t = b - m * b.Dot(m);
             if (t.Length() > -q.Dot(m) * record.solid->staticFriction)
                 constraintKinds[i] = SlidingConstraint;
@@ -221,7 +221,10 @@ void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
                 if (t.Length() < -f * mu) constraintKinds[i] = StickingConstraint;
             }
         }
-    }
+    };
+#pragma omp for schedule(static)
+    for (int64_t g = 0; g < (n + rows - 1) / rows; ++g)
+        ForEachCouplingProduct(uint32_t(g * rows), uint32_t(std::min(n, (g + 1) * rows)), x, test);
 #pragma omp for schedule(static) nowait
     for (int64_t t = 0; t < T; ++t) {
         if (!triangles[t].touchesCollider) continue;

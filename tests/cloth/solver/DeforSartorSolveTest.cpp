@@ -203,6 +203,43 @@ TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
             expected += M.values[k].Apply(v[row] - v[M.columns[k]]);
         EXPECT_TRUE(same(M.CouplingProduct(row, v.data()), expected)) << row;
     }
+
+    // Four rows at a time, with dynamic springs after the static couplings:
+    // each row's bits; a range that starts and ends inside groups is
+    // visited in order, its whole groups four at a time.
+    BlockSparseMatrix& W = a.s.systemMatrix;
+    const uint32_t ends[] = {0, 5, 5, 13, 2, 3, 7, 7, 30, 1};
+    W.ReserveDynamic(5);
+    for (uint32_t k = 0; k < 5; ++k)
+        W.dynamicValues[k] = blocks[(k + 1) % std::size(blocks)].Scaled(0.3f);
+    for (uint32_t dynamic : {0u, 5u}) {
+        W.BuildDynamicRows(dynamic, ends);
+        const uint32_t n = uint32_t(a.s.clothVertexCount);
+        ASSERT_GT(n, 4 * BlockSparseMatrix::GroupRows);
+        for (uint32_t g = 0; g < n / BlockSparseMatrix::GroupRows; ++g) {
+            Vector3 w[BlockSparseMatrix::GroupRows];
+            W.GroupCouplingProducts(g, v.data(), w);
+            for (uint32_t l = 0; l < BlockSparseMatrix::GroupRows; ++l) {
+                const uint32_t row = g * BlockSparseMatrix::GroupRows + l;
+                Vector3 expected;
+                for (uint32_t k = W.rowStart[row]; k < W.rowStart[row + 1]; ++k)
+                    expected += W.values[k].Apply(v[row] - v[W.columns[k]]);
+                for (uint32_t s = 0; s < dynamic; ++s) {
+                    const uint32_t other = ends[2 * s] == row ? ends[2 * s + 1] : ends[2 * s];
+                    if ((ends[2 * s] == row) != (ends[2 * s + 1] == row))
+                        expected += W.dynamicValues[s].Apply(v[row] - v[other]);
+                }
+                EXPECT_TRUE(same(w[l], expected)) << dynamic << " row " << row;
+            }
+        }
+        std::vector<uint32_t> visited;
+        a.s.ForEachCouplingProduct(3, n - 2, v.data(), [&](uint32_t row, const Vector3& w) {
+            visited.push_back(row);
+            EXPECT_TRUE(same(w, W.CouplingProduct(row, v.data()))) << dynamic << " row " << row;
+        });
+        ASSERT_EQ(visited.size(), size_t(n - 5));
+        for (size_t k = 0; k < visited.size(); ++k) EXPECT_EQ(visited[k], uint32_t(3 + k));
+    }
 }
 
 TEST(DeforSartorSolve, StopRules)
