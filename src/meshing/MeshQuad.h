@@ -514,6 +514,22 @@ inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
     const uint32_t c = QuadSlotOf(t.edge, side.edge);
     QUAD_CHECK(c < 3);
     const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
+    (void)GetVertex(d);
+    // Round d from side.edge first: another front edge met there means d
+    // has two or more, so the count below would lead to the same walk. Only
+    // a walk that comes back, stops or runs on goes the long way.
+    {
+        uint32_t at = side.edge;
+        for (size_t steps = 0; steps <= edges.size(); ++steps) {
+            at = NextEdgeAroundVertex(d, at, dir == 0);
+            if (at == NoIndex || IsFrontEdge(at)) break;
+        }
+        if (at != NoIndex && at != side.edge && IsFrontEdge(at)) {
+            const uint32_t tri = dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at);
+            QUAD_CHECK(tri != NoIndex);
+            return {at, tri};
+        }
+    }
     // Whether side.edge is d's only front edge: counting stops at two.
     uint32_t frontEdges = 0;
     for (uint32_t e : GetVertex(d).edges)
