@@ -264,6 +264,14 @@ public:
     // Front edges on the chain from one of a, b through e to the other; 0
     // when e is no front edge, NoIndex when not found (limited: past 3 edges).
     uint32_t FrontChainLength(uint32_t a, uint32_t b, uint32_t e, bool unlimited) const;
+    // FrontLoopLength(e, true), the ends of the loop's sides kept as walked.
+    uint32_t RecordFrontLoop(uint32_t e);
+    // FrontChainLength(a, b, e, true) read off that record while it holds
+    // (walked afresh when it does not).
+    uint32_t RecordedChainLength(uint32_t a, uint32_t b, uint32_t e);
+    // Every answer off the record checked against the walk (tests).
+    bool checkLoopRecords = false;
+    uint64_t loopRecordUses = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.
@@ -336,6 +344,12 @@ private:
     std::vector<uint8_t> postponed_;
     std::vector<uint32_t> spareEdges_;
     std::vector<uint32_t> spareFaces_;
+    // The front loop last counted by DefineSideEdges, from its base edge:
+    // the start and end vertex of each side in walking order.
+    std::vector<uint32_t> loopStarts_, loopEnds_;
+    uint32_t loopRecordEdge_ = NoIndex;
+    uint32_t loopRecordEdgeCount_ = 0;
+    uint64_t loopRecordSwaps_ = 0;
     // The level smoothing's flat lists, kept so that a level allocates
     // nothing once warm.
     struct QuadFlatFace {
