@@ -485,16 +485,27 @@ void MeshQuad::SmoothAroundNewFace()
         QUAD_CHECK(at < 3);
         SmoothVertex(tri.vertex[(at + 2) % 3], false);
     }
+    // Nothing moves or changes the front while the states are judged, and a
+    // state follows from the front round its edge alone: an edge judged once
+    // here is not judged again.
+    uint32_t judged[4 * 5];
+    uint32_t judgedCount = 0;
+    const auto judge = [&](uint32_t x) {
+        for (uint32_t i = 0; i < judgedCount; ++i)
+            if (judged[i] == x) return;
+        judged[judgedCount++] = x;
+        UpdateFrontState(x);
+    };
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t s = f.edge[k];
         if (!IsFrontEdge(s)) continue;
-        UpdateFrontState(s);
+        judge(s);
         for (uint32_t dir = 0; dir < 2; ++dir) {
             if (!IsFrontEdge(s)) break;
             FrontSide at{s, OpenTriangle(s)};
             for (int step = 0; step < 2; ++step) {
                 at = NextFrontSide(at, dir);
-                UpdateFrontState(at.edge);
+                judge(at.edge);
                 if (!IsFrontEdge(at.edge)) break;
             }
         }
