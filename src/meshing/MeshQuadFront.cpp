@@ -93,6 +93,9 @@ uint32_t MeshQuad::RecordFrontLoop(uint32_t e)
 {
     loopStarts_.clear();
     loopEnds_.clear();
+    // Room for the first loop, the outline, at once rather than by doubling.
+    const size_t room = 2 * size_t(boundaryEdgeCount) + 16;
+    if (loopStarts_.capacity() < room) loopStarts_.reserve(room), loopEnds_.reserve(room);
     loopRecordEdge_ = NoIndex;
     if (!IsFrontEdge(e)) return NoIndex;
     const FrontSide start{e, OpenTriangle(e)};
