@@ -789,7 +789,7 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 {
     uint64_t uses = 0;
     for (const Outline& outline : kRemeshOutlines)
-        for (double distance : {20.0, 10.0}) {
+        for (double distance : {20.0, 14.0}) {
             MesherRun run;
             RunMesher(run, outline, distance);
             auto mesh = RemeshUpToLevel(run, 0);
