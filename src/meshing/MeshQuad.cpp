@@ -163,25 +163,6 @@ uint32_t MeshQuad::SharedVertex(uint32_t e1, uint32_t e2) const
     return NoIndex;
 }
 
-uint32_t MeshQuad::FaceIntoVertex(uint32_t v, uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    const uint32_t f = edge.face[0];
-    QUAD_CHECK(f != NoIndex);
-    const QuadFace& face = GetFace(f);
-    const uint32_t a = SlotOf(face.vertex, v);
-    QUAD_CHECK(a != NoIndex && a < face.CornerCount());
-    const uint32_t before = face.vertex[a == 0 ? face.CornerCount() - 1 : a - 1];
-    if (before == edge.vertex[0] || before == edge.vertex[1]) return f;
-    return edge.face[1];
-}
-
-uint32_t MeshQuad::FaceOutOfVertex(uint32_t v, uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    return edge.face[0] != FaceIntoVertex(v, e) ? edge.face[0] : edge.face[1];
-}
-
 uint32_t MeshQuad::OtherSideAtVertex(uint32_t v, uint32_t e) const
 {
     const uint32_t f = FaceOutOfVertex(v, e);
@@ -201,72 +182,6 @@ uint32_t MeshQuad::FaceAcross(uint32_t face, uint32_t side) const
     if (edge.face[0] == face) return edge.face[1];
     if (edge.face[1] == face) return edge.face[0];
     return NoIndex;
-}
-
-uint32_t MeshQuad::OpenTriangle(uint32_t e) const
-{
-    const QuadEdge& edge = EdgeAt(e);
-    const auto blocked = [this](uint32_t f) {
-        if (f == NoIndex) return true;
-        const QuadFace& face = GetFace(f);
-        return !face.IsTriangle() || face.closed;
-    };
-    const bool b0 = blocked(edge.face[0]), b1 = blocked(edge.face[1]);
-    if (b0 && b1) return NoIndex;
-    if (b0) return edge.face[1];
-    if (b1) return edge.face[0];
-    return FaceIntoVertex(edge.vertex[0], e);
-}
-
-uint32_t MeshQuad::NextEdgeAroundVertex(uint32_t v, uint32_t e, bool leaving) const
-{
-    const uint32_t f = leaving ? FaceOutOfVertex(v, e) : FaceIntoVertex(v, e);
-    if (f == NoIndex) return NoIndex;
-    const QuadFace& face = GetFace(f);
-    if (!face.IsTriangle()) return NoIndex;
-    const uint32_t d = SlotOf(face.vertex, v);
-    QUAD_CHECK(d < 3);
-    return leaving ? face.edge[(d + 2) % 3] : face.edge[d];
-}
-
-uint32_t MeshQuad::NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint32_t dir) const
-{
-    QUAD_CHECK(IsFrontEdge(e));
-    uint32_t at = e;
-    // Around an inner vertex the walk comes back to e, a front edge.
-    for (size_t steps = 0; steps <= edges.size(); ++steps) {
-        at = NextEdgeAroundVertex(v, at, dir != 0);
-        if (at == NoIndex || IsFrontEdge(at)) return at;
-    }
-    QUAD_CHECK(false);
-    return NoIndex;
-}
-
-FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
-{
-    QUAD_CHECK(dir <= 1);
-    QUAD_CHECK(IsFrontEdge(side.edge));
-    QUAD_CHECK(GetFace(side.triangle).IsTriangle());
-    const QuadFace& t = GetFace(side.triangle);
-    const uint32_t c = SlotOf(t.edge, side.edge);
-    QUAD_CHECK(c < 3);
-    const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
-    // Whether side.edge is d's only front edge: counting stops at two.
-    uint32_t frontEdges = 0;
-    for (uint32_t e : GetVertex(d).edges)
-        if (IsFrontEdge(e) && ++frontEdges == 2) break;
-    const QuadEdge& edge = EdgeAt(side.edge);
-    if (frontEdges == 1) {
-        QUAD_CHECK(edge.face[0] == side.triangle || edge.face[1] == side.triangle);
-        const uint32_t other = edge.face[0] == side.triangle ? edge.face[1] : edge.face[0];
-        QUAD_CHECK(other != NoIndex);
-        return {side.edge, other};
-    }
-    const uint32_t f = NextFrontEdgeAroundVertex(d, side.edge, 1 - dir);
-    QUAD_CHECK(f != NoIndex);
-    const uint32_t tri = dir == 0 ? FaceIntoVertex(d, f) : FaceOutOfVertex(d, f);
-    QUAD_CHECK(tri != NoIndex);
-    return {f, tri};
 }
 
 float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const

@@ -264,6 +264,14 @@ public:
     // Front edges on the chain from one of a, b through e to the other; 0
     // when e is no front edge, NoIndex when not found (limited: past 3 edges).
     uint32_t FrontChainLength(uint32_t a, uint32_t b, uint32_t e, bool unlimited) const;
+    // FrontLoopLength(e, true), the ends of the loop's sides kept as walked.
+    uint32_t RecordFrontLoop(uint32_t e);
+    // FrontChainLength(a, b, e, true) read off that record while it holds
+    // (walked afresh when it does not).
+    uint32_t RecordedChainLength(uint32_t a, uint32_t b, uint32_t e);
+    // Every answer off the record checked against the walk (tests).
+    bool checkLoopRecords = false;
+    uint64_t loopRecordUses = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.
@@ -336,6 +344,12 @@ private:
     std::vector<uint8_t> postponed_;
     std::vector<uint32_t> spareEdges_;
     std::vector<uint32_t> spareFaces_;
+    // The front loop last counted by DefineSideEdges, from its base edge:
+    // the start and end vertex of each side in walking order.
+    std::vector<uint32_t> loopStarts_, loopEnds_;
+    uint32_t loopRecordEdge_ = NoIndex;
+    uint32_t loopRecordEdgeCount_ = 0;
+    uint64_t loopRecordSwaps_ = 0;
     // The level smoothing's flat lists, kept so that a level allocates
     // nothing once warm.
     struct QuadFlatFace {
@@ -435,6 +449,117 @@ inline bool MeshQuad::IsFrontVertex(uint32_t v) const
     for (uint32_t e : vertex.edges)
         if (IsFrontEdge(e)) return true;
     return false;
+}
+
+// The walks along the front and round a vertex, asked for by every front
+// step, state update and loop count: inline, so that a walk is not a chain
+// of calls.
+inline uint32_t QuadSlotOf(const uint32_t (&slots)[4], uint32_t value)
+{
+    for (uint32_t k = 0; k < 4; ++k)
+        if (slots[k] == value) return k;
+    return NoIndex;
+}
+
+inline uint32_t MeshQuad::FaceIntoVertex(uint32_t v, uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    const uint32_t f = edge.face[0];
+    QUAD_CHECK(f != NoIndex);
+    const QuadFace& face = GetFace(f);
+    const uint32_t a = QuadSlotOf(face.vertex, v);
+    QUAD_CHECK(a != NoIndex && a < face.CornerCount());
+    const uint32_t before = face.vertex[a == 0 ? face.CornerCount() - 1 : a - 1];
+    if (before == edge.vertex[0] || before == edge.vertex[1]) return f;
+    return edge.face[1];
+}
+
+inline uint32_t MeshQuad::FaceOutOfVertex(uint32_t v, uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    return edge.face[0] != FaceIntoVertex(v, e) ? edge.face[0] : edge.face[1];
+}
+
+inline uint32_t MeshQuad::OpenTriangle(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    const auto blocked = [this](uint32_t f) {
+        if (f == NoIndex) return true;
+        const QuadFace& face = GetFace(f);
+        return !face.IsTriangle() || face.closed;
+    };
+    const bool b0 = blocked(edge.face[0]), b1 = blocked(edge.face[1]);
+    if (b0 && b1) return NoIndex;
+    if (b0) return edge.face[1];
+    if (b1) return edge.face[0];
+    return FaceIntoVertex(edge.vertex[0], e);
+}
+
+inline uint32_t MeshQuad::NextEdgeAroundVertex(uint32_t v, uint32_t e, bool leaving) const
+{
+    const uint32_t f = leaving ? FaceOutOfVertex(v, e) : FaceIntoVertex(v, e);
+    if (f == NoIndex) return NoIndex;
+    const QuadFace& face = GetFace(f);
+    if (!face.IsTriangle()) return NoIndex;
+    const uint32_t d = QuadSlotOf(face.vertex, v);
+    QUAD_CHECK(d < 3);
+    return leaving ? face.edge[(d + 2) % 3] : face.edge[d];
+}
+
+inline uint32_t MeshQuad::NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint32_t dir) const
+{
+    QUAD_CHECK(IsFrontEdge(e));
+    uint32_t at = e;
+    // Around an inner vertex the walk comes back to e, a front edge.
+    for (size_t steps = 0; steps <= edges.size(); ++steps) {
+        at = NextEdgeAroundVertex(v, at, dir != 0);
+        if (at == NoIndex || IsFrontEdge(at)) return at;
+    }
+    QUAD_CHECK(false);
+    return NoIndex;
+}
+
+inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
+{
+    QUAD_CHECK(dir <= 1);
+    QUAD_CHECK(IsFrontEdge(side.edge));
+    QUAD_CHECK(GetFace(side.triangle).IsTriangle());
+    const QuadFace& t = GetFace(side.triangle);
+    const uint32_t c = QuadSlotOf(t.edge, side.edge);
+    QUAD_CHECK(c < 3);
+    const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
+    (void)GetVertex(d);
+    // Round d from side.edge first: another front edge met there means d
+    // has two or more, so the count below would lead to the same walk. Only
+    // a walk that comes back, stops or runs on goes the long way.
+    {
+        uint32_t at = side.edge;
+        for (size_t steps = 0; steps <= edges.size(); ++steps) {
+            at = NextEdgeAroundVertex(d, at, dir == 0);
+            if (at == NoIndex || IsFrontEdge(at)) break;
+        }
+        if (at != NoIndex && at != side.edge && IsFrontEdge(at)) {
+            const uint32_t tri = dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at);
+            QUAD_CHECK(tri != NoIndex);
+            return {at, tri};
+        }
+    }
+    // Whether side.edge is d's only front edge: counting stops at two.
+    uint32_t frontEdges = 0;
+    for (uint32_t e : GetVertex(d).edges)
+        if (IsFrontEdge(e) && ++frontEdges == 2) break;
+    const QuadEdge& edge = EdgeAt(side.edge);
+    if (frontEdges == 1) {
+        QUAD_CHECK(edge.face[0] == side.triangle || edge.face[1] == side.triangle);
+        const uint32_t other = edge.face[0] == side.triangle ? edge.face[1] : edge.face[0];
+        QUAD_CHECK(other != NoIndex);
+        return {side.edge, other};
+    }
+    const uint32_t f = NextFrontEdgeAroundVertex(d, side.edge, 1 - dir);
+    QUAD_CHECK(f != NoIndex);
+    const uint32_t tri = dir == 0 ? FaceIntoVertex(d, f) : FaceOutOfVertex(d, f);
+    QUAD_CHECK(tri != NoIndex);
+    return {f, tri};
 }
 
 } // namespace Sartorine

@@ -89,6 +89,65 @@ uint32_t MeshQuad::FrontChainLength(uint32_t a, uint32_t b, uint32_t e, bool unl
     return count - 1;
 }
 
+uint32_t MeshQuad::RecordFrontLoop(uint32_t e)
+{
+    loopStarts_.clear();
+    loopEnds_.clear();
+    // Room for the first loop, the outline, at once rather than by doubling.
+    const size_t room = 2 * size_t(boundaryEdgeCount) + 16;
+    if (loopStarts_.capacity() < room) loopStarts_.reserve(room), loopEnds_.reserve(room);
+    loopRecordEdge_ = NoIndex;
+    if (!IsFrontEdge(e)) return NoIndex;
+    const FrontSide start{e, OpenTriangle(e)};
+    FrontSide s = start;
+    // As FrontLoopLength walks it, each side's ends noted on the way.
+    for (uint32_t i = 1; i <= edges.size() + 1; ++i) {
+        const QuadFace& t = GetFace(s.triangle);
+        const uint32_t k = FrontSlotOf(t.edge, s.edge);
+        QUAD_CHECK(k < 3);
+        loopStarts_.push_back(t.vertex[k]);
+        loopEnds_.push_back(t.vertex[(k + 1) % 3]);
+        s = NextFrontSide(s, 1);
+        if (s == start) {
+            loopRecordEdge_ = e;
+            loopRecordEdgeCount_ = uint32_t(edges.size());
+            loopRecordSwaps_ = swapCount_;
+            return i;
+        }
+    }
+    QUAD_CHECK(false);
+    return NoIndex;
+}
+
+uint32_t MeshQuad::RecordedChainLength(uint32_t a, uint32_t b, uint32_t e)
+{
+    // Good while nothing has split or swapped an edge since the walk: the
+    // walk back from e is the recorded loop read backwards.
+    if (e != loopRecordEdge_ || loopRecordEdgeCount_ != edges.size() ||
+        loopRecordSwaps_ != swapCount_)
+        return FrontChainLength(a, b, e, true);
+    const uint32_t n = uint32_t(loopStarts_.size());
+    uint32_t count = 0, target = NoIndex;
+    for (uint32_t i = 0; i < n && target == NoIndex; ++i) {
+        ++count;
+        const uint32_t v = loopStarts_[i == 0 ? 0 : n - i];
+        if (v == a || v == b) target = v == a ? b : a;
+    }
+    uint32_t found = NoIndex;
+    if (target != NoIndex) {
+        for (uint32_t i = 0; i < n; ++i) {
+            ++count;
+            if (loopEnds_[i] == target) {
+                found = count - 1;
+                break;
+            }
+        }
+    }
+    ++loopRecordUses;
+    if (checkLoopRecords) QUAD_CHECK(found == FrontChainLength(a, b, e, true));
+    return found;
+}
+
 bool MeshQuad::KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count) const
 {
     const uint32_t c = SharedVertex(e, s);
@@ -211,14 +270,19 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
     uint32_t count = NoIndex;
     bool counted = false;
     const auto loopCount = [&]() {
-        if (!counted) count = FrontLoopLength(e, true), counted = true;
+        if (!counted) count = RecordFrontLoop(e), counted = true;
         return count;
     };
     const auto keepsEven = [&](uint32_t s) {
         const uint32_t c = SharedVertex(e, s);
         QUAD_CHECK(c != NoIndex);
-        if (!IsFrontVertex(OtherEnd(s, c)) || IsFrontEdge(s)) return true;
-        return KeepsLoopsEven(e, s, loopCount());
+        const uint32_t f = OtherEnd(s, c);
+        if (!IsFrontVertex(f) || IsFrontEdge(s)) return true;
+        // KeepsLoopsEven, its chain read off the loop just counted.
+        const uint32_t n = loopCount();
+        if (n % 2 != 0) return true;
+        const uint32_t k = RecordedChainLength(OtherEnd(e, c), f, e);
+        return !(k != NoIndex && k % 2 == 1);
     };
     const double L = meanBoundaryLength;
 
@@ -424,16 +488,27 @@ void MeshQuad::SmoothAroundNewFace()
         QUAD_CHECK(at < 3);
         SmoothVertex(tri.vertex[(at + 2) % 3], false);
     }
+    // Nothing moves or changes the front while the states are judged, and a
+    // state follows from the front round its edge alone: an edge judged once
+    // here is not judged again.
+    uint32_t judged[4 * 5];
+    uint32_t judgedCount = 0;
+    const auto judge = [&](uint32_t x) {
+        for (uint32_t i = 0; i < judgedCount; ++i)
+            if (judged[i] == x) return;
+        judged[judgedCount++] = x;
+        UpdateFrontState(x);
+    };
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t s = f.edge[k];
         if (!IsFrontEdge(s)) continue;
-        UpdateFrontState(s);
+        judge(s);
         for (uint32_t dir = 0; dir < 2; ++dir) {
             if (!IsFrontEdge(s)) break;
             FrontSide at{s, OpenTriangle(s)};
             for (int step = 0; step < 2; ++step) {
                 at = NextFrontSide(at, dir);
-                UpdateFrontState(at.edge);
+                judge(at.edge);
                 if (!IsFrontEdge(at.edge)) break;
             }
         }

@@ -1,7 +1,8 @@
 // The elements of the quad remesher's working mesh (vertex, edge, face), the
 // remesher's own failed-check exception and its small 2D geometry helpers.
 // Elements refer to each other by 32-bit indices into the MeshQuad's vectors;
-// dead ones stay in place. Plain data: any one thread may own a mesh.
+// dead ones stay in place. Plain data with no virtual members, so that the
+// arrays the walks read stay dense: any one thread may own a mesh.
 #pragma once
 
 #include "core/FlatSet.h"
@@ -50,7 +51,7 @@ public:
     QuadVertex& operator=(const QuadVertex&) = default;
     QuadVertex(QuadVertex&&) = default;
     QuadVertex& operator=(QuadVertex&&) = default;
-    virtual ~QuadVertex() = default;
+    ~QuadVertex() = default;
 
     float GetPosition(uint32_t i) const;
     void SetPosition(uint32_t i, float value);
@@ -71,7 +72,7 @@ public:
     QuadEdge(uint32_t a, uint32_t b) : vertex{a, b} {}
     QuadEdge(const QuadEdge&) = default;
     QuadEdge& operator=(const QuadEdge&) = default;
-    virtual ~QuadEdge() = default;
+    ~QuadEdge() = default;
 
     uint32_t GetVertex(uint32_t i) const;
     uint32_t GetFace(uint32_t i) const;
@@ -94,7 +95,7 @@ public:
     QuadFace() = default;
     QuadFace(const QuadFace&) = default;
     QuadFace& operator=(const QuadFace&) = default;
-    virtual ~QuadFace() = default;
+    ~QuadFace() = default;
 
     uint32_t GetVertex(uint32_t i) const;
     uint32_t GetEdge(uint32_t i) const;

@@ -782,6 +782,28 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
     EXPECT_GT(levels, 20u);
 }
 
+// The side edges' parity test reads its chain off the loop it has just
+// counted instead of walking it again; every such answer is checked against
+// the walk (a wrong one fails the remesher's check) over whole remeshings.
+TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
+{
+    uint64_t uses = 0;
+    for (const Outline& outline : kRemeshOutlines)
+        for (double distance : {20.0, 14.0}) {
+            MesherRun run;
+            RunMesher(run, outline, distance);
+            auto mesh = RemeshUpToLevel(run, 0);
+            mesh->checkLoopRecords = true;
+            ASSERT_NO_THROW({
+                while (!mesh->front.empty()) mesh->AdvanceFront();
+            }) << outline.name
+               << " at " << distance;
+            uses += mesh->loopRecordUses;
+        }
+    std::printf("[loop record] %llu chains read off the record\n", (unsigned long long)uses);
+    EXPECT_GT(uses, 50u);
+}
+
 // One change each, noted only on the element changed (the vertex, one of
 // its edges, one of its faces), between two passes on kept lists: the second
 // pass sees it as a pass on fresh lists does.

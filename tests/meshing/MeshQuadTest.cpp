@@ -1289,4 +1289,39 @@ TEST(MeshQuadRandomWalk, LocalStepsKeepTheMeshWhole)
     }
 }
 
+// The chain read off a recorded front loop against the walk, for every pair
+// of ends, on a front with a spoke into the square (its corner a pinch of
+// three front edges); then the spoke, a front edge, is split: the record no
+// longer holds, and the answer must still be the walk's, which has changed.
+TEST(QuadFrontLoops, TheRecordedLoopAnswersAsTheWalkBeforeAndAfterASplit)
+{
+    auto mesh = FourTriangles();
+    mesh->InitFront();
+    const uint32_t spoke = mesh->FindEdge(0, 4);
+    ASSERT_NE(spoke, NoIndex);
+    mesh->SetFrontLevel(spoke, 0);
+    const uint32_t e = mesh->FindEdge(1, 2);
+    ASSERT_EQ(mesh->RecordFrontLoop(e), 6u);
+    ASSERT_EQ(mesh->FrontLoopLength(e, true), 6u);
+    const auto chains = [&](const char* stage) {
+        std::vector<uint32_t> found;
+        for (uint32_t a = 0; a < mesh->vertices.size(); ++a)
+            for (uint32_t b = 0; b < mesh->vertices.size(); ++b) {
+                const uint32_t walked = mesh->FrontChainLength(a, b, e, true);
+                EXPECT_EQ(mesh->RecordedChainLength(a, b, e), walked) << stage << " " << a << "-" << b;
+                found.push_back(walked);
+            }
+        return found;
+    };
+    const std::vector<uint32_t> before = chains("before");
+    const uint64_t uses = mesh->loopRecordUses;
+    EXPECT_GT(uses, 0u);
+    const float mid[2] = {2.5f, 2.5f};
+    ASSERT_NE(mesh->SplitEdge(1, spoke, mid), NoIndex);
+    EXPECT_EQ(mesh->FrontLoopLength(e, true), 8u);
+    const std::vector<uint32_t> after = chains("after the split");
+    EXPECT_EQ(mesh->loopRecordUses, uses) << "a record that no longer holds was read";
+    EXPECT_NE(before, after);
+}
+
 } // namespace
