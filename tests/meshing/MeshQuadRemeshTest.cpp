@@ -684,6 +684,12 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
         }
 }
 
+// Advances the front until the level is reached or the front is done.
+void AdvanceToLevel(MeshQuad& mesh, uint32_t level)
+{
+    while (!mesh.front.empty() && mesh.currentLevel < level) mesh.AdvanceFront();
+}
+
 // The level's whole-mesh smoothing on its flat lists against the per-vertex
 // smoothing it stands for, on meshes caught part way through the front (quads,
 // triangles, front and boundary vertices): the same positions to the bit.
@@ -700,19 +706,24 @@ std::unique_ptr<MeshQuad> RemeshUpToLevel(const MesherRun& run, uint32_t level)
     mesh->InitFront();
     mesh->PrepareFront();
     mesh->SmoothAllVertices();
-    while (!mesh->front.empty() && mesh->currentLevel < level) mesh->AdvanceFront();
+    AdvanceToLevel(*mesh, level);
     return mesh;
 }
 
 TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
 {
-    for (const Outline& outline : kRemeshOutlines)
-        for (uint32_t level : {1u, 3u, 6u})
+    // One pair of meshes an outline, carried from level to level: the
+    // passes compared leave both alike, so each level starts from the same
+    // mesh on both sides.
+    for (const Outline& outline : kRemeshOutlines) {
+        MesherRun run;
+        RunMesher(run, outline, 8.0);
+        auto each = RemeshUpToLevel(run, 0);
+        auto flat = RemeshUpToLevel(run, 0);
+        for (uint32_t level : {1u, 3u, 6u}) {
+            AdvanceToLevel(*each, level);
+            AdvanceToLevel(*flat, level);
             for (bool includeFront : {false, true}) {
-                MesherRun run;
-                RunMesher(run, outline, 8.0);
-                auto each = RemeshUpToLevel(run, level);
-                auto flat = RemeshUpToLevel(run, level);
                 ASSERT_EQ(each->vertices.size(), flat->vertices.size());
                 uint32_t quads = 0, moved = 0;
                 for (const QuadFace& f : each->faces) quads += f.IsQuad();
@@ -735,6 +746,8 @@ TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
                 EXPECT_GT(quads, 0u) << outline.name << " level " << level;
                 EXPECT_GT(moved, 0u) << outline.name << " level " << level;
             }
+        }
+    }
 }
 
 // The whole-mesh smoothing's lists kept from pass to pass, made again only
@@ -851,11 +864,14 @@ TEST(QuadRemeshWhole, KeptSmoothingListsSeeAChangeToAVertexAnEdgeOrAFace)
 // vertex's own limits, where a face passed by wrongly would show.
 TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
 {
-    for (const Outline& outline : kRemeshOutlines)
+    // The limits leave the mesh as it is: one mesh an outline serves both
+    // levels.
+    for (const Outline& outline : kRemeshOutlines) {
+        MesherRun run;
+        RunMesher(run, outline, 8.0);
+        auto mesh = RemeshUpToLevel(run, 0);
         for (uint32_t level : {1u, 4u}) {
-            MesherRun run;
-            RunMesher(run, outline, 8.0);
-            auto mesh = RemeshUpToLevel(run, level);
+            AdvanceToLevel(*mesh, level);
             const float L = mesh->meanBoundaryLength;
             uint32_t held = 0, checked = 0;
             for (uint32_t v = 0; v < mesh->vertices.size(); ++v) {
@@ -891,6 +907,7 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
             EXPECT_GT(held, 0u) << outline.name;
             EXPECT_GT(checked, held) << outline.name;
         }
+    }
 }
 
 // The level change as written out step by step (each vertex smoothed, the
@@ -898,12 +915,16 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
 // FinishLevel with its flat lists: the same positions, faces and front.
 TEST(QuadRemeshWhole, TheLevelChangeGivesWhatItsStepsOneByOneGive)
 {
-    for (const Outline& outline : kRemeshOutlines)
+    // One pair of meshes an outline, carried from level to level: the
+    // change compared leaves both alike.
+    for (const Outline& outline : kRemeshOutlines) {
+        MesherRun run;
+        RunMesher(run, outline, 8.0);
+        auto steps = RemeshUpToLevel(run, 0);
+        auto finish = RemeshUpToLevel(run, 0);
         for (uint32_t level : {1u, 3u, 6u}) {
-            MesherRun run;
-            RunMesher(run, outline, 8.0);
-            auto steps = RemeshUpToLevel(run, level);
-            auto finish = RemeshUpToLevel(run, level);
+            AdvanceToLevel(*steps, level);
+            AdvanceToLevel(*finish, level);
             const uint32_t count = uint32_t(steps->vertices.size());
             for (uint32_t v = 0; v < count; ++v) steps->SmoothVertex(v, false);
             for (uint32_t v = 0; v < count; ++v)
@@ -930,6 +951,7 @@ TEST(QuadRemeshWhole, TheLevelChangeGivesWhatItsStepsOneByOneGive)
             }
             EXPECT_EQ(finish->front, steps->front) << outline.name << " level " << level;
         }
+    }
 }
 
 // Random star-shaped outlines, some with a hole: the remesher either gives a
