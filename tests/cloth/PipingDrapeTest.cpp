@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace Sartorine;
@@ -140,30 +141,71 @@ protected:
         ASSERT_TRUE(garment->HasSimulationData());
     }
 
-    // The strip's vertices on its long edges, away from the cord's ends
-    // where the seam's end rounds it off.
-    template <class Visit> void ForEachEdgeVertex(Visit visit) const
-    {
-        const float h = 0.5f * strip->circumference;
-        for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
-            const Vector2 q = strip->positions[v];
-            if (std::fabs(q.x) > 0.5f * strip->length - 2.0f * kDistance) continue;
-            if (std::fabs(std::fabs(q.y) - h) < 1e-3f) visit(v);
+    // What the drape tests read of a draped strip: its flat and draped
+    // vertices and the seam it is sewn on.
+    struct DrapedStrip {
+        std::vector<Vector2> flat;
+        std::vector<Vector3> draped;
+        std::vector<Vector3> line;
+        float circumference = 0.0f;
+        float length = 0.0f;
+        bool everyVertexIsCloth = true;
+
+        // The strip's vertices on its long edges, away from the cord's ends
+        // where the seam's end rounds it off.
+        template <class Visit> void ForEachEdgeVertex(Visit visit) const
+        {
+            const float h = 0.5f * circumference;
+            for (uint32_t v = 0; v < flat.size(); ++v) {
+                const Vector2 q = flat[v];
+                if (std::fabs(q.x) > 0.5f * length - 2.0f * kDistance) continue;
+                if (std::fabs(std::fabs(q.y) - h) < 1e-3f) visit(v);
+            }
         }
+
+        // The farthest of the strip's edge vertices from the seam.
+        float FarthestEdgeVertex() const
+        {
+            float farthest = 0.0f;
+            int edges = 0;
+            ForEachEdgeVertex([&](uint32_t v) {
+                farthest = std::max(farthest, DistanceToPolyline(draped[v], line));
+                ++edges;
+            });
+            EXPECT_GT(edges, 0);
+            return farthest;
+        }
+    };
+
+    // Built, placed and draped; nothing when that failed.
+    std::optional<DrapedStrip> DrapeStrip(bool sewn)
+    {
+        BuildAndPlace(sewn);
+        if (HasFatalFailure()) return std::nullopt;
+        const int index = garment->IndexOf(strip);
+        EXPECT_GE(index, 0);
+        if (index < 0) return std::nullopt;
+        Drape();
+        if (HasFatalFailure()) return std::nullopt;
+        DrapedStrip d;
+        d.line = SeamLine();
+        d.circumference = strip->circumference;
+        d.length = strip->length;
+        for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
+            d.flat.push_back(strip->positions[v]);
+            d.draped.push_back(strip->vertices[v]);
+            d.everyVertexIsCloth = d.everyVertexIsCloth && ParticleOf(index, v) >= 0;
+        }
+        return d;
     }
 
-    // The farthest of the strip's edge vertices from the seam through the
-    // points.
-    float FarthestEdgeVertex(const std::vector<Vector3>& line) const
+    // The sewn strip draped once for the tests that read it: the drape is
+    // the same every time, whatever the order of the tests.
+    const DrapedStrip* SewnStrip()
     {
-        float farthest = 0.0f;
-        int edges = 0;
-        ForEachEdgeVertex([&](uint32_t v) {
-            farthest = std::max(farthest, DistanceToPolyline(strip->vertices[v], line));
-            ++edges;
-        });
-        EXPECT_GT(edges, 0);
-        return farthest;
+        static std::optional<DrapedStrip> sewn;
+        if (!sewn) sewn = DrapeStrip(true);
+        return sewn ? &*sewn : nullptr;
     }
 
     Piping* piping = nullptr;
@@ -235,22 +277,16 @@ TEST_F(PipingDrape, StripRestsInTheShapeItIsPlacedIn)
 // pairs sew them there: switched off, the strip falls away from it.
 TEST_F(PipingDrape, StripDrapesOnItsSeam)
 {
-    BuildAndPlace();
-    if (HasFatalFailure()) return;
-    const int index = garment->IndexOf(strip);
-    ASSERT_GE(index, 0);
-    Drape();
-    if (HasFatalFailure()) return;
+    const DrapedStrip* d = SewnStrip();
+    if (!d) return;
     // The seam itself has draped: it slid down the sphere.
-    const std::vector<Vector3> line = SeamLine();
-    ASSERT_GE(line.size(), size_t(kDepth / kDistance));
-    EXPECT_LT(line[line.size() / 2].y, kHeight - 20.0f);
-    for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
-        // Every vertex of the strip is cloth of the solver.
-        ASSERT_GE(ParticleOf(index, v), 0) << v;
-        ASSERT_TRUE(VstTest::IsFinite(strip->vertices[v])) << v;
-    }
-    EXPECT_LT(FarthestEdgeVertex(line), 0.5f);
+    ASSERT_GE(d->line.size(), size_t(kDepth / kDistance));
+    EXPECT_LT(d->line[d->line.size() / 2].y, kHeight - 20.0f);
+    // Every vertex of the strip is cloth of the solver.
+    EXPECT_TRUE(d->everyVertexIsCloth);
+    for (uint32_t v = 0; v < d->draped.size(); ++v)
+        ASSERT_TRUE(VstTest::IsFinite(d->draped[v])) << v;
+    EXPECT_LT(d->FarthestEdgeVertex(), 0.5f);
 }
 
 // The cord inside keeps the tube round while it drapes: the strip's middle
@@ -259,20 +295,18 @@ TEST_F(PipingDrape, StripDrapesOnItsSeam)
 // contacts comes nearer than r.
 TEST_F(PipingDrape, StripStaysRoundOnItsSeam)
 {
-    BuildAndPlace();
-    if (HasFatalFailure()) return;
-    Drape();
-    if (HasFatalFailure()) return;
-    const std::vector<Vector3> line = SeamLine();
-    const float r = strip->circumference / 6.2831855f;
+    const DrapedStrip* d = SewnStrip();
+    if (!d) return;
+    const float r = d->circumference / 6.2831855f;
     float nearest = 1e30f, farthest = 0.0f;
     int middles = 0;
-    for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
-        const Vector2 q = strip->positions[v];
-        if (std::fabs(q.y) > 1e-3f || std::fabs(q.x) > 0.5f * strip->length - 2.0f * kDistance) continue;
-        const float d = DistanceToPolyline(strip->vertices[v], line);
-        nearest = std::min(nearest, d);
-        farthest = std::max(farthest, d);
+    for (uint32_t v = 0; v < d->flat.size(); ++v) {
+        const Vector2 q = d->flat[v];
+        if (std::fabs(q.y) > 1e-3f || std::fabs(q.x) > 0.5f * d->length - 2.0f * kDistance)
+            continue;
+        const float dist = DistanceToPolyline(d->draped[v], d->line);
+        nearest = std::min(nearest, dist);
+        farthest = std::max(farthest, dist);
         ++middles;
     }
     ASSERT_GT(middles, 0);
@@ -282,11 +316,9 @@ TEST_F(PipingDrape, StripStaysRoundOnItsSeam)
 
 TEST_F(PipingDrape, StripFallsAwayWithoutItsPairs)
 {
-    BuildAndPlace(false);
-    if (HasFatalFailure()) return;
-    Drape();
-    if (HasFatalFailure()) return;
-    EXPECT_GT(FarthestEdgeVertex(SeamLine()), 5.0f);
+    const std::optional<DrapedStrip> d = DrapeStrip(false);
+    if (!d) return;
+    EXPECT_GT(d->FarthestEdgeVertex(), 5.0f);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -684,6 +685,12 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
         }
 }
 
+// Advances the front until the level is reached or the front is done.
+void AdvanceToLevel(MeshQuad& mesh, uint32_t level)
+{
+    while (!mesh.front.empty() && mesh.currentLevel < level) mesh.AdvanceFront();
+}
+
 // The level's whole-mesh smoothing on its flat lists against the per-vertex
 // smoothing it stands for, on meshes caught part way through the front (quads,
 // triangles, front and boundary vertices): the same positions to the bit.
@@ -700,41 +707,56 @@ std::unique_ptr<MeshQuad> RemeshUpToLevel(const MesherRun& run, uint32_t level)
     mesh->InitFront();
     mesh->PrepareFront();
     mesh->SmoothAllVertices();
-    while (!mesh->front.empty() && mesh->currentLevel < level) mesh->AdvanceFront();
+    AdvanceToLevel(*mesh, level);
     return mesh;
+}
+
+// Two meshes of every outline at 8 mm carried together from level to level:
+// a comparison that leaves both alike lets each level start from the same
+// mesh on both sides. Stops at a fatal failure.
+template <class Compare>
+void CompareAtLevels(std::initializer_list<uint32_t> levels, Compare compare)
+{
+    for (const Outline& outline : kRemeshOutlines) {
+        MesherRun run;
+        RunMesher(run, outline, 8.0);
+        const auto a = RemeshUpToLevel(run, 0), b = RemeshUpToLevel(run, 0);
+        for (uint32_t level : levels) {
+            AdvanceToLevel(*a, level);
+            AdvanceToLevel(*b, level);
+            compare(outline, level, a.get(), b.get());
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
 }
 
 TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
 {
-    for (const Outline& outline : kRemeshOutlines)
-        for (uint32_t level : {1u, 3u, 6u})
-            for (bool includeFront : {false, true}) {
-                MesherRun run;
-                RunMesher(run, outline, 8.0);
-                auto each = RemeshUpToLevel(run, level);
-                auto flat = RemeshUpToLevel(run, level);
-                ASSERT_EQ(each->vertices.size(), flat->vertices.size());
-                uint32_t quads = 0, moved = 0;
-                for (const QuadFace& f : each->faces) quads += f.IsQuad();
-                std::vector<float> before;
-                for (const QuadVertex& v : each->vertices)
-                    before.insert(before.end(), {v.position[0], v.position[1]});
-                for (uint32_t v = 0; v < each->vertices.size(); ++v)
-                    each->SmoothVertex(v, includeFront);
-                flat->SmoothEveryVertex(includeFront);
-                for (uint32_t v = 0; v < each->vertices.size(); ++v) {
-                    const float* a = each->vertices[v].position;
-                    const float* b = flat->vertices[v].position;
-                    ASSERT_EQ(std::memcmp(a, b, sizeof(float) * 2), 0)
-                        << outline.name << " level " << level << " front " << includeFront
-                        << " vertex " << v << ": " << a[0] << ", " << a[1] << " against " << b[0]
-                        << ", " << b[1];
-                    moved += a[0] != before[2 * v] || a[1] != before[2 * v + 1];
-                }
-                // Not a pass that moves nothing, nor one before any quad.
-                EXPECT_GT(quads, 0u) << outline.name << " level " << level;
-                EXPECT_GT(moved, 0u) << outline.name << " level " << level;
+    CompareAtLevels({1u, 3u, 6u}, [](const Outline& outline, uint32_t level, MeshQuad* each,
+                                     MeshQuad* flat) {
+        for (bool includeFront : {false, true}) {
+            ASSERT_EQ(each->vertices.size(), flat->vertices.size());
+            uint32_t quads = 0, moved = 0;
+            for (const QuadFace& f : each->faces) quads += f.IsQuad();
+            std::vector<float> before;
+            for (const QuadVertex& v : each->vertices)
+                before.insert(before.end(), {v.position[0], v.position[1]});
+            for (uint32_t v = 0; v < each->vertices.size(); ++v)
+                each->SmoothVertex(v, includeFront);
+            flat->SmoothEveryVertex(includeFront);
+            for (uint32_t v = 0; v < each->vertices.size(); ++v) {
+                const float* a = each->vertices[v].position;
+                const float* b = flat->vertices[v].position;
+                ASSERT_EQ(std::memcmp(a, b, sizeof(float) * 2), 0)
+                    << outline.name << " level " << level << " front " << includeFront << " vertex "
+                    << v << ": " << a[0] << ", " << a[1] << " against " << b[0] << ", " << b[1];
+                moved += a[0] != before[2 * v] || a[1] != before[2 * v + 1];
             }
+            // Not a pass that moves nothing, nor one before any quad.
+            EXPECT_GT(quads, 0u) << outline.name << " level " << level;
+            EXPECT_GT(moved, 0u) << outline.name << " level " << level;
+        }
+    });
 }
 
 // The whole-mesh smoothing's lists kept from pass to pass, made again only
@@ -873,11 +895,14 @@ TEST(QuadRemeshWhole, KeptSmoothingListsSeeAChangeToAVertexAnEdgeOrAFace)
 // vertex's own limits, where a face passed by wrongly would show.
 TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
 {
-    for (const Outline& outline : kRemeshOutlines)
+    // The limits leave the mesh as it is: one mesh an outline serves both
+    // levels.
+    for (const Outline& outline : kRemeshOutlines) {
+        MesherRun run;
+        RunMesher(run, outline, 8.0);
+        auto mesh = RemeshUpToLevel(run, 0);
         for (uint32_t level : {1u, 4u}) {
-            MesherRun run;
-            RunMesher(run, outline, 8.0);
-            auto mesh = RemeshUpToLevel(run, level);
+            AdvanceToLevel(*mesh, level);
             const float L = mesh->meanBoundaryLength;
             uint32_t held = 0, checked = 0;
             for (uint32_t v = 0; v < mesh->vertices.size(); ++v) {
@@ -913,6 +938,7 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
             EXPECT_GT(held, 0u) << outline.name;
             EXPECT_GT(checked, held) << outline.name;
         }
+    }
 }
 
 // The level change as written out step by step (each vertex smoothed, the
@@ -920,38 +946,34 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
 // FinishLevel with its flat lists: the same positions, faces and front.
 TEST(QuadRemeshWhole, TheLevelChangeGivesWhatItsStepsOneByOneGive)
 {
-    for (const Outline& outline : kRemeshOutlines)
-        for (uint32_t level : {1u, 3u, 6u}) {
-            MesherRun run;
-            RunMesher(run, outline, 8.0);
-            auto steps = RemeshUpToLevel(run, level);
-            auto finish = RemeshUpToLevel(run, level);
-            const uint32_t count = uint32_t(steps->vertices.size());
-            for (uint32_t v = 0; v < count; ++v) steps->SmoothVertex(v, false);
-            for (uint32_t v = 0; v < count; ++v)
-                for (int k = 0; k < 3; ++k) steps->SmoothFrontVertex(v);
-            for (uint32_t e = 0; e < steps->edges.size(); ++e) steps->UpdateFrontState(e);
-            finish->FinishLevel();
-            ASSERT_EQ(finish->vertices.size(), size_t(count));
-            for (uint32_t v = 0; v < count; ++v)
-                ASSERT_EQ(std::memcmp(steps->vertices[v].position, finish->vertices[v].position,
-                                      sizeof(float) * 2),
-                          0)
-                    << outline.name << " level " << level << " vertex " << v;
-            ASSERT_EQ(finish->faces.size(), steps->faces.size());
-            for (size_t f = 0; f < steps->faces.size(); ++f)
-                ASSERT_TRUE(std::equal(steps->faces[f].vertex, steps->faces[f].vertex + 4,
-                                       finish->faces[f].vertex))
-                    << outline.name << " level " << level << " face " << f;
-            ASSERT_EQ(finish->edges.size(), steps->edges.size());
-            for (size_t e = 0; e < steps->edges.size(); ++e) {
-                const QuadEdge &a = steps->edges[e], &b = finish->edges[e];
-                ASSERT_TRUE(a.vertex[0] == b.vertex[0] && a.vertex[1] == b.vertex[1] &&
-                            a.state == b.state && a.level == b.level)
-                    << outline.name << " level " << level << " edge " << e;
-            }
-            EXPECT_EQ(finish->front, steps->front) << outline.name << " level " << level;
+    CompareAtLevels({1u, 3u, 6u}, [](const Outline& outline, uint32_t level, MeshQuad* steps,
+                                     MeshQuad* finish) {
+        const uint32_t count = uint32_t(steps->vertices.size());
+        for (uint32_t v = 0; v < count; ++v) steps->SmoothVertex(v, false);
+        for (uint32_t v = 0; v < count; ++v)
+            for (int k = 0; k < 3; ++k) steps->SmoothFrontVertex(v);
+        for (uint32_t e = 0; e < steps->edges.size(); ++e) steps->UpdateFrontState(e);
+        finish->FinishLevel();
+        ASSERT_EQ(finish->vertices.size(), size_t(count));
+        for (uint32_t v = 0; v < count; ++v)
+            ASSERT_EQ(std::memcmp(steps->vertices[v].position, finish->vertices[v].position,
+                                  sizeof(float) * 2),
+                      0)
+                << outline.name << " level " << level << " vertex " << v;
+        ASSERT_EQ(finish->faces.size(), steps->faces.size());
+        for (size_t f = 0; f < steps->faces.size(); ++f)
+            ASSERT_TRUE(std::equal(steps->faces[f].vertex, steps->faces[f].vertex + 4,
+                                   finish->faces[f].vertex))
+                << outline.name << " level " << level << " face " << f;
+        ASSERT_EQ(finish->edges.size(), steps->edges.size());
+        for (size_t e = 0; e < steps->edges.size(); ++e) {
+            const QuadEdge &a = steps->edges[e], &b = finish->edges[e];
+            ASSERT_TRUE(a.vertex[0] == b.vertex[0] && a.vertex[1] == b.vertex[1] &&
+                        a.state == b.state && a.level == b.level)
+                << outline.name << " level " << level << " edge " << e;
         }
+        EXPECT_EQ(finish->front, steps->front) << outline.name << " level " << level;
+    });
 }
 
 // Random star-shaped outlines, some with a hole: the remesher either gives a

@@ -680,6 +680,15 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
         if (copy) {
             delete view->shadowFramebuffer;
             view->shadowFramebuffer = nullptr;
+        } else if (view->shadowFramebuffer) {
+            // The framebuffer's map made smaller, its texture as it was set
+            // up: the parts are drawn alike at any size, and a map read
+            // back whole three times a move is costly at the largest.
+            view->shadowMapWidth = view->shadowMapHeight = 512;
+            glBindTexture(GL_TEXTURE_2D, view->shadowDepthTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 512, 512, 0, GL_DEPTH_COMPONENT,
+                         GL_FLOAT, nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
         }
         AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
         view->SetLightGizmosShown(false); // as the program starts

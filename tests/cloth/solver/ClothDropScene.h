@@ -83,9 +83,10 @@ struct ClothDropScene {
     Sartorine::DeforSartor cloth;
 
     // n x n vertices; self-collision on sets the solver's defaults, off
-    // clears the three proximity and both self-collision switches.
+    // clears the three proximity and both self-collision switches. The
+    // cloth's plane is at height.
     ClothDropScene(uint32_t verticesPerSide, float timeStep, bool selfCollision,
-                   DropCollider collider = DropCollider::Sphere)
+                   DropCollider collider = DropCollider::Sphere, float height = kHeight)
         : n(verticesPerSide), sheet(verticesPerSide - 1, verticesPerSide - 1,
                                     kSide / float(verticesPerSide - 1))
     {
@@ -98,7 +99,7 @@ struct ClothDropScene {
         // The grid's x-y plane becomes the horizontal x-z plane; its
         // counter-clockwise triangles then face up.
         for (Sartorine::Vector3& p : sheet.positions)
-            p = Sartorine::Vector3(p.x - 0.5f * kSide, kHeight, 0.5f * kSide - p.y);
+            p = Sartorine::Vector3(p.x - 0.5f * kSide, height, 0.5f * kSide - p.y);
         Sartorine::DeforSartor::SetupInput in = sheet.Input();
         in.properties.Init();
         in.properties.timeStep = timeStep;

@@ -83,11 +83,15 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     for (bool self : {false, true}) {
         std::vector<Vector3> positions[kCounts], velocities[kCounts];
         for (int k = 0; k < kCounts; ++k) {
-            // Split seven ways, each thread still holds hundreds of vertices.
-            ClothDropScene scene(40, 1.0f / 30.0f, self);
+            // Enough vertices for the solve to run on the team (2,048), split
+            // seven ways still hundreds a thread. Dropped from 100 mm above
+            // the top: a longer fall adds steps but no case.
+            ClothDropScene scene(46, 1.0f / 30.0f, self, VstTest::DropCollider::Sphere,
+                                 ClothDropScene::kRadius + 100.0f);
+            ASSERT_GE(scene.cloth.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
             scene.cloth.solverTeam.adapts = false;
-            // Landed (after about 0.45 s) and draping: 300 to 400 contacts.
-            for (int s = 0; s < 20; ++s) {
+            // Landed (after about 0.15 s) and draping: hundreds of contacts.
+            for (int s = 0; s < 10; ++s) {
                 omp_set_num_threads(counts[k] ? counts[k] : changing[s % 5]);
                 scene.cloth.Step(2);
             }
@@ -138,11 +142,11 @@ void ExpectSameProximities(const DeforSartor& a, const DeforSartor& b, int step)
 TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFast)
 {
     // Steps of 1/30 s: the sheet lands at about 3 m/s, some 100 mm a step
-    // against 17 mm triangles, so kept pairs cannot last through the
+    // against 26 mm triangles, so kept pairs cannot last through the
     // landing, and then drapes and slows down until they last for several
     // steps. Every step, the solver that keeps its pairs has the lists and
     // the positions of the one that walks the grid every step.
-    ClothDropScene kept(60, 1.0f / 30.0f, true), fresh(60, 1.0f / 30.0f, true);
+    ClothDropScene kept(40, 1.0f / 30.0f, true), fresh(40, 1.0f / 30.0f, true);
     fresh.cloth.keepsCandidatePairs = false;
     ASSERT_TRUE(kept.cloth.keepsCandidatePairs);
     constexpr int kSteps = 75;
@@ -173,7 +177,7 @@ TEST_F(ThreadCount, KeptCandidatePairsServeATeamOfAnotherSize)
     // ran them, are searched by a team of another size, whose threads run
     // other chunks. The lists and positions stay those of a one-thread
     // solver that walks the grid every step.
-    ClothDropScene kept(60, 1.0f / 30.0f, true), fresh(60, 1.0f / 30.0f, true);
+    ClothDropScene kept(40, 1.0f / 30.0f, true), fresh(40, 1.0f / 30.0f, true);
     kept.cloth.solverTeam.adapts = false;
     fresh.cloth.solverTeam.adapts = false;
     fresh.cloth.keepsCandidatePairs = false;

@@ -220,7 +220,9 @@ TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
     DeforSartor& grid = scenes[0]->cloth;
     DeforSartor& every = scenes[1]->cloth;
     size_t vertexProximities = 0, edgeProximities = 0, crossings = 0, collisions = 0;
-    for (int step = 0; step < 30; ++step) {
+    // Fifteen steps meet thousands of records of every kind while the sheet
+    // untangles; a pair the grid walks twice shows at the first.
+    for (int step = 0; step < 15; ++step) {
         grid.Step(2);
         every.Step(2);
         ASSERT_EQ(every.triangleGrid.CellCount(), 1u);
