@@ -628,26 +628,31 @@ TEST_F(CommandLine, TheWindowRunsMessagesOnItsOwnServices)
          [&](RecordingWindow& w, const QStringList&) {
              return w.findChild<QAction*>("action_AvatarHide")->isChecked() == !built;
          }},
-        {{kSecret, "-e"},
-         [&](RecordingWindow& w, const QStringList&) { return w.isVisible() == !built; }},
         {{"-Open_test", "-crashed", program},
          [&](RecordingWindow& w, const QStringList&) {
              return w.isVisible() &&
                     starts == (built ? QStringList{program + " -restart"} : QStringList());
          }},
+        // Last: it closes the window the cases share.
+        {{kSecret, "-e"},
+         [&](RecordingWindow& w, const QStringList&) { return w.isVisible() == !built; }},
     };
+    // One window: the runner keeps nothing of a message but its log, and
+    // each case reads only the lines it added.
+    RecordingWindow window{QString()};
+    QAction* hide = window.findChild<QAction*>("action_AvatarHide");
+    ASSERT_TRUE(hide);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         starts.clear();
-        RecordingWindow window{QString()};
+        window.opened.clear();
         window.show();
-        QAction* hide = window.findChild<QAction*>("action_AvatarHide");
-        ASSERT_TRUE(hide);
         hide->setCheckable(true);
         hide->setChecked(true);
+        const int logged = window.MessageRunner().LogLines().size();
         window.AppMessage(Message(c.arguments));
-        EXPECT_TRUE(c.holds(window, window.MessageRunner().LogLines()))
-            << window.MessageRunner().LogLines().join('\n').toStdString();
+        const QStringList lines = window.MessageRunner().LogLines().mid(logged);
+        EXPECT_TRUE(c.holds(window, lines)) << lines.join('\n').toStdString();
     }
     // Without automation the secret is a name no file has, and says so.
     EXPECT_EQ(boxes.Shown().size(), built ? 0u : 3u);

@@ -89,8 +89,17 @@ TEST_F(MultiStitchPage, TheLineCountOfATabIsOneStepOverEveryStyle)
 {
     ASSERT_EQ(page->tabWidget->TabWidget()->count(), 5);
     EXPECT_EQ(page->tabWidget->TabWidget()->tabText(4), QStringLiteral("5"));
-    EXPECT_EQ(page->tabs[1]->LayerIndex(), 1);
-    page->tabs[1]->numberOfLines->comboBox->setCurrentIndex(2);
+    // A tab's page is built when the tab is first chosen, with the selection.
+    EXPECT_EQ(page->tabs[1], nullptr);
+    page->tabWidget->TabWidget()->setCurrentIndex(1);
+    StitchPropertyWidget* tab = page->tabs[1];
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(page->tabWidget->TabWidget()->currentWidget(), tab);
+    EXPECT_EQ(page->tabWidget->TabWidget()->tabText(1), QStringLiteral("2"));
+    EXPECT_EQ(page->Tab(1), tab);
+    EXPECT_EQ(tab->LayerIndex(), 1);
+    EXPECT_EQ(tab->PageElements().size(), 2u);
+    tab->numberOfLines->comboBox->setCurrentIndex(2);
     for (size_t s = 0; s < 2; ++s) {
         EXPECT_EQ(Line(s, 1)->lineCount, 3);
         EXPECT_EQ(styles[s]->multiStitch->GetPuckeringProperty(1)->lineCount, 3);

@@ -17,6 +17,7 @@
 #include "app/properties/SewingStylePropertyWidget.h"
 #include "app/properties/StitchPropertyWidget.h"
 #include "app/widgets/STPropertyItem.h"
+#include "app/widgets/STTabWidget.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -164,6 +166,14 @@ TEST_F(SewingStylePage, ASewFileOpensIntoEverySelectedStyleAsOneStepThatUndoTake
     const int rows = tab->ScrollArea()->widget()->sizeHint().height();
     ASSERT_GT(rows, 50);
     QTRY_VERIFY(tab->ScrollArea()->height() >= rows);
+    // A later tab, built when chosen, shows its rows the same way.
+    page->multiStitchPage->tabWidget->TabWidget()->setCurrentIndex(3);
+    StitchPropertyWidget* later = page->multiStitchPage->tabs[3];
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->LayerIndex(), 3);
+    EXPECT_EQ(later->PageElements().size(), 3u);
+    QTRY_VERIFY(later->ScrollArea()->height() >= later->ScrollArea()->widget()->sizeHint().height());
+    page->multiStitchPage->tabWidget->TabWidget()->setCurrentIndex(0);
     // The allowances are off: the puckering group with them.
     EXPECT_FALSE(page->puckeringGroup->isEnabled());
 

@@ -14,18 +14,33 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Sartorine;
 
 namespace {
 
 using VstTest::Org;
+
+// The window with the readers its start runs at hand: one start shows that
+// it reads the store, the other cases call the same reader on that window.
+class PreferenceWindow : public Vestoria {
+public:
+    PreferenceWindow() : Vestoria(nullptr, nullptr, nullptr, QString()) {}
+    using Vestoria::ReadArrangementPreferences;
+    using Vestoria::ReadMeshTypePreference;
+    using Vestoria::ReadStitchPropertyPreference;
+    using Vestoria::ReadUnitPreference;
+    using Vestoria::WriteViewControlDefaults;
+};
 
 class PreferencesTest : public ::testing::Test {
 protected:
@@ -51,10 +66,10 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
 
-    Vestoria& Make()
+    PreferenceWindow& Make()
     {
         window.reset();
-        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        window = std::make_unique<PreferenceWindow>();
         return *window;
     }
 
@@ -77,6 +92,20 @@ protected:
         return GroupOf(action) + "/" + group + "/" + action->objectName();
     }
     static QSettings Preference() { return QSettings(Org(), "preference"); }
+    // The whole store "preference", to be put back as it was.
+    static QVariantMap StoreCopy()
+    {
+        QSettings p = Preference();
+        QVariantMap copy;
+        for (const QString& key : p.allKeys()) copy.insert(key, p.value(key));
+        return copy;
+    }
+    static void PutBack(const QVariantMap& copy)
+    {
+        QSettings p = Preference();
+        p.clear();
+        for (auto it = copy.begin(); it != copy.end(); ++it) p.setValue(it.key(), it.value());
+    }
 
     struct Kept {
         int unit = gLibrary.displayUnit;
@@ -91,7 +120,7 @@ protected:
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
     std::unique_ptr<ConverterRunner> previousConverter;
-    std::unique_ptr<Vestoria> window;
+    std::unique_ptr<PreferenceWindow> window;
     VstTest::ScriptedMessages boxes; // what a triggered command may say
 };
 
@@ -116,10 +145,17 @@ TEST_F(PreferencesTest, StoredShortcutsWinAndAnEmptyOneTakesTheBuiltInKeyOnlyWhe
         {"another type", QStringList{"Ctrl+A", "Ctrl+B"}, nullptr, "Ctrl+O",
          QStringList{"Ctrl+A", "Ctrl+B"}},
     };
+    // Every case starts from the store and the keys a first start leaves.
+    Preference().clear();
+    Make();
+    const QVariantMap started = StoreCopy();
+    std::vector<std::pair<QPointer<QAction>, QKeySequence>> keys;
+    for (QAction* a : window->findChildren<QAction*>()) keys.emplace_back(a, a->shortcut());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Preference().clear();
-        Make();
+        PutBack(started);
+        for (const auto& [action, key] : keys)
+            if (action) action->setShortcut(key);
         QAction* open = window->action_FileLoadCloth;
         QAction* other = window->action_EditUndo;
         ASSERT_EQ(open->shortcut().toString(), QString("Ctrl+O"));
@@ -292,7 +328,14 @@ TEST_F(PreferencesTest, TheEtcReadersCompareTheirTextsExactly)
         gLibrary.meshType = 7;
         gLibrary.keepStitchProperty = !c.stitch;
         if (c.stored.isValid()) Preference().setValue(QString("Etc/") + c.key, c.stored);
-        Make();
+        // The first case through a start, which runs all three readers.
+        if (!window) {
+            Make();
+        } else {
+            window->ReadUnitPreference();
+            window->ReadStitchPropertyPreference();
+            window->ReadMeshTypePreference();
+        }
         EXPECT_EQ(gLibrary.displayUnit, c.unit);
         EXPECT_EQ(gLibrary.meshType, c.mesh);
         EXPECT_EQ(gLibrary.keepStitchProperty, c.stitch);
@@ -306,23 +349,27 @@ TEST_F(PreferencesTest, ArrangementPreferencesAreReadOrWrittenWithTheStartValues
         QVariant stored;
         int type;
     } cases[] = {{5, 1}, {0, 0}, {QString("0"), 0}, {QString("flat"), 1}};
+    // A start writes what is absent and reads what is there.
+    Preference().clear();
+    gLibrary.arrangementType = 1;
+    Preference().setValue("Etc/ParticleDistance", 12.5);
+    Make();
+    {
+        QSettings p = Preference();
+        EXPECT_EQ(p.value(plane).toInt(), 1);
+        EXPECT_DOUBLE_EQ(p.value("Etc/ArrangementPointRadius").toDouble(), 18.0);
+        EXPECT_FLOAT_EQ(gLibrary.particleDistance, 12.5f);
+        EXPECT_DOUBLE_EQ(p.value("Etc/ParticleDistance").toDouble(), 12.5);
+    }
+    // The stored plane's texts through the same reader.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         Preference().clear();
         gLibrary.arrangementType = 1;
         Preference().setValue(plane, c.stored);
-        Make();
+        window->ReadArrangementPreferences();
         EXPECT_EQ(gLibrary.arrangementType, c.type);
     }
-    Preference().clear();
-    gLibrary.arrangementType = 1;
-    Preference().setValue("Etc/ParticleDistance", 12.5);
-    Make();
-    QSettings p = Preference();
-    EXPECT_EQ(p.value(plane).toInt(), 1);
-    EXPECT_DOUBLE_EQ(p.value("Etc/ArrangementPointRadius").toDouble(), 18.0);
-    EXPECT_FLOAT_EQ(gLibrary.particleDistance, 12.5f);
-    EXPECT_DOUBLE_EQ(p.value("Etc/ParticleDistance").toDouble(), 12.5);
 }
 
 TEST_F(PreferencesTest, TheDialogsCallbacksActOnEnabledActionsByTrigger)
@@ -416,7 +463,10 @@ TEST_F(PreferencesTest, ViewControlDefaultsAreWrittenOnlyWhereAbsentThenLoaded)
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
         Preference().clear();
         Preference().setValue(QString("View Control/3D ViewControl/") + c.key, c.stored);
-        Make();
+        {
+            QSettings start = Preference();
+            window->WriteViewControlDefaults(start);
+        }
         QSettings p = Preference();
         p.beginGroup("View Control/3D ViewControl");
         EXPECT_EQ(p.childKeys().size(), 22);

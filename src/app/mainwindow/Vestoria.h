@@ -956,6 +956,13 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The start's readers of the store "preference" (a subclass may read
+    // again without a new window).
+    void ReadUnitPreference();
+    void ReadStitchPropertyPreference();
+    void ReadMeshTypePreference();
+    void ReadArrangementPreferences();
+    void WriteViewControlDefaults(QSettings& preference);
 
 private:
     // Construction steps.
@@ -986,12 +993,7 @@ private:
     void WriteDefaultShortcuts();
 
     // Later parts' steps (their own source files).
-    void ReadUnitPreference();
-    void ReadStitchPropertyPreference();
-    void ReadMeshTypePreference();
-    void ReadArrangementPreferences();
     void SaveInitialLayoutToRegistry();
-    void WriteViewControlDefaults(QSettings& preference);
     void CreatePropertyEditorDock();
     void ConnectCommandActions();
     void CreateVideoCaptureDialogs();

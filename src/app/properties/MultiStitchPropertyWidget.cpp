@@ -14,6 +14,7 @@
 #include "sewing/SewingStyleStitchProperty.h"
 #include "undo/UnReSetStitchProperties.h"
 
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace Sartorine {
@@ -108,25 +109,57 @@ MultiStitchPropertyWidget::MultiStitchPropertyWidget(QWidget* parent) : QWidget(
     tabWidget = new STTabWidget;
     item->AddWidget(tabWidget);
     AddToLayout(item, baseLayout);
+    // The first tab's page is built with the page; the others, a fifth of
+    // the main window's build each, when their tab is first chosen.
     QTabWidget* tabBox = tabWidget->TabWidget();
-    for (int n = 0; n < 5; ++n) {
-        StitchPropertyWidget* tab = new StitchPropertyWidget(tabWidget->PageParent(), n, 44);
-        tabs[n] = tab;
-        connect(tab, &StitchPropertyWidget::StitchNumberOfLinesChanged, this,
-                &MultiStitchPropertyWidget::OnStitchNumberOfLinesChanged);
-        connect(tab, &StitchPropertyWidget::StitchDistanceChanged, this,
-                &MultiStitchPropertyWidget::OnStitchDistanceChanged);
-        connect(tab, &StitchPropertyWidget::StitchDistanceMMChanged, this,
-                &MultiStitchPropertyWidget::OnStitchDistanceMMChanged);
-        connect(tab, &StitchPropertyWidget::PuckeringTextureImageChanged, this,
-                &MultiStitchPropertyWidget::OnPuckeringTextureImageChanged);
-        connect(tab, &StitchPropertyWidget::UpdateThumbnailSignal, this,
-                &MultiStitchPropertyWidget::UpdateThumbnailSignal);
-        connect(tab, &StitchPropertyWidget::RecalculateAndUpdateThumbnailSignal, this,
-                &MultiStitchPropertyWidget::RecalculateAndUpdateThumbnailSignal);
-        tabBox->addTab(tab, QString::number(n + 1));
-    }
+    tabBox->addTab(BuildTab(0), QStringLiteral("1"));
+    for (int n = 1; n < 5; ++n) tabBox->addTab(new QWidget(tabWidget->PageParent()), QString::number(n + 1));
+    connect(tabBox, &QTabWidget::currentChanged, this, [this](int n) { Tab(n); });
     AddSpacer(baseLayout);
+}
+
+StitchPropertyWidget* MultiStitchPropertyWidget::BuildTab(int n)
+{
+    StitchPropertyWidget* tab = new StitchPropertyWidget(tabWidget->PageParent(), n, 44);
+    tabs[n] = tab;
+    connect(tab, &StitchPropertyWidget::StitchNumberOfLinesChanged, this,
+            &MultiStitchPropertyWidget::OnStitchNumberOfLinesChanged);
+    connect(tab, &StitchPropertyWidget::StitchDistanceChanged, this,
+            &MultiStitchPropertyWidget::OnStitchDistanceChanged);
+    connect(tab, &StitchPropertyWidget::StitchDistanceMMChanged, this,
+            &MultiStitchPropertyWidget::OnStitchDistanceMMChanged);
+    connect(tab, &StitchPropertyWidget::PuckeringTextureImageChanged, this,
+            &MultiStitchPropertyWidget::OnPuckeringTextureImageChanged);
+    connect(tab, &StitchPropertyWidget::UpdateThumbnailSignal, this,
+            &MultiStitchPropertyWidget::UpdateThumbnailSignal);
+    connect(tab, &StitchPropertyWidget::RecalculateAndUpdateThumbnailSignal, this,
+            &MultiStitchPropertyWidget::RecalculateAndUpdateThumbnailSignal);
+    return tab;
+}
+
+StitchPropertyWidget* MultiStitchPropertyWidget::Tab(int n)
+{
+    if (n < 0 || n >= 5) return nullptr;
+    if (tabs[n]) return tabs[n];
+    StitchPropertyWidget* tab = BuildTab(n);
+    // The built page takes its stand-in's place; the tab shown stays.
+    QTabWidget* tabBox = tabWidget->TabWidget();
+    QWidget* standIn = tabBox->widget(n);
+    {
+        const QSignalBlocker quiet(tabBox);
+        const int current = tabBox->currentIndex();
+        tabBox->removeTab(n);
+        tabBox->insertTab(n, tab, QString::number(n + 1));
+        tabBox->setCurrentIndex(current);
+    }
+    delete standIn;
+    // As SetElements would have given it the selection.
+    if (shownOnce) {
+        tab->SetLayerIndex(n);
+        tab->SetElements(elements);
+        Q_EMIT StitchTabBuilt();
+    }
+    return tab;
 }
 
 MultiStitchPropertyWidget::~MultiStitchPropertyWidget() = default;
@@ -153,7 +186,9 @@ void MultiStitchPropertyWidget::SetElements(const std::vector<Element*>& list)
     for (MultiStitchProperty* multi : Targets()) multis.push_back(multi);
     if (!multis.empty())
         for (STSubPropertyItemT* row : registered) row->SetElements(multis);
+    shownOnce = true;
     for (int n = 0; n < 5; ++n) {
+        if (!tabs[n]) continue;
         tabs[n]->SetLayerIndex(n);
         tabs[n]->SetElements(elements);
     }

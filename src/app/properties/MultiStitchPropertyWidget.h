@@ -39,13 +39,19 @@ public:
     // the element itself; null for others.
     static MultiStitchProperty* OwnMultiStitch(Element* element);
 
+    // The stitch page of tab n (0 to 4), built at the first call.
+    StitchPropertyWidget* Tab(int n);
+
     STComboBoxT<MultiStitchProperty, int>* preset = nullptr;
+    // Null for a tab whose page is not built yet.
     StitchPropertyWidget* tabs[5] = {};
     STTabWidget* tabWidget = nullptr;
 
 Q_SIGNALS:
     void UpdateThumbnailSignal();
     void RecalculateAndUpdateThumbnailSignal();
+    // A tab's page was built after the page was given a selection.
+    void StitchTabBuilt();
 
 private Q_SLOTS:
     void OnPresetIndexChanged(int index);
@@ -55,6 +61,7 @@ private Q_SLOTS:
     void OnStitchDistanceMMChanged(float length, float previous, int tab);
 
 private:
+    StitchPropertyWidget* BuildTab(int n);
     std::vector<MultiStitchProperty*> Targets() const;
     // The change made to copies of every target (before, after), then
     // applied as one step.
@@ -64,6 +71,8 @@ private:
     // changed. The page then shows its selection again.
     void ApplyMultiStitchChange(const std::vector<MultiStitchProperty>& after,
                                 const std::vector<MultiStitchProperty>& before, bool refresh);
+
+    bool shownOnce = false;
 };
 
 } // namespace Sartorine

@@ -154,6 +154,8 @@ SewingStylePropertyWidget::SewingStylePropertyWidget(QWidget* parent) : QWidget(
     };
     connect(seamAllowancePage, &SeamAllowancePropertyWidget::PuckeringPresetEnabled, this,
             &SewingStylePropertyWidget::OnPresetEnabled);
+    connect(multiStitchPage, &MultiStitchPropertyWidget::StitchTabBuilt, this,
+            &SewingStylePropertyWidget::FitMultiStitchPage);
 }
 
 SewingStylePropertyWidget::~SewingStylePropertyWidget()
