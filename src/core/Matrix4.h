@@ -3,6 +3,7 @@
 // Plain value type; free of allocation and safe on any thread.
 #pragma once
 
+#include "core/AlwaysInline.h"
 #include "core/Vector3.h"
 
 namespace Sartorine {
@@ -14,10 +15,10 @@ struct Matrix4 {
 
     constexpr Matrix4() = default;
 
-    float& operator()(int r, int c) { return m[4 * c + r]; }
-    float operator()(int r, int c) const { return m[4 * c + r]; }
-    float& operator[](int i) { return m[i]; }
-    float operator[](int i) const { return m[i]; }
+    VST_INLINE float& operator()(int r, int c) { return m[4 * c + r]; }
+    VST_INLINE float operator()(int r, int c) const { return m[4 * c + r]; }
+    VST_INLINE float& operator[](int i) { return m[i]; }
+    VST_INLINE float operator[](int i) const { return m[i]; }
     const float* Data() const { return m; }
 
     static constexpr Matrix4 Identity() { return Matrix4(); }

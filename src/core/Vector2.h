@@ -4,32 +4,34 @@
 
 #include <cmath>
 
+#include "core/AlwaysInline.h"
+
 namespace Sartorine {
 
 struct Vector2 {
     float x = 0.0f;
     float y = 0.0f;
 
-    constexpr Vector2() = default;
-    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+    VST_INLINE constexpr Vector2() = default;
+    VST_INLINE constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
 
-    constexpr Vector2 operator+(const Vector2& o) const { return {x + o.x, y + o.y}; }
-    constexpr Vector2 operator-(const Vector2& o) const { return {x - o.x, y - o.y}; }
-    constexpr Vector2 operator-() const { return {-x, -y}; }
-    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
-    constexpr bool operator==(const Vector2& o) const { return x == o.x && y == o.y; }
-    constexpr bool operator!=(const Vector2& o) const { return !(*this == o); }
+    VST_INLINE constexpr Vector2 operator+(const Vector2& o) const { return {x + o.x, y + o.y}; }
+    VST_INLINE constexpr Vector2 operator-(const Vector2& o) const { return {x - o.x, y - o.y}; }
+    VST_INLINE constexpr Vector2 operator-() const { return {-x, -y}; }
+    VST_INLINE constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+    VST_INLINE constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
+    VST_INLINE Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
+    VST_INLINE Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
+    VST_INLINE Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
+    VST_INLINE Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+    VST_INLINE constexpr bool operator==(const Vector2& o) const { return x == o.x && y == o.y; }
+    VST_INLINE constexpr bool operator!=(const Vector2& o) const { return !(*this == o); }
 
-    constexpr float Dot(const Vector2& o) const { return x * o.x + y * o.y; }
+    VST_INLINE constexpr float Dot(const Vector2& o) const { return x * o.x + y * o.y; }
     // z component of the 3D cross product.
-    constexpr float Cross(const Vector2& o) const { return x * o.y - y * o.x; }
-    float Length() const { return std::sqrt(x * x + y * y); }
-    constexpr float LengthSquared() const { return x * x + y * y; }
+    VST_INLINE constexpr float Cross(const Vector2& o) const { return x * o.y - y * o.x; }
+    VST_INLINE float Length() const { return std::sqrt(x * x + y * y); }
+    VST_INLINE constexpr float LengthSquared() const { return x * x + y * y; }
 
     // Counter-clockwise angle in degrees [0, 360) from B->this to B->c.
     float GetAngleAtVertex(const Vector2& b, const Vector2& c) const;
@@ -46,7 +48,7 @@ struct Vector2 {
     float GetCircleCurvature(const Vector2& b, const Vector2& c) const;
 };
 
-inline constexpr Vector2 operator*(float s, const Vector2& v) { return v * s; }
+VST_INLINE constexpr Vector2 operator*(float s, const Vector2& v) { return v * s; }
 
 // Normalises in place and returns the former length; a vector of length 1e-5
 // or less becomes (1, 0).

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/AlwaysInline.h"
+
 namespace Sartorine {
 
 struct Vector3 {
@@ -11,29 +13,35 @@ struct Vector3 {
     float y = 0.0f;
     float z = 0.0f;
 
-    constexpr Vector3() = default;
-    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    VST_INLINE constexpr Vector3() = default;
+    VST_INLINE constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    constexpr Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    constexpr Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
-    constexpr bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
-    constexpr bool operator!=(const Vector3& o) const { return !(*this == o); }
-    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
-    float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    VST_INLINE constexpr Vector3 operator+(const Vector3& o) const {
+        return {x + o.x, y + o.y, z + o.z};
+    }
+    VST_INLINE constexpr Vector3 operator-(const Vector3& o) const {
+        return {x - o.x, y - o.y, z - o.z};
+    }
+    VST_INLINE constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    VST_INLINE constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    VST_INLINE constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    VST_INLINE Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    VST_INLINE Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    VST_INLINE Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    VST_INLINE Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    VST_INLINE constexpr bool operator==(const Vector3& o) const {
+        return x == o.x && y == o.y && z == o.z;
+    }
+    VST_INLINE constexpr bool operator!=(const Vector3& o) const { return !(*this == o); }
+    VST_INLINE float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    VST_INLINE float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 
-    constexpr float Dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
-    constexpr Vector3 Cross(const Vector3& o) const {
+    VST_INLINE constexpr float Dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
+    VST_INLINE constexpr Vector3 Cross(const Vector3& o) const {
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
-    float Length() const { return std::sqrt(x * x + y * y + z * z); }
-    constexpr float LengthSquared() const { return x * x + y * y + z * z; }
+    VST_INLINE float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    VST_INLINE constexpr float LengthSquared() const { return x * x + y * y + z * z; }
 
     // Normalises this and b in place, then returns the angle between them in
     // radians, negative when (this x b).axis is 0 or more.
@@ -64,7 +72,7 @@ struct Vector3 {
                                          const Vector3& e, float& s, float& r);
 };
 
-inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
+VST_INLINE constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
 
 // Normalises in place and returns the former length; a vector shorter than
 // 1e-5 becomes (1, 0, 0).
