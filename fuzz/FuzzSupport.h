@@ -1,12 +1,14 @@
 // The shared harness of the fuzz targets, included once by each
-// fuzz/<Name>Fuzz.cpp: the process set-up (a private temporary folder, the
-// offscreen application, the C numeric locale, message and check seams that
-// never block), the input's bytes as a file or a stream, a snapshot of the
-// document to compare after a refused input, and the seed writer.
+// fuzz/<Name>Fuzz.cpp: the input's bytes as a file or a stream, a snapshot
+// of the document to compare after a refused input, and the seed writer.
+// The process set-up (a private temporary folder, the offscreen application,
+// the C numeric locale, message and check seams that never block) is
+// FuzzMain.cpp's.
 //
-// Each target defines LLVMFuzzerTestOneInput and VstFuzz::WriteSeeds; started
-// with --write-seeds FOLDER it writes its seeds (through the program's own
-// writers) and exits instead of fuzzing.
+// Each target defines LLVMFuzzerTestOneInput and VstFuzz::WriteSeeds (the
+// build renames both per target); started with --write-seeds FOLDER it
+// writes its seeds (through the program's own writers) and exits instead of
+// fuzzing.
 #pragma once
 
 #include "avatar/ArticulatedBodyAnimation.h"
@@ -52,6 +54,20 @@
 #include <vector>
 
 namespace VstFuzz {
+
+// Each target's entry points under its own name: all targets are one
+// executable (one link of the library instead of one per target), started
+// under the target's name (a link named after it, see FuzzMain.cpp).
+struct RegisteredTarget {
+    const char* name;
+    int (*testOneInput)(const uint8_t*, size_t);
+    void (*writeSeeds)();
+    void (*beforeFirstInput)();
+};
+// Called by each target's generated registration (fuzz/CMakeLists.txt).
+struct Registration {
+    explicit Registration(const RegisteredTarget& target);
+};
 
 // Written by each target: its seeds, one Seed call per file or record kind.
 void WriteSeeds();
@@ -472,74 +488,3 @@ void FeedListFile(const QString& name, const uint8_t* data, size_t size, const L
 }
 
 } // namespace VstFuzz
-
-// The fuzzer checks for leaks after every input; the offscreen platform's
-// screen objects, freed in a cycle at exit, would otherwise be reported too.
-// The dynamic-TLS hook is off as in the suites (it crashed the leak check).
-extern "C" const char* __asan_default_options()
-{
-    return "leak_check_at_exit=0:intercept_tls_get_addr=0";
-}
-// Fonts, GL and D-Bus keep memory of their own for the whole process.
-extern "C" const char* __lsan_default_options()
-{
-    return "suppressions=" VST_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    const char* seedFolder = nullptr;
-    for (int i = 1; i + 1 < *argc; ++i)
-        if (std::strcmp((*argv)[i], "--write-seeds") == 0) seedFolder = (*argv)[i + 1];
-
-    // Everything the readers write stays in one private folder of the run.
-    std::string pattern = (QDir::tempPath() + "/vst-fuzz-XXXXXX").toStdString();
-    if (!mkdtemp(&pattern[0])) VstFuzz::Fail("mkdtemp");
-    static const QString top = QString::fromStdString(pattern);
-    std::atexit([] { QDir(top).removeRecursively(); });
-    VstFuzz::Detail::RunFolder() = top + "/work";
-    QDir().mkpath(VstFuzz::Detail::RunFolder());
-    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(pattern)));
-    qputenv("HOME", QFile::encodeName(QString::fromStdString(pattern) + "/home"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(pattern) + "/config"));
-    QDir().mkpath(top + "/runtime");
-    QFile::setPermissions(top + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(top + "/runtime"));
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    static int appArgc = 1;
-    static char appName[] = "fuzz";
-    static char* appArgv[] = {appName, nullptr};
-    // Never destroyed: the store, a static object, may still show a message
-    // while it is torn down at exit.
-    new QApplication(appArgc, appArgv);
-    std::setlocale(LC_NUMERIC, "C");
-
-    Sartorine::SetFatalErrorSleepMs(0);
-    Sartorine::SetAssertHandler([](const char*, int) { ++VstFuzz::Detail::FailedChecks(); });
-    Sartorine::DialogMessageBox::SetPresenter([](Sartorine::DialogMessageBox& box) {
-        ++VstFuzz::Detail::Messages();
-        VstFuzz::Detail::LastMessage() = box.GetText();
-    });
-    Sartorine::gLibrary.Initialize();
-    // Cleared while Qt still runs: by the time the store's own destructor
-    // runs at exit, Qt's statics may be gone, and a garment a target keeps
-    // for the whole run still holds references that the clear-up reports.
-    std::atexit([] { Sartorine::gLibrary.ClearAll(); });
-    // Archive bombs are refused at far smaller sizes than the program's, so
-    // one costs the fuzzer little time and disk.
-    Sartorine::SetInflateLimits({uint64_t(64) << 20, 4096});
-    // Pictures likewise: a header claiming a large picture is refused before
-    // its pixels cost the fuzzer memory.
-    Sartorine::SetPictureLimit(uint64_t(1) << 20);
-    // And motions whose resampling would cost the sanitized fuzzer seconds.
-    Sartorine::ArticulatedBodyAnimation::SetSamplingLimit(uint64_t(1) << 20);
-
-    if (seedFolder) {
-        VstFuzz::Detail::SeedFolder() = QString::fromLocal8Bit(seedFolder);
-        VstFuzz::WriteSeeds();
-        std::exit(0);
-    }
-    if (VstFuzz::BeforeFirstInput) VstFuzz::BeforeFirstInput();
-    return 0;
-}
