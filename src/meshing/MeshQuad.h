@@ -260,7 +260,7 @@ public:
     // joins a to the new vertex (NoIndex when a is no corner round b or when
     // refused: a quad beside b, or b on the boundary).
     uint32_t SplitEdge(uint32_t a, uint32_t b, const float p[2]);
-    bool KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count) const;
+    bool KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count);
     // Front edges on the chain from one of a, b through e to the other; 0
     // when e is no front edge, NoIndex when not found (limited: past 3 edges).
     uint32_t FrontChainLength(uint32_t a, uint32_t b, uint32_t e, bool unlimited) const;

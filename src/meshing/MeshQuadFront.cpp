@@ -148,7 +148,7 @@ uint32_t MeshQuad::RecordedChainLength(uint32_t a, uint32_t b, uint32_t e)
     return found;
 }
 
-bool MeshQuad::KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count) const
+bool MeshQuad::KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count)
 {
     const uint32_t c = SharedVertex(e, s);
     QUAD_CHECK(c != NoIndex);
@@ -157,9 +157,10 @@ bool MeshQuad::KeepsLoopsEven(uint32_t e, uint32_t s, uint32_t count) const
     if (IsFrontEdge(s)) return true;
     // Only an even count can fail the test: an odd one is not walked again.
     if (count % 2 != 0) return true;
-    const uint32_t k = FrontChainLength(d, f, e, true);
+    // The chain read off the loop just counted, where that record holds.
+    const uint32_t k = RecordedChainLength(d, f, e);
     // The side would cut off a front loop of an odd number of edges.
-    return !(k != NoIndex && count % 2 == 0 && k % 2 == 1);
+    return !(k != NoIndex && k % 2 == 1);
 }
 
 uint32_t MeshQuad::SplitEdge(uint32_t a, uint32_t b, const float p[2])
@@ -276,13 +277,8 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
     const auto keepsEven = [&](uint32_t s) {
         const uint32_t c = SharedVertex(e, s);
         QUAD_CHECK(c != NoIndex);
-        const uint32_t f = OtherEnd(s, c);
-        if (!IsFrontVertex(f) || IsFrontEdge(s)) return true;
-        // KeepsLoopsEven, its chain read off the loop just counted.
-        const uint32_t n = loopCount();
-        if (n % 2 != 0) return true;
-        const uint32_t k = RecordedChainLength(OtherEnd(e, c), f, e);
-        return !(k != NoIndex && k % 2 == 1);
+        if (!IsFrontVertex(OtherEnd(s, c)) || IsFrontEdge(s)) return true;
+        return KeepsLoopsEven(e, s, loopCount());
     };
     const double L = meanBoundaryLength;
 
