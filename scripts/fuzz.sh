@@ -129,8 +129,13 @@ case "${1:-}" in
       if wait "$pid" && leak_check_kept "$name"; then
         summary "$name"
         # Stopped by the time cap before its count: not the same run elsewhere.
-        if grep -q 'Done [0-9]* runs in' "$FUZZ_DIR/logs/$name.log" &&
-          ! grep -q "Done ${runs[$name]} runs in" "$FUZZ_DIR/logs/$name.log"; then
+        # Only the time tells: with a kept corpus libFuzzer's count of its own
+        # inputs can differ from ours by one.
+        local done_runs done_seconds
+        read -r done_runs done_seconds < <(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' \
+          "$FUZZ_DIR/logs/$name.log" | tail -1) || true
+        if [ -n "${done_seconds:-}" ] && [ "$done_runs" -lt "${runs[$name]}" ] &&
+          [ "$done_seconds" -ge "$cap" ]; then
           echo "fuzz: $name reached the ${cap} s cap before its ${runs[$name]} runs" >&2
         fi
       else
