@@ -51,6 +51,7 @@ struct SplineScratch {
     std::vector<Vector2> rhs;
     std::vector<Vector2> current;
     std::vector<Vector2> next;
+    std::vector<unsigned> pieceCounts;
 };
 
 SplineScratch& Scratch()
@@ -169,15 +170,28 @@ void SampleCubicSpline(const std::vector<Vector2>& knots, std::vector<Point>& sa
     if (knots.size() < 3) return;
     SplineScratch& s = Scratch();
     ComputeSplineTangents(knots, s.chords, s.startTangents, s.endTangents);
-    samples.emplace_back(knots[0]);
-    for (size_t j = 0; j + 1 < knots.size(); ++j) {
+    // Counted first: a point is copied, not moved, when the list grows.
+    const size_t pieces = knots.size() - 1;
+    s.pieceCounts.resize(pieces);
+    size_t total = 1;
+    for (size_t j = 0; j < pieces; ++j) {
         const Vector2& p = knots[j];
         const Vector2& d = s.chords[j];
         const Vector2& t0 = s.startTangents[j];
         const Vector2& t1 = s.endTangents[j];
-        const unsigned c = ComputePieceSampleCount(
+        s.pieceCounts[j] = ComputePieceSampleCount(
             HermiteAt(p, d, t0, t1, 0.0f), HermiteAt(p, d, t0, t1, kThird),
             HermiteAt(p, d, t0, t1, 2.0f * kThird), HermiteAt(p, d, t0, t1, 1.0f));
+        total += s.pieceCounts[j] - 1;
+    }
+    samples.reserve(total);
+    samples.emplace_back(knots[0]);
+    for (size_t j = 0; j < pieces; ++j) {
+        const Vector2& p = knots[j];
+        const Vector2& d = s.chords[j];
+        const Vector2& t0 = s.startTangents[j];
+        const Vector2& t1 = s.endTangents[j];
+        const unsigned c = s.pieceCounts[j];
         for (unsigned i = 1; i < c; ++i)
             samples.emplace_back(
                 HermiteAt(p, d, t0, t1, static_cast<float>(i) / static_cast<float>(c - 1)));
