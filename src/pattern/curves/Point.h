@@ -32,6 +32,8 @@ public:
     // the record was complete.
     Point(FILE* file, unsigned version);
     Point& operator=(const Point& other) = default;
+    Point(Point&& other) noexcept = default;
+    Point& operator=(Point&& other) noexcept = default;
     virtual ~Point();
 
     // Bound points (on an avatar or a shape's mesh) override these; for a
