@@ -724,8 +724,26 @@ void MeshQuad::UpdateFrontState(uint32_t e)
         const uint32_t c = SlotOf(open.edge, e);
         QUAD_CHECK(c < 3);
         const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
-        const float a0 = FrontAngleFound(e, NextFrontSide(start, 0).edge, 1, ends[0]);
-        const float a1 = FrontAngleFound(e, NextFrontSide(start, 1).edge, 0, ends[1]);
+        // The angle at each end turns over the edges the step to the
+        // neighbour has just passed: summed off that list, as FrontAngle
+        // would sum them walking the same turn again.
+        const auto angleAtEnd = [&](uint32_t end) {
+            uint32_t fan[kFanRoom];
+            uint32_t fanCount = NoIndex;
+            const uint32_t n = NextFrontSideWithFan(start, end, fan, fanCount).edge;
+            const uint32_t b = ends[end];
+            if (fanCount == NoIndex || SharedVertex(e, n) != b)
+                return FrontAngleFound(e, n, 1 - end, b);
+            float sum = 0.0f;
+            uint32_t previous = e;
+            for (uint32_t i = 0; i < fanCount; ++i) {
+                sum += AngleBetweenEdges(b, previous, fan[i]);
+                previous = fan[i];
+            }
+            return sum;
+        };
+        const float a0 = angleAtEnd(0);
+        const float a1 = angleAtEnd(1);
         // A NaN angle is not below; the state is in no smoothing list.
         QuadEdge& edge = edges.Unnoted(e);
         if (a0 < kSharpFrontAngle) {

@@ -165,6 +165,12 @@ public:
     uint32_t NextEdgeAroundVertex(uint32_t v, uint32_t e, bool leaving) const;
     uint32_t NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint32_t dir) const;
     FrontSide NextFrontSide(FrontSide side, uint32_t dir) const;
+    // NextFrontSide, the edges its turn round the corner passed into fan
+    // (room for kFanRoom) in order, the answer last; fanCount is NoIndex
+    // when the answer did not come from that turn or the room ran out.
+    static constexpr uint32_t kFanRoom = 16;
+    FrontSide NextFrontSideWithFan(FrontSide side, uint32_t dir, uint32_t* fan,
+                                   uint32_t& fanCount) const;
     // An edge that does not end at v fails the check.
     float AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const;
     float FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const;
@@ -521,6 +527,14 @@ inline uint32_t MeshQuad::NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint
 
 inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
 {
+    uint32_t fanCount;
+    return NextFrontSideWithFan(side, dir, nullptr, fanCount);
+}
+
+inline FrontSide MeshQuad::NextFrontSideWithFan(FrontSide side, uint32_t dir, uint32_t* fan,
+                                                uint32_t& fanCount) const
+{
+    fanCount = NoIndex;
     QUAD_CHECK(dir <= 1);
     QUAD_CHECK(IsFrontEdge(side.edge));
     QUAD_CHECK(GetFace(side.triangle).IsTriangle());
@@ -533,14 +547,17 @@ inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
     // has two or more, so the count below would lead to the same walk. Only
     // a walk that comes back, stops or runs on goes the long way.
     {
-        uint32_t at = side.edge;
+        uint32_t at = side.edge, turned = 0;
         for (size_t steps = 0; steps <= edges.size(); ++steps) {
             at = NextEdgeAroundVertex(d, at, dir == 0);
+            if (fan && turned < kFanRoom) fan[turned] = at;
+            ++turned;
             if (at == NoIndex || IsFrontEdge(at)) break;
         }
         if (at != NoIndex && at != side.edge && IsFrontEdge(at)) {
             const uint32_t tri = dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at);
             QUAD_CHECK(tri != NoIndex);
+            if (turned <= kFanRoom) fanCount = turned;
             return {at, tri};
         }
     }
