@@ -370,18 +370,24 @@ private:
     std::vector<uint8_t> flatFrontGate_;
     uint64_t swapCount_ = 0;
     uint64_t flatSwapCount_ = ~uint64_t(0);
-    // The lists as last made (kept*) and as being made (next*), swapped
-    // once made: per vertex what it is, its edge then face ids (to see
-    // whether one was reached since), its neighbours and its faces' corners.
+    // The lists as last made: per vertex what it is, its edge then face ids
+    // (to see whether one was reached since), its neighbours and its faces'
+    // corners, each a range of a pool. A list that holds keeps its place; one
+    // made again gets fresh room at its pool's end, and the pools are packed
+    // once the room given up outweighs the lists held.
+    struct QuadFlatRange {
+        uint32_t ids = 0, idCount = 0;
+        uint32_t neighbours = 0, neighbourCount = 0;
+        uint32_t faces = 0, faceCount = 0;
+    };
+    // v's lists made at the pools' ends; what they say of v.
+    uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
     uint32_t keptCount_ = 0;
-    std::vector<uint8_t> keptInfo_, nextInfo_;
-    std::vector<uint32_t> keptEdgeIdCount_, nextEdgeIdCount_;
-    std::vector<uint32_t> keptIdStart_, nextIdStart_;
-    std::vector<uint32_t> keptIds_, nextIds_;
-    std::vector<uint32_t> keptNeighbourStart_, nextNeighbourStart_;
-    std::vector<uint32_t> keptNeighbours_, nextNeighbours_;
-    std::vector<uint32_t> keptFaceStart_, nextFaceStart_;
-    std::vector<QuadFlatFace> keptFaces_, nextFaces_;
+    std::vector<uint8_t> keptInfo_;
+    std::vector<uint32_t> keptEdgeIdCount_;
+    std::vector<QuadFlatRange> keptRanges_;
+    std::vector<uint32_t> keptIds_, keptNeighbours_, packIds_, packNeighbours_;
+    std::vector<QuadFlatFace> keptFaces_, packFaces_;
 };
 
 // The accessors and the element queries every walk and smoothing pass asks
