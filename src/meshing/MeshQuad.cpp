@@ -184,13 +184,6 @@ uint32_t MeshQuad::FaceAcross(uint32_t face, uint32_t side) const
     return NoIndex;
 }
 
-float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
-{
-    const uint32_t c = OtherEnd(e1, v), d = OtherEnd(e2, v);
-    QUAD_CHECK(c != NoIndex && d != NoIndex);
-    return QuadGeometry::AngleAt(GetVertex(v).position, GetVertex(c).position, GetVertex(d).position);
-}
-
 float MeshQuad::FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const
 {
     return FrontAngleFound(e1, e2, dir, NoIndex);

@@ -463,6 +463,13 @@ inline bool MeshQuad::IsFrontVertex(uint32_t v) const
     return false;
 }
 
+inline float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
+{
+    const uint32_t c = OtherEnd(e1, v), d = OtherEnd(e2, v);
+    QUAD_CHECK(c != NoIndex && d != NoIndex);
+    return QuadGeometry::AngleAt(GetVertex(v).position, GetVertex(c).position, GetVertex(d).position);
+}
+
 // The walks along the front and round a vertex, asked for by every front
 // step, state update and loop count: inline, so that a walk is not a chain
 // of calls.
