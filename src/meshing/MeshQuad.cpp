@@ -742,10 +742,18 @@ void MeshQuad::UpdateFrontState(uint32_t e)
             const uint32_t b = ends[end];
             if (fanCount == NoIndex || SharedVertex(e, n) != b)
                 return FrontAngleFound(e, n, 1 - end, b);
+            // Only whether the sum is below the sharp angle counts: once it
+            // is not, no angle added (none negative) brings it back, and the
+            // rest are only checked as their sum would check them.
             float sum = 0.0f;
             uint32_t previous = e;
             for (uint32_t i = 0; i < fanCount; ++i) {
-                sum += AngleBetweenEdges(b, previous, fan[i]);
+                if (sum < kSharpFrontAngle) {
+                    sum += AngleBetweenEdges(b, previous, fan[i]);
+                } else {
+                    uint32_t p, q;
+                    FarEndsAt(b, previous, fan[i], p, q);
+                }
                 previous = fan[i];
             }
             return sum;

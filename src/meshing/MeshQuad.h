@@ -173,6 +173,8 @@ public:
                                    uint32_t& fanCount) const;
     // An edge that does not end at v fails the check.
     float AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const;
+    // The far ends of e1 and e2 from v, checked as that angle checks them.
+    void FarEndsAt(uint32_t v, uint32_t e1, uint32_t e2, uint32_t& c, uint32_t& d) const;
     float FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const;
     // 10000000 for a face that is neither an alive triangle nor quad.
     float CornerAngle(uint32_t face, uint32_t corner) const;
@@ -463,11 +465,19 @@ inline bool MeshQuad::IsFrontVertex(uint32_t v) const
     return false;
 }
 
+inline void MeshQuad::FarEndsAt(uint32_t v, uint32_t e1, uint32_t e2, uint32_t& c,
+                                uint32_t& d) const
+{
+    c = OtherEnd(e1, v), d = OtherEnd(e2, v);
+    QUAD_CHECK(c != NoIndex && d != NoIndex);
+    (void)GetVertex(v), (void)GetVertex(c), (void)GetVertex(d);
+}
+
 inline float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
 {
-    const uint32_t c = OtherEnd(e1, v), d = OtherEnd(e2, v);
-    QUAD_CHECK(c != NoIndex && d != NoIndex);
-    return QuadGeometry::AngleAt(GetVertex(v).position, GetVertex(c).position, GetVertex(d).position);
+    uint32_t c, d;
+    FarEndsAt(v, e1, e2, c, d);
+    return QuadGeometry::AngleAt(vertices[v].position, vertices[c].position, vertices[d].position);
 }
 
 // The walks along the front and round a vertex, asked for by every front
