@@ -46,7 +46,15 @@ private:
 class QuadVertex {
 public:
     QuadVertex() = default;
-    QuadVertex(float x, float y) : position{x, y} {}
+    // Room for the edges and faces round a vertex of most meshes, so that
+    // filling its sets allocates once each: a copy of a set of eight takes
+    // room for eight at once, and clearing it keeps that room.
+    QuadVertex(float x, float y) : position{x, y}
+    {
+        static const FlatSet<uint32_t> room = {0, 1, 2, 3, 4, 5, 6, 7};
+        faces = room, faces.clear();
+        edges = room, edges.clear();
+    }
     QuadVertex(const QuadVertex&) = default;
     QuadVertex& operator=(const QuadVertex&) = default;
     QuadVertex(QuadVertex&&) = default;
