@@ -722,6 +722,12 @@ void MeshQuad::RepositionInFront(uint32_t e)
 
 void MeshQuad::UpdateFrontState(uint32_t e)
 {
+    FrontSide next[2];
+    UpdateFrontState(e, next);
+}
+
+void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
+{
     if (IsFrontEdge(e)) {
         const uint32_t t = OpenTriangle(e);
         QUAD_CHECK(t != NoIndex);
@@ -738,7 +744,8 @@ void MeshQuad::UpdateFrontState(uint32_t e)
         const auto angleAtEnd = [&](uint32_t end) {
             uint32_t fan[kFanRoom];
             uint32_t fanCount = NoIndex;
-            const uint32_t n = NextFrontSideWithFan(start, end, fan, fanCount).edge;
+            next[end] = NextFrontSideWithFan(start, end, fan, fanCount);
+            const uint32_t n = next[end].edge;
             const uint32_t b = ends[end];
             if (fanCount == NoIndex || SharedVertex(e, n) != b)
                 return FrontAngleFound(e, n, 1 - end, b);
@@ -756,6 +763,10 @@ void MeshQuad::UpdateFrontState(uint32_t e)
                 }
                 previous = fan[i];
             }
+            ++frontAngleShortcuts;
+            if (checkFrontShortcuts)
+                QUAD_CHECK((sum < kSharpFrontAngle) ==
+                           (FrontAngleFound(e, n, 1 - end, b) < kSharpFrontAngle));
             return sum;
         };
         const float a0 = angleAtEnd(0);

@@ -200,6 +200,9 @@ public:
     uint32_t PopFront();
     void RepositionInFront(uint32_t e);
     void UpdateFrontState(uint32_t e);
+    // The same, the steps it took from {e, OpenTriangle(e)} to its
+    // neighbours (by dir) into next; left as they were when e is off the front.
+    void UpdateFrontState(uint32_t e, FrontSide next[2]);
     void SetFrontLevel(uint32_t e, uint32_t level);
     void PostponeFrontEdge(uint32_t e);
     void RemoveFromFront(uint32_t e);
@@ -280,6 +283,12 @@ public:
     // Every answer off the record checked against the walk (tests).
     bool checkLoopRecords = false;
     uint64_t loopRecordUses = 0;
+    // Every front state summed off the turn of its step to the neighbour
+    // checked against FrontAngle's own walk, and every step along the front
+    // the judgement round a new face takes from one it made against a fresh
+    // step (tests).
+    bool checkFrontShortcuts = false;
+    uint64_t frontAngleShortcuts = 0, frontStepShortcuts = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.

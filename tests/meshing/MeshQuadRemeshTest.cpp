@@ -826,6 +826,32 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
     EXPECT_GT(uses, 50u);
 }
 
+// A front state sums its angles off the turn its step to each neighbour has
+// just walked, and the judgement round a new face takes its steps along the
+// front from the judgements it has made: every such answer is checked
+// against a fresh walk (a wrong one fails the remesher's check) over whole
+// remeshings.
+TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
+{
+    uint64_t angles = 0, steps = 0;
+    for (const Outline& outline : kRemeshOutlines)
+        for (double distance : {20.0, 14.0}) {
+            MesherRun run;
+            RunMesher(run, outline, distance);
+            auto mesh = RemeshUpToLevel(run, 0);
+            mesh->checkFrontShortcuts = true;
+            ASSERT_NO_THROW({
+                while (!mesh->front.empty()) mesh->AdvanceFront();
+            }) << outline.name
+               << " at " << distance;
+            angles += mesh->frontAngleShortcuts, steps += mesh->frontStepShortcuts;
+        }
+    std::printf("[front shortcuts] %llu angles, %llu steps taken over\n",
+                (unsigned long long)angles, (unsigned long long)steps);
+    EXPECT_GT(angles, 1000u);
+    EXPECT_GT(steps, 1000u);
+}
+
 // One change each, noted only on the element changed (the vertex, one of
 // its edges, one of its faces), between two passes on kept lists: the second
 // pass sees it as a pass on fresh lists does.
