@@ -440,12 +440,12 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
 namespace {
 // What a vertex's smoothing lists say of it, whatever the pass.
 enum : uint8_t {
-    kHeld = 1,      // alive, with edges, none on the boundary nor missing
-    kMissing = 2,   // an edge index past the end
-    kOnFront = 4,   // an alive front edge before any boundary one
-    kStrayEnd = 8,  // an edge that does not end at it
+    kHeld = 1,     // alive, with edges, none on the boundary nor missing
+    kMissing = 2,  // an edge index past the end
+    kOnFront = 4,  // an alive front edge before any boundary one
+    kStrayEnd = 8, // an edge that does not end at it
     kFrontGate = 16,
-    kRemake = 32,   // something broken: never kept
+    kRemake = 32, // something broken: never kept
 };
 } // namespace
 
@@ -583,8 +583,9 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             const uint32_t faceStart = uint32_t(packFaces_.size());
             packIds_.insert(packIds_.end(), keptIds_.begin() + range.ids,
                             keptIds_.begin() + range.ids + range.idCount);
-            packNeighbours_.insert(packNeighbours_.end(), keptNeighbours_.begin() + range.neighbours,
-                                   keptNeighbours_.begin() + range.neighbours + range.neighbourCount);
+            packNeighbours_.insert(
+                packNeighbours_.end(), keptNeighbours_.begin() + range.neighbours,
+                keptNeighbours_.begin() + range.neighbours + range.neighbourCount);
             packFaces_.insert(packFaces_.end(), keptFaces_.begin() + range.faces,
                               keptFaces_.begin() + range.faces + range.faceCount);
             range.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
