@@ -184,13 +184,6 @@ uint32_t MeshQuad::FaceAcross(uint32_t face, uint32_t side) const
     return NoIndex;
 }
 
-float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
-{
-    const uint32_t c = OtherEnd(e1, v), d = OtherEnd(e2, v);
-    QUAD_CHECK(c != NoIndex && d != NoIndex);
-    return QuadGeometry::AngleAt(GetVertex(v).position, GetVertex(c).position, GetVertex(d).position);
-}
-
 float MeshQuad::FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const
 {
     return FrontAngleFound(e1, e2, dir, NoIndex);
@@ -444,6 +437,87 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
     QuadQuadMoveLimits(k, d, 100.0f * meanBoundaryLength, out);
 }
 
+namespace {
+// What a vertex's smoothing lists say of it, whatever the pass.
+enum : uint8_t {
+    kHeld = 1,     // alive, with edges, none on the boundary nor missing
+    kMissing = 2,  // an edge index past the end
+    kOnFront = 4,  // an alive front edge before any boundary one
+    kStrayEnd = 8, // an edge that does not end at it
+    kFrontGate = 16,
+    kRemake = 32, // something broken: never kept
+};
+} // namespace
+
+uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount,
+                                uint32_t& edgeIds)
+{
+    // Reads through const views, which note nothing.
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
+    const uint32_t count = uint32_t(vertexList.size());
+    const QuadVertex& vertex = vertexList[v];
+    uint8_t info = 0;
+    edgeIds = 0;
+    if (!vertex.alive || vertex.edges.empty()) return info;
+    for (uint32_t e : vertex.edges) keptIds_.push_back(e);
+    for (uint32_t f : vertex.faces) keptIds_.push_back(f);
+    edgeIds = uint32_t(vertex.edges.size());
+    const size_t neighbourStart = keptNeighbours_.size();
+    bool held = true, boundary = false;
+    for (uint32_t e : vertex.edges) {
+        if (e >= edgeCount) {
+            info |= kMissing | kRemake;
+            held = false;
+            break;
+        }
+        const QuadEdge& edge = edgeList[e];
+        if (edge.alive && edge.boundary) {
+            held = false;
+            boundary = true;
+            break;
+        }
+        if (edge.alive && edge.level != NoIndex) info |= kOnFront;
+        const uint32_t w = edge.vertex[0] == v   ? edge.vertex[1]
+                           : edge.vertex[1] == v ? edge.vertex[0]
+                                                 : NoIndex;
+        if (w >= count)
+            info |= kStrayEnd | kRemake;
+        else
+            keptNeighbours_.push_back(w);
+    }
+    if (!boundary && !(info & kMissing) && (info & kOnFront) && vertex.faces.size() >= 3)
+        info |= kFrontGate;
+    if (held) info |= kHeld;
+    if (!held || (info & kStrayEnd)) {
+        keptNeighbours_.resize(neighbourStart);
+        return info;
+    }
+    for (uint32_t f : vertex.faces) {
+        QuadFlatFace entry;
+        if (f >= faceCount) {
+            entry.kind = QuadFlatFace::kBroken;
+            keptFaces_.push_back(entry);
+            info |= kRemake;
+            continue;
+        }
+        const QuadFace& face = faceList[f];
+        const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
+        if (n == 0) continue;
+        const uint32_t i = SlotOf(face.vertex, v);
+        entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
+        if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
+        for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
+            entry.corner[j - 1] = face.vertex[(i + j) % n];
+            if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
+        }
+        if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
+        keptFaces_.push_back(entry);
+    }
+    return info;
+}
+
 // The whole-mesh smoothing of a level (includeFront false) or of the
 // clean-up (true), as SmoothVertex(v, includeFront) for v in index order,
 // each move seeing the ones before it. Nothing changes the topology
@@ -457,15 +531,6 @@ void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float 
 void MeshQuad::SmoothEveryVertex(bool includeFront)
 {
     enum : uint8_t { kPass, kSmooth, kBadEdge, kStray };
-    // What a vertex's lists say of it, whatever the pass.
-    enum : uint8_t {
-        kHeld = 1,      // alive, with edges, none on the boundary nor missing
-        kMissing = 2,   // an edge index past the end
-        kOnFront = 4,   // an alive front edge before any boundary one
-        kStrayEnd = 8,  // an edge that does not end at it
-        kFrontGate = 16,
-        kRemake = 32,   // something broken: never kept
-    };
     // Reads through const views, which note nothing.
     const QuadElementList<QuadVertex>& vertexList = vertices;
     const QuadElementList<QuadEdge>& edgeList = edges;
@@ -476,116 +541,59 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     flatPositions_.resize(2 * size_t(count));
     flatGate_.resize(count);
     flatFrontGate_.resize(count);
-    nextInfo_.resize(count);
-    nextEdgeIdCount_.resize(count);
-    nextNeighbourStart_.resize(size_t(count) + 1);
-    nextFaceStart_.resize(size_t(count) + 1);
-    nextIdStart_.resize(size_t(count) + 1);
-    nextNeighbours_.clear();
-    nextFaces_.clear();
-    nextIds_.clear();
+    keptInfo_.resize(count);
+    keptEdgeIdCount_.resize(count);
+    keptRanges_.resize(count);
+    if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    size_t held = 0;
     for (uint32_t v = 0; v < count; ++v) {
         const QuadVertex& vertex = vertexList[v];
         flatPositions_[2 * size_t(v)] = vertex.position[0];
         flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
-        nextNeighbourStart_[v] = uint32_t(nextNeighbours_.size());
-        nextFaceStart_[v] = uint32_t(nextFaces_.size());
-        nextIdStart_[v] = uint32_t(nextIds_.size());
+        QuadFlatRange& range = keptRanges_[v];
         bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
         if (kept) {
             // The edge ids, then the face ids, of the sets as they were.
-            const uint32_t first = keptIdStart_[v], last = keptIdStart_[v + 1];
+            const uint32_t first = range.ids, last = range.ids + range.idCount;
             const uint32_t edgeIds = keptEdgeIdCount_[v];
             for (uint32_t k = first; k < first + edgeIds && kept; ++k)
                 kept = !edges.Noted(keptIds_[k]);
             for (uint32_t k = first + edgeIds; k < last && kept; ++k)
                 kept = !faces.Noted(keptIds_[k]);
         }
-        if (kept) {
-            nextInfo_[v] = keptInfo_[v];
-            nextEdgeIdCount_[v] = keptEdgeIdCount_[v];
-            nextIds_.insert(nextIds_.end(), keptIds_.begin() + keptIdStart_[v],
-                            keptIds_.begin() + keptIdStart_[v + 1]);
-            nextNeighbours_.insert(nextNeighbours_.end(),
-                                   keptNeighbours_.begin() + keptNeighbourStart_[v],
-                                   keptNeighbours_.begin() + keptNeighbourStart_[v + 1]);
-            nextFaces_.insert(nextFaces_.end(), keptFaces_.begin() + keptFaceStart_[v],
-                              keptFaces_.begin() + keptFaceStart_[v + 1]);
-            continue;
+        if (!kept) {
+            // Made again in fresh room at the pools' ends.
+            range.ids = uint32_t(keptIds_.size());
+            range.neighbours = uint32_t(keptNeighbours_.size());
+            range.faces = uint32_t(keptFaces_.size());
+            keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
+            range.idCount = uint32_t(keptIds_.size()) - range.ids;
+            range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
+            range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
         }
-        uint8_t info = 0;
-        nextEdgeIdCount_[v] = 0;
-        if (!vertex.alive || vertex.edges.empty()) {
-            nextInfo_[v] = info;
-            continue;
-        }
-        for (uint32_t e : vertex.edges) nextIds_.push_back(e);
-        for (uint32_t f : vertex.faces) nextIds_.push_back(f);
-        nextEdgeIdCount_[v] = uint32_t(vertex.edges.size());
-        bool held = true, boundary = false;
-        for (uint32_t e : vertex.edges) {
-            if (e >= edgeCount) {
-                info |= kMissing | kRemake;
-                held = false;
-                break;
-            }
-            const QuadEdge& edge = edgeList[e];
-            if (edge.alive && edge.boundary) {
-                held = false;
-                boundary = true;
-                break;
-            }
-            if (edge.alive && edge.level != NoIndex) info |= kOnFront;
-            const uint32_t w = edge.vertex[0] == v   ? edge.vertex[1]
-                               : edge.vertex[1] == v ? edge.vertex[0]
-                                                     : NoIndex;
-            if (w >= count)
-                info |= kStrayEnd | kRemake;
-            else
-                nextNeighbours_.push_back(w);
-        }
-        if (!boundary && !(info & kMissing) && (info & kOnFront) && vertex.faces.size() >= 3)
-            info |= kFrontGate;
-        if (held) info |= kHeld;
-        if (!held || (info & kStrayEnd)) {
-            nextNeighbours_.resize(nextNeighbourStart_[v]);
-            nextInfo_[v] = info;
-            continue;
-        }
-        for (uint32_t f : vertex.faces) {
-            QuadFlatFace entry;
-            if (f >= faceCount) {
-                entry.kind = QuadFlatFace::kBroken;
-                nextFaces_.push_back(entry);
-                info |= kRemake;
-                continue;
-            }
-            const QuadFace& face = faceList[f];
-            const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
-            if (n == 0) continue;
-            const uint32_t i = SlotOf(face.vertex, v);
-            entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
-            if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
-            for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
-                entry.corner[j - 1] = face.vertex[(i + j) % n];
-                if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
-            }
-            if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
-            nextFaces_.push_back(entry);
-        }
-        nextInfo_[v] = info;
+        held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
     }
-    nextNeighbourStart_[count] = uint32_t(nextNeighbours_.size());
-    nextFaceStart_[count] = uint32_t(nextFaces_.size());
-    nextIdStart_[count] = uint32_t(nextIds_.size());
-    keptInfo_.swap(nextInfo_);
-    keptEdgeIdCount_.swap(nextEdgeIdCount_);
-    keptIdStart_.swap(nextIdStart_);
-    keptIds_.swap(nextIds_);
-    keptNeighbourStart_.swap(nextNeighbourStart_);
-    keptNeighbours_.swap(nextNeighbours_);
-    keptFaceStart_.swap(nextFaceStart_);
-    keptFaces_.swap(nextFaces_);
+    // Packed once the room of lists made again outweighs the lists held.
+    if (keptIds_.size() + keptNeighbours_.size() + keptFaces_.size() > 2 * held + 4096) {
+        packIds_.clear(), packNeighbours_.clear(), packFaces_.clear();
+        for (uint32_t v = 0; v < count; ++v) {
+            QuadFlatRange& range = keptRanges_[v];
+            const uint32_t ids = uint32_t(packIds_.size());
+            const uint32_t neighbours = uint32_t(packNeighbours_.size());
+            const uint32_t faceStart = uint32_t(packFaces_.size());
+            packIds_.insert(packIds_.end(), keptIds_.begin() + range.ids,
+                            keptIds_.begin() + range.ids + range.idCount);
+            packNeighbours_.insert(
+                packNeighbours_.end(), keptNeighbours_.begin() + range.neighbours,
+                keptNeighbours_.begin() + range.neighbours + range.neighbourCount);
+            packFaces_.insert(packFaces_.end(), keptFaces_.begin() + range.faces,
+                              keptFaces_.begin() + range.faces + range.faceCount);
+            range.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
+        }
+        keptIds_.swap(packIds_);
+        keptNeighbours_.swap(packNeighbours_);
+        keptFaces_.swap(packFaces_);
+    }
     keptCount_ = count;
     vertices.ClearNotes();
     edges.ClearNotes();
@@ -622,7 +630,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (gate == kBadEdge) FailQuadIndexCheck();
         if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
         double sx = 0.0, sy = 0.0;
-        const uint32_t first = keptNeighbourStart_[v], last = keptNeighbourStart_[v + 1];
+        const QuadFlatRange& range = keptRanges_[v];
+        const uint32_t first = range.neighbours, last = range.neighbours + range.neighbourCount;
         for (uint32_t k = first; k < last; ++k) {
             const float* q = position + 2 * size_t(keptNeighbours_[k]);
             sx += q[0], sy += q[1];
@@ -639,7 +648,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
-        for (uint32_t k = keptFaceStart_[v]; k < keptFaceStart_[v + 1]; ++k) {
+        for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
@@ -714,6 +723,12 @@ void MeshQuad::RepositionInFront(uint32_t e)
 
 void MeshQuad::UpdateFrontState(uint32_t e)
 {
+    FrontSide next[2];
+    UpdateFrontState(e, next);
+}
+
+void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
+{
     if (IsFrontEdge(e)) {
         const uint32_t t = OpenTriangle(e);
         QUAD_CHECK(t != NoIndex);
@@ -724,8 +739,39 @@ void MeshQuad::UpdateFrontState(uint32_t e)
         const uint32_t c = SlotOf(open.edge, e);
         QUAD_CHECK(c < 3);
         const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
-        const float a0 = FrontAngleFound(e, NextFrontSide(start, 0).edge, 1, ends[0]);
-        const float a1 = FrontAngleFound(e, NextFrontSide(start, 1).edge, 0, ends[1]);
+        // The angle at each end turns over the edges the step to the
+        // neighbour has just passed: summed off that list, as FrontAngle
+        // would sum them walking the same turn again.
+        const auto angleAtEnd = [&](uint32_t end) {
+            uint32_t fan[kFanRoom];
+            uint32_t fanCount = NoIndex;
+            next[end] = NextFrontSideWithFan(start, end, fan, fanCount);
+            const uint32_t n = next[end].edge;
+            const uint32_t b = ends[end];
+            if (fanCount == NoIndex || SharedVertex(e, n) != b)
+                return FrontAngleFound(e, n, 1 - end, b);
+            // Only whether the sum is below the sharp angle counts: once it
+            // is not, no angle added (none negative) brings it back, and the
+            // rest are only checked as their sum would check them.
+            float sum = 0.0f;
+            uint32_t previous = e;
+            for (uint32_t i = 0; i < fanCount; ++i) {
+                if (sum < kSharpFrontAngle) {
+                    sum += AngleBetweenEdges(b, previous, fan[i]);
+                } else {
+                    uint32_t p, q;
+                    FarEndsAt(b, previous, fan[i], p, q);
+                }
+                previous = fan[i];
+            }
+            ++frontAngleShortcuts;
+            if (checkFrontShortcuts)
+                QUAD_CHECK((sum < kSharpFrontAngle) ==
+                           (FrontAngleFound(e, n, 1 - end, b) < kSharpFrontAngle));
+            return sum;
+        };
+        const float a0 = angleAtEnd(0);
+        const float a1 = angleAtEnd(1);
         // A NaN angle is not below; the state is in no smoothing list.
         QuadEdge& edge = edges.Unnoted(e);
         if (a0 < kSharpFrontAngle) {

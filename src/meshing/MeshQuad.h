@@ -165,8 +165,16 @@ public:
     uint32_t NextEdgeAroundVertex(uint32_t v, uint32_t e, bool leaving) const;
     uint32_t NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint32_t dir) const;
     FrontSide NextFrontSide(FrontSide side, uint32_t dir) const;
+    // NextFrontSide, the edges its turn round the corner passed into fan
+    // (room for kFanRoom) in order, the answer last; fanCount is NoIndex
+    // when the answer did not come from that turn or the room ran out.
+    static constexpr uint32_t kFanRoom = 16;
+    FrontSide NextFrontSideWithFan(FrontSide side, uint32_t dir, uint32_t* fan,
+                                   uint32_t& fanCount) const;
     // An edge that does not end at v fails the check.
     float AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const;
+    // The far ends of e1 and e2 from v, checked as that angle checks them.
+    void FarEndsAt(uint32_t v, uint32_t e1, uint32_t e2, uint32_t& c, uint32_t& d) const;
     float FrontAngle(uint32_t e1, uint32_t e2, uint32_t dir) const;
     // 10000000 for a face that is neither an alive triangle nor quad.
     float CornerAngle(uint32_t face, uint32_t corner) const;
@@ -192,6 +200,9 @@ public:
     uint32_t PopFront();
     void RepositionInFront(uint32_t e);
     void UpdateFrontState(uint32_t e);
+    // The same, the steps it took from {e, OpenTriangle(e)} to its
+    // neighbours (by dir) into next; left as they were when e is off the front.
+    void UpdateFrontState(uint32_t e, FrontSide next[2]);
     void SetFrontLevel(uint32_t e, uint32_t level);
     void PostponeFrontEdge(uint32_t e);
     void RemoveFromFront(uint32_t e);
@@ -272,6 +283,12 @@ public:
     // Every answer off the record checked against the walk (tests).
     bool checkLoopRecords = false;
     uint64_t loopRecordUses = 0;
+    // Every front state summed off the turn of its step to the neighbour
+    // checked against FrontAngle's own walk, and every step along the front
+    // the judgement round a new face takes from one it made against a fresh
+    // step (tests).
+    bool checkFrontShortcuts = false;
+    uint64_t frontAngleShortcuts = 0, frontStepShortcuts = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.
@@ -364,18 +381,24 @@ private:
     std::vector<uint8_t> flatFrontGate_;
     uint64_t swapCount_ = 0;
     uint64_t flatSwapCount_ = ~uint64_t(0);
-    // The lists as last made (kept*) and as being made (next*), swapped
-    // once made: per vertex what it is, its edge then face ids (to see
-    // whether one was reached since), its neighbours and its faces' corners.
+    // The lists as last made: per vertex what it is, its edge then face ids
+    // (to see whether one was reached since), its neighbours and its faces'
+    // corners, each a range of a pool. A list that holds keeps its place; one
+    // made again gets fresh room at its pool's end, and the pools are packed
+    // once the room given up outweighs the lists held.
+    struct QuadFlatRange {
+        uint32_t ids = 0, idCount = 0;
+        uint32_t neighbours = 0, neighbourCount = 0;
+        uint32_t faces = 0, faceCount = 0;
+    };
+    // v's lists made at the pools' ends; what they say of v.
+    uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
     uint32_t keptCount_ = 0;
-    std::vector<uint8_t> keptInfo_, nextInfo_;
-    std::vector<uint32_t> keptEdgeIdCount_, nextEdgeIdCount_;
-    std::vector<uint32_t> keptIdStart_, nextIdStart_;
-    std::vector<uint32_t> keptIds_, nextIds_;
-    std::vector<uint32_t> keptNeighbourStart_, nextNeighbourStart_;
-    std::vector<uint32_t> keptNeighbours_, nextNeighbours_;
-    std::vector<uint32_t> keptFaceStart_, nextFaceStart_;
-    std::vector<QuadFlatFace> keptFaces_, nextFaces_;
+    std::vector<uint8_t> keptInfo_;
+    std::vector<uint32_t> keptEdgeIdCount_;
+    std::vector<QuadFlatRange> keptRanges_;
+    std::vector<uint32_t> keptIds_, keptNeighbours_, packIds_, packNeighbours_;
+    std::vector<QuadFlatFace> keptFaces_, packFaces_;
 };
 
 // The accessors and the element queries every walk and smoothing pass asks
@@ -451,6 +474,21 @@ inline bool MeshQuad::IsFrontVertex(uint32_t v) const
     return false;
 }
 
+inline void MeshQuad::FarEndsAt(uint32_t v, uint32_t e1, uint32_t e2, uint32_t& c,
+                                uint32_t& d) const
+{
+    c = OtherEnd(e1, v), d = OtherEnd(e2, v);
+    QUAD_CHECK(c != NoIndex && d != NoIndex);
+    (void)GetVertex(v), (void)GetVertex(c), (void)GetVertex(d);
+}
+
+inline float MeshQuad::AngleBetweenEdges(uint32_t v, uint32_t e1, uint32_t e2) const
+{
+    uint32_t c, d;
+    FarEndsAt(v, e1, e2, c, d);
+    return QuadGeometry::AngleAt(vertices[v].position, vertices[c].position, vertices[d].position);
+}
+
 // The walks along the front and round a vertex, asked for by every front
 // step, state update and loop count: inline, so that a walk is not a chain
 // of calls.
@@ -521,6 +559,14 @@ inline uint32_t MeshQuad::NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint
 
 inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
 {
+    uint32_t fanCount;
+    return NextFrontSideWithFan(side, dir, nullptr, fanCount);
+}
+
+inline FrontSide MeshQuad::NextFrontSideWithFan(FrontSide side, uint32_t dir, uint32_t* fan,
+                                                uint32_t& fanCount) const
+{
+    fanCount = NoIndex;
     QUAD_CHECK(dir <= 1);
     QUAD_CHECK(IsFrontEdge(side.edge));
     QUAD_CHECK(GetFace(side.triangle).IsTriangle());
@@ -533,14 +579,17 @@ inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
     // has two or more, so the count below would lead to the same walk. Only
     // a walk that comes back, stops or runs on goes the long way.
     {
-        uint32_t at = side.edge;
+        uint32_t at = side.edge, turned = 0;
         for (size_t steps = 0; steps <= edges.size(); ++steps) {
             at = NextEdgeAroundVertex(d, at, dir == 0);
+            if (fan && turned < kFanRoom) fan[turned] = at;
+            ++turned;
             if (at == NoIndex || IsFrontEdge(at)) break;
         }
         if (at != NoIndex && at != side.edge && IsFrontEdge(at)) {
             const uint32_t tri = dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at);
             QUAD_CHECK(tri != NoIndex);
+            if (turned <= kFanRoom) fanCount = turned;
             return {at, tri};
         }
     }

@@ -486,14 +486,29 @@ void MeshQuad::SmoothAroundNewFace()
     }
     // Nothing moves or changes the front while the states are judged, and a
     // state follows from the front round its edge alone: an edge judged once
-    // here is not judged again.
+    // here is not judged again. The steps along the front are the ones its
+    // judgement took, where the walk stands where that judgement started.
     uint32_t judged[4 * 5];
+    FrontSide judgedNext[4 * 5][2];
     uint32_t judgedCount = 0;
     const auto judge = [&](uint32_t x) {
         for (uint32_t i = 0; i < judgedCount; ++i)
             if (judged[i] == x) return;
-        judged[judgedCount++] = x;
-        UpdateFrontState(x);
+        judged[judgedCount] = x;
+        FrontSide* next = judgedNext[judgedCount++];
+        next[0] = next[1] = FrontSide{};
+        UpdateFrontState(x, next);
+    };
+    const auto step = [&](const FrontSide& at, uint32_t dir) {
+        for (uint32_t i = 0; i < judgedCount; ++i)
+            if (judged[i] == at.edge && judgedNext[i][dir].edge != NoIndex &&
+                IsFrontEdge(at.edge) && at.triangle == OpenTriangle(at.edge)) {
+                const FrontSide taken = judgedNext[i][dir];
+                ++frontStepShortcuts;
+                if (checkFrontShortcuts) QUAD_CHECK(taken == NextFrontSide(at, dir));
+                return taken;
+            }
+        return NextFrontSide(at, dir);
     };
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t s = f.edge[k];
@@ -502,8 +517,8 @@ void MeshQuad::SmoothAroundNewFace()
         for (uint32_t dir = 0; dir < 2; ++dir) {
             if (!IsFrontEdge(s)) break;
             FrontSide at{s, OpenTriangle(s)};
-            for (int step = 0; step < 2; ++step) {
-                at = NextFrontSide(at, dir);
+            for (int steps = 0; steps < 2; ++steps) {
+                at = step(at, dir);
                 judge(at.edge);
                 if (!IsFrontEdge(at.edge)) break;
             }

@@ -473,7 +473,15 @@ void MeshQuad::FinishLevel()
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
         for (int k = 0; k < 3; ++k) SmoothFrontVertex(v);
     }
-    for (uint32_t e = 0; e < edges.size(); ++e) UpdateFrontState(e);
+    // Every edge judged again: one neither on the front nor in the heap is
+    // left as it is by the judgement, so it is passed by here (read through
+    // a const view, which notes nothing).
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    for (uint32_t e = 0; e < edgeList.size(); ++e) {
+        const QuadEdge& edge = edgeList[e];
+        if (!(edge.alive && edge.level != NoIndex) && edge.heapPos == NoIndex) continue;
+        UpdateFrontState(e);
+    }
 }
 
 void MeshQuad::SmoothAllVertices() { SmoothEveryVertex(true); }

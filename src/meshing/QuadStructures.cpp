@@ -157,21 +157,6 @@ namespace {
 float QuadCross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 } // namespace
 
-float AngleAt(const float apex[2], const float p[2], const float q[2])
-{
-    float u[2] = {p[0] - apex[0], p[1] - apex[1]};
-    float v[2] = {q[0] - apex[0], q[1] - apex[1]};
-    const float lu = std::sqrt(u[0] * u[0] + u[1] * u[1]);
-    const float lv = std::sqrt(v[0] * v[0] + v[1] * v[1]);
-    if (lu > 1e-5f) u[0] /= lu, u[1] /= lu;
-    if (lv > 1e-5f) v[0] /= lv, v[1] /= lv;
-    const float c = u[0] * v[0] + u[1] * v[1];
-    // One float step below the float nearest pi, as every angle test expects.
-    if (std::fabs(c + 1.0f) < 1e-5f) return 3.1415925f;
-    if (std::fabs(c - 1.0f) < 1e-5f) return 0.0f;
-    return std::acos(c);
-}
-
 bool IntersectSegments(const float p1[2], const float p2[2], const float q1[2], const float q2[2],
                        float out[2])
 {

@@ -46,7 +46,15 @@ private:
 class QuadVertex {
 public:
     QuadVertex() = default;
-    QuadVertex(float x, float y) : position{x, y} {}
+    // Room for the edges and faces round a vertex of most meshes, so that
+    // filling its sets allocates once each: a copy of a set of eight takes
+    // room for eight at once, and clearing it keeps that room.
+    QuadVertex(float x, float y) : position{x, y}
+    {
+        static const FlatSet<uint32_t> room = {0, 1, 2, 3, 4, 5, 6, 7};
+        faces = room, faces.clear();
+        edges = room, edges.clear();
+    }
     QuadVertex(const QuadVertex&) = default;
     QuadVertex& operator=(const QuadVertex&) = default;
     QuadVertex(QuadVertex&&) = default;
@@ -140,7 +148,22 @@ namespace QuadGeometry {
 
 // Unsigned angle at apex between the directions to p and q, radians. A
 // direction of length at most 1e-5 is used as it is (so p = apex gives pi/2).
-float AngleAt(const float apex[2], const float p[2], const float q[2]);
+// Inline: every front state sums a turn of them.
+inline float AngleAt(const float apex[2], const float p[2], const float q[2])
+{
+    float u[2] = {p[0] - apex[0], p[1] - apex[1]};
+    float v[2] = {q[0] - apex[0], q[1] - apex[1]};
+    const float lu = std::sqrt(u[0] * u[0] + u[1] * u[1]);
+    const float lv = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+    if (lu > 1e-5f) u[0] /= lu, u[1] /= lu;
+    if (lv > 1e-5f) v[0] /= lv, v[1] /= lv;
+    const float c = u[0] * v[0] + u[1] * v[1];
+    // One float step below the float nearest pi, as every angle test expects.
+    if (std::fabs(c + 1.0f) < 1e-5f) return 3.1415925f;
+    if (std::fabs(c - 1.0f) < 1e-5f) return 0.0f;
+    return std::acos(c);
+}
+
 // Segment p1-p2 against q1-q2, ends included; false for parallel (out
 // untouched). out is written whenever the lines meet.
 bool IntersectSegments(const float p1[2], const float p2[2], const float q1[2], const float q2[2],

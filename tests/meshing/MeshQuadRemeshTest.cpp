@@ -804,26 +804,52 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
     EXPECT_GT(levels, 20u);
 }
 
-// The side edges' parity test reads its chain off the loop it has just
-// counted instead of walking it again; every such answer is checked against
-// the walk (a wrong one fails the remesher's check) over whole remeshings.
-TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
+// Whole remeshings of every outline at 20 and 14 mm, each mesh set by
+// `check` to check its shortcuts before the front advances (a wrong answer
+// fails the remesher's check) and read by `count` after.
+template <class Check, class Count> void AdvanceWholeChecked(Check check, Count count)
 {
-    uint64_t uses = 0;
     for (const Outline& outline : kRemeshOutlines)
         for (double distance : {20.0, 14.0}) {
             MesherRun run;
             RunMesher(run, outline, distance);
             auto mesh = RemeshUpToLevel(run, 0);
-            mesh->checkLoopRecords = true;
+            check(*mesh);
             ASSERT_NO_THROW({
                 while (!mesh->front.empty()) mesh->AdvanceFront();
             }) << outline.name
                << " at " << distance;
-            uses += mesh->loopRecordUses;
+            count(*mesh);
         }
+}
+
+// The side edges' parity test reads its chain off the loop it has just
+// counted instead of walking it again; every such answer is checked against
+// the walk over whole remeshings.
+TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
+{
+    uint64_t uses = 0;
+    AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkLoopRecords = true; },
+                        [&](const MeshQuad& mesh) { uses += mesh.loopRecordUses; });
     std::printf("[loop record] %llu chains read off the record\n", (unsigned long long)uses);
     EXPECT_GT(uses, 50u);
+}
+
+// A front state sums its angles off the turn its step to each neighbour has
+// just walked, and the judgement round a new face takes its steps along the
+// front from the judgements it has made: every such answer is checked
+// against a fresh walk over whole remeshings.
+TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
+{
+    uint64_t angles = 0, steps = 0;
+    AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkFrontShortcuts = true; },
+                        [&](const MeshQuad& mesh) {
+                            angles += mesh.frontAngleShortcuts, steps += mesh.frontStepShortcuts;
+                        });
+    std::printf("[front shortcuts] %llu angles, %llu steps taken over\n",
+                (unsigned long long)angles, (unsigned long long)steps);
+    EXPECT_GT(angles, 1000u);
+    EXPECT_GT(steps, 1000u);
 }
 
 // One change each, noted only on the element changed (the vertex, one of
