@@ -1,6 +1,8 @@
 #include "cloth/solver/BlockSparseMatrix.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace Sartorine {
 
@@ -54,6 +56,12 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
                 const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
                 groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
             }
+        }
+    groupRuns.assign(groups, 0);
+    for (uint32_t g = 0; g < groups; ++g)
+        for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1] && j < 32; ++s, ++j) {
+            const uint32_t* c = groupSlots[s].column;
+            if (c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9) groupRuns[g] |= 1u << j;
         }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
@@ -158,6 +166,62 @@ void BlockSparseMatrix::GroupCouplingProducts(uint32_t group, const Vector3* v,
     for (uint32_t l = 0; l < GroupRows; ++l) w[l] = CouplingProduct(first + l, v);
 #endif
 }
+
+#if VST_WIDE_LANES
+VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector3* v,
+                                                    const __m128* own, __m128* w) const
+{
+    using BlockLanes::Join;
+    const float* base = &v[0].x;
+    const uint32_t first = groupStart[group], second = groupStart[group + 1];
+    const uint32_t both = std::min(second - first, groupStart[group + 2] - second);
+    const __m256 ax = Join(own[0], own[3]), ay = Join(own[1], own[4]), az = Join(own[2], own[5]);
+    __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
+    const GroupSlot* slots = groupSlots.data();
+    const uint32_t runsLo = groupRuns[group], runsHi = groupRuns[group + 1];
+    uint32_t j = 0;
+    for (const GroupSlot *lo = slots + first, *hi = slots + second, *end = lo + both; lo != end;
+         ++lo, ++hi, ++j) {
+        __m128 bx0, by0, bz0, bx1, by1, bz1;
+        const bool inMask = j < 32;
+        SlotLanes(base, lo->column, inMask && (runsLo >> j & 1u), bx0, by0, bz0);
+        SlotLanes(base, hi->column, inMask && (runsHi >> j & 1u), bx1, by1, bz1);
+        const __m256 dx = _mm256_sub_ps(ax, Join(bx0, bx1));
+        const __m256 dy = _mm256_sub_ps(ay, Join(by0, by1));
+        const __m256 dz = _mm256_sub_ps(az, Join(bz0, bz1));
+        const __m256 kxx = Join(_mm_load_ps(lo->k[0]), _mm_load_ps(hi->k[0]));
+        const __m256 kxy = Join(_mm_load_ps(lo->k[1]), _mm_load_ps(hi->k[1]));
+        const __m256 kxz = Join(_mm_load_ps(lo->k[2]), _mm_load_ps(hi->k[2]));
+        const __m256 kyy = Join(_mm_load_ps(lo->k[3]), _mm_load_ps(hi->k[3]));
+        const __m256 kyz = Join(_mm_load_ps(lo->k[4]), _mm_load_ps(hi->k[4]));
+        const __m256 kzz = Join(_mm_load_ps(lo->k[5]), _mm_load_ps(hi->k[5]));
+        sx = _mm256_add_ps(sx, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxx, dx), _mm256_mul_ps(kxy, dy)),
+                                             _mm256_mul_ps(kxz, dz)));
+        sy = _mm256_add_ps(sy, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxy, dx), _mm256_mul_ps(kyy, dy)),
+                                             _mm256_mul_ps(kyz, dz)));
+        sz = _mm256_add_ps(sz, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxz, dx), _mm256_mul_ps(kyz, dy)),
+                                             _mm256_mul_ps(kzz, dz)));
+    }
+    w[0] = _mm256_castps256_ps128(sx), w[1] = _mm256_castps256_ps128(sy);
+    w[2] = _mm256_castps256_ps128(sz);
+    w[3] = _mm256_extractf128_ps(sx, 1), w[4] = _mm256_extractf128_ps(sy, 1);
+    w[5] = _mm256_extractf128_ps(sz, 1);
+    // The longer group's other slots; the shorter one's sums are whole.
+    for (uint32_t s = first + both, j = both; s < second; ++s, ++j)
+        AddSlot(groupSlots[s], j < 32 && (runsLo >> j & 1u), base, own[0], own[1], own[2], w[0],
+                w[1], w[2]);
+    for (uint32_t s = second + both, j = both; s < groupStart[group + 2]; ++s, ++j)
+        AddSlot(groupSlots[s], j < 32 && (runsHi >> j & 1u), base, own[3], own[4], own[5], w[3],
+                w[4], w[5]);
+}
+
+bool BlockSparseMatrix::WideLanesAvailable()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    const char* lanes = std::getenv("VST_SOLVER_LANES");
+    return avx && !(lanes && std::strcmp(lanes, "4") == 0);
+}
+#endif
 
 void BlockSparseMatrix::Clear()
 {

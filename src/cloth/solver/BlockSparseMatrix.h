@@ -19,6 +19,18 @@
 #include <emmintrin.h>
 #endif
 
+// An eight-lane path for the solve's product, chosen at run time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VST_WIDE_LANES 1
+#include <immintrin.h>
+// Code for the eight-lane path: AVX without fused multiply-add, so each
+// lane does the four-lane path's operations with their bits.
+#define VST_WIDE __attribute__((target("avx")))
+#define VST_WIDE_INLINE __attribute__((target("avx"), always_inline)) inline
+#else
+#define VST_WIDE_LANES 0
+#endif
+
 namespace Sartorine {
 
 // A symmetric 3x3 block.
@@ -232,6 +244,16 @@ inline Block Scaled(const Block& a, float s) { return a.Scaled(s); }
 
 } // namespace BlockLanes
 
+#if VST_WIDE_LANES
+namespace BlockLanes {
+// Four lanes below, four above.
+VST_WIDE_INLINE __m256 Join(__m128 lo, __m128 hi)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+} // namespace BlockLanes
+#endif
+
 class BlockSparseMatrix {
 public:
     static constexpr int32_t NoPosition = -1;
@@ -326,23 +348,64 @@ public:
     {
         const float* base = &v[0].x;
         __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
-        for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s) {
-            const GroupSlot& slot = groupSlots[s];
-            __m128 bx, by, bz;
-            GatherLanes(base, slot.column, bx, by, bz);
-            const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
-            const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
-            const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
-            const __m128 kyz = _mm_load_ps(slot.k[4]), kzz = _mm_load_ps(slot.k[5]);
-            // BlockLanes::Apply: component i is (c0_i dx + c1_i dy) + c2_i dz.
-            sx = _mm_add_ps(sx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxx, dx), _mm_mul_ps(kxy, dy)),
-                                           _mm_mul_ps(kxz, dz)));
-            sy = _mm_add_ps(sy, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxy, dx), _mm_mul_ps(kyy, dy)),
-                                           _mm_mul_ps(kyz, dz)));
-            sz = _mm_add_ps(sz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxz, dx), _mm_mul_ps(kyz, dy)),
-                                           _mm_mul_ps(kzz, dz)));
-        }
+        const uint32_t runs = groupRuns[group];
+        for (uint32_t s = groupStart[group], e = groupStart[group + 1], j = 0; s < e; ++s, ++j)
+            AddSlot(groupSlots[s], j < 32 && (runs >> j & 1u), base, ax, ay, az, sx, sy, sz);
         wx = sx, wy = sy, wz = sz;
+    }
+    // One slot's four couplings added to sx, sy and sz; run says its
+    // columns follow each other.
+    static __attribute__((always_inline)) void AddSlot(const GroupSlot& slot, bool run,
+                                                       const float* base, __m128 ax, __m128 ay,
+                                                       __m128 az, __m128& sx, __m128& sy,
+                                                       __m128& sz)
+    {
+        __m128 bx, by, bz;
+        SlotLanes(base, slot.column, run, bx, by, bz);
+        const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
+        const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
+        const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
+        const __m128 kyz = _mm_load_ps(slot.k[4]), kzz = _mm_load_ps(slot.k[5]);
+        // BlockLanes::Apply: component i is (c0_i dx + c1_i dy) + c2_i dz.
+        sx = _mm_add_ps(sx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxx, dx), _mm_mul_ps(kxy, dy)),
+                                       _mm_mul_ps(kxz, dz)));
+        sy = _mm_add_ps(sy, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxy, dx), _mm_mul_ps(kyy, dy)),
+                                       _mm_mul_ps(kyz, dz)));
+        sz = _mm_add_ps(sz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxz, dx), _mm_mul_ps(kyz, dy)),
+                                       _mm_mul_ps(kzz, dz)));
+    }
+#if VST_WIDE_LANES
+    // GroupCouplings of groups g and g + 1 at once, eight lanes wide where
+    // both have a slot (the same operations per lane, no fused multiply-add:
+    // the same bits), the longer group's last slots four wide. own holds
+    // the x, y and z lanes of group g's rows, then g + 1's; w gets their
+    // sums in that order. Only where WideLanesAvailable().
+    VST_WIDE void GroupPairCouplings(uint32_t group, const Vector3* v, const __m128* own,
+                                     __m128* w) const;
+    // The CPU runs AVX and VST_SOLVER_LANES is not 4 (to run the four-lane
+    // path on a machine with AVX).
+    static bool WideLanesAvailable();
+#endif
+    // x, y and z of four consecutive Vector3 from f.
+    static __attribute__((always_inline)) void RunLanes(const float* f, __m128& x, __m128& y,
+                                                        __m128& z)
+    {
+        const __m128 m0 = _mm_loadu_ps(f), m1 = _mm_loadu_ps(f + 4), m2 = _mm_loadu_ps(f + 8);
+        const __m128 t = _mm_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+        const __m128 u = _mm_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1)); // y0 z0 y1 z1
+        x = _mm_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0));
+        y = _mm_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0));
+        z = _mm_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1));
+    }
+    // A slot's column values: three loads where the columns follow each
+    // other (most slots of a sheet's grid), else a gather; the same values.
+    static __attribute__((always_inline)) void SlotLanes(const float* base, const uint32_t* at,
+                                                         bool run, __m128& x, __m128& y, __m128& z)
+    {
+        if (run)
+            RunLanes(base + at[0], x, y, z);
+        else
+            GatherLanes(base, at, x, y, z);
     }
     // x, y and z of the four Vector3 whose first floats are at base + at[l].
     static __attribute__((always_inline)) void GatherLanes(const float* base, const uint32_t* at,
@@ -390,6 +453,8 @@ public:
     std::vector<int32_t> positionB;
     std::vector<uint32_t> groupStart;    // groups + 1, in slots
     std::vector<GroupSlot> groupSlots;
+    // Per group, bit j: the columns of slot j (j < 32) are c, c + 1, c + 2, c + 3.
+    std::vector<uint32_t> groupRuns;
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity
