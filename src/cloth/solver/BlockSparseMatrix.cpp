@@ -57,12 +57,11 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
                 groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
             }
         }
-    groupRuns.assign(groups, 0);
-    for (uint32_t g = 0; g < groups; ++g)
-        for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1] && j < 32; ++s, ++j) {
-            const uint32_t* c = groupSlots[s].column;
-            if (c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9) groupRuns[g] |= 1u << j;
-        }
+    slotRuns.assign(groupSlots.size(), 0);
+    for (size_t s = 0; s < groupSlots.size(); ++s) {
+        const uint32_t* c = groupSlots[s].column;
+        slotRuns[s] = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
+    }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
 }
@@ -178,17 +177,23 @@ VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector
     const __m256 ax = Join(own[0], own[3]), ay = Join(own[1], own[4]), az = Join(own[2], own[5]);
     __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
     const GroupSlot* slots = groupSlots.data();
-    const uint32_t runsLo = groupRuns[group], runsHi = groupRuns[group + 1];
-    uint32_t j = 0;
-    for (const GroupSlot *lo = slots + first, *hi = slots + second, *end = lo + both; lo != end;
-         ++lo, ++hi, ++j) {
-        __m128 bx0, by0, bz0, bx1, by1, bz1;
-        const bool inMask = j < 32;
-        SlotLanes(base, lo->column, inMask && (runsLo >> j & 1u), bx0, by0, bz0);
-        SlotLanes(base, hi->column, inMask && (runsHi >> j & 1u), bx1, by1, bz1);
-        const __m256 dx = _mm256_sub_ps(ax, Join(bx0, bx1));
-        const __m256 dy = _mm256_sub_ps(ay, Join(by0, by1));
-        const __m256 dz = _mm256_sub_ps(az, Join(bz0, bz1));
+    const uint8_t* runs = slotRuns.data();
+    for (uint32_t j = 0; j < both; ++j) {
+        const GroupSlot* lo = slots + first + j;
+        const GroupSlot* hi = slots + second + j;
+        const bool runLo = runs[first + j] != 0, runHi = runs[second + j] != 0;
+        __m256 bx, by, bz;
+        if (runLo && runHi) {
+            BlockLanes::WideRunLanes(base + lo->column[0], base + hi->column[0], bx, by, bz);
+        } else {
+            __m128 bx0, by0, bz0, bx1, by1, bz1;
+            SlotLanes(base, lo->column, runLo, bx0, by0, bz0);
+            SlotLanes(base, hi->column, runHi, bx1, by1, bz1);
+            bx = Join(bx0, bx1), by = Join(by0, by1), bz = Join(bz0, bz1);
+        }
+        const __m256 dx = _mm256_sub_ps(ax, bx);
+        const __m256 dy = _mm256_sub_ps(ay, by);
+        const __m256 dz = _mm256_sub_ps(az, bz);
         const __m256 kxx = Join(_mm_load_ps(lo->k[0]), _mm_load_ps(hi->k[0]));
         const __m256 kxy = Join(_mm_load_ps(lo->k[1]), _mm_load_ps(hi->k[1]));
         const __m256 kxz = Join(_mm_load_ps(lo->k[2]), _mm_load_ps(hi->k[2]));
@@ -207,12 +212,10 @@ VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector
     w[3] = _mm256_extractf128_ps(sx, 1), w[4] = _mm256_extractf128_ps(sy, 1);
     w[5] = _mm256_extractf128_ps(sz, 1);
     // The longer group's other slots; the shorter one's sums are whole.
-    for (uint32_t s = first + both, j = both; s < second; ++s, ++j)
-        AddSlot(groupSlots[s], j < 32 && (runsLo >> j & 1u), base, own[0], own[1], own[2], w[0],
-                w[1], w[2]);
-    for (uint32_t s = second + both, j = both; s < groupStart[group + 2]; ++s, ++j)
-        AddSlot(groupSlots[s], j < 32 && (runsHi >> j & 1u), base, own[3], own[4], own[5], w[3],
-                w[4], w[5]);
+    for (uint32_t s = first + both; s < second; ++s)
+        AddSlot(slots[s], runs[s] != 0, base, own[0], own[1], own[2], w[0], w[1], w[2]);
+    for (uint32_t s = second + both; s < groupStart[group + 2]; ++s)
+        AddSlot(slots[s], runs[s] != 0, base, own[3], own[4], own[5], w[3], w[4], w[5]);
 }
 
 bool BlockSparseMatrix::WideLanesAvailable()

@@ -251,6 +251,19 @@ VST_WIDE_INLINE __m256 Join(__m128 lo, __m128 hi)
 {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
 }
+// x, y and z of four consecutive Vector3 from lo in the low lanes and of
+// four from hi in the high ones (BlockSparseMatrix::RunLanes on each).
+VST_WIDE_INLINE void WideRunLanes(const float* lo, const float* hi, __m256& x, __m256& y, __m256& z)
+{
+    const __m256 m0 = Join(_mm_loadu_ps(lo), _mm_loadu_ps(hi));
+    const __m256 m1 = Join(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4));
+    const __m256 m2 = Join(_mm_loadu_ps(lo + 8), _mm_loadu_ps(hi + 8));
+    const __m256 t = _mm256_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2));
+    const __m256 u = _mm256_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1));
+    x = _mm256_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0));
+    y = _mm256_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0));
+    z = _mm256_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1));
+}
 } // namespace BlockLanes
 #endif
 
@@ -348,9 +361,8 @@ public:
     {
         const float* base = &v[0].x;
         __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
-        const uint32_t runs = groupRuns[group];
-        for (uint32_t s = groupStart[group], e = groupStart[group + 1], j = 0; s < e; ++s, ++j)
-            AddSlot(groupSlots[s], j < 32 && (runs >> j & 1u), base, ax, ay, az, sx, sy, sz);
+        for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s)
+            AddSlot(groupSlots[s], slotRuns[s] != 0, base, ax, ay, az, sx, sy, sz);
         wx = sx, wy = sy, wz = sz;
     }
     // One slot's four couplings added to sx, sy and sz; run says its
@@ -453,8 +465,8 @@ public:
     std::vector<int32_t> positionB;
     std::vector<uint32_t> groupStart;    // groups + 1, in slots
     std::vector<GroupSlot> groupSlots;
-    // Per group, bit j: the columns of slot j (j < 32) are c, c + 1, c + 2, c + 3.
-    std::vector<uint32_t> groupRuns;
+    // Per slot, 1 where its columns are c, c + 1, c + 2 and c + 3.
+    std::vector<uint8_t> slotRuns;
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity

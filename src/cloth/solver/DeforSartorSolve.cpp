@@ -164,14 +164,9 @@ struct WideQuad {
 
 VST_WIDE_INLINE WideQuad LoadWideQuad(const Vector3* v)
 {
-    const float* f = &v[0].x;
-    const __m256 m0 = Join(_mm_loadu_ps(f), _mm_loadu_ps(f + 12));
-    const __m256 m1 = Join(_mm_loadu_ps(f + 4), _mm_loadu_ps(f + 16));
-    const __m256 m2 = Join(_mm_loadu_ps(f + 8), _mm_loadu_ps(f + 20));
-    const __m256 t = _mm256_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2));
-    const __m256 u = _mm256_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1));
-    return {_mm256_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0)), _mm256_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0)),
-            _mm256_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1))};
+    WideQuad q;
+    BlockLanes::WideRunLanes(&v[0].x, &v[4].x, q.x, q.y, q.z);
+    return q;
 }
 
 VST_WIDE_INLINE void StoreWideQuad(Vector3* v, const WideQuad& q)
