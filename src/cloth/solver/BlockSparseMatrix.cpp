@@ -171,51 +171,13 @@ VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector
                                                     const __m128* own, __m128* w) const
 {
     using BlockLanes::Join;
-    const float* base = &v[0].x;
-    const uint32_t first = groupStart[group], second = groupStart[group + 1];
-    const uint32_t both = std::min(second - first, groupStart[group + 2] - second);
-    const __m256 ax = Join(own[0], own[3]), ay = Join(own[1], own[4]), az = Join(own[2], own[5]);
-    __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
-    const GroupSlot* slots = groupSlots.data();
-    const uint8_t* runs = slotRuns.data();
-    for (uint32_t j = 0; j < both; ++j) {
-        const GroupSlot* lo = slots + first + j;
-        const GroupSlot* hi = slots + second + j;
-        const bool runLo = runs[first + j] != 0, runHi = runs[second + j] != 0;
-        __m256 bx, by, bz;
-        if (runLo && runHi) {
-            BlockLanes::WideRunLanes(base + lo->column[0], base + hi->column[0], bx, by, bz);
-        } else {
-            __m128 bx0, by0, bz0, bx1, by1, bz1;
-            SlotLanes(base, lo->column, runLo, bx0, by0, bz0);
-            SlotLanes(base, hi->column, runHi, bx1, by1, bz1);
-            bx = Join(bx0, bx1), by = Join(by0, by1), bz = Join(bz0, bz1);
-        }
-        const __m256 dx = _mm256_sub_ps(ax, bx);
-        const __m256 dy = _mm256_sub_ps(ay, by);
-        const __m256 dz = _mm256_sub_ps(az, bz);
-        const __m256 kxx = Join(_mm_load_ps(lo->k[0]), _mm_load_ps(hi->k[0]));
-        const __m256 kxy = Join(_mm_load_ps(lo->k[1]), _mm_load_ps(hi->k[1]));
-        const __m256 kxz = Join(_mm_load_ps(lo->k[2]), _mm_load_ps(hi->k[2]));
-        const __m256 kyy = Join(_mm_load_ps(lo->k[3]), _mm_load_ps(hi->k[3]));
-        const __m256 kyz = Join(_mm_load_ps(lo->k[4]), _mm_load_ps(hi->k[4]));
-        const __m256 kzz = Join(_mm_load_ps(lo->k[5]), _mm_load_ps(hi->k[5]));
-        sx = _mm256_add_ps(sx, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxx, dx), _mm256_mul_ps(kxy, dy)),
-                                             _mm256_mul_ps(kxz, dz)));
-        sy = _mm256_add_ps(sy, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxy, dx), _mm256_mul_ps(kyy, dy)),
-                                             _mm256_mul_ps(kyz, dz)));
-        sz = _mm256_add_ps(sz, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxz, dx), _mm256_mul_ps(kyz, dy)),
-                                             _mm256_mul_ps(kzz, dz)));
-    }
+    __m256 sx, sy, sz;
+    PairCouplings(group, v, Join(own[0], own[3]), Join(own[1], own[4]), Join(own[2], own[5]), sx, sy,
+                  sz);
     w[0] = _mm256_castps256_ps128(sx), w[1] = _mm256_castps256_ps128(sy);
     w[2] = _mm256_castps256_ps128(sz);
     w[3] = _mm256_extractf128_ps(sx, 1), w[4] = _mm256_extractf128_ps(sy, 1);
     w[5] = _mm256_extractf128_ps(sz, 1);
-    // The longer group's other slots; the shorter one's sums are whole.
-    for (uint32_t s = first + both; s < second; ++s)
-        AddSlot(slots[s], runs[s] != 0, base, own[0], own[1], own[2], w[0], w[1], w[2]);
-    for (uint32_t s = second + both; s < groupStart[group + 2]; ++s)
-        AddSlot(slots[s], runs[s] != 0, base, own[3], own[4], own[5], w[3], w[4], w[5]);
 }
 
 bool BlockSparseMatrix::WideLanesAvailable()

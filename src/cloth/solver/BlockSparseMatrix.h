@@ -394,6 +394,68 @@ public:
     // sums in that order. Only where WideLanesAvailable().
     VST_WIDE void GroupPairCouplings(uint32_t group, const Vector3* v, const __m128* own,
                                      __m128* w) const;
+    // The same on eight lanes: a, the rows' own v; w, their sums.
+    VST_WIDE_INLINE void PairCouplings(uint32_t group, const Vector3* v, __m256 ax, __m256 ay,
+                                       __m256 az, __m256& wx, __m256& wy, __m256& wz) const
+    {
+        using BlockLanes::Join;
+        const float* base = &v[0].x;
+        const uint32_t first = groupStart[group], second = groupStart[group + 1];
+        const uint32_t third = groupStart[group + 2];
+        const uint32_t both = second - first < third - second ? second - first : third - second;
+        __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
+        const GroupSlot* slots = groupSlots.data();
+        const uint8_t* runs = slotRuns.data();
+        for (uint32_t j = 0; j < both; ++j) {
+            const GroupSlot* lo = slots + first + j;
+            const GroupSlot* hi = slots + second + j;
+            const bool runLo = runs[first + j] != 0, runHi = runs[second + j] != 0;
+            __m256 bx, by, bz;
+            if (runLo && runHi) {
+                BlockLanes::WideRunLanes(base + lo->column[0], base + hi->column[0], bx, by, bz);
+            } else {
+                __m128 bx0, by0, bz0, bx1, by1, bz1;
+                SlotLanes(base, lo->column, runLo, bx0, by0, bz0);
+                SlotLanes(base, hi->column, runHi, bx1, by1, bz1);
+                bx = Join(bx0, bx1), by = Join(by0, by1), bz = Join(bz0, bz1);
+            }
+            const __m256 dx = _mm256_sub_ps(ax, bx), dy = _mm256_sub_ps(ay, by), dz = _mm256_sub_ps(az, bz);
+            const __m256 kxx = Join(_mm_load_ps(lo->k[0]), _mm_load_ps(hi->k[0]));
+            const __m256 kxy = Join(_mm_load_ps(lo->k[1]), _mm_load_ps(hi->k[1]));
+            const __m256 kxz = Join(_mm_load_ps(lo->k[2]), _mm_load_ps(hi->k[2]));
+            const __m256 kyy = Join(_mm_load_ps(lo->k[3]), _mm_load_ps(hi->k[3]));
+            const __m256 kyz = Join(_mm_load_ps(lo->k[4]), _mm_load_ps(hi->k[4]));
+            const __m256 kzz = Join(_mm_load_ps(lo->k[5]), _mm_load_ps(hi->k[5]));
+            sx = _mm256_add_ps(sx, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxx, dx), _mm256_mul_ps(kxy, dy)),
+                                                 _mm256_mul_ps(kxz, dz)));
+            sy = _mm256_add_ps(sy, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxy, dx), _mm256_mul_ps(kyy, dy)),
+                                                 _mm256_mul_ps(kyz, dz)));
+            sz = _mm256_add_ps(sz, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxz, dx), _mm256_mul_ps(kyz, dy)),
+                                                 _mm256_mul_ps(kzz, dz)));
+        }
+        // The longer group's other slots on its four lanes; the shorter
+        // one's sums are whole.
+        if (second - first != third - second) {
+            const bool lower = second - first > third - second;
+            const uint32_t from = (lower ? first : second) + both, to = lower ? second : third;
+            const int half = lower ? 0 : 1;
+            __m128 hx = half ? _mm256_extractf128_ps(sx, 1) : _mm256_castps256_ps128(sx);
+            __m128 hy = half ? _mm256_extractf128_ps(sy, 1) : _mm256_castps256_ps128(sy);
+            __m128 hz = half ? _mm256_extractf128_ps(sz, 1) : _mm256_castps256_ps128(sz);
+            const __m128 ox = half ? _mm256_extractf128_ps(ax, 1) : _mm256_castps256_ps128(ax);
+            const __m128 oy = half ? _mm256_extractf128_ps(ay, 1) : _mm256_castps256_ps128(ay);
+            const __m128 oz = half ? _mm256_extractf128_ps(az, 1) : _mm256_castps256_ps128(az);
+            for (uint32_t s = from; s < to; ++s) AddSlot(slots[s], runs[s] != 0, base, ox, oy, oz, hx, hy, hz);
+            if (half) {
+                sx = _mm256_insertf128_ps(sx, hx, 1), sy = _mm256_insertf128_ps(sy, hy, 1);
+                sz = _mm256_insertf128_ps(sz, hz, 1);
+            } else {
+                sx = _mm256_insertf128_ps(sx, hx, 0), sy = _mm256_insertf128_ps(sy, hy, 0);
+                sz = _mm256_insertf128_ps(sz, hz, 0);
+            }
+        }
+        wx = sx, wy = sy, wz = sz;
+    }
     // The CPU runs AVX and VST_SOLVER_LANES is not 4 (to run the four-lane
     // path on a machine with AVX).
     static bool WideLanesAvailable();

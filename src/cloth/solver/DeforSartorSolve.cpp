@@ -274,15 +274,11 @@ VST_WIDE float DeforSartor::ProductPair(uint32_t first, bool update, float beta,
     Vector3* p = &searchDirections[first];
     Vector3* q = &matrixProducts[first];
     const WideQuad zq = LoadWideQuad(&z[first]);
-    const __m128 own[6] = {_mm256_castps256_ps128(zq.x), _mm256_castps256_ps128(zq.y),
-                           _mm256_castps256_ps128(zq.z), _mm256_extractf128_ps(zq.x, 1),
-                           _mm256_extractf128_ps(zq.y, 1), _mm256_extractf128_ps(zq.z, 1)};
-    __m128 w[6];
-    A.GroupPairCouplings(group, z, own, w);
+    WideQuad w;
+    A.PairCouplings(group, z, zq.x, zq.y, zq.z, w.x, w.y, w.z);
     // q = filter(D z + couplings), as ProductGroup.
     const WideQuad dz = WideApply(groupedDiagonals_[group].k, groupedDiagonals_[group + 1].k, zq);
-    WideQuad r = {_mm256_add_ps(dz.x, Join(w[0], w[3])), _mm256_add_ps(dz.y, Join(w[1], w[4])),
-                  _mm256_add_ps(dz.z, Join(w[2], w[5]))};
+    WideQuad r = {_mm256_add_ps(dz.x, w.x), _mm256_add_ps(dz.y, w.y), _mm256_add_ps(dz.z, w.z)};
     WideQuad m = {};
     if (anySliding) {
         m = LoadWideQuad(&constraintNormals[first]);
