@@ -4,7 +4,10 @@
 // (the main solve's shares follow the threads' speed in the last solves), with
 // two barriers per iteration, one after each dot product; the dot products are
 // summed per block of ReductionBlock vertices and then in block order, so the
-// solve gives the same bits on any thread count and any split.
+// solve gives the same bits on any thread count and any split. The
+// iterations take four rows at a time on SSE, eight where the CPU has AVX
+// (told once per solve), each lane with the operations of the one-row loop:
+// the same bits on either.
 #include "cloth/solver/DeforSartor.h"
 
 #include "cloth/solver/SolverThreads.h"
