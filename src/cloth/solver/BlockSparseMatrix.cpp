@@ -1,6 +1,8 @@
 #include "cloth/solver/BlockSparseMatrix.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace Sartorine {
 
@@ -55,6 +57,11 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
                 groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
             }
         }
+    slotRuns.assign(groupSlots.size(), 0);
+    for (size_t s = 0; s < groupSlots.size(); ++s) {
+        const uint32_t* c = groupSlots[s].column;
+        slotRuns[s] = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
+    }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
 }
@@ -158,6 +165,28 @@ void BlockSparseMatrix::GroupCouplingProducts(uint32_t group, const Vector3* v,
     for (uint32_t l = 0; l < GroupRows; ++l) w[l] = CouplingProduct(first + l, v);
 #endif
 }
+
+#if VST_WIDE_LANES
+VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector3* v,
+                                                    const __m128* own, __m128* w) const
+{
+    using BlockLanes::Join;
+    __m256 sx, sy, sz;
+    PairCouplings(group, v, Join(own[0], own[3]), Join(own[1], own[4]), Join(own[2], own[5]), sx, sy,
+                  sz);
+    w[0] = _mm256_castps256_ps128(sx), w[1] = _mm256_castps256_ps128(sy);
+    w[2] = _mm256_castps256_ps128(sz);
+    w[3] = _mm256_extractf128_ps(sx, 1), w[4] = _mm256_extractf128_ps(sy, 1);
+    w[5] = _mm256_extractf128_ps(sz, 1);
+}
+
+bool BlockSparseMatrix::WideLanesAvailable()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    const char* lanes = std::getenv("VST_SOLVER_LANES");
+    return avx && !(lanes && std::strcmp(lanes, "4") == 0);
+}
+#endif
 
 void BlockSparseMatrix::Clear()
 {

@@ -19,6 +19,18 @@
 #include <emmintrin.h>
 #endif
 
+// An eight-lane path for the solve's product, chosen at run time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VST_WIDE_LANES 1
+#include <immintrin.h>
+// Code for the eight-lane path: AVX without fused multiply-add, so each
+// lane does the four-lane path's operations with their bits.
+#define VST_WIDE __attribute__((target("avx")))
+#define VST_WIDE_INLINE __attribute__((target("avx"), always_inline)) inline
+#else
+#define VST_WIDE_LANES 0
+#endif
+
 namespace Sartorine {
 
 // A symmetric 3x3 block.
@@ -232,6 +244,29 @@ inline Block Scaled(const Block& a, float s) { return a.Scaled(s); }
 
 } // namespace BlockLanes
 
+#if VST_WIDE_LANES
+namespace BlockLanes {
+// Four lanes below, four above.
+VST_WIDE_INLINE __m256 Join(__m128 lo, __m128 hi)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+// x, y and z of four consecutive Vector3 from lo in the low lanes and of
+// four from hi in the high ones (BlockSparseMatrix::RunLanes on each).
+VST_WIDE_INLINE void WideRunLanes(const float* lo, const float* hi, __m256& x, __m256& y, __m256& z)
+{
+    const __m256 m0 = Join(_mm_loadu_ps(lo), _mm_loadu_ps(hi));
+    const __m256 m1 = Join(_mm_loadu_ps(lo + 4), _mm_loadu_ps(hi + 4));
+    const __m256 m2 = Join(_mm_loadu_ps(lo + 8), _mm_loadu_ps(hi + 8));
+    const __m256 t = _mm256_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2));
+    const __m256 u = _mm256_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1));
+    x = _mm256_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0));
+    y = _mm256_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0));
+    z = _mm256_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1));
+}
+} // namespace BlockLanes
+#endif
+
 class BlockSparseMatrix {
 public:
     static constexpr int32_t NoPosition = -1;
@@ -326,23 +361,125 @@ public:
     {
         const float* base = &v[0].x;
         __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
-        for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s) {
-            const GroupSlot& slot = groupSlots[s];
-            __m128 bx, by, bz;
-            GatherLanes(base, slot.column, bx, by, bz);
-            const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
-            const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
-            const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
-            const __m128 kyz = _mm_load_ps(slot.k[4]), kzz = _mm_load_ps(slot.k[5]);
-            // BlockLanes::Apply: component i is (c0_i dx + c1_i dy) + c2_i dz.
-            sx = _mm_add_ps(sx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxx, dx), _mm_mul_ps(kxy, dy)),
-                                           _mm_mul_ps(kxz, dz)));
-            sy = _mm_add_ps(sy, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxy, dx), _mm_mul_ps(kyy, dy)),
-                                           _mm_mul_ps(kyz, dz)));
-            sz = _mm_add_ps(sz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxz, dx), _mm_mul_ps(kyz, dy)),
-                                           _mm_mul_ps(kzz, dz)));
+        for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s)
+            AddSlot(groupSlots[s], slotRuns[s] != 0, base, ax, ay, az, sx, sy, sz);
+        wx = sx, wy = sy, wz = sz;
+    }
+    // One slot's four couplings added to sx, sy and sz; run says its
+    // columns follow each other.
+    static __attribute__((always_inline)) void AddSlot(const GroupSlot& slot, bool run,
+                                                       const float* base, __m128 ax, __m128 ay,
+                                                       __m128 az, __m128& sx, __m128& sy,
+                                                       __m128& sz)
+    {
+        __m128 bx, by, bz;
+        SlotLanes(base, slot.column, run, bx, by, bz);
+        const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
+        const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
+        const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
+        const __m128 kyz = _mm_load_ps(slot.k[4]), kzz = _mm_load_ps(slot.k[5]);
+        // BlockLanes::Apply: component i is (c0_i dx + c1_i dy) + c2_i dz.
+        sx = _mm_add_ps(sx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxx, dx), _mm_mul_ps(kxy, dy)),
+                                       _mm_mul_ps(kxz, dz)));
+        sy = _mm_add_ps(sy, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxy, dx), _mm_mul_ps(kyy, dy)),
+                                       _mm_mul_ps(kyz, dz)));
+        sz = _mm_add_ps(sz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxz, dx), _mm_mul_ps(kyz, dy)),
+                                       _mm_mul_ps(kzz, dz)));
+    }
+#if VST_WIDE_LANES
+    // GroupCouplings of groups g and g + 1 at once, eight lanes wide where
+    // both have a slot (the same operations per lane, no fused multiply-add:
+    // the same bits), the longer group's last slots four wide. own holds
+    // the x, y and z lanes of group g's rows, then g + 1's; w gets their
+    // sums in that order. Only where WideLanesAvailable().
+    VST_WIDE void GroupPairCouplings(uint32_t group, const Vector3* v, const __m128* own,
+                                     __m128* w) const;
+    // The same on eight lanes: a, the rows' own v; w, their sums.
+    VST_WIDE_INLINE void PairCouplings(uint32_t group, const Vector3* v, __m256 ax, __m256 ay,
+                                       __m256 az, __m256& wx, __m256& wy, __m256& wz) const
+    {
+        using BlockLanes::Join;
+        const float* base = &v[0].x;
+        const uint32_t first = groupStart[group], second = groupStart[group + 1];
+        const uint32_t third = groupStart[group + 2];
+        const uint32_t both = second - first < third - second ? second - first : third - second;
+        __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
+        const GroupSlot* slots = groupSlots.data();
+        const uint8_t* runs = slotRuns.data();
+        for (uint32_t j = 0; j < both; ++j) {
+            const GroupSlot* lo = slots + first + j;
+            const GroupSlot* hi = slots + second + j;
+            const bool runLo = runs[first + j] != 0, runHi = runs[second + j] != 0;
+            __m256 bx, by, bz;
+            if (runLo && runHi) {
+                BlockLanes::WideRunLanes(base + lo->column[0], base + hi->column[0], bx, by, bz);
+            } else {
+                __m128 bx0, by0, bz0, bx1, by1, bz1;
+                SlotLanes(base, lo->column, runLo, bx0, by0, bz0);
+                SlotLanes(base, hi->column, runHi, bx1, by1, bz1);
+                bx = Join(bx0, bx1), by = Join(by0, by1), bz = Join(bz0, bz1);
+            }
+            const __m256 dx = _mm256_sub_ps(ax, bx), dy = _mm256_sub_ps(ay, by), dz = _mm256_sub_ps(az, bz);
+            const __m256 kxx = Join(_mm_load_ps(lo->k[0]), _mm_load_ps(hi->k[0]));
+            const __m256 kxy = Join(_mm_load_ps(lo->k[1]), _mm_load_ps(hi->k[1]));
+            const __m256 kxz = Join(_mm_load_ps(lo->k[2]), _mm_load_ps(hi->k[2]));
+            const __m256 kyy = Join(_mm_load_ps(lo->k[3]), _mm_load_ps(hi->k[3]));
+            const __m256 kyz = Join(_mm_load_ps(lo->k[4]), _mm_load_ps(hi->k[4]));
+            const __m256 kzz = Join(_mm_load_ps(lo->k[5]), _mm_load_ps(hi->k[5]));
+            sx = _mm256_add_ps(sx, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxx, dx), _mm256_mul_ps(kxy, dy)),
+                                                 _mm256_mul_ps(kxz, dz)));
+            sy = _mm256_add_ps(sy, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxy, dx), _mm256_mul_ps(kyy, dy)),
+                                                 _mm256_mul_ps(kyz, dz)));
+            sz = _mm256_add_ps(sz, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxz, dx), _mm256_mul_ps(kyz, dy)),
+                                                 _mm256_mul_ps(kzz, dz)));
+        }
+        // The longer group's other slots on its four lanes; the shorter
+        // one's sums are whole.
+        if (second - first != third - second) {
+            const bool lower = second - first > third - second;
+            const uint32_t from = (lower ? first : second) + both, to = lower ? second : third;
+            const int half = lower ? 0 : 1;
+            __m128 hx = half ? _mm256_extractf128_ps(sx, 1) : _mm256_castps256_ps128(sx);
+            __m128 hy = half ? _mm256_extractf128_ps(sy, 1) : _mm256_castps256_ps128(sy);
+            __m128 hz = half ? _mm256_extractf128_ps(sz, 1) : _mm256_castps256_ps128(sz);
+            const __m128 ox = half ? _mm256_extractf128_ps(ax, 1) : _mm256_castps256_ps128(ax);
+            const __m128 oy = half ? _mm256_extractf128_ps(ay, 1) : _mm256_castps256_ps128(ay);
+            const __m128 oz = half ? _mm256_extractf128_ps(az, 1) : _mm256_castps256_ps128(az);
+            for (uint32_t s = from; s < to; ++s) AddSlot(slots[s], runs[s] != 0, base, ox, oy, oz, hx, hy, hz);
+            if (half) {
+                sx = _mm256_insertf128_ps(sx, hx, 1), sy = _mm256_insertf128_ps(sy, hy, 1);
+                sz = _mm256_insertf128_ps(sz, hz, 1);
+            } else {
+                sx = _mm256_insertf128_ps(sx, hx, 0), sy = _mm256_insertf128_ps(sy, hy, 0);
+                sz = _mm256_insertf128_ps(sz, hz, 0);
+            }
         }
         wx = sx, wy = sy, wz = sz;
+    }
+    // The CPU runs AVX and VST_SOLVER_LANES is not 4 (to run the four-lane
+    // path on a machine with AVX).
+    static bool WideLanesAvailable();
+#endif
+    // x, y and z of four consecutive Vector3 from f.
+    static __attribute__((always_inline)) void RunLanes(const float* f, __m128& x, __m128& y,
+                                                        __m128& z)
+    {
+        const __m128 m0 = _mm_loadu_ps(f), m1 = _mm_loadu_ps(f + 4), m2 = _mm_loadu_ps(f + 8);
+        const __m128 t = _mm_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+        const __m128 u = _mm_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1)); // y0 z0 y1 z1
+        x = _mm_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0));
+        y = _mm_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0));
+        z = _mm_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1));
+    }
+    // A slot's column values: three loads where the columns follow each
+    // other (most slots of a sheet's grid), else a gather; the same values.
+    static __attribute__((always_inline)) void SlotLanes(const float* base, const uint32_t* at,
+                                                         bool run, __m128& x, __m128& y, __m128& z)
+    {
+        if (run)
+            RunLanes(base + at[0], x, y, z);
+        else
+            GatherLanes(base, at, x, y, z);
     }
     // x, y and z of the four Vector3 whose first floats are at base + at[l].
     static __attribute__((always_inline)) void GatherLanes(const float* base, const uint32_t* at,
@@ -390,6 +527,8 @@ public:
     std::vector<int32_t> positionB;
     std::vector<uint32_t> groupStart;    // groups + 1, in slots
     std::vector<GroupSlot> groupSlots;
+    // Per slot, 1 where its columns are c, c + 1, c + 2 and c + 3.
+    std::vector<uint8_t> slotRuns;
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity

@@ -325,8 +325,10 @@ public:
     BlockSparseMatrix systemMatrix;
     std::vector<Block6> dampingBlocks;
 
-    // Iterations run by the last solve.
+    // Iterations run by the last solve, and the rows its product took at
+    // once (8 with AVX, else 4).
     int lastIterationCount = 0;
+    int lastSolveLanes = 0;
     // The threads a step runs on; the solve measures them.
     SolverTeam solverTeam;
 
@@ -409,7 +411,19 @@ private:
     // The product of the iterations for the four cloth rows from first (a
     // multiple of four), each as the one-row loop computes it; returns the
     // partial sum s with their p.q added in row order.
-    float ProductGroup(uint32_t first, bool update, float beta, float s);
+    // couplings, where given, are the rows' static couplings as x, y and z
+    // lanes (GroupCouplings).
+#if defined(__SSE2__)
+    float ProductGroup(uint32_t first, bool update, float beta, float s,
+                       const __m128* couplings = nullptr);
+#endif
+#if VST_WIDE_LANES
+    // ProductGroup and UpdateGroup of the eight rows from first (a multiple
+    // of eight), eight lanes wide: the bits of the two groups' four-lane
+    // calls. Only where BlockSparseMatrix::WideLanesAvailable().
+    VST_WIDE float ProductPair(uint32_t first, bool update, float beta, float s);
+    VST_WIDE float UpdatePair(uint32_t first, float alpha, float s);
+#endif
     // The update of the iterations for the same four rows: x, r, z and the
     // partial sum of r.z.
     float UpdateGroup(uint32_t first, float alpha, float s);

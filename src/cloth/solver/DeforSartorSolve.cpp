@@ -4,7 +4,10 @@
 // (the main solve's shares follow the threads' speed in the last solves), with
 // two barriers per iteration, one after each dot product; the dot products are
 // summed per block of ReductionBlock vertices and then in block order, so the
-// solve gives the same bits on any thread count and any split.
+// solve gives the same bits on any thread count and any split. The
+// iterations take four rows at a time on SSE, eight where the CPU has AVX
+// (told once per solve), each lane with the operations of the one-row loop:
+// the same bits on either.
 #include "cloth/solver/DeforSartor.h"
 
 #include "cloth/solver/SolverThreads.h"
@@ -26,12 +29,9 @@ struct SolveQuad {
 
 inline SolveQuad LoadSolveQuad(const Vector3* v)
 {
-    const float* f = &v[0].x;
-    const __m128 m0 = _mm_loadu_ps(f), m1 = _mm_loadu_ps(f + 4), m2 = _mm_loadu_ps(f + 8);
-    const __m128 t = _mm_shuffle_ps(m1, m2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
-    const __m128 u = _mm_shuffle_ps(m0, m1, _MM_SHUFFLE(1, 0, 2, 1)); // y0 z0 y1 z1
-    return {_mm_shuffle_ps(m0, t, _MM_SHUFFLE(2, 0, 3, 0)), _mm_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0)),
-            _mm_shuffle_ps(u, m2, _MM_SHUFFLE(3, 0, 3, 1))};
+    SolveQuad q;
+    BlockSparseMatrix::RunLanes(&v[0].x, q.x, q.y, q.z);
+    return q;
 }
 
 inline void StoreSolveQuad(Vector3* v, const SolveQuad& q)
@@ -91,7 +91,8 @@ inline SolveLanes SolveLanesOf(const int32_t* kindsOfRows)
 
 } // namespace
 
-float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s)
+float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s,
+                                const __m128* couplings)
 {
     const SolveLanes lanes = SolveLanesOf(&constraintKinds[first]);
     const __m128 held = lanes.held, sliding = lanes.sliding;
@@ -105,7 +106,10 @@ float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s
     const uint32_t group = first / rows;
     const SolveQuad zq = LoadSolveQuad(&z[first]);
     SolveQuad w;
-    systemMatrix.GroupCouplings(group, z, zq.x, zq.y, zq.z, w.x, w.y, w.z);
+    if (couplings)
+        w = {couplings[0], couplings[1], couplings[2]};
+    else
+        systemMatrix.GroupCouplings(group, z, zq.x, zq.y, zq.z, w.x, w.y, w.z);
     const BlockSparseMatrix& A = systemMatrix;
     if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
         // The dynamic couplings row by row, after the static ones.
@@ -149,6 +153,189 @@ float DeforSartor::ProductGroup(uint32_t first, bool update, float beta, float s
     for (uint32_t l = 0; l < rows; ++l) s += dots[l];
     return s;
 }
+
+#if VST_WIDE_LANES
+namespace {
+
+using BlockLanes::Join;
+
+// Eight rows' x, y and z lanes: rows 0 to 3 below, 4 to 7 above, each half
+// shuffled as the SolveQuad functions do.
+struct WideQuad {
+    __m256 x, y, z;
+};
+
+VST_WIDE_INLINE WideQuad LoadWideQuad(const Vector3* v)
+{
+    WideQuad q;
+    BlockLanes::WideRunLanes(&v[0].x, &v[4].x, q.x, q.y, q.z);
+    return q;
+}
+
+VST_WIDE_INLINE void StoreWideQuad(Vector3* v, const WideQuad& q)
+{
+    const __m256 a = _mm256_shuffle_ps(q.x, q.y, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 b = _mm256_shuffle_ps(q.z, q.x, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256 c = _mm256_shuffle_ps(q.y, q.z, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 s0 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 s1 = _mm256_shuffle_ps(c, a, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256 s2 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(3, 1, 3, 1));
+    float* f = &v[0].x;
+    _mm_storeu_ps(f, _mm256_castps256_ps128(s0));
+    _mm_storeu_ps(f + 4, _mm256_castps256_ps128(s1));
+    _mm_storeu_ps(f + 8, _mm256_castps256_ps128(s2));
+    _mm_storeu_ps(f + 12, _mm256_extractf128_ps(s0, 1));
+    _mm_storeu_ps(f + 16, _mm256_extractf128_ps(s1, 1));
+    _mm_storeu_ps(f + 20, _mm256_extractf128_ps(s2, 1));
+}
+
+VST_WIDE_INLINE __m256 WideSelect(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+VST_WIDE_INLINE WideQuad WideSelect(__m256 mask, const WideQuad& a, const WideQuad& b)
+{
+    return {WideSelect(mask, a.x, b.x), WideSelect(mask, a.y, b.y), WideSelect(mask, a.z, b.z)};
+}
+
+VST_WIDE_INLINE __m256 WideDot(const WideQuad& a, const WideQuad& b)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a.x, b.x), _mm256_mul_ps(a.y, b.y)),
+                         _mm256_mul_ps(a.z, b.z));
+}
+
+VST_WIDE_INLINE WideQuad WideFilter(const WideQuad& u, const WideQuad& m, __m256 sliding)
+{
+    const __m256 d = WideDot(u, m);
+    const WideQuad f = {_mm256_sub_ps(u.x, _mm256_mul_ps(m.x, d)), _mm256_sub_ps(u.y, _mm256_mul_ps(m.y, d)),
+                        _mm256_sub_ps(u.z, _mm256_mul_ps(m.z, d))};
+    return WideSelect(sliding, f, u);
+}
+
+// y = B u for the two groups' packed blocks, as the four-lane loops sum it.
+VST_WIDE_INLINE WideQuad WideApply(const float (*lo)[4], const float (*hi)[4], const WideQuad& u)
+{
+    const __m256 bxx = Join(_mm_load_ps(lo[0]), _mm_load_ps(hi[0]));
+    const __m256 bxy = Join(_mm_load_ps(lo[1]), _mm_load_ps(hi[1]));
+    const __m256 bxz = Join(_mm_load_ps(lo[2]), _mm_load_ps(hi[2]));
+    const __m256 byy = Join(_mm_load_ps(lo[3]), _mm_load_ps(hi[3]));
+    const __m256 byz = Join(_mm_load_ps(lo[4]), _mm_load_ps(hi[4]));
+    const __m256 bzz = Join(_mm_load_ps(lo[5]), _mm_load_ps(hi[5]));
+    return {_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(bxx, u.x), _mm256_mul_ps(bxy, u.y)), _mm256_mul_ps(bxz, u.z)),
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(bxy, u.x), _mm256_mul_ps(byy, u.y)), _mm256_mul_ps(byz, u.z)),
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(bxz, u.x), _mm256_mul_ps(byz, u.y)), _mm256_mul_ps(bzz, u.z))};
+}
+
+struct WideLanes {
+    __m256 held, sliding;
+    int heldLanes; // a bit per row, row 0 lowest
+};
+
+VST_WIDE_INLINE WideLanes WideLanesOf(const int32_t* kindsOfRows)
+{
+    const SolveLanes lo = SolveLanesOf(kindsOfRows), hi = SolveLanesOf(kindsOfRows + 4);
+    return {Join(lo.held, hi.held), Join(lo.sliding, hi.sliding), lo.heldLanes | hi.heldLanes << 4};
+}
+
+// s plus the eight lanes in row order.
+VST_WIDE_INLINE float AddLanes(float s, __m256 v)
+{
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, v);
+    for (float l : lanes) s += l;
+    return s;
+}
+
+} // namespace
+
+VST_WIDE float DeforSartor::ProductPair(uint32_t first, bool update, float beta, float s)
+{
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    const WideLanes lanes = WideLanesOf(&constraintKinds[first]);
+    const int heldLanes = lanes.heldLanes;
+    const BlockSparseMatrix& A = systemMatrix;
+    const Vector3* z = preconditionedResiduals.data();
+    const uint32_t group = first / rows;
+    // A group whose rows are all held skips its couplings; dynamic
+    // couplings go row by row after the static ones.
+    const bool dynamic = A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + 2 * rows];
+    if ((heldLanes & 15) == 15 || heldLanes >> 4 == 15 || dynamic) {
+        if ((heldLanes & 15) == 15 || heldLanes >> 4 == 15) {
+            s = ProductGroup(first, update, beta, s);
+            return ProductGroup(first + rows, update, beta, s);
+        }
+        const SolveQuad a = LoadSolveQuad(&z[first]), b = LoadSolveQuad(&z[first + rows]);
+        const __m128 own[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
+        __m128 w[6];
+        A.GroupPairCouplings(group, z, own, w);
+        s = ProductGroup(first, update, beta, s, w);
+        return ProductGroup(first + rows, update, beta, s, w + 3);
+    }
+    const __m256 held = lanes.held, sliding = lanes.sliding;
+    const bool anySliding = _mm256_movemask_ps(sliding) != 0;
+    Vector3* p = &searchDirections[first];
+    Vector3* q = &matrixProducts[first];
+    const WideQuad zq = LoadWideQuad(&z[first]);
+    WideQuad w;
+    A.PairCouplings(group, z, zq.x, zq.y, zq.z, w.x, w.y, w.z);
+    // q = filter(D z + couplings), as ProductGroup.
+    const WideQuad dz = WideApply(groupedDiagonals_[group].k, groupedDiagonals_[group + 1].k, zq);
+    WideQuad r = {_mm256_add_ps(dz.x, w.x), _mm256_add_ps(dz.y, w.y), _mm256_add_ps(dz.z, w.z)};
+    WideQuad m = {};
+    if (anySliding) {
+        m = LoadWideQuad(&constraintNormals[first]);
+        r = WideFilter(r, m, sliding);
+    }
+    const WideQuad oldP = LoadWideQuad(p), oldQ = LoadWideQuad(q);
+    WideQuad pv = oldP;
+    if (update) {
+        const __m256 b = _mm256_set1_ps(beta);
+        pv = {_mm256_add_ps(zq.x, _mm256_mul_ps(oldP.x, b)), _mm256_add_ps(zq.y, _mm256_mul_ps(oldP.y, b)),
+              _mm256_add_ps(zq.z, _mm256_mul_ps(oldP.z, b))};
+        if (anySliding) pv = WideFilter(pv, m, sliding);
+        r = {_mm256_add_ps(r.x, _mm256_mul_ps(oldQ.x, b)), _mm256_add_ps(r.y, _mm256_mul_ps(oldQ.y, b)),
+             _mm256_add_ps(r.z, _mm256_mul_ps(oldQ.z, b))};
+        StoreWideQuad(p, heldLanes ? WideSelect(held, oldP, pv) : pv);
+    }
+    StoreWideQuad(q, heldLanes ? WideSelect(held, oldQ, r) : r);
+    return AddLanes(s, _mm256_andnot_ps(held, WideDot(pv, r)));
+}
+
+VST_WIDE float DeforSartor::UpdatePair(uint32_t first, float alpha, float s)
+{
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    const WideLanes lanes = WideLanesOf(&constraintKinds[first]);
+    const __m256 held = lanes.held, sliding = lanes.sliding;
+    const int heldLanes = lanes.heldLanes;
+    // A held row keeps its values and adds +0, which leaves s as it is.
+    if (heldLanes == 255) return s;
+    Vector3* x = &displacements[first];
+    Vector3* r = &residuals[first];
+    Vector3* z = &preconditionedResiduals[first];
+    const __m256 a = _mm256_set1_ps(alpha);
+    const WideQuad oldX = LoadWideQuad(x), oldR = LoadWideQuad(r);
+    const WideQuad pq = LoadWideQuad(&searchDirections[first]);
+    const WideQuad qq = LoadWideQuad(&matrixProducts[first]);
+    const WideQuad nx = {_mm256_add_ps(oldX.x, _mm256_mul_ps(pq.x, a)), _mm256_add_ps(oldX.y, _mm256_mul_ps(pq.y, a)),
+                         _mm256_add_ps(oldX.z, _mm256_mul_ps(pq.z, a))};
+    const WideQuad nr = {_mm256_sub_ps(oldR.x, _mm256_mul_ps(qq.x, a)), _mm256_sub_ps(oldR.y, _mm256_mul_ps(qq.y, a)),
+                         _mm256_sub_ps(oldR.z, _mm256_mul_ps(qq.z, a))};
+    const uint32_t group = first / rows;
+    WideQuad nz = WideApply(groupedPreconditioners_[group].k, groupedPreconditioners_[group + 1].k, nr);
+    if (_mm256_movemask_ps(sliding)) nz = WideFilter(nz, LoadWideQuad(&constraintNormals[first]), sliding);
+    if (heldLanes) {
+        StoreWideQuad(x, WideSelect(held, oldX, nx));
+        StoreWideQuad(r, WideSelect(held, oldR, nr));
+        StoreWideQuad(z, WideSelect(held, LoadWideQuad(z), nz));
+    } else {
+        StoreWideQuad(x, nx);
+        StoreWideQuad(r, nr);
+        StoreWideQuad(z, nz);
+    }
+    return AddLanes(s, _mm256_andnot_ps(held, WideDot(nr, nz)));
+}
+#endif
 
 float DeforSartor::UpdateGroup(uint32_t first, float alpha, float s)
 {
@@ -268,6 +455,13 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     auto end = start;
     // A team of one has nothing to judge, and the usage is a file read.
     const bool measure = judgesTeam && solverTeam.adapts && RunsInParallel();
+    // The product eight rows at a time where the CPU has the registers.
+#if VST_WIDE_LANES
+    const bool wide = BlockSparseMatrix::WideLanesAvailable();
+#else
+    const bool wide = false;
+#endif
+    lastSolveLanes = wide ? 8 : 4;
 
     auto sum = [](const PartialSum* partial, int64_t count) {
         float s = 0.0f;
@@ -401,7 +595,15 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
-                    // Four rows at a time where all four are cloth rows.
+                    // Eight or four rows at a time where all are cloth rows.
+#if VST_WIDE_LANES
+                    if (wide && v % (2 * BlockSparseMatrix::GroupRows) == 0 &&
+                        v + 2 * BlockSparseMatrix::GroupRows <= end) {
+                        s = ProductPair(v, i >= 1, beta, s);
+                        v += 2 * BlockSparseMatrix::GroupRows - 1;
+                        continue;
+                    }
+#endif
                     if (v % BlockSparseMatrix::GroupRows == 0 &&
                         v + BlockSparseMatrix::GroupRows <= end && BlockSparseMatrix::GroupRows == 4) {
 #if defined(__SSE2__)
@@ -435,6 +637,14 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+#if VST_WIDE_LANES
+                    if (wide && v % (2 * BlockSparseMatrix::GroupRows) == 0 &&
+                        v + 2 * BlockSparseMatrix::GroupRows <= end) {
+                        s = UpdatePair(v, alpha, s);
+                        v += 2 * BlockSparseMatrix::GroupRows - 1;
+                        continue;
+                    }
+#endif
 #if defined(__SSE2__)
                     if (v % BlockSparseMatrix::GroupRows == 0 &&
                         v + BlockSparseMatrix::GroupRows <= end) {

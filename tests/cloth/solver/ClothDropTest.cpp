@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,57 @@ TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
         }
     }
 }
+
+#if VST_WIDE_LANES
+TEST_F(ThreadCount, TheEightLaneProductGivesTheFourLaneDrape)
+{
+    // VST_SOLVER_LANES=4 takes the path of a CPU without AVX; the setting
+    // the test found comes back however it ends.
+    struct Setting {
+        const char* found = std::getenv("VST_SOLVER_LANES");
+        const std::string saved = found ? found : "";
+        ~Setting()
+        {
+            if (found)
+                setenv("VST_SOLVER_LANES", saved.c_str(), 1);
+            else
+                unsetenv("VST_SOLVER_LANES");
+        }
+    } setting;
+    unsetenv("VST_SOLVER_LANES");
+    if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
+    // Self-collision adds dynamic couplings; the box holds long runs of rows.
+    for (bool self : {true, false}) {
+        const VstTest::DropCollider kind = self ? VstTest::DropCollider::Sphere : VstTest::DropCollider::Box;
+        std::vector<Vector3> positions[2], velocities[2];
+        for (int lanes : {8, 4}) {
+            if (lanes == 4)
+                setenv("VST_SOLVER_LANES", "4", 1);
+            else
+                unsetenv("VST_SOLVER_LANES");
+            ClothDropScene scene(46, 1.0f / 30.0f, self, kind, ClothDropScene::kRadius + 100.0f);
+            DeforSartor& c = scene.cloth;
+            c.solverTeam.adapts = false;
+            omp_set_num_threads(lanes == 8 ? 3 : 1);
+            uint32_t dynamic = 0;
+            // Landed and draping; with self-collision folds meet after 0.45 s.
+            for (int k = 0; k < 20; ++k) {
+                c.Step(2);
+                EXPECT_EQ(c.lastSolveLanes, lanes);
+                dynamic = std::max(dynamic, c.systemMatrix.dynamicCount);
+            }
+            EXPECT_EQ(dynamic > 0, self) << dynamic;
+            ASSERT_GT(std::count(c.constraintKinds.begin(), c.constraintKinds.end(),
+                                 DeforSartor::SlidingConstraint),
+                      100);
+            positions[lanes / 8] = c.positions;
+            velocities[lanes / 8] = c.velocities;
+        }
+        EXPECT_EQ(positions[0], positions[1]) << int(kind);
+        EXPECT_EQ(velocities[0], velocities[1]) << int(kind);
+    }
+}
+#endif
 
 TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
 {

@@ -242,6 +242,81 @@ TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
     }
 }
 
+#if VST_WIDE_LANES
+TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
+{
+    if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
+    // A random matrix whose neighbouring groups are as long as each other,
+    // longer and shorter, with values of every size and both signs of zero;
+    // in its first half each row couples to the rows 5 and 17 away, as a
+    // grid's rows do, so that most slots' columns follow each other.
+    constexpr uint32_t rows = 96;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto value = [&] {
+        const float magnitude[] = {0.0f, 1e-30f, 1e-3f, 0.7f, 3.0f, 1e4f, 1e20f};
+        const float m = magnitude[next() % std::size(magnitude)] * (1.0f + float(next() % 1000) * 1e-3f);
+        return next() % 2 ? -m : m;
+    };
+    std::vector<uint32_t> ends;
+    for (uint32_t r = 0; r < rows; ++r) {
+        if (r < rows / 2) {
+            ends.insert(ends.end(), {r, r + 5, r, r + 17});
+            continue;
+        }
+        for (uint32_t k = 0, count = 1 + next() % (r % 16 < 8 ? 3 : 9); k < count; ++k) {
+            ends.push_back(r);
+            ends.push_back(next() % (rows + 4)); // some ends beyond the rows
+        }
+    }
+    BlockSparseMatrix M;
+    M.Build(rows, uint32_t(ends.size() / 2), ends.data());
+    for (uint32_t e = 0; e < ends.size() / 2; ++e)
+        M.SetEntry(e, {value(), value(), value(), value(), value(), value()});
+    for (uint32_t g = 0; g < M.GroupCount(); ++g) M.FillGroup(g);
+    std::vector<Vector3> v(rows + 4);
+    for (Vector3& x : v) x = {value(), value(), value()};
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
+    // Lane l of w[3 h + c] against component c of row 4 (g + h) + l written out.
+    auto check = [&](uint32_t g, uint32_t groups, const __m128* w, const char* path) {
+        for (uint32_t h = 0; h < groups; ++h)
+            for (uint32_t l = 0; l < 4; ++l) {
+                const uint32_t row = 4 * (g + h) + l;
+                Vector3 expected;
+                for (uint32_t k = M.rowStart[row]; k < M.rowStart[row + 1]; ++k)
+                    expected += M.values[k].Apply(v[row] - v[M.columns[k]]);
+                alignas(16) float got[3][4];
+                for (int c = 0; c < 3; ++c) _mm_store_ps(got[c], w[3 * h + c]);
+                EXPECT_TRUE(same(got[0][l], expected.x) && same(got[1][l], expected.y) &&
+                            same(got[2][l], expected.z))
+                    << path << " row " << row;
+            }
+    };
+    int longer = 0, shorter = 0, runs = 0, gathers = 0;
+    for (uint32_t g = 0; g + 1 < M.GroupCount(); ++g) {
+        const uint32_t a = M.groupStart[g + 1] - M.groupStart[g];
+        const uint32_t b = M.groupStart[g + 2] - M.groupStart[g + 1];
+        longer += a > b, shorter += a < b;
+        for (uint32_t k = M.groupStart[g]; k < M.groupStart[g + 1]; ++k) ++(M.slotRuns[k] ? runs : gathers);
+        __m128 own[6], wide[6], narrow[6];
+        for (uint32_t h = 0; h < 2; ++h) {
+            const uint32_t at[4] = {0, 3, 6, 9};
+            BlockSparseMatrix::GatherLanes(&v[4 * (g + h)].x, at, own[3 * h], own[3 * h + 1],
+                                           own[3 * h + 2]);
+            M.GroupCouplings(g + h, v.data(), own[3 * h], own[3 * h + 1], own[3 * h + 2],
+                             narrow[3 * h], narrow[3 * h + 1], narrow[3 * h + 2]);
+        }
+        check(g, 1, narrow, "four lanes");
+        M.GroupPairCouplings(g, v.data(), own, wide);
+        check(g, 2, wide, "eight lanes");
+    }
+    EXPECT_GT(longer, 2);
+    EXPECT_GT(shorter, 2);
+    EXPECT_GT(runs, 20);
+    EXPECT_GT(gathers, 20);
+}
+#endif
+
 TEST(DeforSartorSolve, StopRules)
 {
     struct Case { const char* name; int count; float tolerance; int mode; int iterations; };
