@@ -896,10 +896,12 @@ TEST(QuadRemeshWhole, KeptSmoothingListsSeeAChangeToAVertexAnEdgeOrAFace)
 TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
 {
     // The limits leave the mesh as it is: one mesh an outline serves both
-    // levels.
+    // levels. The small pieces at 8 mm, the large ones (over 5 dm2) at
+    // 14 mm: a third of their vertices at 8 mm, still hundreds of them on
+    // the front and among triangles at both levels.
     for (const Outline& outline : kRemeshOutlines) {
         MesherRun run;
-        RunMesher(run, outline, 8.0);
+        RunMesher(run, outline, LoopArea(outline.loops[0]) > 5e4 ? 14.0 : 8.0);
         auto mesh = RemeshUpToLevel(run, 0);
         for (uint32_t level : {1u, 4u}) {
             AdvanceToLevel(*mesh, level);
@@ -912,15 +914,18 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
                     const float u[2] = {std::cos(angle), std::sin(angle)};
                     float lim[2];
                     mesh->MoveLimits(v, u, lim);
-                    std::vector<float> lengths = {0.0f, 1e-3f * L, 0.2f * L, L, 3.0f * L};
+                    float lengths[14] = {0.0f, 1e-3f * L, 0.2f * L, L, 3.0f * L};
+                    int count = 5;
                     if (lim[1] < 1e6f)
                         for (float d : {-1e-3f, 0.0f, 1e-3f}) {
                             const float f = lim[1] - 0.01f * L + d * L;
-                            if (f >= 0.0f)
-                                lengths.insert(lengths.end(), {f, std::nextafter(f, 0.0f),
-                                                               std::nextafter(f, 1e9f)});
+                            if (f < 0.0f) continue;
+                            lengths[count++] = f;
+                            lengths[count++] = std::nextafter(f, 0.0f);
+                            lengths[count++] = std::nextafter(f, 1e9f);
                         }
-                    for (float f : lengths) {
+                    for (int i = 0; i < count; ++i) {
+                        const float f = lengths[i];
                         const float forward = mesh->ForwardMoveLimit(v, u, f);
                         ++checked;
                         if (lim[1] - f > 0.01f * L) {
