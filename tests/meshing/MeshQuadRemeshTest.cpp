@@ -685,6 +685,15 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
         }
 }
 
+// The fine particle distance of the whole-mesh comparisons: 8 mm for the
+// small pieces, 14 mm for the large ones (over 5 dm2), whose vertices at 8 mm
+// are three times as many of the same kinds; at 14 mm they still have 60
+// to 140 front edges and hundreds of triangles at level 6.
+double FineDistance(const Outline& outline)
+{
+    return LoopArea(outline.loops[0]) > 5e4 ? 14.0 : 8.0;
+}
+
 // Advances the front until the level is reached or the front is done.
 void AdvanceToLevel(MeshQuad& mesh, uint32_t level)
 {
@@ -711,7 +720,8 @@ std::unique_ptr<MeshQuad> RemeshUpToLevel(const MesherRun& run, uint32_t level)
     return mesh;
 }
 
-// Two meshes of every outline at 8 mm carried together from level to level:
+// Two meshes of every outline at its fine distance carried together from
+// level to level:
 // a comparison that leaves both alike lets each level start from the same
 // mesh on both sides. Stops at a fatal failure.
 template <class Compare>
@@ -719,7 +729,7 @@ void CompareAtLevels(std::initializer_list<uint32_t> levels, Compare compare)
 {
     for (const Outline& outline : kRemeshOutlines) {
         MesherRun run;
-        RunMesher(run, outline, 8.0);
+        RunMesher(run, outline, FineDistance(outline));
         const auto a = RemeshUpToLevel(run, 0), b = RemeshUpToLevel(run, 0);
         for (uint32_t level : levels) {
             AdvanceToLevel(*a, level);
@@ -767,7 +777,7 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
 {
     uint32_t levels = 0;
     for (const Outline& outline : kRemeshOutlines)
-        for (double distance : {20.0, 8.0}) {
+        for (double distance : {20.0, FineDistance(outline)}) {
             MesherRun run;
             RunMesher(run, outline, distance);
             auto kept = RemeshUpToLevel(run, 0);
@@ -896,12 +906,10 @@ TEST(QuadRemeshWhole, KeptSmoothingListsSeeAChangeToAVertexAnEdgeOrAFace)
 TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
 {
     // The limits leave the mesh as it is: one mesh an outline serves both
-    // levels. The small pieces at 8 mm, the large ones (over 5 dm2) at
-    // 14 mm: a third of their vertices at 8 mm, still hundreds of them on
-    // the front and among triangles at both levels.
+    // levels.
     for (const Outline& outline : kRemeshOutlines) {
         MesherRun run;
-        RunMesher(run, outline, LoopArea(outline.loops[0]) > 5e4 ? 14.0 : 8.0);
+        RunMesher(run, outline, FineDistance(outline));
         auto mesh = RemeshUpToLevel(run, 0);
         for (uint32_t level : {1u, 4u}) {
             AdvanceToLevel(*mesh, level);
