@@ -184,7 +184,7 @@ void ExpectSameStep(const DeforSartor& a, const FreshDropStep& b, int step)
     ASSERT_EQ(a.vertexCount + 1, b.vertexOffsets.size());
     for (uint32_t v = 0; v < a.vertexCount; ++v) {
         const auto& x = a.vertexRecords[v].proximities;
-        const VertexTriangleProximity* y = &b.vertexProximities[b.vertexOffsets[v]];
+        const VertexTriangleProximity* y = b.vertexProximities.data() + b.vertexOffsets[v];
         ASSERT_EQ(x.size(), b.vertexOffsets[v + 1] - b.vertexOffsets[v]) << "vertex " << v;
         for (size_t k = 0; k < x.size(); ++k) {
             EXPECT_EQ(x[k].triangle, y[k].triangle);
@@ -196,7 +196,7 @@ void ExpectSameStep(const DeforSartor& a, const FreshDropStep& b, int step)
     ASSERT_EQ(a.edgeCount + 1, b.edgeOffsets.size());
     for (uint32_t e = 0; e < a.edgeCount; ++e) {
         const auto& x = a.edgeRecords[e].proximities;
-        const EdgeEdgeProximity* y = &b.edgeProximities[b.edgeOffsets[e]];
+        const EdgeEdgeProximity* y = b.edgeProximities.data() + b.edgeOffsets[e];
         ASSERT_EQ(x.size(), b.edgeOffsets[e + 1] - b.edgeOffsets[e]) << "edge " << e;
         for (size_t k = 0; k < x.size(); ++k) {
             EXPECT_EQ(x[k].otherEdge, y[k].otherEdge);
