@@ -26,11 +26,6 @@ namespace {
 
 class PipingDrape : public VstTest::SphereDrape {
 protected:
-    // The sides' depth along the seam: half the drape suite's. The strip
-    // (a 3 mm cord meshed at 3 mm, rolled tight) is most of a drape's cost
-    // and its length adds no case.
-    static constexpr float kSeamDepth = 200.0f;
-
     void TearDown() override
     {
         if (garment) gLibrary.RemoveClothController(garment);
@@ -64,7 +59,7 @@ protected:
         Pattern* sides[2] = {};
         for (int k = 0; k < 2; ++k) {
             const float x0 = k == 0 ? -0.5f * kGap - kWidth : 0.5f * kGap;
-            auto* p = new Pattern(std::vector<Vector2>{{x0, 0}, {x0 + kWidth, 0}, {x0 + kWidth, kSeamDepth}, {x0, kSeamDepth}});
+            auto* p = new Pattern(std::vector<Vector2>{{x0, 0}, {x0 + kWidth, 0}, {x0 + kWidth, kDepth}, {x0, kDepth}});
             p->SetFabric(fabric);
             p->particleDistance = kDistance;
             gLibrary.patterns.push_back(p);
@@ -116,8 +111,8 @@ protected:
     // stretches their draped place, on which the strip is placed.
     void LayAndMakeGarment()
     {
-        Lay(left, -0.5f * kGap - kWidth, kSeamDepth);
-        Lay(right, 0.5f * kGap, kSeamDepth);
+        Lay(left, -0.5f * kGap - kWidth);
+        Lay(right, 0.5f * kGap);
         NewGarmentOnSphere();
         garment->RebuildRenderShapes(false);
     }
@@ -222,7 +217,7 @@ TEST_F(PipingDrape, StripIsRolledRoundTheSeamOffTheCloth)
     BuildAndPlace();
     if (HasFatalFailure()) return;
     // The sides lie flat at kHeight facing up; their seam runs along -z
-    // from z = kSeamDepth / 2, where the strip's x = -L/2 starts.
+    // from z = kDepth / 2, where the strip's x = -L/2 starts.
     const std::vector<Vector3> line = SeamLine();
     const float seamY = line.front().y;
     const float r = strip->circumference / 6.2831855f;
@@ -285,7 +280,7 @@ TEST_F(PipingDrape, StripDrapesOnItsSeam)
     const DrapedStrip* d = SewnStrip();
     if (!d) return;
     // The seam itself has draped: it slid down the sphere.
-    ASSERT_GE(d->line.size(), size_t(kSeamDepth / kDistance));
+    ASSERT_GE(d->line.size(), size_t(kDepth / kDistance));
     EXPECT_LT(d->line[d->line.size() / 2].y, kHeight - 20.0f);
     // Every vertex of the strip is cloth of the solver.
     EXPECT_TRUE(d->everyVertexIsCloth);
