@@ -54,12 +54,13 @@ protected:
     // the sync after it: the strip segmented, sewn and meshed with the
     // garment, and the garment made again, which places the strip. With
     // sewn false the piping's two pairs are switched off before that sync.
-    void BuildAndPlace(bool sewn = true)
+    // The sides are depth deep along the seam.
+    void BuildAndPlace(bool sewn = true, float depth = kDepth)
     {
         Pattern* sides[2] = {};
         for (int k = 0; k < 2; ++k) {
             const float x0 = k == 0 ? -0.5f * kGap - kWidth : 0.5f * kGap;
-            auto* p = new Pattern(std::vector<Vector2>{{x0, 0}, {x0 + kWidth, 0}, {x0 + kWidth, kDepth}, {x0, kDepth}});
+            auto* p = new Pattern(std::vector<Vector2>{{x0, 0}, {x0 + kWidth, 0}, {x0 + kWidth, depth}, {x0, depth}});
             p->SetFabric(fabric);
             p->particleDistance = kDistance;
             gLibrary.patterns.push_back(p);
@@ -81,7 +82,7 @@ protected:
         seam = pair;
 
         ASSERT_TRUE(editor.ValidateAndBuildSeams());
-        LayAndMakeGarment();
+        LayAndMakeGarment(depth);
 
         // As the piping tool makes one on the draped garment.
         piping = new Piping;
@@ -99,7 +100,7 @@ protected:
         gLibrary.RemoveClothController(garment);
         garment = nullptr;
         ASSERT_TRUE(editor.ValidateAndBuildSeams());
-        LayAndMakeGarment();
+        LayAndMakeGarment(depth);
         ASSERT_TRUE(piping->placed);
         strip = piping->pattern;
         ASSERT_NE(strip, nullptr);
@@ -109,10 +110,10 @@ protected:
     // The sides flat above the sphere, the garment over them with its
     // render shapes, as the 3D view's rebuild leaves it: they give the
     // stretches their draped place, on which the strip is placed.
-    void LayAndMakeGarment()
+    void LayAndMakeGarment(float depth)
     {
-        Lay(left, -0.5f * kGap - kWidth);
-        Lay(right, 0.5f * kGap);
+        Lay(left, -0.5f * kGap - kWidth, depth);
+        Lay(right, 0.5f * kGap, depth);
         NewGarmentOnSphere();
         garment->RebuildRenderShapes(false);
     }
@@ -178,9 +179,9 @@ protected:
     };
 
     // Built, placed and draped; nothing when that failed.
-    std::optional<DrapedStrip> DrapeStrip(bool sewn)
+    std::optional<DrapedStrip> DrapeStrip(bool sewn, float depth = kDepth)
     {
-        BuildAndPlace(sewn);
+        BuildAndPlace(sewn, depth);
         if (HasFatalFailure()) return std::nullopt;
         const int index = garment->IndexOf(strip);
         EXPECT_GE(index, 0);
@@ -316,7 +317,11 @@ TEST_F(PipingDrape, StripStaysRoundOnItsSeam)
 
 TEST_F(PipingDrape, StripFallsAwayWithoutItsPairs)
 {
-    const std::optional<DrapedStrip> d = DrapeStrip(false);
+    // On sides half as deep: the tight-rolled strip is most of a drape's
+    // cost, and one that falls away does so at any length (40 to 110 mm
+    // from 160 to 400 mm deep). The sewn strip keeps the full depth: its
+    // roundness is near its bound on shorter ones.
+    const std::optional<DrapedStrip> d = DrapeStrip(false, 0.5f * kDepth);
     if (!d) return;
     EXPECT_GT(d->FarthestEdgeVertex(), 5.0f);
 }

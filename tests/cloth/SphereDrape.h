@@ -54,15 +54,16 @@ protected:
         return p;
     }
 
-    // Flat at kHeight, its 2D x along x from x0 and its 2D y along -z.
-    static void Lay(Pattern* p, float x0)
+    // Flat at kHeight, its 2D x along x from x0 and its 2D y along -z from
+    // depth / 2.
+    static void Lay(Pattern* p, float x0, float depth = kDepth)
     {
         p->ResetVertexFlags(true);
         Vector2 low(1e30f, 1e30f);
         for (const Vector2& q : p->positions) low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
             const Vector2 q = p->positions[v] - low;
-            p->vertices[v] = Vector3(x0 + q.x, kHeight, 0.5f * kDepth - q.y);
+            p->vertices[v] = Vector3(x0 + q.x, kHeight, 0.5f * depth - q.y);
         }
     }
 

@@ -293,8 +293,10 @@ TEST(SeamJunctions, PairPhaseFindsTheBreaksOfTheBreakPhase)
     const auto jitter = [&](float r) { return (unit(random) * 2.0f - 1.0f) * r; };
     const Vector2 corners[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     size_t pairs = 0, breaks = 0;
+    // One editor for every layout: its making is most of a layout's cost.
+    EditorGarment g;
     for (int layout = 0; layout < 3000; ++layout) {
-        EditorGarment g;
+        g.Clear();
         Pattern& p = g.AddPattern(Rectangle(0, 0, 100, 100));
         std::vector<Vector2> ends; // earlier ends, for lines that meet them
         const auto place = [&]() -> Vector2 {

@@ -1,6 +1,6 @@
 // A garment on the generated mannequin: two rectangles placed on the front
 // and back of a volume round the lower torso, sewn down both sides by the
-// pre-stages, drape for 120 ticks: they fall onto the body and end with no
+// pre-stages, drape for 90 ticks: they fall onto the body and end with no
 // vertex inside the skin, finite and never too fast, without a failed
 // internal check (a failed check fails the test).
 #include "support/BodyDrape.h"
@@ -57,10 +57,10 @@ TEST(MannequinDrape, TwoSewnRectanglesRoundTheTorsoEndOutsideTheSkin)
         for (const Vector3& q : scene.placed[k]) placedLowest = std::min(placedLowest, q.y);
 
     const float speedBound = std::sqrt(2.0f * 9800.0f * subject.patternHeight);
-    // Their lowest point has settled by tick 60 and the mean speed stays
-    // at a few mm/s from tick 90 on.
+    // Their lowest point has settled by tick 60 and the mean speed is under
+    // 5 mm/s from tick 90 on: ticks after that add time, not a case.
     ViewSteps view(garment);
-    for (int tick = 0; tick < 120; ++tick) {
+    for (int tick = 0; tick < 90; ++tick) {
         view.Tick();
         ASSERT_TRUE(SoundTick(tick, garment.positions.data(), garment.velocities.data(),
                               size_t(garment.clothVertexCount), speedBound));

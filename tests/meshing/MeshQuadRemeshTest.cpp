@@ -685,6 +685,15 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
         }
 }
 
+// The fine particle distance of the whole-mesh comparisons: 8 mm for the
+// small pieces, 14 mm for the large ones (over 5 dm2), whose vertices at 8 mm
+// are three times as many of the same kinds; at 14 mm they still have 60
+// to 140 front edges and hundreds of triangles at level 6.
+double FineDistance(const Outline& outline)
+{
+    return LoopArea(outline.loops[0]) > 5e4 ? 14.0 : 8.0;
+}
+
 // Advances the front until the level is reached or the front is done.
 void AdvanceToLevel(MeshQuad& mesh, uint32_t level)
 {
@@ -711,7 +720,8 @@ std::unique_ptr<MeshQuad> RemeshUpToLevel(const MesherRun& run, uint32_t level)
     return mesh;
 }
 
-// Two meshes of every outline at 8 mm carried together from level to level:
+// Two meshes of every outline at its fine distance carried together from
+// level to level:
 // a comparison that leaves both alike lets each level start from the same
 // mesh on both sides. Stops at a fatal failure.
 template <class Compare>
@@ -719,7 +729,7 @@ void CompareAtLevels(std::initializer_list<uint32_t> levels, Compare compare)
 {
     for (const Outline& outline : kRemeshOutlines) {
         MesherRun run;
-        RunMesher(run, outline, 8.0);
+        RunMesher(run, outline, FineDistance(outline));
         const auto a = RemeshUpToLevel(run, 0), b = RemeshUpToLevel(run, 0);
         for (uint32_t level : levels) {
             AdvanceToLevel(*a, level);
@@ -767,7 +777,7 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
 {
     uint32_t levels = 0;
     for (const Outline& outline : kRemeshOutlines)
-        for (double distance : {20.0, 8.0}) {
+        for (double distance : {20.0, FineDistance(outline)}) {
             MesherRun run;
             RunMesher(run, outline, distance);
             auto kept = RemeshUpToLevel(run, 0);
@@ -925,7 +935,7 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
     // levels.
     for (const Outline& outline : kRemeshOutlines) {
         MesherRun run;
-        RunMesher(run, outline, 8.0);
+        RunMesher(run, outline, FineDistance(outline));
         auto mesh = RemeshUpToLevel(run, 0);
         for (uint32_t level : {1u, 4u}) {
             AdvanceToLevel(*mesh, level);
@@ -938,15 +948,18 @@ TEST(QuadRemeshWhole, TheForwardLimitHoldsAMoveBackAsEveryFaceDoes)
                     const float u[2] = {std::cos(angle), std::sin(angle)};
                     float lim[2];
                     mesh->MoveLimits(v, u, lim);
-                    std::vector<float> lengths = {0.0f, 1e-3f * L, 0.2f * L, L, 3.0f * L};
+                    float lengths[14] = {0.0f, 1e-3f * L, 0.2f * L, L, 3.0f * L};
+                    int count = 5;
                     if (lim[1] < 1e6f)
                         for (float d : {-1e-3f, 0.0f, 1e-3f}) {
                             const float f = lim[1] - 0.01f * L + d * L;
-                            if (f >= 0.0f)
-                                lengths.insert(lengths.end(), {f, std::nextafter(f, 0.0f),
-                                                               std::nextafter(f, 1e9f)});
+                            if (f < 0.0f) continue;
+                            lengths[count++] = f;
+                            lengths[count++] = std::nextafter(f, 0.0f);
+                            lengths[count++] = std::nextafter(f, 1e9f);
                         }
-                    for (float f : lengths) {
+                    for (int i = 0; i < count; ++i) {
+                        const float f = lengths[i];
                         const float forward = mesh->ForwardMoveLimit(v, u, f);
                         ++checked;
                         if (lim[1] - f > 0.01f * L) {

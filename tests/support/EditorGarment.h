@@ -19,7 +19,12 @@ public:
     EditorGarment() = default;
     EditorGarment(const EditorGarment&) = delete;
     EditorGarment& operator=(const EditorGarment&) = delete;
-    ~EditorGarment()
+    ~EditorGarment() { Clear(); }
+
+    // Takes everything added out of the editor and deletes it: the editor
+    // holds no pattern, shape or pair again, ready for another garment
+    // (an editor costs more to make than a small garment).
+    void Clear()
     {
         editor.segmentSets.Clear(true);
         for (auto& p : patterns_) {
@@ -32,6 +37,9 @@ public:
         editor.patterns.elements.clear();
         editor.seamLinePairs.elements.clear();
         for (Sartorine::SeamLinePair* pair : pairs) delete pair;
+        pairs.clear();
+        inner_.clear();
+        patterns_.clear();
     }
 
     // A closed outline through the corners (kinds: 0 corner, 2 curve point;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Sartorine;
@@ -30,6 +31,71 @@ struct ThreadCount : ::testing::Test {
     void TearDown() override { omp_set_num_threads(saved); }
 };
 
+// The 40 by 40 sheet dropped on the sphere in steps of 1/30 s for 2.5 s by a
+// one-thread solver that walks the grid every step (no kept pairs): every
+// step's positions, velocities and proximity lists. The drape test reads it
+// and the kept-pair tests step their solver against it; recorded once a
+// process, by the first test that asks, and never changed after.
+struct FreshDropStep {
+    std::vector<Vector3> positions, velocities;
+    // Item v's entries are [offsets[v], offsets[v + 1]).
+    std::vector<uint32_t> vertexOffsets, edgeOffsets;
+    std::vector<VertexTriangleProximity> vertexProximities;
+    std::vector<EdgeEdgeProximity> edgeProximities;
+    std::vector<uint32_t> intersections; // per triangle
+};
+
+struct FreshDrop {
+    static constexpr int kSteps = 75;
+    std::vector<FreshDropStep> steps;
+    uint32_t centre = 0, corners[4] = {};
+    uint32_t vertexCount = 0;
+    int colliders = 0;
+    long keptPairSearches = 0;
+};
+
+const FreshDrop& FreshSphereDrop()
+{
+    static const FreshDrop drop = [] {
+        FreshDrop d;
+        const int threads = omp_get_max_threads();
+        omp_set_num_threads(1);
+        ClothDropScene scene(40, 1.0f / 30.0f, true);
+        DeforSartor& c = scene.cloth;
+        c.keepsCandidatePairs = false;
+        c.solverTeam.adapts = false;
+        d.vertexCount = c.vertexCount;
+        d.colliders = int(c.colliders.size());
+        d.centre = scene.CentreVertex();
+        for (int k = 0; k < 4; ++k) d.corners[k] = scene.Corner(k);
+        for (int s = 0; s < FreshDrop::kSteps; ++s) {
+            c.Step(2);
+            FreshDropStep r;
+            r.positions = c.positions;
+            r.velocities = c.velocities;
+            r.vertexOffsets.push_back(0);
+            for (uint32_t v = 0; v < c.vertexCount; ++v) {
+                for (const VertexTriangleProximity& x : c.vertexRecords[v].proximities)
+                    r.vertexProximities.push_back(x);
+                r.vertexOffsets.push_back(uint32_t(r.vertexProximities.size()));
+            }
+            r.edgeOffsets.push_back(0);
+            for (uint32_t e = 0; e < c.edgeCount; ++e) {
+                for (const EdgeEdgeProximity& x : c.edgeRecords[e].proximities)
+                    r.edgeProximities.push_back(x);
+                r.edgeOffsets.push_back(uint32_t(r.edgeProximities.size()));
+            }
+            for (uint32_t t = 0; t < c.triangleCount; ++t)
+                r.intersections.push_back(uint32_t(c.triangleRecords[t].intersections.size()));
+            d.steps.push_back(std::move(r));
+        }
+        d.keptPairSearches = c.keptPairSearches;
+        omp_set_num_threads(threads);
+        return d;
+    }();
+    return drop;
+}
+
 // The height of the lowest cloth vertex, from the sphere's centre.
 float LowestHeight(const DeforSartor& c)
 {
@@ -42,34 +108,34 @@ float LowestHeight(const DeforSartor& c)
 
 TEST(ClothDrop, SheetDrapesAndComesToRestOnTheSphere)
 {
-    ClothDropScene scene(40, 1.0f / 30.0f, true);
-    DeforSartor& c = scene.cloth;
-    ASSERT_EQ(c.colliders.size(), 1u);
+    const FreshDrop& drop = FreshSphereDrop();
+    ASSERT_EQ(drop.colliders, 1);
     // Free fall through 500 mm, less the half thickness and skin offset.
     const float landing = std::sqrt(2.0f * 9800.0f * 500.0f);
     // Below a tenth of the bound by 1.5 s, a twentieth by 2.5 s.
-    const int steps = 75; // 2.5 s
+    const int steps = FreshDrop::kSteps; // 2.5 s
     const int tail = 10;
     double tailSpeed = 0.0;
     for (int k = 0; k < steps; ++k) {
-        c.Step(2);
-        ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(), c.vertexCount,
-                                       2.0f * landing));
+        const FreshDropStep& s = drop.steps[size_t(k)];
+        ASSERT_TRUE(VstTest::SoundTick(k, s.positions.data(), s.velocities.data(),
+                                       drop.vertexCount, 2.0f * landing));
         if (k >= steps - tail)
-            tailSpeed += VstTest::MeanSpeed(c.velocities.data(), c.vertexCount) / tail;
+            tailSpeed += VstTest::MeanSpeed(s.velocities.data(), drop.vertexCount) / tail;
     }
-    for (uint32_t v = 0; v < c.vertexCount; ++v) {
+    const std::vector<Vector3>& positions = drop.steps.back().positions;
+    for (uint32_t v = 0; v < drop.vertexCount; ++v) {
         // The sphere's polygons lie inside it by less than 0.4 mm; the skin
         // offset (3) and the cloth's half thickness (1.5) keep the cloth out.
-        EXPECT_GE(c.positions[v].Length(), ClothDropScene::kRadius) << v;
+        EXPECT_GE(positions[v].Length(), ClothDropScene::kRadius) << v;
     }
     EXPECT_LT(tailSpeed, 0.01 * landing);
     // The centre rests on the top: the radius plus offset and thickness,
     // with room for the cloth's own sag and stretch.
-    const float top = c.positions[scene.CentreVertex()].y;
+    const float top = positions[drop.centre].y;
     EXPECT_GT(top, 300.0f);
     EXPECT_LT(top, 320.0f);
-    for (int k = 0; k < 4; ++k) EXPECT_LT(c.positions[scene.Corner(k)].y, 0.0f) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_LT(positions[drop.corners[k]].y, 0.0f) << k;
 }
 
 TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
@@ -109,15 +175,18 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     }
 }
 
-// The proximity lists of two solvers, field by field: the same pairs with
-// the same bits.
-void ExpectSameProximities(const DeforSartor& a, const DeforSartor& b, int step)
+namespace {
+
+// A solver's proximity lists and positions against the recorded step's,
+// field by field: the same pairs with the same bits.
+void ExpectSameStep(const DeforSartor& a, const FreshDropStep& b, int step)
 {
     SCOPED_TRACE(testing::Message() << "step " << step);
-    ASSERT_EQ(a.vertexCount, b.vertexCount);
+    ASSERT_EQ(a.vertexCount + 1, b.vertexOffsets.size());
     for (uint32_t v = 0; v < a.vertexCount; ++v) {
-        const auto &x = a.vertexRecords[v].proximities, &y = b.vertexRecords[v].proximities;
-        ASSERT_EQ(x.size(), y.size()) << "vertex " << v;
+        const auto& x = a.vertexRecords[v].proximities;
+        const VertexTriangleProximity* y = b.vertexProximities.data() + b.vertexOffsets[v];
+        ASSERT_EQ(x.size(), b.vertexOffsets[v + 1] - b.vertexOffsets[v]) << "vertex " << v;
         for (size_t k = 0; k < x.size(); ++k) {
             EXPECT_EQ(x[k].triangle, y[k].triangle);
             EXPECT_EQ(x[k].distance, y[k].distance);
@@ -125,20 +194,25 @@ void ExpectSameProximities(const DeforSartor& a, const DeforSartor& b, int step)
             EXPECT_EQ(x[k].active, y[k].active);
         }
     }
+    ASSERT_EQ(a.edgeCount + 1, b.edgeOffsets.size());
     for (uint32_t e = 0; e < a.edgeCount; ++e) {
-        const auto &x = a.edgeRecords[e].proximities, &y = b.edgeRecords[e].proximities;
-        ASSERT_EQ(x.size(), y.size()) << "edge " << e;
+        const auto& x = a.edgeRecords[e].proximities;
+        const EdgeEdgeProximity* y = b.edgeProximities.data() + b.edgeOffsets[e];
+        ASSERT_EQ(x.size(), b.edgeOffsets[e + 1] - b.edgeOffsets[e]) << "edge " << e;
         for (size_t k = 0; k < x.size(); ++k) {
             EXPECT_EQ(x[k].otherEdge, y[k].otherEdge);
             EXPECT_EQ(x[k].distance, y[k].distance);
             EXPECT_EQ(x[k].active, y[k].active);
         }
     }
+    ASSERT_EQ(a.triangleCount, b.intersections.size());
     for (uint32_t t = 0; t < a.triangleCount; ++t)
-        ASSERT_EQ(a.triangleRecords[t].intersections.size(),
-                  b.triangleRecords[t].intersections.size())
+        ASSERT_EQ(a.triangleRecords[t].intersections.size(), b.intersections[t])
             << "triangle " << t;
+    ASSERT_EQ(a.positions, b.positions);
 }
+
+} // namespace
 
 TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFast)
 {
@@ -147,16 +221,14 @@ TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFa
     // landing, and then drapes and slows down until they last for several
     // steps. Every step, the solver that keeps its pairs has the lists and
     // the positions of the one that walks the grid every step.
-    ClothDropScene kept(40, 1.0f / 30.0f, true), fresh(40, 1.0f / 30.0f, true);
-    fresh.cloth.keepsCandidatePairs = false;
+    const FreshDrop& fresh = FreshSphereDrop();
+    ClothDropScene kept(40, 1.0f / 30.0f, true);
     ASSERT_TRUE(kept.cloth.keepsCandidatePairs);
-    constexpr int kSteps = 75;
     long paired = 0, keptBefore = 0, keptWhileFast = 0;
-    for (int s = 0; s < kSteps; ++s) {
+    for (int s = 0; s < FreshDrop::kSteps; ++s) {
         kept.cloth.Step(2);
-        fresh.cloth.Step(2);
-        ExpectSameProximities(kept.cloth, fresh.cloth, s);
-        ASSERT_EQ(kept.cloth.positions, fresh.cloth.positions) << "step " << s;
+        ExpectSameStep(kept.cloth, fresh.steps[size_t(s)], s);
+        if (HasFatalFailure()) return;
         for (uint32_t v = 0; v < kept.cloth.vertexCount; ++v)
             paired += long(kept.cloth.vertexRecords[v].proximities.size());
         for (uint32_t e = 0; e < kept.cloth.edgeCount; ++e)
@@ -168,7 +240,7 @@ TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFa
     EXPECT_GT(paired, 50);
     EXPECT_GT(kept.cloth.keptPairSearches, 10);
     EXPECT_LT(keptWhileFast, 5);
-    EXPECT_EQ(fresh.cloth.keptPairSearches, 0);
+    EXPECT_EQ(fresh.keptPairSearches, 0);
 }
 
 TEST_F(ThreadCount, KeptCandidatePairsServeATeamOfAnotherSize)
@@ -178,18 +250,15 @@ TEST_F(ThreadCount, KeptCandidatePairsServeATeamOfAnotherSize)
     // ran them, are searched by a team of another size, whose threads run
     // other chunks. The lists and positions stay those of a one-thread
     // solver that walks the grid every step.
-    ClothDropScene kept(40, 1.0f / 30.0f, true), fresh(40, 1.0f / 30.0f, true);
+    const FreshDrop& fresh = FreshSphereDrop();
+    ClothDropScene kept(40, 1.0f / 30.0f, true);
     kept.cloth.solverTeam.adapts = false;
-    fresh.cloth.solverTeam.adapts = false;
-    fresh.cloth.keepsCandidatePairs = false;
     const int teams[] = {8, 3, 1, 7, 2, 4};
-    for (int s = 0; s < 75; ++s) {
+    for (int s = 0; s < FreshDrop::kSteps; ++s) {
         omp_set_num_threads(teams[s % 6]);
         kept.cloth.Step(2);
-        omp_set_num_threads(1);
-        fresh.cloth.Step(2);
-        ExpectSameProximities(kept.cloth, fresh.cloth, s);
-        ASSERT_EQ(kept.cloth.positions, fresh.cloth.positions) << "step " << s;
+        ExpectSameStep(kept.cloth, fresh.steps[size_t(s)], s);
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(kept.cloth.keptPairSearches, 10);
 }
