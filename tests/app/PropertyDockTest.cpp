@@ -19,6 +19,8 @@
 #include "support/TestSeams.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QSettings>
@@ -127,8 +129,13 @@ TEST(PropertyDock, APageIsBuiltWhenFirstShownWithTheSelectionOfThatTime)
     EXPECT_TRUE(fabricPage->isVisible());
     EXPECT_TRUE(patternPage->isHidden());
     EXPECT_EQ(fabricPage->nameRow->lineEdit->text(), "Wool");
-    // Styled as the page built with the window was: the panel's grey.
-    EXPECT_EQ(fabricPage->palette().color(fabricPage->backgroundRole()), QColor(0x2C, 0x2C, 0x2E));
+    // Styled as the page built with the window was: its rows too show the
+    // page's grey between label and field, not the panel's darker one.
+    const QImage shot = fabricPage->grab().toImage();
+    QLabel* label = fabricPage->nameRow->label;
+    const QPoint behind = label->mapTo(fabricPage, QPoint(label->width(), label->height() / 2)) +
+                          QPoint(fabricPage->width() / 4, 0);
+    EXPECT_EQ(QColor(shot.pixel(behind)).name().toStdString(), "#2c2c2e");
 
     // Asked for by code, a page is built where it stands, hidden, and the
     // page shown stays.

@@ -30,10 +30,14 @@ QWidget* LazyPageStack::Page(int index)
     Slot slot = std::move(slots[size_t(index)]);
     slots[size_t(index)] = Slot();
     QWidget* page = slot.build();
-    // Hidden and styled before it joins the stack: styled once, and shown
-    // only where its stand-in was.
+    // Hidden before it joins the stack: shown only where its stand-in was.
     page->hide();
-    if (!slot.style.isEmpty()) page->setStyleSheet(slot.style);
+    if (!slot.style.isEmpty()) {
+        // Its rows polished as they were built, under the panel's sheet; its
+        // own sheet restyles them only on a page that is polished itself.
+        page->ensurePolished();
+        page->setStyleSheet(slot.style);
+    }
     QWidget* standIn = stack->widget(index);
     const bool shown = !standIn->isHidden();
     delete stack->replaceWidget(standIn, page);
