@@ -33,19 +33,45 @@ namespace {
 
 using namespace Sartorine;
 
-TEST(PropertyDock, StartsWithAFairShareOfItsColumnAndKeepsItWithAPage)
-{
+// A window of its own, shown, over fresh settings: the shared one's layout
+// and pages are another suite's.
+class PropertyDock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, VstTest::MakeScratchFolder());
+        gLibrary.Initialize();
+        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        editor = gLibrary.GetPatternEditor();
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override
+    {
+        gLibrary.DeselectAll();
+        window->ChangePropertyWidget({}, true);
+        if (editor) VstTest::ReleaseGarment(*editor);
+        window.reset();
+        gLibrary.ClearAll();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+    bool Show(int width, int height)
+    {
+        window->resize(width, height);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
     VstTest::KeptVersionInfo keptVersion;
-    FillStartupVersionInfo(VersionInfo::Instance());
-    const QString previousSettings =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, VstTest::MakeScratchFolder());
-    gLibrary.Initialize();
-    // A window of its own: the shared one's layout is another suite's.
-    auto window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
-    window->resize(1280, 900);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QString previousSettings;
+    std::unique_ptr<Vestoria> window;
+    PatternEditor* editor = nullptr;
+};
+
+TEST_F(PropertyDock, StartsWithAFairShareOfItsColumnAndKeepsItWithAPage)
+{
+    ASSERT_TRUE(Show(1280, 900));
     QWidget* panel = window->propertyDock;
     QWidget* browser = window->objectBrowser;
     ASSERT_TRUE(panel && browser);
@@ -55,8 +81,6 @@ TEST(PropertyDock, StartsWithAFairShareOfItsColumnAndKeepsItWithAPage)
     EXPECT_TRUE(QTest::qWaitFor([&] { return share() > 0.35; }, 2000))
         << "panel " << panel->height() << " px under a browser of " << browser->height();
 
-    PatternEditor* editor = gLibrary.GetPatternEditor();
-    ASSERT_NE(editor, nullptr);
     auto* fabric = new Fabric(QStringLiteral("Denim"));
     gLibrary.AddFabric(fabric, false);
     Pattern* pattern = VstTest::AddRectanglePattern(*editor, fabric, 0, 0, 100, 100);
@@ -65,13 +89,6 @@ TEST(PropertyDock, StartsWithAFairShareOfItsColumnAndKeepsItWithAPage)
     window->ChangePropertyWidget({pattern}, true);
     QApplication::processEvents();
     EXPECT_EQ(panel->height(), before) << "a page changed the panel's height";
-
-    gLibrary.DeselectAll();
-    window->ChangePropertyWidget({}, true);
-    VstTest::ReleaseGarment(*editor);
-    window.reset();
-    gLibrary.ClearAll();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
 }
 
 // The pages built so far, by index.
@@ -83,24 +100,12 @@ std::vector<int> BuiltPages(const Vestoria& window)
     return built;
 }
 
-TEST(PropertyDock, APageIsBuiltWhenFirstShownWithTheSelectionOfThatTime)
+TEST_F(PropertyDock, APageIsBuiltWhenFirstShownWithTheSelectionOfThatTime)
 {
-    VstTest::KeptVersionInfo keptVersion;
-    FillStartupVersionInfo(VersionInfo::Instance());
-    const QString previousSettings =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, VstTest::MakeScratchFolder());
-    gLibrary.Initialize();
-    // A window of its own: a shared one may have built its pages.
-    auto window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
-    window->resize(900, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(Show(900, 700));
     ASSERT_EQ(window->propertyStack->count(), 13);
     EXPECT_EQ(BuiltPages(*window), std::vector<int>()) << "a page was built before it was wanted";
 
-    PatternEditor* editor = gLibrary.GetPatternEditor();
-    ASSERT_NE(editor, nullptr);
     auto* denim = new Fabric(QStringLiteral("Denim"));
     gLibrary.AddFabric(denim, false);
     auto* silk = new Fabric(QStringLiteral("Silk"));
@@ -150,10 +155,6 @@ TEST(PropertyDock, APageIsBuiltWhenFirstShownWithTheSelectionOfThatTime)
     gLibrary.DeselectAll();
     window->ChangePropertyWidget({}, true);
     EXPECT_EQ(window->propertyStack->currentIndex(), 0);
-    VstTest::ReleaseGarment(*editor);
-    window.reset();
-    gLibrary.ClearAll();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
 }
 
 } // namespace
