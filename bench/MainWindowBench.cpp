@@ -21,6 +21,7 @@
 #include "app/style/STStyle.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
+#include "core/TimeZone.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 #include "sewing/SewingStyleProperty.h"
@@ -135,6 +136,7 @@ BENCHMARK(ShowBrowserSelection)->Arg(100)->Arg(2000)->Unit(benchmark::kMicroseco
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Sartorine::PinLocalTimeZone();
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);

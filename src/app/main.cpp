@@ -7,6 +7,7 @@
 #include "cloth/solver/SolverThreads.h"
 #include "core/GLDefaults.h"
 #include "core/SmallHelpers.h"
+#include "core/TimeZone.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 
@@ -22,6 +23,7 @@ Sartorine::STSingleApplication* application = nullptr;
 int main(int argc, char** argv)
 {
     Sartorine::SetSolverThreadWaitPolicy(argv);
+    Sartorine::PinLocalTimeZone();
     Sartorine::InstallGLDefaults();
 
     application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);

@@ -1112,6 +1112,12 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "a rectangle drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["propertyPage"].toInt() == 1; }, 20000))
         << "the pattern page shown";
+    // Built when first shown, it reads the new rectangle's name.
+    const QString name = run.Report()["patterns"].toArray().at(0).toObject()["name"].toString();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return run.Report()["propertyPageTexts"].toArray().contains(QJsonValue(name)); }, 20000))
+        << "the page shows the name " << name.toStdString();
     // Its rows' light labels fill the panel, not only its title.
     const QImage page = Settled(panel, 20000);
     page.save(shots.folder + "/7-pattern-page.png");

@@ -12,6 +12,9 @@
 // items left in the editor) makes the next test build a fresh window. State
 // kept elsewhere in the window is not looked at: a test that changes it
 // (mode switches, tucked docks, docking bar entries) builds its own window.
+// The property pages the window built since (it builds each when first
+// wanted) stay, as a session keeps them: their widgets are neither counted
+// nor put back, and the next test's selection fills them again.
 #pragma once
 
 #include "app/mainwindow/Vestoria.h"
@@ -26,11 +29,13 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStackedLayout>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,14 +59,21 @@ public:
             widgets_.push_back({w, w->isHidden(), w->focusPolicy()});
         actionCount_ = int(actions_.size());
         widgetCount_ = int(widgets_.size());
+        if (auto* main = dynamic_cast<Sartorine::Vestoria*>(&window))
+            for (int index = 1; main->propertyStack && index < main->propertyStack->count(); ++index)
+                if (main->BuiltPropertyPage(index)) builtPages_.push_back(index);
     }
 
     // Puts the window back as it was taken; false when it cannot be.
     bool Restore(QMainWindow& window) const
     {
-        if (window.findChildren<QAction*>().size() != actionCount_ ||
-            window.findChildren<QWidget*>().size() != widgetCount_)
-            return false;
+        int actions = window.findChildren<QAction*>().size();
+        int widgets = window.findChildren<QWidget*>().size();
+        for (QWidget* page : PagesBuiltSince(window)) {
+            actions -= page->findChildren<QAction*>().size();
+            widgets -= page->findChildren<QWidget*>().size() + 1;
+        }
+        if (actions != actionCount_ || widgets != widgetCount_) return false;
         window.hide();
         window.resize(size_);
         for (const LayoutState& s : layouts_)
@@ -95,6 +107,18 @@ public:
     }
 
 private:
+    std::vector<QWidget*> PagesBuiltSince(QMainWindow& window) const
+    {
+        std::vector<QWidget*> pages;
+        auto* main = dynamic_cast<Sartorine::Vestoria*>(&window);
+        if (!main || !main->propertyStack) return pages;
+        for (int index = 1; index < main->propertyStack->count(); ++index)
+            if (main->BuiltPropertyPage(index) &&
+                std::find(builtPages_.begin(), builtPages_.end(), index) == builtPages_.end())
+                pages.push_back(main->propertyStack->widget(index));
+        return pages;
+    }
+
     struct ActionState {
         QPointer<QAction> action;
         bool checkable, checked, enabled, visible;
@@ -119,6 +143,7 @@ private:
     std::vector<WidgetState> widgets_;
     int actionCount_ = 0;
     int widgetCount_ = 0;
+    std::vector<int> builtPages_;
 };
 
 // The suite's one window. Get() in a test (after the fixture installed what

@@ -334,14 +334,16 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
     EXPECT_EQ(w.myMenuBar->height(), 30);
     EXPECT_EQ(w.myMenuBar->contentsMargins(), QMargins(3, 5, 10, 0));
     EXPECT_EQ(frame.GetTitleBar()->height(), 65);
-    // Pages 9 to 12 follow the nine of the property panel.
+    // Pages 9 to 12 follow the nine of the property panel (each built when
+    // first asked for).
     ASSERT_TRUE(w.propertyStack);
     ASSERT_EQ(w.propertyStack->count(), 13);
-    EXPECT_TRUE(qobject_cast<StitchPropertyWidget*>(w.propertyStack->widget(9)));
-    EXPECT_EQ(qobject_cast<StitchPropertyWidget*>(w.propertyStack->widget(9))->Second(), 31);
-    EXPECT_TRUE(qobject_cast<DecorStitchWidget*>(w.propertyStack->widget(10)));
-    EXPECT_TRUE(qobject_cast<SketchPropertyWidget*>(w.propertyStack->widget(11)));
-    EXPECT_TRUE(qobject_cast<SewingStylePropertyWidget*>(w.propertyStack->widget(12)));
+    auto* stitchPage = dynamic_cast<StitchPropertyWidget*>(w.PropertyPage(9));
+    ASSERT_TRUE(stitchPage);
+    EXPECT_EQ(stitchPage->Second(), 31);
+    EXPECT_TRUE(dynamic_cast<DecorStitchWidget*>(w.PropertyPage(10)));
+    EXPECT_TRUE(dynamic_cast<SketchPropertyWidget*>(w.PropertyPage(11)));
+    EXPECT_TRUE(dynamic_cast<SewingStylePropertyWidget*>(w.PropertyPage(12)));
     // The object browser's panels as shipped, the fabric tab current: no
     // measure, sewing-style or button pages; the style list still exists.
     EXPECT_EQ(w.objectBrowser->TabWidget()->currentWidget()->objectName(), QString("tabFabric"));

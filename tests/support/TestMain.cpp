@@ -1,7 +1,8 @@
 // Shared main of every test executable: a private temporary folder and
-// settings folder for the run, the GL defaults the program uses, the C
-// numeric locale, and the recording test seams.
+// settings folder for the run, the GL defaults and pinned time zone the
+// program uses, the C numeric locale, and the recording test seams.
 #include "core/GLDefaults.h"
+#include "core/TimeZone.h"
 #include "document/Library.h"
 #include "support/TestSeams.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     QDir().mkpath(runFolder.path() + "/home");
 
     Sartorine::InstallGLDefaults();
+    Sartorine::PinLocalTimeZone();
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -23,6 +23,7 @@
 #include "app/mainwindow/FeatureSwitches.h"
 #include "app/mainwindow/VestoriaInterface.h"
 #include "app/startup/TitleFrameHost.h"
+#include "app/widgets/LazyPageStack.h"
 #include "core/form/VestoriaClass.h"
 #include "core/Matrix4.h"
 #include "core/Vector3.h"
@@ -348,6 +349,8 @@ public:
     STDockWidget* propertyDock = nullptr;
     QWidget* propertyContents = nullptr;
     QStackedLayout* propertyStack = nullptr;
+    // The stack's pages, each built when first shown or asked for.
+    std::unique_ptr<LazyPageStack> propertyPages;
     STDockingBar* leftDockingBar = nullptr;
     STDockingBar* rightDockingBar = nullptr;
     QComboBox* changeSizeCombo = nullptr;
@@ -494,7 +497,10 @@ public:
     void CollectSelectedPatterns(std::vector<Element*>& out);
     // The panel's elements still alive.
     std::vector<Element*> CurrentPropertyElements() const;
+    // The page at the index, built now if it is not yet.
     PropertyEditorUtil* PropertyPage(int index) const;
+    // The page at the index if it is built, else null.
+    PropertyEditorUtil* BuiltPropertyPage(int index) const;
     // Hands the page at the index its elements; shown when there are any.
     void SetPageElements(int index, const std::vector<Element*>& elements);
     bool Is3DViewFocused() const;

@@ -20,6 +20,7 @@
 #include "app/properties/StitchPropertyWidget.h"
 #include "app/startup/STTitleBar.h"
 #include "app/startup/TitleFrame.h"
+#include "app/widgets/LazyPageStack.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
@@ -89,14 +90,6 @@ DummyMainFrame* MakeViewDock(Vestoria* window, DummyMainFrame* outer, STMainDock
     return host;
 }
 
-
-template <typename Page> Page* AddPage(QStackedLayout* stack, Page* page, const QString& style)
-{
-    page->hide();
-    page->setStyleSheet(style);
-    if (stack) stack->addWidget(page);
-    return page;
-}
 
 const char* const kPageStyle = "QWidget{background-color: %1;}";
 
@@ -233,8 +226,9 @@ void Vestoria::InitUI()
     ConnectGroup(16);
     connect(stitchMenu2, SIGNAL(aboutToShow()), this, SLOT(UpdateMenu()));
     const QString pageStyle = QLatin1String(kPageStyle).arg("#202021");
-    AddPage(propertyStack, new StitchPropertyWidget(propertyContents, 0, 31), pageStyle);
-    AddPage(propertyStack, new DecorStitchWidget(propertyContents), pageStyle);
+    propertyPages->Add([this]() -> QWidget* { return new StitchPropertyWidget(propertyContents, 0, 31); },
+                       pageStyle);
+    propertyPages->Add(LazyPageStack::Of<DecorStitchWidget>(propertyContents), pageStyle);
     // 18. Sketches and comments.
     sketchListDock = new STDockWidget(this);
     sketchListDock->setObjectName(QStringLiteral("WindowSketchList"));
@@ -251,7 +245,7 @@ void Vestoria::InitUI()
               QCoreApplication::translate("this", "Comments"));
     sketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, sketchListDock, Qt::Horizontal);
-    AddPage(propertyStack, new SketchPropertyWidget(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<SketchPropertyWidget>(propertyContents), pageStyle);
     sketchWidget = new SketchWidget(this);
     sketchGrid->addWidget(sketchWidget);
     MakeToolBar(14)->show();
@@ -328,11 +322,11 @@ void Vestoria::InitUI()
     // 24.
     ConnectGroup(25);
     // 25. Sewing styles.
-    AddPage(propertyStack, new SewingStylePropertyWidget(propertyContents),
-            QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
-                           "border-right: 1px; border-bottom: 1px; border-style: solid; "
-                           "border-color: %1;}")
-                .arg("#2C2C2E"));
+    propertyPages->Add(LazyPageStack::Of<SewingStylePropertyWidget>(propertyContents),
+                       QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
+                                      "border-right: 1px; border-bottom: 1px; border-style: solid; "
+                                      "border-color: %1;}")
+                           .arg("#2C2C2E"));
     BuildSewingStyleList();
     ConnectGroup(26);
     // 26. Placement on fabric.

@@ -12,6 +12,7 @@
 #include "app/properties/PropertyEditorWidget.h"
 #include "app/properties/ShapePropertyWidget.h"
 #include "app/properties/SimulationPropertyWidget.h"
+#include "app/widgets/LazyPageStack.h"
 #include "app/widgets/STDockWidget.h"
 #include "avatar/Measure.h"
 #include "core/Element.h"
@@ -57,29 +58,23 @@ void Vestoria::CreatePropertyEditorDock()
     propertyDock->ApplyContentsFrameStyle();
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
     propertyStack = new QStackedLayout(propertyContents);
+    propertyPages = std::make_unique<LazyPageStack>(propertyStack);
 
-    QWidget* pages[9] = {
-        nullptr,
-        new PatternPropertyWidget(propertyContents),
-        new ShapePropertyWidget(propertyContents),
-        new FabricPropertyWidget(propertyContents),
-        new AvatarPropertyWidget(propertyContents),
-        new SimulationPropertyWidget(propertyContents, this),
-        new PropertyEditorWidget(propertyContents),
-        new PrintTexturePropertyWidget(propertyContents),
-        new PipingPropertyWidget(propertyContents),
-    };
-    pages[0] = new QWidget(propertyContents);
+    // The pages past the blank one are built when first shown or asked for.
     const QString pageStyle =
         QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
                        "border-right: 1px; border-bottom: 1px; border-style: solid; "
                        "border-color: %3;}")
             .arg(QStringLiteral("#2C2C2E"), QStringLiteral("#000000"));
-    for (int index = 0; index < 9; ++index) {
-        if (index > 0) pages[index]->setStyleSheet(pageStyle);
-        pages[index]->hide();
-        propertyStack->addWidget(pages[index]);
-    }
+    propertyPages->AddBuilt(new QWidget(propertyContents));
+    propertyPages->Add(LazyPageStack::Of<PatternPropertyWidget>(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<ShapePropertyWidget>(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<FabricPropertyWidget>(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<AvatarPropertyWidget>(propertyContents), pageStyle);
+    propertyPages->Add([this] { return new SimulationPropertyWidget(propertyContents, this); }, pageStyle);
+    propertyPages->Add(LazyPageStack::Of<PropertyEditorWidget>(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<PrintTexturePropertyWidget>(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<PipingPropertyWidget>(propertyContents), pageStyle);
     if (action_Property_Editor) {
         action_Property_Editor->setParent(propertyDock);
         connect(action_Property_Editor, SIGNAL(toggled(bool)), this,
@@ -89,8 +84,14 @@ void Vestoria::CreatePropertyEditorDock()
 
 PropertyEditorUtil* Vestoria::PropertyPage(int index) const
 {
-    if (!propertyStack || index < 1 || index > kLastPage) return nullptr;
-    return dynamic_cast<PropertyEditorUtil*>(propertyStack->widget(index));
+    if (!propertyPages || index < 1 || index > kLastPage) return nullptr;
+    return dynamic_cast<PropertyEditorUtil*>(propertyPages->Page(index));
+}
+
+PropertyEditorUtil* Vestoria::BuiltPropertyPage(int index) const
+{
+    if (!propertyPages || index < 1 || index > kLastPage) return nullptr;
+    return dynamic_cast<PropertyEditorUtil*>(propertyPages->BuiltPage(index));
 }
 
 void Vestoria::SetPageElements(int index, const std::vector<Element*>& elements)

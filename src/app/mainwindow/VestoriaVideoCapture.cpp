@@ -18,10 +18,18 @@
 
 namespace Sartorine {
 
-VestoriaVideoCapture::VestoriaVideoCapture(Vestoria* window) : window(window)
+VestoriaVideoCapture::VestoriaVideoCapture(Vestoria* window) : window(window) {}
+
+DialogVideoCapture* VestoriaVideoCapture::Dialog()
 {
-    dialog = std::make_unique<DialogVideoCapture>(this);
-    preview = std::make_unique<DialogPreviewWindow>(this);
+    if (!dialog) dialog = std::make_unique<DialogVideoCapture>(this);
+    return dialog.get();
+}
+
+DialogPreviewWindow* VestoriaVideoCapture::Preview()
+{
+    if (!preview) preview = std::make_unique<DialogPreviewWindow>(this);
+    return preview.get();
 }
 
 VestoriaVideoCapture::~VestoriaVideoCapture()
@@ -103,16 +111,16 @@ void VestoriaVideoCapture::DeleteVideoRecorder()
 
 void VestoriaVideoCapture::SetCapturingVideo(bool on)
 {
-    if (!clip || !dialog) return;
+    if (!clip) return;
     clip->capturing = on;
-    dialog->recordingOpen = on;
+    Dialog()->recordingOpen = on;
 }
 
 void VestoriaVideoCapture::StopVideoCapture()
 {
-    if (!clip || !dialog) return;
+    if (!clip) return;
     clip->capturing = false;
-    dialog->recordingOpen = true;
+    Dialog()->recordingOpen = true;
 }
 
 void VestoriaVideoCapture::ReferToVideoObject(VideoObject* first)
@@ -150,9 +158,9 @@ void VestoriaVideoCapture::CaptureVideoFrame(float step)
 void VestoriaVideoCapture::FinishVideoCapture()
 {
     if (dialog) dialog->CloseCapture();
-    if (!preview || !clip || !clipOwned) return;
+    if (!clip || !clipOwned) return;
     // The list takes the clip; the window keeps a reference.
-    preview->CloseEditor(false);
+    Preview()->CloseEditor(false);
     preview->pendingClip = clip;
     clipOwned = false;
     preview->CreateClipList();
@@ -162,8 +170,7 @@ void VestoriaVideoCapture::FinishVideoCapture()
 
 void VestoriaVideoCapture::OpenCaptureDialog(int mode)
 {
-    if (!dialog) return;
-    dialog->mode = mode;
+    Dialog()->mode = mode;
     dialog->ApplyCaptureMode();
     if (window->host3D) dialog->rememberedHostGeometry = window->host3D->geometry();
     dialog->SetCaptureAreaMarked(true);

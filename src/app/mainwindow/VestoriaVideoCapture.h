@@ -1,5 +1,6 @@
 // VestoriaVideoCapture: the main window's video capture parts: the capture
-// dialog and the preview window (made once, deleted with the window), the
+// dialog and the preview window (each made when first wanted, deleted with
+// the window), the
 // current clip and the 3D view's frame source. The clip belongs to the
 // window until the preview window's list takes it; from then on the window
 // only refers to the list's first clip. Answers the dialogs as their host.
@@ -47,8 +48,9 @@ public:
     // The window closes or goes: the capture and the preview close with it.
     void CloseWithWindow();
 
-    DialogVideoCapture* Dialog() const { return dialog.get(); }
-    DialogPreviewWindow* Preview() const { return preview.get(); }
+    // Made now if not yet.
+    DialogVideoCapture* Dialog();
+    DialogPreviewWindow* Preview();
     bool OwnsVideoObject() const { return clipOwned; }
     // Tests record from generated pictures; null: the 3D view.
     void SetFrameSource(FrameSource* source) { frameSourceOverride = source; }

@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -101,8 +102,10 @@ public:
         }
     }
 
+    // Filling the list picks no value: nothing is applied or redrawn.
     void SetItems(const QStringList& texts)
     {
+        const QSignalBlocker quiet(comboBox);
         comboBox->clear();
         comboBox->addItems(texts);
         if (separatorIndex > 0) comboBox->insertSeparator(separatorIndex);

@@ -41,6 +41,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +108,12 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["ObjectBrowser"] = Describe(window->objectBrowser);
     report["PropertyEditor"] = Describe(window->propertyDock);
     report["propertyPage"] = window->propertyStack ? window->propertyStack->currentIndex() : -1;
+    // What the page shown reads: the texts of its visible line edits.
+    QJsonArray pageTexts;
+    if (QWidget* page = window->propertyStack ? window->propertyStack->currentWidget() : nullptr)
+        for (const QLineEdit* edit : page->findChildren<QLineEdit*>())
+            if (edit->isVisible()) pageTexts.append(edit->text());
+    report["propertyPageTexts"] = pageTexts;
     report["avatarEditor"] = Describe(window->avatarEditor);
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["rightDockingBar"] = Describe(window->rightDockingBar);

@@ -9,18 +9,32 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 namespace Sartorine {
 
 namespace {
+// Every row shows the same two pictures: looked up by name, since loading
+// one by its file name asks the file's time for the cache key each time.
+QPixmap RowPicture(const char* picture)
+{
+    const QString name = QLatin1String(picture);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(name, &pixmap)) {
+        pixmap.load(name);
+        QPixmapCache::insert(name, pixmap);
+    }
+    return pixmap;
+}
+
 QLabel* IconLabel(QWidget* parent, const char* name, const char* picture)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(19, 19);
     label->setIndent(0);
-    if (picture) label->setPixmap(QPixmap(QLatin1String(picture)));
+    if (picture) label->setPixmap(RowPicture(picture));
     return label;
 }
 } // namespace
