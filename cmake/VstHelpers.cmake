@@ -23,8 +23,10 @@ function(vst_test_executable target folder)
   file(RELATIVE_PATH _resources "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/resources")
   target_compile_definitions(${target} PRIVATE
     VST_TEST_DATA_REL="${_data}" VST_RESOURCES_REL="${_resources}")
+  # A test batch spends more on the headers and templates its files share
+  # than on the files' own code: batches twice the library's size.
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF
-                        UNITY_BUILD ${VST_UNITY_BUILD})
+                        UNITY_BUILD ${VST_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
   target_precompile_headers(${target} REUSE_FROM vst_test_pch)
 endfunction()
 
