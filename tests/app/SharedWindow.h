@@ -4,14 +4,16 @@
 // window was most of such a test's time.
 //
 // What is put back: the layout of docks and tool bars (the window's and its
-// inner main windows'), every action's
-// checkable, checked, enabled and visible flags, every widget's hidden flag
-// and focus policy, the window hidden at its first size, and the pattern
-// editor's undo stack. What cannot be put back (an action or widget made or
-// deleted since, an exclusive group whose checked member differs, garment
-// items left in the editor) makes the next test build a fresh window. State
-// kept elsewhere in the window is not looked at: a test that changes it
-// (mode switches, tucked docks, docking bar entries) builds its own window.
+// inner main windows'), every action's checkable, checked, enabled and
+// visible flags, every widget's hidden flag and focus policy, the window
+// hidden at its first size, and the undo stack, tool, display flags and
+// inner shape lock of the pattern editors its views made. What cannot be put
+// back (an action or widget made or deleted since, an exclusive group whose
+// checked member differs, garment items left in an editor) makes the next
+// test build a fresh window. State kept elsewhere in the window is not
+// looked at: a test that changes it (mode switches, tucked docks, docking bar
+// entries) builds its own window. Showing the window costs about as much as
+// building it: the tests that share it leave it unshown.
 #pragma once
 
 #include "app/mainwindow/Vestoria.h"
@@ -153,6 +155,9 @@ public:
             for (Sartorine::PatternEditor* made : EditorsInStore())
                 if (std::find(before.begin(), before.end(), made) == before.end())
                     held.editors.push_back(made);
+            for (Sartorine::PatternEditor* made : held.editors)
+                held.editorModes.push_back(
+                    {made, made->toolMode, made->displayFlags, made->innerShapesLocked});
             held.fresh = std::make_unique<WindowSnapshot>(*held.window);
             held.suite = suiteName;
             ++Builds();
@@ -202,6 +207,13 @@ private:
         // The pattern editors the window's views made, under the store's root
         // while a test runs (after the fixture's, when it has one).
         std::vector<Sartorine::PatternEditor*> editors;
+        // The tool, display flags and lock of those editors as built.
+        struct EditorModes {
+            Sartorine::PatternEditor* editor;
+            int toolMode, displayFlags;
+            bool innerShapesLocked;
+        };
+        std::vector<EditorModes> editorModes;
         std::string suite;
         bool fixtureEditor = false;
         bool dirty = false;
@@ -219,6 +231,13 @@ private:
     static std::vector<Sartorine::PatternEditor*> EditorsInStore()
     {
         std::vector<Sartorine::PatternEditor*> editors;
+        // The tool, display flags and lock of those editors as built.
+        struct EditorModes {
+            Sartorine::PatternEditor* editor;
+            int toolMode, displayFlags;
+            bool innerShapesLocked;
+        };
+        std::vector<EditorModes> editorModes;
         for (Sartorine::Transformer* child : Sartorine::gLibrary.root.children)
             if (auto* editor = dynamic_cast<Sartorine::PatternEditor*>(child))
                 editors.push_back(editor);
@@ -243,6 +262,11 @@ private:
                 return false;
             }
             editor->ClearUndoStack();
+        }
+        for (const Held::EditorModes& m : held.editorModes) {
+            m.editor->toolMode = m.toolMode;
+            m.editor->displayFlags = m.displayFlags;
+            m.editor->innerShapesLocked = m.innerShapesLocked;
         }
         if (!held.fresh->Restore(*held.window)) return false;
         QApplication::processEvents();
