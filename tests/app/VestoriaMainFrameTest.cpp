@@ -112,6 +112,7 @@ protected:
             shared->view3D.pickCenterUpdates = 0;
             shared->view2D.requests = 0;
             shared->documentModified = false;
+            shared->automatedTest = false;
         } else {
             window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
         }
@@ -132,6 +133,9 @@ protected:
             "RecordingLocksAndEditingLocks",
             "TheBrowserTabsComeToTheFrontByOperation",
             "AFabricStandsForEveryShownSelectedFabric",
+            "ThePoseTypeQuestionGivesTwoWhenCancelledAndDialogsRunOverTheWindow",
+            "TheLoadTypeQuestionShowsItsChoicesAndGivesTheLastOneClicked",
+            "ThePoseQuestionOfAGarmentIsYesOrNo",
         };
         return names.count(::testing::UnitTest::GetInstance()->current_test_info()->name()) > 0;
     }
