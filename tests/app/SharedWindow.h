@@ -231,13 +231,6 @@ private:
     static std::vector<Sartorine::PatternEditor*> EditorsInStore()
     {
         std::vector<Sartorine::PatternEditor*> editors;
-        // The tool, display flags and lock of those editors as built.
-        struct EditorModes {
-            Sartorine::PatternEditor* editor;
-            int toolMode, displayFlags;
-            bool innerShapesLocked;
-        };
-        std::vector<EditorModes> editorModes;
         for (Sartorine::Transformer* child : Sartorine::gLibrary.root.children)
             if (auto* editor = dynamic_cast<Sartorine::PatternEditor*>(child))
                 editors.push_back(editor);
