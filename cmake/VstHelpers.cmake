@@ -36,7 +36,8 @@ endfunction()
 # With VST_TEST_SHARDS_<target> set to N above 1 the executable runs as N
 # entries <target>_0 .. <target>_N-1, each GoogleTest's shard of its tests:
 # a suite that alone would take most of a run (or its time limit) on two
-# cores shares them with the others.
+# cores shares them with the others. With VST_TEST_SHARD_BY_SUITE_<target>
+# on, a shard takes whole suites (see tests/support/TestMain.cpp).
 function(vst_add_test_process target label platform)
   set(_shards 1)
   if(DEFINED VST_TEST_SHARDS_${target})
@@ -55,8 +56,11 @@ function(vst_add_test_process target label platform)
   foreach(_n ${_names})
     add_test(NAME ${_n} COMMAND ${ARGN} $<TARGET_FILE:${target}>)
     if(_shards GREATER 1)
-      set_tests_properties(${_n} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=${platform};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+      set(_env "QT_QPA_PLATFORM=${platform};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+      if(VST_TEST_SHARD_BY_SUITE_${target})
+        list(APPEND _env "VST_SHARD_BY_SUITE=1")
+      endif()
+      set_tests_properties(${_n} PROPERTIES ENVIRONMENT "${_env}")
     else()
       set_tests_properties(${_n} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
     endif()

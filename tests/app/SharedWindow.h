@@ -4,17 +4,19 @@
 // window was most of such a test's time.
 //
 // What is put back: the layout of docks and tool bars (the window's and its
-// inner main windows'), every action's
-// checkable, checked, enabled and visible flags, every widget's hidden flag
-// and focus policy, the window hidden at its first size, and the pattern
-// editor's undo stack. What cannot be put back (an action or widget made or
-// deleted since, an exclusive group whose checked member differs, garment
-// items left in the editor) makes the next test build a fresh window. State
-// kept elsewhere in the window is not looked at: a test that changes it
-// (mode switches, tucked docks, docking bar entries) builds its own window.
-// The property pages the window built since (it builds each when first
-// wanted) stay, as a session keeps them: their widgets are neither counted
-// nor put back, and the next test's selection fills them again.
+// inner main windows'), every action's checkable, checked, enabled and
+// visible flags, every widget's hidden flag and focus policy, the window
+// hidden at its first size, and the undo stack, tool, display flags and
+// inner shape lock of the pattern editors its views made. What cannot be put
+// back (an action or widget made or deleted since, an exclusive group whose
+// checked member differs, garment items left in an editor) makes the next
+// test build a fresh window. State kept elsewhere in the window is not
+// looked at: a test that changes it (mode switches, tucked docks, docking bar
+// entries) builds its own window. The property pages the window built since
+// (it builds each when first wanted) stay, as a session keeps them: their
+// widgets are neither counted nor put back, and the next test's selection
+// fills them again. Showing the window costs about as much as building it:
+// the tests that share it leave it unshown.
 #pragma once
 
 #include "app/mainwindow/Vestoria.h"
@@ -151,37 +153,56 @@ private:
 // fixture's TearDownTestSuite.
 class SharedWindow {
 public:
-    static Sartorine::Vestoria& Get()
+    // The editor the window works on: the one it finds (or makes) in the
+    // store, kept there by this store; or the fixture's own, which the
+    // fixture puts into the store and empties after every test.
+    enum class Editor { Window, Fixture };
+
+    template <class Window = Sartorine::Vestoria>
+    static Window& Get(Editor editor = Editor::Window)
     {
         Held& held = Instance();
         // Another suite's window (one that never let go of it) is not this one's.
         const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
         const std::string suiteName = suite ? suite->name() : std::string();
-        if (held.window && held.suite != suiteName) Release();
+        if (held.window && (held.suite != suiteName ||
+                            !dynamic_cast<Window*>(held.window.get()) ||
+                            held.fixtureEditor != (editor == Editor::Fixture)))
+            Release();
         if (held.window && held.dirty) {
             if (!Reset(held)) held = Held();
         }
         if (!held.window) {
-            held.window =
-                std::make_unique<Sartorine::Vestoria>(nullptr, nullptr, nullptr, QString());
+            held.fixtureEditor = editor == Editor::Fixture;
+            const std::vector<Sartorine::PatternEditor*> before = EditorsInStore();
+            held.window = std::make_unique<Window>(nullptr, nullptr, nullptr, QString());
+            for (Sartorine::PatternEditor* made : EditorsInStore())
+                if (std::find(before.begin(), before.end(), made) == before.end())
+                    held.editors.push_back(made);
+            for (Sartorine::PatternEditor* made : held.editors)
+                held.editorModes.push_back(
+                    {made, made->toolMode, made->displayFlags, made->innerShapesLocked});
             held.fresh = std::make_unique<WindowSnapshot>(*held.window);
             held.suite = suiteName;
             ++Builds();
         }
         held.dirty = true;
         Attach(held);
-        return *held.window;
+        return static_cast<Window&>(*held.window);
     }
     // The test is over: the store lets go of the window until the next Get().
     static void Done()
     {
         Held& held = Instance();
         if (!held.window) return;
-        // Between tests the store is as fresh: no main window, no editor.
+        // Between tests the store is as fresh: no main window, none of its
+        // editors. The store answers with the first editor under its root, so
+        // one left there would take the next test's undo records and
+        // selection, even from a window of that test's own.
         if (Sartorine::gLibrary.mainFrame == held.window.get())
             Sartorine::gLibrary.mainFrame = nullptr;
-        if (held.editor && held.editor->parent == &Sartorine::gLibrary.root)
-            held.editor->DetachFromParent();
+        for (Sartorine::PatternEditor* editor : held.editors)
+            if (editor->parent == &Sartorine::gLibrary.root) editor->DetachFromParent();
     }
     static void Release()
     {
@@ -207,16 +228,37 @@ private:
     struct Held {
         std::unique_ptr<Sartorine::Vestoria> window;
         std::unique_ptr<WindowSnapshot> fresh;
-        // The window's pattern editor, under the store's root while a test runs.
-        Sartorine::PatternEditor* editor = nullptr;
+        // The pattern editors the window's views made, under the store's root
+        // while a test runs (after the fixture's, when it has one).
+        std::vector<Sartorine::PatternEditor*> editors;
+        // The tool, display flags and lock of those editors as built.
+        struct EditorModes {
+            Sartorine::PatternEditor* editor;
+            int toolMode, displayFlags;
+            bool innerShapesLocked;
+        };
+        std::vector<EditorModes> editorModes;
         std::string suite;
+        bool fixtureEditor = false;
         bool dirty = false;
     };
     static void Attach(Held& held)
     {
         Sartorine::gLibrary.mainFrame = held.window.get();
-        if (!held.editor) held.editor = Sartorine::gLibrary.GetPatternEditor();
-        if (held.editor && !held.editor->parent) Sartorine::gLibrary.root.AddChild(held.editor);
+        // A window without an editor of its own works on the store's.
+        if (held.editors.empty() && !held.fixtureEditor)
+            if (Sartorine::PatternEditor* found = Sartorine::gLibrary.GetPatternEditor())
+                held.editors.push_back(found);
+        for (Sartorine::PatternEditor* editor : held.editors)
+            if (!editor->parent) Sartorine::gLibrary.root.AddChild(editor);
+    }
+    static std::vector<Sartorine::PatternEditor*> EditorsInStore()
+    {
+        std::vector<Sartorine::PatternEditor*> editors;
+        for (Sartorine::Transformer* child : Sartorine::gLibrary.root.children)
+            if (auto* editor = dynamic_cast<Sartorine::PatternEditor*>(child))
+                editors.push_back(editor);
+        return editors;
     }
     static Held& Instance()
     {
@@ -226,7 +268,7 @@ private:
     static bool Reset(Held& held)
     {
         Attach(held);
-        if (Sartorine::PatternEditor* editor = held.editor) {
+        for (Sartorine::PatternEditor* editor : held.editors) {
             // Items a test left in the editor are the test's own (gone by
             // now, or soon): the editor lets go of them, and the window goes.
             if (!editor->patterns.empty() || !editor->seamLinePairs.empty() ||
@@ -237,6 +279,11 @@ private:
                 return false;
             }
             editor->ClearUndoStack();
+        }
+        for (const Held::EditorModes& m : held.editorModes) {
+            m.editor->toolMode = m.toolMode;
+            m.editor->displayFlags = m.displayFlags;
+            m.editor->innerShapesLocked = m.innerShapesLocked;
         }
         if (!held.fresh->Restore(*held.window)) return false;
         QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "app/dialogs/DialogCreateBTNPreset.h"
 #include "app/startup/STTitleBar.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
+#include "SharedWindow.h"
 #include "WidgetPictureColours.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
@@ -58,6 +59,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 using namespace Sartorine;
 
@@ -99,8 +102,44 @@ protected:
                                                         .Set(FeatureSwitches::kMeasures, true)
                                                         .Set(FeatureSwitches::kSewingStylePage, true)
                                                         .Set(FeatureSwitches::kButtonPages, true));
-        window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+        if (SharesWindow()) {
+            shared = &VstTest::SharedWindow::Get<ViewedWindow>(VstTest::SharedWindow::Editor::Fixture);
+            // What a fresh window holds of these, and the shared one keeps.
+            shared->view3D.requests.clear();
+            shared->view3D.timer.clear();
+            shared->view3D.renderModes.clear();
+            shared->view3D.simulating.clear();
+            shared->view3D.pickCenterUpdates = 0;
+            shared->view2D.requests = 0;
+            shared->documentModified = false;
+            shared->automatedTest = false;
+        } else {
+            window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+        }
     }
+    // The tests that need only a window as fresh and leave nothing in it that
+    // the shared window or SetUp does not put back; the others build their own
+    // (construction, the switch table, the converter, tooltips, trees and
+    // lists of the document, absolute counts of the pages' calls).
+    static bool SharesWindow()
+    {
+        static const std::set<std::string> names = {
+            "ThePageFollowsThePropertyKindOfTheFirstElement",
+            "ModesOverrideTheChoiceOfPage",
+            "TheDocumentIsModifiedWheneverItsUndoPositionLeftTheSavedOne",
+            "TheClothDisplaySwitchesCallTheRenderModeOnlyAcrossThickMode",
+            "TheFabricListAnswersByPositionAndNotOutsideIt",
+            "DecliningTheRecordingQuestionStopsNothing",
+            "RecordingLocksAndEditingLocks",
+            "TheBrowserTabsComeToTheFrontByOperation",
+            "AFabricStandsForEveryShownSelectedFabric",
+            "ThePoseTypeQuestionGivesTwoWhenCancelledAndDialogsRunOverTheWindow",
+            "TheLoadTypeQuestionShowsItsChoicesAndGivesTheLastOneClicked",
+            "ThePoseQuestionOfAGarmentIsYesOrNo",
+        };
+        return names.count(::testing::UnitTest::GetInstance()->current_test_info()->name()) > 0;
+    }
+    static void TearDownTestSuite() { VstTest::SharedWindow::Release(); }
     // The window again, made while the converter is there (the size list
     // comes with it).
     void RemakeWithConverter()
@@ -112,6 +151,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        if (shared) VstTest::SharedWindow::Done();
+        shared = nullptr;
         gLibrary.currentClothController = nullptr;
         gLibrary.animationRecording = false;
         gLibrary.workMode = keptWorkMode;
@@ -121,9 +162,9 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         VstTest::Document::TearDown();
     }
-    ViewedWindow& W() { return *window; }
-    int ShownPage() const { return window->propertyStack->currentIndex(); }
-    PropertyEditorUtil* Page(int index) const { return window->PropertyPage(index); }
+    ViewedWindow& W() const { return shared ? *shared : *window; }
+    int ShownPage() const { return W().propertyStack->currentIndex(); }
+    PropertyEditorUtil* Page(int index) const { return W().PropertyPage(index); }
     QWidget* PageWidget(int index) const { return dynamic_cast<QWidget*>(Page(index)); }
     int TotalPageCalls() const
     {
@@ -139,6 +180,7 @@ protected:
     std::optional<FeatureSwitches> previousSwitches;
     int keptWorkMode = 0;
     std::unique_ptr<ViewedWindow> window;
+    ViewedWindow* shared = nullptr;
 };
 
 Element* ElementOfKind(std::vector<std::unique_ptr<Element>>& keep, int kind)

@@ -14,6 +14,7 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
+#include "SharedWindow.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
@@ -117,6 +118,7 @@ protected:
             editor->copiedPrintTextures.Clear(true);
         }
         for (auto& pattern : patterns) pattern->innerShapes.Clear(false);
+        if (shared) VstTest::SharedWindow::Done();
         window.reset();
         second.reset();
         gLibrary.workMode = 1;
@@ -140,6 +142,14 @@ protected:
         return *into;
     }
     Vestoria& Make() { return Make(window); }
+    // The suite's one window, for the tests that read its menus and bars
+    // and switch no mode; unshown, as the menus read the same without.
+    Vestoria& MakeShared()
+    {
+        shared = &VstTest::SharedWindow::Get();
+        return *shared;
+    }
+    static void TearDownTestSuite() { VstTest::SharedWindow::Release(); }
     static QString Quality() { return gLibrary.simulationProperties.presetName; }
     static void SetQuality(const char* name)
     {
@@ -190,6 +200,7 @@ protected:
     QString answer = QStringLiteral("YES");
     std::unique_ptr<Vestoria> window;
     std::unique_ptr<Vestoria> second;
+    Vestoria* shared = nullptr;
 };
 
 // ---- What the four switches leave behind ----
@@ -824,7 +835,7 @@ public:
 
 TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNothing)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     PatternEditor* editor = gLibrary.GetPatternEditor();
     ASSERT_TRUE(editor);
     Pattern* pattern = AddPattern(*editor);
@@ -898,7 +909,7 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
 
 TEST_F(ModesTest, TheSizeBoxReadsNoneWithoutSizesAndTheHandlerIsNotTold)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     ASSERT_TRUE(w.changeSizeCombo);
     w.changeSizeCombo->addItems({"S", "M"});
     QSignalSpy changed(w.changeSizeCombo, SIGNAL(currentIndexChanged(int)));
@@ -912,7 +923,7 @@ TEST_F(ModesTest, TheSizeBoxReadsNoneWithoutSizesAndTheHandlerIsNotTold)
 
 TEST_F(ModesTest, TheSewingMenuFollowsTheSeamPairs)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     PatternEditor* editor = gLibrary.GetPatternEditor();
     ASSERT_TRUE(editor);
     SeamLinePair* a = AddPair(*editor);
@@ -954,7 +965,7 @@ TEST_F(ModesTest, TheSewingMenuFollowsTheSeamPairs)
 
 TEST_F(ModesTest, ThePasteCommandsFollowTheClipboard)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     PatternEditor* editor = gLibrary.GetPatternEditor();
     ASSERT_TRUE(editor);
     // The third list is the prints: seam pairs are copied only between
@@ -1007,7 +1018,7 @@ TEST_F(ModesTest, TheToolBarMenuMirrorsTheBarsWithoutTouchingTheirOwnChoice)
 
 TEST_F(ModesTest, ThePatternMenuReadsFlatDeactivateStrengthenWithoutASelection)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     w.actionArrange_to_Plane->setText("x");
     w.actionActivate_Pattern_with_Seam_Lines->setText("y");
     w.actionPattern_Strengthen->setText("z");
@@ -1032,7 +1043,7 @@ struct ClothInForce {
 
 TEST_F(ModesTest, ThePatternMenuReadsThePickedPatternAndAPipingsOwnEntries)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     auto* tool = dynamic_cast<AvatarWindowPickingBase*>(Scene(w).currentAction);
     ASSERT_TRUE(tool); // the move tool of mode 0 picks
     ClothInForce inForce;
@@ -1104,7 +1115,7 @@ TEST_F(ModesTest, ThePatternMenuReadsThePickedPatternAndAPipingsOwnEntries)
 
 TEST_F(ModesTest, TheAttachCommandsFollowTheFirstSelectedPinWhenThereIsAnAvatar)
 {
-    Vestoria& w = Make();
+    Vestoria& w = MakeShared();
     // A body node stands for the loaded avatar while the test runs.
     struct StandInAvatar {
         StandInAvatar() { gLibrary.avatar.root = &body; }

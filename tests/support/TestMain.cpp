@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Present when a leak checker is linked in.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
@@ -47,6 +51,44 @@ private:
     double wall_ = 0, cpu_ = 0;
 };
 
+// With VST_SHARD_BY_SUITE, CTest's shards (GTEST_TOTAL_SHARDS,
+// GTEST_SHARD_INDEX) and no filter of the caller's: whole suites to a shard
+// instead of GoogleTest's every N-th test, so that what a suite builds once
+// (a shared main window) is built once per run and not once per shard. The
+// suites go largest first to the shard with the fewest tests so far; the
+// same build gives the same split in every shard's process.
+void ShardBySuite()
+{
+    const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+    const char* index = std::getenv("GTEST_SHARD_INDEX");
+    if (!qEnvironmentVariableIsSet("VST_SHARD_BY_SUITE") || !total || !index ||
+        ::testing::GTEST_FLAG(filter) != "*")
+        return;
+    const int shards = std::atoi(total);
+    const int shard = std::atoi(index);
+    if (shards < 2 || shard < 0 || shard >= shards) return;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    std::vector<std::pair<int, std::string>> suites;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        suites.push_back({suite.total_test_count(), suite.name()});
+    }
+    std::sort(suites.begin(), suites.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<int> load(size_t(shards), 0);
+    std::string filter;
+    for (const auto& [tests, name] : suites) {
+        const size_t to = size_t(std::min_element(load.begin(), load.end()) - load.begin());
+        load[to] += tests;
+        if (int(to) == shard) filter += (filter.empty() ? "" : ":") + name + ".*";
+    }
+    // A shard without a suite runs nothing.
+    ::testing::GTEST_FLAG(filter) = filter.empty() ? "-*" : filter;
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+}
+
 // A picture the program names but its resources lack only warns at run
 // time (a style sheet's image, a button's state): here it fails the test
 // that showed it.
@@ -66,6 +108,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) listing = true;
     ::testing::InitGoogleTest(&argc, argv);
     if (listing) return RUN_ALL_TESTS();
+    ShardBySuite();
 
     // Everything a test writes (work folders, reports, settings) stays in
     // one folder of its own that is removed afterwards.
