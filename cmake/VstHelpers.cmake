@@ -17,6 +17,7 @@ endfunction()
 # the folder, on the shared precompiled header of the test targets.
 function(vst_test_executable target folder)
   add_executable(${target} ${ARGN} $<TARGET_OBJECTS:vst_resources>)
+  target_link_options(${target} PRIVATE ${VST_CHECK_LINK_OPTIONS})
   # Paths relative to the executables' folder: the compile command is then the
   # same in every clone, and a fresh clone hits the build cache.
   file(RELATIVE_PATH _data "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
