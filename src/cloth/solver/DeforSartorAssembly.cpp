@@ -31,6 +31,10 @@ Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
 
 } // namespace
 
+// The kernels below go whole into their callers: the loops of the assembly
+// and, where the CPU has AVX, the AVX copies after them.
+#define AssemblyKernel __attribute__((always_inline)) inline
+
 void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
 {
     const DeforSartorSpring& s = springs[e];
@@ -108,7 +112,7 @@ void DeforSartor::ApplyTackSprings()
     }
 }
 
-void DeforSartor::ComputeTriangleElement(uint32_t t)
+AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
 {
     Block6* K = &elementSystemBlocks[3 * size_t(t)];
     Block6* C = &elementDampingBlocks[3 * size_t(t)];
@@ -248,7 +252,7 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     store();
 }
 
-void DeforSartor::ComputeBendingElement(uint32_t index)
+AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
 {
     WingTerms& out = wingTerms[index];
     const BendingWing& wing = bendingWings[index];
@@ -292,6 +296,8 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     const float damp = mu * kb;
     out.normalA = nA;
     out.normalB = nB;
+    BlockLanes::Store(out.outerA, BlockLanes::Outer(1.0f, BlockLanes::Load(nA)));
+    BlockLanes::Store(out.outerB, BlockLanes::Outer(1.0f, BlockLanes::Load(nB)));
     for (int j = 0; j < 6; ++j) {
         out.force[j] = f * wing.forceWeights[j];
         out.stiffness[j] = sigma * wing.blockWeights[j];
@@ -299,7 +305,7 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     }
 }
 
-void DeforSartor::ReduceEntry(uint32_t e, float h)
+AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
 {
     // An entry without rows has no block, and no force reaches a vertex.
     if (!matrixCouplings[e]) return;
@@ -323,12 +329,12 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
         const WingTerms& terms = wingTerms[w];
         Block ks, cs;
         if (slot < 3) {
-            const Block outerA = Outer(1.0f, Load(terms.normalA));
+            const Block outerA = Load(terms.outerA);
             ks = AddScaled(ks, outerA, terms.stiffness[slot]);
             cs = AddScaled(cs, outerA, terms.damping[slot]);
         }
         if (slot >= 2) {
-            const Block outerB = Outer(1.0f, Load(terms.normalB));
+            const Block outerB = Load(terms.outerB);
             ks = AddScaled(ks, outerB, terms.stiffness[slot + 1]);
             cs = AddScaled(cs, outerB, terms.damping[slot + 1]);
         }
@@ -346,7 +352,7 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
     springForces[e] -= C.Apply(u);
 }
 
-void DeforSartor::GatherVertex(uint32_t v, float scale)
+AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
 {
     // On lanes (BlockLanes), with the operations of Vector3 and
     // BlockSparseMatrix::WholeDiagonal in their order; a wing's force on a
@@ -393,6 +399,14 @@ void DeforSartor::GatherVertex(uint32_t v, float scale)
     preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(whole.ToMatrix3()));
 }
 
+#if VST_WIDE_LANES
+VST_WIDE void DeforSartor::ComputeTriangleElementWide(uint32_t t) { ComputeTriangleElement(t); }
+VST_WIDE void DeforSartor::ComputeBendingElementWide(uint32_t w) { ComputeBendingElement(w); }
+VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h) { ReduceEntry(e, h); }
+VST_WIDE void DeforSartor::GatherVertexWide(uint32_t v, float scale) { GatherVertex(v, scale); }
+#endif
+#undef AssemblyKernel
+
 void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bool initialize,
                                  bool gravityOn)
 {
@@ -400,6 +414,12 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     const uint32_t T = uint32_t(clothTriangleCount);
     const uint32_t W = bendingWingCount;
     const float h = timeStep;
+#if VST_WIDE_LANES
+    const bool wide = BlockSparseMatrix::WideLanesAvailable();
+#define VST_ASSEMBLY_KERNEL(name, ...) (wide ? name##Wide(__VA_ARGS__) : name(__VA_ARGS__))
+#else
+#define VST_ASSEMBLY_KERNEL(name, ...) name(__VA_ARGS__)
+#endif
 
     // The elements need neither the structure nor the dynamic springs: they
     // share a region with the look for wing entries that became or stopped
@@ -429,7 +449,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     // Called by every thread of a region.
     auto reduceAndGather = [&] {
         auto reduce = [&](int64_t e) {
-            ReduceEntry(uint32_t(e), h);
+            VST_ASSEMBLY_KERNEL(ReduceEntry, uint32_t(e), h);
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
         };
         // The edge entries carry nearly all the work and the wing entries
@@ -445,7 +465,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp for schedule(static)
         for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
             for (uint32_t v = uint32_t(g) * rows; v < std::min(n, uint32_t(g + 1) * rows); ++v)
-                GatherVertex(v, scale);
+                VST_ASSEMBLY_KERNEL(GatherVertex, v, scale);
             if (uint32_t(g) < systemMatrix.GroupCount()) systemMatrix.FillGroup(uint32_t(g));
             if (size_t(g) < groupedDiagonals_.size()) {
                 const Block6* d = &diagonalBlocks[size_t(g) * rows];
@@ -468,11 +488,11 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                 restructure = true;
                 // Triangles and wings write their own slots.
 #pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
+        for (int64_t t = 0; t < int64_t(T); ++t) VST_ASSEMBLY_KERNEL(ComputeTriangleElement, uint32_t(t));
 #pragma omp for schedule(static) nowait
         for (int64_t w = 0; w < int64_t(W); ++w) {
             if (includeBending)
-                ComputeBendingElement(uint32_t(w));
+                VST_ASSEMBLY_KERNEL(ComputeBendingElement, uint32_t(w));
             else
                 wingTerms[size_t(w)] = WingTerms();
         }
@@ -488,6 +508,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     betweenRegions();
 #pragma omp parallel if (RunsInParallel())
     reduceAndGather();
+#undef VST_ASSEMBLY_KERNEL
 }
 
 } // namespace Sartorine
