@@ -29,6 +29,16 @@ Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
     return g;
 }
 
+// A vector stored as four aligned floats, the fourth 0, as Load gives it.
+inline BlockLanes::Lane LoadFour(const float* f)
+{
+#if defined(__SSE2__)
+    return _mm_load_ps(f);
+#else
+    return Vector3(f[0], f[1], f[2]);
+#endif
+}
+
 } // namespace
 
 // The kernels below go whole into their callers: the loops of the assembly
@@ -225,14 +235,16 @@ AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
         vv[j][0] = v.x, vv[j][1] = v.y, vv[j][2] = v.z, vv[j][3] = 0.0f;
     }
 #endif
+    // Unrolled, the blocks' sums stay in registers across the directions.
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         if (!(live & (1 << j))) continue;
         const float e = weights[j][0], d = weights[j][1], a = -e - d;
-        const Lane vl = Load(Vector3(vv[j][0], vv[j][1], vv[j][2]));
+        const Lane vl = LoadFour(vv[j]);
         f3[0] = Sub(f3[0], Mul(vl, sa[j]));
         f3[1] = Sub(f3[1], Mul(vl, se[j]));
         f3[2] = Sub(f3[2], Mul(vl, sd[j]));
-        const Lane n = Load(Vector3(nv[j][0], nv[j][1], nv[j][2]));
+        const Lane n = LoadFour(nv[j]);
         const float sigma = sigmaa[j];
         const float delta = deltaa[j];
         // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per
@@ -244,6 +256,7 @@ AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
         const Block stiffness = AddOuter(Scaled(G, sigma), kC1 * h * delta, n);
         const Block damping = Outer(delta, n);
         const float pair[3] = {-a * e, -e * d, -a * d};
+#pragma GCC unroll 3
         for (int p = 0; p < 3; ++p) {
             k3[p] = AddScaled(k3[p], stiffness, pair[p]);
             c3[p] = AddScaled(c3[p], damping, pair[p]);
