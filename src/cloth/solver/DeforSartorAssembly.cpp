@@ -326,8 +326,10 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);
     // The sums on lanes (BlockLanes), in the order and with the operations
-    // of Block6. A wing's slot block is formed as its own loops built it:
-    // from zero, nA's part before nB's.
+    // of Block6. A wing's slot block is formed as its own loops built it,
+    // nA's part before nB's, but not from zero: the sums it goes into start
+    // at +0 and so are never -0, and the +0 it would start from changes
+    // none of their bits.
     using namespace BlockLanes;
     Block k = Load(K), c = Load(C);
     const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
@@ -343,13 +345,17 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
         Block ks, cs;
         if (slot < 3) {
             const Block outerA = Load(terms.outerA);
-            ks = AddScaled(ks, outerA, terms.stiffness[slot]);
-            cs = AddScaled(cs, outerA, terms.damping[slot]);
-        }
-        if (slot >= 2) {
+            ks = Scaled(outerA, terms.stiffness[slot]);
+            cs = Scaled(outerA, terms.damping[slot]);
+            if (slot == 2) {
+                const Block outerB = Load(terms.outerB);
+                ks = AddScaled(ks, outerB, terms.stiffness[3]);
+                cs = AddScaled(cs, outerB, terms.damping[3]);
+            }
+        } else {
             const Block outerB = Load(terms.outerB);
-            ks = AddScaled(ks, outerB, terms.stiffness[slot + 1]);
-            cs = AddScaled(cs, outerB, terms.damping[slot + 1]);
+            ks = Scaled(outerB, terms.stiffness[slot + 1]);
+            cs = Scaled(outerB, terms.damping[slot + 1]);
         }
         k = Add(k, ks);
         c = Add(c, cs);
