@@ -448,13 +448,15 @@ private:
     // products and of the normals, so it keeps only those and the multiples
     // (96 bytes instead of 288), and the gathers form each block and force
     // with the same operations the wing would have used.
+    // What the vertices read (the normals and forces) comes first, what the
+    // entries read after it: each pass reads one contiguous part.
     struct WingTerms {
         Vector3 normalA, normalB;
+        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
         // nA nA^T and nB nB^T, formed once for the wing's five slots.
         Block6 outerA, outerB;
         float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
         float damping[6] = {};
-        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
     };
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;
