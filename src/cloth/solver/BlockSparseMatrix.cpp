@@ -49,18 +49,20 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
         groupStart[g + 1] = groupStart[g] + longest;
     }
     groupSlots.assign(groupStart[groups], GroupSlot());
+    slotColumns.assign(groupSlots.size(), SlotColumns());
     for (uint32_t g = 0; g < groups; ++g)
         for (uint32_t lane = 0; lane < GroupRows; ++lane) {
             const uint32_t r = g * GroupRows + lane;
             for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1]; ++s, ++j) {
                 const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
-                groupSlots[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
+                slotColumns[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
             }
         }
-    slotRuns.assign(groupSlots.size(), 0);
+    slotHeads.assign(groupSlots.size(), 0);
     for (size_t s = 0; s < groupSlots.size(); ++s) {
-        const uint32_t* c = groupSlots[s].column;
-        slotRuns[s] = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
+        const uint32_t* c = slotColumns[s].column;
+        const bool run = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
+        slotHeads[s] = c[0] | (run ? RunHead : 0u);
     }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;

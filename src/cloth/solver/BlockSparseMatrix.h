@@ -334,17 +334,23 @@ public:
     }
 
     // The solve's copy of the rows, four at a time: slot s of a group holds
-    // the s-th coupling of each of its rows, lane by lane (the column's
-    // first float in a Vector3 array and K's six entries, copied from the
-    // rows by FillGroup once the assembly has set them), so one pass over
-    // a slot does four rows' couplings with no shuffle of K. A row shorter
-    // than its group's longest couples to itself with a zero block, which
-    // adds +0 to a sum that is never -0: the sums keep their bits.
+    // the s-th coupling of each of its rows, lane by lane (K's six entries,
+    // copied from the rows by FillGroup once the assembly has set them), so
+    // one pass over a slot does four rows' couplings with no shuffle of K.
+    // A row shorter than its group's longest couples to itself with a zero
+    // block, which adds +0 to a sum that is never -0: the sums keep their
+    // bits. The columns stand apart: the product streams the slots from
+    // memory, and most slots' four columns follow each other, told by the
+    // first one alone (slotHeads).
     static constexpr uint32_t GroupRows = 4;
     struct alignas(16) GroupSlot {
         float k[6][GroupRows]; // xx xy xz yy yz zz, a lane per row
-        uint32_t column[GroupRows]; // 3 times the column
     };
+    struct alignas(16) SlotColumns {
+        uint32_t column[GroupRows]; // the column's first float in a Vector3 array
+    };
+    // In a slot's head: its columns are c, c + 1, c + 2 and c + 3.
+    static constexpr uint32_t RunHead = 0x80000000u;
     // Four blocks side by side, an entry's four lanes together.
     struct alignas(16) GroupBlock {
         float k[6][GroupRows];
@@ -362,18 +368,18 @@ public:
         const float* base = &v[0].x;
         __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
         for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s)
-            AddSlot(groupSlots[s], slotRuns[s] != 0, base, ax, ay, az, sx, sy, sz);
+            AddSlot(groupSlots[s], slotHeads[s], slotColumns[s].column, base, ax, ay, az, sx, sy, sz);
         wx = sx, wy = sy, wz = sz;
     }
-    // One slot's four couplings added to sx, sy and sz; run says its
-    // columns follow each other.
-    static __attribute__((always_inline)) void AddSlot(const GroupSlot& slot, bool run,
-                                                       const float* base, __m128 ax, __m128 ay,
-                                                       __m128 az, __m128& sx, __m128& sy,
-                                                       __m128& sz)
+    // One slot's four couplings added to sx, sy and sz, its columns told
+    // by its head or, where they do not follow each other, by columns.
+    static __attribute__((always_inline)) void AddSlot(const GroupSlot& slot, uint32_t head,
+                                                       const uint32_t* columns, const float* base,
+                                                       __m128 ax, __m128 ay, __m128 az, __m128& sx,
+                                                       __m128& sy, __m128& sz)
     {
         __m128 bx, by, bz;
-        SlotLanes(base, slot.column, run, bx, by, bz);
+        SlotLanes(base, head, columns, bx, by, bz);
         const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
         const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
         const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
@@ -405,18 +411,20 @@ public:
         const uint32_t both = second - first < third - second ? second - first : third - second;
         __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
         const GroupSlot* slots = groupSlots.data();
-        const uint8_t* runs = slotRuns.data();
+        const uint32_t* heads = slotHeads.data();
+        const SlotColumns* columns = slotColumns.data();
         for (uint32_t j = 0; j < both; ++j) {
             const GroupSlot* lo = slots + first + j;
             const GroupSlot* hi = slots + second + j;
-            const bool runLo = runs[first + j] != 0, runHi = runs[second + j] != 0;
+            const uint32_t headLo = heads[first + j], headHi = heads[second + j];
             __m256 bx, by, bz;
-            if (runLo && runHi) {
-                BlockLanes::WideRunLanes(base + lo->column[0], base + hi->column[0], bx, by, bz);
+            if (headLo & headHi & RunHead) {
+                BlockLanes::WideRunLanes(base + (headLo & ~RunHead), base + (headHi & ~RunHead), bx, by,
+                                         bz);
             } else {
                 __m128 bx0, by0, bz0, bx1, by1, bz1;
-                SlotLanes(base, lo->column, runLo, bx0, by0, bz0);
-                SlotLanes(base, hi->column, runHi, bx1, by1, bz1);
+                SlotLanes(base, headLo, columns[first + j].column, bx0, by0, bz0);
+                SlotLanes(base, headHi, columns[second + j].column, bx1, by1, bz1);
                 bx = Join(bx0, bx1), by = Join(by0, by1), bz = Join(bz0, bz1);
             }
             const __m256 dx = _mm256_sub_ps(ax, bx), dy = _mm256_sub_ps(ay, by), dz = _mm256_sub_ps(az, bz);
@@ -445,7 +453,8 @@ public:
             const __m128 ox = half ? _mm256_extractf128_ps(ax, 1) : _mm256_castps256_ps128(ax);
             const __m128 oy = half ? _mm256_extractf128_ps(ay, 1) : _mm256_castps256_ps128(ay);
             const __m128 oz = half ? _mm256_extractf128_ps(az, 1) : _mm256_castps256_ps128(az);
-            for (uint32_t s = from; s < to; ++s) AddSlot(slots[s], runs[s] != 0, base, ox, oy, oz, hx, hy, hz);
+            for (uint32_t s = from; s < to; ++s)
+                AddSlot(slots[s], heads[s], columns[s].column, base, ox, oy, oz, hx, hy, hz);
             if (half) {
                 sx = _mm256_insertf128_ps(sx, hx, 1), sy = _mm256_insertf128_ps(sy, hy, 1);
                 sz = _mm256_insertf128_ps(sz, hz, 1);
@@ -457,7 +466,7 @@ public:
         wx = sx, wy = sy, wz = sz;
     }
     // The CPU runs AVX and VST_SOLVER_LANES is not 4 (to run the four-lane
-    // path on a machine with AVX).
+    // path, and the assembly's SSE kernels, on a machine with AVX).
     static bool WideLanesAvailable();
 #endif
     // x, y and z of four consecutive Vector3 from f.
@@ -473,11 +482,12 @@ public:
     }
     // A slot's column values: three loads where the columns follow each
     // other (most slots of a sheet's grid), else a gather; the same values.
-    static __attribute__((always_inline)) void SlotLanes(const float* base, const uint32_t* at,
-                                                         bool run, __m128& x, __m128& y, __m128& z)
+    static __attribute__((always_inline)) void SlotLanes(const float* base, uint32_t head,
+                                                         const uint32_t* at, __m128& x, __m128& y,
+                                                         __m128& z)
     {
-        if (run)
-            RunLanes(base + at[0], x, y, z);
+        if (head & RunHead)
+            RunLanes(base + (head & ~RunHead), x, y, z);
         else
             GatherLanes(base, at, x, y, z);
     }
@@ -527,8 +537,9 @@ public:
     std::vector<int32_t> positionB;
     std::vector<uint32_t> groupStart;    // groups + 1, in slots
     std::vector<GroupSlot> groupSlots;
-    // Per slot, 1 where its columns are c, c + 1, c + 2 and c + 3.
-    std::vector<uint8_t> slotRuns;
+    // Per slot: its first column, with RunHead where the others follow it.
+    std::vector<uint32_t> slotHeads;
+    std::vector<SlotColumns> slotColumns;
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity

@@ -369,6 +369,15 @@ private:
     void ComputeBendingElement(uint32_t w);
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
+#if VST_WIDE_LANES
+    // The same four compiled for AVX where the CPU has it: three-operand
+    // forms and sixteen wide registers, no fused multiply-add, so the
+    // same operations and bits.
+    VST_WIDE void ComputeTriangleElementWide(uint32_t t);
+    VST_WIDE void ComputeBendingElementWide(uint32_t w);
+    VST_WIDE void ReduceEntryWide(uint32_t e, float h);
+    VST_WIDE void GatherVertexWide(uint32_t v, float scale);
+#endif
     bool HasMotionState() const;
     // Intersections found again after the passes, pulled apart by a short
     // solve; b and the constraint kinds are left as they were.
@@ -439,11 +448,15 @@ private:
     // products and of the normals, so it keeps only those and the multiples
     // (96 bytes instead of 288), and the gathers form each block and force
     // with the same operations the wing would have used.
+    // What the vertices read (the normals and forces) comes first, what the
+    // entries read after it: each pass reads one contiguous part.
     struct WingTerms {
         Vector3 normalA, normalB;
+        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
+        // nA nA^T and nB nB^T, formed once for the wing's five slots.
+        Block6 outerA, outerB;
         float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
         float damping[6] = {};
-        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
     };
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;

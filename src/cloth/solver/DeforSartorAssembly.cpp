@@ -29,7 +29,21 @@ Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
     return g;
 }
 
+// A vector stored as four aligned floats, the fourth 0, as Load gives it.
+inline BlockLanes::Lane LoadFour(const float* f)
+{
+#if defined(__SSE2__)
+    return _mm_load_ps(f);
+#else
+    return Vector3(f[0], f[1], f[2]);
+#endif
+}
+
 } // namespace
+
+// The kernels below go whole into their callers: the loops of the assembly
+// and, where the CPU has AVX, the AVX copies after them.
+#define AssemblyKernel __attribute__((always_inline)) inline
 
 void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
 {
@@ -108,7 +122,7 @@ void DeforSartor::ApplyTackSprings()
     }
 }
 
-void DeforSartor::ComputeTriangleElement(uint32_t t)
+AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
 {
     Block6* K = &elementSystemBlocks[3 * size_t(t)];
     Block6* C = &elementDampingBlocks[3 * size_t(t)];
@@ -221,14 +235,16 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
         vv[j][0] = v.x, vv[j][1] = v.y, vv[j][2] = v.z, vv[j][3] = 0.0f;
     }
 #endif
+    // Unrolled, the blocks' sums stay in registers across the directions.
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         if (!(live & (1 << j))) continue;
         const float e = weights[j][0], d = weights[j][1], a = -e - d;
-        const Lane vl = Load(Vector3(vv[j][0], vv[j][1], vv[j][2]));
+        const Lane vl = LoadFour(vv[j]);
         f3[0] = Sub(f3[0], Mul(vl, sa[j]));
         f3[1] = Sub(f3[1], Mul(vl, se[j]));
         f3[2] = Sub(f3[2], Mul(vl, sd[j]));
-        const Lane n = Load(Vector3(nv[j][0], nv[j][1], nv[j][2]));
+        const Lane n = LoadFour(nv[j]);
         const float sigma = sigmaa[j];
         const float delta = deltaa[j];
         // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per
@@ -240,6 +256,7 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
         const Block stiffness = AddOuter(Scaled(G, sigma), kC1 * h * delta, n);
         const Block damping = Outer(delta, n);
         const float pair[3] = {-a * e, -e * d, -a * d};
+#pragma GCC unroll 3
         for (int p = 0; p < 3; ++p) {
             k3[p] = AddScaled(k3[p], stiffness, pair[p]);
             c3[p] = AddScaled(c3[p], damping, pair[p]);
@@ -248,7 +265,7 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     store();
 }
 
-void DeforSartor::ComputeBendingElement(uint32_t index)
+AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
 {
     WingTerms& out = wingTerms[index];
     const BendingWing& wing = bendingWings[index];
@@ -292,6 +309,8 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     const float damp = mu * kb;
     out.normalA = nA;
     out.normalB = nB;
+    BlockLanes::Store(out.outerA, BlockLanes::Outer(1.0f, BlockLanes::Load(nA)));
+    BlockLanes::Store(out.outerB, BlockLanes::Outer(1.0f, BlockLanes::Load(nB)));
     for (int j = 0; j < 6; ++j) {
         out.force[j] = f * wing.forceWeights[j];
         out.stiffness[j] = sigma * wing.blockWeights[j];
@@ -299,7 +318,7 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     }
 }
 
-void DeforSartor::ReduceEntry(uint32_t e, float h)
+AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
 {
     // An entry without rows has no block, and no force reaches a vertex.
     if (!matrixCouplings[e]) return;
@@ -307,8 +326,10 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);
     // The sums on lanes (BlockLanes), in the order and with the operations
-    // of Block6. A wing's slot block is formed as its own loops built it:
-    // from zero, nA's part before nB's.
+    // of Block6. A wing's slot block is formed as its own loops built it,
+    // nA's part before nB's, but not from zero: the sums it goes into start
+    // at +0 and so are never -0, and the +0 it would start from changes
+    // none of their bits.
     using namespace BlockLanes;
     Block k = Load(K), c = Load(C);
     const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
@@ -323,14 +344,18 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
         const WingTerms& terms = wingTerms[w];
         Block ks, cs;
         if (slot < 3) {
-            const Block outerA = Outer(1.0f, Load(terms.normalA));
-            ks = AddScaled(ks, outerA, terms.stiffness[slot]);
-            cs = AddScaled(cs, outerA, terms.damping[slot]);
-        }
-        if (slot >= 2) {
-            const Block outerB = Outer(1.0f, Load(terms.normalB));
-            ks = AddScaled(ks, outerB, terms.stiffness[slot + 1]);
-            cs = AddScaled(cs, outerB, terms.damping[slot + 1]);
+            const Block outerA = Load(terms.outerA);
+            ks = Scaled(outerA, terms.stiffness[slot]);
+            cs = Scaled(outerA, terms.damping[slot]);
+            if (slot == 2) {
+                const Block outerB = Load(terms.outerB);
+                ks = AddScaled(ks, outerB, terms.stiffness[3]);
+                cs = AddScaled(cs, outerB, terms.damping[3]);
+            }
+        } else {
+            const Block outerB = Load(terms.outerB);
+            ks = Scaled(outerB, terms.stiffness[slot + 1]);
+            cs = Scaled(outerB, terms.damping[slot + 1]);
         }
         k = Add(k, ks);
         c = Add(c, cs);
@@ -346,7 +371,7 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
     springForces[e] -= C.Apply(u);
 }
 
-void DeforSartor::GatherVertex(uint32_t v, float scale)
+AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
 {
     // On lanes (BlockLanes), with the operations of Vector3 and
     // BlockSparseMatrix::WholeDiagonal in their order; a wing's force on a
@@ -393,6 +418,14 @@ void DeforSartor::GatherVertex(uint32_t v, float scale)
     preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(whole.ToMatrix3()));
 }
 
+#if VST_WIDE_LANES
+VST_WIDE void DeforSartor::ComputeTriangleElementWide(uint32_t t) { ComputeTriangleElement(t); }
+VST_WIDE void DeforSartor::ComputeBendingElementWide(uint32_t w) { ComputeBendingElement(w); }
+VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h) { ReduceEntry(e, h); }
+VST_WIDE void DeforSartor::GatherVertexWide(uint32_t v, float scale) { GatherVertex(v, scale); }
+#endif
+#undef AssemblyKernel
+
 void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bool initialize,
                                  bool gravityOn)
 {
@@ -400,6 +433,12 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     const uint32_t T = uint32_t(clothTriangleCount);
     const uint32_t W = bendingWingCount;
     const float h = timeStep;
+#if VST_WIDE_LANES
+    const bool wide = BlockSparseMatrix::WideLanesAvailable();
+#define VST_ASSEMBLY_KERNEL(name, ...) (wide ? name##Wide(__VA_ARGS__) : name(__VA_ARGS__))
+#else
+#define VST_ASSEMBLY_KERNEL(name, ...) name(__VA_ARGS__)
+#endif
 
     // The elements need neither the structure nor the dynamic springs: they
     // share a region with the look for wing entries that became or stopped
@@ -429,7 +468,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     // Called by every thread of a region.
     auto reduceAndGather = [&] {
         auto reduce = [&](int64_t e) {
-            ReduceEntry(uint32_t(e), h);
+            VST_ASSEMBLY_KERNEL(ReduceEntry, uint32_t(e), h);
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
         };
         // The edge entries carry nearly all the work and the wing entries
@@ -445,7 +484,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp for schedule(static)
         for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
             for (uint32_t v = uint32_t(g) * rows; v < std::min(n, uint32_t(g + 1) * rows); ++v)
-                GatherVertex(v, scale);
+                VST_ASSEMBLY_KERNEL(GatherVertex, v, scale);
             if (uint32_t(g) < systemMatrix.GroupCount()) systemMatrix.FillGroup(uint32_t(g));
             if (size_t(g) < groupedDiagonals_.size()) {
                 const Block6* d = &diagonalBlocks[size_t(g) * rows];
@@ -468,11 +507,11 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                 restructure = true;
                 // Triangles and wings write their own slots.
 #pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
+        for (int64_t t = 0; t < int64_t(T); ++t) VST_ASSEMBLY_KERNEL(ComputeTriangleElement, uint32_t(t));
 #pragma omp for schedule(static) nowait
         for (int64_t w = 0; w < int64_t(W); ++w) {
             if (includeBending)
-                ComputeBendingElement(uint32_t(w));
+                VST_ASSEMBLY_KERNEL(ComputeBendingElement, uint32_t(w));
             else
                 wingTerms[size_t(w)] = WingTerms();
         }
@@ -488,6 +527,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     betweenRegions();
 #pragma omp parallel if (RunsInParallel())
     reduceAndGather();
+#undef VST_ASSEMBLY_KERNEL
 }
 
 } // namespace Sartorine

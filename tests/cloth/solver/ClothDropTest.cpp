@@ -311,10 +311,11 @@ TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
 }
 
 #if VST_WIDE_LANES
-TEST_F(ThreadCount, TheEightLaneProductGivesTheFourLaneDrape)
+TEST_F(ThreadCount, TheAvxProductAndAssemblyGiveTheFourLaneDrape)
 {
-    // VST_SOLVER_LANES=4 takes the path of a CPU without AVX; the setting
-    // the test found comes back however it ends.
+    // VST_SOLVER_LANES=4 takes the path of a CPU without AVX, for the
+    // solve's product and the assembly's kernels alike; the setting the
+    // test found comes back however it ends.
     struct Setting {
         const char* found = std::getenv("VST_SOLVER_LANES");
         const std::string saved = found ? found : "";

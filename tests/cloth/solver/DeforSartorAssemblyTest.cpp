@@ -233,6 +233,54 @@ TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
             << degrees;
 }
 
+TEST(DeforSartorAssembly, WingSlotBlocksLieAlongTheirFacesNormals)
+{
+    // One wing folded to a right angle, the triangles without stretch and
+    // shear, so its five entries hold the bending blocks alone: tip0's two
+    // along nA nA^T, tip1's two along nB nB^T, the hinge's along both, each
+    // its block weight times one factor (one for stiffness, one for damping).
+    VstTest::Sheet sheet(1, 1, 10.0f);
+    auto in = sheet.Input();
+    DeforSartor s;
+    s.Setup(in);
+    ASSERT_EQ(s.bendingWingCount, 1u);
+    const std::vector<uint32_t> all = AllTriangles(s);
+    s.SetStretchWeft(uint32_t(all.size()), all.data(), 0.0f);
+    s.SetStretchWarp(uint32_t(all.size()), all.data(), 0.0f);
+    s.SetShear(uint32_t(all.size()), all.data(), 0.0f);
+    const BendingWing wing = s.bendingWings[0];
+    const Vector3 axis = (sheet.positions[wing.hinge1] - sheet.positions[wing.hinge0]) / std::sqrt(200.0f);
+    const Vector3 p = sheet.positions[wing.tip1] - sheet.positions[wing.hinge0];
+    s.positions[wing.tip1] = sheet.positions[wing.hinge0] + axis.Cross(p) + axis * axis.Dot(p);
+    s.previousPositions = s.positions;
+    s.ComputeNormals();
+    const Vector3 nA = s.faceNormals[wing.triangle0];
+    const Vector3 nB = s.faceNormals[wing.triangle1] * (wing.flipSecondNormal ? -1.0f : 1.0f);
+    ASSERT_LT(std::fabs(nA.Dot(nB)), 1e-4f);
+    AssembleAtRest(s, true);
+    const float* bw = wing.blockWeights;
+    const float alongA[5] = {bw[0], bw[1], bw[2], 0.0f, 0.0f};
+    const float alongB[5] = {0.0f, 0.0f, bw[3], bw[4], bw[5]};
+    for (int damping = 0; damping < 2; ++damping) {
+        Block6 blocks[5];
+        for (int j = 0; j < 5; ++j) {
+            const uint32_t e = uint32_t(wing.springSlots[j]);
+            ASSERT_NE(s.systemMatrix.positionA[e], BlockSparseMatrix::NoPosition);
+            blocks[j] = damping ? s.dampingBlocks[e] : s.systemMatrix.values[size_t(s.systemMatrix.positionA[e])];
+        }
+        // n n^T m = n (n.m): with nA and nB orthogonal, the block applied to
+        // each normal gives that normal's part alone.
+        const float factor = blocks[0].Apply(nA).Dot(nA) / alongA[0];
+        ASSERT_GT(std::fabs(factor), 0.0f) << damping;
+        for (int j = 0; j < 5; ++j) {
+            const Vector3 a = blocks[j].Apply(nA), b = blocks[j].Apply(nB);
+            const float tolerance = 1e-4f * std::fabs(factor) * (std::fabs(alongA[j]) + std::fabs(alongB[j]));
+            for (const auto& [got, expected] : {std::pair{a, nA * (factor * alongA[j])}, std::pair{b, nB * (factor * alongB[j])}})
+                EXPECT_LE((got - expected).Length(), tolerance) << "damping " << damping << " slot " << j;
+        }
+    }
+}
+
 TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
 {
     // One wing of a square, tip1 turned about the hinge by phi either way,

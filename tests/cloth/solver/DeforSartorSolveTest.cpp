@@ -297,7 +297,7 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
         const uint32_t a = M.groupStart[g + 1] - M.groupStart[g];
         const uint32_t b = M.groupStart[g + 2] - M.groupStart[g + 1];
         longer += a > b, shorter += a < b;
-        for (uint32_t k = M.groupStart[g]; k < M.groupStart[g + 1]; ++k) ++(M.slotRuns[k] ? runs : gathers);
+        for (uint32_t k = M.groupStart[g]; k < M.groupStart[g + 1]; ++k) ++(M.slotHeads[k] & BlockSparseMatrix::RunHead ? runs : gathers);
         __m128 own[6], wide[6], narrow[6];
         for (uint32_t h = 0; h < 2; ++h) {
             const uint32_t at[4] = {0, 3, 6, 9};
