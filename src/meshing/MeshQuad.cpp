@@ -703,7 +703,7 @@ uint32_t MeshQuad::PopFront()
     const uint32_t e = front[0];
     SwapFrontEntries(0, uint32_t(front.size() - 1));
     front.pop_back();
-    edges[e].heapPos = NoIndex;
+    edges.Unnoted(e).heapPos = NoIndex;
     SiftDown(0);
     return e;
 }
@@ -714,7 +714,7 @@ void MeshQuad::RepositionInFront(uint32_t e)
     if (at == NoIndex) return;
     if (IsFrontEdge(e)) {
         SiftUp(at, true);
-        SiftDown(edges[e].heapPos);
+        SiftDown(EdgeAt(e).heapPos);
         return;
     }
     SiftUp(at, false);
@@ -735,7 +735,8 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
         const FrontSide start{e, t};
         // The step to each neighbour turns round the corner NextFrontSide
         // starts from, as FrontAngle's own check would again.
-        const QuadFace& open = GetFace(t);
+        // Read through a const view: a read is no change to the smoothing lists.
+        const QuadFace& open = static_cast<const MeshQuad&>(*this).GetFace(t);
         const uint32_t c = SlotOf(open.edge, e);
         QUAD_CHECK(c < 3);
         const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};

@@ -355,16 +355,23 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
 
 void MeshQuad::SmoothFrontVertex(uint32_t v)
 {
-    if (IsBoundaryVertex(v) || !IsFrontVertex(v) || GetVertex(v).faces.size() < 3) return;
+    // Reads go through a const view, which notes nothing for the level
+    // smoothing's kept lists: only the swap and the moves change anything,
+    // and a move changes no list.
+    const MeshQuad& self = *this;
+    const QuadElementList<QuadVertex>& vertices = self.vertices;
+    const QuadElementList<QuadEdge>& edges = self.edges;
+    const QuadElementList<QuadFace>& faces = self.faces;
+    if (IsBoundaryVertex(v) || !IsFrontVertex(v) || self.GetVertex(v).faces.size() < 3) return;
     uint32_t quads = 0;
     for (uint32_t f : vertices[v].faces)
-        if (GetFace(f).IsQuad()) ++quads;
+        if (self.GetFace(f).IsQuad()) ++quads;
     if (quads != 2) {
         SmoothVertex(v, true);
         return;
     }
-    const auto isQuad = [this](uint32_t f) { return f != NoIndex && GetFace(f).IsQuad(); };
-    const auto isTriangle = [this](uint32_t f) { return f != NoIndex && GetFace(f).IsTriangle(); };
+    const auto isQuad = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsQuad(); };
+    const auto isTriangle = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsTriangle(); };
     uint32_t e = NoIndex;
     for (uint32_t edge : vertices[v].edges)
         if (!edges[edge].boundary && isQuad(edges[edge].face[0]) && isQuad(edges[edge].face[1])) {
@@ -385,16 +392,16 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         SwapEdge(faces[t].edge[(i + 1) % 3]);
     }
     const uint32_t w = OtherEnd(e, v);
-    const float* W = GetVertex(w).position;
+    const float* W = self.GetVertex(w).position;
     const float* V = vertices[v].position;
     float P[2] = {0.0f, 0.0f};
     for (uint32_t qf : edges[e].face) {
-        const QuadFace& quad = GetFace(qf);
+        const QuadFace& quad = self.GetFace(qf);
         const uint32_t b = StepSlotOf(quad.vertex, v);
         QUAD_CHECK(b < 4);
-        const float* before = GetVertex(quad.vertex[(b + 3) % 4]).position;
-        const float* after = GetVertex(quad.vertex[(b + 1) % 4]).position;
-        const float* across = GetVertex(quad.vertex[(b + 2) % 4]).position;
+        const float* before = self.GetVertex(quad.vertex[(b + 3) % 4]).position;
+        const float* after = self.GetVertex(quad.vertex[(b + 1) % 4]).position;
+        const float* across = self.GetVertex(quad.vertex[(b + 2) % 4]).position;
         for (int k = 0; k < 2; ++k) P[k] += 0.5f * (before[k] + after[k] - across[k]);
     }
     if (QuadHypot(P[0] - W[0], P[1] - W[1]) <= 1e-5f) return;
@@ -410,8 +417,8 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         }
     }
     QUAD_CHECK(found == 2);
-    const float* N0 = GetVertex(ends[0]).position;
-    const float* N1 = GetVertex(ends[1]).position;
+    const float* N0 = self.GetVertex(ends[0]).position;
+    const float* N1 = self.GetVertex(ends[1]).position;
     const auto meetsChord = [&](const float dir[2], float out[2]) {
         const float far[2] = {W[0] + 1000.0f * dir[0], W[1] + 1000.0f * dir[1]};
         return QuadGeometry::IntersectSegments(far, W, N0, N1, out);
@@ -435,8 +442,9 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     else
         z = 0.0f;
     if (ForwardMoveLimit(v, u, z) - z > 0.01f * meanBoundaryLength) {
-        vertices[v].position[0] += D[0];
-        vertices[v].position[1] += D[1];
+        float* at = this->vertices.Unnoted(v).position;
+        at[0] += D[0];
+        at[1] += D[1];
     }
     for (uint32_t edge : vertices[v].edges) SmoothVertex(OtherEnd(edge, v), false);
 }
@@ -540,15 +548,18 @@ bool MeshQuad::MergePosition(uint32_t a, uint32_t b, float out[2]) const
 
 bool MeshQuad::RemoveLowValenceNeighbours(uint32_t e)
 {
+    // Reads go through a const view, which notes nothing for the level
+    // smoothing's kept lists; only a removal changes them.
+    const MeshQuad& self = *this;
     QUAD_CHECK(e < edges.size());
-    const uint32_t ends[2] = {edges[e].vertex[0], edges[e].vertex[1]};
+    const uint32_t ends[2] = {self.edges[e].vertex[0], self.edges[e].vertex[1]};
     bool any = false;
     // Every success kills a vertex, so the restarts are bounded.
     for (bool again = true; again;) {
         again = false;
         for (uint32_t end : ends) {
-            for (uint32_t i = 0; i < GetVertex(end).edges.size() && !again; ++i) {
-                const uint32_t other = OtherEnd(vertices[end].GetEdge(i), end);
+            for (uint32_t i = 0; i < self.GetVertex(end).edges.size() && !again; ++i) {
+                const uint32_t other = OtherEnd(self.vertices[end].GetEdge(i), end);
                 if (RemoveLowValenceVertex(other)) any = again = true;
             }
             if (again) break;
@@ -559,23 +570,26 @@ bool MeshQuad::RemoveLowValenceNeighbours(uint32_t e)
 
 bool MeshQuad::RemoveLowValenceVertex(uint32_t v)
 {
-    const QuadVertex& vertex = GetVertex(v);
+    // The test reads through a const view, which notes nothing for the level
+    // smoothing's kept lists; only the new face changes them.
+    const MeshQuad& self = *this;
+    const QuadVertex& vertex = self.GetVertex(v);
     // A dead vertex has gone already.
     if (!vertex.alive || IsBoundaryVertex(v)) return false;
     const uint32_t n = uint32_t(vertex.edges.size());
     if (n > 4) return false;
     for (uint32_t f : vertex.faces)
-        if (GetFace(f).IsQuad()) return false;
+        if (self.GetFace(f).IsQuad()) return false;
     if (n != 3 && n != 4) return false;
     uint32_t sides[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
     uint32_t spoke = vertex.GetEdge(0);
     for (uint32_t k = 0; k < n; ++k) {
-        if (edges[spoke].face[0] == NoIndex) return false;
+        if (self.edges[spoke].face[0] == NoIndex) return false;
         const uint32_t f = FaceOutOfVertex(v, spoke);
-        if (f == NoIndex || !GetFace(f).IsTriangle()) return false;
-        const uint32_t at = StepSlotOf(faces[f].edge, spoke);
+        if (f == NoIndex || !self.GetFace(f).IsTriangle()) return false;
+        const uint32_t at = StepSlotOf(self.faces[f].edge, spoke);
         QUAD_CHECK(at < 3);
-        sides[k] = faces[f].edge[(at + 1) % 3];
+        sides[k] = self.faces[f].edge[(at + 1) % 3];
         spoke = OtherSideAtVertex(v, spoke);
         if (spoke == NoIndex) return false;
     }
