@@ -382,6 +382,9 @@ private:
     // while no swap has changed the topology since (swaps are counted).
     std::vector<uint8_t> flatFrontGate_;
     uint64_t swapCount_ = 0;
+    // Vertex moves of the smoothing, counted so that a smoothing that moved
+    // nothing is known to have changed nothing.
+    uint64_t moveCount_ = 0;
     uint64_t flatSwapCount_ = ~uint64_t(0);
     // The lists as last made: per vertex what it is, its edge then face ids
     // (to see whether one was reached since), its neighbours and its faces'

@@ -344,12 +344,14 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     if (limit - f > 0.01f * L) {
         float* at = vertices.Unnoted(v).position;
         at[0] = m[0], at[1] = m[1];
+        ++moveCount_;
         return;
     }
     const float h = limit - 0.02f * L;
     if (h > 0.0f) {
         float* at = vertices.Unnoted(v).position;
         at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+        ++moveCount_;
     }
 }
 
@@ -445,6 +447,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         float* at = this->vertices.Unnoted(v).position;
         at[0] += D[0];
         at[1] += D[1];
+        ++moveCount_;
     }
     for (uint32_t edge : vertices[v].edges) SmoothVertex(OtherEnd(edge, v), false);
 }
@@ -479,7 +482,13 @@ void MeshQuad::FinishLevel()
     for (uint32_t v = 0; v < count; ++v) {
         const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
-        for (int k = 0; k < 3; ++k) SmoothFrontVertex(v);
+        // A smoothing that moved nothing and swapped nothing left the mesh as
+        // it found it, so the next one would do the same: nothing.
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t moves = moveCount_, swaps = swapCount_;
+            SmoothFrontVertex(v);
+            if (moveCount_ == moves && swapCount_ == swaps) break;
+        }
     }
     // Every edge judged again: one neither on the front nor in the heap is
     // left as it is by the judgement, so it is passed by here (read through
