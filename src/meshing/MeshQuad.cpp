@@ -388,16 +388,23 @@ float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) con
     const float reach = 100.0f * meanBoundaryLength;
     const double within = double(length) + 0.01 * double(meanBoundaryLength);
     const float* at = GetVertex(v).position;
+    const float atScale = std::max(std::fabs(at[0]), std::fabs(at[1]));
+    const uint32_t count = uint32_t(vertices.size());
     for (uint32_t f : vertices[v].faces) {
         const QuadFace& face = GetFace(f);
-        const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
-        if (n == 0) continue;
+        // An alive triangle or quad, as IsTriangle and IsQuad tell them.
+        if (!face.alive || face.vertex[0] == NoIndex || face.vertex[1] == NoIndex ||
+            face.vertex[2] == NoIndex)
+            continue;
+        const uint32_t n = face.vertex[3] == NoIndex ? 3 : 4;
         const uint32_t i = SlotOf(face.vertex, v);
         QUAD_CHECK(i != NoIndex);
         const float* k[4] = {at, nullptr, nullptr, nullptr};
-        float scale = std::max(std::fabs(at[0]), std::fabs(at[1]));
-        for (uint32_t j = 1; j < n; ++j) {
-            k[j] = GetVertex(face.vertex[(i + j) % n]).position;
+        float scale = atScale;
+        for (uint32_t j = 1, c = i + 1; j < n; ++j, ++c) {
+            const uint32_t w = face.vertex[c < n ? c : c - n];
+            if (w >= count) FailQuadIndexCheck();
+            k[j] = vertices[w].position;
             scale = std::max(scale, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
         }
         if (QuadFaceLimitsBeyond(k, n, within + QuadLimitSlack(reach, scale))) continue;
