@@ -973,15 +973,19 @@ uint32_t MeshQuad::FormFace(const uint32_t* e, uint32_t n)
             if (side != NoIndex && !isBounding(side) && edges[side].alive) edges[side].Kill();
         }
     }
+    // The corners' other edges and faces are only read: through a const
+    // view, which notes nothing for the smoothing's kept lists.
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
     for (uint32_t k = 0; k < n; ++k) {
         QuadVertex& vertex = GetVertex(corner[k]);
         scratch_.clear();
         for (uint32_t edge : vertex.edges)
-            if (!edges[edge].alive) scratch_.push_back(edge);
+            if (!edgeList[edge].alive) scratch_.push_back(edge);
         for (uint32_t edge : scratch_) vertex.edges.erase(edge);
         scratch_.clear();
         for (uint32_t f : vertex.faces)
-            if (!faces[f].alive) scratch_.push_back(f);
+            if (!faceList[f].alive) scratch_.push_back(f);
         for (uint32_t f : scratch_) vertex.faces.erase(f);
         vertex.AddFace(made);
         edges[e[k]].ReplaceFace(inner[k], made);

@@ -75,23 +75,26 @@ bool MeshQuad::CanSwapEdge(uint32_t a) const
 
 bool MeshQuad::SwapEdge(uint32_t a)
 {
+    // The tests read through a const view, which notes nothing for the
+    // smoothing's kept lists: a refused swap changes nothing.
+    const MeshQuad& self = *this;
     if (!CanSwapEdge(a)) return false;
-    const uint32_t F = edges[a].face[0], G = edges[a].face[1];
-    if (F == NoIndex || G == NoIndex || !GetFace(F).IsTriangle() || !GetFace(G).IsTriangle()) return false;
-    const uint32_t c = StepSlotOf(faces[F].edge, a), d = StepSlotOf(faces[G].edge, a);
+    const uint32_t F = self.edges[a].face[0], G = self.edges[a].face[1];
+    if (F == NoIndex || G == NoIndex || !self.GetFace(F).IsTriangle() || !self.GetFace(G).IsTriangle()) return false;
+    const uint32_t c = StepSlotOf(self.faces[F].edge, a), d = StepSlotOf(self.faces[G].edge, a);
     QUAD_CHECK(c < 3 && d < 3);
-    const uint32_t f = faces[F].vertex[c], g = faces[F].vertex[(c + 1) % 3], e = faces[F].vertex[(c + 2) % 3];
-    QUAD_CHECK(faces[G].vertex[d] == g && faces[G].vertex[(d + 1) % 3] == f);
-    const uint32_t H = faces[G].vertex[(d + 2) % 3];
-    const uint32_t s1 = faces[F].edge[(c + 2) % 3], s2 = faces[F].edge[(c + 1) % 3];
-    const uint32_t s3 = faces[G].edge[(d + 1) % 3], s4 = faces[G].edge[(d + 2) % 3];
-    if (!QuadGeometry::SegmentsCross(GetVertex(e).position, GetVertex(H).position, GetVertex(f).position,
-                                     GetVertex(g).position))
+    const uint32_t f = self.faces[F].vertex[c], g = self.faces[F].vertex[(c + 1) % 3], e = self.faces[F].vertex[(c + 2) % 3];
+    QUAD_CHECK(self.faces[G].vertex[d] == g && self.faces[G].vertex[(d + 1) % 3] == f);
+    const uint32_t H = self.faces[G].vertex[(d + 2) % 3];
+    const uint32_t s1 = self.faces[F].edge[(c + 2) % 3], s2 = self.faces[F].edge[(c + 1) % 3];
+    const uint32_t s3 = self.faces[G].edge[(d + 1) % 3], s4 = self.faces[G].edge[(d + 2) % 3];
+    if (!QuadGeometry::SegmentsCross(self.GetVertex(e).position, self.GetVertex(H).position, self.GetVertex(f).position,
+                                     self.GetVertex(g).position))
         return false;
     QUAD_CHECK(s1 != NoIndex && s2 != NoIndex && s3 != NoIndex && s4 != NoIndex);
     // The new faces of s2 and s3 must not be there already.
-    QUAD_CHECK(edges[s2].face[0] != G && edges[s2].face[1] != G);
-    QUAD_CHECK(edges[s3].face[0] != F && edges[s3].face[1] != F);
+    QUAD_CHECK(self.edges[s2].face[0] != G && self.edges[s2].face[1] != G);
+    QUAD_CHECK(self.edges[s3].face[0] != F && self.edges[s3].face[1] != F);
 
     vertices[f].edges.erase(a);
     vertices[g].edges.erase(a);
@@ -361,12 +364,12 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     // smoothing's kept lists: only the swap and the moves change anything,
     // and a move changes no list.
     const MeshQuad& self = *this;
-    const QuadElementList<QuadVertex>& vertices = self.vertices;
-    const QuadElementList<QuadEdge>& edges = self.edges;
-    const QuadElementList<QuadFace>& faces = self.faces;
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
     if (IsBoundaryVertex(v) || !IsFrontVertex(v) || self.GetVertex(v).faces.size() < 3) return;
     uint32_t quads = 0;
-    for (uint32_t f : vertices[v].faces)
+    for (uint32_t f : vertexList[v].faces)
         if (self.GetFace(f).IsQuad()) ++quads;
     if (quads != 2) {
         SmoothVertex(v, true);
@@ -375,29 +378,29 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     const auto isQuad = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsQuad(); };
     const auto isTriangle = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsTriangle(); };
     uint32_t e = NoIndex;
-    for (uint32_t edge : vertices[v].edges)
-        if (!edges[edge].boundary && isQuad(edges[edge].face[0]) && isQuad(edges[edge].face[1])) {
+    for (uint32_t edge : vertexList[v].edges)
+        if (!edgeList[edge].boundary && isQuad(edgeList[edge].face[0]) && isQuad(edgeList[edge].face[1])) {
             e = edge;
             break;
         }
     if (e == NoIndex) return;
-    if (vertices[v].faces.size() == 3) {
+    if (vertexList[v].faces.size() == 3) {
         uint32_t t = NoIndex;
-        for (uint32_t f : vertices[v].faces)
-            if (faces[f].IsTriangle()) {
+        for (uint32_t f : vertexList[v].faces)
+            if (faceList[f].IsTriangle()) {
                 t = f;
                 break;
             }
         QUAD_CHECK(t != NoIndex);
-        const uint32_t i = StepSlotOf(faces[t].vertex, v);
+        const uint32_t i = StepSlotOf(faceList[t].vertex, v);
         QUAD_CHECK(i < 3);
-        SwapEdge(faces[t].edge[(i + 1) % 3]);
+        SwapEdge(faceList[t].edge[(i + 1) % 3]);
     }
     const uint32_t w = OtherEnd(e, v);
     const float* W = self.GetVertex(w).position;
-    const float* V = vertices[v].position;
+    const float* V = vertexList[v].position;
     float P[2] = {0.0f, 0.0f};
-    for (uint32_t qf : edges[e].face) {
+    for (uint32_t qf : edgeList[e].face) {
         const QuadFace& quad = self.GetFace(qf);
         const uint32_t b = StepSlotOf(quad.vertex, v);
         QUAD_CHECK(b < 4);
@@ -411,8 +414,8 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
 
     uint32_t ends[2] = {NoIndex, NoIndex};
     uint32_t found = 0;
-    for (uint32_t edge : vertices[v].edges) {
-        const uint32_t f0 = edges[edge].face[0], f1 = edges[edge].face[1];
+    for (uint32_t edge : vertexList[v].edges) {
+        const uint32_t f0 = edgeList[edge].face[0], f1 = edgeList[edge].face[1];
         if ((isTriangle(f0) && isQuad(f1)) || (isQuad(f0) && isTriangle(f1))) {
             QUAD_CHECK(found < 2);
             ends[found++] = OtherEnd(edge, v);
@@ -444,12 +447,12 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     else
         z = 0.0f;
     if (ForwardMoveLimit(v, u, z) - z > 0.01f * meanBoundaryLength) {
-        float* at = this->vertices.Unnoted(v).position;
+        float* at = vertices.Unnoted(v).position;
         at[0] += D[0];
         at[1] += D[1];
         ++moveCount_;
     }
-    for (uint32_t edge : vertices[v].edges) SmoothVertex(OtherEnd(edge, v), false);
+    for (uint32_t edge : vertexList[v].edges) SmoothVertex(OtherEnd(edge, v), false);
 }
 
 bool MeshQuad::IsFrontInteriorVertex(uint32_t v) const
