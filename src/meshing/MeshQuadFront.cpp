@@ -102,7 +102,8 @@ uint32_t MeshQuad::RecordFrontLoop(uint32_t e)
     FrontSide s = start;
     // As FrontLoopLength walks it, each side's ends noted on the way.
     for (uint32_t i = 1; i <= edges.size() + 1; ++i) {
-        const QuadFace& t = GetFace(s.triangle);
+        // Read through a const view: a read is no change to the smoothing's lists.
+        const QuadFace& t = static_cast<const MeshQuad&>(*this).GetFace(s.triangle);
         const uint32_t k = FrontSlotOf(t.edge, s.edge);
         QUAD_CHECK(k < 3);
         loopStarts_.push_back(t.vertex[k]);
@@ -891,14 +892,15 @@ uint32_t MeshQuad::AdvanceFront()
 {
     QUAD_CHECK(!front.empty());
     uint32_t e = front[0];
-    if (edges[e].level != NoIndex && edges[e].level > currentLevel) {
+    // Reads through EdgeAt, which notes nothing for the smoothing's lists.
+    if (EdgeAt(e).level != NoIndex && EdgeAt(e).level > currentLevel) {
         FinishLevel();
         if (front.empty()) return NoIndex;
         e = front[0];
     }
-    currentLevel = edges[e].level;
+    currentLevel = EdgeAt(e).level;
     PopFront();
-    if (edges[e].level == NoIndex || !edges[e].alive) return NoIndex;
+    if (EdgeAt(e).level == NoIndex || !EdgeAt(e).alive) return NoIndex;
     // An edge whose unmeshed side has gone is off the front.
     if (OpenTriangle(e) == NoIndex) {
         edges[e].level = NoIndex;

@@ -122,24 +122,28 @@ bool MeshQuad::SwapEdge(uint32_t a)
 
 bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
 {
+    // Reads go through a const view, which notes nothing for the smoothing's
+    // kept lists.
+    const MeshQuad& self = *this;
     const float L = meanBoundaryLength;
-    const float* A = GetVertex(a).position;
-    const float* B = GetVertex(b).position;
+    const float* A = self.GetVertex(a).position;
+    const float* B = self.GetVertex(b).position;
     float n[2] = {-(B[1] - A[1]), B[0] - A[0]};
     {
         const float h = QuadHypot(n[0], n[1]);
         if (h > 1e-5f) n[0] /= h, n[1] /= h;
     }
     const auto moveAlong = [&](uint32_t v, float distance) {
-        QuadVertex& vertex = vertices[v];
-        vertex.position[0] += distance * n[0];
-        vertex.position[1] += distance * n[1];
+        // A move is no change to the smoothing's kept lists.
+        float* at = vertices.Unnoted(v).position;
+        at[0] += distance * n[0];
+        at[1] += distance * n[1];
     };
     const auto limits = [&](uint32_t v, float out[2]) { MoveLimits(v, n, out); };
 
     uint32_t x = NoIndex, u = NoIndex;
-    for (uint32_t f : GetVertex(a).faces) {
-        const QuadFace& face = GetFace(f);
+    for (uint32_t f : self.GetVertex(a).faces) {
+        const QuadFace& face = self.GetFace(f);
         const uint32_t c = StepSlotOf(face.vertex, a);
         if (c == NoIndex) continue;
         if (StepHasCorner(face, b)) return true;
@@ -150,14 +154,14 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
             if (!IntersectEdge(A, B, side, X)) continue;
             x = side, u = f;
             float lim[2];
-            if (StepCrossAt(A, GetVertex(v2).position, X) >= 0.0f) {
+            if (StepCrossAt(A, self.GetVertex(v2).position, X) >= 0.0f) {
                 limits(v2, lim);
                 if (lim[1] > 0.01f * L && !IsBoundaryVertex(v2)) {
                     moveAlong(v2, 0.005f * L);
                     break;
                 }
             }
-            if (StepCrossAt(A, GetVertex(v1).position, X) <= 0.0f) {
+            if (StepCrossAt(A, self.GetVertex(v1).position, X) <= 0.0f) {
                 limits(v1, lim);
                 if (std::fabs(lim[0]) > 0.01f * L && !IsBoundaryVertex(v1)) moveAlong(v1, -0.005f * L);
             }
@@ -169,7 +173,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
                 if (!IntersectEdge(A, B, side, X)) continue;
                 x = side, u = f;
                 float lim[2];
-                if (StepCrossAt(A, GetVertex(v).position, X) <= 0.0f) {
+                if (StepCrossAt(A, self.GetVertex(v).position, X) <= 0.0f) {
                     limits(v, lim);
                     if (std::fabs(lim[0]) > 0.01f * L && !IsBoundaryVertex(v)) moveAlong(v, -0.005f * L);
                 }
@@ -186,11 +190,11 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
             return false;
         }
         queue.push(x);
-        const QuadEdge& crossed = edges[x];
+        const QuadEdge& crossed = self.edges[x];
         const uint32_t next = crossed.face[0] == u ? crossed.face[1] : crossed.face[0];
         if (next == NoIndex || (crossed.face[0] != u && crossed.face[1] != u)) return false;
         u = next;
-        const QuadFace& face = GetFace(u);
+        const QuadFace& face = self.GetFace(u);
         if (StepHasCorner(face, b)) return true;
         if (!face.IsTriangle()) return false;
         const uint32_t s = StepSlotOf(face.edge, x);
@@ -200,7 +204,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
         float X[2];
         if (IntersectEdge(A, B, y1, X)) {
             x = y1;
-            if (StepCrossAt(A, GetVertex(v).position, X) >= 0.0f) {
+            if (StepCrossAt(A, self.GetVertex(v).position, X) >= 0.0f) {
                 float lim[2];
                 limits(v, lim);
                 if (lim[1] > std::fabs(lim[0])) {
