@@ -163,7 +163,8 @@ bool MeshQuad::RemoveValence3Pairs()
     const MeshQuad& self = *this;
     bool any = false;
     const auto qualifies = [this, &self](uint32_t v) {
-        return self.GetVertex(v).alive && !IsBoundaryVertex(v) && self.vertices[v].edges.size() == 3;
+        return self.GetVertex(v).alive && !IsBoundaryVertex(v) &&
+               self.vertices[v].edges.size() == 3;
     };
     for (uint32_t e = 0; e < edges.size(); ++e) {
         const QuadEdge& edge = self.edges[e];

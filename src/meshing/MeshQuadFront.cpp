@@ -313,7 +313,8 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         float w = 10000000.0f;
         for (uint32_t x : self.vertices[Q].edges) {
             if (x == e || IsBetweenQuads(x)) continue;
-            const float a = QuadGeometry::AngleAt(qp, self.GetVertex(OtherEnd(x, Q)).position, target);
+            const float a =
+                QuadGeometry::AngleAt(qp, self.GetVertex(OtherEnd(x, Q)).position, target);
             if (a < w) best = x, w = a;
         }
         if (w <= kFrontNarrowAngle) {

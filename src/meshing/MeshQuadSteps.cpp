@@ -80,16 +80,19 @@ bool MeshQuad::SwapEdge(uint32_t a)
     const MeshQuad& self = *this;
     if (!CanSwapEdge(a)) return false;
     const uint32_t F = self.edges[a].face[0], G = self.edges[a].face[1];
-    if (F == NoIndex || G == NoIndex || !self.GetFace(F).IsTriangle() || !self.GetFace(G).IsTriangle()) return false;
+    if (F == NoIndex || G == NoIndex || !self.GetFace(F).IsTriangle() ||
+        !self.GetFace(G).IsTriangle())
+        return false;
     const uint32_t c = StepSlotOf(self.faces[F].edge, a), d = StepSlotOf(self.faces[G].edge, a);
     QUAD_CHECK(c < 3 && d < 3);
-    const uint32_t f = self.faces[F].vertex[c], g = self.faces[F].vertex[(c + 1) % 3], e = self.faces[F].vertex[(c + 2) % 3];
+    const uint32_t f = self.faces[F].vertex[c], g = self.faces[F].vertex[(c + 1) % 3],
+                   e = self.faces[F].vertex[(c + 2) % 3];
     QUAD_CHECK(self.faces[G].vertex[d] == g && self.faces[G].vertex[(d + 1) % 3] == f);
     const uint32_t H = self.faces[G].vertex[(d + 2) % 3];
     const uint32_t s1 = self.faces[F].edge[(c + 2) % 3], s2 = self.faces[F].edge[(c + 1) % 3];
     const uint32_t s3 = self.faces[G].edge[(d + 1) % 3], s4 = self.faces[G].edge[(d + 2) % 3];
-    if (!QuadGeometry::SegmentsCross(self.GetVertex(e).position, self.GetVertex(H).position, self.GetVertex(f).position,
-                                     self.GetVertex(g).position))
+    if (!QuadGeometry::SegmentsCross(self.GetVertex(e).position, self.GetVertex(H).position,
+                                     self.GetVertex(f).position, self.GetVertex(g).position))
         return false;
     QUAD_CHECK(s1 != NoIndex && s2 != NoIndex && s3 != NoIndex && s4 != NoIndex);
     // The new faces of s2 and s3 must not be there already.
@@ -380,10 +383,13 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         return;
     }
     const auto isQuad = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsQuad(); };
-    const auto isTriangle = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsTriangle(); };
+    const auto isTriangle = [&self](uint32_t f) {
+        return f != NoIndex && self.GetFace(f).IsTriangle();
+    };
     uint32_t e = NoIndex;
     for (uint32_t edge : vertexList[v].edges)
-        if (!edgeList[edge].boundary && isQuad(edgeList[edge].face[0]) && isQuad(edgeList[edge].face[1])) {
+        if (!edgeList[edge].boundary && isQuad(edgeList[edge].face[0]) &&
+            isQuad(edgeList[edge].face[1])) {
             e = edge;
             break;
         }

@@ -859,8 +859,7 @@ TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
                             turns += mesh.frontTurnShortcuts;
                         });
     std::printf("[front shortcuts] %llu angles, %llu steps taken over, %llu corner steps\n",
-                (unsigned long long)angles, (unsigned long long)steps,
-                (unsigned long long)turns);
+                (unsigned long long)angles, (unsigned long long)steps, (unsigned long long)turns);
     EXPECT_GT(angles, 1000u);
     EXPECT_GT(steps, 1000u);
     EXPECT_GT(turns, 1000u);
