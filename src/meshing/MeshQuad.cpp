@@ -553,10 +553,15 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptRanges_.resize(count);
     if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
     size_t held = 0;
+    // Every move of the pass stays between a position and its neighbours'
+    // centroid, so within the positions' present extent.
+    float scale = 0.0f;
     for (uint32_t v = 0; v < count; ++v) {
         const QuadVertex& vertex = vertexList[v];
         flatPositions_[2 * size_t(v)] = vertex.position[0];
         flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
+        scale = std::max(scale, std::fabs(vertex.position[0]));
+        scale = std::max(scale, std::fabs(vertex.position[1]));
         QuadFlatRange& range = keptRanges_[v];
         bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
         if (kept) {
@@ -579,6 +584,21 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
         }
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
+        // This pass's gates from the lists.
+        const uint8_t info = keptInfo_[v];
+        uint8_t gate = kPass;
+        if (info & kMissing)
+            gate = kBadEdge;
+        else if (!(info & kHeld))
+            gate = kPass;
+        else if ((info & kOnFront) && !includeFront)
+            gate = kPass;
+        else if (info & kStrayEnd)
+            gate = kStray;
+        else
+            gate = kSmooth;
+        flatGate_[v] = gate;
+        flatFrontGate_[v] = (info & kFrontGate) != 0;
     }
     // Packed once the room of lists made again outweighs the lists held.
     if (keptIds_.size() + keptNeighbours_.size() + keptFaces_.size() > 2 * held + 4096) {
@@ -605,28 +625,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     vertices.ClearNotes();
     edges.ClearNotes();
     faces.ClearNotes();
-    // This pass's gates from the lists.
-    for (uint32_t v = 0; v < count; ++v) {
-        const uint8_t info = keptInfo_[v];
-        uint8_t gate = kPass;
-        if (info & kMissing)
-            gate = kBadEdge;
-        else if (!(info & kHeld))
-            gate = kPass;
-        else if ((info & kOnFront) && !includeFront)
-            gate = kPass;
-        else if (info & kStrayEnd)
-            gate = kStray;
-        else
-            gate = kSmooth;
-        flatGate_[v] = gate;
-        flatFrontGate_[v] = (info & kFrontGate) != 0;
-    }
     flatSwapCount_ = swapCount_;
-    // Every move of the pass stays between a position and its neighbours'
-    // centroid, so within the positions' present extent.
-    float scale = 0.0f;
-    for (float c : flatPositions_) scale = std::max(scale, std::fabs(c));
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
