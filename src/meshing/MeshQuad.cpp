@@ -566,12 +566,10 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
         if (kept) {
             // The edge ids, then the face ids, of the sets as they were.
-            const uint32_t first = range.ids, last = range.ids + range.idCount;
+            const uint32_t* ids = keptIds_.data() + range.ids;
             const uint32_t edgeIds = keptEdgeIdCount_[v];
-            for (uint32_t k = first; k < first + edgeIds && kept; ++k)
-                kept = !edges.Noted(keptIds_[k]);
-            for (uint32_t k = first + edgeIds; k < last && kept; ++k)
-                kept = !faces.Noted(keptIds_[k]);
+            kept = !edges.AnyNoted(ids, edgeIds) &&
+                   !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds);
         }
         if (!kept) {
             // Made again in fresh room at the pools' ends.

@@ -107,6 +107,16 @@ public:
     // A change that no kept list depends on (a vertex's position).
     T& Unnoted(size_t i) { return Base::operator[](i); }
     bool Noted(size_t i) const { return everyNoted_ || i >= notes_.size() || notes_[i] != 0; }
+    // Whether any of the n elements listed at ids is noted.
+    bool AnyNoted(const uint32_t* ids, uint32_t n) const
+    {
+        if (everyNoted_) return true;
+        const uint8_t* notes = notes_.data();
+        const size_t size = notes_.size();
+        for (uint32_t k = 0; k < n; ++k)
+            if (ids[k] >= size || notes[ids[k]] != 0) return true;
+        return false;
+    }
     void ClearNotes()
     {
         notes_.assign(this->size(), 0);
