@@ -344,6 +344,20 @@ inline bool QuadLineFartherThan(const float p[2], const float a[2], const float 
     return cross * cross > beyond * beyond * length2;
 }
 
+// QuadLineFartherThan from one point with one distance: the point in
+// double and the distance squared taken once, the same bits.
+struct QuadPointNear {
+    double x, y, beyond2;
+    bool LineFarther(const float a[2], const float b[2]) const
+    {
+        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
+        const double length2 = ux * ux + uy * uy;
+        if (!(length2 > 1e-6)) return false;
+        const double cross = ux * (y - a[1]) - uy * (x - a[0]);
+        return cross * cross > beyond2 * length2;
+    }
+};
+
 // The slack beyond a move's reach within which a face is still cut: it
 // covers the float rounding of the long lines the limits are cut from, whose
 // ends lie `reach` out from positions of at most `scale` in size.
@@ -652,18 +666,24 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
+        // QuadFaceLimitsBeyond's arithmetic, with what stays the same over
+        // the vertex's faces taken once.
+        const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
-            const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
-                                  position + 2 * size_t(face.corner[1]), nullptr};
+            const float* k1 = position + 2 * size_t(face.corner[0]);
+            const float* k2 = position + 2 * size_t(face.corner[1]);
             if (face.kind == QuadFlatFace::kTriangle) {
-                if (QuadFaceLimitsBeyond(k4, 3, beyond)) continue;
-                QuadTriangleMoveLimits(at, k4[1], k4[2], u, reach, limits);
+                if (near.LineFarther(k1, k2)) continue;
+                QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
             } else {
-                k4[3] = position + 2 * size_t(face.corner[2]);
-                if (QuadFaceLimitsBeyond(k4, 4, beyond)) continue;
+                const float* k3 = position + 2 * size_t(face.corner[2]);
+                if (near.LineFarther(k1, k3) && near.LineFarther(k1, k2) &&
+                    near.LineFarther(k2, k3))
+                    continue;
+                const float* k4[4] = {at, k1, k2, k3};
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
             lim[0] = std::max(lim[0], limits[0]);
