@@ -333,21 +333,12 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
     }
 }
 
-// Whether the whole line through a and b lies farther from p than `beyond`,
-// in double on the float positions; false when a and b nearly meet.
-inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
-{
-    const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
-    const double length2 = ux * ux + uy * uy;
-    if (!(length2 > 1e-6)) return false;
-    const double cross = ux * (double(p[1]) - a[1]) - uy * (double(p[0]) - a[0]);
-    return cross * cross > beyond * beyond * length2;
-}
-
-// QuadLineFartherThan from one point with one distance: the point in
-// double and the distance squared taken once, the same bits.
+// A point in double and a distance squared from it.
 struct QuadPointNear {
     double x, y, beyond2;
+    // Whether the whole line through a and b lies farther from the point
+    // than the distance, in double on the float positions; false when a and
+    // b nearly meet.
     bool LineFarther(const float a[2], const float b[2]) const
     {
         const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
@@ -357,6 +348,11 @@ struct QuadPointNear {
         return cross * cross > beyond2 * length2;
     }
 };
+
+inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
+{
+    return QuadPointNear{p[0], p[1], beyond * beyond}.LineFarther(a, b);
+}
 
 // The slack beyond a move's reach within which a face is still cut: it
 // covers the float rounding of the long lines the limits are cut from, whose
@@ -666,8 +662,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
-        // QuadFaceLimitsBeyond's arithmetic, with what stays the same over
-        // the vertex's faces taken once.
+        // QuadFaceLimitsBeyond's tests, the vertex in double and the
+        // distance squared taken once for its faces.
         const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
