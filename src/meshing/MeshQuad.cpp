@@ -333,15 +333,25 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
     }
 }
 
-// Whether the whole line through a and b lies farther from p than `beyond`,
-// in double on the float positions; false when a and b nearly meet.
+// A point in double and a distance squared from it.
+struct QuadPointNear {
+    double x, y, beyond2;
+    // Whether the whole line through a and b lies farther from the point
+    // than the distance, in double on the float positions; false when a and
+    // b nearly meet.
+    bool LineFarther(const float a[2], const float b[2]) const
+    {
+        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
+        const double length2 = ux * ux + uy * uy;
+        if (!(length2 > 1e-6)) return false;
+        const double cross = ux * (y - a[1]) - uy * (x - a[0]);
+        return cross * cross > beyond2 * length2;
+    }
+};
+
 inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
 {
-    const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
-    const double length2 = ux * ux + uy * uy;
-    if (!(length2 > 1e-6)) return false;
-    const double cross = ux * (double(p[1]) - a[1]) - uy * (double(p[0]) - a[0]);
-    return cross * cross > beyond * beyond * length2;
+    return QuadPointNear{p[0], p[1], beyond * beyond}.LineFarther(a, b);
 }
 
 // The slack beyond a move's reach within which a face is still cut: it
@@ -388,16 +398,23 @@ float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) con
     const float reach = 100.0f * meanBoundaryLength;
     const double within = double(length) + 0.01 * double(meanBoundaryLength);
     const float* at = GetVertex(v).position;
+    const float atScale = std::max(std::fabs(at[0]), std::fabs(at[1]));
+    const uint32_t count = uint32_t(vertices.size());
     for (uint32_t f : vertices[v].faces) {
         const QuadFace& face = GetFace(f);
-        const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
-        if (n == 0) continue;
+        // An alive triangle or quad, as IsTriangle and IsQuad tell them.
+        if (!face.alive || face.vertex[0] == NoIndex || face.vertex[1] == NoIndex ||
+            face.vertex[2] == NoIndex)
+            continue;
+        const uint32_t n = face.vertex[3] == NoIndex ? 3 : 4;
         const uint32_t i = SlotOf(face.vertex, v);
         QUAD_CHECK(i != NoIndex);
         const float* k[4] = {at, nullptr, nullptr, nullptr};
-        float scale = std::max(std::fabs(at[0]), std::fabs(at[1]));
-        for (uint32_t j = 1; j < n; ++j) {
-            k[j] = GetVertex(face.vertex[(i + j) % n]).position;
+        float scale = atScale;
+        for (uint32_t j = 1, c = i + 1; j < n; ++j, ++c) {
+            const uint32_t w = face.vertex[c < n ? c : c - n];
+            if (w >= count) FailQuadIndexCheck();
+            k[j] = vertices[w].position;
             scale = std::max(scale, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
         }
         if (QuadFaceLimitsBeyond(k, n, within + QuadLimitSlack(reach, scale))) continue;
@@ -546,20 +563,23 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptRanges_.resize(count);
     if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
     size_t held = 0;
+    // Every move of the pass stays between a position and its neighbours'
+    // centroid, so within the positions' present extent.
+    float scale = 0.0f;
     for (uint32_t v = 0; v < count; ++v) {
         const QuadVertex& vertex = vertexList[v];
         flatPositions_[2 * size_t(v)] = vertex.position[0];
         flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
+        scale = std::max(scale, std::fabs(vertex.position[0]));
+        scale = std::max(scale, std::fabs(vertex.position[1]));
         QuadFlatRange& range = keptRanges_[v];
         bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
         if (kept) {
             // The edge ids, then the face ids, of the sets as they were.
-            const uint32_t first = range.ids, last = range.ids + range.idCount;
+            const uint32_t* ids = keptIds_.data() + range.ids;
             const uint32_t edgeIds = keptEdgeIdCount_[v];
-            for (uint32_t k = first; k < first + edgeIds && kept; ++k)
-                kept = !edges.Noted(keptIds_[k]);
-            for (uint32_t k = first + edgeIds; k < last && kept; ++k)
-                kept = !faces.Noted(keptIds_[k]);
+            kept = !edges.AnyNoted(ids, edgeIds) &&
+                   !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds);
         }
         if (!kept) {
             // Made again in fresh room at the pools' ends.
@@ -572,6 +592,21 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
         }
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
+        // This pass's gates from the lists.
+        const uint8_t info = keptInfo_[v];
+        uint8_t gate = kPass;
+        if (info & kMissing)
+            gate = kBadEdge;
+        else if (!(info & kHeld))
+            gate = kPass;
+        else if ((info & kOnFront) && !includeFront)
+            gate = kPass;
+        else if (info & kStrayEnd)
+            gate = kStray;
+        else
+            gate = kSmooth;
+        flatGate_[v] = gate;
+        flatFrontGate_[v] = (info & kFrontGate) != 0;
     }
     // Packed once the room of lists made again outweighs the lists held.
     if (keptIds_.size() + keptNeighbours_.size() + keptFaces_.size() > 2 * held + 4096) {
@@ -598,28 +633,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     vertices.ClearNotes();
     edges.ClearNotes();
     faces.ClearNotes();
-    // This pass's gates from the lists.
-    for (uint32_t v = 0; v < count; ++v) {
-        const uint8_t info = keptInfo_[v];
-        uint8_t gate = kPass;
-        if (info & kMissing)
-            gate = kBadEdge;
-        else if (!(info & kHeld))
-            gate = kPass;
-        else if ((info & kOnFront) && !includeFront)
-            gate = kPass;
-        else if (info & kStrayEnd)
-            gate = kStray;
-        else
-            gate = kSmooth;
-        flatGate_[v] = gate;
-        flatFrontGate_[v] = (info & kFrontGate) != 0;
-    }
     flatSwapCount_ = swapCount_;
-    // Every move of the pass stays between a position and its neighbours'
-    // centroid, so within the positions' present extent.
-    float scale = 0.0f;
-    for (float c : flatPositions_) scale = std::max(scale, std::fabs(c));
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
@@ -648,18 +662,24 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
+        // QuadFaceLimitsBeyond's tests, the vertex in double and the
+        // distance squared taken once for its faces.
+        const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
             if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
             float limits[2] = {-kOpenLimit, kOpenLimit};
-            const float* k4[4] = {at, position + 2 * size_t(face.corner[0]),
-                                  position + 2 * size_t(face.corner[1]), nullptr};
+            const float* k1 = position + 2 * size_t(face.corner[0]);
+            const float* k2 = position + 2 * size_t(face.corner[1]);
             if (face.kind == QuadFlatFace::kTriangle) {
-                if (QuadFaceLimitsBeyond(k4, 3, beyond)) continue;
-                QuadTriangleMoveLimits(at, k4[1], k4[2], u, reach, limits);
+                if (near.LineFarther(k1, k2)) continue;
+                QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
             } else {
-                k4[3] = position + 2 * size_t(face.corner[2]);
-                if (QuadFaceLimitsBeyond(k4, 4, beyond)) continue;
+                const float* k3 = position + 2 * size_t(face.corner[2]);
+                if (near.LineFarther(k1, k3) && near.LineFarther(k1, k2) &&
+                    near.LineFarther(k2, k3))
+                    continue;
+                const float* k4[4] = {at, k1, k2, k3};
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
             lim[0] = std::max(lim[0], limits[0]);
@@ -703,7 +723,7 @@ uint32_t MeshQuad::PopFront()
     const uint32_t e = front[0];
     SwapFrontEntries(0, uint32_t(front.size() - 1));
     front.pop_back();
-    edges[e].heapPos = NoIndex;
+    edges.Unnoted(e).heapPos = NoIndex;
     SiftDown(0);
     return e;
 }
@@ -714,7 +734,7 @@ void MeshQuad::RepositionInFront(uint32_t e)
     if (at == NoIndex) return;
     if (IsFrontEdge(e)) {
         SiftUp(at, true);
-        SiftDown(edges[e].heapPos);
+        SiftDown(EdgeAt(e).heapPos);
         return;
     }
     SiftUp(at, false);
@@ -735,7 +755,8 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
         const FrontSide start{e, t};
         // The step to each neighbour turns round the corner NextFrontSide
         // starts from, as FrontAngle's own check would again.
-        const QuadFace& open = GetFace(t);
+        // Read through a const view: a read is no change to the smoothing lists.
+        const QuadFace& open = static_cast<const MeshQuad&>(*this).GetFace(t);
         const uint32_t c = SlotOf(open.edge, e);
         QUAD_CHECK(c < 3);
         const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
@@ -965,15 +986,19 @@ uint32_t MeshQuad::FormFace(const uint32_t* e, uint32_t n)
             if (side != NoIndex && !isBounding(side) && edges[side].alive) edges[side].Kill();
         }
     }
+    // The corners' other edges and faces are only read: through a const
+    // view, which notes nothing for the smoothing's kept lists.
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
     for (uint32_t k = 0; k < n; ++k) {
         QuadVertex& vertex = GetVertex(corner[k]);
         scratch_.clear();
         for (uint32_t edge : vertex.edges)
-            if (!edges[edge].alive) scratch_.push_back(edge);
+            if (!edgeList[edge].alive) scratch_.push_back(edge);
         for (uint32_t edge : scratch_) vertex.edges.erase(edge);
         scratch_.clear();
         for (uint32_t f : vertex.faces)
-            if (!faces[f].alive) scratch_.push_back(f);
+            if (!faceList[f].alive) scratch_.push_back(f);
         for (uint32_t f : scratch_) vertex.faces.erase(f);
         vertex.AddFace(made);
         edges[e[k]].ReplaceFace(inner[k], made);

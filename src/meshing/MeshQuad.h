@@ -107,6 +107,16 @@ public:
     // A change that no kept list depends on (a vertex's position).
     T& Unnoted(size_t i) { return Base::operator[](i); }
     bool Noted(size_t i) const { return everyNoted_ || i >= notes_.size() || notes_[i] != 0; }
+    // Whether any of the n elements listed at ids is noted.
+    bool AnyNoted(const uint32_t* ids, uint32_t n) const
+    {
+        if (everyNoted_) return true;
+        const uint8_t* notes = notes_.data();
+        const size_t size = notes_.size();
+        for (uint32_t k = 0; k < n; ++k)
+            if (ids[k] >= size || notes[ids[k]] != 0) return true;
+        return false;
+    }
     void ClearNotes()
     {
         notes_.assign(this->size(), 0);
@@ -284,11 +294,13 @@ public:
     bool checkLoopRecords = false;
     uint64_t loopRecordUses = 0;
     // Every front state summed off the turn of its step to the neighbour
-    // checked against FrontAngle's own walk, and every step along the front
-    // the judgement round a new face takes from one it made against a fresh
-    // step (tests).
+    // checked against FrontAngle's own walk, every step along the front the
+    // judgement round a new face takes from one it made, and every step
+    // taken off a corner's two front edges, against a fresh step (tests; the
+    // last counted only while checked).
     bool checkFrontShortcuts = false;
     uint64_t frontAngleShortcuts = 0, frontStepShortcuts = 0;
+    mutable uint64_t frontTurnShortcuts = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.
@@ -380,6 +392,9 @@ private:
     // while no swap has changed the topology since (swaps are counted).
     std::vector<uint8_t> flatFrontGate_;
     uint64_t swapCount_ = 0;
+    // Vertex moves of the smoothing, counted so that a smoothing that moved
+    // nothing is known to have changed nothing.
+    uint64_t moveCount_ = 0;
     uint64_t flatSwapCount_ = ~uint64_t(0);
     // The lists as last made: per vertex what it is, its edge then face ids
     // (to see whether one was reached since), its neighbours and its faces'
@@ -560,6 +575,36 @@ inline uint32_t MeshQuad::NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint
 inline FrontSide MeshQuad::NextFrontSide(FrontSide side, uint32_t dir) const
 {
     uint32_t fanCount;
+    // A corner with two front edges: the turn round it, whichever way it
+    // goes, ends at the other one, so the loop walks need not turn (the
+    // walk with its fan stays for the angle sums).
+    QUAD_CHECK(dir <= 1);
+    QUAD_CHECK(IsFrontEdge(side.edge));
+    const QuadFace& t = GetFace(side.triangle);
+    QUAD_CHECK(t.IsTriangle());
+    const uint32_t c = QuadSlotOf(t.edge, side.edge);
+    QUAD_CHECK(c < 3);
+    const uint32_t d = dir == 0 ? t.vertex[c] : t.vertex[(c + 1) % 3];
+    uint32_t other = NoIndex, frontEdges = 0;
+    bool found = false;
+    for (uint32_t x : GetVertex(d).edges) {
+        if (!IsFrontEdge(x)) continue;
+        if (++frontEdges > 2) break;
+        if (x == side.edge)
+            found = true;
+        else
+            other = x;
+    }
+    if (frontEdges == 2 && found) {
+        const uint32_t tri = dir == 0 ? FaceIntoVertex(d, other) : FaceOutOfVertex(d, other);
+        QUAD_CHECK(tri != NoIndex);
+        const FrontSide next{other, tri};
+        if (checkFrontShortcuts) {
+            ++frontTurnShortcuts;
+            QUAD_CHECK(next == NextFrontSideWithFan(side, dir, nullptr, fanCount));
+        }
+        return next;
+    }
     return NextFrontSideWithFan(side, dir, nullptr, fanCount);
 }
 

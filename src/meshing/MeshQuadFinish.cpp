@@ -114,20 +114,24 @@ void MeshQuad::PrepareFront()
 
 bool MeshQuad::RemoveDoublets()
 {
+    // The tests read through a const view, which notes nothing for the
+    // smoothing's kept lists: only a removal changes them.
+    const MeshQuad& self = *this;
     bool any = false;
     for (uint32_t c = 0; c < vertices.size(); ++c) {
-        const QuadVertex& vertex = vertices[c];
+        const QuadVertex& vertex = self.vertices[c];
         if (!vertex.alive || IsBoundaryVertex(c) || vertex.edges.size() != 2 ||
             vertex.faces.size() < 2)
             continue;
         const uint32_t g0 = vertex.GetFace(0), g1 = vertex.GetFace(1);
-        if (!GetFace(g0).IsQuad() || !GetFace(g1).IsQuad()) continue;
-        const uint32_t b = FinishSlotOf(faces[g0].vertex, c), h = FinishSlotOf(faces[g1].vertex, c);
+        if (!self.GetFace(g0).IsQuad() || !self.GetFace(g1).IsQuad()) continue;
+        const uint32_t b = FinishSlotOf(self.faces[g0].vertex, c),
+                       h = FinishSlotOf(self.faces[g1].vertex, c);
         QUAD_CHECK(b < 4 && h < 4);
-        const QuadFace second = faces[g1];
+        const QuadFace second = self.faces[g1];
         const uint32_t far = second.vertex[(h + 2) % 4];
         // Two quads on three common corners would give a face that repeats one.
-        if (FinishSlotOf(faces[g0].vertex, far) != NoIndex) continue;
+        if (FinishSlotOf(self.faces[g0].vertex, far) != NoIndex) continue;
         const uint32_t dying[2] = {second.edge[h], second.edge[(h + 3) % 4]};
         QuadFace& first = faces[g0];
         first.vertex[b] = far;
@@ -154,26 +158,30 @@ bool MeshQuad::RemoveDoublets()
 
 bool MeshQuad::RemoveValence3Pairs()
 {
+    // The tests read through a const view, which notes nothing for the
+    // smoothing's kept lists: only a replacement changes them.
+    const MeshQuad& self = *this;
     bool any = false;
-    const auto qualifies = [this](uint32_t v) {
-        return GetVertex(v).alive && !IsBoundaryVertex(v) && vertices[v].edges.size() == 3;
+    const auto qualifies = [this, &self](uint32_t v) {
+        return self.GetVertex(v).alive && !IsBoundaryVertex(v) &&
+               self.vertices[v].edges.size() == 3;
     };
     for (uint32_t e = 0; e < edges.size(); ++e) {
-        const QuadEdge& edge = edges[e];
+        const QuadEdge& edge = self.edges[e];
         if (!edge.alive) continue;
         const uint32_t ends[2] = {edge.vertex[0], edge.vertex[1]};
         if (!qualifies(ends[0]) || !qualifies(ends[1])) continue;
         if (edge.face[0] == NoIndex || edge.face[1] == NoIndex) continue;
-        if (!GetFace(edge.face[0]).IsQuad() || !GetFace(edge.face[1]).IsQuad()) continue;
+        if (!self.GetFace(edge.face[0]).IsQuad() || !self.GetFace(edge.face[1]).IsQuad()) continue;
         uint32_t third[2] = {NoIndex, NoIndex};
         for (uint32_t i = 0; i < 2; ++i)
-            for (uint32_t f : vertices[ends[i]].faces)
+            for (uint32_t f : self.vertices[ends[i]].faces)
                 if (f != edge.face[0] && f != edge.face[1]) {
                     third[i] = f;
                     break;
                 }
         if (third[0] == NoIndex || third[1] == NoIndex || third[0] == third[1]) continue;
-        if (!GetFace(third[0]).IsQuad() || !GetFace(third[1]).IsQuad()) continue;
+        if (!self.GetFace(third[0]).IsQuad() || !self.GetFace(third[1]).IsQuad()) continue;
         uint32_t spokes[4] = {NoIndex, NoIndex, NoIndex, NoIndex}, farEnds[4];
         for (uint32_t i = 0; i < 2; ++i) {
             spokes[i] = OtherSideAtVertex(ends[i], e);
@@ -187,9 +195,9 @@ bool MeshQuad::RemoveValence3Pairs()
         double sum[2], distance[2];
         for (uint32_t p = 0; p < 2; ++p) {
             const uint32_t u = farEnds[2 * p], w = farEnds[2 * p + 1];
-            sum[p] = double(GetVertex(u).edges.size() + GetVertex(w).edges.size());
-            const float* pu = vertices[u].position;
-            const float* pw = vertices[w].position;
+            sum[p] = double(self.GetVertex(u).edges.size() + self.GetVertex(w).edges.size());
+            const float* pu = self.vertices[u].position;
+            const float* pw = self.vertices[w].position;
             distance[p] = std::hypot(double(pu[0]) - pw[0], double(pu[1]) - pw[1]);
         }
         const uint32_t choice =
@@ -268,12 +276,15 @@ bool MeshQuad::ReplaceValence3Pair(uint32_t e, const uint32_t ends[2], const uin
 
 bool MeshQuad::CollapseQuads()
 {
+    // The tests read through a const view, which notes nothing for the
+    // smoothing's kept lists: only a collapse changes them.
+    const MeshQuad& self = *this;
     bool any = false;
     for (uint32_t f = 0; f < faces.size(); ++f) {
-        if (!faces[f].IsQuad()) continue;
+        if (!self.faces[f].IsQuad()) continue;
         uint32_t v[4];
         for (uint32_t k = 0; k < 4; ++k)
-            v[k] = uint32_t(GetVertex(faces[f].vertex[k]).edges.size());
+            v[k] = uint32_t(self.GetVertex(self.faces[f].vertex[k]).edges.size());
         for (uint32_t l = 0; l < 4; ++l) {
             if (v[l] != 3) continue;
             const uint32_t opposite = v[(l + 2) % 4], left = v[(l + 1) % 4], right = v[(l + 3) % 4];
@@ -290,8 +301,11 @@ bool MeshQuad::CollapseQuads()
 
 bool MeshQuad::TryCollapseQuad(uint32_t f, uint32_t l)
 {
-    QUAD_CHECK(l <= 3 && GetFace(f).IsQuad());
-    const QuadFace quad = faces[f];
+    // Read through a const view until the collapse is sure: a read is no
+    // change to the smoothing's kept lists.
+    const MeshQuad& self = *this;
+    QUAD_CHECK(l <= 3 && self.GetFace(f).IsQuad());
+    const QuadFace quad = self.faces[f];
     const bool boundaryL = IsBoundaryVertex(quad.vertex[l]),
                boundaryO = IsBoundaryVertex(quad.vertex[(l + 2) % 4]);
     if (boundaryL && boundaryO) return false;
@@ -302,8 +316,8 @@ bool MeshQuad::TryCollapseQuad(uint32_t f, uint32_t l)
     if (IsBoundaryEdge(side1) || IsBoundaryEdge(side2)) return false;
     // Corners already joined, or a second face on both, would fold the merge.
     if (FindEdge(kept, removed) != NoIndex) return false;
-    for (uint32_t g : GetVertex(removed).faces)
-        if (g != f && vertices[kept].faces.count(g)) return false;
+    for (uint32_t g : self.GetVertex(removed).faces)
+        if (g != f && self.vertices[kept].faces.count(g)) return false;
     float P[2];
     if (!MergePosition(kept, removed, P)) return false;
     const uint32_t across1 = FaceAcross(f, (d + 1) % 4), across2 = FaceAcross(f, (d + 2) % 4);

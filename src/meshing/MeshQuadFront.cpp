@@ -102,7 +102,8 @@ uint32_t MeshQuad::RecordFrontLoop(uint32_t e)
     FrontSide s = start;
     // As FrontLoopLength walks it, each side's ends noted on the way.
     for (uint32_t i = 1; i <= edges.size() + 1; ++i) {
-        const QuadFace& t = GetFace(s.triangle);
+        // Read through a const view: a read is no change to the smoothing's lists.
+        const QuadFace& t = static_cast<const MeshQuad&>(*this).GetFace(s.triangle);
         const uint32_t k = FrontSlotOf(t.edge, s.edge);
         QUAD_CHECK(k < 3);
         loopStarts_.push_back(t.vertex[k]);
@@ -246,25 +247,28 @@ uint32_t MeshQuad::SplitEdge(uint32_t a, uint32_t b, const float p[2])
 
 void MeshQuad::DefineSideEdges(QuadSides& q)
 {
+    // Reads go through a const view, which notes nothing for the level
+    // smoothing's kept lists: the swaps and splits note what they change.
+    const MeshQuad& self = *this;
     const uint32_t e = q[0];
     const uint32_t t = OpenTriangle(e);
     QUAD_CHECK(t != NoIndex);
     const FrontSide start{e, t};
     const uint32_t nb0 = NextFrontSide(start, 0).edge, nb1 = NextFrontSide(start, 1).edge;
-    const uint32_t k = FrontSlotOf(GetFace(t).edge, e);
+    const uint32_t k = FrontSlotOf(self.GetFace(t).edge, e);
     QUAD_CHECK(k < 3);
-    const uint32_t G = faces[t].vertex[k], I = faces[t].vertex[(k + 1) % 3];
+    const uint32_t G = self.faces[t].vertex[k], I = self.faces[t].vertex[(k + 1) % 3];
     float n[2];
     {
-        const float* g = GetVertex(G).position;
-        const float* i = GetVertex(I).position;
+        const float* g = self.GetVertex(G).position;
+        const float* i = self.GetVertex(I).position;
         const float dx = i[0] - g[0], dy = i[1] - g[1];
         const float m = QuadHypot(dx, dy);
         n[0] = m > 1e-5f ? -dy / m : -dy;
         n[1] = m > 1e-5f ? dx / m : dx;
     }
-    if (edges[e].state & 2) q[3] = nb0;
-    if (edges[e].state & 1) q[1] = nb1;
+    if (self.edges[e].state & 2) q[3] = nb0;
+    if (self.edges[e].state & 1) q[1] = nb1;
     // The loop's length as it is now, walked only when a test needs it:
     // the walk is the length of the whole front. Nothing below changes the
     // loop before it is known, but the split of a front edge.
@@ -284,15 +288,15 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
 
     for (uint32_t pass = 0; pass < 2; ++pass) {
         const uint32_t bit = pass == 0 ? 2 : 1;
-        if (edges[e].state & int32_t(bit)) continue;
+        if (self.edges[e].state & int32_t(bit)) continue;
         const uint32_t Q = pass == 0 ? G : I;
         const uint32_t slot = pass == 0 ? 3 : 1;
-        const float qp[2] = {GetVertex(Q).position[0], vertices[Q].position[1]};
+        const float qp[2] = {self.GetVertex(Q).position[0], self.vertices[Q].position[1]};
         const float target[2] = {qp[0] + n[0], qp[1] + n[1]};
 
-        if (edges[e].state != 0) {
+        if (self.edges[e].state != 0) {
             bool chord = false;
-            for (uint32_t x : vertices[Q].edges) {
+            for (uint32_t x : self.vertices[Q].edges) {
                 if (x == e || IsBetweenQuads(x)) continue;
                 const uint32_t S = OtherEnd(x, Q);
                 if (IsFrontVertex(S) && FrontChainLength(Q, S, e, false) == 3 &&
@@ -307,9 +311,10 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
 
         uint32_t best = NoIndex;
         float w = 10000000.0f;
-        for (uint32_t x : vertices[Q].edges) {
+        for (uint32_t x : self.vertices[Q].edges) {
             if (x == e || IsBetweenQuads(x)) continue;
-            const float a = QuadGeometry::AngleAt(qp, GetVertex(OtherEnd(x, Q)).position, target);
+            const float a =
+                QuadGeometry::AngleAt(qp, self.GetVertex(OtherEnd(x, Q)).position, target);
             if (a < w) best = x, w = a;
         }
         if (w <= kFrontNarrowAngle) {
@@ -320,15 +325,15 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         const float far[2] = {qp[0] + 10000.0f * n[0], qp[1] + 10000.0f * n[1]};
         uint32_t crossed = NoIndex, crossedFace = NoIndex, crossedSlot = NoIndex;
         float X[2] = {0.0f, 0.0f};
-        for (uint32_t f : vertices[Q].faces) {
-            const QuadFace& face = GetFace(f);
+        for (uint32_t f : self.vertices[Q].faces) {
+            const QuadFace& face = self.GetFace(f);
             if (face.IsQuad() || !face.IsTriangle()) continue;
             const uint32_t c = FrontSlotOf(face.vertex, Q);
             QUAD_CHECK(c < 3);
             const uint32_t x = face.edge[(c + 1) % 3];
-            const QuadEdge& xe = edges[x];
-            const float* p1 = GetVertex(xe.vertex[0]).position;
-            const float* p2 = GetVertex(xe.vertex[1]).position;
+            const QuadEdge& xe = self.edges[x];
+            const float* p1 = self.GetVertex(xe.vertex[0]).position;
+            const float* p2 = self.GetVertex(xe.vertex[1]).position;
             if (!QuadGeometry::SegmentsCross(qp, far, p1, p2)) continue;
             QuadGeometry::IntersectSegments(qp, far, p1, p2, X);
             crossed = x, crossedFace = f, crossedSlot = (c + 1) % 3;
@@ -337,12 +342,12 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
         QUAD_CHECK(crossed != NoIndex);
 
         const uint32_t beyond = FaceAcross(crossedFace, crossedSlot);
-        if (beyond != NoIndex && GetFace(beyond).IsTriangle()) {
-            const QuadFace& r = faces[beyond];
+        if (beyond != NoIndex && self.GetFace(beyond).IsTriangle()) {
+            const QuadFace& r = self.faces[beyond];
             const uint32_t at = FrontSlotOf(r.edge, crossed);
             QUAD_CHECK(at < 3);
             const uint32_t R = r.vertex[(at + 2) % 3];
-            const float* rp = GetVertex(R).position;
+            const float* rp = self.GetVertex(R).position;
             const double dist = std::hypot(double(rp[0]) - qp[0], double(rp[1]) - qp[1]);
             if (dist <= 1.2 * L && SwapEdge(crossed)) {
                 if (QuadGeometry::AngleAt(qp, rp, target) < w) {
@@ -375,7 +380,7 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
     if (SharedVertex(q[1], q[3]) == NoIndex && keepsEven(q[1]) && keepsEven(q[3]) &&
         acceptable(q[1]) && acceptable(q[3]))
         return;
-    const int32_t state = edges[e].state;
+    const int32_t state = self.edges[e].state;
     if (state == 3) {
         q[1] = q[3] = NoIndex;
         return;
@@ -383,8 +388,8 @@ void MeshQuad::DefineSideEdges(QuadSides& q)
     const uint32_t slot =
         state == 1 || (state == 0 && EdgeLength(q[3]) >= EdgeLength(q[1])) ? 3 : 1;
     const uint32_t s = q[slot];
-    const float* p0 = GetVertex(edges[s].vertex[0]).position;
-    const float* p1 = GetVertex(edges[s].vertex[1]).position;
+    const float* p0 = self.GetVertex(self.edges[s].vertex[0]).position;
+    const float* p1 = self.GetVertex(self.edges[s].vertex[1]).position;
     const float mid[2] = {0.5f * (p0[0] + p1[0]), 0.5f * (p0[1] + p1[1])};
     q[slot] = SplitEdge(SharedVertex(e, s), s, mid);
 }
@@ -479,7 +484,7 @@ void MeshQuad::SmoothAroundNewFace()
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t t = OpenTriangle(f.edge[k]);
         if (t == NoIndex) continue;
-        const QuadFace& tri = faces[t];
+        const QuadFace& tri = static_cast<const MeshQuad&>(*this).GetFace(t);
         const uint32_t at = FrontSlotOf(tri.edge, f.edge[k]);
         QUAD_CHECK(at < 3);
         SmoothVertex(tri.vertex[(at + 2) % 3], false);
@@ -888,14 +893,15 @@ uint32_t MeshQuad::AdvanceFront()
 {
     QUAD_CHECK(!front.empty());
     uint32_t e = front[0];
-    if (edges[e].level != NoIndex && edges[e].level > currentLevel) {
+    // Reads through EdgeAt, which notes nothing for the smoothing's lists.
+    if (EdgeAt(e).level != NoIndex && EdgeAt(e).level > currentLevel) {
         FinishLevel();
         if (front.empty()) return NoIndex;
         e = front[0];
     }
-    currentLevel = edges[e].level;
+    currentLevel = EdgeAt(e).level;
     PopFront();
-    if (edges[e].level == NoIndex || !edges[e].alive) return NoIndex;
+    if (EdgeAt(e).level == NoIndex || !EdgeAt(e).alive) return NoIndex;
     // An edge whose unmeshed side has gone is off the front.
     if (OpenTriangle(e) == NoIndex) {
         edges[e].level = NoIndex;

@@ -75,23 +75,29 @@ bool MeshQuad::CanSwapEdge(uint32_t a) const
 
 bool MeshQuad::SwapEdge(uint32_t a)
 {
+    // The tests read through a const view, which notes nothing for the
+    // smoothing's kept lists: a refused swap changes nothing.
+    const MeshQuad& self = *this;
     if (!CanSwapEdge(a)) return false;
-    const uint32_t F = edges[a].face[0], G = edges[a].face[1];
-    if (F == NoIndex || G == NoIndex || !GetFace(F).IsTriangle() || !GetFace(G).IsTriangle()) return false;
-    const uint32_t c = StepSlotOf(faces[F].edge, a), d = StepSlotOf(faces[G].edge, a);
+    const uint32_t F = self.edges[a].face[0], G = self.edges[a].face[1];
+    if (F == NoIndex || G == NoIndex || !self.GetFace(F).IsTriangle() ||
+        !self.GetFace(G).IsTriangle())
+        return false;
+    const uint32_t c = StepSlotOf(self.faces[F].edge, a), d = StepSlotOf(self.faces[G].edge, a);
     QUAD_CHECK(c < 3 && d < 3);
-    const uint32_t f = faces[F].vertex[c], g = faces[F].vertex[(c + 1) % 3], e = faces[F].vertex[(c + 2) % 3];
-    QUAD_CHECK(faces[G].vertex[d] == g && faces[G].vertex[(d + 1) % 3] == f);
-    const uint32_t H = faces[G].vertex[(d + 2) % 3];
-    const uint32_t s1 = faces[F].edge[(c + 2) % 3], s2 = faces[F].edge[(c + 1) % 3];
-    const uint32_t s3 = faces[G].edge[(d + 1) % 3], s4 = faces[G].edge[(d + 2) % 3];
-    if (!QuadGeometry::SegmentsCross(GetVertex(e).position, GetVertex(H).position, GetVertex(f).position,
-                                     GetVertex(g).position))
+    const uint32_t f = self.faces[F].vertex[c], g = self.faces[F].vertex[(c + 1) % 3],
+                   e = self.faces[F].vertex[(c + 2) % 3];
+    QUAD_CHECK(self.faces[G].vertex[d] == g && self.faces[G].vertex[(d + 1) % 3] == f);
+    const uint32_t H = self.faces[G].vertex[(d + 2) % 3];
+    const uint32_t s1 = self.faces[F].edge[(c + 2) % 3], s2 = self.faces[F].edge[(c + 1) % 3];
+    const uint32_t s3 = self.faces[G].edge[(d + 1) % 3], s4 = self.faces[G].edge[(d + 2) % 3];
+    if (!QuadGeometry::SegmentsCross(self.GetVertex(e).position, self.GetVertex(H).position,
+                                     self.GetVertex(f).position, self.GetVertex(g).position))
         return false;
     QUAD_CHECK(s1 != NoIndex && s2 != NoIndex && s3 != NoIndex && s4 != NoIndex);
     // The new faces of s2 and s3 must not be there already.
-    QUAD_CHECK(edges[s2].face[0] != G && edges[s2].face[1] != G);
-    QUAD_CHECK(edges[s3].face[0] != F && edges[s3].face[1] != F);
+    QUAD_CHECK(self.edges[s2].face[0] != G && self.edges[s2].face[1] != G);
+    QUAD_CHECK(self.edges[s3].face[0] != F && self.edges[s3].face[1] != F);
 
     vertices[f].edges.erase(a);
     vertices[g].edges.erase(a);
@@ -119,24 +125,28 @@ bool MeshQuad::SwapEdge(uint32_t a)
 
 bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
 {
+    // Reads go through a const view, which notes nothing for the smoothing's
+    // kept lists.
+    const MeshQuad& self = *this;
     const float L = meanBoundaryLength;
-    const float* A = GetVertex(a).position;
-    const float* B = GetVertex(b).position;
+    const float* A = self.GetVertex(a).position;
+    const float* B = self.GetVertex(b).position;
     float n[2] = {-(B[1] - A[1]), B[0] - A[0]};
     {
         const float h = QuadHypot(n[0], n[1]);
         if (h > 1e-5f) n[0] /= h, n[1] /= h;
     }
     const auto moveAlong = [&](uint32_t v, float distance) {
-        QuadVertex& vertex = vertices[v];
-        vertex.position[0] += distance * n[0];
-        vertex.position[1] += distance * n[1];
+        // A move is no change to the smoothing's kept lists.
+        float* at = vertices.Unnoted(v).position;
+        at[0] += distance * n[0];
+        at[1] += distance * n[1];
     };
     const auto limits = [&](uint32_t v, float out[2]) { MoveLimits(v, n, out); };
 
     uint32_t x = NoIndex, u = NoIndex;
-    for (uint32_t f : GetVertex(a).faces) {
-        const QuadFace& face = GetFace(f);
+    for (uint32_t f : self.GetVertex(a).faces) {
+        const QuadFace& face = self.GetFace(f);
         const uint32_t c = StepSlotOf(face.vertex, a);
         if (c == NoIndex) continue;
         if (StepHasCorner(face, b)) return true;
@@ -147,14 +157,14 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
             if (!IntersectEdge(A, B, side, X)) continue;
             x = side, u = f;
             float lim[2];
-            if (StepCrossAt(A, GetVertex(v2).position, X) >= 0.0f) {
+            if (StepCrossAt(A, self.GetVertex(v2).position, X) >= 0.0f) {
                 limits(v2, lim);
                 if (lim[1] > 0.01f * L && !IsBoundaryVertex(v2)) {
                     moveAlong(v2, 0.005f * L);
                     break;
                 }
             }
-            if (StepCrossAt(A, GetVertex(v1).position, X) <= 0.0f) {
+            if (StepCrossAt(A, self.GetVertex(v1).position, X) <= 0.0f) {
                 limits(v1, lim);
                 if (std::fabs(lim[0]) > 0.01f * L && !IsBoundaryVertex(v1)) moveAlong(v1, -0.005f * L);
             }
@@ -166,7 +176,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
                 if (!IntersectEdge(A, B, side, X)) continue;
                 x = side, u = f;
                 float lim[2];
-                if (StepCrossAt(A, GetVertex(v).position, X) <= 0.0f) {
+                if (StepCrossAt(A, self.GetVertex(v).position, X) <= 0.0f) {
                     limits(v, lim);
                     if (std::fabs(lim[0]) > 0.01f * L && !IsBoundaryVertex(v)) moveAlong(v, -0.005f * L);
                 }
@@ -183,11 +193,11 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
             return false;
         }
         queue.push(x);
-        const QuadEdge& crossed = edges[x];
+        const QuadEdge& crossed = self.edges[x];
         const uint32_t next = crossed.face[0] == u ? crossed.face[1] : crossed.face[0];
         if (next == NoIndex || (crossed.face[0] != u && crossed.face[1] != u)) return false;
         u = next;
-        const QuadFace& face = GetFace(u);
+        const QuadFace& face = self.GetFace(u);
         if (StepHasCorner(face, b)) return true;
         if (!face.IsTriangle()) return false;
         const uint32_t s = StepSlotOf(face.edge, x);
@@ -197,7 +207,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
         float X[2];
         if (IntersectEdge(A, B, y1, X)) {
             x = y1;
-            if (StepCrossAt(A, GetVertex(v).position, X) >= 0.0f) {
+            if (StepCrossAt(A, self.GetVertex(v).position, X) >= 0.0f) {
                 float lim[2];
                 limits(v, lim);
                 if (lim[1] > std::fabs(lim[0])) {
@@ -344,57 +354,69 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     if (limit - f > 0.01f * L) {
         float* at = vertices.Unnoted(v).position;
         at[0] = m[0], at[1] = m[1];
+        ++moveCount_;
         return;
     }
     const float h = limit - 0.02f * L;
     if (h > 0.0f) {
         float* at = vertices.Unnoted(v).position;
         at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+        ++moveCount_;
     }
 }
 
 void MeshQuad::SmoothFrontVertex(uint32_t v)
 {
-    if (IsBoundaryVertex(v) || !IsFrontVertex(v) || GetVertex(v).faces.size() < 3) return;
+    // Reads go through a const view, which notes nothing for the level
+    // smoothing's kept lists: only the swap and the moves change anything,
+    // and a move changes no list.
+    const MeshQuad& self = *this;
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
+    if (IsBoundaryVertex(v) || !IsFrontVertex(v) || self.GetVertex(v).faces.size() < 3) return;
     uint32_t quads = 0;
-    for (uint32_t f : vertices[v].faces)
-        if (GetFace(f).IsQuad()) ++quads;
+    for (uint32_t f : vertexList[v].faces)
+        if (self.GetFace(f).IsQuad()) ++quads;
     if (quads != 2) {
         SmoothVertex(v, true);
         return;
     }
-    const auto isQuad = [this](uint32_t f) { return f != NoIndex && GetFace(f).IsQuad(); };
-    const auto isTriangle = [this](uint32_t f) { return f != NoIndex && GetFace(f).IsTriangle(); };
+    const auto isQuad = [&self](uint32_t f) { return f != NoIndex && self.GetFace(f).IsQuad(); };
+    const auto isTriangle = [&self](uint32_t f) {
+        return f != NoIndex && self.GetFace(f).IsTriangle();
+    };
     uint32_t e = NoIndex;
-    for (uint32_t edge : vertices[v].edges)
-        if (!edges[edge].boundary && isQuad(edges[edge].face[0]) && isQuad(edges[edge].face[1])) {
+    for (uint32_t edge : vertexList[v].edges)
+        if (!edgeList[edge].boundary && isQuad(edgeList[edge].face[0]) &&
+            isQuad(edgeList[edge].face[1])) {
             e = edge;
             break;
         }
     if (e == NoIndex) return;
-    if (vertices[v].faces.size() == 3) {
+    if (vertexList[v].faces.size() == 3) {
         uint32_t t = NoIndex;
-        for (uint32_t f : vertices[v].faces)
-            if (faces[f].IsTriangle()) {
+        for (uint32_t f : vertexList[v].faces)
+            if (faceList[f].IsTriangle()) {
                 t = f;
                 break;
             }
         QUAD_CHECK(t != NoIndex);
-        const uint32_t i = StepSlotOf(faces[t].vertex, v);
+        const uint32_t i = StepSlotOf(faceList[t].vertex, v);
         QUAD_CHECK(i < 3);
-        SwapEdge(faces[t].edge[(i + 1) % 3]);
+        SwapEdge(faceList[t].edge[(i + 1) % 3]);
     }
     const uint32_t w = OtherEnd(e, v);
-    const float* W = GetVertex(w).position;
-    const float* V = vertices[v].position;
+    const float* W = self.GetVertex(w).position;
+    const float* V = vertexList[v].position;
     float P[2] = {0.0f, 0.0f};
-    for (uint32_t qf : edges[e].face) {
-        const QuadFace& quad = GetFace(qf);
+    for (uint32_t qf : edgeList[e].face) {
+        const QuadFace& quad = self.GetFace(qf);
         const uint32_t b = StepSlotOf(quad.vertex, v);
         QUAD_CHECK(b < 4);
-        const float* before = GetVertex(quad.vertex[(b + 3) % 4]).position;
-        const float* after = GetVertex(quad.vertex[(b + 1) % 4]).position;
-        const float* across = GetVertex(quad.vertex[(b + 2) % 4]).position;
+        const float* before = self.GetVertex(quad.vertex[(b + 3) % 4]).position;
+        const float* after = self.GetVertex(quad.vertex[(b + 1) % 4]).position;
+        const float* across = self.GetVertex(quad.vertex[(b + 2) % 4]).position;
         for (int k = 0; k < 2; ++k) P[k] += 0.5f * (before[k] + after[k] - across[k]);
     }
     if (QuadHypot(P[0] - W[0], P[1] - W[1]) <= 1e-5f) return;
@@ -402,16 +424,16 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
 
     uint32_t ends[2] = {NoIndex, NoIndex};
     uint32_t found = 0;
-    for (uint32_t edge : vertices[v].edges) {
-        const uint32_t f0 = edges[edge].face[0], f1 = edges[edge].face[1];
+    for (uint32_t edge : vertexList[v].edges) {
+        const uint32_t f0 = edgeList[edge].face[0], f1 = edgeList[edge].face[1];
         if ((isTriangle(f0) && isQuad(f1)) || (isQuad(f0) && isTriangle(f1))) {
             QUAD_CHECK(found < 2);
             ends[found++] = OtherEnd(edge, v);
         }
     }
     QUAD_CHECK(found == 2);
-    const float* N0 = GetVertex(ends[0]).position;
-    const float* N1 = GetVertex(ends[1]).position;
+    const float* N0 = self.GetVertex(ends[0]).position;
+    const float* N1 = self.GetVertex(ends[1]).position;
     const auto meetsChord = [&](const float dir[2], float out[2]) {
         const float far[2] = {W[0] + 1000.0f * dir[0], W[1] + 1000.0f * dir[1]};
         return QuadGeometry::IntersectSegments(far, W, N0, N1, out);
@@ -435,10 +457,12 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     else
         z = 0.0f;
     if (ForwardMoveLimit(v, u, z) - z > 0.01f * meanBoundaryLength) {
-        vertices[v].position[0] += D[0];
-        vertices[v].position[1] += D[1];
+        float* at = vertices.Unnoted(v).position;
+        at[0] += D[0];
+        at[1] += D[1];
+        ++moveCount_;
     }
-    for (uint32_t edge : vertices[v].edges) SmoothVertex(OtherEnd(edge, v), false);
+    for (uint32_t edge : vertexList[v].edges) SmoothVertex(OtherEnd(edge, v), false);
 }
 
 bool MeshQuad::IsFrontInteriorVertex(uint32_t v) const
@@ -471,7 +495,13 @@ void MeshQuad::FinishLevel()
     for (uint32_t v = 0; v < count; ++v) {
         const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
-        for (int k = 0; k < 3; ++k) SmoothFrontVertex(v);
+        // A smoothing that moved nothing and swapped nothing left the mesh as
+        // it found it, so the next one would do the same: nothing.
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t moves = moveCount_, swaps = swapCount_;
+            SmoothFrontVertex(v);
+            if (moveCount_ == moves && swapCount_ == swaps) break;
+        }
     }
     // Every edge judged again: one neither on the front nor in the heap is
     // left as it is by the judgement, so it is passed by here (read through
@@ -540,15 +570,18 @@ bool MeshQuad::MergePosition(uint32_t a, uint32_t b, float out[2]) const
 
 bool MeshQuad::RemoveLowValenceNeighbours(uint32_t e)
 {
+    // Reads go through a const view, which notes nothing for the level
+    // smoothing's kept lists; only a removal changes them.
+    const MeshQuad& self = *this;
     QUAD_CHECK(e < edges.size());
-    const uint32_t ends[2] = {edges[e].vertex[0], edges[e].vertex[1]};
+    const uint32_t ends[2] = {self.edges[e].vertex[0], self.edges[e].vertex[1]};
     bool any = false;
     // Every success kills a vertex, so the restarts are bounded.
     for (bool again = true; again;) {
         again = false;
         for (uint32_t end : ends) {
-            for (uint32_t i = 0; i < GetVertex(end).edges.size() && !again; ++i) {
-                const uint32_t other = OtherEnd(vertices[end].GetEdge(i), end);
+            for (uint32_t i = 0; i < self.GetVertex(end).edges.size() && !again; ++i) {
+                const uint32_t other = OtherEnd(self.vertices[end].GetEdge(i), end);
                 if (RemoveLowValenceVertex(other)) any = again = true;
             }
             if (again) break;
@@ -559,23 +592,26 @@ bool MeshQuad::RemoveLowValenceNeighbours(uint32_t e)
 
 bool MeshQuad::RemoveLowValenceVertex(uint32_t v)
 {
-    const QuadVertex& vertex = GetVertex(v);
+    // The test reads through a const view, which notes nothing for the level
+    // smoothing's kept lists; only the new face changes them.
+    const MeshQuad& self = *this;
+    const QuadVertex& vertex = self.GetVertex(v);
     // A dead vertex has gone already.
     if (!vertex.alive || IsBoundaryVertex(v)) return false;
     const uint32_t n = uint32_t(vertex.edges.size());
     if (n > 4) return false;
     for (uint32_t f : vertex.faces)
-        if (GetFace(f).IsQuad()) return false;
+        if (self.GetFace(f).IsQuad()) return false;
     if (n != 3 && n != 4) return false;
     uint32_t sides[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
     uint32_t spoke = vertex.GetEdge(0);
     for (uint32_t k = 0; k < n; ++k) {
-        if (edges[spoke].face[0] == NoIndex) return false;
+        if (self.edges[spoke].face[0] == NoIndex) return false;
         const uint32_t f = FaceOutOfVertex(v, spoke);
-        if (f == NoIndex || !GetFace(f).IsTriangle()) return false;
-        const uint32_t at = StepSlotOf(faces[f].edge, spoke);
+        if (f == NoIndex || !self.GetFace(f).IsTriangle()) return false;
+        const uint32_t at = StepSlotOf(self.faces[f].edge, spoke);
         QUAD_CHECK(at < 3);
-        sides[k] = faces[f].edge[(at + 1) % 3];
+        sides[k] = self.faces[f].edge[(at + 1) % 3];
         spoke = OtherSideAtVertex(v, spoke);
         if (spoke == NoIndex) return false;
     }

@@ -846,20 +846,23 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 }
 
 // A front state sums its angles off the turn its step to each neighbour has
-// just walked, and the judgement round a new face takes its steps along the
-// front from the judgements it has made: every such answer is checked
-// against a fresh walk over whole remeshings.
+// just walked, the judgement round a new face takes its steps along the
+// front from the judgements it has made, and a step from a corner with two
+// front edges goes to the other one without turning round the corner: every
+// such answer is checked against a fresh walk over whole remeshings.
 TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
 {
-    uint64_t angles = 0, steps = 0;
+    uint64_t angles = 0, steps = 0, turns = 0;
     AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkFrontShortcuts = true; },
                         [&](const MeshQuad& mesh) {
                             angles += mesh.frontAngleShortcuts, steps += mesh.frontStepShortcuts;
+                            turns += mesh.frontTurnShortcuts;
                         });
-    std::printf("[front shortcuts] %llu angles, %llu steps taken over\n",
-                (unsigned long long)angles, (unsigned long long)steps);
+    std::printf("[front shortcuts] %llu angles, %llu steps taken over, %llu corner steps\n",
+                (unsigned long long)angles, (unsigned long long)steps, (unsigned long long)turns);
     EXPECT_GT(angles, 1000u);
     EXPECT_GT(steps, 1000u);
+    EXPECT_GT(turns, 1000u);
 }
 
 // One change each, noted only on the element changed (the vertex, one of
