@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -130,10 +132,11 @@ void BM_View3DFrame(benchmark::State& state)
         view->InitRenderResources(true, shadows);
         view->shadowMapPartsAllowed = parts;
         view->SetLightPreset(0);
+        drape.garment->renderNode->DetachFromParent();
+        if (qEnvironmentVariableIsSet("VST_GARMENT_FIRST")) view->root->AddChild(drape.garment->renderNode);
         gLibrary.avatar.root->DetachFromParent();
         view->root->AddChild(gLibrary.avatar.root);
-        drape.garment->renderNode->DetachFromParent();
-        view->root->AddChild(drape.garment->renderNode);
+        if (!qEnvironmentVariableIsSet("VST_GARMENT_FIRST")) view->root->AddChild(drape.garment->renderNode);
         // Under the document's root, as the program hangs its view: the
         // garment then finds the view camera its property layer needs.
         gLibrary.root.AddChild(view->root);
@@ -165,6 +168,22 @@ void BM_View3DFrame(benchmark::State& state)
             glFinish();
             ++frames;
         }
+        // The fragments one more frame shades, where the query exists.
+        if (GLEW_ARB_pipeline_statistics_query) {
+            GLuint query = 0;
+            glGenQueries(1, &query);
+            glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+            view->Draw(kWidth, kHeight);
+            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+            GLuint64 fragments = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+            glDeleteQueries(1, &query);
+            state.counters["kFragments/frame"] = double(fragments) / 1000.0;
+        }
+        // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for
+        // comparing pictures before and after a change.
+        if (const QString dump = qEnvironmentVariable("VST_FRAME_DUMP"); !dump.isEmpty())
+            target->toImage().save(dump);
         const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
         const int shadowParts = view->shadowMapPartDraws - shadowPartsBefore;
         const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;

@@ -411,11 +411,31 @@ void SceneGraph::SetProgramSamplers(cwc::glShader* program)
 void SceneGraph::FitLitProgramsToLights()
 {
     int count = 0;
-    ForEachOnLight(root, [&](Light&) { ++count; });
+    // Bit i: slot i holds a point light (as UpdateLightUniforms applies them).
+    int points = 0;
+    ForEachOnLight(root, [&](Light& light) {
+        if (count < kLitProgramLightSlots && !light.directional) points |= 1 << count;
+        ++count;
+    });
     count = std::min(count, kLitProgramLightSlots);
-    if (count == litProgramLights) return;
+    // The property buffer is read only by a mesh whose layer the pass drew.
+    const DrawContext* drawing = InstalledDrawing();
+    const bool layerRead = !drawing || (drawing->offscreenReady && !drawing->propertyLayerOwn);
+    if (count == litProgramLights && points == litProgramPointLights &&
+        layerRead == litProgramReadsLayer)
+        return;
     litProgramLights = count;
-    const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) + "\n";
+    litProgramPointLights = points;
+    litProgramReadsLayer = layerRead;
+    // Which slots are point lights and whether the normal map is read are
+    // known here: the software renderers run both sides of a branch on a
+    // uniform, so the side no fragment takes is left out of the program.
+    std::string isPoint = "false";
+    for (int i = 0; i < count; ++i)
+        if (points & (1 << i)) isPoint += " || (i) == " + std::to_string(i);
+    const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) +
+                                "\n#define LIGHT_IS_POINT(i) (" + isPoint +
+                                ")\n#define PROPERTY_LAYER " + (layerRead ? "1" : "0") + "\n";
     for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
         if (!program) continue;
         program->RebuildFragment(defines);
@@ -967,6 +987,7 @@ void SceneGraph::ReleaseRenderResources()
     keptShadowValid = false;
     shadowCastersBounded = false;
     litProgramLights = -1;
+    litProgramPointLights = -1;
 }
 
 } // namespace Sartorine
