@@ -796,6 +796,46 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
     EXPECT_EQ(view->litProgramLights, 0);
 }
 
+TEST_F(SceneRenderGL, ALightTurnedFromDirectionalToPointAndBackShadesAsItIsNow)
+{
+    // The programs leave out the kind of light no slot holds: a light that
+    // changes kind must be shaded as its new kind at once.
+    MakeView(true, false);
+    Light* light = AddLight(V(600.0f, 0.0f, 300.0f, 1.0f), 0.0f, 1.0f, false);
+    ASSERT_FALSE(light->directional);
+    view->SetLightGizmosShown(false);
+    // The front face's left and right ends on the middle row: a point light
+    // beside the box falls on them at different angles, a directional one
+    // (head-on here) on both alike.
+    const auto ends = [&](const QImage& image) {
+        int left = -1, right = -1;
+        const QColor clear = At(image, 0, kSize / 2);
+        for (int x = 0; x < kSize; ++x)
+            if (Distance(At(image, x, kSize / 2), clear) > 3) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        EXPECT_GT(right - left, 8) << "the face spans the middle row";
+        return std::make_pair(At(image, left + 2, kSize / 2).red(),
+                              At(image, right - 2, kSize / 2).red());
+    };
+    const struct {
+        bool directional;
+        bool endsDiffer;
+    } kinds[] = {{false, true}, {true, false}, {false, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.directional ? "directional" : "point");
+        light->directional = kind.directional;
+        const auto [left, right] = ends(Frame());
+        if (kind.endsDiffer)
+            EXPECT_GT(std::abs(right - left), 6);
+        else
+            EXPECT_LE(std::abs(right - left), 1);
+        // Head-on: the material's diffuse 0.8 at full strength.
+        if (kind.directional) EXPECT_NEAR(left, 204, 3);
+    }
+}
+
 TEST_F(SceneRenderGL, TheFloorIsDrawnOnlyWhereItCanShowAShadow)
 {
     // The floor reaching far past the shadow map on every side, the caster
