@@ -172,6 +172,7 @@ public:
     int litProgramLights = -1; // the light count the lit programs are built for
     int litProgramPointLights = -1; // their point lights' slots, bit per slot
     bool litProgramReadsLayer = true; // whether they read the property buffer
+    int litProgramBuilds = 0; // how often they were built for the scene
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after
     // the offscreen passes.

@@ -427,6 +427,7 @@ void SceneGraph::FitLitProgramsToLights()
     litProgramLights = count;
     litProgramPointLights = points;
     litProgramReadsLayer = layerRead;
+    ++litProgramBuilds;
     // Which slots are point lights and whether the normal map is read are
     // known here: the software renderers run both sides of a branch on a
     // uniform, so the side no fragment takes is left out of the program.
