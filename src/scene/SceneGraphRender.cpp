@@ -10,6 +10,7 @@
 #include "graphics/ClothRenderLink.h"
 #include "graphics/ClothShape.h"
 #include "graphics/FramebufferObject.h"
+#include "graphics/Image.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
@@ -552,6 +553,15 @@ void SceneGraph::DrawBackground()
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
+    // An opaque picture replaces the cleared frame whatever the blending and
+    // the alpha and depth tests do (the quad lies at the near plane over a
+    // cleared depth): without them llvmpipe fills it in about half the time.
+    const Image* picture = backgroundTexture ? backgroundTexture->image : nullptr;
+    if (!backgroundTexture || (picture && picture->bitsPerPixel != 32)) {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_DEPTH_TEST);
+    }
     if (backgroundTexture) {
         glEnable(GL_TEXTURE_2D);
         backgroundTexture->Bind(0, nullptr);
