@@ -13,7 +13,10 @@
 // (outside the frame's timing), the cloth vertex count, and the ms per pass
 // of a few more frames, timed by GL timestamp queries (passClock 1) or,
 // without them, by the CPU around glFinish (passClock 0); those frames are
-// not in the frame rate. Needs a display for a GL context.
+// not in the frame rate; and the fragments one more frame shades
+// (kFragments/frame, where the statistics query exists). VST_FRAME_DUMP=FILE
+// saves each row's last frame as a PNG, to compare pictures before and after
+// a change. Needs a display for a GL context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
