@@ -135,11 +135,10 @@ void BM_View3DFrame(benchmark::State& state)
         view->InitRenderResources(true, shadows);
         view->shadowMapPartsAllowed = parts;
         view->SetLightPreset(0);
-        drape.garment->renderNode->DetachFromParent();
-        if (qEnvironmentVariableIsSet("VST_GARMENT_FIRST")) view->root->AddChild(drape.garment->renderNode);
         gLibrary.avatar.root->DetachFromParent();
         view->root->AddChild(gLibrary.avatar.root);
-        if (!qEnvironmentVariableIsSet("VST_GARMENT_FIRST")) view->root->AddChild(drape.garment->renderNode);
+        drape.garment->renderNode->DetachFromParent();
+        view->root->AddChild(drape.garment->renderNode);
         // Under the document's root, as the program hangs its view: the
         // garment then finds the view camera its property layer needs.
         gLibrary.root.AddChild(view->root);
@@ -171,7 +170,15 @@ void BM_View3DFrame(benchmark::State& state)
             glFinish();
             ++frames;
         }
-        // The fragments one more frame shades, where the query exists.
+        // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for
+        // comparing pictures before and after a change.
+        if (const QString dump = qEnvironmentVariable("VST_FRAME_DUMP"); !dump.isEmpty())
+            target->toImage().save(dump);
+        const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
+        const int shadowParts = view->shadowMapPartDraws - shadowPartsBefore;
+        const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
+        // The fragments one more frame shades, where the query exists; after
+        // the counts above, which it would change.
         if (GLEW_ARB_pipeline_statistics_query) {
             GLuint query = 0;
             glGenQueries(1, &query);
@@ -183,13 +190,6 @@ void BM_View3DFrame(benchmark::State& state)
             glDeleteQueries(1, &query);
             state.counters["kFragments/frame"] = double(fragments) / 1000.0;
         }
-        // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for
-        // comparing pictures before and after a change.
-        if (const QString dump = qEnvironmentVariable("VST_FRAME_DUMP"); !dump.isEmpty())
-            target->toImage().save(dump);
-        const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
-        const int shadowParts = view->shadowMapPartDraws - shadowPartsBefore;
-        const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
         // The passes of a few more frames, outside the frame rate.
         gClock = PassClock();
         // llvmpipe rasterizes a target's work when it leaves it, so its
