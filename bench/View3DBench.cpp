@@ -13,7 +13,10 @@
 // (outside the frame's timing), the cloth vertex count, and the ms per pass
 // of a few more frames, timed by GL timestamp queries (passClock 1) or,
 // without them, by the CPU around glFinish (passClock 0); those frames are
-// not in the frame rate. Needs a display for a GL context.
+// not in the frame rate; and the fragments one more frame shades
+// (kFragments/frame, where the statistics query exists). VST_FRAME_DUMP=FILE
+// saves each row's last frame as a PNG, to compare pictures before and after
+// a change. Needs a display for a GL context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
@@ -31,6 +34,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -165,9 +170,26 @@ void BM_View3DFrame(benchmark::State& state)
             glFinish();
             ++frames;
         }
+        // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for
+        // comparing pictures before and after a change.
+        if (const QString dump = qEnvironmentVariable("VST_FRAME_DUMP"); !dump.isEmpty())
+            target->toImage().save(dump);
         const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
         const int shadowParts = view->shadowMapPartDraws - shadowPartsBefore;
         const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
+        // The fragments one more frame shades, where the query exists; after
+        // the counts above, which it would change.
+        if (GLEW_ARB_pipeline_statistics_query) {
+            GLuint query = 0;
+            glGenQueries(1, &query);
+            glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+            view->Draw(kWidth, kHeight);
+            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+            GLuint64 fragments = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+            glDeleteQueries(1, &query);
+            state.counters["kFragments/frame"] = double(fragments) / 1000.0;
+        }
         // The passes of a few more frames, outside the frame rate.
         gClock = PassClock();
         // llvmpipe rasterizes a target's work when it leaves it, so its

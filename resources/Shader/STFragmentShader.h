@@ -29,6 +29,14 @@ uniform vec2 viewport;
 #ifndef LIGHT_SLOTS
 #define LIGHT_SLOTS gl_MaxLights
 #endif
+// Likewise it says which slots hold point lights and whether any mesh reads
+// the property buffer: a branch on a uniform costs both sides there.
+#ifndef LIGHT_IS_POINT
+#define LIGHT_IS_POINT(i) (gl_LightSource[i].position.w != 0.0)
+#endif
+#ifndef PROPERTY_LAYER
+#define PROPERTY_LAYER 1
+#endif
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
@@ -120,10 +128,13 @@ void main()
 
     bool back = bUseDoubleSidedLighting == 1 && !gl_FrontFacing;
     vec3 n = normalize(vEyeNormal);
+#if PROPERTY_LAYER
     if (bUseNormal == 1) {
         vec4 p = texture2D(normalMapTexture, gl_FragCoord.xy / viewport);
         if (p.a > 0.0) n = normalize(mix(n, p.rgb * 2.0 - 1.0, p.a));
-    } else if (bUseNormal == 2) {
+    } else
+#endif
+    if (bUseNormal == 2) {
         // The frame skipped the property pass: its only layer here would be
         // this surface's own normal, as the pass stores it (alpha 0.4 over
         // nothing, 8 bits a channel).
@@ -151,7 +162,7 @@ void main()
         vec4 position = gl_LightSource[i].position;
         vec3 l;
         float attenuation = 1.0;
-        if (position.w == 0.0) {
+        if (!LIGHT_IS_POINT(i)) {
             l = normalize(position.xyz);
         } else {
             vec3 d = position.xyz / position.w - vEyePosition;

@@ -102,7 +102,9 @@ public:
     static void SetProgramSamplers(cwc::glShader* program);
     // The main and cartoon programs are built for the scene's count of
     // enabled lights (their loop then has a fixed length, which the software
-    // renderers shade several times faster) and built again when it changes.
+    // renderers shade several times faster), for which of them are point
+    // lights and for whether a mesh reads the property buffer this frame;
+    // built again when any of these changes.
     void FitLitProgramsToLights();
     // The copy path's shadow map: the largest power of two within the
     // smaller window side, at most 1024.
@@ -168,6 +170,9 @@ public:
     float shadowCasterLow[3] = {};
     float shadowCasterHigh[3] = {};
     int litProgramLights = -1; // the light count the lit programs are built for
+    int litProgramPointLights = -1; // their point lights' slots, bit per slot
+    bool litProgramReadsLayer = true; // whether they read the property buffer
+    int litProgramBuilds = 0; // how often they were built for the scene
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after
     // the offscreen passes.

@@ -10,6 +10,7 @@
 #include "graphics/ClothRenderLink.h"
 #include "graphics/ClothShape.h"
 #include "graphics/FramebufferObject.h"
+#include "graphics/Image.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
@@ -411,11 +412,32 @@ void SceneGraph::SetProgramSamplers(cwc::glShader* program)
 void SceneGraph::FitLitProgramsToLights()
 {
     int count = 0;
-    ForEachOnLight(root, [&](Light&) { ++count; });
+    // Bit i: slot i holds a point light (as UpdateLightUniforms applies them).
+    int points = 0;
+    ForEachOnLight(root, [&](Light& light) {
+        if (count < kLitProgramLightSlots && !light.directional) points |= 1 << count;
+        ++count;
+    });
     count = std::min(count, kLitProgramLightSlots);
-    if (count == litProgramLights) return;
+    // The property buffer is read only by a mesh whose layer the pass drew.
+    const DrawContext* drawing = InstalledDrawing();
+    const bool layerRead = !drawing || (drawing->offscreenReady && !drawing->propertyLayerOwn);
+    if (count == litProgramLights && points == litProgramPointLights &&
+        layerRead == litProgramReadsLayer)
+        return;
     litProgramLights = count;
-    const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) + "\n";
+    litProgramPointLights = points;
+    litProgramReadsLayer = layerRead;
+    ++litProgramBuilds;
+    // Which slots are point lights and whether the normal map is read are
+    // known here: the software renderers run both sides of a branch on a
+    // uniform, so the side no fragment takes is left out of the program.
+    std::string isPoint = "false";
+    for (int i = 0; i < count; ++i)
+        if (points & (1 << i)) isPoint += " || (i) == " + std::to_string(i);
+    const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) +
+                                "\n#define LIGHT_IS_POINT(i) (" + isPoint +
+                                ")\n#define PROPERTY_LAYER " + (layerRead ? "1" : "0") + "\n";
     for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
         if (!program) continue;
         program->RebuildFragment(defines);
@@ -531,6 +553,15 @@ void SceneGraph::DrawBackground()
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
+    // An opaque picture replaces the cleared frame whatever the blending and
+    // the alpha and depth tests do (the quad lies at the near plane over a
+    // cleared depth): without them llvmpipe fills it in about half the time.
+    const Image* picture = backgroundTexture ? backgroundTexture->image : nullptr;
+    if (!backgroundTexture || (picture && picture->bitsPerPixel != 32)) {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_DEPTH_TEST);
+    }
     if (backgroundTexture) {
         glEnable(GL_TEXTURE_2D);
         backgroundTexture->Bind(0, nullptr);
@@ -967,6 +998,7 @@ void SceneGraph::ReleaseRenderResources()
     keptShadowValid = false;
     shadowCastersBounded = false;
     litProgramLights = -1;
+    litProgramPointLights = -1;
 }
 
 } // namespace Sartorine

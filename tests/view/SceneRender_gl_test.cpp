@@ -9,6 +9,8 @@
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
+#include "graphics/Image.h"
+#include "graphics/Texture.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
@@ -796,6 +798,46 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
     EXPECT_EQ(view->litProgramLights, 0);
 }
 
+TEST_F(SceneRenderGL, ALightTurnedFromDirectionalToPointAndBackShadesAsItIsNow)
+{
+    // The programs leave out the kind of light no slot holds: a light that
+    // changes kind must be shaded as its new kind at once.
+    MakeView(true, false);
+    Light* light = AddLight(V(600.0f, 0.0f, 300.0f, 1.0f), 0.0f, 1.0f, false);
+    ASSERT_FALSE(light->directional);
+    view->SetLightGizmosShown(false);
+    // The front face's left and right ends on the middle row: a point light
+    // beside the box falls on them at different angles, a directional one
+    // (head-on here) on both alike.
+    const auto ends = [&](const QImage& image) {
+        int left = -1, right = -1;
+        const QColor clear = At(image, 0, kSize / 2);
+        for (int x = 0; x < kSize; ++x)
+            if (Distance(At(image, x, kSize / 2), clear) > 3) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        EXPECT_GT(right - left, 8) << "the face spans the middle row";
+        return std::make_pair(At(image, left + 2, kSize / 2).red(),
+                              At(image, right - 2, kSize / 2).red());
+    };
+    const struct {
+        bool directional;
+        bool endsDiffer;
+    } kinds[] = {{false, true}, {true, false}, {false, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.directional ? "directional" : "point");
+        light->directional = kind.directional;
+        const auto [left, right] = ends(Frame());
+        if (kind.endsDiffer)
+            EXPECT_GT(std::abs(right - left), 6);
+        else
+            EXPECT_LE(std::abs(right - left), 1);
+        // Head-on: the material's diffuse 0.8 at full strength.
+        if (kind.directional) EXPECT_NEAR(left, 204, 3);
+    }
+}
+
 TEST_F(SceneRenderGL, TheFloorIsDrawnOnlyWhereItCanShowAShadow)
 {
     // The floor reaching far past the shadow map on every side, the caster
@@ -980,6 +1022,34 @@ TEST_F(SceneRenderGL, WithoutShadersTheSceneDrawsFixedFunctionWithTheBackground)
     // The front face: ambient 0.2 x 0.25 + diffuse 0.8 x 0.5 facing the light.
     const int expected = int(std::lround((0.2 * 0.25 + 0.8 * 0.5) * 255));
     EXPECT_LE(Distance(At(image, 32, 32), QColor(expected, expected, expected)), 3);
+}
+
+TEST_F(SceneRenderGL, TheBackgroundPictureShowsTheClearColourOnlyThroughItsTransparentPart)
+{
+    // An opaque picture is drawn without blending: the same frame. One with
+    // an alpha channel still lets the cleared frame through where it is clear.
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        MakeView(true, false);
+        view->backgroundShown = true;
+        QImage picture(8, 8, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                picture.setPixel(x, y, x >= 4 ? qRgba(0, 0, 255, 255)
+                                              : transparent ? qRgba(255, 0, 0, 0) : qRgb(255, 0, 0));
+        const QString path = app.filePath(transparent ? "clear.png" : "opaque.png");
+        ASSERT_TRUE(picture.save(path));
+        view->SetBackgroundImage(path);
+        ASSERT_NE(view->backgroundTexture, nullptr);
+        ASSERT_NE(view->backgroundTexture->image, nullptr);
+        EXPECT_EQ(view->backgroundTexture->image->bitsPerPixel == 32, transparent);
+        node->shown = false;
+        const QImage image = Frame();
+        const QColor cleared = QColor::fromRgbF(view->clearColor[0], view->clearColor[1],
+                                                view->clearColor[2]);
+        EXPECT_LE(Distance(At(image, 8, 32), transparent ? cleared : QColor(255, 0, 0)), 3);
+        EXPECT_LE(Distance(At(image, 56, 32), QColor(0, 0, 255)), 3);
+    }
 }
 
 TEST_F(SceneRenderGL, ThePropertyBufferIsRebuiltOnAResizeOnlyAndDumpsOnlyWhenAsked)

@@ -472,9 +472,12 @@ TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass
     } restore{savedFind};
     Frame();
     const int passes = scene->propertyPassDraws;
+    // A still scene's frames draw with the programs built for it.
+    const int builds = scene->litProgramBuilds;
     const QImage once = Frame();
     EXPECT_EQ(scene->propertyPassDraws, passes) << "nothing but the garment's own normals to store";
     EXPECT_TRUE(Drawing().propertyLayerOwn);
+    EXPECT_EQ(scene->litProgramBuilds, builds);
 
     // A debug dump draws the pass: the same picture within a level of
     // rounding.
@@ -483,6 +486,7 @@ TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass
     scene->dumpPending = true;
     const QImage twice = Frame();
     EXPECT_EQ(scene->propertyPassDraws, passes + 1);
+    EXPECT_EQ(scene->litProgramBuilds, builds + 1) << "built to read the layer";
     const auto largestDifference = [](const QImage& a, const QImage& b) {
         int largest = 0;
         for (int y = 0; y < a.height(); ++y)
