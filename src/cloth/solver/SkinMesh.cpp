@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace Sartorine {
 
@@ -202,6 +203,12 @@ void SkinMesh::RebuildTriangleGrid()
         lo = Vector3(std::min(lo.x, box[0]), std::min(lo.y, box[1]), std::min(lo.z, box[2]));
         hi = Vector3(std::max(hi.x, box[3]), std::max(hi.y, box[4]), std::max(hi.z, box[5]));
     }
+    // A box that is not a number overlaps every query: so does the whole.
+    bool numbers = true;
+    for (float x : filedBoxes_) numbers = numbers && x == x;
+    const float inf = std::numeric_limits<float>::infinity();
+    filedMin_ = numbers ? lo : Vector3(-inf, -inf, -inf);
+    filedMax_ = numbers ? hi : Vector3(inf, inf, inf);
     if (sweptGrid.CellCount() == 0) return;
     // Twice the mean extent, but a few large faces (a box, a low-polygon
     // body) would put the whole skin in a cell or two, and every cloth

@@ -192,6 +192,9 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 const uint32_t t = uint32_t(tq);
                 const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
                 const Vector3 lo = clothTriangle.boxMin, hi = clothTriangle.boxMax;
+                // The cloth hanging beside the skin, or above it, meets no
+                // filed box: no cells to look up.
+                if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
                 if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
                     sweptGrid.CellCoordinate(hi.z, 2) < 0)
                     continue;
