@@ -45,7 +45,8 @@ void DeforSartor::ClearSolidContacts()
 #pragma omp for schedule(static) nowait
         for (int64_t v = 0; v < n; ++v)
             if (!IsHeld(uint32_t(v))) vertexRecords[size_t(v)].solidContacts.clear();
-#pragma omp for schedule(static)
+        // The region's end is the only barrier the collision needs.
+#pragma omp for schedule(static) nowait
         for (int64_t t = 0; t < T; ++t) triangleRecords[size_t(t)].solidContacts.clear();
     }
 }
@@ -93,12 +94,24 @@ void DeforSartor::ApplySolidContacts()
             triangles[size_t(i)].touchesCollider = true;
         }
 
-#pragma omp for schedule(static)
+#pragma omp for schedule(static) nowait
         for (int64_t jj = 0; jj < n; ++jj) {
             const uint32_t j = uint32_t(jj);
             const InteractiveVertex& record = vertexRecords[j];
-            if (IsHeld(j) || record.incidentTriangles.empty()) continue;
             DeforSartorVertex& contact = vertices[j];
+            if (IsHeld(j) || record.incidentTriangles.empty()) {
+                // A sticking vertex stays only on the collider vertex that
+                // still holds its triangle. The vertices this loop places
+                // end sliding or free, so only the ones it skips can stick:
+                // no loop and barrier of their own.
+                if (constraintKinds[j] != StickingConstraint || contact.onSolidTriangle) continue;
+                const auto& list = triangleRecords[contact.clothTriangle].solidContacts;
+                if (list.empty())
+                    constraintKinds[j] = 0;
+                else if (list.front().vertex != contact.solidTriangle)
+                    constraintKinds[j] = SlidingConstraint;
+                continue;
+            }
             const std::vector<VertexSolidTriangleCollision>& own = record.solidContacts;
             Vector3 R;
             if (!own.empty()) R = own.front().collider->faceNormals[own.front().triangle];
@@ -184,17 +197,6 @@ void DeforSartor::ApplySolidContacts()
             contact.localOffset = Vector3(d.Dot(T), d.Dot(N), d.Dot(B));
         }
 
-        // A sticking vertex stays only on the collider vertex that still holds
-        // its triangle.
-#pragma omp for schedule(static)
-        for (int64_t j = 0; j < n; ++j) {
-            if (constraintKinds[j] != StickingConstraint || vertices[j].onSolidTriangle) continue;
-            const auto& list = triangleRecords[vertices[j].clothTriangle].solidContacts;
-            if (list.empty())
-                constraintKinds[j] = 0;
-            else if (list.front().vertex != vertices[j].solidTriangle)
-                constraintKinds[j] = SlidingConstraint;
-        }
     }
 }
 

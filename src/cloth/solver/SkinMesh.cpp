@@ -5,11 +5,16 @@
 #include "cloth/solver/CollisionGridInserts.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace Sartorine {
 
 namespace {
+
+// The swept grid's cells across the skin's largest side, at least.
+constexpr float kCellsAcrossSkin = 8.0f;
 
 // The longest push of a surface vertex, in skin offsets: a mitre at a very
 // sharp crease would otherwise reach far out.
@@ -118,6 +123,23 @@ void SkinMesh::Rebuild()
     previousSurfacePositions = surfacePositions;
     previousFaceNormals = faceNormals;
     RebuildTriangleGrid();
+    // Large faces fill many cells each: as many cells as they fill, so that
+    // the hash does not bring them back together. Here only, not at every
+    // filing of a moving skin.
+    uint64_t entries = 0;
+    for (size_t b = 0; b + 6 <= filedBoxes_.size(); b += 6) {
+        const float* box = &filedBoxes_[b];
+        uint64_t cells = 1;
+        for (int axis = 0; axis < 3; ++axis)
+            cells *= uint64_t(int64_t(sweptGrid.CellCoordinate(box[3 + axis], axis)) -
+                              sweptGrid.CellCoordinate(box[axis], axis) + 1);
+        entries += cells;
+    }
+    if (entries > 2 * uint64_t(triangleCount) && entries < (uint64_t(1) << 24)) {
+        sweptGrid.Release();
+        sweptGrid.Allocate(uint32_t(entries), 40);
+        RebuildTriangleGrid();
+    }
 }
 
 void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
@@ -172,14 +194,29 @@ void SkinMesh::RebuildTriangleGrid()
     const uint32_t count = static_cast<uint32_t>(
         std::min<size_t>(triangleCount, triangleRecords.size()));
     filedBoxes_.resize(6 * size_t(count));
+    Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (uint32_t t = 0; t < count; ++t) {
         float* box = &filedBoxes_[6 * size_t(t)];
         const InteractiveTriangle& record = triangleRecords[t];
         box[0] = record.boxMin.x, box[1] = record.boxMin.y, box[2] = record.boxMin.z;
         box[3] = record.boxMax.x, box[4] = record.boxMax.y, box[5] = record.boxMax.z;
+        lo = Vector3(std::min(lo.x, box[0]), std::min(lo.y, box[1]), std::min(lo.z, box[2]));
+        hi = Vector3(std::max(hi.x, box[3]), std::max(hi.y, box[4]), std::max(hi.z, box[5]));
     }
+    // A box that is not a number overlaps every query: so does the whole.
+    bool numbers = true;
+    for (float x : filedBoxes_) numbers = numbers && x == x;
+    const float inf = std::numeric_limits<float>::infinity();
+    filedMin_ = numbers ? lo : Vector3(-inf, -inf, -inf);
+    filedMax_ = numbers ? hi : Vector3(inf, inf, inf);
     if (sweptGrid.CellCount() == 0) return;
+    // Twice the mean extent, but a few large faces (a box, a low-polygon
+    // body) would put the whole skin in a cell or two, and every cloth
+    // triangle would then try every face: at most an eighth of the skin's
+    // largest side.
+    const float span = count ? std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) : 0.0f;
     sweptGrid.cellSize = 2.0f * extent;
+    if (span > 0.0f) sweptGrid.cellSize = std::min(sweptGrid.cellSize, span / kCellsAcrossSkin);
     if (triangleFlags.size() >= count) {
         for (int32_t& flag : triangleFlags)
             if (flag > 0) flag = 1;

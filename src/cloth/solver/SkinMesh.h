@@ -89,6 +89,8 @@ private:
     // cloth's collision reads one for every candidate, and the records they
     // are copied from are far apart in memory.
     std::vector<float> filedBoxes_;
+    // The box around all of them: a cloth triangle outside it meets none.
+    Vector3 filedMin_, filedMax_;
 };
 
 // Point moving from start to end against the triangle moving from (a0, b0,

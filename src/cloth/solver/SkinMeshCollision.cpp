@@ -192,6 +192,9 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 const uint32_t t = uint32_t(tq);
                 const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
                 const Vector3 lo = clothTriangle.boxMin, hi = clothTriangle.boxMax;
+                // The cloth hanging beside the skin, or above it, meets no
+                // filed box: no cells to look up.
+                if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
                 if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
                     sweptGrid.CellCoordinate(hi.z, 2) < 0)
                     continue;
@@ -200,12 +203,16 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 sweptGrid.ForEachCell3D(lo, hi, [&](const uint32_t* items, uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t s = items[k];
-                        if (s >= triangleCount || stamps[s] == t) continue;
-                        stamps[s] = t;
+                        if (s >= triangleCount) continue;
                         const InteractiveTriangle& skin = triangleRecords[s];
+                        // Most candidates fail the box test: it goes before
+                        // the stamp, which then only keeps a triangle filed
+                        // in several cells from being tested twice.
                         if (filed ? !query.Overlaps(filed + 6 * size_t(s))
                                   : !BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi))
                             continue;
+                        if (stamps[s] == t) continue;
+                        stamps[s] = t;
                         if (testClothVertices) {
                             for (int j = 0; j < 3; ++j) {
                                 if (!clothTriangle.ownsVertex[j]) continue;

@@ -312,6 +312,47 @@ TEST_F(SkinUnder, SameColliderVertexMovesOnlyAlongTheKeptNormal)
     EXPECT_EQ(s.vertices[0].localNormal, Vector3(0.5f, 0.5f, 0.5f));
 }
 
+TEST_F(SkinUnder, StickingVertexStaysOnlyWhileItsSkinVertexHoldsItsTriangle)
+{
+    // Vertex 0 sticks to skin vertex 1 through cloth triangle 0, and
+    // vertex 3 to skin triangle 0 (held on a face, not on a vertex).
+    struct Case { const char* name; int heldBy; int32_t kind; };
+    const Case cases[] = {{"same skin vertex", 1, DeforSartor::StickingConstraint},
+                          {"another skin vertex", 2, DeforSartor::SlidingConstraint},
+                          {"no contact left", -1, 0}};
+    for (const Case& k : cases) {
+        skin.UpdateSkinSurface(true, 0.1f);
+        for (auto& r : s.vertexRecords) r.solidContacts.clear();
+        for (auto& t : s.triangleRecords) t.solidContacts.clear();
+        s.vertices[0] = DeforSartorVertex();
+        s.vertices[0].solid = &skin;
+        s.vertices[0].onSolidTriangle = false;
+        s.vertices[0].solidTriangle = 1;
+        s.vertices[0].clothTriangle = 0;
+        s.constraintKinds[0] = DeforSartor::StickingConstraint;
+        s.vertices[3] = DeforSartorVertex();
+        s.vertices[3].solid = &skin;
+        s.vertices[3].onSolidTriangle = true;
+        s.vertices[3].solidTriangle = 0;
+        s.constraintKinds[3] = DeforSartor::StickingConstraint;
+        if (k.heldBy >= 0) {
+            TriangleSolidVertexCollision touch;
+            touch.vertex = uint32_t(k.heldBy);
+            touch.weights[0] = 1.0f;
+            touch.time = 0.5f;
+            touch.normal = skin.vertexNormals[touch.vertex];
+            touch.collider = &skin;
+            s.triangleRecords[0].solidContacts = {touch};
+        }
+        const Vector3 before = s.positions[0];
+        s.ApplySolidContacts();
+        EXPECT_EQ(s.constraintKinds[0], k.kind) << k.name;
+        // Held vertices are not placed; one on a face stays as it was.
+        EXPECT_EQ(s.positions[0], before) << k.name;
+        EXPECT_EQ(s.constraintKinds[3], DeforSartor::StickingConstraint) << k.name;
+    }
+}
+
 TEST_F(SkinUnder, CorrectionWithoutCollidersOrSwitchesChangesNothing)
 {
     VertexSolidTriangleCollision stale;

@@ -1,12 +1,16 @@
 // The cloth against the moving skin: the swept tests, the order of the
 // contact lists and the skin's answers about points and velocities.
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/SkinMesh.h"
 
+#include "ClothDropScene.h"
 #include "SolverFixtures.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <cfloat>
 #include <vector>
 
 using namespace Sartorine;
@@ -230,4 +234,127 @@ TEST(SkinContacts, SkinVerticesFindTheClothTriangles)
     EXPECT_GE(hits, 1u);
     for (uint32_t v = 0; v < cloth.vertexCount; ++v)
         EXPECT_TRUE(cloth.vertexRecords[v].solidContacts.empty());
+}
+
+namespace {
+
+// A 720 mm sheet over the 600 mm box's +z face, falling 20 mm and sliding
+// sideways onto it: most vertices meet one of the face's two triangles,
+// the rows at x, y = +-300 its edges and the four corners poke through the
+// sheet. Few large faces: the grid cuts each into many cells.
+struct SheetOverBox {
+    SkinMesh box;
+    VstTest::Sheet sheet{24, 24, 30.0f};
+    DeforSartor cloth;
+
+    SheetOverBox()
+    {
+        VstTest::BuildDropBox(box, 300.0f, 300.0f, 300.0f);
+        box.RebuildCollisionStructures(true);
+        for (Vector3& q : sheet.positions) q += Vector3(-360, -360, 301);
+        auto in = sheet.Input();
+        cloth.Setup(in);
+        for (uint32_t v = 0; v < cloth.vertexCount; ++v)
+            cloth.previousPositions[v] = cloth.positions[v] + Vector3(7, 5, 20);
+        cloth.UpdateSweptTriangleBoxes(uint32_t(cloth.clothTriangleCount), 0.3f);
+        cloth.UpdateSweptVertexBoxes(uint32_t(cloth.clothVertexCount), 0.3f);
+    }
+    void Collide()
+    {
+        cloth.ClearSolidContacts();
+        box.CollideCloth(&cloth, true, true, false);
+    }
+};
+
+// The earliest hit of every pair whose boxes meet, by trying every pair.
+float EarliestVertexHit(const SheetOverBox& f, uint32_t v)
+{
+    const InteractiveVertex& vr = f.cloth.vertexRecords[v];
+    float best = FLT_MAX;
+    for (uint32_t s = 0; s < f.box.triangleCount; ++s) {
+        const InteractiveTriangle& skin = f.box.triangleRecords[s];
+        if (!CollisionSearch::BoxesOverlap(vr.boxMin, vr.boxMax, skin.boxMin, skin.boxMax)) continue;
+        Vector3 r;
+        if (f.box.SweptVertexTest(s, f.cloth.positions[v], f.cloth.previousPositions[v], false,
+                                  vr.halfThickness, r))
+            best = std::min(best, r.z);
+    }
+    return best;
+}
+
+float EarliestSkinVertexHit(const SheetOverBox& f, uint32_t t)
+{
+    const InteractiveTriangle& tr = f.cloth.triangleRecords[t];
+    const uint32_t* c = &f.cloth.indices[3 * size_t(t)];
+    const Vector3* x = f.cloth.positions.data();
+    const Vector3* x0 = f.cloth.previousPositions.data();
+    float best = FLT_MAX;
+    for (uint32_t q = 0; q < f.box.vertexCount; ++q) {
+        const InteractiveVertex& qr = f.box.vertexRecords[q];
+        if (!CollisionSearch::BoxesOverlap(qr.boxMin, qr.boxMax, tr.boxMin, tr.boxMax)) continue;
+        Vector3 r;
+        if (SweptPointTriangleTest(f.box.surfacePositions[q], f.box.previousSurfacePositions[q],
+                                   f.box.vertexNormals[q], x[c[0]], x[c[1]], x[c[2]], x0[c[0]],
+                                   x0[c[1]], x0[c[2]], false, tr.halfThickness, r))
+            best = std::min(best, r.z);
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(SkinContacts, LargeFacesGiveEveryContactOnEveryThreadCount)
+{
+    const int saved = omp_get_max_threads();
+    SheetOverBox reference;
+    omp_set_num_threads(1);
+    reference.Collide();
+    // The grid's walk finds the earliest hit that trying every pair finds.
+    size_t vertexHits = 0, cornerHits = 0;
+    for (uint32_t v = 0; v < reference.cloth.vertexCount; ++v) {
+        const auto& list = reference.cloth.vertexRecords[v].solidContacts;
+        const float best = EarliestVertexHit(reference, v);
+        ASSERT_EQ(list.empty(), best == FLT_MAX) << v;
+        if (list.empty()) continue;
+        EXPECT_EQ(list.front().time, best) << v;
+        ++vertexHits;
+    }
+    for (uint32_t t = 0; t < uint32_t(reference.cloth.clothTriangleCount); ++t) {
+        const auto& list = reference.cloth.triangleRecords[t].solidContacts;
+        const float best = EarliestSkinVertexHit(reference, t);
+        ASSERT_EQ(list.empty(), best == FLT_MAX) << t;
+        if (list.empty()) continue;
+        EXPECT_EQ(list.front().time, best) << t;
+        ++cornerHits;
+    }
+    // The face holds the 21 by 21 vertices over it, edges included.
+    EXPECT_GE(vertexHits, 21u * 21u);
+    EXPECT_GE(cornerHits, 4u);
+    // Every team fills the same lists in the same order.
+    for (int threads : {3, 8}) {
+        SheetOverBox f;
+        omp_set_num_threads(threads);
+        f.Collide();
+        for (uint32_t v = 0; v < f.cloth.vertexCount; ++v) {
+            const auto& a = reference.cloth.vertexRecords[v].solidContacts;
+            const auto& b = f.cloth.vertexRecords[v].solidContacts;
+            ASSERT_EQ(a.size(), b.size()) << v << " threads " << threads;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k].triangle, b[k].triangle) << v;
+                EXPECT_EQ(a[k].time, b[k].time) << v;
+                EXPECT_EQ(a[k].weights[1], b[k].weights[1]) << v;
+                EXPECT_EQ(a[k].weights[2], b[k].weights[2]) << v;
+            }
+        }
+        for (uint32_t t = 0; t < uint32_t(f.cloth.clothTriangleCount); ++t) {
+            const auto& a = reference.cloth.triangleRecords[t].solidContacts;
+            const auto& b = f.cloth.triangleRecords[t].solidContacts;
+            ASSERT_EQ(a.size(), b.size()) << t << " threads " << threads;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k].vertex, b[k].vertex) << t;
+                EXPECT_EQ(a[k].time, b[k].time) << t;
+            }
+        }
+    }
+    omp_set_num_threads(saved);
 }
