@@ -103,6 +103,7 @@ void InteractiveMesh::BuildCollisionData()
     BuildAdjacency();
     for (InteractiveTriangle& t : triangleRecords) t.intersectionSteps = 1;
     AssignOwnership();
+    neighbourBegin_.clear();
     ForgetFlatCopies();
     // New records hold no collision.
     collidedVertices_.clear();
@@ -956,6 +957,7 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     }
     if (proximity) {
         ForgetKeptCandidatePairs();
+        if (!NeighbourPairsBuilt()) BuildNeighbourPairs();
         SearchThreadCount();
         SizeRegionWork();
         if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
