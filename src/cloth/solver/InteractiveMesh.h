@@ -448,9 +448,12 @@ private:
     // them, and only the box tests of those tests run per search.
     // Pairs (h, g > h) of h are [neighbourBegin_[h], neighbourBegin_[h + 1]);
     // a pair's tests [neighbourTestBegin_[k], neighbourTestBegin_[k + 1]).
+    // Kind in the top two bits of the first item: a large garment has
+    // about twenty tests a triangle.
     struct NeighbourTest {
-        uint32_t kind, a, b;
+        uint32_t kindAndA, b;
     };
+    static constexpr uint32_t kNeighbourItemBits = 30;
     std::vector<uint32_t> neighbourBegin_, neighbourTriangles_, neighbourTestBegin_;
     std::vector<NeighbourTest> neighbourTests_;
     bool NeighbourPairsBuilt() const { return neighbourBegin_.size() == triangleRecords.size() + 1; }

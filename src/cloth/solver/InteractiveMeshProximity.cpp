@@ -268,6 +268,16 @@ void InteractiveMesh::BuildNeighbourPairs()
     neighbourTriangles_.clear();
     neighbourTestBegin_.assign(1, 0);
     neighbourTests_.clear();
+    // Items past the packed range list no pairs: the grid walk meets them all.
+    const uint32_t most = uint32_t(1) << kNeighbourItemBits;
+    if (n >= most || vertexCount >= most || edgeRecords.size() >= most ||
+        (!at.empty() && at.back().first >= most)) {
+        neighbourBegin_.assign(triangleRecords.size() + 1, 0);
+        return;
+    }
+    const auto test = [this](uint32_t kind, uint32_t a, uint32_t b) {
+        neighbourTests_.push_back({(kind << kNeighbourItemBits) | a, b});
+    };
     std::vector<uint32_t> near;
     const auto ends = [this](uint32_t e) {
         return std::make_pair(edgeRecords[e].vertex0, edgeRecords[e].vertex1);
@@ -291,9 +301,9 @@ void InteractiveMesh::BuildNeighbourPairs()
             const InteractiveTriangle& rg = triangleRecords[g];
             // In the order of the pair loop's tests.
             for (int j = 0; j < 3; ++j)
-                if (rh.ownsVertex[j] && !corner(cg, ch[j])) neighbourTests_.push_back({0, ch[j], g});
+                if (rh.ownsVertex[j] && !corner(cg, ch[j])) test(0, ch[j], g);
             for (int j = 0; j < 3; ++j)
-                if (rg.ownsVertex[j] && !corner(ch, cg[j])) neighbourTests_.push_back({0, cg[j], h});
+                if (rg.ownsVertex[j] && !corner(ch, cg[j])) test(0, cg[j], h);
             for (int j = 0; j < 3; ++j) {
                 if (!rh.ownsEdge[j]) continue;
                 const auto [e0, e1] = ends(rh.edges[j]);
@@ -301,18 +311,18 @@ void InteractiveMesh::BuildNeighbourPairs()
                     if (!rg.ownsEdge[i]) continue;
                     const auto [f0, f1] = ends(rg.edges[i]);
                     if (e0 != f0 && e0 != f1 && e1 != f0 && e1 != f1)
-                        neighbourTests_.push_back({1, rh.edges[j], rg.edges[i]});
+                        test(1, rh.edges[j], rg.edges[i]);
                 }
             }
             for (int j = 0; j < 3; ++j) {
                 if (!rh.ownsEdge[j]) continue;
                 const auto [e0, e1] = ends(rh.edges[j]);
-                if (!corner(cg, e0) && !corner(cg, e1)) neighbourTests_.push_back({2, rh.edges[j], g});
+                if (!corner(cg, e0) && !corner(cg, e1)) test(2, rh.edges[j], g);
             }
             for (int j = 0; j < 3; ++j) {
                 if (!rg.ownsEdge[j]) continue;
                 const auto [e0, e1] = ends(rg.edges[j]);
-                if (!corner(ch, e0) && !corner(ch, e1)) neighbourTests_.push_back({2, rg.edges[j], h});
+                if (!corner(ch, e0) && !corner(ch, e1)) test(2, rg.edges[j], h);
             }
             neighbourTriangles_.push_back(g);
             neighbourTestBegin_.push_back(uint32_t(neighbourTests_.size()));
@@ -321,6 +331,10 @@ void InteractiveMesh::BuildNeighbourPairs()
     }
     // Triangles without corners in the index array have no neighbours.
     neighbourBegin_.resize(triangleRecords.size() + 1, neighbourBegin_.back());
+    // Kept until the next build: no room beyond the lists.
+    neighbourTriangles_.shrink_to_fit();
+    neighbourTestBegin_.shrink_to_fit();
+    neighbourTests_.shrink_to_fit();
 }
 
 void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle,
@@ -489,17 +503,18 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                 if (!query.Overlaps(&triangleBoxes_[g].lo.x)) continue;
                 for (uint32_t i = t[k]; i < t[k + 1]; ++i) {
                     const NeighbourTest& test = neighbourTests_[i];
-                    if (test.kind == 0) {
-                        if (vertexTriangle && PackedBoxesOverlap(&vertexBoxes_[test.a].lo.x,
+                    const uint32_t kind = test.kindAndA >> kNeighbourItemBits;
+                    const uint32_t a = test.kindAndA & ((uint32_t(1) << kNeighbourItemBits) - 1);
+                    if (kind == 0) {
+                        if (vertexTriangle && PackedBoxesOverlap(&vertexBoxes_[a].lo.x,
                                                                  &triangleBoxes_[test.b].lo.x))
-                            TestVertexTriangle(test.a, test.b, buffer);
-                    } else if (test.kind == 1) {
-                        if (edgeEdge && PackedBoxesOverlap(&edgeBoxes_[test.a].lo.x,
-                                                           &edgeBoxes_[test.b].lo.x))
-                            TestEdgeEdge(*other, test.a, test.b, buffer);
-                    } else if (triangleEdge &&
-                               CrossingBoxesMeet(test.a, test.b, triangleBoxes_[test.b])) {
-                        TestCrossing(test.a, test.b, buffer);
+                            TestVertexTriangle(a, test.b, buffer);
+                    } else if (kind == 1) {
+                        if (edgeEdge &&
+                            PackedBoxesOverlap(&edgeBoxes_[a].lo.x, &edgeBoxes_[test.b].lo.x))
+                            TestEdgeEdge(*other, a, test.b, buffer);
+                    } else if (triangleEdge && CrossingBoxesMeet(a, test.b, triangleBoxes_[test.b])) {
+                        TestCrossing(a, test.b, buffer);
                     }
                 }
             }
