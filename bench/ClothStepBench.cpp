@@ -13,7 +13,8 @@
 // contacts with it), pairs (self-collision proximity pairs found),
 // allocations_per_step (calls of operator new: 0, also when the team
 // changes), result (the low 24 bits of a hash of the positions after the
-// last step: the same on every build whose steps give the same bits), kept_pair_steps (the share of steps whose proximity search ran
+// last step: the same on every build whose steps give the same bits),
+// kept_pair_steps (the share of steps whose proximity search ran
 // over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
 // processes left free; --fixed_team keeps it at the setting). The label
 // names the collider and the OpenMP wait policy in force: the program's (a
@@ -96,7 +97,8 @@ uint32_t PositionHash(const DeforSartor& c)
 {
     uint32_t h = 2166136261u;
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.positions.data());
-    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i) h = (h ^ bytes[i]) * 16777619u;
+    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
+        h = (h ^ bytes[i]) * 16777619u;
     return h;
 }
 

@@ -256,6 +256,10 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     std::vector<InteractiveVertex>().swap(vertexRecords);
     std::vector<Vector3>().swap(previousFaceNormals);
     std::vector<std::vector<uint32_t>>().swap(threadContactIds);
+    std::vector<uint32_t>().swap(neighbourBegin_);
+    std::vector<uint32_t>().swap(neighbourTriangles_);
+    std::vector<uint32_t>().swap(neighbourTestBegin_);
+    std::vector<NeighbourTest>().swap(neighbourTests_);
     vertexProximityLists_.Release();
     edgeProximityLists_.Release();
     intersectionLists_.Release();

@@ -456,7 +456,10 @@ private:
     static constexpr uint32_t kNeighbourItemBits = 30;
     std::vector<uint32_t> neighbourBegin_, neighbourTriangles_, neighbourTestBegin_;
     std::vector<NeighbourTest> neighbourTests_;
-    bool NeighbourPairsBuilt() const { return neighbourBegin_.size() == triangleRecords.size() + 1; }
+    bool NeighbourPairsBuilt() const
+    {
+        return neighbourBegin_.size() == triangleRecords.size() + 1;
+    }
     void BuildNeighbourPairs();
     std::vector<Box> keptBoxes_;
     uint32_t keptTriangles_ = 0, keptClothTriangles_ = 0;

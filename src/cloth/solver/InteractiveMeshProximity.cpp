@@ -513,7 +513,8 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                         if (edgeEdge &&
                             PackedBoxesOverlap(&edgeBoxes_[a].lo.x, &edgeBoxes_[test.b].lo.x))
                             TestEdgeEdge(*other, a, test.b, buffer);
-                    } else if (triangleEdge && CrossingBoxesMeet(a, test.b, triangleBoxes_[test.b])) {
+                    } else if (triangleEdge &&
+                               CrossingBoxesMeet(a, test.b, triangleBoxes_[test.b])) {
                         TestCrossing(a, test.b, buffer);
                     }
                 }

@@ -198,8 +198,9 @@ TEST_F(CollisionSearchReference, GridFindsWhatEveryPairGives)
 TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
 {
     // A sheet crumpled through itself, stepped on the solver's grids and on
-    // grids of one cell without the list of corner-sharing pairs: every step must find the same pairs in the same
-    // order, so the two runs agree bit for bit, lists and motion alike.
+    // grids of one cell without the list of corner-sharing pairs: every
+    // step must find the same pairs in the same order, so the two runs
+    // agree bit for bit, lists and motion alike.
     const CollisionScenes::Sheets crumpled = CollisionScenes::CrumpledSheet(24, 5);
     omp_set_num_threads(4);
     std::unique_ptr<VstTest::ClothDropScene> scenes[2];
