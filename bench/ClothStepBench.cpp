@@ -12,7 +12,9 @@
 // contacts (cloth vertices held by the collider, and vertex-triangle
 // contacts with it), pairs (self-collision proximity pairs found),
 // allocations_per_step (calls of operator new: 0, also when the team
-// changes), kept_pair_steps (the share of steps whose proximity search ran
+// changes), result (the low 24 bits of a hash of the positions after the
+// last step: the same on every build whose steps give the same bits),
+// kept_pair_steps (the share of steps whose proximity search ran
 // over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
 // processes left free; --fixed_team keeps it at the setting). The label
 // names the collider and the OpenMP wait policy in force: the program's (a
@@ -90,6 +92,16 @@ long PairCount(const DeforSartor& c)
     return count;
 }
 
+// FNV-1a over the bits of every position.
+uint32_t PositionHash(const DeforSartor& c)
+{
+    uint32_t h = 2166136261u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.positions.data());
+    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
 const char* ColliderName(int64_t collider)
 {
     static const char* names[3] = {"sphere", "box", "low-polygon body"};
@@ -152,6 +164,8 @@ void BM_ClothStep(benchmark::State& state)
     state.counters["pairs"] = double(pairs) / n;
     state.counters["allocations_per_step"] = double(allocations) / n;
     state.counters["team"] = double(team) / n;
+    // Counters are doubles: 24 bits print exactly.
+    state.counters["result"] = double(PositionHash(c) & 0xffffffu);
     state.counters["kept_pair_steps"] = double(c.keptPairSearches - keptBefore) / n;
     if (rest) {
         state.counters["rest_at_s"] = double(settled) / kStepsPerSecond;

@@ -103,6 +103,7 @@ void InteractiveMesh::BuildCollisionData()
     BuildAdjacency();
     for (InteractiveTriangle& t : triangleRecords) t.intersectionSteps = 1;
     AssignOwnership();
+    neighbourBegin_.clear();
     ForgetFlatCopies();
     // New records hold no collision.
     collidedVertices_.clear();
@@ -255,6 +256,10 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     std::vector<InteractiveVertex>().swap(vertexRecords);
     std::vector<Vector3>().swap(previousFaceNormals);
     std::vector<std::vector<uint32_t>>().swap(threadContactIds);
+    std::vector<uint32_t>().swap(neighbourBegin_);
+    std::vector<uint32_t>().swap(neighbourTriangles_);
+    std::vector<uint32_t>().swap(neighbourTestBegin_);
+    std::vector<NeighbourTest>().swap(neighbourTests_);
     vertexProximityLists_.Release();
     edgeProximityLists_.Release();
     intersectionLists_.Release();
@@ -956,6 +961,7 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     }
     if (proximity) {
         ForgetKeptCandidatePairs();
+        if (!NeighbourPairsBuilt()) BuildNeighbourPairs();
         SearchThreadCount();
         SizeRegionWork();
         if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);

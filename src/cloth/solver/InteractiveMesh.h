@@ -210,6 +210,10 @@ public:
     void ForgetKeptCandidatePairs() { keptPairsValid_ = false; }
     // Searches over kept pairs so far.
     long keptPairSearches = 0;
+    // The pairs of triangles that share a corner tested from a list made at
+    // the build rather than met in the grid; the lists are the same either
+    // way (off serves as the reference).
+    bool listsNeighbourPairs = true;
     // An edge direction that points into an adjacent triangle's side of the
     // edge must make at least 30 degrees with that triangle's plane.
     bool EdgeNormalConeTest(uint32_t edge, const Vector3& direction) const;
@@ -370,6 +374,8 @@ private:
     bool MayTouchVertexTriangle(uint32_t w, const uint32_t* corners, const Box& box) const;
     bool MayTouchEdgeEdge(uint32_t e, uint32_t f) const;
     bool MayCross(uint32_t e, uint32_t g, const uint32_t* corners, const Box& box) const;
+    // MayCross without the shared-corner test.
+    bool CrossingBoxesMeet(uint32_t e, uint32_t g, const Box& box) const;
     void TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const;
     void TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
                       SearchBuffer& out) const;
@@ -435,9 +441,30 @@ private:
     // fills some chunks with two or three times the mean, and an array per
     // chunk then grew in one step after another.
     std::vector<std::vector<uint32_t>> keptPairs_;
+    // Triangle pairs that share a corner: three in four of the pairs whose
+    // boxes meet, and the same pairs until the next build. Listed once, with
+    // the tests their shared corners leave (kind 0 vertex a near triangle b,
+    // 1 edges a and b, 2 edge a through triangle b); the grid walks skip
+    // them, and only the box tests of those tests run per search.
+    // Pairs (h, g > h) of h are [neighbourBegin_[h], neighbourBegin_[h + 1]);
+    // a pair's tests [neighbourTestBegin_[k], neighbourTestBegin_[k + 1]).
+    // Kind in the top two bits of the first item: a large garment has
+    // about twenty tests a triangle.
+    struct NeighbourTest {
+        uint32_t kindAndA, b;
+    };
+    static constexpr uint32_t kNeighbourItemBits = 30;
+    std::vector<uint32_t> neighbourBegin_, neighbourTriangles_, neighbourTestBegin_;
+    std::vector<NeighbourTest> neighbourTests_;
+    bool NeighbourPairsBuilt() const
+    {
+        return neighbourBegin_.size() == triangleRecords.size() + 1;
+    }
+    void BuildNeighbourPairs();
     std::vector<Box> keptBoxes_;
     uint32_t keptTriangles_ = 0, keptClothTriangles_ = 0;
     bool keptPairsValid_ = false;
+    bool keptWithNeighbours_ = false; // the kept pairs leave out those that share a corner
     std::vector<IntersectionPath> spareIntersectionPaths_;
     std::vector<uint8_t> edgeIncluded_; // edges long enough for the swept edge grid
     std::vector<float> extentSums_;     // per chunk, for the grids' cell sizes

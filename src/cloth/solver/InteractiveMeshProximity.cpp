@@ -150,6 +150,11 @@ inline bool InteractiveMesh::MayCross(uint32_t e, uint32_t g, const uint32_t* c,
     const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
     for (int j = 0; j < 3; ++j)
         if (c[j] == e0 || c[j] == e1) return false;
+    return CrossingBoxesMeet(e, g, tb);
+}
+
+inline bool InteractiveMesh::CrossingBoxesMeet(uint32_t e, uint32_t g, const Box& tb) const
+{
     const float s = edgeHalfThickness_[e] + triangleInfo_[g].halfThickness + 0.02f - 0.1f;
     const Box& eb = edgeBoxes_[e];
     for (int axis = 0; axis < 3; ++axis)
@@ -246,6 +251,92 @@ void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) co
     if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
 }
 
+void InteractiveMesh::BuildNeighbourPairs()
+{
+    const size_t n = std::min(triangleRecords.size(), indices.size() / 3);
+    // (corner, triangle) sorted: the triangles at each corner, ascending;
+    // sorted rather than counted, as a corner may name no vertex.
+    std::vector<std::pair<uint32_t, uint32_t>> at(3 * n);
+    for (size_t i = 0; i < 3 * n; ++i) at[i] = {indices[i], uint32_t(i / 3)};
+    std::sort(at.begin(), at.end());
+    const auto around = [&at](uint32_t v) {
+        return std::equal_range(at.begin(), at.end(), std::make_pair(v, 0u),
+                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    };
+
+    neighbourBegin_.assign(1, 0);
+    neighbourTriangles_.clear();
+    neighbourTestBegin_.assign(1, 0);
+    neighbourTests_.clear();
+    // Items past the packed range list no pairs: the grid walk meets them all.
+    const uint32_t most = uint32_t(1) << kNeighbourItemBits;
+    if (n >= most || vertexCount >= most || edgeRecords.size() >= most ||
+        (!at.empty() && at.back().first >= most)) {
+        neighbourBegin_.assign(triangleRecords.size() + 1, 0);
+        return;
+    }
+    const auto test = [this](uint32_t kind, uint32_t a, uint32_t b) {
+        neighbourTests_.push_back({(kind << kNeighbourItemBits) | a, b});
+    };
+    std::vector<uint32_t> near;
+    const auto ends = [this](uint32_t e) {
+        return std::make_pair(edgeRecords[e].vertex0, edgeRecords[e].vertex1);
+    };
+    const auto corner = [](const uint32_t* c, uint32_t v) {
+        return c[0] == v || c[1] == v || c[2] == v;
+    };
+    for (uint32_t h = 0; h < uint32_t(n); ++h) {
+        const uint32_t* ch = &indices[3 * size_t(h)];
+        near.clear();
+        for (int j = 0; j < 3; ++j) {
+            const auto [first, last] = around(ch[j]);
+            for (auto it = first; it != last; ++it)
+                if (it->second > h) near.push_back(it->second);
+        }
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        const InteractiveTriangle& rh = triangleRecords[h];
+        for (uint32_t g : near) {
+            const uint32_t* cg = &indices[3 * size_t(g)];
+            const InteractiveTriangle& rg = triangleRecords[g];
+            // In the order of the pair loop's tests.
+            for (int j = 0; j < 3; ++j)
+                if (rh.ownsVertex[j] && !corner(cg, ch[j])) test(0, ch[j], g);
+            for (int j = 0; j < 3; ++j)
+                if (rg.ownsVertex[j] && !corner(ch, cg[j])) test(0, cg[j], h);
+            for (int j = 0; j < 3; ++j) {
+                if (!rh.ownsEdge[j]) continue;
+                const auto [e0, e1] = ends(rh.edges[j]);
+                for (int i = 0; i < 3; ++i) {
+                    if (!rg.ownsEdge[i]) continue;
+                    const auto [f0, f1] = ends(rg.edges[i]);
+                    if (e0 != f0 && e0 != f1 && e1 != f0 && e1 != f1)
+                        test(1, rh.edges[j], rg.edges[i]);
+                }
+            }
+            for (int j = 0; j < 3; ++j) {
+                if (!rh.ownsEdge[j]) continue;
+                const auto [e0, e1] = ends(rh.edges[j]);
+                if (!corner(cg, e0) && !corner(cg, e1)) test(2, rh.edges[j], g);
+            }
+            for (int j = 0; j < 3; ++j) {
+                if (!rg.ownsEdge[j]) continue;
+                const auto [e0, e1] = ends(rg.edges[j]);
+                if (!corner(ch, e0) && !corner(ch, e1)) test(2, rg.edges[j], h);
+            }
+            neighbourTriangles_.push_back(g);
+            neighbourTestBegin_.push_back(uint32_t(neighbourTests_.size()));
+        }
+        neighbourBegin_.push_back(uint32_t(neighbourTriangles_.size()));
+    }
+    // Triangles without corners in the index array have no neighbours.
+    neighbourBegin_.resize(triangleRecords.size() + 1, neighbourBegin_.back());
+    // Kept until the next build: no room beyond the lists.
+    neighbourTriangles_.shrink_to_fit();
+    neighbourTestBegin_.shrink_to_fit();
+    neighbourTests_.shrink_to_fit();
+}
+
 void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle,
                                          bool edgeEdge, bool triangleEdge)
 {
@@ -287,6 +378,7 @@ bool InteractiveMesh::KeptCandidatePairsHold() const
     if (!keptPairsValid_ || triangleFlat_ != Flat::Static) return false;
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
     if (nt != keptTriangles_ || uint32_t(std::max(clothTriangleCount, 0)) != keptClothTriangles_ ||
+        keptWithNeighbours_ != listsNeighbourPairs ||
         keptBoxes_.size() < nt || triangleBoxes_.size() < nt)
         return false;
     // Written so that a box that is not a number does not hold.
@@ -329,6 +421,8 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
     const bool gatherTriangles = triangleFlat_ != Flat::Static;
     if (walk == PairWalk::Keep && keptPairs_.size() < size_t(threads))
         keptPairs_.resize(size_t(threads));
+    const bool listed = listsNeighbourPairs;
+    if (listed && !NeighbourPairsBuilt()) BuildNeighbourPairs();
 
 #pragma omp parallel num_threads(threads)
     {
@@ -396,6 +490,36 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                         TestCrossing(ig.edges[j], h, buffer);
             }
         };
+        // The pairs of h that share a corner, whose tests were listed at the
+        // build; stamped, so that the grid walk of h passes over them.
+        const auto neighbours = [&](uint32_t h, const BoxQuery& query) {
+            const uint32_t* t = neighbourTestBegin_.data();
+            for (uint32_t k = neighbourBegin_[h], end = neighbourBegin_[h + 1]; k < end; ++k) {
+                const uint32_t g = neighbourTriangles_[k];
+                if (g >= nt) break;
+                stamps[g] = h;
+                if (t[k] == t[k + 1]) continue;
+                if (h >= clothTriangles && g >= clothTriangles) continue;
+                if (!query.Overlaps(&triangleBoxes_[g].lo.x)) continue;
+                for (uint32_t i = t[k]; i < t[k + 1]; ++i) {
+                    const NeighbourTest& test = neighbourTests_[i];
+                    const uint32_t kind = test.kindAndA >> kNeighbourItemBits;
+                    const uint32_t a = test.kindAndA & ((uint32_t(1) << kNeighbourItemBits) - 1);
+                    if (kind == 0) {
+                        if (vertexTriangle && PackedBoxesOverlap(&vertexBoxes_[a].lo.x,
+                                                                 &triangleBoxes_[test.b].lo.x))
+                            TestVertexTriangle(a, test.b, buffer);
+                    } else if (kind == 1) {
+                        if (edgeEdge &&
+                            PackedBoxesOverlap(&edgeBoxes_[a].lo.x, &edgeBoxes_[test.b].lo.x))
+                            TestEdgeEdge(*other, a, test.b, buffer);
+                    } else if (triangleEdge &&
+                               CrossingBoxesMeet(a, test.b, triangleBoxes_[test.b])) {
+                        TestCrossing(a, test.b, buffer);
+                    }
+                }
+            }
+        };
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
@@ -419,11 +543,12 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                 block.keptThread = thread;
                 block.keptBegin = kept->size();
             }
-            for (int64_t hq = walk == PairWalk::Kept ? last : chunk * kQueriesPerChunk; hq < last;
-                 ++hq) {
+            for (int64_t hq = chunk * kQueriesPerChunk; hq < last; ++hq) {
                 const uint32_t h = static_cast<uint32_t>(hq);
                 const Box hb = triangleBoxes_[h];
                 const BoxQuery query(hb.lo, hb.hi);
+                if (listed) neighbours(h, query);
+                if (walk == PairWalk::Kept) continue;
                 // Each pair once, even when it shares several cells; false
                 // at the first unsearched triangle.
                 const auto candidate = [&](uint32_t g) {
@@ -483,6 +608,7 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
     if (walk == PairWalk::Keep) {
         keptTriangles_ = uint32_t(nt);
         keptClothTriangles_ = clothTriangles;
+        keptWithNeighbours_ = listed;
         keptPairsValid_ = true;
     }
 

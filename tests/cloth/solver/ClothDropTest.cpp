@@ -32,7 +32,8 @@ struct ThreadCount : ::testing::Test {
 };
 
 // The 40 by 40 sheet dropped on the sphere in steps of 1/30 s for 2.5 s by a
-// one-thread solver that walks the grid every step (no kept pairs): every
+// one-thread solver that walks the grid every step (no kept pairs, and the
+// pairs that share a corner met in the grid, not listed): every
 // step's positions, velocities and proximity lists. The drape test reads it
 // and the kept-pair tests step their solver against it; recorded once a
 // process, by the first test that asks, and never changed after.
@@ -63,6 +64,7 @@ const FreshDrop& FreshSphereDrop()
         ClothDropScene scene(40, 1.0f / 30.0f, true);
         DeforSartor& c = scene.cloth;
         c.keepsCandidatePairs = false;
+        c.listsNeighbourPairs = false;
         c.solverTeam.adapts = false;
         d.vertexCount = c.vertexCount;
         d.colliders = int(c.colliders.size());
@@ -219,8 +221,9 @@ TEST(ClothDrop, KeptCandidatePairsGiveTheListsOfAFreshSearchWhileTheClothMovesFa
     // Steps of 1/30 s: the sheet lands at about 3 m/s, some 100 mm a step
     // against 26 mm triangles, so kept pairs cannot last through the
     // landing, and then drapes and slows down until they last for several
-    // steps. Every step, the solver that keeps its pairs has the lists and
-    // the positions of the one that walks the grid every step.
+    // steps. Every step, the solver that keeps its pairs (and lists those
+    // that share a corner) has the lists and the positions of the one that
+    // walks the grid every step and meets every pair there.
     const FreshDrop& fresh = FreshSphereDrop();
     ClothDropScene kept(40, 1.0f / 30.0f, true);
     ASSERT_TRUE(kept.cloth.keepsCandidatePairs);

@@ -1,5 +1,6 @@
 // The grid searches against a reference that tests every pair of triangles
-// (a grid of one cell), and the same searches on one and on eight threads.
+// (a grid of one cell, and the pairs that share a corner met there too, not
+// taken from their list), and the same searches on one and on eight threads.
 #include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/MovingTriangle.h"
@@ -31,6 +32,7 @@ protected:
         omp_set_num_threads(threads);
         auto cloth = std::make_unique<DeforSartor>();
         CollisionScenes::CrumpledSheet(24, 5).SetUp(*cloth);
+        cloth->listsNeighbourPairs = !bruteForce;
         cloth->ReleaseCollisionBuffers();
         CollisionScenes::RunProximitySearch(*cloth, bruteForce);
         // The step moves the folded half down through the first half.
@@ -196,8 +198,9 @@ TEST_F(CollisionSearchReference, GridFindsWhatEveryPairGives)
 TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
 {
     // A sheet crumpled through itself, stepped on the solver's grids and on
-    // grids of one cell: every step must find the same pairs in the same
-    // order, so the two runs agree bit for bit, lists and motion alike.
+    // grids of one cell without the list of corner-sharing pairs: every
+    // step must find the same pairs in the same order, so the two runs
+    // agree bit for bit, lists and motion alike.
     const CollisionScenes::Sheets crumpled = CollisionScenes::CrumpledSheet(24, 5);
     omp_set_num_threads(4);
     std::unique_ptr<VstTest::ClothDropScene> scenes[2];
@@ -210,6 +213,7 @@ TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
                   cloth.previousPositions.begin());
         cloth.ComputeNormals();
         if (k == 1) {
+            cloth.listsNeighbourPairs = false;
             for (Voxel* grid : {&cloth.triangleGrid, &cloth.sweptGrid, &cloth.sweptEdgeGrid}) {
                 const uint32_t capacity = grid == &cloth.triangleGrid ? 20 : 40;
                 grid->Release();
