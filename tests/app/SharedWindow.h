@@ -63,12 +63,14 @@ public:
             layouts_.push_back({host, host->saveState()});
         for (QAction* a : window.findChildren<QAction*>())
             if (!Untracked(a))
-                actions_.push_back({a, a->isCheckable(), a->isChecked(), a->isEnabled(), a->isVisible()});
+                actions_.push_back(
+                    {a, a->isCheckable(), a->isChecked(), a->isEnabled(), a->isVisible()});
         for (QActionGroup* g : window.findChildren<QActionGroup*>())
             groups_.push_back({g, g->checkedAction()});
         std::vector<QWidget*> standIns;
         if (auto* main = dynamic_cast<Sartorine::Vestoria*>(&window))
-            for (int index = 1; main->propertyStack && index < main->propertyStack->count(); ++index) {
+            for (int index = 1; main->propertyStack && index < main->propertyStack->count();
+                 ++index) {
                 if (main->BuiltPropertyPage(index))
                     builtPages_.push_back(index);
                 else
@@ -76,8 +78,9 @@ public:
             }
         for (QWidget* w : window.findChildren<QWidget*>())
             if (!Untracked(w))
-                widgets_.push_back({w, w->isHidden(), w->focusPolicy(),
-                                    std::find(standIns.begin(), standIns.end(), w) != standIns.end()});
+                widgets_.push_back(
+                    {w, w->isHidden(), w->focusPolicy(),
+                     std::find(standIns.begin(), standIns.end(), w) != standIns.end()});
         actionCount_ = int(actions_.size());
         widgetCount_ = int(widgets_.size());
     }
@@ -139,8 +142,8 @@ private:
                 return true;
             else if (auto* menu = qobject_cast<const QMenu*>(object))
                 if (auto* bar = qobject_cast<const QMenuBar*>(menu->parent()))
-                    if (auto* button = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"),
-                                                                    Qt::FindDirectChildrenOnly))
+                    if (auto* button = bar->findChild<QToolButton*>(
+                            QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
                         if (button->menu() == menu) return true;
         return false;
     }
@@ -212,8 +215,7 @@ public:
         // Another suite's window (one that never let go of it) is not this one's.
         const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
         const std::string suiteName = suite ? suite->name() : std::string();
-        if (held.window && (held.suite != suiteName ||
-                            !dynamic_cast<Window*>(held.window.get()) ||
+        if (held.window && (held.suite != suiteName || !dynamic_cast<Window*>(held.window.get()) ||
                             held.fixtureEditor != (editor == Editor::Fixture) ||
                             held.shown != (show == Show::Shown)))
             Release();

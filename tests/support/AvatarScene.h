@@ -28,15 +28,19 @@ namespace VstTest {
 // Every whole word `from` of text (words of letters, digits and
 // underscores) as `to`. A plain scan: std::regex took a tenth of a window
 // suite's time in the unoptimised sanitizer build.
-inline std::string ReplaceWord(const std::string& text, const std::string& from, const std::string& to)
+inline std::string ReplaceWord(const std::string& text, const std::string& from,
+                               const std::string& to)
 {
-    const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto wordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
     std::string out;
     out.reserve(text.size());
     size_t at = 0;
     for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, hit + 1)) {
         const size_t end = hit + from.size();
-        if (hit < at || (hit > 0 && wordChar(text[hit - 1])) || (end < text.size() && wordChar(text[end])))
+        if (hit < at || (hit > 0 && wordChar(text[hit - 1])) ||
+            (end < text.size() && wordChar(text[end])))
             continue;
         out.append(text, at, hit - at).append(to);
         at = end;
@@ -48,7 +52,8 @@ inline std::string ReplaceWord(const std::string& text, const std::string& from,
 // and the left ankle, so hair and shoes find them.
 inline std::string AvatarBodyDocument(int rings = 6, int segments = 8, const std::string& textureA = "skinA.png")
 {
-    const std::string text = ColladaBody(rings, segments, 4, 4, 0).Text("Y_UP", textureA, "skinB.png");
+    const std::string text =
+        ColladaBody(rings, segments, 4, 4, 0).Text("Y_UP", textureA, "skinB.png");
     return ReplaceWord(ReplaceWord(text, "J3", "j_c_headTip"), "J1", "j_l_ankle");
 }
 

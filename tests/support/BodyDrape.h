@@ -71,7 +71,8 @@ public:
     static constexpr Tube kCoarseBody{24, 36};
 
     // The document store is initialised here and cleared by the destructor.
-    explicit BodyDrape(float particleDistance = 20.0f, Tube tube = kDrapeBody) : distance(particleDistance)
+    explicit BodyDrape(float particleDistance = 20.0f, Tube tube = kDrapeBody)
+        : distance(particleDistance)
     {
         Sartorine::gLibrary.Initialize();
         bodyOwned = std::make_unique<SkinnedBody>(tube.segments, tube.rings);
