@@ -46,7 +46,7 @@ protected:
         previousConverter = InstallConverter(std::make_unique<AbsentConverterForGeneralPages>());
         gLibrary.Initialize();
         keptUnit = gLibrary.drawing.displayUnit;
-        window = &SharedWindow::Get();
+        window = &SharedWindow::Get(SharedWindow::Editor::Window, SharedWindow::Show::Shown);
         editor = gLibrary.GetPatternEditor();
         ASSERT_NE(editor, nullptr);
         window->show();

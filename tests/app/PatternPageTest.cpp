@@ -64,7 +64,8 @@ protected:
         previousConverter = InstallConverter(std::make_unique<AbsentConverterForPatternPage>());
         gLibrary.Initialize();
         keptUnit = gLibrary.drawing.displayUnit;
-        window = &VstTest::SharedWindow::Get();
+        window = &VstTest::SharedWindow::Get(VstTest::SharedWindow::Editor::Window,
+                                             VstTest::SharedWindow::Show::Shown);
         editor = gLibrary.GetPatternEditor();
         ASSERT_NE(editor, nullptr);
         fabric = new Fabric(QStringLiteral("Denim"));

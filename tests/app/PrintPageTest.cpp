@@ -57,7 +57,8 @@ protected:
         previousConverter = InstallConverter(std::make_unique<AbsentConverterForPrintPage>());
         gLibrary.Initialize();
         keptUnit = gLibrary.displayUnit;
-        window = &VstTest::SharedWindow::Get();
+        window = &VstTest::SharedWindow::Get(VstTest::SharedWindow::Editor::Window,
+                                             VstTest::SharedWindow::Show::Shown);
         editor = gLibrary.GetPatternEditor();
         ASSERT_NE(editor, nullptr);
         fabric = new Fabric(QStringLiteral("Denim"));

@@ -74,7 +74,8 @@ protected:
         program = std::make_unique<VstTest::ProgramFolder>(programFolder);
         folder = VstTest::MakeScratchFolder() + "/";
         gLibrary.Initialize();
-        window = &VstTest::SharedWindow::Get();
+        window = &VstTest::SharedWindow::Get(VstTest::SharedWindow::Editor::Window,
+                                             VstTest::SharedWindow::Show::Shown);
         editor = gLibrary.GetPatternEditor();
         ASSERT_NE(editor, nullptr);
         page = dynamic_cast<SewingStylePropertyWidget*>(window->PropertyPage(12));

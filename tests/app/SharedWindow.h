@@ -13,12 +13,16 @@
 // test build a fresh window. State kept elsewhere in the window is not
 // looked at: a test that changes it (mode switches, tucked docks, docking bar
 // entries) builds its own window. The property pages the window built since
-// (it builds each when first wanted) stay, as a session keeps them: their
-// widgets are neither counted nor put back, and the next test's selection
-// fills them again. Showing the window costs about as much as building it:
-// the tests that share it leave it unshown.
+// (it builds each when first wanted, in place of a stand-in) stay, as a
+// session keeps them: their widgets are neither counted nor put back, and
+// the next test's selection fills them again; so does the menu bar's
+// overflow menu a shown window gains. The fabric list's rows are made
+// afresh from the next test's store. Showing the window costs about as much
+// as building it: the suites that need it on the screen share it shown
+// (Show::Shown), the others unshown.
 #pragma once
 
+#include "app/browsers/FabricListWidget.h"
 #include "app/mainwindow/Vestoria.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -28,11 +32,15 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -46,7 +54,7 @@ namespace VstTest {
 
 class WindowSnapshot {
 public:
-    explicit WindowSnapshot(QMainWindow& window) : size_(window.size())
+    explicit WindowSnapshot(QMainWindow& window) : size_(window.size()), shown_(window.isVisible())
     {
         // The window and the main windows inside it that host the views'
         // docks and tool bars.
@@ -54,29 +62,42 @@ public:
         for (QMainWindow* host : window.findChildren<QMainWindow*>())
             layouts_.push_back({host, host->saveState()});
         for (QAction* a : window.findChildren<QAction*>())
-            actions_.push_back({a, a->isCheckable(), a->isChecked(), a->isEnabled(), a->isVisible()});
+            if (!Untracked(a))
+                actions_.push_back(
+                    {a, a->isCheckable(), a->isChecked(), a->isEnabled(), a->isVisible()});
         for (QActionGroup* g : window.findChildren<QActionGroup*>())
             groups_.push_back({g, g->checkedAction()});
+        std::vector<QWidget*> standIns;
+        if (auto* main = dynamic_cast<Sartorine::Vestoria*>(&window))
+            for (int index = 1; main->propertyStack && index < main->propertyStack->count();
+                 ++index) {
+                if (main->BuiltPropertyPage(index))
+                    builtPages_.push_back(index);
+                else
+                    standIns.push_back(main->propertyStack->widget(index));
+            }
         for (QWidget* w : window.findChildren<QWidget*>())
-            widgets_.push_back({w, w->isHidden(), w->focusPolicy()});
+            if (!Untracked(w))
+                widgets_.push_back(
+                    {w, w->isHidden(), w->focusPolicy(),
+                     std::find(standIns.begin(), standIns.end(), w) != standIns.end()});
         actionCount_ = int(actions_.size());
         widgetCount_ = int(widgets_.size());
-        if (auto* main = dynamic_cast<Sartorine::Vestoria*>(&window))
-            for (int index = 1; main->propertyStack && index < main->propertyStack->count(); ++index)
-                if (main->BuiltPropertyPage(index)) builtPages_.push_back(index);
     }
 
-    // Puts the window back as it was taken; false when it cannot be.
+    // Puts the window back as it was taken (hidden unless it was shown);
+    // false when it cannot be.
     bool Restore(QMainWindow& window) const
     {
-        int actions = window.findChildren<QAction*>().size();
-        int widgets = window.findChildren<QWidget*>().size();
+        int actions = Count<QAction>(window);
+        int widgets = Count<QWidget>(window);
+        // A page built since stands where its stand-in stood.
         for (QWidget* page : PagesBuiltSince(window)) {
             actions -= page->findChildren<QAction*>().size();
-            widgets -= page->findChildren<QWidget*>().size() + 1;
+            widgets -= page->findChildren<QWidget*>().size();
         }
         if (actions != actionCount_ || widgets != widgetCount_) return false;
-        window.hide();
+        if (!shown_) window.hide();
         window.resize(size_);
         for (const LayoutState& s : layouts_)
             if (!s.host || !s.host->restoreState(s.state)) return false;
@@ -101,6 +122,7 @@ public:
         for (const GroupState& s : groups_)
             if (!s.group || s.group->checkedAction() != s.checked) return false;
         for (const WidgetState& s : widgets_) {
+            if (!s.widget && s.standIn) continue;
             if (!s.widget) return false;
             if (s.widget->isHidden() != s.hidden) s.widget->setHidden(s.hidden);
             s.widget->setFocusPolicy(s.focusPolicy);
@@ -109,6 +131,27 @@ public:
     }
 
 private:
+    // What is neither counted nor put back: the menu bar's overflow menu,
+    // which Qt makes the first time the shown bar is too narrow for its
+    // menus and keeps, and the fabric list's rows, which mirror the store and
+    // are made afresh from it at every reset.
+    static bool Untracked(const QObject* object)
+    {
+        for (; object; object = object->parent())
+            if (qobject_cast<const Sartorine::FabricItemWidget*>(object))
+                return true;
+            else if (auto* menu = qobject_cast<const QMenu*>(object))
+                if (auto* bar = qobject_cast<const QMenuBar*>(menu->parent()))
+                    if (auto* button = bar->findChild<QToolButton*>(
+                            QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
+                        if (button->menu() == menu) return true;
+        return false;
+    }
+    template <class Kind> static int Count(QMainWindow& window)
+    {
+        const QList<Kind*> all = window.findChildren<Kind*>();
+        return int(std::count_if(all.begin(), all.end(), [](Kind* k) { return !Untracked(k); }));
+    }
     std::vector<QWidget*> PagesBuiltSince(QMainWindow& window) const
     {
         std::vector<QWidget*> pages;
@@ -133,6 +176,7 @@ private:
         QPointer<QWidget> widget;
         bool hidden;
         Qt::FocusPolicy focusPolicy;
+        bool standIn; // of a page not built yet
     };
     struct LayoutState {
         QPointer<QMainWindow> host;
@@ -140,6 +184,7 @@ private:
     };
     std::vector<LayoutState> layouts_;
     QSize size_;
+    bool shown_;
     std::vector<ActionState> actions_;
     std::vector<GroupState> groups_;
     std::vector<WidgetState> widgets_;
@@ -158,16 +203,21 @@ public:
     // fixture puts into the store and empties after every test.
     enum class Editor { Window, Fixture };
 
+    // Shown: the window is shown (and exposed) before its state is taken,
+    // and stays shown between the tests, for the suites whose tests need it
+    // on the screen.
+    enum class Show { Hidden, Shown };
+
     template <class Window = Sartorine::Vestoria>
-    static Window& Get(Editor editor = Editor::Window)
+    static Window& Get(Editor editor = Editor::Window, Show show = Show::Hidden)
     {
         Held& held = Instance();
         // Another suite's window (one that never let go of it) is not this one's.
         const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
         const std::string suiteName = suite ? suite->name() : std::string();
-        if (held.window && (held.suite != suiteName ||
-                            !dynamic_cast<Window*>(held.window.get()) ||
-                            held.fixtureEditor != (editor == Editor::Fixture)))
+        if (held.window && (held.suite != suiteName || !dynamic_cast<Window*>(held.window.get()) ||
+                            held.fixtureEditor != (editor == Editor::Fixture) ||
+                            held.shown != (show == Show::Shown)))
             Release();
         if (held.window && held.dirty) {
             if (!Reset(held)) held = Held();
@@ -182,6 +232,12 @@ public:
             for (Sartorine::PatternEditor* made : held.editors)
                 held.editorModes.push_back(
                     {made, made->toolMode, made->displayFlags, made->innerShapesLocked});
+            held.shown = show == Show::Shown;
+            if (held.shown) {
+                held.window->show();
+                held.window->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(held.window.get()));
+            }
             held.fresh = std::make_unique<WindowSnapshot>(*held.window);
             held.suite = suiteName;
             ++Builds();
@@ -240,6 +296,7 @@ private:
         std::vector<EditorModes> editorModes;
         std::string suite;
         bool fixtureEditor = false;
+        bool shown = false;
         bool dirty = false;
     };
     static void Attach(Held& held)
@@ -284,6 +341,11 @@ private:
             m.editor->toolMode = m.toolMode;
             m.editor->displayFlags = m.displayFlags;
             m.editor->innerShapesLocked = m.innerShapesLocked;
+        }
+        // The fabric rows as a window built over this store would show them.
+        if (held.window->fabricList) {
+            held.window->fabricList->Refresh();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         if (!held.fresh->Restore(*held.window)) return false;
         QApplication::processEvents();

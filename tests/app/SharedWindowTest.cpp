@@ -6,6 +6,7 @@
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/widgets/STToolBar.h"
 #include "core/VersionInfo.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/TestSeams.h"
 
@@ -140,4 +141,34 @@ TEST_F(SharedWindowTest, AnItemLeftInTheEditorGivesTheNextTestANewWindow)
     VstTest::SharedWindow::Get();
     EXPECT_EQ(VstTest::SharedWindow::Builds(), builds + 1);
     EXPECT_TRUE(gLibrary.GetPatternEditor()->patterns.empty());
+}
+
+// A property page built in a test (in place of its stand-in) and a fabric
+// row of that test's store keep the window: the next test gets the same
+// window with the page, and rows of its own store only.
+TEST_F(SharedWindowTest, ABuiltPageAndTheFabricRowsKeepTheWindow)
+{
+    gLibrary.Initialize();
+    Vestoria& first = VstTest::SharedWindow::Get();
+    const int builds = VstTest::SharedWindow::Builds();
+    ASSERT_EQ(first.BuiltPropertyPage(3), nullptr);
+    ASSERT_NE(first.PropertyPage(3), nullptr);
+    gLibrary.AddFabric(new Fabric(QStringLiteral("Left Behind")), false);
+    first.RebuildFabricList();
+    const auto rows = [](Vestoria& w) { return w.fabricList->findChildren<FabricItemWidget*>(); };
+    ASSERT_FALSE(rows(first).isEmpty());
+    VstTest::SharedWindow::Done();
+    gLibrary.ClearAll();
+
+    gLibrary.Initialize();
+    Vestoria& again = VstTest::SharedWindow::Get();
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(VstTest::SharedWindow::Builds(), builds);
+    EXPECT_NE(again.BuiltPropertyPage(3), nullptr);
+    for (FabricItemWidget* row : rows(again)) {
+        ASSERT_NE(row->GetFabric(), nullptr);
+        EXPECT_NE(row->GetFabric()->name, QStringLiteral("Left Behind"));
+    }
+    VstTest::SharedWindow::Done();
+    gLibrary.ClearAll();
 }

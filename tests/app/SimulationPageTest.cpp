@@ -79,7 +79,8 @@ protected:
             requests.push_back(request);
             return answer;
         });
-        window = &VstTest::SharedWindow::Get();
+        window = &VstTest::SharedWindow::Get(VstTest::SharedWindow::Editor::Window,
+                                             VstTest::SharedWindow::Show::Shown);
         editor = gLibrary.GetPatternEditor();
         ASSERT_NE(editor, nullptr);
         page = dynamic_cast<SimulationPropertyWidget*>(window->PropertyPage(5));

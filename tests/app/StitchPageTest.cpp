@@ -65,7 +65,8 @@ protected:
                                   StitchPagePreset("Pick", "Pick Stitch", 6.35f, 6.35f),
                                   StitchPagePreset("Hole", "ButtonHole", 0.5f, 0.0f),
                                   StitchPagePreset("Zig", "Zigzag", 2.0f, 0.0f)};
-        window = &VstTest::SharedWindow::Get();
+        window = &VstTest::SharedWindow::Get(VstTest::SharedWindow::Editor::Window,
+                                             VstTest::SharedWindow::Show::Shown);
         editor = gLibrary.GetPatternEditor();
         ASSERT_NE(editor, nullptr);
         page = dynamic_cast<StitchPropertyWidget*>(window->PropertyPage(9));

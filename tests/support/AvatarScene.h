@@ -19,20 +19,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <string>
 
 namespace VstTest {
+
+// Every whole word `from` of text (words of letters, digits and
+// underscores) as `to`. A plain scan: std::regex took a tenth of a window
+// suite's time in the unoptimised sanitizer build.
+inline std::string ReplaceWord(const std::string& text, const std::string& from,
+                               const std::string& to)
+{
+    const auto wordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, hit + 1)) {
+        const size_t end = hit + from.size();
+        if (hit < at || (hit > 0 && wordChar(text[hit - 1])) ||
+            (end < text.size() && wordChar(text[end])))
+            continue;
+        out.append(text, at, hit - at).append(to);
+        at = end;
+    }
+    return out.append(text, at, std::string::npos);
+}
 
 // The skinned tube body with its joints J3 and J1 named for the head tip
 // and the left ankle, so hair and shoes find them.
 inline std::string AvatarBodyDocument(int rings = 6, int segments = 8, const std::string& textureA = "skinA.png")
 {
-    std::string text = ColladaBody(rings, segments, 4, 4, 0).Text("Y_UP", textureA, "skinB.png");
-    text = std::regex_replace(text, std::regex("\\bJ3\\b"), "j_c_headTip");
-    text = std::regex_replace(text, std::regex("\\bJ1\\b"), "j_l_ankle");
-    return text;
+    const std::string text =
+        ColladaBody(rings, segments, 4, 4, 0).Text("Y_UP", textureA, "skinB.png");
+    return ReplaceWord(ReplaceWord(text, "J3", "j_c_headTip"), "J1", "j_l_ankle");
 }
 
 // One triangle under a node of each given name, nested in the order given

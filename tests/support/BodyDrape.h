@@ -61,11 +61,21 @@ public:
         std::function<void()> unload;
     };
 
+    // The built-in body's segments around and rings up: the drape's own
+    // for the suites that simulate on it, a coarser one for those that only
+    // draw and pick it (the skin's collision data is most of the build).
+    struct Tube {
+        int segments, rings;
+    };
+    static constexpr Tube kDrapeBody{64, 100};
+    static constexpr Tube kCoarseBody{24, 36};
+
     // The document store is initialised here and cleared by the destructor.
-    explicit BodyDrape(float particleDistance = 20.0f) : distance(particleDistance)
+    explicit BodyDrape(float particleDistance = 20.0f, Tube tube = kDrapeBody)
+        : distance(particleDistance)
     {
         Sartorine::gLibrary.Initialize();
-        bodyOwned = std::make_unique<SkinnedBody>(64, 100);
+        bodyOwned = std::make_unique<SkinnedBody>(tube.segments, tube.rings);
         bodyOwned->LoadIntoAvatar();
         subject_.skin = bodyOwned->skin;
         subject_.lowJoint = bodyOwned->joints[SkinnedBody::Pelvis];

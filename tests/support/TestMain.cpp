@@ -4,6 +4,7 @@
 #include "core/GLDefaults.h"
 #include "core/TimeZone.h"
 #include "document/Library.h"
+#include "support/ShardCosts.h"
 #include "support/TestSeams.h"
 
 #include <QApplication>
@@ -55,8 +56,9 @@ private:
 // GTEST_SHARD_INDEX) and no filter of the caller's: whole suites to a shard
 // instead of GoogleTest's every N-th test, so that what a suite builds once
 // (a shared main window) is built once per run and not once per shard. The
-// suites go largest first to the shard with the fewest tests so far; the
-// same build gives the same split in every shard's process.
+// suites (and the tests ShardCosts.h lists on their own) go dearest first,
+// by that table's costs, to the shard that costs least so far; the same
+// build gives the same split in every shard's process.
 void ShardBySuite()
 {
     const char* total = std::getenv("GTEST_TOTAL_SHARDS");
@@ -67,21 +69,47 @@ void ShardBySuite()
     const int shards = std::atoi(total);
     const int shard = std::atoi(index);
     if (shards < 2 || shard < 0 || shard >= shards) return;
+    const auto listed = [](const std::string& name) -> double {
+        for (const VstTest::ShardCost& c : VstTest::kShardCosts)
+            if (name == c.name) return c.seconds;
+        return -1.0;
+    };
+    // A unit: its cost and the filter patterns of its tests.
+    struct Unit {
+        double cost;
+        std::string patterns;
+    };
+    std::vector<Unit> units;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-    std::vector<std::pair<int, std::string>> suites;
     for (int i = 0; i < unit.total_test_suite_count(); ++i) {
         const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
-        suites.push_back({suite.total_test_count(), suite.name()});
+        const std::string name = suite.name();
+        std::string rest;
+        int restTests = 0;
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const std::string test = name + "." + suite.GetTestInfo(t)->name();
+            const double own = listed(test);
+            if (own >= 0.0) {
+                units.push_back({own, test});
+            } else {
+                rest += (rest.empty() ? "" : ":") + test;
+                ++restTests;
+            }
+        }
+        if (restTests == suite.total_test_count()) rest = name + ".*";
+        if (restTests == 0) continue;
+        const double cost = listed(name);
+        units.push_back({cost >= 0.0 ? cost : restTests * VstTest::kShardCostPerTest, rest});
     }
-    std::sort(suites.begin(), suites.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        return a.cost != b.cost ? a.cost > b.cost : a.patterns < b.patterns;
     });
-    std::vector<int> load(size_t(shards), 0);
+    std::vector<double> load(size_t(shards), 0.0);
     std::string filter;
-    for (const auto& [tests, name] : suites) {
+    for (const Unit& u : units) {
         const size_t to = size_t(std::min_element(load.begin(), load.end()) - load.begin());
-        load[to] += tests;
-        if (int(to) == shard) filter += (filter.empty() ? "" : ":") + name + ".*";
+        load[to] += u.cost;
+        if (int(to) == shard) filter += (filter.empty() ? "" : ":") + u.patterns;
     }
     // A shard without a suite runs nothing.
     ::testing::GTEST_FLAG(filter) = filter.empty() ? "-*" : filter;

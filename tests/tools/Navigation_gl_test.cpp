@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-        drape = std::make_unique<VstTest::BodyDrape>();
+        drape = std::make_unique<VstTest::BodyDrape>(20.0f, VstTest::BodyDrape::kCoarseBody);
         bindings = std::make_unique<VstTest::NavigationBindings>(0);
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;

@@ -104,7 +104,7 @@ protected:
     void SetUp() override
     {
         if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-        drape = std::make_unique<VstTest::BodyDrape>();
+        drape = std::make_unique<VstTest::BodyDrape>(20.0f, VstTest::BodyDrape::kCoarseBody);
         drape->garment->SetSimulating(false);
         bindings = std::make_unique<VstTest::NavigationBindings>(0);
         gLibrary.viewControl->popupMenuMouse = ViewButtonRight;
