@@ -549,6 +549,7 @@ TEST_F(PatternAdditions, SewingRecordsBecomePairsOnThePatternsTheyName)
     hole->Lines[0]->identity = ElementIdentity("cut.amx", 0, 71);
     b->innerShapes.push_back(hole);
     b->ownedInnerShapes.push_back(hole);
+    b->ownedInnerShapes.ownsElements = true;
     b->AddChild(hole);
 
     std::vector<SewingRecord> records(5);
@@ -613,6 +614,7 @@ TEST_F(PatternAdditions, SewingRecordFallsBackToTheFirstMirroredShapeWithBothLin
         if (k > 0) s->MirrorSourceNumber = 7;
         b->innerShapes.push_back(s);
         b->ownedInnerShapes.push_back(s);
+        b->ownedInnerShapes.ownsElements = true;
         b->AddChild(s);
         inner.push_back(s);
     }

@@ -87,6 +87,7 @@ protected:
         auto* s = new Shape2D(SewingRect(x, y, 20, 20), std::vector<int>(4, 0), nullptr, true, false);
         pattern->innerShapes.push_back(s);
         pattern->ownedInnerShapes.push_back(s);
+        pattern->ownedInnerShapes.ownsElements = true;
         pattern->AddChild(s);
         return s;
     }

@@ -216,6 +216,7 @@ TEST_F(PacxImport, AWrittenGarmentReadsBackWithItsFields)
     hole->identity.Set(QString(), 9, 0);
     front->innerShapes.push_back(hole);
     front->ownedInnerShapes.push_back(hole);
+    front->ownedInnerShapes.ownsElements = true;
     front->AddChild(hole);
     // A Bézier line on the second piece.
     auto* back = new Pattern(std::vector<Vector2>{{0, 0}, {100, 0}, {110, 30}, {110, 70}, {100, 100}, {0, 100}},
