@@ -504,8 +504,10 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         {
             const int64_t residualFirst = blocks * thread / threads;
             const int64_t residualLast = blocks * (thread + 1) / threads;
-            const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(residualFirst) * ReductionBlock);
-            const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(residualLast) * ReductionBlock);
+            const uint32_t vertexFirst =
+                std::min<uint32_t>(n, uint32_t(residualFirst) * ReductionBlock);
+            const uint32_t vertexLast =
+                std::min<uint32_t>(n, uint32_t(residualLast) * ReductionBlock);
             // The residual of a vertex reads only its own product: no barrier.
             ForEachCouplingProduct(vertexFirst, vertexLast, x,
                                    [&](uint32_t i, const Vector3& coupling) {
