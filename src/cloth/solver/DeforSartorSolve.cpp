@@ -445,10 +445,13 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     const Block6* P = preconditionerBlocks.data();
     const Block6* D = diagonalBlocks.data();
     // Two arrays: a thread may still read one sum while others fill the next.
-    // The third holds the update's work per block while the runs are found.
+    // The third and fourth hold each loop's work per block while the runs are
+    // found, which a thread may still do while others run the first product.
+    const size_t quarter = partialSums.size() / 4;
     PartialSum* rz = partialSums.data();
-    PartialSum* pq = partialSums.data() + partialSums.size() / 3;
-    PartialSum* updateWork = partialSums.data() + 2 * (partialSums.size() / 3);
+    PartialSum* pq = partialSums.data() + quarter;
+    PartialSum* productWork = partialSums.data() + 2 * quarter;
+    PartialSum* updateWork = partialSums.data() + 3 * quarter;
     int iterations = 0;
     int team = 1;
     const auto start = std::chrono::steady_clock::now();
@@ -480,9 +483,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         // Each thread takes a run of blocks of about its share of each loop's
         // work: held vertices skip the loops, and a sheet on a collider holds
         // them in a few ranges; a sliding vertex is filtered in both loops,
-        // and only the product reads the couplings. The product's work of a
-        // block goes into pq until the first product.
-#pragma omp for schedule(static)
+        // and only the product reads the couplings. The runs are found after
+        // the barrier that ends the initial residual.
+#pragma omp for schedule(static) nowait
         for (int64_t k = 0; k < blocks; ++k) {
             uint32_t product = 0, update = 0;
             const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
@@ -492,10 +495,43 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 product += 4 + systemMatrix.RowLength(v) + 2 * sliding;
                 update += 4 + sliding;
             }
-            pq[k].value = float(product);
+            productWork[k].value = float(product);
             updateWork[k].value = float(update);
         }
         const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
+        // The initial residual on equal runs of blocks: a block's sum does not
+        // depend on the run it is in, and the weights are not all known yet.
+        {
+            const int64_t residualFirst = blocks * thread / threads;
+            const int64_t residualLast = blocks * (thread + 1) / threads;
+            const uint32_t vertexFirst =
+                std::min<uint32_t>(n, uint32_t(residualFirst) * ReductionBlock);
+            const uint32_t vertexLast =
+                std::min<uint32_t>(n, uint32_t(residualLast) * ReductionBlock);
+            // The residual of a vertex reads only its own product: no barrier.
+            ForEachCouplingProduct(vertexFirst, vertexLast, x,
+                                   [&](uint32_t i, const Vector3& coupling) {
+                                       if (!IsHeld(i)) q[i] = D[i].Apply(x[i]) + coupling;
+                                   });
+            for (int64_t k = residualFirst; k < residualLast; ++k) {
+                float s = 0.0f;
+                const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
+                for (uint32_t i = uint32_t(k) * ReductionBlock; i < end; ++i) {
+                    if (IsHeld(i)) {
+                        r[i] = p[i] = z[i] = Vector3();
+                        continue;
+                    }
+                    r[i] = b[i] - q[i];
+                    FilterPlane(i, r[i]);
+                    z[i] = P[i].Apply(r[i]);
+                    FilterPlane(i, z[i]);
+                    p[i] = z[i];
+                    s += r[i].Dot(z[i]);
+                }
+                rz[k].value = s;
+            }
+        }
+#pragma omp barrier
         // A thread's run of blocks for one loop and the work in it.
         auto findRun = [&](const PartialSum* weight, int loop, int64_t& first, int64_t& last) {
             int64_t total = 0;
@@ -532,10 +568,10 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             first = std::min(first, last);
             return std::max<int64_t>(0, beforeLast - beforeFirst);
         };
-        // The product's run serves the residual before the iterations too.
+        // Each loop's run for the iterations.
         int64_t first = 0, last = blocks, updateFirst = 0, updateLast = blocks;
         int64_t ownWork[SolveLoops];
-        ownWork[ProductLoop] = findRun(pq, ProductLoop, first, last);
+        ownWork[ProductLoop] = findRun(productWork, ProductLoop, first, last);
         ownWork[UpdateLoop] = findRun(updateWork, UpdateLoop, updateFirst, updateLast);
         // The time this thread spends in each of the iterations' loops,
         // without the waits at their barriers.
@@ -544,31 +580,6 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
         const int64_t updateClothFirst = std::min(updateFirst, clothBlocks);
         const int64_t updateClothLast = std::min(updateLast, clothBlocks);
-        const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
-        const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
-        // The residual of a vertex reads only its own product: no barrier.
-        ForEachCouplingProduct(vertexFirst, vertexLast, x,
-                               [&](uint32_t i, const Vector3& coupling) {
-                                   if (!IsHeld(i)) q[i] = D[i].Apply(x[i]) + coupling;
-                               });
-        for (int64_t k = first; k < last; ++k) {
-            float s = 0.0f;
-            const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
-            for (uint32_t i = uint32_t(k) * ReductionBlock; i < end; ++i) {
-                if (IsHeld(i)) {
-                    r[i] = p[i] = z[i] = Vector3();
-                    continue;
-                }
-                r[i] = b[i] - q[i];
-                FilterPlane(i, r[i]);
-                z[i] = P[i].Apply(r[i]);
-                FilterPlane(i, z[i]);
-                p[i] = z[i];
-                s += r[i].Dot(z[i]);
-            }
-            rz[k].value = s;
-        }
-#pragma omp barrier
         // The iterations work on lanes (BlockLanes): the same operations in
         // the same order as on Vector3.
         using namespace BlockLanes;

@@ -278,6 +278,132 @@ float DistanceOutside(const Mesh& collider, const Vector3& p)
     return outside;
 }
 
+// The solve's vectors, as a solve leaves them.
+struct SolveVectors {
+    std::vector<Vector3> x, r, z, p, q;
+    std::vector<int32_t> kinds;
+    int iterations = 0;
+    bool operator==(const SolveVectors& o) const
+    {
+        return x == o.x && r == o.r && z == o.z && p == o.p && q == o.q && kinds == o.kinds &&
+               iterations == o.iterations;
+    }
+};
+
+SolveVectors VectorsOf(const DeforSartor& c)
+{
+    return {c.displacements,  c.residuals,       c.preconditionedResiduals, c.searchDirections,
+            c.matrixProducts, c.constraintKinds, c.lastIterationCount};
+}
+
+void Restore(DeforSartor& c, const SolveVectors& v)
+{
+    c.displacements = v.x;
+    c.residuals = v.r;
+    c.preconditionedResiduals = v.z;
+    c.searchDirections = v.p;
+    c.matrixProducts = v.q;
+    c.constraintKinds = v.kinds;
+}
+
+// The solve of a fixed number of iterations on one thread, one vertex at a
+// time, with each dot product summed per block of ReductionBlock vertices and
+// then in block order, and the product of p taken as A z + beta A p.
+SolveVectors PlainSolve(const DeforSartor& c, SolveVectors v, int count)
+{
+    const uint32_t n = c.clothVertexCount, N = c.vertexCount;
+    const uint32_t block = DeforSartor::ReductionBlock;
+    auto held = [&](uint32_t i) { return (v.kinds[i] & DeforSartor::HeldConstraintBit) != 0; };
+    auto filter = [&](uint32_t i, Vector3 u) {
+        if (v.kinds[i] == DeforSartor::SlidingConstraint)
+            u -= c.constraintNormals[i] * u.Dot(c.constraintNormals[i]);
+        return u;
+    };
+    auto product = [&](uint32_t i, const std::vector<Vector3>& u) {
+        return c.diagonalBlocks[i].Apply(u[i]) + c.systemMatrix.CouplingProduct(i, u.data());
+    };
+    // Sums of term(i) over vertices below end, block by block.
+    auto sum = [&](uint32_t end, auto term) {
+        float total = 0.0f;
+        for (uint32_t k = 0; k * block < end; ++k) {
+            float s = 0.0f;
+            for (uint32_t i = k * block; i < std::min(end, (k + 1) * block); ++i)
+                if (!held(i)) s += term(i);
+            total += s;
+        }
+        return total;
+    };
+    for (uint32_t i = 0; i < n; ++i)
+        if (!held(i)) v.q[i] = product(i, v.x);
+    const float delta0 = sum(N, [&](uint32_t i) {
+        v.r[i] = filter(i, c.rightHandSide[i] - v.q[i]);
+        v.p[i] = v.z[i] = filter(i, c.preconditionerBlocks[i].Apply(v.r[i]));
+        return v.r[i].Dot(v.z[i]);
+    });
+    for (uint32_t i = 0; i < N; ++i)
+        if (held(i)) v.r[i] = v.p[i] = v.z[i] = Vector3();
+    float delta = delta0, beta = 0.0f;
+    int k = 0;
+    while (!(delta0 < delta0 * 1e-7f) && delta >= 1e-7f && k + 1 <= count) {
+        const float pq = sum(n, [&](uint32_t i) {
+            Vector3 w = filter(i, product(i, v.z));
+            if (k >= 1) {
+                v.p[i] = filter(i, v.z[i] + v.p[i] * beta);
+                w = w + v.q[i] * beta;
+            }
+            v.q[i] = w;
+            return v.p[i].Dot(w);
+        });
+        const float alpha = delta / pq;
+        const float deltaOld = delta;
+        delta = sum(n, [&](uint32_t i) {
+            v.x[i] = v.x[i] + v.p[i] * alpha;
+            v.r[i] = v.r[i] - v.q[i] * alpha;
+            v.z[i] = filter(i, c.preconditionerBlocks[i].Apply(v.r[i]));
+            return v.r[i].Dot(v.z[i]);
+        });
+        beta = delta / deltaOld;
+        ++k;
+        if (delta < delta0 * 1e-7f) break;
+    }
+    v.iterations = k;
+    return v;
+}
+
+TEST_F(ThreadCount, TheSharedSolveGivesThePlainSolveOnADrape)
+{
+    // The parallel solve sums its dot products in per-block slots that every
+    // thread adds up in block order after one barrier, runs the initial
+    // residual on equal runs and the iterations on runs that follow the
+    // threads' speed: on a sheet lying on a box (sliding and held rows),
+    // every split gives the plain solve.
+    ClothDropScene scene(46, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
+    DeforSartor& c = scene.cloth;
+    ASSERT_GE(c.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
+    c.solverTeam.adapts = false;
+    omp_set_num_threads(1);
+    for (int k = 0; k < 16; ++k) c.Step(2);
+    c.AssembleSystem(false, true, true, true);
+    const SolveVectors start = VectorsOf(c);
+    const auto countOf = [&](int32_t kind) {
+        return std::count(start.kinds.begin(), start.kinds.begin() + c.clothVertexCount, kind);
+    };
+    ASSERT_GT(countOf(DeforSartor::SlidingConstraint), 50);
+    ASSERT_GT(countOf(DeforSartor::StickingConstraint) + countOf(DeforSartor::FixedConstraint), 0);
+    const int count = c.cgIterationCount;
+    const SolveVectors plain = PlainSolve(c, start, count);
+    ASSERT_EQ(plain.iterations, count);
+    for (int threads : {1, 3, 8}) {
+        omp_set_num_threads(threads);
+        // The second judged solve splits by the speeds the first measured.
+        for (bool judged : {false, true, true}) {
+            Restore(c, start);
+            c.SolveConjugateGradient(count, 0.0f, 0, judged);
+            EXPECT_TRUE(VectorsOf(c) == plain) << threads << " threads, judged " << judged;
+        }
+    }
+}
+
 TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
 {
     // One large face holds most of the cloth on the box, and its edges and
