@@ -111,7 +111,14 @@ void WriteRoadGarment(const QString& path)
     }
 }
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+// The whole screen, or a part of it: a wait that polls one view grabs that
+// view alone, a fifth of the screen's pixels.
+QImage Screen(const QRect& part = QRect())
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (part.isNull()) return screen->grabWindow(0).toImage();
+    return screen->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
+}
 
 bool IsGarment(QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; }
 
@@ -264,7 +271,7 @@ void WaitForGarment(Started& s)
     EXPECT_EQ(VisibleWindows(s.process).size(), 1) << "a second window stays open";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const QImage view = Screen().copy(s.view3D);
+            const QImage view = Screen(s.view3D);
             return !ShowsProgressNotice(view) &&
                    FindGarment(view).count > view.width() * view.height() / 50;
         },
@@ -300,11 +307,11 @@ Started StartWithGarment(ProgramRun& run, const QString& path)
 // The part of the screen once two grabs in a row agree.
 QImage Settled(const QRect& part, int timeoutMs)
 {
-    QImage last = Screen().copy(part);
+    QImage last = Screen(part);
     QImage now;
     QTest::qWaitFor(
         [&] {
-            now = Screen().copy(part);
+            now = Screen(part);
             const bool same = DifferingShare(now, last, 2) < 0.001;
             last = now;
             return same;
@@ -364,7 +371,7 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     const QImage opened3D = Settled(first.view3D, 20000);
     // The 2D view may paint its patterns after the 3D view's garment.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return MostPatternRuns(Screen().copy(first.view2D)) == 2; }, 20000));
+        [&] { return MostPatternRuns(Screen(first.view2D)) == 2; }, 20000));
     const QImage opened2D = Settled(first.view2D, 20000);
     const GarmentPixels placed = FindGarment(opened3D);
     // The body stands out above and below the garment: skin, warmer than
@@ -387,7 +394,7 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
     const bool moved = QTest::qWaitFor(
         [&] {
-            const QImage now = Screen().copy(first.view3D);
+            const QImage now = Screen(first.view3D);
             return DifferingShare(now, opened3D, 12) > 0.01 &&
                    FindGarment(now).box.bottom() >= placed.box.bottom() + 3;
         },
@@ -569,9 +576,12 @@ QPoint PieceOnScreen(ProgramRun& run, QProcess* process, const QString& windowId
             if (!still) return false;
             at = side ? SidePoint(piece, left) : Middle(piece);
             if (covered(at)) return false;
-            const QImage screen = Screen();
+            QRect box;
+            for (const QJsonValue& c : corners) box |= QRect(PointOf(c), QSize(1, 1));
+            box.adjust(-4, -4, 4, 4);
+            const QImage screen = Screen(box);
             for (const QJsonValue& c : corners)
-                if (!DrawnAt(screen, PointOf(c))) return false;
+                if (!DrawnAt(screen, PointOf(c) - box.topLeft())) return false;
             return true;
         },
         30000);
@@ -702,7 +712,7 @@ public:
     RoadShots() : folder(QDir::currentPath() + "/road-screens") { QDir().mkpath(folder); }
     QImage Keep(const QString& stage, const QRect& part)
     {
-        const QImage shot = Screen().copy(part);
+        const QImage shot = Screen(part);
         shot.save(folder + "/" + stage + ".png");
         return shot;
     }
@@ -980,7 +990,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             [&] { return !PatternNamed(run.Report(), "Front")["shown3D"].toBool(); }, 20000))
             << "hidden";
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), shown.copy(around), 12) > 0.5; },
+            [&] { return DifferingShare(Screen(first.view3D).copy(around), shown.copy(around), 12) > 0.5; },
             20000))
             << "the piece leaves the picture";
         const QImage hidden = Settled(first.view3D, 20000);
@@ -992,7 +1002,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         // The gizmo hidden with the piece stays hidden: the piece covers the
         // body there again.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), hidden.copy(around), 12) > 0.5; },
+            [&] { return DifferingShare(Screen(first.view3D).copy(around), hidden.copy(around), 12) > 0.5; },
             20000))
             << "the piece is drawn again";
         shots.Keep("3-shown-again-3d", first.view3D);
@@ -1019,7 +1029,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     // 5. The speed line on (Display > Show Frame Rate), and Space until the
     //    garment has settled.
     EXPECT_TRUE(run.Report()["sync"].toBool());
-    const int inkBefore = SpeedLineInk(Screen().copy(first.view3D));
+    const int inkBefore = SpeedLineInk(Screen(first.view3D));
     ASSERT_TRUE(MenuItem(run, "Display", "Show Frame Rate")) << "no Show Frame Rate item";
     KeyIn(first.windowId, "space");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
