@@ -1122,17 +1122,7 @@ TEST(Road, TheFirstStartsDialogResizesFromItsCornerAndAnswersReturn)
         },
         120000))
         << "the graphic option dialog";
-    const auto geometry = [&] {
-        QRect box;
-        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
-            const QString value = line.section('=', 1);
-            if (line.startsWith("X=")) box.moveLeft(value.toInt());
-            if (line.startsWith("Y=")) box.moveTop(value.toInt());
-            if (line.startsWith("WIDTH=")) box.setWidth(value.toInt());
-            if (line.startsWith("HEIGHT=")) box.setHeight(value.toInt());
-        }
-        return box;
-    };
+    const auto geometry = [&] { return WindowBox(id); };
     QRect before;
     // Mapped and placed: the same box twice.
     ASSERT_TRUE(QTest::qWaitFor(
