@@ -111,7 +111,14 @@ void WriteRoadGarment(const QString& path)
     }
 }
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+// The whole screen, or a part of it: a wait that polls one view grabs that
+// view alone, a fifth of the screen's pixels.
+QImage Screen(const QRect& part = QRect())
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (part.isNull()) return screen->grabWindow(0).toImage();
+    return screen->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
+}
 
 bool IsGarment(QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; }
 
@@ -198,9 +205,37 @@ QString Xdotool(const QStringList& arguments)
 // display).
 QStringList VisibleWindows(const QProcess* process)
 {
-    const QString found =
-        Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId())});
-    return found.isEmpty() ? QStringList() : found.split('\n');
+    // A window that goes while the search looks at it (a progress display
+    // closing) ends the search with an X error and nothing found, as does a
+    // search that ran out of time on a loaded machine: either is run again.
+    for (int tries = 0; tries < 5; ++tries) {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"),
+                   {"search", "--onlyvisible", "--pid", QString::number(process->processId())});
+        if (!tool.waitForFinished(10000)) {
+            tool.kill();
+            tool.waitForFinished(2000);
+            continue;
+        }
+        if (tool.readAllStandardError().contains("X Error")) continue;
+        const QString found = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+        return found.isEmpty() ? QStringList() : found.split('\n');
+    }
+    return {};
+}
+
+// A window's place on the screen.
+QRect WindowBox(const QString& id)
+{
+    QRect box;
+    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("X=")) box.moveLeft(value.toInt());
+        if (line.startsWith("Y=")) box.moveTop(value.toInt());
+        if (line.startsWith("WIDTH=")) box.setWidth(value.toInt());
+        if (line.startsWith("HEIGHT=")) box.setHeight(value.toInt());
+    }
+    return box;
 }
 
 // The progress notice's dark panel over a view: it stays a moment after
@@ -236,7 +271,7 @@ void WaitForGarment(Started& s)
     EXPECT_EQ(VisibleWindows(s.process).size(), 1) << "a second window stays open";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const QImage view = Screen().copy(s.view3D);
+            const QImage view = Screen(s.view3D);
             return !ShowsProgressNotice(view) &&
                    FindGarment(view).count > view.width() * view.height() / 50;
         },
@@ -272,11 +307,11 @@ Started StartWithGarment(ProgramRun& run, const QString& path)
 // The part of the screen once two grabs in a row agree.
 QImage Settled(const QRect& part, int timeoutMs)
 {
-    QImage last = Screen().copy(part);
+    QImage last = Screen(part);
     QImage now;
     QTest::qWaitFor(
         [&] {
-            now = Screen().copy(part);
+            now = Screen(part);
             const bool same = DifferingShare(now, last, 2) < 0.001;
             last = now;
             return same;
@@ -336,7 +371,7 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     const QImage opened3D = Settled(first.view3D, 20000);
     // The 2D view may paint its patterns after the 3D view's garment.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return MostPatternRuns(Screen().copy(first.view2D)) == 2; }, 20000));
+        [&] { return MostPatternRuns(Screen(first.view2D)) == 2; }, 20000));
     const QImage opened2D = Settled(first.view2D, 20000);
     const GarmentPixels placed = FindGarment(opened3D);
     // The body stands out above and below the garment: skin, warmer than
@@ -359,7 +394,7 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
     const bool moved = QTest::qWaitFor(
         [&] {
-            const QImage now = Screen().copy(first.view3D);
+            const QImage now = Screen(first.view3D);
             return DifferingShare(now, opened3D, 12) > 0.01 &&
                    FindGarment(now).box.bottom() >= placed.box.bottom() + 3;
         },
@@ -501,6 +536,60 @@ QPoint Middle(const QJsonObject& pattern)
     return corners.isEmpty() ? QPoint() : sum / corners.size();
 }
 
+// A corner's point or outline in the 2D window: darker than the ground, the
+// grid and the avatar's outline, or of a seam's or a selection's colour.
+bool DrawnAt(const QImage& screen, const QPoint& at)
+{
+    for (int y = at.y() - 3; y <= at.y() + 3; ++y)
+        for (int x = at.x() - 3; x <= at.x() + 3; ++x) {
+            if (!screen.valid(x, y)) continue;
+            const QColor c = screen.pixelColor(x, y);
+            const int spread = std::max({c.red(), c.green(), c.blue()}) -
+                               std::min({c.red(), c.green(), c.blue()});
+            if (qGray(c.rgb()) < 120 || spread > 100) return true;
+        }
+    return false;
+}
+
+// Where a piece can be clicked in the 2D window: the report's corners of it
+// stand still and the window shows the piece there, with no other window of
+// the program (a progress display, a dialog) over it. The report alone runs
+// ahead of the screen on a loaded machine: a busy program writes it from its
+// timer while its view has not drawn the piece where the report says, and a
+// click sent then missed the piece.
+QPoint PieceOnScreen(ProgramRun& run, QProcess* process, const QString& windowId,
+                     const QString& name, bool left = false, bool side = false)
+{
+    QJsonArray kept;
+    QPoint at;
+    const auto covered = [&](const QPoint& p) {
+        for (const QString& id : VisibleWindows(process))
+            if (id != windowId && WindowBox(id).contains(p)) return true;
+        return false;
+    };
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QJsonObject piece = PatternNamed(run.Report(), name);
+            const QJsonArray corners = piece["corners2D"].toArray();
+            const bool still = !corners.isEmpty() && corners == kept;
+            kept = corners;
+            if (!still) return false;
+            at = side ? SidePoint(piece, left) : Middle(piece);
+            if (covered(at)) return false;
+            QRect box;
+            for (const QJsonValue& c : corners) box |= QRect(PointOf(c), QSize(1, 1));
+            box.adjust(-4, -4, 4, 4);
+            const QImage screen = Screen(box);
+            for (const QJsonValue& c : corners)
+                if (!DrawnAt(screen, PointOf(c) - box.topLeft())) return false;
+            return true;
+        },
+        30000);
+    if (!shown) Screen().save(QDir::currentPath() + "/road-screens/piece-not-shown.png");
+    EXPECT_TRUE(shown) << name.toStdString() << " is not drawn where the report has it";
+    return at;
+}
+
 struct GarmentShape {
     struct Vertex {
         Vector3 at;
@@ -623,7 +712,7 @@ public:
     RoadShots() : folder(QDir::currentPath() + "/road-screens") { QDir().mkpath(folder); }
     QImage Keep(const QString& stage, const QRect& part)
     {
-        const QImage shot = Screen().copy(part);
+        const QImage shot = Screen(part);
         shot.save(folder + "/" + stage + ".png");
         return shot;
     }
@@ -690,15 +779,24 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
             return false;
         }
         if (done()) return true;
-        // A click in the name field, above the file kinds' row at the foot.
+        // The keys go where the keyboard focus is: to the dialog only once it
+        // has it, and the click into its name field only once it stands at
+        // its size. Typed before, on a loaded machine, part of the name went
+        // to the window behind and the dialog got a name it refused.
         QRect box;
-        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
-            const QString value = line.section('=', 1);
-            if (line.startsWith("X=")) box.moveLeft(value.toInt());
-            if (line.startsWith("Y=")) box.moveTop(value.toInt());
-            if (line.startsWith("WIDTH=")) box.setWidth(value.toInt());
-            if (line.startsWith("HEIGHT=")) box.setHeight(value.toInt());
-        }
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                if (done() || dialog() != id) return true;
+                Xdotool({"windowfocus", "--sync", id});
+                const QRect now = WindowBox(id);
+                const bool still = !now.isEmpty() && now == box;
+                box = now;
+                return still && Xdotool({"getwindowfocus"}) == id;
+            },
+            30000);
+        if (done()) return true;
+        if (!ready || dialog() != id) continue;
+        // A click in the name field, above the file kinds' row at the foot.
         Click(QPoint(box.left() + box.width() / 2, box.bottom() - 55));
         Xdotool({"key", "ctrl+a"});
         Xdotool({"type", "--delay", "5", path});
@@ -830,7 +928,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         shown.save(shots.folder + "/3-points-" + p.point + ".png");
         EXPECT_GE(CountNear(shown, at - first.view3D.topLeft(), 10, IsPointBlue), 20)
             << "the point is drawn";
-        Click(Middle(PatternNamed(run.Report(), p.piece)));
+        Click(PieceOnScreen(run, first.process, first.windowId, p.piece));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return PatternNamed(run.Report(), p.piece)["selected"].toBool(); }, 20000))
             << "selected by the click in the 2D window";
@@ -847,7 +945,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     // upright arrow, dragged from the front.
     for (const char* piece : {"Front", "Back"}) {
         SCOPED_TRACE(piece);
-        Click(Middle(PatternNamed(run.Report(), piece)));
+        Click(PieceOnScreen(run, first.process, first.windowId, piece));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return PatternNamed(run.Report(), piece)["selected"].toBool(); }, 20000));
         QPoint middle;
@@ -881,7 +979,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     // Hide Pattern (Shift+Q) takes the selected front piece out of the 3D
     // picture; Show All Patterns (Shift+W) brings it back.
     {
-        Click(Middle(PatternNamed(run.Report(), "Front")));
+        Click(PieceOnScreen(run, first.process, first.windowId, "Front"));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return PatternNamed(run.Report(), "Front")["selected"].toBool(); }, 20000));
         const QImage shown = Settled(first.view3D, 20000);
@@ -892,7 +990,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             [&] { return !PatternNamed(run.Report(), "Front")["shown3D"].toBool(); }, 20000))
             << "hidden";
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), shown.copy(around), 12) > 0.5; },
+            [&] { return DifferingShare(Screen(first.view3D).copy(around), shown.copy(around), 12) > 0.5; },
             20000))
             << "the piece leaves the picture";
         const QImage hidden = Settled(first.view3D, 20000);
@@ -904,7 +1002,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         // The gizmo hidden with the piece stays hidden: the piece covers the
         // body there again.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return DifferingShare(Screen().copy(first.view3D).copy(around), hidden.copy(around), 12) > 0.5; },
+            [&] { return DifferingShare(Screen(first.view3D).copy(around), hidden.copy(around), 12) > 0.5; },
             20000))
             << "the piece is drawn again";
         shots.Keep("3-shown-again-3d", first.view3D);
@@ -914,13 +1012,11 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     // 4. Segment Sewing (N): each side of the front to the facing side of
     //    the back, both picked near the hem so that they run alike.
     KeyIn(first.windowId, "n");
-    const QJsonObject report = run.Report();
-    const QJsonObject front = PatternNamed(report, "Front"), back = PatternNamed(report, "Back");
-    const int seamsBefore = report["seamPairs"].toInt();
+    const int seamsBefore = run.Report()["seamPairs"].toInt();
     int sewn = 0;
     for (const bool frontLeft : {true, false}) {
-        Click(SidePoint(front, frontLeft));
-        Click(SidePoint(back, !frontLeft));
+        Click(PieceOnScreen(run, first.process, first.windowId, "Front", frontLeft, true));
+        Click(PieceOnScreen(run, first.process, first.windowId, "Back", !frontLeft, true));
         ++sewn;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return run.Report()["seamPairs"].toInt() == seamsBefore + sewn; }, 20000))
@@ -933,7 +1029,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     // 5. The speed line on (Display > Show Frame Rate), and Space until the
     //    garment has settled.
     EXPECT_TRUE(run.Report()["sync"].toBool());
-    const int inkBefore = SpeedLineInk(Screen().copy(first.view3D));
+    const int inkBefore = SpeedLineInk(Screen(first.view3D));
     ASSERT_TRUE(MenuItem(run, "Display", "Show Frame Rate")) << "no Show Frame Rate item";
     KeyIn(first.windowId, "space");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
@@ -1026,22 +1122,12 @@ TEST(Road, TheFirstStartsDialogResizesFromItsCornerAndAnswersReturn)
         },
         120000))
         << "the graphic option dialog";
-    const auto geometry = [&] {
-        QRect box;
-        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
-            const QString value = line.section('=', 1);
-            if (line.startsWith("X=")) box.moveLeft(value.toInt());
-            if (line.startsWith("Y=")) box.moveTop(value.toInt());
-            if (line.startsWith("WIDTH=")) box.setWidth(value.toInt());
-            if (line.startsWith("HEIGHT=")) box.setHeight(value.toInt());
-        }
-        return box;
-    };
+    const auto geometry = [&] { return WindowBox(id); };
     QRect before;
     // Mapped and placed: the same box twice.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QRect now = geometry();
+            const QRect now = WindowBox(id);
             const bool same = !now.isEmpty() && now == before;
             before = now;
             return same;

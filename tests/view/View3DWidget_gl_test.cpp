@@ -139,7 +139,8 @@ protected:
 
     void AddDrape()
     {
-        drape = std::make_unique<VstTest::BodyDrape>();
+        // Drawn and stepped a few frames only: the coarse body serves.
+        drape = std::make_unique<VstTest::BodyDrape>(20.0f, VstTest::BodyDrape::kCoarseBody);
         gLibrary.avatar.root->DetachFromParent();
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
