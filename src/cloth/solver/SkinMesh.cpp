@@ -195,6 +195,8 @@ void SkinMesh::RebuildTriangleGrid()
         std::min<size_t>(triangleCount, triangleRecords.size()));
     filedBoxes_.resize(6 * size_t(count));
     Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    // A box that is not a number overlaps every query: so does the whole.
+    bool numbers = true;
     for (uint32_t t = 0; t < count; ++t) {
         float* box = &filedBoxes_[6 * size_t(t)];
         const InteractiveTriangle& record = triangleRecords[t];
@@ -202,10 +204,8 @@ void SkinMesh::RebuildTriangleGrid()
         box[3] = record.boxMax.x, box[4] = record.boxMax.y, box[5] = record.boxMax.z;
         lo = Vector3(std::min(lo.x, box[0]), std::min(lo.y, box[1]), std::min(lo.z, box[2]));
         hi = Vector3(std::max(hi.x, box[3]), std::max(hi.y, box[4]), std::max(hi.z, box[5]));
+        for (int k = 0; k < 6; ++k) numbers = numbers && box[k] == box[k];
     }
-    // A box that is not a number overlaps every query: so does the whole.
-    bool numbers = true;
-    for (float x : filedBoxes_) numbers = numbers && x == x;
     const float inf = std::numeric_limits<float>::infinity();
     filedMin_ = numbers ? lo : Vector3(-inf, -inf, -inf);
     filedMax_ = numbers ? hi : Vector3(inf, inf, inf);
