@@ -698,6 +698,22 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     }
 }
 
+void MeshQuad::CheckFanTurn(FrontSide side, uint32_t dir, uint32_t d, uint32_t at, uint32_t face,
+                            uint32_t turned, const uint32_t* fan) const
+{
+    uint32_t walked = side.edge, count = 0;
+    for (size_t steps = 0; steps <= edges.size(); ++steps) {
+        walked = NextEdgeAroundVertex(d, walked, dir == 0);
+        QUAD_CHECK(!fan || count >= turned || count >= kFanRoom || fan[count] == walked);
+        ++count;
+        if (walked == NoIndex || IsFrontEdge(walked)) break;
+    }
+    QUAD_CHECK(walked == at && count == turned);
+    if (at != NoIndex && at != side.edge && IsFrontEdge(at))
+        QUAD_CHECK(face == (dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at)));
+    ++frontFanTurns;
+}
+
 // --- Front heap ------------------------------------------------------------
 
 bool MeshQuad::FrontPrecedes(uint32_t a, uint32_t b) const
@@ -774,16 +790,23 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
             // Only whether the sum is below the sharp angle counts: once it
             // is not, no angle added (none negative) brings it back, and the
             // rest are only checked as their sum would check them.
+            // Each fan edge's direction is taken once, for the angle before
+            // it and the one after, as AngleBetweenEdges would take it twice.
             float sum = 0.0f;
-            uint32_t previous = e;
+            uint32_t far = OtherEnd(e, b);
+            QUAD_CHECK(far != NoIndex);
+            const float* apex = GetVertex(b).position;
+            float u[2], v[2];
+            QuadGeometry::DirectionAt(apex, GetVertex(far).position, u);
             for (uint32_t i = 0; i < fanCount; ++i) {
+                far = OtherEnd(fan[i], b);
+                QUAD_CHECK(far != NoIndex);
+                const float* p = GetVertex(far).position;
                 if (sum < kSharpFrontAngle) {
-                    sum += AngleBetweenEdges(b, previous, fan[i]);
-                } else {
-                    uint32_t p, q;
-                    FarEndsAt(b, previous, fan[i], p, q);
+                    QuadGeometry::DirectionAt(apex, p, v);
+                    sum += QuadGeometry::AngleBetweenDirections(u, v);
+                    u[0] = v[0], u[1] = v[1];
                 }
-                previous = fan[i];
             }
             ++frontAngleShortcuts;
             if (checkFrontShortcuts)
