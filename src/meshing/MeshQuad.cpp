@@ -44,45 +44,50 @@ uint32_t MeshQuad::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
 void MeshQuad::BuildEdges(uint32_t segmentCount, const int* segments)
 {
     const uint32_t count = uint32_t(vertices.size());
+    // Each vertex's larger neighbours, each with a face that has the two as
+    // a side (all of a triangle's corners beside it, never a quad's
+    // diagonal), as neighbour << 32 | face: sorted, the edges come out
+    // numbered by smaller then larger end and each edge's faces ascending,
+    // with no search of a second vertex's faces.
+    std::vector<uint64_t> sides;
+    sides.reserve(16);
     for (uint32_t i = 0; i < count; ++i) {
-        scratch_.clear();
+        sides.clear();
         for (uint32_t f : vertices[i].faces) {
             const QuadFace& face = GetFace(f);
-            // The corners beside i: all of a triangle's, never a quad's diagonal.
             const uint32_t n = face.CornerCount();
             for (uint32_t k = 0; k < n; ++k) {
                 if (face.vertex[k] != i) continue;
                 for (uint32_t beside : {face.vertex[(k + 1) % n], face.vertex[(k + n - 1) % n]})
-                    if (beside > i && beside != NoIndex) scratch_.push_back(beside);
+                    if (beside > i && beside != NoIndex)
+                        sides.push_back(uint64_t(beside) << 32 | f);
             }
         }
-        std::sort(scratch_.begin(), scratch_.end());
-        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-        for (uint32_t v : scratch_) {
+        std::sort(sides.begin(), sides.end());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+        for (size_t j = 0; j < sides.size();) {
+            const uint32_t v = uint32_t(sides[j] >> 32);
             QUAD_CHECK(v < count);
+            const uint32_t e = uint32_t(edges.size());
             edges.emplace_back(i, v);
+            QuadEdge& edge = edges.back();
+            uint32_t found = 0;
+            for (; j < sides.size() && uint32_t(sides[j] >> 32) == v; ++j) {
+                if (found == 2) continue;
+                const uint32_t f = uint32_t(sides[j]);
+                edge.face[found++] = f;
+                QuadFace& face = faces[f];
+                const uint32_t n = face.CornerCount();
+                for (uint32_t k = 0; k < n; ++k) {
+                    const uint32_t p = face.vertex[k], q = face.vertex[(k + 1) % n];
+                    if ((p == i && q == v) || (p == v && q == i)) face.edge[k] = e;
+                }
+            }
         }
     }
     for (uint32_t e = 0; e < edges.size(); ++e) {
         vertices[edges[e].vertex[0]].AddEdge(e);
         vertices[edges[e].vertex[1]].AddEdge(e);
-    }
-    for (uint32_t e = 0; e < edges.size(); ++e) {
-        QuadEdge& edge = edges[e];
-        const uint32_t a = edge.vertex[0], b = edge.vertex[1];
-        uint32_t found = 0;
-        for (uint32_t f : vertices[a].faces) {
-            if (found == 2) break;
-            if (!vertices[b].faces.count(f)) continue;
-            edge.face[found++] = f;
-            QuadFace& face = faces[f];
-            const uint32_t sides = face.CornerCount();
-            for (uint32_t k = 0; k < sides; ++k) {
-                const uint32_t p = face.vertex[k], q = face.vertex[(k + 1) % sides];
-                if ((p == a && q == b) || (p == b && q == a)) face.edge[k] = e;
-            }
-        }
-        QUAD_CHECK(found == 1 || found == 2);
     }
     for (uint32_t s = 0; s < segmentCount; ++s) {
         QUAD_CHECK(segments[2 * s] >= 0 && segments[2 * s + 1] >= 0);
