@@ -47,9 +47,11 @@ void MeshQuad::PrepareFront()
     // Short chords across narrow places split the front there.
     for (uint32_t e = 0; e < edges.size(); ++e) {
         if (IsBoundaryEdge(e) || !edges[e].alive) continue;
+        // The tests are reads: the length, which passes few, goes first.
+        const float length = EdgeLength(e);
+        if (!(length <= 0.5f * L)) continue;
         const uint32_t ends[2] = {edges[e].vertex[0], edges[e].vertex[1]};
         if (!IsFrontVertex(ends[0]) || !IsFrontVertex(ends[1])) continue;
-        const float length = EdgeLength(e);
         float longest = 0.0f;
         for (uint32_t f : edges[e].face) {
             if (f == NoIndex) continue;
@@ -70,17 +72,21 @@ void MeshQuad::PrepareFront()
         const uint32_t pair[2] = {edges[e].face[0], edges[e].face[1]};
         if (pair[0] == NoIndex || pair[1] == NoIndex) continue;
         if (!GetFace(pair[0]).IsTriangle() || !GetFace(pair[1]).IsTriangle()) continue;
-        const float length = EdgeLength(e);
+        // Both triangles must touch the front, which few do: asked before
+        // any length is taken (the tests are reads).
         bool qualifies = true;
         for (uint32_t f : pair) {
             const QuadFace& t = faces[f];
+            qualifies = qualifies &&
+                        (IsFrontEdge(t.edge[0]) || IsFrontEdge(t.edge[1]) || IsFrontEdge(t.edge[2]));
+        }
+        if (!qualifies) continue;
+        const float length = EdgeLength(e);
+        for (uint32_t f : pair) {
+            const QuadFace& t = faces[f];
             float shortest = 10000000.0f;
-            bool touches = false;
-            for (uint32_t k = 0; k < 3; ++k) {
-                shortest = std::min(shortest, EdgeLength(t.edge[k]));
-                touches = touches || IsFrontEdge(t.edge[k]);
-            }
-            qualifies = qualifies && shortest <= 0.5f * L && 2.0f * shortest <= length && touches;
+            for (uint32_t k = 0; k < 3; ++k) shortest = std::min(shortest, EdgeLength(t.edge[k]));
+            qualifies = qualifies && shortest <= 0.5f * L && 2.0f * shortest <= length;
         }
         if (!qualifies) continue;
         uint32_t sides[4];
