@@ -730,10 +730,26 @@ bool MeshQuad::FrontPrecedes(uint32_t a, uint32_t b) const
     return a < b;
 }
 
+uint64_t MeshQuad::FrontKey(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    QUAD_CHECK(edge.state >= 0 && edge.state <= 3 && e < (1u << 30));
+    return uint64_t(edge.level) << 32 | uint64_t(3 - edge.state) << 30 | e;
+}
+
+void MeshQuad::KeepFrontKey(uint32_t e)
+{
+    const uint32_t at = EdgeAt(e).heapPos;
+    if (at == NoIndex) return;
+    QUAD_CHECK(at < frontKeys_.size());
+    frontKeys_[at] = FrontKey(e);
+}
+
 void MeshQuad::PushFront(uint32_t e)
 {
     QUAD_CHECK(EdgeAt(e).heapPos == NoIndex);
     front.push_back(e);
+    frontKeys_.push_back(FrontKey(e));
     edges[e].heapPos = uint32_t(front.size() - 1);
     SiftUp(edges[e].heapPos, true);
 }
@@ -741,9 +757,14 @@ void MeshQuad::PushFront(uint32_t e)
 uint32_t MeshQuad::PopFront()
 {
     QUAD_CHECK(!front.empty());
+    if (checkFrontShortcuts) {
+        for (size_t p = 0; p < front.size(); ++p) QUAD_CHECK(frontKeys_[p] == FrontKey(front[p]));
+        ++frontKeyChecks;
+    }
     const uint32_t e = front[0];
     SwapFrontEntries(0, uint32_t(front.size() - 1));
     front.pop_back();
+    frontKeys_.pop_back();
     edges.Unnoted(e).heapPos = NoIndex;
     SiftDown(0);
     return e;
@@ -753,6 +774,8 @@ void MeshQuad::RepositionInFront(uint32_t e)
 {
     const uint32_t at = EdgeAt(e).heapPos;
     if (at == NoIndex) return;
+    QUAD_CHECK(at < frontKeys_.size());
+    frontKeys_[at] = FrontKey(e);
     if (IsFrontEdge(e)) {
         SiftUp(at, true);
         SiftDown(EdgeAt(e).heapPos);
@@ -861,7 +884,7 @@ void MeshQuad::SiftUp(uint32_t p, bool compare)
     QUAD_CHECK(p < front.size());
     while (p != 0) {
         const uint32_t parent = (p - 1) / 2;
-        if (compare && FrontPrecedes(front[parent], front[p])) return;
+        if (compare && frontKeys_[parent] < frontKeys_[p]) return;
         SwapWithParent(p);
         p = parent;
     }
@@ -872,17 +895,18 @@ void MeshQuad::SiftDown(uint32_t p)
     if (front.empty()) return;
     QUAD_CHECK(p < front.size());
     const uint32_t n = uint32_t(front.size());
+    const uint64_t* keys = frontKeys_.data();
     while (2 * p + 1 < n) {
         const uint32_t left = 2 * p + 1, right = left + 1;
-        const uint32_t x = front[p];
+        const uint64_t x = keys[p];
         if (right >= n) {
-            if (FrontPrecedes(x, front[left])) return;
+            if (x < keys[left]) return;
             SwapWithChild(p, 0);
             p = left;
             continue;
         }
-        if (FrontPrecedes(x, front[left]) && FrontPrecedes(x, front[right])) return;
-        if (FrontPrecedes(front[left], front[right])) {
+        if (x < keys[left] && x < keys[right]) return;
+        if (keys[left] < keys[right]) {
             SwapWithChild(p, 0);
             p = left;
         } else {
@@ -897,6 +921,7 @@ void MeshQuad::SwapFrontEntries(uint32_t i, uint32_t j)
     QUAD_CHECK(i < front.size() && j < front.size());
     QUAD_CHECK(EdgeAt(front[i]).heapPos == i && EdgeAt(front[j]).heapPos == j);
     std::swap(front[i], front[j]);
+    std::swap(frontKeys_[i], frontKeys_[j]);
     // A heap position is in no smoothing list: not noted as a change.
     edges.Unnoted(front[i]).heapPos = i;
     edges.Unnoted(front[j]).heapPos = j;
@@ -1011,7 +1036,8 @@ uint32_t MeshQuad::FormFace(const uint32_t* e, uint32_t n)
         for (uint32_t s = 0; s < 3; ++s) {
             if (!isCorner(face.vertex[s])) GetVertex(face.vertex[s]).alive = false;
             const uint32_t side = face.edge[s];
-            if (side != NoIndex && !isBounding(side) && edges[side].alive) edges[side].Kill();
+            if (side != NoIndex && !isBounding(side) && edges[side].alive)
+                edges[side].Kill(), KeepFrontKey(side);
         }
     }
     // The corners' other edges and faces are only read: through a const

@@ -211,6 +211,12 @@ public:
 
     // --- Front heap --------------------------------------------------------
     bool FrontPrecedes(uint32_t a, uint32_t b) const;
+    // FrontPrecedes as one number, smaller first: level, state descending, index.
+    uint64_t FrontKey(uint32_t e) const;
+    // The key kept for e in the heap made its edge's again, e left where it
+    // is: for a level or state changed with no move (a killed edge), so that
+    // every comparison sees the edge as it is.
+    void KeepFrontKey(uint32_t e);
     void PushFront(uint32_t e);
     uint32_t PopFront();
     void RepositionInFront(uint32_t e);
@@ -311,6 +317,9 @@ public:
     // Level ends whose judgement of the front took its edges off the heap
     // (counted while checked against the scan of every edge).
     uint64_t frontJudgementsListed = 0;
+    // Pops that found every key kept in the heap equal to its edge's (counted
+    // while checked).
+    uint64_t frontKeyChecks = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.
@@ -384,6 +393,10 @@ private:
     std::vector<uint32_t> spareEdges_;
     std::vector<uint32_t> spareFaces_;
     std::vector<uint32_t> judgeList_;
+    // FrontKey of each heap entry as it was put or last repositioned, beside
+    // front, so that a sift compares numbers in one array rather than
+    // reading two edges a step.
+    std::vector<uint64_t> frontKeys_;
     // The front loop last counted by DefineSideEdges, from its base edge:
     // the start and end vertex of each side in walking order.
     std::vector<uint32_t> loopStarts_, loopEnds_;

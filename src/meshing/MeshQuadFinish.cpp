@@ -107,7 +107,10 @@ void MeshQuad::PrepareFront()
                 if (wasFront[i]) RemoveFromFront(s);
             } else if (!wasFront[i]) {
                 edges[s].level = 0;
-                if (edges[s].heapPos == NoIndex) PushFront(s);
+                if (edges[s].heapPos == NoIndex)
+                    PushFront(s);
+                else
+                    KeepFrontKey(s);
             }
         }
         const uint32_t corners[4] = {faces[quad].vertex[0], faces[quad].vertex[1],
@@ -153,7 +156,7 @@ bool MeshQuad::RemoveDoublets()
         edges[second.edge[(h + 2) % 4]].ReplaceFace(g1, g0);
         vertices[c].alive = false;
         for (uint32_t x : dying) {
-            edges[x].Kill();
+            edges[x].Kill(), KeepFrontKey(x);
             RepositionInFront(x);
         }
         faces[g1].alive = false;
@@ -274,7 +277,7 @@ bool MeshQuad::ReplaceValence3Pair(uint32_t e, const uint32_t ends[2], const uin
     faces[f0].alive = faces[f1].alive = false;
     vertices[a].alive = vertices[b].alive = false;
     for (uint32_t i = 0; i < 4; ++i) {
-        edges[spokes[i]].Kill();
+        edges[spokes[i]].Kill(), KeepFrontKey(spokes[i]);
         RepositionInFront(spokes[i]);
     }
     return true;
@@ -348,8 +351,8 @@ bool MeshQuad::TryCollapseQuad(uint32_t f, uint32_t l)
     if (across1 != NoIndex && faces[across1].alive) faces[across1].ReplaceEdge(side1, sideD);
     if (across2 != NoIndex && faces[across2].alive) faces[across2].ReplaceEdge(side2, side3);
     vertices[removed].alive = false;
-    edges[side1].Kill();
-    edges[side2].Kill();
+    edges[side1].Kill(), KeepFrontKey(side1);
+    edges[side2].Kill(), KeepFrontKey(side2);
     RepositionInFront(side1);
     RepositionInFront(side2);
     faces[f].alive = false;
