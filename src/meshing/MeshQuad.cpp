@@ -44,45 +44,50 @@ uint32_t MeshQuad::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
 void MeshQuad::BuildEdges(uint32_t segmentCount, const int* segments)
 {
     const uint32_t count = uint32_t(vertices.size());
+    // Each vertex's larger neighbours, each with a face that has the two as
+    // a side (all of a triangle's corners beside it, never a quad's
+    // diagonal), as neighbour << 32 | face: sorted, the edges come out
+    // numbered by smaller then larger end and each edge's faces ascending,
+    // with no search of a second vertex's faces.
+    std::vector<uint64_t> sides;
+    sides.reserve(16);
     for (uint32_t i = 0; i < count; ++i) {
-        scratch_.clear();
+        sides.clear();
         for (uint32_t f : vertices[i].faces) {
             const QuadFace& face = GetFace(f);
-            // The corners beside i: all of a triangle's, never a quad's diagonal.
             const uint32_t n = face.CornerCount();
             for (uint32_t k = 0; k < n; ++k) {
                 if (face.vertex[k] != i) continue;
                 for (uint32_t beside : {face.vertex[(k + 1) % n], face.vertex[(k + n - 1) % n]})
-                    if (beside > i && beside != NoIndex) scratch_.push_back(beside);
+                    if (beside > i && beside != NoIndex)
+                        sides.push_back(uint64_t(beside) << 32 | f);
             }
         }
-        std::sort(scratch_.begin(), scratch_.end());
-        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-        for (uint32_t v : scratch_) {
+        std::sort(sides.begin(), sides.end());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+        for (size_t j = 0; j < sides.size();) {
+            const uint32_t v = uint32_t(sides[j] >> 32);
             QUAD_CHECK(v < count);
+            const uint32_t e = uint32_t(edges.size());
             edges.emplace_back(i, v);
+            QuadEdge& edge = edges.back();
+            uint32_t found = 0;
+            for (; j < sides.size() && uint32_t(sides[j] >> 32) == v; ++j) {
+                if (found == 2) continue;
+                const uint32_t f = uint32_t(sides[j]);
+                edge.face[found++] = f;
+                QuadFace& face = faces[f];
+                const uint32_t n = face.CornerCount();
+                for (uint32_t k = 0; k < n; ++k) {
+                    const uint32_t p = face.vertex[k], q = face.vertex[(k + 1) % n];
+                    if ((p == i && q == v) || (p == v && q == i)) face.edge[k] = e;
+                }
+            }
         }
     }
     for (uint32_t e = 0; e < edges.size(); ++e) {
         vertices[edges[e].vertex[0]].AddEdge(e);
         vertices[edges[e].vertex[1]].AddEdge(e);
-    }
-    for (uint32_t e = 0; e < edges.size(); ++e) {
-        QuadEdge& edge = edges[e];
-        const uint32_t a = edge.vertex[0], b = edge.vertex[1];
-        uint32_t found = 0;
-        for (uint32_t f : vertices[a].faces) {
-            if (found == 2) break;
-            if (!vertices[b].faces.count(f)) continue;
-            edge.face[found++] = f;
-            QuadFace& face = faces[f];
-            const uint32_t sides = face.CornerCount();
-            for (uint32_t k = 0; k < sides; ++k) {
-                const uint32_t p = face.vertex[k], q = face.vertex[(k + 1) % sides];
-                if ((p == a && q == b) || (p == b && q == a)) face.edge[k] = e;
-            }
-        }
-        QUAD_CHECK(found == 1 || found == 2);
     }
     for (uint32_t s = 0; s < segmentCount; ++s) {
         QUAD_CHECK(segments[2 * s] >= 0 && segments[2 * s + 1] >= 0);
@@ -698,6 +703,22 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     }
 }
 
+void MeshQuad::CheckFanTurn(FrontSide side, uint32_t dir, uint32_t d, uint32_t at, uint32_t face,
+                            uint32_t turned, const uint32_t* fan) const
+{
+    uint32_t walked = side.edge, count = 0;
+    for (size_t steps = 0; steps <= edges.size(); ++steps) {
+        walked = NextEdgeAroundVertex(d, walked, dir == 0);
+        QUAD_CHECK(!fan || count >= turned || count >= kFanRoom || fan[count] == walked);
+        ++count;
+        if (walked == NoIndex || IsFrontEdge(walked)) break;
+    }
+    QUAD_CHECK(walked == at && count == turned);
+    if (at != NoIndex && at != side.edge && IsFrontEdge(at))
+        QUAD_CHECK(face == (dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at)));
+    ++frontFanTurns;
+}
+
 // --- Front heap ------------------------------------------------------------
 
 bool MeshQuad::FrontPrecedes(uint32_t a, uint32_t b) const
@@ -709,10 +730,26 @@ bool MeshQuad::FrontPrecedes(uint32_t a, uint32_t b) const
     return a < b;
 }
 
+uint64_t MeshQuad::FrontKey(uint32_t e) const
+{
+    const QuadEdge& edge = EdgeAt(e);
+    QUAD_CHECK(edge.state >= 0 && edge.state <= 3 && e < (1u << 30));
+    return uint64_t(edge.level) << 32 | uint64_t(3 - edge.state) << 30 | e;
+}
+
+void MeshQuad::KeepFrontKey(uint32_t e)
+{
+    const uint32_t at = EdgeAt(e).heapPos;
+    if (at == NoIndex) return;
+    QUAD_CHECK(at < frontKeys_.size());
+    frontKeys_[at] = FrontKey(e);
+}
+
 void MeshQuad::PushFront(uint32_t e)
 {
     QUAD_CHECK(EdgeAt(e).heapPos == NoIndex);
     front.push_back(e);
+    frontKeys_.push_back(FrontKey(e));
     edges[e].heapPos = uint32_t(front.size() - 1);
     SiftUp(edges[e].heapPos, true);
 }
@@ -720,9 +757,14 @@ void MeshQuad::PushFront(uint32_t e)
 uint32_t MeshQuad::PopFront()
 {
     QUAD_CHECK(!front.empty());
+    if (checkFrontShortcuts) {
+        for (size_t p = 0; p < front.size(); ++p) QUAD_CHECK(frontKeys_[p] == FrontKey(front[p]));
+        ++frontKeyChecks;
+    }
     const uint32_t e = front[0];
     SwapFrontEntries(0, uint32_t(front.size() - 1));
     front.pop_back();
+    frontKeys_.pop_back();
     edges.Unnoted(e).heapPos = NoIndex;
     SiftDown(0);
     return e;
@@ -732,6 +774,8 @@ void MeshQuad::RepositionInFront(uint32_t e)
 {
     const uint32_t at = EdgeAt(e).heapPos;
     if (at == NoIndex) return;
+    QUAD_CHECK(at < frontKeys_.size());
+    frontKeys_[at] = FrontKey(e);
     if (IsFrontEdge(e)) {
         SiftUp(at, true);
         SiftDown(EdgeAt(e).heapPos);
@@ -774,16 +818,23 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
             // Only whether the sum is below the sharp angle counts: once it
             // is not, no angle added (none negative) brings it back, and the
             // rest are only checked as their sum would check them.
+            // Each fan edge's direction is taken once, for the angle before
+            // it and the one after, as AngleBetweenEdges would take it twice.
             float sum = 0.0f;
-            uint32_t previous = e;
+            uint32_t far = OtherEnd(e, b);
+            QUAD_CHECK(far != NoIndex);
+            const float* apex = GetVertex(b).position;
+            float u[2], v[2];
+            QuadGeometry::DirectionAt(apex, GetVertex(far).position, u);
             for (uint32_t i = 0; i < fanCount; ++i) {
+                far = OtherEnd(fan[i], b);
+                QUAD_CHECK(far != NoIndex);
+                const float* p = GetVertex(far).position;
                 if (sum < kSharpFrontAngle) {
-                    sum += AngleBetweenEdges(b, previous, fan[i]);
-                } else {
-                    uint32_t p, q;
-                    FarEndsAt(b, previous, fan[i], p, q);
+                    QuadGeometry::DirectionAt(apex, p, v);
+                    sum += QuadGeometry::AngleBetweenDirections(u, v);
+                    u[0] = v[0], u[1] = v[1];
                 }
-                previous = fan[i];
             }
             ++frontAngleShortcuts;
             if (checkFrontShortcuts)
@@ -833,7 +884,7 @@ void MeshQuad::SiftUp(uint32_t p, bool compare)
     QUAD_CHECK(p < front.size());
     while (p != 0) {
         const uint32_t parent = (p - 1) / 2;
-        if (compare && FrontPrecedes(front[parent], front[p])) return;
+        if (compare && frontKeys_[parent] < frontKeys_[p]) return;
         SwapWithParent(p);
         p = parent;
     }
@@ -844,17 +895,18 @@ void MeshQuad::SiftDown(uint32_t p)
     if (front.empty()) return;
     QUAD_CHECK(p < front.size());
     const uint32_t n = uint32_t(front.size());
+    const uint64_t* keys = frontKeys_.data();
     while (2 * p + 1 < n) {
         const uint32_t left = 2 * p + 1, right = left + 1;
-        const uint32_t x = front[p];
+        const uint64_t x = keys[p];
         if (right >= n) {
-            if (FrontPrecedes(x, front[left])) return;
+            if (x < keys[left]) return;
             SwapWithChild(p, 0);
             p = left;
             continue;
         }
-        if (FrontPrecedes(x, front[left]) && FrontPrecedes(x, front[right])) return;
-        if (FrontPrecedes(front[left], front[right])) {
+        if (x < keys[left] && x < keys[right]) return;
+        if (keys[left] < keys[right]) {
             SwapWithChild(p, 0);
             p = left;
         } else {
@@ -869,6 +921,7 @@ void MeshQuad::SwapFrontEntries(uint32_t i, uint32_t j)
     QUAD_CHECK(i < front.size() && j < front.size());
     QUAD_CHECK(EdgeAt(front[i]).heapPos == i && EdgeAt(front[j]).heapPos == j);
     std::swap(front[i], front[j]);
+    std::swap(frontKeys_[i], frontKeys_[j]);
     // A heap position is in no smoothing list: not noted as a change.
     edges.Unnoted(front[i]).heapPos = i;
     edges.Unnoted(front[j]).heapPos = j;
@@ -983,7 +1036,8 @@ uint32_t MeshQuad::FormFace(const uint32_t* e, uint32_t n)
         for (uint32_t s = 0; s < 3; ++s) {
             if (!isCorner(face.vertex[s])) GetVertex(face.vertex[s]).alive = false;
             const uint32_t side = face.edge[s];
-            if (side != NoIndex && !isBounding(side) && edges[side].alive) edges[side].Kill();
+            if (side != NoIndex && !isBounding(side) && edges[side].alive)
+                edges[side].Kill(), KeepFrontKey(side);
         }
     }
     // The corners' other edges and faces are only read: through a const

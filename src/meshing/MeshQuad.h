@@ -173,6 +173,11 @@ public:
     uint32_t FaceAcross(uint32_t face, uint32_t side) const;
     uint32_t OpenTriangle(uint32_t e) const;
     uint32_t NextEdgeAroundVertex(uint32_t v, uint32_t e, bool leaving) const;
+    // The turn of NextFrontSideWithFan round d, walked again edge by edge with
+    // NextEdgeAroundVertex, checked against its end at (in face), length
+    // turned and fan (tests: while checkFrontShortcuts, counted in frontFanTurns).
+    void CheckFanTurn(FrontSide side, uint32_t dir, uint32_t d, uint32_t at, uint32_t face,
+                      uint32_t turned, const uint32_t* fan) const;
     uint32_t NextFrontEdgeAroundVertex(uint32_t v, uint32_t e, uint32_t dir) const;
     FrontSide NextFrontSide(FrontSide side, uint32_t dir) const;
     // NextFrontSide, the edges its turn round the corner passed into fan
@@ -206,6 +211,12 @@ public:
 
     // --- Front heap --------------------------------------------------------
     bool FrontPrecedes(uint32_t a, uint32_t b) const;
+    // FrontPrecedes as one number, smaller first: level, state descending, index.
+    uint64_t FrontKey(uint32_t e) const;
+    // The key kept for e in the heap made its edge's again, e left where it
+    // is: for a level or state changed with no move (a killed edge), so that
+    // every comparison sees the edge as it is.
+    void KeepFrontKey(uint32_t e);
     void PushFront(uint32_t e);
     uint32_t PopFront();
     void RepositionInFront(uint32_t e);
@@ -259,6 +270,8 @@ public:
     bool IsFrontInteriorVertex(uint32_t v) const;
     void SmoothFrontQuadCorners(uint32_t f);
     void FinishLevel();
+    // FinishLevel's last part: every edge on the front or in the heap judged again.
+    void JudgeFrontAgain();
     // SmoothVertex(v, includeFront) for every vertex in order, on flat lists.
     void SmoothEveryVertex(bool includeFront);
     void SmoothAllVertices();
@@ -300,7 +313,13 @@ public:
     // last counted only while checked).
     bool checkFrontShortcuts = false;
     uint64_t frontAngleShortcuts = 0, frontStepShortcuts = 0;
-    mutable uint64_t frontTurnShortcuts = 0;
+    mutable uint64_t frontTurnShortcuts = 0, frontFanTurns = 0;
+    // Level ends whose judgement of the front took its edges off the heap
+    // (counted while checked against the scan of every edge).
+    uint64_t frontJudgementsListed = 0;
+    // Pops that found every key kept in the heap equal to its edge's (counted
+    // while checked).
+    uint64_t frontKeyChecks = 0;
 
     // --- Small loops and the front after a quad ---------------------------
     // Edges of e's front loop; NoIndex off the front or, limited, past 4.
@@ -373,6 +392,11 @@ private:
     std::vector<uint8_t> postponed_;
     std::vector<uint32_t> spareEdges_;
     std::vector<uint32_t> spareFaces_;
+    std::vector<uint32_t> judgeList_;
+    // FrontKey of each heap entry as it was put or last repositioned, beside
+    // front, so that a sift compares numbers in one array rather than
+    // reading two edges a step.
+    std::vector<uint64_t> frontKeys_;
     // The front loop last counted by DefineSideEdges, from its base edge:
     // the start and end vertex of each side in walking order.
     std::vector<uint32_t> loopStarts_, loopEnds_;
@@ -622,20 +646,34 @@ inline FrontSide MeshQuad::NextFrontSideWithFan(FrontSide side, uint32_t dir, ui
     (void)GetVertex(d);
     // Round d from side.edge first: another front edge met there means d
     // has two or more, so the count below would lead to the same walk. Only
-    // a walk that comes back, stops or runs on goes the long way.
+    // a walk that comes back, stops or runs on goes the long way. The turn
+    // goes from face to face across the edges it passes, starting in
+    // side.triangle, where side.edge leaves d (dir 0) or comes into it: the
+    // faces NextEdgeAroundVertex would find again at every step.
     {
-        uint32_t at = side.edge, turned = 0;
+        uint32_t at = side.edge, face = side.triangle, slot = dir == 0 ? c : (c + 1) % 3;
+        uint32_t turned = 0;
         for (size_t steps = 0; steps <= edges.size(); ++steps) {
-            at = NextEdgeAroundVertex(d, at, dir == 0);
+            at = dir == 0 ? faces[face].edge[(slot + 2) % 3] : faces[face].edge[slot];
             if (fan && turned < kFanRoom) fan[turned] = at;
             ++turned;
-            if (at == NoIndex || IsFrontEdge(at)) break;
+            const QuadEdge& x = EdgeAt(at);
+            if (x.alive && x.level != NoIndex) break;
+            const uint32_t across = x.face[0] == face ? x.face[1] : x.face[0];
+            if (across == NoIndex || !GetFace(across).IsTriangle()) {
+                at = NoIndex;
+                if (fan && turned < kFanRoom) fan[turned] = at;
+                ++turned;
+                break;
+            }
+            face = across;
+            slot = QuadSlotOf(faces[face].vertex, d);
+            QUAD_CHECK(slot < 3);
         }
+        if (checkFrontShortcuts) CheckFanTurn(side, dir, d, at, face, turned, fan);
         if (at != NoIndex && at != side.edge && IsFrontEdge(at)) {
-            const uint32_t tri = dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at);
-            QUAD_CHECK(tri != NoIndex);
             if (turned <= kFanRoom) fanCount = turned;
-            return {at, tri};
+            return {at, face};
         }
     }
     // Whether side.edge is d's only front edge: counting stops at two.

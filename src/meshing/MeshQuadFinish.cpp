@@ -47,9 +47,11 @@ void MeshQuad::PrepareFront()
     // Short chords across narrow places split the front there.
     for (uint32_t e = 0; e < edges.size(); ++e) {
         if (IsBoundaryEdge(e) || !edges[e].alive) continue;
+        // The tests are reads: the length, which passes few, goes first.
+        const float length = EdgeLength(e);
+        if (!(length <= 0.5f * L)) continue;
         const uint32_t ends[2] = {edges[e].vertex[0], edges[e].vertex[1]};
         if (!IsFrontVertex(ends[0]) || !IsFrontVertex(ends[1])) continue;
-        const float length = EdgeLength(e);
         float longest = 0.0f;
         for (uint32_t f : edges[e].face) {
             if (f == NoIndex) continue;
@@ -70,17 +72,21 @@ void MeshQuad::PrepareFront()
         const uint32_t pair[2] = {edges[e].face[0], edges[e].face[1]};
         if (pair[0] == NoIndex || pair[1] == NoIndex) continue;
         if (!GetFace(pair[0]).IsTriangle() || !GetFace(pair[1]).IsTriangle()) continue;
-        const float length = EdgeLength(e);
+        // Both triangles must touch the front, which few do: asked before
+        // any length is taken (the tests are reads).
         bool qualifies = true;
         for (uint32_t f : pair) {
             const QuadFace& t = faces[f];
+            qualifies = qualifies &&
+                        (IsFrontEdge(t.edge[0]) || IsFrontEdge(t.edge[1]) || IsFrontEdge(t.edge[2]));
+        }
+        if (!qualifies) continue;
+        const float length = EdgeLength(e);
+        for (uint32_t f : pair) {
+            const QuadFace& t = faces[f];
             float shortest = 10000000.0f;
-            bool touches = false;
-            for (uint32_t k = 0; k < 3; ++k) {
-                shortest = std::min(shortest, EdgeLength(t.edge[k]));
-                touches = touches || IsFrontEdge(t.edge[k]);
-            }
-            qualifies = qualifies && shortest <= 0.5f * L && 2.0f * shortest <= length && touches;
+            for (uint32_t k = 0; k < 3; ++k) shortest = std::min(shortest, EdgeLength(t.edge[k]));
+            qualifies = qualifies && shortest <= 0.5f * L && 2.0f * shortest <= length;
         }
         if (!qualifies) continue;
         uint32_t sides[4];
@@ -101,7 +107,10 @@ void MeshQuad::PrepareFront()
                 if (wasFront[i]) RemoveFromFront(s);
             } else if (!wasFront[i]) {
                 edges[s].level = 0;
-                if (edges[s].heapPos == NoIndex) PushFront(s);
+                if (edges[s].heapPos == NoIndex)
+                    PushFront(s);
+                else
+                    KeepFrontKey(s);
             }
         }
         const uint32_t corners[4] = {faces[quad].vertex[0], faces[quad].vertex[1],
@@ -147,7 +156,7 @@ bool MeshQuad::RemoveDoublets()
         edges[second.edge[(h + 2) % 4]].ReplaceFace(g1, g0);
         vertices[c].alive = false;
         for (uint32_t x : dying) {
-            edges[x].Kill();
+            edges[x].Kill(), KeepFrontKey(x);
             RepositionInFront(x);
         }
         faces[g1].alive = false;
@@ -268,7 +277,7 @@ bool MeshQuad::ReplaceValence3Pair(uint32_t e, const uint32_t ends[2], const uin
     faces[f0].alive = faces[f1].alive = false;
     vertices[a].alive = vertices[b].alive = false;
     for (uint32_t i = 0; i < 4; ++i) {
-        edges[spokes[i]].Kill();
+        edges[spokes[i]].Kill(), KeepFrontKey(spokes[i]);
         RepositionInFront(spokes[i]);
     }
     return true;
@@ -342,8 +351,8 @@ bool MeshQuad::TryCollapseQuad(uint32_t f, uint32_t l)
     if (across1 != NoIndex && faces[across1].alive) faces[across1].ReplaceEdge(side1, sideD);
     if (across2 != NoIndex && faces[across2].alive) faces[across2].ReplaceEdge(side2, side3);
     vertices[removed].alive = false;
-    edges[side1].Kill();
-    edges[side2].Kill();
+    edges[side1].Kill(), KeepFrontKey(side1);
+    edges[side2].Kill(), KeepFrontKey(side2);
     RepositionInFront(side1);
     RepositionInFront(side2);
     faces[f].alive = false;

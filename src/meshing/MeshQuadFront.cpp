@@ -800,8 +800,8 @@ void MeshQuad::CollapseQuad(uint32_t f, uint32_t k, const float P[2])
     } else {
         vertices[K2].alive = false;
     }
-    edges[s1].Kill();
-    edges[s2].Kill();
+    edges[s1].Kill(), KeepFrontKey(s1);
+    edges[s2].Kill(), KeepFrontKey(s2);
     // Out of the heap now rather than dropped when it comes out.
     RepositionInFront(s1);
     RepositionInFront(s2);

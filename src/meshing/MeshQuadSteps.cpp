@@ -503,11 +503,30 @@ void MeshQuad::FinishLevel()
             if (moveCount_ == moves && swapCount_ == swaps) break;
         }
     }
-    // Every edge judged again: one neither on the front nor in the heap is
-    // left as it is by the judgement, so it is passed by here (read through
-    // a const view, which notes nothing).
+    JudgeFrontAgain();
+}
+
+void MeshQuad::JudgeFrontAgain()
+{
+    // Every edge on the front or in the heap judged again, in the order of
+    // their indices: one that is neither is left as it is by the judgement.
+    // Between steps every front edge is in the heap, so the heap lists them
+    // all (read through a const view, which notes nothing).
     const QuadElementList<QuadEdge>& edgeList = edges;
-    for (uint32_t e = 0; e < edgeList.size(); ++e) {
+    judgeList_.assign(front.begin(), front.end());
+    std::sort(judgeList_.begin(), judgeList_.end());
+    if (checkFrontShortcuts) {
+        uint32_t listed = 0;
+        for (uint32_t e = 0; e < edgeList.size(); ++e) {
+            const QuadEdge& edge = edgeList[e];
+            if (!(edge.alive && edge.level != NoIndex) && edge.heapPos == NoIndex) continue;
+            QUAD_CHECK(edge.heapPos != NoIndex);
+            ++listed;
+        }
+        QUAD_CHECK(listed == judgeList_.size());
+        ++frontJudgementsListed;
+    }
+    for (uint32_t e : judgeList_) {
         const QuadEdge& edge = edgeList[e];
         if (!(edge.alive && edge.level != NoIndex) && edge.heapPos == NoIndex) continue;
         UpdateFrontState(e);

@@ -146,6 +146,26 @@ inline float QuadHypot(float x, float y)
 // names elsewhere.
 namespace QuadGeometry {
 
+// The direction from apex to p as AngleAt takes it: unit, or as it is when
+// its length is at most 1e-5.
+inline void DirectionAt(const float apex[2], const float p[2], float u[2])
+{
+    u[0] = p[0] - apex[0], u[1] = p[1] - apex[1];
+    const float lu = std::sqrt(u[0] * u[0] + u[1] * u[1]);
+    if (lu > 1e-5f) u[0] /= lu, u[1] /= lu;
+}
+
+// AngleAt between two directions DirectionAt gave, to the bit: a turn of
+// angles round one apex takes each direction once.
+inline float AngleBetweenDirections(const float u[2], const float v[2])
+{
+    const float c = u[0] * v[0] + u[1] * v[1];
+    // One float step below the float nearest pi, as every angle test expects.
+    if (std::fabs(c + 1.0f) < 1e-5f) return 3.1415925f;
+    if (std::fabs(c - 1.0f) < 1e-5f) return 0.0f;
+    return std::acos(c);
+}
+
 // Unsigned angle at apex between the directions to p and q, radians. A
 // direction of length at most 1e-5 is used as it is (so p = apex gives pi/2).
 // Inline: every front state sums a turn of them.

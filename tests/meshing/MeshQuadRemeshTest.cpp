@@ -847,22 +847,32 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 
 // A front state sums its angles off the turn its step to each neighbour has
 // just walked, the judgement round a new face takes its steps along the
-// front from the judgements it has made, and a step from a corner with two
-// front edges goes to the other one without turning round the corner: every
-// such answer is checked against a fresh walk over whole remeshings.
+// front from the judgements it has made, a step from a corner with two
+// front edges goes to the other one without turning round the corner, a
+// turn round a corner goes from face to face across the edges it passes, a
+// level's end judges the edges of the heap alone, and the heap compares the
+// keys it keeps beside its entries: every such answer is checked against a
+// fresh walk (the scan of every edge, the edges' own keys at every pop) over
+// whole remeshings.
 TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
 {
-    uint64_t angles = 0, steps = 0, turns = 0;
+    uint64_t angles = 0, steps = 0, turns = 0, fans = 0, levels = 0, pops = 0;
     AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkFrontShortcuts = true; },
                         [&](const MeshQuad& mesh) {
                             angles += mesh.frontAngleShortcuts, steps += mesh.frontStepShortcuts;
-                            turns += mesh.frontTurnShortcuts;
+                            turns += mesh.frontTurnShortcuts, fans += mesh.frontFanTurns;
+                            levels += mesh.frontJudgementsListed, pops += mesh.frontKeyChecks;
                         });
-    std::printf("[front shortcuts] %llu angles, %llu steps taken over, %llu corner steps\n",
-                (unsigned long long)angles, (unsigned long long)steps, (unsigned long long)turns);
+    std::printf("[front shortcuts] %llu angles, %llu steps taken over, %llu corner steps, "
+                "%llu turns, %llu level ends, %llu pops\n",
+                (unsigned long long)angles, (unsigned long long)steps, (unsigned long long)turns,
+                (unsigned long long)fans, (unsigned long long)levels, (unsigned long long)pops);
     EXPECT_GT(angles, 1000u);
     EXPECT_GT(steps, 1000u);
     EXPECT_GT(turns, 1000u);
+    EXPECT_GT(fans, 1000u);
+    EXPECT_GT(levels, 20u);
+    EXPECT_GT(pops, 1000u);
 }
 
 // One change each, noted only on the element changed (the vertex, one of
