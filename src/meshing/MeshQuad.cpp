@@ -1,8 +1,10 @@
 #include "meshing/MeshQuad.h"
+#include "meshing/QuadNearLines.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace Sartorine {
 
@@ -333,27 +335,6 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
     }
 }
 
-// A point in double and a distance squared from it.
-struct QuadPointNear {
-    double x, y, beyond2;
-    // Whether the whole line through a and b lies farther from the point
-    // than the distance, in double on the float positions; false when a and
-    // b nearly meet.
-    bool LineFarther(const float a[2], const float b[2]) const
-    {
-        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
-        const double length2 = ux * ux + uy * uy;
-        if (!(length2 > 1e-6)) return false;
-        const double cross = ux * (y - a[1]) - uy * (x - a[0]);
-        return cross * cross > beyond2 * length2;
-    }
-};
-
-inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
-{
-    return QuadPointNear{p[0], p[1], beyond * beyond}.LineFarther(a, b);
-}
-
 // The slack beyond a move's reach within which a face is still cut: it
 // covers the float rounding of the long lines the limits are cut from, whose
 // ends lie `reach` out from positions of at most `scale` in size.
@@ -362,16 +343,57 @@ double QuadLimitSlack(float reach, float scale)
     return 1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
 }
 
-// Whether no forward limit of corner k[0] of the face k[0..n-1] can come
-// within `beyond` of it, in any direction: every limit lies on the line of a
-// far side (or of the diagonal K1-K3), so one beyond them all is beyond that.
-inline bool QuadFaceLimitsBeyond(const float* const k[4], uint32_t n, double beyond)
-{
-    if (n == 3) return QuadLineFartherThan(k[0], k[1], k[2], beyond);
-    return QuadLineFartherThan(k[0], k[1], k[3], beyond) &&
-           QuadLineFartherThan(k[0], k[1], k[2], beyond) &&
-           QuadLineFartherThan(k[0], k[2], k[3], beyond);
-}
+// The forward limit of a vertex along u, face by face: the lowest highest
+// limit of the faces that may hold a move of `length` back, the others
+// passed by. The slack need only cover positions of at most the size it is
+// given: the largest coordinate met so far is at least each face's own, so
+// it passes by no face that face's own slack would keep, and the test's
+// distance is made again only when that size grows.
+class QuadForwardLimit {
+public:
+    QuadForwardLimit(const float at[2], const float u[2], float length, float L)
+        : at_(at), u_(u), reach_(100.0f * L), within_(double(length) + 0.01 * double(L)),
+          scale_(std::max(std::fabs(at[0]), std::fabs(at[1]))), near_{at[0], at[1], 0.0}
+    {
+    }
+    // The face (at, k[1], ..., k[n - 1]), counter-clockwise. Inline in
+    // every loop over faces: most are passed by.
+    __attribute__((always_inline)) void Face(const float* const k[4], uint32_t n)
+    {
+        for (uint32_t j = 1; j < n; ++j)
+            scale_ = std::max(scale_, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
+        // Not equal (a NaN scale included): the distance made again.
+        if (!(scale_ == nearScale_)) {
+            const double beyond = within_ + QuadLimitSlack(reach_, scale_);
+            near_.beyond2 = beyond * beyond;
+            nearScale_ = scale_;
+        }
+        if (n == 3 ? near_.TriangleFarther(k[1], k[2]) : near_.QuadFarther(k[1], k[2], k[3]))
+            return;
+        Cut(k, n);
+    }
+    float limit = kOpenLimit;
+
+private:
+    __attribute__((noinline)) void Cut(const float* const k[4], uint32_t n)
+    {
+        float limits[2] = {-kOpenLimit, kOpenLimit};
+        if (n == 3)
+            QuadTriangleMoveLimits(at_, k[1], k[2], u_, reach_, limits);
+        else
+            QuadQuadMoveLimits(k, u_, reach_, limits);
+        limit = std::min(limit, limits[1]);
+    }
+
+    const float* at_;
+    const float* u_;
+    float reach_;
+    double within_;
+    float scale_;
+    float nearScale_ = -1.0f;
+    QuadPointNear near_;
+};
+
 } // namespace
 
 void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
@@ -394,12 +416,9 @@ void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
 
 float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) const
 {
-    float limit = kOpenLimit;
-    const float reach = 100.0f * meanBoundaryLength;
-    const double within = double(length) + 0.01 * double(meanBoundaryLength);
     const float* at = GetVertex(v).position;
-    const float atScale = std::max(std::fabs(at[0]), std::fabs(at[1]));
     const uint32_t count = uint32_t(vertices.size());
+    QuadForwardLimit forward(at, u, length, meanBoundaryLength);
     for (uint32_t f : vertices[v].faces) {
         const QuadFace& face = GetFace(f);
         // An alive triangle or quad, as IsTriangle and IsQuad tell them.
@@ -410,22 +429,14 @@ float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) con
         const uint32_t i = SlotOf(face.vertex, v);
         QUAD_CHECK(i != NoIndex);
         const float* k[4] = {at, nullptr, nullptr, nullptr};
-        float scale = atScale;
         for (uint32_t j = 1, c = i + 1; j < n; ++j, ++c) {
             const uint32_t w = face.vertex[c < n ? c : c - n];
             if (w >= count) FailQuadIndexCheck();
             k[j] = vertices[w].position;
-            scale = std::max(scale, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
         }
-        if (QuadFaceLimitsBeyond(k, n, within + QuadLimitSlack(reach, scale))) continue;
-        float limits[2] = {-kOpenLimit, kOpenLimit};
-        if (n == 3)
-            QuadTriangleMoveLimits(at, k[1], k[2], u, reach, limits);
-        else
-            QuadQuadMoveLimits(k, u, reach, limits);
-        limit = std::min(limit, limits[1]);
+        forward.Face(k, n);
     }
-    return limit;
+    return forward.limit;
 }
 
 void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
@@ -662,8 +673,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
-        // QuadFaceLimitsBeyond's tests, the vertex in double and the
-        // distance squared taken once for its faces.
+        // The forward limit's tests of its faces, the vertex in double and
+        // the distance squared taken once for them all.
         const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
@@ -672,13 +683,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             const float* k1 = position + 2 * size_t(face.corner[0]);
             const float* k2 = position + 2 * size_t(face.corner[1]);
             if (face.kind == QuadFlatFace::kTriangle) {
-                if (near.LineFarther(k1, k2)) continue;
+                if (near.TriangleFarther(k1, k2)) continue;
                 QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
             } else {
                 const float* k3 = position + 2 * size_t(face.corner[2]);
-                if (near.LineFarther(k1, k3) && near.LineFarther(k1, k2) &&
-                    near.LineFarther(k2, k3))
-                    continue;
+                if (near.QuadFarther(k1, k2, k3)) continue;
                 const float* k4[4] = {at, k1, k2, k3};
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
@@ -696,6 +705,82 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         vertices.Unnoted(v).position[0] = position[2 * size_t(v)];
         vertices.Unnoted(v).position[1] = position[2 * size_t(v) + 1];
     }
+}
+
+// The same steps as SmoothVertex(v, false) and ForwardMoveLimit, in the same
+// order on the same values: the gates, neighbours and corners as the lists
+// hold them (as the walks would find them while the topology stands), the
+// positions read from the vertices, since moves go on meanwhile.
+void MeshQuad::SmoothVertexOffLists(uint32_t v)
+{
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const uint8_t info = keptInfo_[v];
+    if (info & kMissing) FailQuadIndexCheck();
+    if (!(info & kHeld) || (info & kOnFront)) return;
+    if (info & kStrayEnd) FailQuadCheck(__FILE__, __LINE__);
+    const QuadFlatRange& range = keptRanges_[v];
+    double sx = 0.0, sy = 0.0;
+    for (uint32_t k = range.neighbours; k < range.neighbours + range.neighbourCount; ++k) {
+        const float* q = vertexList[keptNeighbours_[k]].position;
+        sx += q[0], sy += q[1];
+    }
+    const double size = double(range.neighbourCount);
+    const float m[2] = {float(sx / size), float(sy / size)};
+    const float* at = vertexList[v].position;
+    const float p[2] = {at[0], at[1]};
+    float d[2] = {m[0] - p[0], m[1] - p[1]};
+    const float f = QuadHypot(d[0], d[1]);
+    if (f <= 1e-5f) return;
+    const float u[2] = {d[0] / f, d[1] / f};
+    // ForwardMoveLimit(v, u, f).
+    const float L = meanBoundaryLength;
+    QuadForwardLimit forward(at, u, f, L);
+    for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
+        const QuadFlatFace& face = keptFaces_[k];
+        if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
+        const uint32_t n = face.kind == QuadFlatFace::kTriangle ? 3 : 4;
+        const float* c[4] = {at, nullptr, nullptr, nullptr};
+        for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
+        forward.Face(c, n);
+    }
+    const float limit = forward.limit;
+    if (limit - f > 0.01f * L) {
+        float* to = vertices.Unnoted(v).position;
+        to[0] = m[0], to[1] = m[1];
+        ++moveCount_;
+        return;
+    }
+    const float h = limit - 0.02f * L;
+    if (h > 0.0f) {
+        float* to = vertices.Unnoted(v).position;
+        to[0] = p[0] + h * u[0], to[1] = p[1] + h * u[1];
+        ++moveCount_;
+    }
+}
+
+void MeshQuad::SmoothNeighbour(uint32_t v)
+{
+    const bool listed = listedSmoothing_ && swapCount_ == flatSwapCount_ &&
+                        v < vertices.size() && v < keptInfo_.size();
+    if (!listed) {
+        SmoothVertex(v, false);
+        return;
+    }
+    if (!checkListedSmoothing) {
+        SmoothVertexOffLists(v);
+        return;
+    }
+    float* at = vertices.Unnoted(v).position;
+    const float start[2] = {at[0], at[1]};
+    const uint64_t moves = moveCount_;
+    SmoothVertexOffLists(v);
+    const float off[2] = {at[0], at[1]};
+    const uint64_t offMoves = moveCount_;
+    at[0] = start[0], at[1] = start[1];
+    moveCount_ = moves;
+    SmoothVertex(v, false);
+    QUAD_CHECK(std::memcmp(off, at, sizeof off) == 0 && offMoves == moveCount_);
+    ++listedSmoothings;
 }
 
 // --- Front heap ------------------------------------------------------------

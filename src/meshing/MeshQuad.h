@@ -352,6 +352,10 @@ public:
     // The whole-mesh smoothing keeps its lists between passes (false: made
     // afresh every pass, as a reference).
     bool keepFlatLists = true;
+    // Every neighbour the level change's front smoothing smooths off the
+    // lists checked against SmoothVertex itself (tests; counted while checked).
+    bool checkListedSmoothing = false;
+    uint64_t listedSmoothings = 0;
 
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
@@ -395,6 +399,13 @@ private:
     // Vertex moves of the smoothing, counted so that a smoothing that moved
     // nothing is known to have changed nothing.
     uint64_t moveCount_ = 0;
+    // The level change's front smoothing is under way: until a swap the
+    // lists the level's smoothing has just made still hold.
+    bool listedSmoothing_ = false;
+    // SmoothVertex(v, false) on those lists, the positions as they are now.
+    void SmoothVertexOffLists(uint32_t v);
+    // SmoothVertex(v, false), off the lists while they hold.
+    void SmoothNeighbour(uint32_t v);
     uint64_t flatSwapCount_ = ~uint64_t(0);
     // The lists as last made: per vertex what it is, its edge then face ids
     // (to see whether one was reached since), its neighbours and its faces'

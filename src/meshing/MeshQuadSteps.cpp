@@ -462,7 +462,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         at[1] += D[1];
         ++moveCount_;
     }
-    for (uint32_t edge : vertexList[v].edges) SmoothVertex(OtherEnd(edge, v), false);
+    for (uint32_t edge : vertexList[v].edges) SmoothNeighbour(OtherEnd(edge, v));
 }
 
 bool MeshQuad::IsFrontInteriorVertex(uint32_t v) const
@@ -492,6 +492,11 @@ void MeshQuad::FinishLevel()
     SmoothEveryVertex(false);
     // A vertex the front smoothing passes by is passed by all three times,
     // and until a swap changes the topology the lists just made know it.
+    struct Listed {
+        bool& on;
+        explicit Listed(bool& flag) : on(flag) { on = true; }
+        ~Listed() { on = false; }
+    } listed(listedSmoothing_);
     for (uint32_t v = 0; v < count; ++v) {
         const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
