@@ -491,12 +491,14 @@ void MeshQuad::FinishLevel()
     const uint32_t count = uint32_t(vertices.size());
     SmoothEveryVertex(false);
     // A vertex the front smoothing passes by is passed by all three times,
-    // and until a swap changes the topology the lists just made know it.
-    struct Listed {
+    // and until a swap changes the topology the lists just made know it (and
+    // its neighbours are smoothed off them); not after the level change, nor
+    // after a failed check leaves it.
+    struct OnLists {
         bool& on;
-        explicit Listed(bool& flag) : on(flag) { on = true; }
-        ~Listed() { on = false; }
-    } listed(listedSmoothing_);
+        explicit OnLists(bool& flag) : on(flag) { on = true; }
+        ~OnLists() { on = false; }
+    } onLists(listedSmoothing_);
     for (uint32_t v = 0; v < count; ++v) {
         const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
