@@ -733,8 +733,7 @@ void MeshQuad::SmoothVertexOffLists(uint32_t v)
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
     // ForwardMoveLimit(v, u, f).
-    const float L = meanBoundaryLength;
-    QuadForwardLimit forward(at, u, f, L);
+    QuadForwardLimit forward(at, u, f, meanBoundaryLength);
     for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
         const QuadFlatFace& face = keptFaces_[k];
         if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
@@ -743,19 +742,7 @@ void MeshQuad::SmoothVertexOffLists(uint32_t v)
         for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
         forward.Face(c, n);
     }
-    const float limit = forward.limit;
-    if (limit - f > 0.01f * L) {
-        float* to = vertices.Unnoted(v).position;
-        to[0] = m[0], to[1] = m[1];
-        ++moveCount_;
-        return;
-    }
-    const float h = limit - 0.02f * L;
-    if (h > 0.0f) {
-        float* to = vertices.Unnoted(v).position;
-        to[0] = p[0] + h * u[0], to[1] = p[1] + h * u[1];
-        ++moveCount_;
-    }
+    MoveWithinLimit(v, p, m, u, f, forward.limit);
 }
 
 void MeshQuad::SmoothNeighbour(uint32_t v)

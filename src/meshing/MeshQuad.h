@@ -402,6 +402,10 @@ private:
     // The level change's front smoothing is under way: until a swap the
     // lists the level's smoothing has just made still hold.
     bool listedSmoothing_ = false;
+    // SmoothVertex's move of v from p towards m (along u, f away) once the
+    // forward limit is known: all the way, short of the limit, or not at all.
+    void MoveWithinLimit(uint32_t v, const float p[2], const float m[2], const float u[2], float f,
+                         float limit);
     // SmoothVertex(v, false) on those lists, the positions as they are now.
     void SmoothVertexOffLists(uint32_t v);
     // SmoothVertex(v, false), off the lists while they hold.

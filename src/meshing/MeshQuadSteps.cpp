@@ -349,7 +349,12 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     const float f = QuadHypot(d[0], d[1]);
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
-    const float limit = ForwardMoveLimit(v, u, f);
+    MoveWithinLimit(v, p, m, u, f, ForwardMoveLimit(v, u, f));
+}
+
+void MeshQuad::MoveWithinLimit(uint32_t v, const float p[2], const float m[2], const float u[2],
+                               float f, float limit)
+{
     const float L = meanBoundaryLength;
     if (limit - f > 0.01f * L) {
         float* at = vertices.Unnoted(v).position;
