@@ -428,11 +428,17 @@ float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) con
         const uint32_t n = face.vertex[3] == NoIndex ? 3 : 4;
         const uint32_t i = SlotOf(face.vertex, v);
         QUAD_CHECK(i != NoIndex);
-        const float* k[4] = {at, nullptr, nullptr, nullptr};
-        for (uint32_t j = 1, c = i + 1; j < n; ++j, ++c) {
-            const uint32_t w = face.vertex[c < n ? c : c - n];
+        // The corners after v, counter-clockwise.
+        const auto corner = [&](uint32_t slot) {
+            const uint32_t w = face.vertex[slot];
             if (w >= count) FailQuadIndexCheck();
-            k[j] = vertices[w].position;
+            return static_cast<const float*>(vertices[w].position);
+        };
+        const float* k[4] = {at, nullptr, nullptr, nullptr};
+        if (n == 4) {
+            k[1] = corner((i + 1) & 3), k[2] = corner((i + 2) & 3), k[3] = corner((i + 3) & 3);
+        } else {
+            k[1] = corner(i == 2 ? 0 : i + 1), k[2] = corner(i == 0 ? 2 : i - 1);
         }
         forward.Face(k, n);
     }
@@ -537,7 +543,8 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
         if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
         for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
-            entry.corner[j - 1] = face.vertex[(i + j) % n];
+            const uint32_t c = i + j;
+            entry.corner[j - 1] = face.vertex[c < n ? c : c - n];
             if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
         }
         if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
