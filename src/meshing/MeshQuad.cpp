@@ -580,6 +580,23 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptEdgeIdCount_.resize(count);
     keptRanges_.resize(count);
     if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    // The gate of each reading the lists give of a vertex, for this pass,
+    // looked up rather than judged again for every vertex.
+    uint8_t gates[64];
+    for (uint32_t info = 0; info < 64; ++info) {
+        uint8_t gate = kPass;
+        if (info & kMissing)
+            gate = kBadEdge;
+        else if (!(info & kHeld))
+            gate = kPass;
+        else if ((info & kOnFront) && !includeFront)
+            gate = kPass;
+        else if (info & kStrayEnd)
+            gate = kStray;
+        else
+            gate = kSmooth;
+        gates[info] = gate;
+    }
     size_t held = 0;
     // Every move of the pass stays between a position and its neighbours'
     // centroid, so within the positions' present extent.
@@ -612,18 +629,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
         // This pass's gates from the lists.
         const uint8_t info = keptInfo_[v];
-        uint8_t gate = kPass;
-        if (info & kMissing)
-            gate = kBadEdge;
-        else if (!(info & kHeld))
-            gate = kPass;
-        else if ((info & kOnFront) && !includeFront)
-            gate = kPass;
-        else if (info & kStrayEnd)
-            gate = kStray;
-        else
-            gate = kSmooth;
-        flatGate_[v] = gate;
+        flatGate_[v] = gates[info & 63];
         flatFrontGate_[v] = (info & kFrontGate) != 0;
     }
     // Packed once the room of lists made again outweighs the lists held.
@@ -739,8 +745,15 @@ void MeshQuad::SmoothVertexOffLists(uint32_t v)
     const float f = QuadHypot(d[0], d[1]);
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
-    // ForwardMoveLimit(v, u, f).
-    QuadForwardLimit forward(at, u, f, meanBoundaryLength);
+    MoveWithinLimit(v, p, m, u, f, ForwardLimitOffLists(v, u, f));
+}
+
+float MeshQuad::ForwardLimitOffLists(uint32_t v, const float u[2], float length) const
+{
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadFlatRange& range = keptRanges_[v];
+    const float* at = vertexList[v].position;
+    QuadForwardLimit forward(at, u, length, meanBoundaryLength);
     for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
         const QuadFlatFace& face = keptFaces_[k];
         if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
@@ -749,7 +762,7 @@ void MeshQuad::SmoothVertexOffLists(uint32_t v)
         for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
         forward.Face(c, n);
     }
-    MoveWithinLimit(v, p, m, u, f, forward.limit);
+    return forward.limit;
 }
 
 void MeshQuad::SmoothNeighbour(uint32_t v)

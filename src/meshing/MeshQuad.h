@@ -410,6 +410,9 @@ private:
     void SmoothVertexOffLists(uint32_t v);
     // SmoothVertex(v, false), off the lists while they hold.
     void SmoothNeighbour(uint32_t v);
+    // ForwardMoveLimit on v's faces as the lists hold them.
+    float ForwardLimitOffLists(uint32_t v, const float u[2], float length) const;
+
     uint64_t flatSwapCount_ = ~uint64_t(0);
     // The lists as last made: per vertex what it is, its edge then face ids
     // (to see whether one was reached since), its neighbours and its faces'
