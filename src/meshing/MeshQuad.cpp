@@ -682,7 +682,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         const float f = QuadHypot(d[0], d[1]);
         if (f <= 1e-5f) continue;
         const float u[2] = {d[0] / f, d[1] / f};
-        float lim[2] = {-kOpenLimit, kOpenLimit};
+        float highest = kOpenLimit;
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
@@ -691,27 +691,30 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
-            if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
-            float limits[2] = {-kOpenLimit, kOpenLimit};
+            // A broken face's corners are not read.
+            if (face.kind != QuadFlatFace::kTriangle && face.kind != QuadFlatFace::kQuad)
+                FailQuadCheck(__FILE__, __LINE__);
             const float* k1 = position + 2 * size_t(face.corner[0]);
             const float* k2 = position + 2 * size_t(face.corner[1]);
+            float limits[2];
             if (face.kind == QuadFlatFace::kTriangle) {
                 if (near.TriangleFarther(k1, k2)) continue;
+                limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
             } else {
                 const float* k3 = position + 2 * size_t(face.corner[2]);
                 if (near.QuadFarther(k1, k2, k3)) continue;
                 const float* k4[4] = {at, k1, k2, k3};
+                limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
-            lim[0] = std::max(lim[0], limits[0]);
-            lim[1] = std::min(lim[1], limits[1]);
+            highest = std::min(highest, limits[1]);
         }
-        if (lim[1] - f > 0.01f * L) {
+        if (highest - f > 0.01f * L) {
             at[0] = m[0], at[1] = m[1];
             continue;
         }
-        const float h = lim[1] - 0.02f * L;
+        const float h = highest - 0.02f * L;
         if (h > 0.0f) at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
     }
     for (uint32_t v = 0; v < count; ++v) {
