@@ -768,6 +768,38 @@ float MeshQuad::ForwardLimitOffLists(uint32_t v, const float u[2], float length)
     return forward.limit;
 }
 
+void MeshQuad::ListAfterSwap(uint32_t e)
+{
+    // Reads through const views, which note nothing.
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
+    const uint32_t count = uint32_t(keptInfo_.size());
+    uint32_t corners[6];
+    uint32_t n = 0;
+    for (uint32_t f : edgeList[e].face) {
+        QUAD_CHECK(f < faceList.size() && faceList[f].IsTriangle());
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t w = faceList[f].vertex[k];
+            if (std::find(corners, corners + n, w) == corners + n) corners[n++] = w;
+        }
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t w = corners[k];
+        QUAD_CHECK(w < count);
+        QuadFlatRange& range = keptRanges_[w];
+        range.ids = uint32_t(keptIds_.size());
+        range.neighbours = uint32_t(keptNeighbours_.size());
+        range.faces = uint32_t(keptFaces_.size());
+        keptInfo_[w] = MakeFlatLists(w, uint32_t(edgeList.size()), uint32_t(faceList.size()),
+                                     keptEdgeIdCount_[w]);
+        range.idCount = uint32_t(keptIds_.size()) - range.ids;
+        range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
+        range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
+        flatFrontGate_[w] = (keptInfo_[w] & kFrontGate) != 0;
+    }
+    flatSwapCount_ = swapCount_;
+}
+
 void MeshQuad::SmoothNeighbour(uint32_t v)
 {
     const bool listed = listedSmoothing_ && swapCount_ == flatSwapCount_ &&

@@ -353,7 +353,8 @@ public:
     // afresh every pass, as a reference).
     bool keepFlatLists = true;
     // Every neighbour the level change's front smoothing smooths off the
-    // lists checked against SmoothVertex itself (tests; counted while checked).
+    // lists checked against SmoothVertex itself, and every vertex it passes
+    // by off them against the walk (tests; smoothings counted while checked).
     bool checkListedSmoothing = false;
     uint64_t listedSmoothings = 0;
 
@@ -410,6 +411,9 @@ private:
     void SmoothVertexOffLists(uint32_t v);
     // SmoothVertex(v, false), off the lists while they hold.
     void SmoothNeighbour(uint32_t v);
+    // The lists of the four corners round the edge just swapped made again,
+    // so that they hold once more (nothing else lists what a swap changes).
+    void ListAfterSwap(uint32_t e);
     // ForwardMoveLimit on v's faces as the lists hold them.
     float ForwardLimitOffLists(uint32_t v, const float u[2], float length) const;
 

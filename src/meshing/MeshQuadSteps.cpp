@@ -409,7 +409,9 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         QUAD_CHECK(t != NoIndex);
         const uint32_t i = StepSlotOf(faceList[t].vertex, v);
         QUAD_CHECK(i < 3);
-        SwapEdge(faceList[t].edge[(i + 1) % 3]);
+        const uint32_t side = faceList[t].edge[(i + 1) % 3];
+        const bool listed = listedSmoothing_ && swapCount_ == flatSwapCount_;
+        if (SwapEdge(side) && listed) ListAfterSwap(side);
     }
     const uint32_t w = OtherEnd(e, v);
     const float* W = self.GetVertex(w).position;
@@ -506,6 +508,8 @@ void MeshQuad::FinishLevel()
     } onLists(listedSmoothing_);
     for (uint32_t v = 0; v < count; ++v) {
         const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
+        if (listed && checkListedSmoothing)
+            QUAD_CHECK((flatFrontGate_[v] != 0) == IsFrontInteriorVertex(v));
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
         // A smoothing that moved nothing and swapped nothing left the mesh as
         // it found it, so the next one would do the same: nothing.
