@@ -553,6 +553,18 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
     return info;
 }
 
+void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
+{
+    QuadFlatRange& range = keptRanges_[v];
+    range.ids = uint32_t(keptIds_.size());
+    range.neighbours = uint32_t(keptNeighbours_.size());
+    range.faces = uint32_t(keptFaces_.size());
+    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
+    range.idCount = uint32_t(keptIds_.size()) - range.ids;
+    range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
+    range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
+}
+
 // The whole-mesh smoothing of a level (includeFront false) or of the
 // clean-up (true), as SmoothVertex(v, includeFront) for v in index order,
 // each move seeing the ones before it. Nothing changes the topology
@@ -617,14 +629,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
                    !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds);
         }
         if (!kept) {
-            // Made again in fresh room at the pools' ends.
-            range.ids = uint32_t(keptIds_.size());
-            range.neighbours = uint32_t(keptNeighbours_.size());
-            range.faces = uint32_t(keptFaces_.size());
-            keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
-            range.idCount = uint32_t(keptIds_.size()) - range.ids;
-            range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
-            range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
+            RelistVertex(v, edgeCount, faceCount);
         }
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
         // This pass's gates from the lists.
@@ -786,15 +791,7 @@ void MeshQuad::ListAfterSwap(uint32_t e)
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t w = corners[k];
         QUAD_CHECK(w < count);
-        QuadFlatRange& range = keptRanges_[w];
-        range.ids = uint32_t(keptIds_.size());
-        range.neighbours = uint32_t(keptNeighbours_.size());
-        range.faces = uint32_t(keptFaces_.size());
-        keptInfo_[w] = MakeFlatLists(w, uint32_t(edgeList.size()), uint32_t(faceList.size()),
-                                     keptEdgeIdCount_[w]);
-        range.idCount = uint32_t(keptIds_.size()) - range.ids;
-        range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
-        range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
+        RelistVertex(w, uint32_t(edgeList.size()), uint32_t(faceList.size()));
         flatFrontGate_[w] = (keptInfo_[w] & kFrontGate) != 0;
     }
     flatSwapCount_ = swapCount_;

@@ -430,6 +430,9 @@ private:
     };
     // v's lists made at the pools' ends; what they say of v.
     uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
+    // v's lists made again in fresh room at the pools' ends, its range and
+    // reading set from them.
+    void RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount);
     uint32_t keptCount_ = 0;
     std::vector<uint8_t> keptInfo_;
     std::vector<uint32_t> keptEdgeIdCount_;
