@@ -1,8 +1,10 @@
 #include "meshing/MeshQuad.h"
+#include "meshing/QuadNearLines.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace Sartorine {
 
@@ -338,27 +340,6 @@ void QuadQuadMoveLimits(const float* const k[4], const float d[2], float reach, 
     }
 }
 
-// A point in double and a distance squared from it.
-struct QuadPointNear {
-    double x, y, beyond2;
-    // Whether the whole line through a and b lies farther from the point
-    // than the distance, in double on the float positions; false when a and
-    // b nearly meet.
-    bool LineFarther(const float a[2], const float b[2]) const
-    {
-        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
-        const double length2 = ux * ux + uy * uy;
-        if (!(length2 > 1e-6)) return false;
-        const double cross = ux * (y - a[1]) - uy * (x - a[0]);
-        return cross * cross > beyond2 * length2;
-    }
-};
-
-inline bool QuadLineFartherThan(const float p[2], const float a[2], const float b[2], double beyond)
-{
-    return QuadPointNear{p[0], p[1], beyond * beyond}.LineFarther(a, b);
-}
-
 // The slack beyond a move's reach within which a face is still cut: it
 // covers the float rounding of the long lines the limits are cut from, whose
 // ends lie `reach` out from positions of at most `scale` in size.
@@ -367,16 +348,57 @@ double QuadLimitSlack(float reach, float scale)
     return 1e-3 + 64.0 * double(FLT_EPSILON) * (2.0 * double(reach) + 2.0 * double(scale));
 }
 
-// Whether no forward limit of corner k[0] of the face k[0..n-1] can come
-// within `beyond` of it, in any direction: every limit lies on the line of a
-// far side (or of the diagonal K1-K3), so one beyond them all is beyond that.
-inline bool QuadFaceLimitsBeyond(const float* const k[4], uint32_t n, double beyond)
-{
-    if (n == 3) return QuadLineFartherThan(k[0], k[1], k[2], beyond);
-    return QuadLineFartherThan(k[0], k[1], k[3], beyond) &&
-           QuadLineFartherThan(k[0], k[1], k[2], beyond) &&
-           QuadLineFartherThan(k[0], k[2], k[3], beyond);
-}
+// The forward limit of a vertex along u, face by face: the lowest highest
+// limit of the faces that may hold a move of `length` back, the others
+// passed by. The slack need only cover positions of at most the size it is
+// given: the largest coordinate met so far is at least each face's own, so
+// it passes by no face that face's own slack would keep, and the test's
+// distance is made again only when that size grows.
+class QuadForwardLimit {
+public:
+    QuadForwardLimit(const float at[2], const float u[2], float length, float L)
+        : at_(at), u_(u), reach_(100.0f * L), within_(double(length) + 0.01 * double(L)),
+          scale_(std::max(std::fabs(at[0]), std::fabs(at[1]))), near_{at[0], at[1], 0.0}
+    {
+    }
+    // The face (at, k[1], ..., k[n - 1]), counter-clockwise. Inline in
+    // every loop over faces: most are passed by.
+    __attribute__((always_inline)) void Face(const float* const k[4], uint32_t n)
+    {
+        for (uint32_t j = 1; j < n; ++j)
+            scale_ = std::max(scale_, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
+        // Not equal (a NaN scale included): the distance made again.
+        if (!(scale_ == nearScale_)) {
+            const double beyond = within_ + QuadLimitSlack(reach_, scale_);
+            near_.beyond2 = beyond * beyond;
+            nearScale_ = scale_;
+        }
+        if (n == 3 ? near_.TriangleFarther(k[1], k[2]) : near_.QuadFarther(k[1], k[2], k[3]))
+            return;
+        Cut(k, n);
+    }
+    float limit = kOpenLimit;
+
+private:
+    __attribute__((noinline)) void Cut(const float* const k[4], uint32_t n)
+    {
+        float limits[2] = {-kOpenLimit, kOpenLimit};
+        if (n == 3)
+            QuadTriangleMoveLimits(at_, k[1], k[2], u_, reach_, limits);
+        else
+            QuadQuadMoveLimits(k, u_, reach_, limits);
+        limit = std::min(limit, limits[1]);
+    }
+
+    const float* at_;
+    const float* u_;
+    float reach_;
+    double within_;
+    float scale_;
+    float nearScale_ = -1.0f;
+    QuadPointNear near_;
+};
+
 } // namespace
 
 void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
@@ -399,12 +421,9 @@ void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
 
 float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) const
 {
-    float limit = kOpenLimit;
-    const float reach = 100.0f * meanBoundaryLength;
-    const double within = double(length) + 0.01 * double(meanBoundaryLength);
     const float* at = GetVertex(v).position;
-    const float atScale = std::max(std::fabs(at[0]), std::fabs(at[1]));
     const uint32_t count = uint32_t(vertices.size());
+    QuadForwardLimit forward(at, u, length, meanBoundaryLength);
     for (uint32_t f : vertices[v].faces) {
         const QuadFace& face = GetFace(f);
         // An alive triangle or quad, as IsTriangle and IsQuad tell them.
@@ -414,23 +433,21 @@ float MeshQuad::ForwardMoveLimit(uint32_t v, const float u[2], float length) con
         const uint32_t n = face.vertex[3] == NoIndex ? 3 : 4;
         const uint32_t i = SlotOf(face.vertex, v);
         QUAD_CHECK(i != NoIndex);
-        const float* k[4] = {at, nullptr, nullptr, nullptr};
-        float scale = atScale;
-        for (uint32_t j = 1, c = i + 1; j < n; ++j, ++c) {
-            const uint32_t w = face.vertex[c < n ? c : c - n];
+        // The corners after v, counter-clockwise.
+        const auto corner = [&](uint32_t slot) {
+            const uint32_t w = face.vertex[slot];
             if (w >= count) FailQuadIndexCheck();
-            k[j] = vertices[w].position;
-            scale = std::max(scale, std::max(std::fabs(k[j][0]), std::fabs(k[j][1])));
+            return static_cast<const float*>(vertices[w].position);
+        };
+        const float* k[4] = {at, nullptr, nullptr, nullptr};
+        if (n == 4) {
+            k[1] = corner((i + 1) & 3), k[2] = corner((i + 2) & 3), k[3] = corner((i + 3) & 3);
+        } else {
+            k[1] = corner(i == 2 ? 0 : i + 1), k[2] = corner(i == 0 ? 2 : i - 1);
         }
-        if (QuadFaceLimitsBeyond(k, n, within + QuadLimitSlack(reach, scale))) continue;
-        float limits[2] = {-kOpenLimit, kOpenLimit};
-        if (n == 3)
-            QuadTriangleMoveLimits(at, k[1], k[2], u, reach, limits);
-        else
-            QuadQuadMoveLimits(k, u, reach, limits);
-        limit = std::min(limit, limits[1]);
+        forward.Face(k, n);
     }
-    return limit;
+    return forward.limit;
 }
 
 void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
@@ -531,13 +548,26 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
         if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
         for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
-            entry.corner[j - 1] = face.vertex[(i + j) % n];
+            const uint32_t c = i + j;
+            entry.corner[j - 1] = face.vertex[c < n ? c : c - n];
             if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
         }
         if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
         keptFaces_.push_back(entry);
     }
     return info;
+}
+
+void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
+{
+    QuadFlatRange& range = keptRanges_[v];
+    range.ids = uint32_t(keptIds_.size());
+    range.neighbours = uint32_t(keptNeighbours_.size());
+    range.faces = uint32_t(keptFaces_.size());
+    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
+    range.idCount = uint32_t(keptIds_.size()) - range.ids;
+    range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
+    range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
 }
 
 // The whole-mesh smoothing of a level (includeFront false) or of the
@@ -567,6 +597,23 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptEdgeIdCount_.resize(count);
     keptRanges_.resize(count);
     if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    // The gate of each reading the lists give of a vertex, for this pass,
+    // looked up rather than judged again for every vertex.
+    uint8_t gates[64];
+    for (uint32_t info = 0; info < 64; ++info) {
+        uint8_t gate = kPass;
+        if (info & kMissing)
+            gate = kBadEdge;
+        else if (!(info & kHeld))
+            gate = kPass;
+        else if ((info & kOnFront) && !includeFront)
+            gate = kPass;
+        else if (info & kStrayEnd)
+            gate = kStray;
+        else
+            gate = kSmooth;
+        gates[info] = gate;
+    }
     size_t held = 0;
     // Every move of the pass stays between a position and its neighbours'
     // centroid, so within the positions' present extent.
@@ -587,30 +634,12 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
                    !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds);
         }
         if (!kept) {
-            // Made again in fresh room at the pools' ends.
-            range.ids = uint32_t(keptIds_.size());
-            range.neighbours = uint32_t(keptNeighbours_.size());
-            range.faces = uint32_t(keptFaces_.size());
-            keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
-            range.idCount = uint32_t(keptIds_.size()) - range.ids;
-            range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
-            range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
+            RelistVertex(v, edgeCount, faceCount);
         }
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
         // This pass's gates from the lists.
         const uint8_t info = keptInfo_[v];
-        uint8_t gate = kPass;
-        if (info & kMissing)
-            gate = kBadEdge;
-        else if (!(info & kHeld))
-            gate = kPass;
-        else if ((info & kOnFront) && !includeFront)
-            gate = kPass;
-        else if (info & kStrayEnd)
-            gate = kStray;
-        else
-            gate = kSmooth;
-        flatGate_[v] = gate;
+        flatGate_[v] = gates[info & 63];
         flatFrontGate_[v] = (info & kFrontGate) != 0;
     }
     // Packed once the room of lists made again outweighs the lists held.
@@ -663,38 +692,39 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         const float f = QuadHypot(d[0], d[1]);
         if (f <= 1e-5f) continue;
         const float u[2] = {d[0] / f, d[1] / f};
-        float lim[2] = {-kOpenLimit, kOpenLimit};
+        float highest = kOpenLimit;
         // Only the nearest forward limit counts, and only when it holds the
         // move back: faces whose limits all lie well beyond are passed by.
         const double beyond = double(f) + 0.01 * double(L) + slack;
-        // QuadFaceLimitsBeyond's tests, the vertex in double and the
-        // distance squared taken once for its faces.
+        // The forward limit's tests of its faces, the vertex in double and
+        // the distance squared taken once for them all.
         const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = keptFaces_[k];
-            if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
-            float limits[2] = {-kOpenLimit, kOpenLimit};
+            // A broken face's corners are not read.
+            if (face.kind != QuadFlatFace::kTriangle && face.kind != QuadFlatFace::kQuad)
+                FailQuadCheck(__FILE__, __LINE__);
             const float* k1 = position + 2 * size_t(face.corner[0]);
             const float* k2 = position + 2 * size_t(face.corner[1]);
+            float limits[2];
             if (face.kind == QuadFlatFace::kTriangle) {
-                if (near.LineFarther(k1, k2)) continue;
+                if (near.TriangleFarther(k1, k2)) continue;
+                limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
             } else {
                 const float* k3 = position + 2 * size_t(face.corner[2]);
-                if (near.LineFarther(k1, k3) && near.LineFarther(k1, k2) &&
-                    near.LineFarther(k2, k3))
-                    continue;
+                if (near.QuadFarther(k1, k2, k3)) continue;
                 const float* k4[4] = {at, k1, k2, k3};
+                limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
-            lim[0] = std::max(lim[0], limits[0]);
-            lim[1] = std::min(lim[1], limits[1]);
+            highest = std::min(highest, limits[1]);
         }
-        if (lim[1] - f > 0.01f * L) {
+        if (highest - f > 0.01f * L) {
             at[0] = m[0], at[1] = m[1];
             continue;
         }
-        const float h = lim[1] - 0.02f * L;
+        const float h = highest - 0.02f * L;
         if (h > 0.0f) at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
     }
     for (uint32_t v = 0; v < count; ++v) {
@@ -717,6 +747,100 @@ void MeshQuad::CheckFanTurn(FrontSide side, uint32_t dir, uint32_t d, uint32_t a
     if (at != NoIndex && at != side.edge && IsFrontEdge(at))
         QUAD_CHECK(face == (dir == 0 ? FaceIntoVertex(d, at) : FaceOutOfVertex(d, at)));
     ++frontFanTurns;
+}
+
+// The same steps as SmoothVertex(v, false) and ForwardMoveLimit, in the same
+// order on the same values: the gates, neighbours and corners as the lists
+// hold them (as the walks would find them while the topology stands), the
+// positions read from the vertices, since moves go on meanwhile.
+void MeshQuad::SmoothVertexOffLists(uint32_t v)
+{
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const uint8_t info = keptInfo_[v];
+    if (info & kMissing) FailQuadIndexCheck();
+    if (!(info & kHeld) || (info & kOnFront)) return;
+    if (info & kStrayEnd) FailQuadCheck(__FILE__, __LINE__);
+    const QuadFlatRange& range = keptRanges_[v];
+    double sx = 0.0, sy = 0.0;
+    for (uint32_t k = range.neighbours; k < range.neighbours + range.neighbourCount; ++k) {
+        const float* q = vertexList[keptNeighbours_[k]].position;
+        sx += q[0], sy += q[1];
+    }
+    const double size = double(range.neighbourCount);
+    const float m[2] = {float(sx / size), float(sy / size)};
+    const float* at = vertexList[v].position;
+    const float p[2] = {at[0], at[1]};
+    float d[2] = {m[0] - p[0], m[1] - p[1]};
+    const float f = QuadHypot(d[0], d[1]);
+    if (f <= 1e-5f) return;
+    const float u[2] = {d[0] / f, d[1] / f};
+    MoveWithinLimit(v, p, m, u, f, ForwardLimitOffLists(v, u, f));
+}
+
+float MeshQuad::ForwardLimitOffLists(uint32_t v, const float u[2], float length) const
+{
+    const QuadElementList<QuadVertex>& vertexList = vertices;
+    const QuadFlatRange& range = keptRanges_[v];
+    const float* at = vertexList[v].position;
+    QuadForwardLimit forward(at, u, length, meanBoundaryLength);
+    for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
+        const QuadFlatFace& face = keptFaces_[k];
+        if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
+        const uint32_t n = face.kind == QuadFlatFace::kTriangle ? 3 : 4;
+        const float* c[4] = {at, nullptr, nullptr, nullptr};
+        for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
+        forward.Face(c, n);
+    }
+    return forward.limit;
+}
+
+void MeshQuad::ListAfterSwap(uint32_t e)
+{
+    // Reads through const views, which note nothing.
+    const QuadElementList<QuadEdge>& edgeList = edges;
+    const QuadElementList<QuadFace>& faceList = faces;
+    const uint32_t count = uint32_t(keptInfo_.size());
+    uint32_t corners[6];
+    uint32_t n = 0;
+    for (uint32_t f : edgeList[e].face) {
+        QUAD_CHECK(f < faceList.size() && faceList[f].IsTriangle());
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t w = faceList[f].vertex[k];
+            if (std::find(corners, corners + n, w) == corners + n) corners[n++] = w;
+        }
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t w = corners[k];
+        QUAD_CHECK(w < count);
+        RelistVertex(w, uint32_t(edgeList.size()), uint32_t(faceList.size()));
+        flatFrontGate_[w] = (keptInfo_[w] & kFrontGate) != 0;
+    }
+    flatSwapCount_ = swapCount_;
+}
+
+void MeshQuad::SmoothNeighbour(uint32_t v)
+{
+    const bool listed = listedSmoothing_ && swapCount_ == flatSwapCount_ &&
+                        v < vertices.size() && v < keptInfo_.size();
+    if (!listed) {
+        SmoothVertex(v, false);
+        return;
+    }
+    if (!checkListedSmoothing) {
+        SmoothVertexOffLists(v);
+        return;
+    }
+    float* at = vertices.Unnoted(v).position;
+    const float start[2] = {at[0], at[1]};
+    const uint64_t moves = moveCount_;
+    SmoothVertexOffLists(v);
+    const float off[2] = {at[0], at[1]};
+    const uint64_t offMoves = moveCount_;
+    at[0] = start[0], at[1] = start[1];
+    moveCount_ = moves;
+    SmoothVertex(v, false);
+    QUAD_CHECK(std::memcmp(off, at, sizeof off) == 0 && offMoves == moveCount_);
+    ++listedSmoothings;
 }
 
 // --- Front heap ------------------------------------------------------------

@@ -371,6 +371,11 @@ public:
     // The whole-mesh smoothing keeps its lists between passes (false: made
     // afresh every pass, as a reference).
     bool keepFlatLists = true;
+    // Every neighbour the level change's front smoothing smooths off the
+    // lists checked against SmoothVertex itself, and every vertex it passes
+    // by off them against the walk (tests; smoothings counted while checked).
+    bool checkListedSmoothing = false;
+    uint64_t listedSmoothings = 0;
 
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
@@ -419,6 +424,23 @@ private:
     // Vertex moves of the smoothing, counted so that a smoothing that moved
     // nothing is known to have changed nothing.
     uint64_t moveCount_ = 0;
+    // The level change's front smoothing is under way: until a swap the
+    // lists the level's smoothing has just made still hold.
+    bool listedSmoothing_ = false;
+    // SmoothVertex's move of v from p towards m (along u, f away) once the
+    // forward limit is known: all the way, short of the limit, or not at all.
+    void MoveWithinLimit(uint32_t v, const float p[2], const float m[2], const float u[2], float f,
+                         float limit);
+    // SmoothVertex(v, false) on those lists, the positions as they are now.
+    void SmoothVertexOffLists(uint32_t v);
+    // SmoothVertex(v, false), off the lists while they hold.
+    void SmoothNeighbour(uint32_t v);
+    // The lists of the four corners round the edge just swapped made again,
+    // so that they hold once more (nothing else lists what a swap changes).
+    void ListAfterSwap(uint32_t e);
+    // ForwardMoveLimit on v's faces as the lists hold them.
+    float ForwardLimitOffLists(uint32_t v, const float u[2], float length) const;
+
     uint64_t flatSwapCount_ = ~uint64_t(0);
     // The lists as last made: per vertex what it is, its edge then face ids
     // (to see whether one was reached since), its neighbours and its faces'
@@ -432,6 +454,9 @@ private:
     };
     // v's lists made at the pools' ends; what they say of v.
     uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
+    // v's lists made again in fresh room at the pools' ends, its range and
+    // reading set from them.
+    void RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount);
     uint32_t keptCount_ = 0;
     std::vector<uint8_t> keptInfo_;
     std::vector<uint32_t> keptEdgeIdCount_;

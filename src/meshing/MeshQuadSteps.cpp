@@ -349,7 +349,12 @@ void MeshQuad::SmoothVertex(uint32_t v, bool includeFront)
     const float f = QuadHypot(d[0], d[1]);
     if (f <= 1e-5f) return;
     const float u[2] = {d[0] / f, d[1] / f};
-    const float limit = ForwardMoveLimit(v, u, f);
+    MoveWithinLimit(v, p, m, u, f, ForwardMoveLimit(v, u, f));
+}
+
+void MeshQuad::MoveWithinLimit(uint32_t v, const float p[2], const float m[2], const float u[2],
+                               float f, float limit)
+{
     const float L = meanBoundaryLength;
     if (limit - f > 0.01f * L) {
         float* at = vertices.Unnoted(v).position;
@@ -404,7 +409,9 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         QUAD_CHECK(t != NoIndex);
         const uint32_t i = StepSlotOf(faceList[t].vertex, v);
         QUAD_CHECK(i < 3);
-        SwapEdge(faceList[t].edge[(i + 1) % 3]);
+        const uint32_t side = faceList[t].edge[(i + 1) % 3];
+        const bool listed = listedSmoothing_ && swapCount_ == flatSwapCount_;
+        if (SwapEdge(side) && listed) ListAfterSwap(side);
     }
     const uint32_t w = OtherEnd(e, v);
     const float* W = self.GetVertex(w).position;
@@ -462,7 +469,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         at[1] += D[1];
         ++moveCount_;
     }
-    for (uint32_t edge : vertexList[v].edges) SmoothVertex(OtherEnd(edge, v), false);
+    for (uint32_t edge : vertexList[v].edges) SmoothNeighbour(OtherEnd(edge, v));
 }
 
 bool MeshQuad::IsFrontInteriorVertex(uint32_t v) const
@@ -491,9 +498,18 @@ void MeshQuad::FinishLevel()
     const uint32_t count = uint32_t(vertices.size());
     SmoothEveryVertex(false);
     // A vertex the front smoothing passes by is passed by all three times,
-    // and until a swap changes the topology the lists just made know it.
+    // and until a swap changes the topology the lists just made know it (and
+    // its neighbours are smoothed off them); not after the level change, nor
+    // after a failed check leaves it.
+    struct OnLists {
+        bool& on;
+        explicit OnLists(bool& flag) : on(flag) { on = true; }
+        ~OnLists() { on = false; }
+    } onLists(listedSmoothing_);
     for (uint32_t v = 0; v < count; ++v) {
         const bool listed = swapCount_ == flatSwapCount_ && v < flatFrontGate_.size();
+        if (listed && checkListedSmoothing)
+            QUAD_CHECK((flatFrontGate_[v] != 0) == IsFrontInteriorVertex(v));
         if (!(listed ? flatFrontGate_[v] != 0 : IsFrontInteriorVertex(v))) continue;
         // A smoothing that moved nothing and swapped nothing left the mesh as
         // it found it, so the next one would do the same: nothing.

@@ -875,6 +875,20 @@ TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
     EXPECT_GT(pops, 1000u);
 }
 
+// The level change's front smoothing smooths each front vertex's
+// neighbours off the lists the level's smoothing has just made, until a swap
+// changes the topology: every such smoothing is checked against SmoothVertex
+// on the same positions over whole remeshings.
+TEST(QuadRemeshWhole, NeighboursSmoothedOffTheListsMoveAsTheirOwnSmoothingDoes)
+{
+    uint64_t listed = 0;
+    AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkListedSmoothing = true; },
+                        [&](const MeshQuad& mesh) { listed += mesh.listedSmoothings; });
+    std::printf("[listed smoothing] %llu neighbours smoothed off the lists\n",
+                (unsigned long long)listed);
+    EXPECT_GT(listed, 1000u);
+}
+
 // One change each, noted only on the element changed (the vertex, one of
 // its edges, one of its faces), between two passes on kept lists: the second
 // pass sees it as a pass on fresh lists does.
