@@ -31,9 +31,11 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 # shaders afresh, half the CPU time of a GL suite and seconds of every start
 # of the program. The suites' own home folder is a fresh one, so it is named
 # here: beside the compiler cache, which a CI machine keeps from run to run
-# (in a fresh clone's build folder every run compiled them all again: 16 of
-# the 42 CPU seconds of the 3D view's GL suite), and which a cold run starts
-# empty as it does that one. Without a compiler cache, in the build folder.
+# and a cold run starts empty. In a fresh clone's build folder every run
+# compiled them all again: 23 of the 52 CPU seconds of the 3D view's GL suite
+# on two cores. Its entries hold for the number of CPUs the run may use (one
+# filled on one core served no run on two). Without a compiler cache, in the
+# build folder.
 if [ -z "${MESA_SHADER_CACHE_DIR:-}" ]; then
   compiler_cache="$(ccache --get-config cache_dir 2>/dev/null || true)"
   if [ -n "$compiler_cache" ]; then
