@@ -153,14 +153,16 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
         std::vector<Vector3> positions[kCounts], velocities[kCounts];
         for (int k = 0; k < kCounts; ++k) {
             // Enough vertices for the solve to run on the team (2,048), split
-            // seven ways still hundreds a thread. Dropped from 100 mm above
-            // the top: a longer fall adds steps but no case.
+            // seven ways still hundreds a thread. Dropped from 10 mm above
+            // the top, it lands in the first step: a longer fall adds steps
+            // but no case.
             ClothDropScene scene(46, 1.0f / 30.0f, self, VstTest::DropCollider::Sphere,
-                                 ClothDropScene::kRadius + 100.0f);
+                                 ClothDropScene::kRadius + 10.0f);
             ASSERT_GE(scene.cloth.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
             scene.cloth.solverTeam.adapts = false;
-            // Landed (after about 0.15 s) and draping: hundreds of contacts.
-            for (int s = 0; s < 10; ++s) {
+            // Landed and draping from the second step on, hundreds of
+            // contacts, while the changing team takes each of its sizes.
+            for (int s = 0; s < 6; ++s) {
                 omp_set_num_threads(counts[k] ? counts[k] : changing[s % 5]);
                 scene.cloth.Step(2);
             }
@@ -987,12 +989,15 @@ TEST(ClothDrop, ClothAtRestOnABoxKeepsTheCollisionDistanceAtFacesEdgesAndCorners
 {
     // The distance is the skin offset plus the cloth's half thickness; the
     // offset surface of a box must not cut its faces or corners short.
+    // Dropped from 20 mm above the top, the sheet lies on it within half a
+    // second and hangs over its edges as still as after a longer fall.
     for (float offset : {3.0f, 13.5f}) {
-        ClothDropScene scene(40, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
+        ClothDropScene scene(40, 1.0f / 30.0f, false, VstTest::DropCollider::Box,
+                             ClothDropScene::kRadius + 20.0f);
         scene.sphere.SetSkinOffset(offset);
         scene.PrepareCollision();
         DeforSartor& c = scene.cloth;
-        for (int k = 0; k < 75; ++k) c.Step(2);
+        for (int k = 0; k < 30; ++k) c.Step(2);
         const float distance = offset + c.vertexRecords[0].halfThickness;
         float closest = FLT_MAX;
         uint32_t at = 0;
