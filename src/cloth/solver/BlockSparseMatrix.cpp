@@ -38,32 +38,37 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
             entries[fill[b]++] = e | SecondEnd;
         }
     }
-    // The groups: each as long as its longest row; the short rows' slots
-    // couple the row to itself (the last group's missing rows to row 0).
+    // The groups: each as long as its longest row, a pair of groups as its
+    // longer one; the short rows' slots couple the row to itself (the last
+    // pair's missing rows to row 0).
     const uint32_t groups = (rows + GroupRows - 1) / GroupRows;
-    groupStart.assign(groups + 1, 0);
-    for (uint32_t g = 0; g < groups; ++g) {
-        uint32_t longest = 0;
-        for (uint32_t r = g * GroupRows; r < std::min(rows, (g + 1) * GroupRows); ++r)
-            longest = std::max(longest, rowStart[r + 1] - rowStart[r]);
-        groupStart[g + 1] = groupStart[g] + longest;
-    }
-    groupSlots.assign(groupStart[groups], GroupSlot());
-    slotColumns.assign(groupSlots.size(), SlotColumns());
+    const uint32_t pairs = (groups + 1) / 2;
+    groupLength.assign(groups, 0);
     for (uint32_t g = 0; g < groups; ++g)
-        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
-            const uint32_t r = g * GroupRows + lane;
-            for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1]; ++s, ++j) {
+        for (uint32_t r = g * GroupRows; r < std::min(rows, (g + 1) * GroupRows); ++r)
+            groupLength[g] = std::max(groupLength[g], rowStart[r + 1] - rowStart[r]);
+    pairStart.assign(pairs + 1, 0);
+    for (uint32_t p = 0; p < pairs; ++p) {
+        const uint32_t second = 2 * p + 1 < groups ? groupLength[2 * p + 1] : 0;
+        pairStart[p + 1] = pairStart[p] + std::max(groupLength[2 * p], second);
+    }
+    pairSlots.assign(pairStart[pairs], PairSlot());
+    slotColumns.assign(pairSlots.size(), PairColumns());
+    slotHeads.assign(2 * pairSlots.size(), 0);
+    for (uint32_t p = 0; p < pairs; ++p)
+        for (uint32_t lane = 0; lane < PairRows; ++lane) {
+            const uint32_t r = p * PairRows + lane;
+            for (uint32_t s = pairStart[p], j = 0; s < pairStart[p + 1]; ++s, ++j) {
                 const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
                 slotColumns[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
             }
         }
-    slotHeads.assign(groupSlots.size(), 0);
-    for (size_t s = 0; s < groupSlots.size(); ++s) {
-        const uint32_t* c = slotColumns[s].column;
-        const bool run = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
-        slotHeads[s] = c[0] | (run ? RunHead : 0u);
-    }
+    for (size_t s = 0; s < pairSlots.size(); ++s)
+        for (uint32_t half = 0; half < 2; ++half) {
+            const uint32_t* c = slotColumns[s].column + GroupRows * half;
+            const bool run = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
+            slotHeads[2 * s + half] = c[0] | (run ? RunHead : 0u);
+        }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
 }
@@ -110,7 +115,7 @@ void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
     dynamicRowStart[0] = 0;
 }
 
-void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float (*k)[GroupRows])
+void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float* k, uint32_t stride)
 {
 #if defined(__SSE2__)
     __m128 xx = _mm_loadu_ps(&b[0]->xx), xy = _mm_loadu_ps(&b[1]->xx);
@@ -121,26 +126,29 @@ void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float (*k)[G
     };
     __m128 yz = tail(b[0]), zz = tail(b[1]), t2 = tail(b[2]), t3 = tail(b[3]);
     _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
-    _mm_store_ps(k[0], xx), _mm_store_ps(k[1], xy), _mm_store_ps(k[2], xz);
-    _mm_store_ps(k[3], yy), _mm_store_ps(k[4], yz), _mm_store_ps(k[5], zz);
+    _mm_store_ps(k, xx), _mm_store_ps(k + stride, xy), _mm_store_ps(k + 2 * stride, xz);
+    _mm_store_ps(k + 3 * stride, yy), _mm_store_ps(k + 4 * stride, yz), _mm_store_ps(k + 5 * stride, zz);
 #else
     for (uint32_t lane = 0; lane < GroupRows; ++lane) {
-        k[0][lane] = b[lane]->xx, k[1][lane] = b[lane]->xy, k[2][lane] = b[lane]->xz;
-        k[3][lane] = b[lane]->yy, k[4][lane] = b[lane]->yz, k[5][lane] = b[lane]->zz;
+        k[lane] = b[lane]->xx, k[stride + lane] = b[lane]->xy, k[2 * stride + lane] = b[lane]->xz;
+        k[3 * stride + lane] = b[lane]->yy, k[4 * stride + lane] = b[lane]->yz;
+        k[5 * stride + lane] = b[lane]->zz;
     }
 #endif
 }
 
 void BlockSparseMatrix::FillGroup(uint32_t group)
 {
+    // The slots past the group's own stay zero from Build.
     const Block6 none;
-    for (uint32_t s = groupStart[group], j = 0; s < groupStart[group + 1]; ++s, ++j) {
+    const uint32_t half = group % 2, first = pairStart[group / 2];
+    for (uint32_t s = first, j = 0; j < groupLength[group]; ++s, ++j) {
         const Block6* k[GroupRows];
         for (uint32_t lane = 0; lane < GroupRows; ++lane) {
             const uint32_t r = group * GroupRows + lane;
             k[lane] = r < rowCount && rowStart[r] + j < rowStart[r + 1] ? &values[rowStart[r] + j] : &none;
         }
-        PackGroup(k, groupSlots[s].k);
+        PackGroup(k, pairSlots[s].k[0] + GroupRows * half, PairRows);
     }
 }
 
