@@ -190,6 +190,29 @@ VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector
     w[5] = _mm256_extractf128_ps(sz, 1);
 }
 
+VST_WIDE void BlockSparseMatrix::PairCouplingProducts(uint32_t group, const Vector3* v,
+                                                      Vector3 w[PairRows]) const
+{
+    const uint32_t first = group * GroupRows;
+    // The rows' own v as x, y and z lanes, four rows at a time.
+    const uint32_t own[GroupRows] = {0, 3, 6, 9};
+    __m128 a[6], sums[6];
+    GatherLanes(&v[first].x, own, a[0], a[1], a[2]);
+    GatherLanes(&v[first + GroupRows].x, own, a[3], a[4], a[5]);
+    GroupPairCouplings(group, v, a, sums);
+    for (uint32_t h = 0; h < 2; ++h) {
+        __m128 r0 = sums[3 * h], r1 = sums[3 * h + 1], r2 = sums[3 * h + 2], r3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        const __m128 rows[GroupRows] = {r0, r1, r2, r3};
+        for (uint32_t l = 0; l < GroupRows; ++l) {
+            const uint32_t row = first + GroupRows * h + l;
+            BlockLanes::Lane sum = rows[l];
+            if (dynamicCount) sum = AddDynamicLanes(row, v, BlockLanes::Load(v[row]), sum);
+            BlockLanes::Store(w[GroupRows * h + l], sum);
+        }
+    }
+}
+
 bool BlockSparseMatrix::WideLanesAvailable()
 {
     static const bool avx = __builtin_cpu_supports("avx");

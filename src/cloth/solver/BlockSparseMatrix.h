@@ -500,6 +500,11 @@ public:
     // filled), with its bits: the static couplings four rows at a time,
     // then each row's dynamic ones.
     void GroupCouplingProducts(uint32_t group, const Vector3* v, Vector3 w[GroupRows]) const;
+#if VST_WIDE_LANES
+    // The same for rows 4g .. 4g + 7 (g even, both groups filled), eight
+    // lanes wide. Only where WideLanesAvailable().
+    VST_WIDE void PairCouplingProducts(uint32_t group, const Vector3* v, Vector3 w[PairRows]) const;
+#endif
     // The dynamic couplings of the row added to w, after the static ones.
     __attribute__((always_inline)) BlockLanes::Lane AddDynamicLanes(uint32_t row, const Vector3* v,
                                                                     BlockLanes::Lane va,

@@ -333,13 +333,26 @@ public:
     SolverTeam solverTeam;
 
     // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
-    // order, four rows at a time where the group is whole: the same bits.
+    // order, eight or four rows at a time where the groups are whole: the
+    // same bits.
     template <class Row>
     void ForEachCouplingProduct(uint32_t from, uint32_t to, const Vector3* v, Row row) const
     {
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
         const uint32_t groups = systemMatrix.GroupCount();
+#if VST_WIDE_LANES
+        const bool wide = to - from >= 2 * rows && BlockSparseMatrix::WideLanesAvailable();
+#endif
         for (uint32_t i = from; i < to;) {
+#if VST_WIDE_LANES
+            if (wide && i % (2 * rows) == 0 && i + 2 * rows <= to && i / rows + 1 < groups) {
+                Vector3 w[2 * rows];
+                systemMatrix.PairCouplingProducts(i / rows, v, w);
+                for (uint32_t l = 0; l < 2 * rows; ++l) row(i + l, w[l]);
+                i += 2 * rows;
+                continue;
+            }
+#endif
             if (i % rows == 0 && i + rows <= to && i / rows < groups) {
                 Vector3 w[rows];
                 systemMatrix.GroupCouplingProducts(i / rows, v, w);
