@@ -483,8 +483,8 @@ private:
     std::vector<Vector3> vertexForceTerms;
     // Per entry: the force on its vertexA (vertexB takes the opposite).
     std::vector<Vector3> springForces;
-    // Per entry, the element blocks that add to it; per cloth vertex, the
-    // element forces that act on it.
+    // Per entry, the element blocks that add to it; per cloth vertex, where
+    // its forces start in vertexForceTerms.
     std::vector<uint32_t> entryBlockStart, entryBlocks;
     std::vector<uint32_t> vertexForceStart;
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
