@@ -38,32 +38,37 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
             entries[fill[b]++] = e | SecondEnd;
         }
     }
-    // The groups: each as long as its longest row; the short rows' slots
-    // couple the row to itself (the last group's missing rows to row 0).
+    // The groups: each as long as its longest row, a pair of groups as its
+    // longer one; the short rows' slots couple the row to itself (the last
+    // pair's missing rows to row 0).
     const uint32_t groups = (rows + GroupRows - 1) / GroupRows;
-    groupStart.assign(groups + 1, 0);
-    for (uint32_t g = 0; g < groups; ++g) {
-        uint32_t longest = 0;
-        for (uint32_t r = g * GroupRows; r < std::min(rows, (g + 1) * GroupRows); ++r)
-            longest = std::max(longest, rowStart[r + 1] - rowStart[r]);
-        groupStart[g + 1] = groupStart[g] + longest;
-    }
-    groupSlots.assign(groupStart[groups], GroupSlot());
-    slotColumns.assign(groupSlots.size(), SlotColumns());
+    const uint32_t pairs = (groups + 1) / 2;
+    groupLength.assign(groups, 0);
     for (uint32_t g = 0; g < groups; ++g)
-        for (uint32_t lane = 0; lane < GroupRows; ++lane) {
-            const uint32_t r = g * GroupRows + lane;
-            for (uint32_t s = groupStart[g], j = 0; s < groupStart[g + 1]; ++s, ++j) {
+        for (uint32_t r = g * GroupRows; r < std::min(rows, (g + 1) * GroupRows); ++r)
+            groupLength[g] = std::max(groupLength[g], rowStart[r + 1] - rowStart[r]);
+    pairStart.assign(pairs + 1, 0);
+    for (uint32_t p = 0; p < pairs; ++p) {
+        const uint32_t second = 2 * p + 1 < groups ? groupLength[2 * p + 1] : 0;
+        pairStart[p + 1] = pairStart[p] + std::max(groupLength[2 * p], second);
+    }
+    pairSlots.assign(pairStart[pairs], PairSlot());
+    slotColumns.assign(pairSlots.size(), PairColumns());
+    slotHeads.assign(2 * pairSlots.size(), 0);
+    for (uint32_t p = 0; p < pairs; ++p)
+        for (uint32_t lane = 0; lane < PairRows; ++lane) {
+            const uint32_t r = p * PairRows + lane;
+            for (uint32_t s = pairStart[p], j = 0; s < pairStart[p + 1]; ++s, ++j) {
                 const bool coupled = r < rows && rowStart[r] + j < rowStart[r + 1];
                 slotColumns[s].column[lane] = 3 * (coupled ? columns[rowStart[r] + j] : r < rows ? r : 0);
             }
         }
-    slotHeads.assign(groupSlots.size(), 0);
-    for (size_t s = 0; s < groupSlots.size(); ++s) {
-        const uint32_t* c = slotColumns[s].column;
-        const bool run = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
-        slotHeads[s] = c[0] | (run ? RunHead : 0u);
-    }
+    for (size_t s = 0; s < pairSlots.size(); ++s)
+        for (uint32_t half = 0; half < 2; ++half) {
+            const uint32_t* c = slotColumns[s].column + GroupRows * half;
+            const bool run = c[1] == c[0] + 3 && c[2] == c[0] + 6 && c[3] == c[0] + 9;
+            slotHeads[2 * s + half] = c[0] | (run ? RunHead : 0u);
+        }
     dynamicRowStart.assign(rows + 1, 0);
     dynamicCount = 0;
 }
@@ -110,7 +115,7 @@ void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
     dynamicRowStart[0] = 0;
 }
 
-void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float (*k)[GroupRows])
+void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float* k, uint32_t stride)
 {
 #if defined(__SSE2__)
     __m128 xx = _mm_loadu_ps(&b[0]->xx), xy = _mm_loadu_ps(&b[1]->xx);
@@ -121,26 +126,29 @@ void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float (*k)[G
     };
     __m128 yz = tail(b[0]), zz = tail(b[1]), t2 = tail(b[2]), t3 = tail(b[3]);
     _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
-    _mm_store_ps(k[0], xx), _mm_store_ps(k[1], xy), _mm_store_ps(k[2], xz);
-    _mm_store_ps(k[3], yy), _mm_store_ps(k[4], yz), _mm_store_ps(k[5], zz);
+    _mm_store_ps(k, xx), _mm_store_ps(k + stride, xy), _mm_store_ps(k + 2 * stride, xz);
+    _mm_store_ps(k + 3 * stride, yy), _mm_store_ps(k + 4 * stride, yz), _mm_store_ps(k + 5 * stride, zz);
 #else
     for (uint32_t lane = 0; lane < GroupRows; ++lane) {
-        k[0][lane] = b[lane]->xx, k[1][lane] = b[lane]->xy, k[2][lane] = b[lane]->xz;
-        k[3][lane] = b[lane]->yy, k[4][lane] = b[lane]->yz, k[5][lane] = b[lane]->zz;
+        k[lane] = b[lane]->xx, k[stride + lane] = b[lane]->xy, k[2 * stride + lane] = b[lane]->xz;
+        k[3 * stride + lane] = b[lane]->yy, k[4 * stride + lane] = b[lane]->yz;
+        k[5 * stride + lane] = b[lane]->zz;
     }
 #endif
 }
 
 void BlockSparseMatrix::FillGroup(uint32_t group)
 {
+    // The slots past the group's own stay zero from Build.
     const Block6 none;
-    for (uint32_t s = groupStart[group], j = 0; s < groupStart[group + 1]; ++s, ++j) {
+    const uint32_t half = group % 2, first = pairStart[group / 2];
+    for (uint32_t s = first, j = 0; j < groupLength[group]; ++s, ++j) {
         const Block6* k[GroupRows];
         for (uint32_t lane = 0; lane < GroupRows; ++lane) {
             const uint32_t r = group * GroupRows + lane;
             k[lane] = r < rowCount && rowStart[r] + j < rowStart[r + 1] ? &values[rowStart[r] + j] : &none;
         }
-        PackGroup(k, groupSlots[s].k);
+        PackGroup(k, pairSlots[s].k[0] + GroupRows * half, PairRows);
     }
 }
 
@@ -180,6 +188,29 @@ VST_WIDE void BlockSparseMatrix::GroupPairCouplings(uint32_t group, const Vector
     w[2] = _mm256_castps256_ps128(sz);
     w[3] = _mm256_extractf128_ps(sx, 1), w[4] = _mm256_extractf128_ps(sy, 1);
     w[5] = _mm256_extractf128_ps(sz, 1);
+}
+
+VST_WIDE void BlockSparseMatrix::PairCouplingProducts(uint32_t group, const Vector3* v,
+                                                      Vector3 w[PairRows]) const
+{
+    const uint32_t first = group * GroupRows;
+    // The rows' own v as x, y and z lanes, four rows at a time.
+    const uint32_t own[GroupRows] = {0, 3, 6, 9};
+    __m128 a[6], sums[6];
+    GatherLanes(&v[first].x, own, a[0], a[1], a[2]);
+    GatherLanes(&v[first + GroupRows].x, own, a[3], a[4], a[5]);
+    GroupPairCouplings(group, v, a, sums);
+    for (uint32_t h = 0; h < 2; ++h) {
+        __m128 r0 = sums[3 * h], r1 = sums[3 * h + 1], r2 = sums[3 * h + 2], r3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        const __m128 rows[GroupRows] = {r0, r1, r2, r3};
+        for (uint32_t l = 0; l < GroupRows; ++l) {
+            const uint32_t row = first + GroupRows * h + l;
+            BlockLanes::Lane sum = rows[l];
+            if (dynamicCount) sum = AddDynamicLanes(row, v, BlockLanes::Load(v[row]), sum);
+            BlockLanes::Store(w[GroupRows * h + l], sum);
+        }
+    }
 }
 
 bool BlockSparseMatrix::WideLanesAvailable()

@@ -333,21 +333,25 @@ public:
         if (positionB[e] != NoPosition) values[positionB[e]] = k;
     }
 
-    // The solve's copy of the rows, four at a time: slot s of a group holds
-    // the s-th coupling of each of its rows, lane by lane (K's six entries,
+    // The solve's copy of the rows, four at a time: slot j of a group holds
+    // the j-th coupling of each of its rows, lane by lane (K's six entries,
     // copied from the rows by FillGroup once the assembly has set them), so
     // one pass over a slot does four rows' couplings with no shuffle of K.
-    // A row shorter than its group's longest couples to itself with a zero
-    // block, which adds +0 to a sum that is never -0: the sums keep their
-    // bits. The columns stand apart: the product streams the slots from
-    // memory, and most slots' four columns follow each other, told by the
-    // first one alone (slotHeads).
+    // Groups 2p and 2p + 1 share their slots, the first in lanes 0 to 3 of
+    // each entry, the second in lanes 4 to 7, so the eight-lane product
+    // reads K in whole registers; the pair is as long as its longer group.
+    // A row shorter than its slots couples to itself with a zero block,
+    // which adds +0 to a sum that is never -0: the sums keep their bits. The
+    // columns stand apart: the product streams the slots from memory, and
+    // most slots' four columns follow each other, told by the first one
+    // alone (slotHeads).
     static constexpr uint32_t GroupRows = 4;
-    struct alignas(16) GroupSlot {
-        float k[6][GroupRows]; // xx xy xz yy yz zz, a lane per row
+    static constexpr uint32_t PairRows = 2 * GroupRows;
+    struct alignas(32) PairSlot {
+        float k[6][PairRows]; // xx xy xz yy yz zz, a lane per row
     };
-    struct alignas(16) SlotColumns {
-        uint32_t column[GroupRows]; // the column's first float in a Vector3 array
+    struct alignas(32) PairColumns {
+        uint32_t column[PairRows]; // the column's first float in a Vector3 array
     };
     // In a slot's head: its columns are c, c + 1, c + 2 and c + 3.
     static constexpr uint32_t RunHead = 0x80000000u;
@@ -355,8 +359,13 @@ public:
     struct alignas(16) GroupBlock {
         float k[6][GroupRows];
     };
-    static void PackGroup(const Block6* const blocks[GroupRows], float (*k)[GroupRows]);
-    uint32_t GroupCount() const { return groupStart.empty() ? 0 : uint32_t(groupStart.size()) - 1; }
+    // The six entries of four blocks, lane by lane, at k, k + stride, ...
+    static void PackGroup(const Block6* const blocks[GroupRows], float* k, uint32_t stride);
+    static void PackGroup(const Block6* const blocks[GroupRows], float (*k)[GroupRows])
+    {
+        PackGroup(blocks, k[0], GroupRows);
+    }
+    uint32_t GroupCount() const { return uint32_t(groupLength.size()); }
 #if defined(__SSE2__)
     // The static couplings of rows 4g .. 4g + 3 (all below rowCount) as
     // CouplingLanes sums them, component by component: lane l of wx, wy
@@ -366,24 +375,29 @@ public:
                                                        __m128& wy, __m128& wz) const
     {
         const float* base = &v[0].x;
+        const uint32_t half = group % 2, first = pairStart[group / 2];
         __m128 sx = _mm_setzero_ps(), sy = _mm_setzero_ps(), sz = _mm_setzero_ps();
-        for (uint32_t s = groupStart[group], e = groupStart[group + 1]; s < e; ++s)
-            AddSlot(groupSlots[s], slotHeads[s], slotColumns[s].column, base, ax, ay, az, sx, sy, sz);
+        for (uint32_t s = first, e = first + groupLength[group]; s < e; ++s)
+            AddSlot(pairSlots[s], half, slotHeads[2 * s + half], slotColumns[s].column + GroupRows * half,
+                    base, ax, ay, az, sx, sy, sz);
         wx = sx, wy = sy, wz = sz;
     }
-    // One slot's four couplings added to sx, sy and sz, its columns told
-    // by its head or, where they do not follow each other, by columns.
-    static __attribute__((always_inline)) void AddSlot(const GroupSlot& slot, uint32_t head,
-                                                       const uint32_t* columns, const float* base,
-                                                       __m128 ax, __m128 ay, __m128 az, __m128& sx,
-                                                       __m128& sy, __m128& sz)
+    // One slot's four couplings of the given half added to sx, sy and sz,
+    // its columns told by its head or, where they do not follow each
+    // other, by columns.
+    static __attribute__((always_inline)) void AddSlot(const PairSlot& slot, uint32_t half,
+                                                       uint32_t head, const uint32_t* columns,
+                                                       const float* base, __m128 ax, __m128 ay,
+                                                       __m128 az, __m128& sx, __m128& sy,
+                                                       __m128& sz)
     {
         __m128 bx, by, bz;
         SlotLanes(base, head, columns, bx, by, bz);
         const __m128 dx = _mm_sub_ps(ax, bx), dy = _mm_sub_ps(ay, by), dz = _mm_sub_ps(az, bz);
-        const __m128 kxx = _mm_load_ps(slot.k[0]), kxy = _mm_load_ps(slot.k[1]);
-        const __m128 kxz = _mm_load_ps(slot.k[2]), kyy = _mm_load_ps(slot.k[3]);
-        const __m128 kyz = _mm_load_ps(slot.k[4]), kzz = _mm_load_ps(slot.k[5]);
+        const uint32_t at = GroupRows * half;
+        const __m128 kxx = _mm_load_ps(slot.k[0] + at), kxy = _mm_load_ps(slot.k[1] + at);
+        const __m128 kxz = _mm_load_ps(slot.k[2] + at), kyy = _mm_load_ps(slot.k[3] + at);
+        const __m128 kyz = _mm_load_ps(slot.k[4] + at), kzz = _mm_load_ps(slot.k[5] + at);
         // BlockLanes::Apply: component i is (c0_i dx + c1_i dy) + c2_i dz.
         sx = _mm_add_ps(sx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(kxx, dx), _mm_mul_ps(kxy, dy)),
                                        _mm_mul_ps(kxz, dz)));
@@ -393,11 +407,11 @@ public:
                                        _mm_mul_ps(kzz, dz)));
     }
 #if VST_WIDE_LANES
-    // GroupCouplings of groups g and g + 1 at once, eight lanes wide where
-    // both have a slot (the same operations per lane, no fused multiply-add:
-    // the same bits), the longer group's last slots four wide. own holds
-    // the x, y and z lanes of group g's rows, then g + 1's; w gets their
-    // sums in that order. Only where WideLanesAvailable().
+    // GroupCouplings of groups g and g + 1 (g even) at once, eight lanes
+    // wide over their shared slots (the same operations per lane, no fused
+    // multiply-add: the same bits). own holds the x, y and z lanes of group
+    // g's rows, then g + 1's; w gets their sums in that order. Only where
+    // WideLanesAvailable().
     VST_WIDE void GroupPairCouplings(uint32_t group, const Vector3* v, const __m128* own,
                                      __m128* w) const;
     // The same on eight lanes: a, the rows' own v; w, their sums.
@@ -406,62 +420,33 @@ public:
     {
         using BlockLanes::Join;
         const float* base = &v[0].x;
-        const uint32_t first = groupStart[group], second = groupStart[group + 1];
-        const uint32_t third = groupStart[group + 2];
-        const uint32_t both = second - first < third - second ? second - first : third - second;
         __m256 sx = _mm256_setzero_ps(), sy = _mm256_setzero_ps(), sz = _mm256_setzero_ps();
-        const GroupSlot* slots = groupSlots.data();
+        const PairSlot* slots = pairSlots.data();
         const uint32_t* heads = slotHeads.data();
-        const SlotColumns* columns = slotColumns.data();
-        for (uint32_t j = 0; j < both; ++j) {
-            const GroupSlot* lo = slots + first + j;
-            const GroupSlot* hi = slots + second + j;
-            const uint32_t headLo = heads[first + j], headHi = heads[second + j];
+        const PairColumns* columns = slotColumns.data();
+        for (uint32_t s = pairStart[group / 2], e = pairStart[group / 2 + 1]; s < e; ++s) {
+            const PairSlot& slot = slots[s];
+            const uint32_t headLo = heads[2 * s], headHi = heads[2 * s + 1];
             __m256 bx, by, bz;
             if (headLo & headHi & RunHead) {
                 BlockLanes::WideRunLanes(base + (headLo & ~RunHead), base + (headHi & ~RunHead), bx, by,
                                          bz);
             } else {
                 __m128 bx0, by0, bz0, bx1, by1, bz1;
-                SlotLanes(base, headLo, columns[first + j].column, bx0, by0, bz0);
-                SlotLanes(base, headHi, columns[second + j].column, bx1, by1, bz1);
+                SlotLanes(base, headLo, columns[s].column, bx0, by0, bz0);
+                SlotLanes(base, headHi, columns[s].column + GroupRows, bx1, by1, bz1);
                 bx = Join(bx0, bx1), by = Join(by0, by1), bz = Join(bz0, bz1);
             }
             const __m256 dx = _mm256_sub_ps(ax, bx), dy = _mm256_sub_ps(ay, by), dz = _mm256_sub_ps(az, bz);
-            const __m256 kxx = Join(_mm_load_ps(lo->k[0]), _mm_load_ps(hi->k[0]));
-            const __m256 kxy = Join(_mm_load_ps(lo->k[1]), _mm_load_ps(hi->k[1]));
-            const __m256 kxz = Join(_mm_load_ps(lo->k[2]), _mm_load_ps(hi->k[2]));
-            const __m256 kyy = Join(_mm_load_ps(lo->k[3]), _mm_load_ps(hi->k[3]));
-            const __m256 kyz = Join(_mm_load_ps(lo->k[4]), _mm_load_ps(hi->k[4]));
-            const __m256 kzz = Join(_mm_load_ps(lo->k[5]), _mm_load_ps(hi->k[5]));
+            const __m256 kxx = _mm256_load_ps(slot.k[0]), kxy = _mm256_load_ps(slot.k[1]);
+            const __m256 kxz = _mm256_load_ps(slot.k[2]), kyy = _mm256_load_ps(slot.k[3]);
+            const __m256 kyz = _mm256_load_ps(slot.k[4]), kzz = _mm256_load_ps(slot.k[5]);
             sx = _mm256_add_ps(sx, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxx, dx), _mm256_mul_ps(kxy, dy)),
                                                  _mm256_mul_ps(kxz, dz)));
             sy = _mm256_add_ps(sy, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxy, dx), _mm256_mul_ps(kyy, dy)),
                                                  _mm256_mul_ps(kyz, dz)));
             sz = _mm256_add_ps(sz, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kxz, dx), _mm256_mul_ps(kyz, dy)),
                                                  _mm256_mul_ps(kzz, dz)));
-        }
-        // The longer group's other slots on its four lanes; the shorter
-        // one's sums are whole.
-        if (second - first != third - second) {
-            const bool lower = second - first > third - second;
-            const uint32_t from = (lower ? first : second) + both, to = lower ? second : third;
-            const int half = lower ? 0 : 1;
-            __m128 hx = half ? _mm256_extractf128_ps(sx, 1) : _mm256_castps256_ps128(sx);
-            __m128 hy = half ? _mm256_extractf128_ps(sy, 1) : _mm256_castps256_ps128(sy);
-            __m128 hz = half ? _mm256_extractf128_ps(sz, 1) : _mm256_castps256_ps128(sz);
-            const __m128 ox = half ? _mm256_extractf128_ps(ax, 1) : _mm256_castps256_ps128(ax);
-            const __m128 oy = half ? _mm256_extractf128_ps(ay, 1) : _mm256_castps256_ps128(ay);
-            const __m128 oz = half ? _mm256_extractf128_ps(az, 1) : _mm256_castps256_ps128(az);
-            for (uint32_t s = from; s < to; ++s)
-                AddSlot(slots[s], heads[s], columns[s].column, base, ox, oy, oz, hx, hy, hz);
-            if (half) {
-                sx = _mm256_insertf128_ps(sx, hx, 1), sy = _mm256_insertf128_ps(sy, hy, 1);
-                sz = _mm256_insertf128_ps(sz, hz, 1);
-            } else {
-                sx = _mm256_insertf128_ps(sx, hx, 0), sy = _mm256_insertf128_ps(sy, hy, 0);
-                sz = _mm256_insertf128_ps(sz, hz, 0);
-            }
         }
         wx = sx, wy = sy, wz = sz;
     }
@@ -515,6 +500,11 @@ public:
     // filled), with its bits: the static couplings four rows at a time,
     // then each row's dynamic ones.
     void GroupCouplingProducts(uint32_t group, const Vector3* v, Vector3 w[GroupRows]) const;
+#if VST_WIDE_LANES
+    // The same for rows 4g .. 4g + 7 (g even, both groups filled), eight
+    // lanes wide. Only where WideLanesAvailable().
+    VST_WIDE void PairCouplingProducts(uint32_t group, const Vector3* v, Vector3 w[PairRows]) const;
+#endif
     // The dynamic couplings of the row added to w, after the static ones.
     __attribute__((always_inline)) BlockLanes::Lane AddDynamicLanes(uint32_t row, const Vector3* v,
                                                                     BlockLanes::Lane va,
@@ -535,11 +525,13 @@ public:
     std::vector<Block6> values;       // K per position
     std::vector<int32_t> positionA;   // per entry: its position in row a, or NoPosition
     std::vector<int32_t> positionB;
-    std::vector<uint32_t> groupStart;    // groups + 1, in slots
-    std::vector<GroupSlot> groupSlots;
-    // Per slot: its first column, with RunHead where the others follow it.
+    std::vector<uint32_t> groupLength;   // per group: its slots, its longest row's couplings
+    std::vector<uint32_t> pairStart;     // pairs of groups + 1, in slots
+    std::vector<PairSlot> pairSlots;
+    // Per slot and half: its first column, with RunHead where the others
+    // follow it.
     std::vector<uint32_t> slotHeads;
-    std::vector<SlotColumns> slotColumns;
+    std::vector<PairColumns> slotColumns;
 
     uint32_t dynamicCount = 0;
     std::vector<Block6> dynamicValues; // K per dynamic spring, by capacity

@@ -56,13 +56,13 @@ void DeforSartor::ClearState()
     dampingBlocks.clear();
     elementSystemBlocks.clear();
     elementDampingBlocks.clear();
-    elementForces.clear();
+    elementForceSlots.clear();
+    vertexForceTerms.clear();
     wingTerms.clear();
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();
     vertexForceStart.clear();
-    vertexForces.clear();
     dynamicEnds.clear();
     partialSums.clear();
     matrixCouplings.clear();

@@ -333,13 +333,26 @@ public:
     SolverTeam solverTeam;
 
     // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
-    // order, four rows at a time where the group is whole: the same bits.
+    // order, eight or four rows at a time where the groups are whole: the
+    // same bits.
     template <class Row>
     void ForEachCouplingProduct(uint32_t from, uint32_t to, const Vector3* v, Row row) const
     {
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
         const uint32_t groups = systemMatrix.GroupCount();
+#if VST_WIDE_LANES
+        const bool wide = to - from >= 2 * rows && BlockSparseMatrix::WideLanesAvailable();
+#endif
         for (uint32_t i = from; i < to;) {
+#if VST_WIDE_LANES
+            if (wide && i % (2 * rows) == 0 && i + 2 * rows <= to && i / rows + 1 < groups) {
+                Vector3 w[2 * rows];
+                systemMatrix.PairCouplingProducts(i / rows, v, w);
+                for (uint32_t l = 0; l < 2 * rows; ++l) row(i + l, w[l]);
+                i += 2 * rows;
+                continue;
+            }
+#endif
             if (i % rows == 0 && i + rows <= to && i / rows < groups) {
                 Vector3 w[rows];
                 systemMatrix.GroupCouplingProducts(i / rows, v, w);
@@ -367,6 +380,8 @@ private:
     void ApplyTackSprings();
     void ComputeTriangleElement(uint32_t t);
     void ComputeBendingElement(uint32_t w);
+    // A wing without bending: its terms and forces are zero.
+    void ClearBendingElement(uint32_t w);
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
 #if VST_WIDE_LANES
@@ -443,16 +458,15 @@ private:
                                                    Setter set);
 
     // Per-element outputs of the assembly, gathered in a fixed order: three
-    // edge blocks and three corner forces per triangle; a wing's five slot
-    // blocks and four vertex forces are multiples of its two normals' outer
-    // products and of the normals, so it keeps only those and the multiples
-    // (96 bytes instead of 288), and the gathers form each block and force
-    // with the same operations the wing would have used.
-    // What the vertices read (the normals and forces) comes first, what the
-    // entries read after it: each pass reads one contiguous part.
+    // edge blocks per triangle; a wing's five slot blocks are multiples of
+    // its two normals' outer products, so it keeps only those and the
+    // multiples (96 bytes instead of 240), and the entries form each block
+    // with the same operations the wing would have used. The elements'
+    // forces (three per triangle, four per wing) go where the vertices read
+    // them, a vertex's side by side in the order they are summed: the
+    // gather streams through them, and the elements' few scattered writes
+    // wait for nothing.
     struct WingTerms {
-        Vector3 normalA, normalB;
-        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
         // nA nA^T and nB nB^T, formed once for the wing's five slots.
         Block6 outerA, outerB;
         float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
@@ -460,14 +474,19 @@ private:
     };
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;
-    std::vector<Vector3> elementForces;
     std::vector<WingTerms> wingTerms;
+    static constexpr uint32_t NoSlot = UINT32_MAX;
+    // Per element force (3 t + k, then 3 T + 4 w + role): its place in
+    // vertexForceTerms, or NoSlot where it acts on no cloth vertex.
+    std::vector<uint32_t> elementForceSlots;
+    // Per cloth vertex (vertexForceStart), the element forces on it.
+    std::vector<Vector3> vertexForceTerms;
     // Per entry: the force on its vertexA (vertexB takes the opposite).
     std::vector<Vector3> springForces;
-    // Per entry, the element blocks that add to it; per cloth vertex, the
-    // element forces that act on it.
+    // Per entry, the element blocks that add to it; per cloth vertex, where
+    // its forces start in vertexForceTerms.
     std::vector<uint32_t> entryBlockStart, entryBlocks;
-    std::vector<uint32_t> vertexForceStart, vertexForces;
+    std::vector<uint32_t> vertexForceStart;
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
     std::vector<bool> matrixCouplings; // per entry: it has rows in the matrix
     uint32_t edgeSlotCount = 0; // the wings' tip-to-tip entries follow

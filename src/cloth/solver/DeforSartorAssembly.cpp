@@ -126,7 +126,7 @@ AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
 {
     Block6* K = &elementSystemBlocks[3 * size_t(t)];
     Block6* C = &elementDampingBlocks[3 * size_t(t)];
-    Vector3* F = &elementForces[3 * size_t(t)];
+    const uint32_t* forceSlots = &elementForceSlots[3 * size_t(t)];
     // The blocks and forces are summed on lanes (BlockLanes) with the
     // operations of Block6 and Vector3, from zero.
     using namespace BlockLanes;
@@ -136,7 +136,7 @@ AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
         for (int p = 0; p < 3; ++p) {
             Store(K[p], k3[p]);
             Store(C[p], c3[p]);
-            Store(F[p], f3[p]);
+            if (forceSlots[p] != NoSlot) Store(vertexForceTerms[forceSlots[p]], f3[p]);
         }
     };
     const DeforSartorTriangle& tri = triangles[t];
@@ -307,15 +307,31 @@ AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
     const float h = timeStep;
     const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
     const float damp = mu * kb;
-    out.normalA = nA;
-    out.normalB = nB;
-    BlockLanes::Store(out.outerA, BlockLanes::Outer(1.0f, BlockLanes::Load(nA)));
-    BlockLanes::Store(out.outerB, BlockLanes::Outer(1.0f, BlockLanes::Load(nB)));
+    using namespace BlockLanes;
+    const Lane la = Load(nA), lb = Load(nB);
+    Store(out.outerA, Outer(1.0f, la));
+    Store(out.outerB, Outer(1.0f, lb));
+    float force[6];
     for (int j = 0; j < 6; ++j) {
-        out.force[j] = f * wing.forceWeights[j];
+        force[j] = f * wing.forceWeights[j];
         out.stiffness[j] = sigma * wing.blockWeights[j];
         out.damping[j] = damp * wing.blockWeights[j];
     }
+    // A tip's force is along its own normal, a hinge's nA's part plus nB's.
+    const Lane forces[4] = {Mul(la, force[0]), Mul(lb, force[1]),
+                            Add(Mul(la, force[2]), Mul(lb, force[3])),
+                            Add(Mul(la, force[4]), Mul(lb, force[5]))};
+    const uint32_t* slots = &elementForceSlots[3 * size_t(clothTriangleCount) + 4 * size_t(index)];
+    for (int j = 0; j < 4; ++j)
+        if (slots[j] != NoSlot) Store(vertexForceTerms[slots[j]], forces[j]);
+}
+
+void DeforSartor::ClearBendingElement(uint32_t index)
+{
+    wingTerms[index] = WingTerms();
+    const uint32_t* slots = &elementForceSlots[3 * size_t(clothTriangleCount) + 4 * size_t(index)];
+    for (int j = 0; j < 4; ++j)
+        if (slots[j] != NoSlot) vertexForceTerms[slots[j]] = Vector3();
 }
 
 AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
@@ -374,28 +390,11 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
 AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
 {
     // On lanes (BlockLanes), with the operations of Vector3 and
-    // BlockSparseMatrix::WholeDiagonal in their order; a wing's force on a
-    // tip is along its own normal, on a hinge nA's part plus nB's, as the
-    // wing's own loop built it.
+    // BlockSparseMatrix::WholeDiagonal in their order.
     using namespace BlockLanes;
     Lane f = Load(rightHandSide[v]);
-    const uint32_t triangleForces = 3 * uint32_t(clothTriangleCount);
-    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k) {
-        const uint32_t i = vertexForces[k];
-        if (i < triangleForces) {
-            f = Add(f, Load(elementForces[i]));
-            continue;
-        }
-        const uint32_t w = (i - triangleForces) / 4, role = i - triangleForces - 4 * w;
-        const WingTerms& t = wingTerms[w];
-        const Lane nA = Load(t.normalA), nB = Load(t.normalB);
-        if (role == 0)
-            f = Add(f, Mul(nA, t.force[0]));
-        else if (role == 1)
-            f = Add(f, Mul(nB, t.force[1]));
-        else
-            f = Add(f, Add(Mul(nA, t.force[2 * role - 2]), Mul(nB, t.force[2 * role - 1])));
-    }
+    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k)
+        f = Add(f, Load(vertexForceTerms[k]));
     const BlockSparseMatrix& A = systemMatrix;
     // The force on the second end is the opposite: told by the position's
     // mark, without reading the spring.
@@ -513,7 +512,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             if (includeBending)
                 VST_ASSEMBLY_KERNEL(ComputeBendingElement, uint32_t(w));
             else
-                wingTerms[size_t(w)] = WingTerms();
+                ClearBendingElement(uint32_t(w));
         }
         if (!contactForces) {
             // The reduction's result is known after the barrier.

@@ -343,7 +343,6 @@ void DeforSartor::BuildAssemblySlots()
     springForces.assign(springCount, Vector3());
     elementSystemBlocks.assign(3 * size_t(T), Block6());
     elementDampingBlocks.assign(elementSystemBlocks.size(), Block6());
-    elementForces.assign(3 * size_t(T), Vector3());
     wingTerms.assign(W, WingTerms());
 
     // Element blocks per entry, triangles then wings; a block whose pair the
@@ -387,7 +386,11 @@ void DeforSartor::BuildAssemblySlots()
                 if (uint32_t(roles[j]) < n) visit(uint32_t(roles[j]), wingForceBase + 4 * w + j);
         }
     };
+    std::vector<uint32_t> vertexForces;
     FillOffsetTable(n, visitForces, vertexForceStart, vertexForces);
+    elementForceSlots.assign(3 * size_t(T) + 4 * size_t(W), NoSlot);
+    for (size_t i = 0; i < vertexForces.size(); ++i) elementForceSlots[vertexForces[i]] = uint32_t(i);
+    vertexForceTerms.assign(vertexForces.size(), Vector3());
 }
 
 } // namespace Sartorine

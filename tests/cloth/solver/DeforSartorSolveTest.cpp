@@ -264,7 +264,10 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
             ends.insert(ends.end(), {r, r + 5, r, r + 17});
             continue;
         }
-        for (uint32_t k = 0, count = 1 + next() % (r % 16 < 8 ? 3 : 9); k < count; ++k) {
+        // Groups short, long, long, short: a pair's shorter group comes
+        // first in one pair and second in the next.
+        const uint32_t phase = (r / 4) % 4;
+        for (uint32_t k = 0, count = 1 + next() % (phase == 0 || phase == 3 ? 3 : 9); k < count; ++k) {
             ends.push_back(r);
             ends.push_back(next() % (rows + 4)); // some ends beyond the rows
         }
@@ -293,11 +296,12 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
             }
     };
     int longer = 0, shorter = 0, runs = 0, gathers = 0;
-    for (uint32_t g = 0; g + 1 < M.GroupCount(); ++g) {
-        const uint32_t a = M.groupStart[g + 1] - M.groupStart[g];
-        const uint32_t b = M.groupStart[g + 2] - M.groupStart[g + 1];
+    for (uint32_t g = 0; g + 1 < M.GroupCount(); g += 2) {
+        const uint32_t a = M.groupLength[g], b = M.groupLength[g + 1];
         longer += a > b, shorter += a < b;
-        for (uint32_t k = M.groupStart[g]; k < M.groupStart[g + 1]; ++k) ++(M.slotHeads[k] & BlockSparseMatrix::RunHead ? runs : gathers);
+        for (uint32_t k = M.pairStart[g / 2]; k < M.pairStart[g / 2 + 1]; ++k)
+            for (uint32_t h = 0; h < 2; ++h)
+                ++(M.slotHeads[2 * k + h] & BlockSparseMatrix::RunHead ? runs : gathers);
         __m128 own[6], wide[6], narrow[6];
         for (uint32_t h = 0; h < 2; ++h) {
             const uint32_t at[4] = {0, 3, 6, 9};
@@ -306,7 +310,7 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
             M.GroupCouplings(g + h, v.data(), own[3 * h], own[3 * h + 1], own[3 * h + 2],
                              narrow[3 * h], narrow[3 * h + 1], narrow[3 * h + 2]);
         }
-        check(g, 1, narrow, "four lanes");
+        check(g, 2, narrow, "four lanes");
         M.GroupPairCouplings(g, v.data(), own, wide);
         check(g, 2, wide, "eight lanes");
     }
