@@ -373,8 +373,11 @@ void ClothController::UpdateRenderMeshes(const PatternList& list)
         if (pattern) pattern->renderRefreshed = 0;
     for (Pattern* pattern : list)
         if (pattern) pattern->renderRefreshed = 1;
-    // The seam lines' 3D polylines follow when they are drawn; they have no
-    // 3D polyline in the program yet.
+    // The seam ribbons follow the updated patterns: a pair whose patterns
+    // were both left out keeps its ribbon; a piping's pairs have none.
+    if (!list.empty() && seamLinesShown)
+        for (SeamLinePair* pair : seamLinePairs)
+            if (pair && pair->interactive) pair->UpdateRibbon();
 
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair) continue;

@@ -99,10 +99,13 @@ struct IndexedMesh::EdgeList {
 
 namespace {
 
+// Without a source the indices start as zeros for the caller to fill, not
+// as the heap's leftovers.
 uint32_t* CopyIndices(uint32_t count, const uint32_t* from)
 {
     auto* a = new uint32_t[count];
     if (from) std::memcpy(a, from, sizeof(uint32_t) * count);
+    else std::fill(a, a + count, 0u);
     return a;
 }
 
@@ -237,7 +240,7 @@ void IndexedMesh::SetColorIndices(int source)
     ST_ASSERT(cornerCount != 0);
     if (cornerCount == 0) return;
     ReleaseColors();
-    colorIndices = new uint32_t[cornerCount];
+    colorIndices = new uint32_t[cornerCount]();
     colorsShared = false;
     colorSource = source;
     colorData = SourceData(source);

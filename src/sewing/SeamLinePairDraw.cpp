@@ -71,8 +71,10 @@ void SeamLinePair::AllocateRibbon()
 {
     const size_t n = firstLine.MeshVertexIndices.size();
     ribbonVertexCount = uint32_t(n);
-    ribbonPositions.reset(n ? new float[6 * n] : nullptr);
-    ribbonTexCoords.reset(n ? new float[4 * n] : nullptr);
+    // Zeros until the first render update fills them: the ribbon may be
+    // drawn before it, and a zero strip covers no pixel.
+    ribbonPositions.reset(n ? new float[6 * n]() : nullptr);
+    ribbonTexCoords.reset(n ? new float[4 * n]() : nullptr);
     ribbonIndices.reset(n ? new uint32_t[2 * n] : nullptr);
     for (size_t i = 0; i < 2 * n; ++i) ribbonIndices[i] = uint32_t(i);
 }

@@ -592,6 +592,44 @@ TEST_F(RenderShapes, SeamStitchSidesFollowOnlyTheirUpdatedPattern)
     pair->stitchPairs.Clear(false);
 }
 
+TEST_F(RenderShapes, SeamRibbonsFollowTheRenderUpdateWhileSeamLinesAreShown)
+{
+    Pattern* a = Square();
+    Pattern* b = Square();
+    ASSERT_NE(Build(a, 2), nullptr);
+    ASSERT_NE(Build(b, 2), nullptr);
+    SeamLinePair* pair = Sew(a, {0, 1, 2}, b, {0, 1, 2});
+    pair->AllocateRibbon();
+    const Shape& shape = *a->GetRenderShape()->shape;
+    // Seam vertex i at (10i, 0, z): its two points 1 mm either side of the
+    // seam, half a millimetre off the surface.
+    auto expectRibbonAt = [&](float z) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            const float* p = pair->ribbonPositions.get() + 6 * size_t(i);
+            const Vector3 u(p[0], p[1], p[2]), v(p[3], p[4], p[5]);
+            const Vector3 mid = (u + v) * 0.5f;
+            const Vector3 want = Positions(shape)[i] + Normals(shape)[i] * 0.5f;
+            EXPECT_NEAR(Positions(shape)[i].z, z, 1e-5f) << i;
+            EXPECT_NEAR((mid - want).Length(), 0.0f, 1e-4f) << i;
+            EXPECT_NEAR((u - v).Length(), 2.0f, 1e-4f) << i;
+        }
+    };
+    for (Pattern* p : {a, b})
+        for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 4.0f;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    expectRibbonAt(4.0f);
+
+    // Hidden, the ribbon stays where it was; shown again, it follows.
+    cloth->seamLinesShown = false;
+    for (Pattern* p : {a, b})
+        for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 9.0f;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    EXPECT_NEAR(pair->ribbonPositions[2], 4.0f + Normals(shape)[0].z * 0.5f, 1e-4f);
+    cloth->seamLinesShown = true;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    expectRibbonAt(9.0f);
+}
+
 TEST_F(RenderShapes, OuterLineStitchesWithAMeshGetOverlaysThatFollowTheCloth)
 {
     cloth->renderNode = nullptr;

@@ -3,6 +3,7 @@
 #include "support/DrapedSeam.h"
 #include "support/TestSeams.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Sartorine;
@@ -86,6 +87,22 @@ TEST_F(SeamRibbon, AllocationSizesTheStripOnce)
         const float* uv = pair.ribbonTexCoords.get() + 4 * i;
         EXPECT_EQ(std::vector<float>(uv, uv + 4), (std::vector<float>{0, 0, 1, 1}));
     }
+}
+
+TEST_F(SeamRibbon, AStripNotYetFilledIsZerosOverReusedMemory)
+{
+    SeamLinePair& pair = Seam({4, 5, 6}, {1, 2, 3});
+    // Blocks of the strip's sizes holding far points, freed just before the
+    // arrays are made again: the allocator hands them out next.
+    for (size_t floats : {size_t(4 * 3), size_t(6 * 3)}) {
+        auto* junk = new float[floats];
+        std::fill(junk, junk + floats, 7.0e13f);
+        asm volatile("" : : "r"(junk) : "memory");
+        delete[] junk;
+    }
+    pair.AllocateRibbon();
+    for (size_t i = 0; i < 6 * 3; ++i) EXPECT_EQ(pair.ribbonPositions[i], 0.0f) << i;
+    for (size_t i = 0; i < 4 * 3; ++i) EXPECT_EQ(pair.ribbonTexCoords[i], 0.0f) << i;
 }
 
 TEST_F(SeamRibbon, StraightAndBentSeams)
