@@ -171,17 +171,10 @@ inline float AngleBetweenDirections(const float u[2], const float v[2])
 // Inline: every front state sums a turn of them.
 inline float AngleAt(const float apex[2], const float p[2], const float q[2])
 {
-    float u[2] = {p[0] - apex[0], p[1] - apex[1]};
-    float v[2] = {q[0] - apex[0], q[1] - apex[1]};
-    const float lu = std::sqrt(u[0] * u[0] + u[1] * u[1]);
-    const float lv = std::sqrt(v[0] * v[0] + v[1] * v[1]);
-    if (lu > 1e-5f) u[0] /= lu, u[1] /= lu;
-    if (lv > 1e-5f) v[0] /= lv, v[1] /= lv;
-    const float c = u[0] * v[0] + u[1] * v[1];
-    // One float step below the float nearest pi, as every angle test expects.
-    if (std::fabs(c + 1.0f) < 1e-5f) return 3.1415925f;
-    if (std::fabs(c - 1.0f) < 1e-5f) return 0.0f;
-    return std::acos(c);
+    float u[2], v[2];
+    DirectionAt(apex, p, u);
+    DirectionAt(apex, q, v);
+    return AngleBetweenDirections(u, v);
 }
 
 // Segment p1-p2 against q1-q2, ends included; false for parallel (out
