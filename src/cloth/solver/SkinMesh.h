@@ -87,7 +87,7 @@ public:
     // inside the grown one and the grid is not filed again; the contacts are
     // those of a search of the grid. Off, every call searches the grid.
     bool keepsCandidates = true;
-    float candidateMargin = 8.0f; // mm
+    float candidateMargin = 4.0f; // mm
     // Cloth triangle queries of CollideCloth, by how they were answered:
     // from a kept list, by a list made anew, by the grid alone.
     uint64_t keptCandidateQueries = 0;
@@ -105,13 +105,16 @@ private:
         // as the grid's walk goes) holds the triangle.
         uint32_t cells;
     };
+    // Read at every call, so small: the grown box with its cell range
+    // (lowest cell, cells along each axis); no room, no list.
     struct CandidateList {
-        float grown[6];    // the grown box, minimum then maximum
-        int32_t first[3];  // its lowest cell
-        int32_t span[3];   // cells along each axis
-        uint32_t begin = 0, count = 0, room = 0;
-        uint64_t epoch = 0; // kept while equal to candidateEpoch_
+        float grown[6]; // the grown box, minimum then maximum
+        int32_t first[3];
+        uint8_t span[3];
+        uint16_t count = 0, room = 0;
+        uint32_t begin = 0;
     };
+    // The lists of a block hold room only while its epoch is candidateEpoch_.
     struct CandidatePool {
         std::vector<CandidateEntry> entries;
         uint64_t epoch = 0;
@@ -121,15 +124,17 @@ private:
     // in it, and the passing candidates of one query with their walk order.
     struct CandidateScratch {
         std::vector<CandidateEntry> entries;
+        uint32_t count = 0;
         std::vector<uint32_t> place;
         std::vector<uint64_t> order;
     };
-    // Cloth triangle t's list anew, in the pool of its block [first, last):
-    // 1 kept there, 2 in the scratch only (the pool is full), 0 none (the
-    // grown box spans too many cells).
-    int MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi, const float* filed,
-                          uint32_t* stamps, CandidateScratch& scratch, CandidatePool& pool,
-                          uint32_t first, uint32_t last);
+    // Cloth triangle t's list anew (its box [lo, hi] in cells b0 to b1), in
+    // the pool of its block [first, last): 1 kept there, 2 in the scratch
+    // only (no room in the pool), 0 none (the grown box spans too many cells).
+    int MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi, const int64_t b0[3],
+                          const int64_t b1[3], const float* filed, uint32_t* stamps,
+                          CandidateScratch& scratch, CandidatePool& pool, uint32_t first,
+                          uint32_t last);
     // Moves the lists of cloth triangles [first, last) down over the room
     // that longer lists left behind.
     void CompactCandidatePool(CandidatePool& pool, uint32_t first, uint32_t last);

@@ -165,7 +165,7 @@ constexpr int64_t kMostListCells = 32;
 // A block's pool, in entries, set at its first use and never grown, so that
 // keeping lists allocates nothing per step: a list that does not fit is not
 // kept.
-constexpr size_t kListEntriesReserved = 16 * kTrianglesPerChunk;
+constexpr size_t kListEntriesReserved = 32 * kTrianglesPerChunk;
 
 // The cells of [lo, hi] along each axis, as the grid's walk takes them.
 void CellRange(const Voxel& grid, const Vector3& lo, const Vector3& hi, int64_t first[3],
@@ -196,15 +196,14 @@ int LowestBit(uint32_t m)
 } // namespace
 
 int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi,
-                                const float* filed, uint32_t* stamps, CandidateScratch& scratch,
+                                const int64_t b0[3], const int64_t b1[3], const float* filed, uint32_t* stamps, CandidateScratch& scratch,
                                 CandidatePool& pool, uint32_t first, uint32_t last)
 {
     CandidateList& list = candidateLists_[t];
     const float m = candidateMargin;
     const Vector3 glo = lo - Vector3(m, m, m), ghi = hi + Vector3(m, m, m);
-    int64_t g0[3], g1[3], b0[3], b1[3];
+    int64_t g0[3], g1[3];
     CellRange(sweptGrid, glo, ghi, g0, g1);
-    CellRange(sweptGrid, lo, hi, b0, b1);
     int64_t cells = 1;
     for (int a = 0; a < 3; ++a) {
         const int64_t span = g1[a] - g0[a] + 1;
@@ -212,7 +211,7 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
         cells *= span;
     }
     if (cells > kMostListCells) return 0;
-    const bool held = list.epoch == candidateEpoch_;
+    const bool held = list.room > 0;
     CandidateEntry* made = scratch.entries.data();
     uint32_t count = 0;
     const BoxQuery grown(glo, ghi);
@@ -233,12 +232,13 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
             made[count++] = {s, bit};
         }
     });
-    list.count = count;
+    scratch.count = count;
+    list.count = uint16_t(count);
     list.grown[0] = glo.x, list.grown[1] = glo.y, list.grown[2] = glo.z;
     list.grown[3] = ghi.x, list.grown[4] = ghi.y, list.grown[5] = ghi.z;
     for (int a = 0; a < 3; ++a) {
         list.first[a] = int32_t(g0[a]);
-        list.span[a] = int32_t(g1[a] - g0[a] + 1);
+        list.span[a] = uint8_t(g1[a] - g0[a] + 1);
     }
     std::vector<CandidateEntry>& entries = pool.entries;
     if (!held || count > list.room) {
@@ -247,17 +247,16 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
         // list it cannot hold is answered from the scratch and not kept.
         if (held) pool.live -= list.room;
         list.room = 0;
-        list.epoch = 0;
         const uint32_t room = count + count / 2 + 2;
+        if (room > UINT16_MAX) return 2;
         if (entries.size() + room > entries.capacity()) CompactCandidatePool(pool, first, last);
         if (entries.size() + room > entries.capacity()) return 2;
         list.begin = uint32_t(entries.size());
-        list.room = room;
+        list.room = uint16_t(room);
         entries.resize(entries.size() + room);
         pool.live += room;
     }
     std::copy(made, made + count, entries.begin() + ptrdiff_t(list.begin));
-    list.epoch = candidateEpoch_;
     return 1;
 }
 
@@ -267,8 +266,7 @@ void SkinMesh::CompactCandidatePool(CandidatePool& pool, uint32_t first, uint32_
     uint32_t held[kTrianglesPerChunk];
     uint32_t n = 0;
     for (uint32_t t = first; t < last; ++t)
-        if (candidateLists_[t].epoch == candidateEpoch_ && candidateLists_[t].room > 0)
-            held[n++] = t;
+        if (candidateLists_[t].room > 0) held[n++] = t;
     std::sort(held, held + n, [this](uint32_t a, uint32_t b) {
         return candidateLists_[a].begin < candidateLists_[b].begin;
     });
@@ -348,6 +346,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 pool->entries.reserve(kListEntriesReserved);
                 pool->live = 0;
                 pool->epoch = epoch;
+                for (int64_t t = chunk * kTrianglesPerChunk; t < last; ++t)
+                    candidateLists_[size_t(t)].room = 0;
             }
             for (int64_t tq = chunk * kTrianglesPerChunk; tq < last; ++tq) {
                 const uint32_t t = uint32_t(tq);
@@ -356,9 +356,12 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 // The cloth hanging beside the skin, or above it, meets no
                 // filed box: no cells to look up.
                 if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
-                if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
-                    sweptGrid.CellCoordinate(hi.z, 2) < 0)
-                    continue;
+                // The box's highest cells, and its lowest once a list needs them.
+                int64_t b0[3], b1[3];
+                b1[0] = sweptGrid.CellCoordinate(hi.x, 0);
+                b1[1] = sweptGrid.CellCoordinate(hi.y, 1);
+                b1[2] = sweptGrid.CellCoordinate(hi.z, 2);
+                if (b1[0] < 0 || b1[1] < 0 || b1[2] < 0) continue;
                 const uint32_t* cc = &cloth->indices[3 * size_t(t)];
                 const BoxQuery query(lo, hi);
                 // Skin triangle s, past the box test and met for the first
@@ -416,26 +419,26 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 // box would meet them: by the first of its cells that holds
                 // each, then by index, as a cell holds them. False when the
                 // box's cells leave the list's.
-                auto fromList = [&](const CandidateList& list, const CandidateEntry* entry) {
-                    int64_t b0[3], b1[3];
-                    CellRange(sweptGrid, lo, hi, b0, b1);
-                    for (int a = 0; a < 3; ++a)
-                        if (b0[a] < list.first[a] || b1[a] >= int64_t(list.first[a]) + list.span[a])
-                            return false;
+                auto fromList = [&](const CandidateList& list, const CandidateEntry* entry,
+                                    uint32_t count) {
+                    int64_t g0[3];
+                    for (int a = 0; a < 3; ++a) {
+                        g0[a] = list.first[a];
+                        if (b0[a] < g0[a] || b1[a] >= g0[a] + list.span[a]) return false;
+                    }
+                    const int64_t ny = list.span[1], nz = list.span[2];
                     uint32_t walked = 0;
                     for (int64_t cx = b0[0]; cx <= b1[0]; ++cx)
                         for (int64_t cy = b0[1]; cy <= b1[1]; ++cy)
                             for (int64_t cz = b0[2]; cz <= b1[2]; ++cz)
-                                walked |= 1u << (((cx - list.first[0]) * list.span[1] +
-                                                  (cy - list.first[1])) *
-                                                     list.span[2] +
-                                                 (cz - list.first[2]));
+                                walked |= 1u << (((cx - g0[0]) * ny + (cy - g0[1])) * nz +
+                                                 (cz - g0[2]));
                     uint64_t* order = scratch->order.data();
                     uint32_t n = 0;
                     uint64_t previous = 0;
                     bool sorted = true;
                     // Without a branch per entry: which pass is irregular.
-                    for (uint32_t k = 0; k < list.count; ++k) {
+                    for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t cells = entry[k].cells & walked;
                         const uint32_t s = entry[k].triangle;
                         const bool pass = (cells != 0) & query.Overlaps(filed + 6 * size_t(s));
@@ -457,18 +460,27 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     return true;
                 };
                 if (keep) {
+                    b0[0] = sweptGrid.CellCoordinate(lo.x, 0);
+                    b0[1] = sweptGrid.CellCoordinate(lo.y, 1);
+                    b0[2] = sweptGrid.CellCoordinate(lo.z, 2);
                     const CandidateList& list = candidateLists_[t];
-                    if (list.epoch == epoch && Inside(list.grown, lo, hi) &&
-                        fromList(list, pool->entries.data() + list.begin)) {
+                    // The next list's entries are far from this one's cache
+                    // lines: fetched while this one is tried.
+                    if (tq + 1 < last && candidateLists_[t + 1].room > 0)
+                        __builtin_prefetch(pool->entries.data() + candidateLists_[t + 1].begin);
+                    if (list.room > 0 && Inside(list.grown, lo, hi) &&
+                        fromList(list, pool->entries.data() + list.begin, list.count)) {
                         ++kept;
                         continue;
                     }
-                    const int found = MakeCandidateList(t, lo, hi, filed, stamps, *scratch, *pool,
+                    const int found = MakeCandidateList(t, lo, hi, b0, b1, filed, stamps, *scratch, *pool,
                                                         uint32_t(chunk * kTrianglesPerChunk),
                                                         uint32_t(last));
                     if (found != 0) {
-                        fromList(list, found == 1 ? pool->entries.data() + list.begin
-                                                  : scratch->entries.data());
+                        if (found == 1)
+                            fromList(list, pool->entries.data() + list.begin, list.count);
+                        else
+                            fromList(list, scratch->entries.data(), scratch->count);
                         ++made;
                         continue;
                     }

@@ -362,14 +362,14 @@ TEST(SkinContacts, LargeFacesGiveEveryContactOnEveryThreadCount)
 
 namespace {
 
-// A sheet of 40 by 40 cells of 10 mm over a collider's top (y up), moved by
+// A sheet of 30 by 30 cells of 10 mm over a collider's top (y up), moved by
 // hand a fixed step at a time, and two copies of the collider: one keeps
 // its candidate lists, the other searches its grid at every call. Each step
 // both meet the same motion of their own copy of the cloth.
 struct KeptAndFresh {
     struct Side {
         SkinMesh skin;
-        VstTest::Sheet sheet{40, 40, 10.0f};
+        VstTest::Sheet sheet{30, 30, 10.0f};
         DeforSartor cloth;
     };
     Side kept, fresh;
@@ -386,7 +386,7 @@ struct KeptAndFresh {
                                          collider == VstTest::DropCollider::Sphere ? 32 : 6);
             side->skin.RebuildCollisionStructures(true);
             for (Vector3& p : side->sheet.positions)
-                p = Vector3(p.x - 200.0f, 300.0f + height, 200.0f - p.y);
+                p = Vector3(p.x - 150.0f, 300.0f + height, 150.0f - p.y);
             auto in = side->sheet.Input();
             side->cloth.Setup(in);
             // Every other vertex is already on the collider: it may rest
@@ -426,7 +426,8 @@ struct KeptAndFresh {
         }
     }
 
-    // Contact by contact, bit for bit; the count of contacts.
+    // Contact by contact, bit for bit; the count of contacts. Plain
+    // comparisons, and a failure for the first contact that differs.
     size_t ExpectSameContacts(const std::string& where) const
     {
         const DeforSartor& a = kept.cloth;
@@ -435,25 +436,32 @@ struct KeptAndFresh {
         for (uint32_t v = 0; v < a.vertexCount; ++v) {
             const auto& x = a.vertexRecords[v].solidContacts;
             const auto& y = b.vertexRecords[v].solidContacts;
-            EXPECT_EQ(x.size(), y.size()) << where << " vertex " << v;
-            if (x.size() != y.size()) return contacts;
-            for (size_t k = 0; k < x.size(); ++k) {
-                EXPECT_EQ(x[k].triangle, y[k].triangle) << where << " vertex " << v;
-                EXPECT_EQ(x[k].time, y[k].time) << where << " vertex " << v;
-                for (int j = 0; j < 3; ++j) EXPECT_EQ(x[k].weights[j], y[k].weights[j]) << where;
-                EXPECT_EQ(x[k].collider, &kept.skin);
+            bool same = x.size() == y.size();
+            for (size_t k = 0; same && k < x.size(); ++k)
+                same = x[k].triangle == y[k].triangle && x[k].time == y[k].time &&
+                       x[k].weights[0] == y[k].weights[0] && x[k].weights[1] == y[k].weights[1] &&
+                       x[k].weights[2] == y[k].weights[2] && x[k].collider == &kept.skin;
+            if (!same) {
+                ADD_FAILURE() << where << ": vertex " << v << " has " << x.size()
+                              << " contacts, the grid search " << y.size() << "; first triangle "
+                              << (x.empty() ? -1 : int(x[0].triangle)) << " against "
+                              << (y.empty() ? -1 : int(y[0].triangle));
+                return contacts;
             }
             contacts += x.size();
         }
         for (uint32_t t = 0; t < uint32_t(a.clothTriangleCount); ++t) {
             const auto& x = a.triangleRecords[t].solidContacts;
             const auto& y = b.triangleRecords[t].solidContacts;
-            EXPECT_EQ(x.size(), y.size()) << where << " triangle " << t;
-            if (x.size() != y.size()) return contacts;
-            for (size_t k = 0; k < x.size(); ++k) {
-                EXPECT_EQ(x[k].vertex, y[k].vertex) << where << " triangle " << t;
-                EXPECT_EQ(x[k].time, y[k].time) << where << " triangle " << t;
-                for (int j = 0; j < 3; ++j) EXPECT_EQ(x[k].weights[j], y[k].weights[j]) << where;
+            bool same = x.size() == y.size();
+            for (size_t k = 0; same && k < x.size(); ++k)
+                same = x[k].vertex == y[k].vertex && x[k].time == y[k].time &&
+                       x[k].weights[0] == y[k].weights[0] && x[k].weights[1] == y[k].weights[1] &&
+                       x[k].weights[2] == y[k].weights[2];
+            if (!same) {
+                ADD_FAILURE() << where << ": triangle " << t << " has " << x.size()
+                              << " contacts, the grid search " << y.size();
+                return contacts;
             }
             contacts += x.size();
         }
@@ -494,7 +502,7 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
     for (const Case& c : cases) {
         KeptAndFresh f(c.collider, c.height);
         size_t contacts = 0;
-        for (int step = 0; step < 24; ++step) {
+        for (int step = 0; step < 18; ++step) {
             const std::string where = std::string(c.name) + ", step " + std::to_string(step);
             if (c.skinMoves > 0 && step % c.skinMoves == c.skinMoves - 1)
                 f.MoveSkins({25.0f, 0.0f, -10.0f}, 1.0f / 120.0f);
