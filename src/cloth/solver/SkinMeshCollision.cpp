@@ -196,8 +196,9 @@ int LowestBit(uint32_t m)
 } // namespace
 
 int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi,
-                                const int64_t b0[3], const int64_t b1[3], const float* filed, uint32_t* stamps, CandidateScratch& scratch,
-                                CandidatePool& pool, uint32_t first, uint32_t last)
+                                const int64_t b0[3], const int64_t b1[3], const float* filed,
+                                uint32_t* stamps, CandidateScratch& scratch, CandidatePool& pool,
+                                uint32_t first, uint32_t last)
 {
     CandidateList& list = candidateLists_[t];
     const float m = candidateMargin;
@@ -378,7 +379,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                             if (!BoxesOverlap(vr.boxMin, vr.boxMax, skin.boxMin, skin.boxMax))
                                 continue;
                             Vector3 r;
-                            if (!SweptVertexTest(s, cloth->positions[v], cloth->previousPositions[v],
+                            if (!SweptVertexTest(s, cloth->positions[v],
+                                                 cloth->previousPositions[v],
                                                  initialTest || kind != 0, vr.halfThickness, r))
                                 continue;
                             InsertEarliestFirst(cloth->vertexRecords[v].solidContacts,
@@ -431,8 +433,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     for (int64_t cx = b0[0]; cx <= b1[0]; ++cx)
                         for (int64_t cy = b0[1]; cy <= b1[1]; ++cy)
                             for (int64_t cz = b0[2]; cz <= b1[2]; ++cz)
-                                walked |= 1u << (((cx - g0[0]) * ny + (cy - g0[1])) * nz +
-                                                 (cz - g0[2]));
+                                walked |=
+                                    1u << (((cx - g0[0]) * ny + (cy - g0[1])) * nz + (cz - g0[2]));
                     uint64_t* order = scratch->order.data();
                     uint32_t n = 0;
                     uint64_t previous = 0;
@@ -473,9 +475,9 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                         ++kept;
                         continue;
                     }
-                    const int found = MakeCandidateList(t, lo, hi, b0, b1, filed, stamps, *scratch, *pool,
-                                                        uint32_t(chunk * kTrianglesPerChunk),
-                                                        uint32_t(last));
+                    const int found =
+                        MakeCandidateList(t, lo, hi, b0, b1, filed, stamps, *scratch, *pool,
+                                          uint32_t(chunk * kTrianglesPerChunk), uint32_t(last));
                     if (found != 0) {
                         if (found == 1)
                             fromList(list, pool->entries.data() + list.begin, list.count);

@@ -396,8 +396,8 @@ struct KeptAndFresh {
         }
     }
 
-    // The sheet moves by d in one step; a bump makes a crease along x = 0 so
-    // that the sheet is not one plane.
+    // The sheet moves by d in one step: its vertices' and triangles' swept
+    // boxes, then each skin's contacts with its own copy.
     void Step(const Vector3& d, bool initialTest)
     {
         for (Side* side : {&kept, &fresh}) {
@@ -486,16 +486,18 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         int skinMoves; // the skin moves 25 mm at every this many steps (0 never)
         bool reuses;   // some steps answer from kept lists
     };
+    constexpr auto sphere = VstTest::DropCollider::Sphere;
+    constexpr auto box = VstTest::DropCollider::Box;
+    constexpr auto body = VstTest::DropCollider::LowPolygonBody;
     const Case cases[] = {
-        {"sphere, crossing the margin", VstTest::DropCollider::Sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 0, true},
-        {"sphere, falling fast", VstTest::DropCollider::Sphere, 80.0f, {0.5f, -25.0f, 0.0f}, 0, false},
-        {"sphere, settled", VstTest::DropCollider::Sphere, 2.0f, {0.01f, -0.05f, 0.0f}, 0, true},
-        {"sphere, moving skin", VstTest::DropCollider::Sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 5, true},
-        {"box, crossing the margin", VstTest::DropCollider::Box, 10.0f, {-4.0f, -1.0f, 3.0f}, 0, true},
-        {"box, falling fast", VstTest::DropCollider::Box, 60.0f, {9.0f, -20.0f, 0.0f}, 0, false},
-        {"box, moving skin", VstTest::DropCollider::Box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true},
-        {"low-polygon body, crossing the margin", VstTest::DropCollider::LowPolygonBody, 12.0f,
-         {2.5f, -2.0f, -3.0f}, 0, true},
+        {"sphere, crossing the margin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 0, true},
+        {"sphere, falling fast", sphere, 80.0f, {0.5f, -25.0f, 0.0f}, 0, false},
+        {"sphere, settled", sphere, 2.0f, {0.01f, -0.05f, 0.0f}, 0, true},
+        {"sphere, moving skin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 5, true},
+        {"box, crossing the margin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 0, true},
+        {"box, falling fast", box, 60.0f, {9.0f, -20.0f, 0.0f}, 0, false},
+        {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true},
+        {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true},
     };
     const int saved = omp_get_max_threads();
     omp_set_num_threads(3);
