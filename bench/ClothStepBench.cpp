@@ -15,7 +15,9 @@
 // changes), result (the low 24 bits of a hash of the positions after the
 // last step: the same on every build whose steps give the same bits),
 // kept_pair_steps (the share of steps whose proximity search ran
-// over the candidate pairs of an earlier step) and team (the threads a step ran on, within the CPUs other
+// over the candidate pairs of an earlier step), kept_candidates (the share of
+// the collider's cloth triangle queries answered from a kept candidate list)
+// and team (the threads a step ran on, within the CPUs other
 // processes left free; --fixed_team keeps it at the setting). The label
 // names the collider and the OpenMP wait policy in force: the program's (a
 // bounded spin) unless the environment sets one. bench/compare_blender.py
@@ -136,6 +138,9 @@ void BM_ClothStep(benchmark::State& state)
     double stepMs = 0.0, cpuMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
     long steps = 0, allocations = 0, iterations = 0, team = 0, contacts = 0, pairs = 0;
     const long keptBefore = c.keptPairSearches;
+    const SkinMesh& skin = scene.sphere;
+    const uint64_t listsBefore[3] = {skin.keptCandidateQueries, skin.madeCandidateLists,
+                                     skin.gridCandidateQueries};
     for (auto _ : state) {
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -167,6 +172,11 @@ void BM_ClothStep(benchmark::State& state)
     // Counters are doubles: 24 bits print exactly.
     state.counters["result"] = double(PositionHash(c) & 0xffffffu);
     state.counters["kept_pair_steps"] = double(c.keptPairSearches - keptBefore) / n;
+    const double queries[3] = {double(skin.keptCandidateQueries - listsBefore[0]),
+                               double(skin.madeCandidateLists - listsBefore[1]),
+                               double(skin.gridCandidateQueries - listsBefore[2])};
+    state.counters["kept_candidates"] =
+        queries[0] / std::max(1.0, queries[0] + queries[1] + queries[2]);
     if (rest) {
         state.counters["rest_at_s"] = double(settled) / kStepsPerSecond;
         state.counters["rest_speed"] = MeanSpeed(c);

@@ -117,6 +117,7 @@ void SkinMesh::Rebuild()
 {
     surfacePositions.resize(vertexCount);
     previousSurfacePositions.resize(vertexCount);
+    ++filing_;
     sweptGrid.Release();
     sweptGrid.Allocate(2 * triangleCount, 40);
     UpdateSkinSurface(true, 0.0333f);
@@ -181,6 +182,7 @@ void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
 
 void SkinMesh::RebuildTriangleGrid()
 {
+    ++filing_;
     if (surfacePositions.size() < vertexCount || previousSurfacePositions.size() < vertexCount)
         return;
     // The grid files the swept surface, so the box updates read the surface

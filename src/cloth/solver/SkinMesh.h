@@ -82,9 +82,72 @@ public:
     float skinOffset = 3.0f; // mm
     // The skin is stepped only while this is 0.
     uint32_t suspended = 0;
+    // CollideCloth keeps each cloth triangle's candidate skin triangles,
+    // found with its box grown by candidateMargin, while its box stays
+    // inside the grown one and the grid is not filed again; the contacts are
+    // those of a search of the grid. Off, every call searches the grid.
+    bool keepsCandidates = true;
+    float candidateMargin = 4.0f; // mm
+    // Cloth triangle queries of CollideCloth, by how they were answered:
+    // from a kept list, by a list made anew, by the grid alone.
+    uint64_t keptCandidateQueries = 0;
+    uint64_t madeCandidateLists = 0;
+    uint64_t gridCandidateQueries = 0;
 
 private:
     void Rebuild();
+    // The cloth triangles' kept candidates. A list is one cloth triangle's,
+    // in the pool of its block of triangles: each block is one thread's at a
+    // time, so a list is written by the thread that owns its triangle.
+    struct CandidateEntry {
+        uint32_t triangle;
+        // Bit k: the k-th cell of the grown box's cell range (x outermost,
+        // as the grid's walk goes) holds the triangle.
+        uint32_t cells;
+    };
+    // Read at every call, so small: the grown box with its cell range
+    // (lowest cell, cells along each axis); no room, no list.
+    struct CandidateList {
+        float grown[6]; // the grown box, minimum then maximum
+        int32_t first[3];
+        uint8_t span[3];
+        uint16_t count = 0, room = 0;
+        uint32_t begin = 0;
+    };
+    // The lists of a block hold room only while its epoch is candidateEpoch_.
+    struct CandidatePool {
+        std::vector<CandidateEntry> entries;
+        uint64_t epoch = 0;
+        size_t live = 0; // entries the block's lists hold room for
+    };
+    // Per thread: the list being made with the place of each skin triangle
+    // in it, and the passing candidates of one query with their walk order.
+    struct CandidateScratch {
+        std::vector<CandidateEntry> entries;
+        uint32_t count = 0;
+        std::vector<uint32_t> place;
+        std::vector<uint64_t> order;
+    };
+    // Cloth triangle t's list anew (its box [lo, hi] in cells b0 to b1), in
+    // the pool of its block [first, last): 1 kept there, 2 in the scratch
+    // only (no room in the pool), 0 none (the grown box spans too many cells).
+    int MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi, const int64_t b0[3],
+                          const int64_t b1[3], const float* filed, uint32_t* stamps,
+                          CandidateScratch& scratch, CandidatePool& pool, uint32_t first,
+                          uint32_t last);
+    // Moves the lists of cloth triangles [first, last) down over the room
+    // that longer lists left behind.
+    void CompactCandidatePool(CandidatePool& pool, uint32_t first, uint32_t last);
+    std::vector<CandidateList> candidateLists_;
+    std::vector<CandidatePool> candidatePools_;
+    std::vector<CandidateScratch> candidateScratch_;
+    // Raised by every filing of the grid; lists start over when it, the
+    // cloth or the cloth's triangle count changed since the last call.
+    uint64_t filing_ = 0;
+    uint64_t filingSeen_ = 0;
+    const void* clothSeen_ = nullptr;
+    int64_t clothTrianglesSeen_ = -1;
+    uint64_t candidateEpoch_ = 1;
     // The triangles' boxes as the grid filed them, six floats each: the
     // cloth's collision reads one for every candidate, and the records they
     // are copied from are far apart in memory.

@@ -158,6 +158,132 @@ bool SweptPointTriangleTest(const Vector3& Q1, const Vector3& Q0, const Vector3&
     return false;
 }
 
+namespace {
+
+// Most cells a kept list's grown box may span: one bit each.
+constexpr int64_t kMostListCells = 32;
+// A block's pool, in entries, set at its first use and never grown, so that
+// keeping lists allocates nothing per step: a list that does not fit is not
+// kept.
+constexpr size_t kListEntriesReserved = 32 * kTrianglesPerChunk;
+
+// The cells of [lo, hi] along each axis, as the grid's walk takes them.
+void CellRange(const Voxel& grid, const Vector3& lo, const Vector3& hi, int64_t first[3],
+               int64_t last[3])
+{
+    first[0] = grid.CellCoordinate(lo.x, 0), last[0] = grid.CellCoordinate(hi.x, 0);
+    first[1] = grid.CellCoordinate(lo.y, 1), last[1] = grid.CellCoordinate(hi.y, 1);
+    first[2] = grid.CellCoordinate(lo.z, 2), last[2] = grid.CellCoordinate(hi.z, 2);
+}
+
+bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
+{
+    return grown[0] <= lo.x && grown[1] <= lo.y && grown[2] <= lo.z && hi.x <= grown[3] &&
+           hi.y <= grown[4] && hi.z <= grown[5];
+}
+
+int LowestBit(uint32_t m)
+{
+#if defined(__GNUC__)
+    return __builtin_ctz(m);
+#else
+    int k = 0;
+    while (!(m & 1u)) m >>= 1, ++k;
+    return k;
+#endif
+}
+
+} // namespace
+
+int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi,
+                                const int64_t b0[3], const int64_t b1[3], const float* filed,
+                                uint32_t* stamps, CandidateScratch& scratch, CandidatePool& pool,
+                                uint32_t first, uint32_t last)
+{
+    CandidateList& list = candidateLists_[t];
+    const float m = candidateMargin;
+    const Vector3 glo = lo - Vector3(m, m, m), ghi = hi + Vector3(m, m, m);
+    int64_t g0[3], g1[3];
+    CellRange(sweptGrid, glo, ghi, g0, g1);
+    int64_t cells = 1;
+    for (int a = 0; a < 3; ++a) {
+        const int64_t span = g1[a] - g0[a] + 1;
+        if (span < 1 || span > kMostListCells || b0[a] < g0[a] || b1[a] > g1[a]) return 0;
+        cells *= span;
+    }
+    if (cells > kMostListCells) return 0;
+    const bool held = list.room > 0;
+    CandidateEntry* made = scratch.entries.data();
+    uint32_t count = 0;
+    const BoxQuery grown(glo, ghi);
+    uint32_t cell = 0;
+    // The grid's walk over the grown box: each triangle where the walk first
+    // meets it, with every cell of the range that holds it.
+    sweptGrid.ForEachCell3D(glo, ghi, [&](const uint32_t* items, uint32_t n) {
+        const uint32_t bit = 1u << cell++;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t s = items[k];
+            if (s >= triangleCount || !grown.Overlaps(filed + 6 * size_t(s))) continue;
+            if (stamps[s] == t) {
+                made[scratch.place[s]].cells |= bit;
+                continue;
+            }
+            stamps[s] = t;
+            scratch.place[s] = count;
+            made[count++] = {s, bit};
+        }
+    });
+    scratch.count = count;
+    list.count = uint16_t(count);
+    list.grown[0] = glo.x, list.grown[1] = glo.y, list.grown[2] = glo.z;
+    list.grown[3] = ghi.x, list.grown[4] = ghi.y, list.grown[5] = ghi.z;
+    for (int a = 0; a < 3; ++a) {
+        list.first[a] = int32_t(g0[a]);
+        list.span[a] = uint8_t(g1[a] - g0[a] + 1);
+    }
+    std::vector<CandidateEntry>& entries = pool.entries;
+    if (!held || count > list.room) {
+        // A longer list goes to the pool's end, with room to grow, once the
+        // pool has dropped the room left behind. The pool does not grow: a
+        // list it cannot hold is answered from the scratch and not kept.
+        if (held) pool.live -= list.room;
+        list.room = 0;
+        const uint32_t room = count + count / 2 + 2;
+        if (room > UINT16_MAX) return 2;
+        if (entries.size() + room > entries.capacity()) CompactCandidatePool(pool, first, last);
+        if (entries.size() + room > entries.capacity()) return 2;
+        list.begin = uint32_t(entries.size());
+        list.room = uint16_t(room);
+        entries.resize(entries.size() + room);
+        pool.live += room;
+    }
+    std::copy(made, made + count, entries.begin() + ptrdiff_t(list.begin));
+    return 1;
+}
+
+void SkinMesh::CompactCandidatePool(CandidatePool& pool, uint32_t first, uint32_t last)
+{
+    // The block's lists in pool order, moved down over the room left behind.
+    uint32_t held[kTrianglesPerChunk];
+    uint32_t n = 0;
+    for (uint32_t t = first; t < last; ++t)
+        if (candidateLists_[t].room > 0) held[n++] = t;
+    std::sort(held, held + n, [this](uint32_t a, uint32_t b) {
+        return candidateLists_[a].begin < candidateLists_[b].begin;
+    });
+    std::vector<CandidateEntry>& entries = pool.entries;
+    size_t end = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        CandidateList& list = candidateLists_[held[k]];
+        std::copy(entries.begin() + ptrdiff_t(list.begin),
+                  entries.begin() + ptrdiff_t(list.begin + list.count),
+                  entries.begin() + ptrdiff_t(end));
+        list.begin = uint32_t(end);
+        end += list.room;
+    }
+    entries.resize(end);
+}
+
 void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSkinVertices,
                             bool initialTest)
 {
@@ -179,15 +305,51 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     // The filed boxes are the records' from the last filing of the grid.
     const float* filed = filedBoxes_.size() == 6 * size_t(triangleCount) ? filedBoxes_.data() : nullptr;
 
-#pragma omp parallel num_threads(threads) if (parallel)
+    // The kept lists start over when the grid was filed again or another
+    // cloth asks, and are made from the next call on: a skin filed every
+    // step searches the grid as it did.
+    const bool unchanged =
+        filing_ == filingSeen_ && cloth == clothSeen_ && T == clothTrianglesSeen_;
+    if (!unchanged) {
+        ++candidateEpoch_;
+        filingSeen_ = filing_;
+        clothSeen_ = cloth;
+        clothTrianglesSeen_ = T;
+    }
+    const bool keep = keepsCandidates && unchanged && filed && candidateMargin > 0.0f;
+    if (keep) {
+        if (candidateLists_.size() < size_t(T)) candidateLists_.resize(size_t(T));
+        if (candidatePools_.size() < size_t(chunks)) candidatePools_.resize(size_t(chunks));
+        if (candidateScratch_.size() < size_t(threads)) candidateScratch_.resize(size_t(threads));
+        for (CandidateScratch& scratch : candidateScratch_) {
+            if (scratch.place.size() < triangleCount) scratch.place.resize(triangleCount);
+            if (scratch.order.size() < triangleCount) scratch.order.resize(triangleCount);
+            if (scratch.entries.size() < triangleCount) scratch.entries.resize(triangleCount);
+        }
+    }
+    const uint64_t epoch = candidateEpoch_;
+    uint64_t kept = 0, made = 0, searched = 0;
+
+#pragma omp parallel num_threads(threads) if (parallel) reduction(+ : kept, made, searched)
     {
+        const size_t thread = size_t(omp_get_thread_num());
         // Each thread clears the stamps it is about to use, in its own cache,
         // instead of one thread clearing every thread's.
-        uint32_t* stamps = threadContactIds[size_t(omp_get_thread_num())].data();
+        uint32_t* stamps = threadContactIds[thread].data();
         std::fill(stamps, stamps + triangleCount, UINT32_MAX);
+        CandidateScratch* scratch = keep ? &candidateScratch_[thread] : nullptr;
 #pragma omp for schedule(dynamic, 1) nowait
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             const int64_t last = std::min(T, (chunk + 1) * kTrianglesPerChunk);
+            CandidatePool* pool = keep ? &candidatePools_[size_t(chunk)] : nullptr;
+            if (pool && pool->epoch != epoch) {
+                pool->entries.clear();
+                pool->entries.reserve(kListEntriesReserved);
+                pool->live = 0;
+                pool->epoch = epoch;
+                for (int64_t t = chunk * kTrianglesPerChunk; t < last; ++t)
+                    candidateLists_[size_t(t)].room = 0;
+            }
             for (int64_t tq = chunk * kTrianglesPerChunk; tq < last; ++tq) {
                 const uint32_t t = uint32_t(tq);
                 const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
@@ -195,78 +357,159 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 // The cloth hanging beside the skin, or above it, meets no
                 // filed box: no cells to look up.
                 if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
-                if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
-                    sweptGrid.CellCoordinate(hi.z, 2) < 0)
-                    continue;
+                // The box's highest cells, and its lowest once a list needs them.
+                int64_t b0[3], b1[3];
+                b1[0] = sweptGrid.CellCoordinate(hi.x, 0);
+                b1[1] = sweptGrid.CellCoordinate(hi.y, 1);
+                b1[2] = sweptGrid.CellCoordinate(hi.z, 2);
+                if (b1[0] < 0 || b1[1] < 0 || b1[2] < 0) continue;
                 const uint32_t* cc = &cloth->indices[3 * size_t(t)];
                 const BoxQuery query(lo, hi);
+                // Skin triangle s, past the box test and met for the first
+                // time in the walk.
+                auto tryPair = [&](uint32_t s) {
+                    const InteractiveTriangle& skin = triangleRecords[s];
+                    if (testClothVertices) {
+                        for (int j = 0; j < 3; ++j) {
+                            if (!clothTriangle.ownsVertex[j]) continue;
+                            const uint32_t v = cc[j];
+                            const int32_t kind = cloth->constraintKinds[v];
+                            if (kind & DeforSartor::HeldConstraintBit) continue;
+                            const InteractiveVertex& vr = cloth->vertexRecords[v];
+                            if (!BoxesOverlap(vr.boxMin, vr.boxMax, skin.boxMin, skin.boxMax))
+                                continue;
+                            Vector3 r;
+                            if (!SweptVertexTest(s, cloth->positions[v],
+                                                 cloth->previousPositions[v],
+                                                 initialTest || kind != 0, vr.halfThickness, r))
+                                continue;
+                            InsertEarliestFirst(cloth->vertexRecords[v].solidContacts,
+                                                SweptVertexHit(s, r));
+                        }
+                    }
+                    if (testSkinVertices) {
+                        const uint32_t* sc = &indices[3 * size_t(s)];
+                        const bool resting = initialTest || cloth->triangles[t].touchesCollider;
+                        for (int j = 0; j < 3; ++j) {
+                            if (!skin.ownsVertex[j]) continue;
+                            const uint32_t q = sc[j];
+                            const InteractiveVertex& qr = vertexRecords[q];
+                            if (!BoxesOverlap(qr.boxMin, qr.boxMax, lo, hi)) continue;
+                            Vector3 r;
+                            if (!SweptPointTriangleTest(
+                                    surfacePositions[q], previousSurfacePositions[q],
+                                    vertexNormals[q], cloth->positions[cc[0]],
+                                    cloth->positions[cc[1]], cloth->positions[cc[2]],
+                                    cloth->previousPositions[cc[0]],
+                                    cloth->previousPositions[cc[1]],
+                                    cloth->previousPositions[cc[2]], resting,
+                                    clothTriangle.halfThickness, r))
+                                continue;
+                            TriangleSolidVertexCollision hit;
+                            hit.vertex = q;
+                            hit.weights[0] = 1.0f - r.x - r.y;
+                            hit.weights[1] = r.x;
+                            hit.weights[2] = r.y;
+                            hit.time = r.z;
+                            hit.normal = vertexNormals[q];
+                            hit.collider = this;
+                            InsertEarliestFirst(cloth->triangleRecords[t].solidContacts, hit);
+                        }
+                    }
+                };
+                // The kept list's triangles in the order the walk over this
+                // box would meet them: by the first of its cells that holds
+                // each, then by index, as a cell holds them. False when the
+                // box's cells leave the list's.
+                auto fromList = [&](const CandidateList& list, const CandidateEntry* entry,
+                                    uint32_t count) {
+                    int64_t g0[3];
+                    for (int a = 0; a < 3; ++a) {
+                        g0[a] = list.first[a];
+                        if (b0[a] < g0[a] || b1[a] >= g0[a] + list.span[a]) return false;
+                    }
+                    const int64_t ny = list.span[1], nz = list.span[2];
+                    uint32_t walked = 0;
+                    for (int64_t cx = b0[0]; cx <= b1[0]; ++cx)
+                        for (int64_t cy = b0[1]; cy <= b1[1]; ++cy)
+                            for (int64_t cz = b0[2]; cz <= b1[2]; ++cz)
+                                walked |=
+                                    1u << (((cx - g0[0]) * ny + (cy - g0[1])) * nz + (cz - g0[2]));
+                    uint64_t* order = scratch->order.data();
+                    uint32_t n = 0;
+                    uint64_t previous = 0;
+                    bool sorted = true;
+                    // Without a branch per entry: which pass is irregular.
+                    for (uint32_t k = 0; k < count; ++k) {
+                        const uint32_t cells = entry[k].cells & walked;
+                        const uint32_t s = entry[k].triangle;
+                        const bool pass = (cells != 0) & query.Overlaps(filed + 6 * size_t(s));
+                        const uint64_t key = uint64_t(LowestBit(cells | 0x80000000u)) << 32 | s;
+                        sorted &= !pass | (key >= previous);
+                        previous = pass ? key : previous;
+                        order[n] = key;
+                        n += uint32_t(pass);
+                    }
+                    // Mostly in order already, and few.
+                    if (!sorted)
+                        for (uint32_t k = 1; k < n; ++k) {
+                            const uint64_t key = order[k];
+                            uint32_t j = k;
+                            for (; j > 0 && order[j - 1] > key; --j) order[j] = order[j - 1];
+                            order[j] = key;
+                        }
+                    for (uint32_t k = 0; k < n; ++k) tryPair(uint32_t(order[k]));
+                    return true;
+                };
+                if (keep) {
+                    b0[0] = sweptGrid.CellCoordinate(lo.x, 0);
+                    b0[1] = sweptGrid.CellCoordinate(lo.y, 1);
+                    b0[2] = sweptGrid.CellCoordinate(lo.z, 2);
+                    const CandidateList& list = candidateLists_[t];
+                    // The next list's entries are far from this one's cache
+                    // lines: fetched while this one is tried.
+                    if (tq + 1 < last && candidateLists_[t + 1].room > 0)
+                        __builtin_prefetch(pool->entries.data() + candidateLists_[t + 1].begin);
+                    if (list.room > 0 && Inside(list.grown, lo, hi) &&
+                        fromList(list, pool->entries.data() + list.begin, list.count)) {
+                        ++kept;
+                        continue;
+                    }
+                    const int found =
+                        MakeCandidateList(t, lo, hi, b0, b1, filed, stamps, *scratch, *pool,
+                                          uint32_t(chunk * kTrianglesPerChunk), uint32_t(last));
+                    if (found != 0) {
+                        if (found == 1)
+                            fromList(list, pool->entries.data() + list.begin, list.count);
+                        else
+                            fromList(list, scratch->entries.data(), scratch->count);
+                        ++made;
+                        continue;
+                    }
+                }
+                ++searched;
                 sweptGrid.ForEachCell3D(lo, hi, [&](const uint32_t* items, uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t s = items[k];
                         if (s >= triangleCount) continue;
-                        const InteractiveTriangle& skin = triangleRecords[s];
                         // Most candidates fail the box test: it goes before
                         // the stamp, which then only keeps a triangle filed
                         // in several cells from being tested twice.
                         if (filed ? !query.Overlaps(filed + 6 * size_t(s))
-                                  : !BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi))
+                                  : !BoxesOverlap(triangleRecords[s].boxMin,
+                                                  triangleRecords[s].boxMax, lo, hi))
                             continue;
                         if (stamps[s] == t) continue;
                         stamps[s] = t;
-                        if (testClothVertices) {
-                            for (int j = 0; j < 3; ++j) {
-                                if (!clothTriangle.ownsVertex[j]) continue;
-                                const uint32_t v = cc[j];
-                                const int32_t kind = cloth->constraintKinds[v];
-                                if (kind & DeforSartor::HeldConstraintBit) continue;
-                                const InteractiveVertex& vr = cloth->vertexRecords[v];
-                                if (!BoxesOverlap(vr.boxMin, vr.boxMax, skin.boxMin, skin.boxMax))
-                                    continue;
-                                Vector3 r;
-                                if (!SweptVertexTest(s, cloth->positions[v],
-                                                     cloth->previousPositions[v],
-                                                     initialTest || kind != 0, vr.halfThickness, r))
-                                    continue;
-                                InsertEarliestFirst(cloth->vertexRecords[v].solidContacts,
-                                                    SweptVertexHit(s, r));
-                            }
-                        }
-                        if (testSkinVertices) {
-                            const uint32_t* sc = &indices[3 * size_t(s)];
-                            const bool resting =
-                                initialTest || cloth->triangles[t].touchesCollider;
-                            for (int j = 0; j < 3; ++j) {
-                                if (!skin.ownsVertex[j]) continue;
-                                const uint32_t q = sc[j];
-                                const InteractiveVertex& qr = vertexRecords[q];
-                                if (!BoxesOverlap(qr.boxMin, qr.boxMax, lo, hi)) continue;
-                                Vector3 r;
-                                if (!SweptPointTriangleTest(
-                                        surfacePositions[q], previousSurfacePositions[q],
-                                        vertexNormals[q], cloth->positions[cc[0]],
-                                        cloth->positions[cc[1]], cloth->positions[cc[2]],
-                                        cloth->previousPositions[cc[0]],
-                                        cloth->previousPositions[cc[1]],
-                                        cloth->previousPositions[cc[2]], resting,
-                                        clothTriangle.halfThickness, r))
-                                    continue;
-                                TriangleSolidVertexCollision hit;
-                                hit.vertex = q;
-                                hit.weights[0] = 1.0f - r.x - r.y;
-                                hit.weights[1] = r.x;
-                                hit.weights[2] = r.y;
-                                hit.time = r.z;
-                                hit.normal = vertexNormals[q];
-                                hit.collider = this;
-                                InsertEarliestFirst(
-                                    cloth->triangleRecords[t].solidContacts, hit);
-                            }
-                        }
+                        tryPair(s);
                     }
                 });
             }
         }
     }
+    keptCandidateQueries += kept;
+    madeCandidateLists += made;
+    gridCandidateQueries += searched;
 }
 
 void SkinMesh::TestVertexAgainstSolid(uint32_t queryStamp, const Vector3& P1, const Vector3& P0,

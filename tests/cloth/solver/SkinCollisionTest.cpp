@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include <cfloat>
+#include <string>
 #include <vector>
 
 using namespace Sartorine;
@@ -355,6 +356,168 @@ TEST(SkinContacts, LargeFacesGiveEveryContactOnEveryThreadCount)
                 EXPECT_EQ(a[k].time, b[k].time) << t;
             }
         }
+    }
+    omp_set_num_threads(saved);
+}
+
+namespace {
+
+// A sheet of 30 by 30 cells of 10 mm over a collider's top (y up), moved by
+// hand a fixed step at a time, and two copies of the collider: one keeps
+// its candidate lists, the other searches its grid at every call. Each step
+// both meet the same motion of their own copy of the cloth.
+struct KeptAndFresh {
+    struct Side {
+        SkinMesh skin;
+        VstTest::Sheet sheet{30, 30, 10.0f};
+        DeforSartor cloth;
+    };
+    Side kept, fresh;
+
+    KeptAndFresh(VstTest::DropCollider collider, float height)
+    {
+        fresh.skin.keepsCandidates = false;
+        for (Side* side : {&kept, &fresh}) {
+            if (collider == VstTest::DropCollider::Box)
+                VstTest::BuildDropBox(side->skin, 300.0f, 300.0f, 300.0f);
+            else
+                VstTest::BuildDropSphere(side->skin, 300.0f,
+                                         collider == VstTest::DropCollider::Sphere ? 64 : 12,
+                                         collider == VstTest::DropCollider::Sphere ? 32 : 6);
+            side->skin.RebuildCollisionStructures(true);
+            for (Vector3& p : side->sheet.positions)
+                p = Vector3(p.x - 150.0f, 300.0f + height, 150.0f - p.y);
+            auto in = side->sheet.Input();
+            side->cloth.Setup(in);
+            // Every other vertex is already on the collider: it may rest
+            // there, and resting hits tie in time.
+            for (uint32_t v = 0; v < side->cloth.vertexCount; v += 2)
+                side->cloth.constraintKinds[v] = DeforSartor::SlidingConstraint;
+        }
+    }
+
+    // The sheet moves by d in one step: its vertices' and triangles' swept
+    // boxes, then each skin's contacts with its own copy.
+    void Step(const Vector3& d, bool initialTest)
+    {
+        for (Side* side : {&kept, &fresh}) {
+            DeforSartor& c = side->cloth;
+            for (uint32_t v = 0; v < c.vertexCount; ++v) {
+                c.previousPositions[v] = c.positions[v];
+                c.positions[v] += d;
+            }
+            c.UpdateSweptTriangleBoxes(uint32_t(c.clothTriangleCount), 0.3f);
+            c.UpdateSweptVertexBoxes(uint32_t(c.clothVertexCount), 0.3f);
+            c.ClearSolidContacts();
+            side->skin.CollideCloth(&c, true, true, initialTest);
+        }
+    }
+
+    // Both skins move by d in one sub-step of length dt.
+    void MoveSkins(const Vector3& d, float dt)
+    {
+        for (Side* side : {&kept, &fresh}) {
+            SkinMesh& skin = side->skin;
+            skin.moved = true;
+            skin.SavePreviousPositions();
+            for (Vector3& p : skin.positions) p += d;
+            skin.Advance(dt);
+            skin.moved = false;
+        }
+    }
+
+    // Contact by contact, bit for bit; the count of contacts. Plain
+    // comparisons, and a failure for the first contact that differs.
+    size_t ExpectSameContacts(const std::string& where) const
+    {
+        const DeforSartor& a = kept.cloth;
+        const DeforSartor& b = fresh.cloth;
+        size_t contacts = 0;
+        for (uint32_t v = 0; v < a.vertexCount; ++v) {
+            const auto& x = a.vertexRecords[v].solidContacts;
+            const auto& y = b.vertexRecords[v].solidContacts;
+            bool same = x.size() == y.size();
+            for (size_t k = 0; same && k < x.size(); ++k)
+                same = x[k].triangle == y[k].triangle && x[k].time == y[k].time &&
+                       x[k].weights[0] == y[k].weights[0] && x[k].weights[1] == y[k].weights[1] &&
+                       x[k].weights[2] == y[k].weights[2] && x[k].collider == &kept.skin;
+            if (!same) {
+                ADD_FAILURE() << where << ": vertex " << v << " has " << x.size()
+                              << " contacts, the grid search " << y.size() << "; first triangle "
+                              << (x.empty() ? -1 : int(x[0].triangle)) << " against "
+                              << (y.empty() ? -1 : int(y[0].triangle));
+                return contacts;
+            }
+            contacts += x.size();
+        }
+        for (uint32_t t = 0; t < uint32_t(a.clothTriangleCount); ++t) {
+            const auto& x = a.triangleRecords[t].solidContacts;
+            const auto& y = b.triangleRecords[t].solidContacts;
+            bool same = x.size() == y.size();
+            for (size_t k = 0; same && k < x.size(); ++k)
+                same = x[k].vertex == y[k].vertex && x[k].time == y[k].time &&
+                       x[k].weights[0] == y[k].weights[0] && x[k].weights[1] == y[k].weights[1] &&
+                       x[k].weights[2] == y[k].weights[2];
+            if (!same) {
+                ADD_FAILURE() << where << ": triangle " << t << " has " << x.size()
+                              << " contacts, the grid search " << y.size();
+                return contacts;
+            }
+            contacts += x.size();
+        }
+        return contacts;
+    }
+};
+
+} // namespace
+
+TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
+{
+    // The sheet starts above the collider's top and moves down and sideways
+    // through it: at most the margin in a step (lists kept a few steps, then
+    // made anew as the boxes leave them), more than the margin (a list made
+    // at every step) or barely (lists kept for good). The skin may move
+    // sideways now and then, which files its grid again.
+    struct Case {
+        const char* name;
+        VstTest::DropCollider collider;
+        float height;  // the sheet above the top at the start, mm
+        Vector3 step;  // the sheet's motion per step, mm
+        int skinMoves; // the skin moves 25 mm at every this many steps (0 never)
+        bool reuses;   // some steps answer from kept lists
+    };
+    constexpr auto sphere = VstTest::DropCollider::Sphere;
+    constexpr auto box = VstTest::DropCollider::Box;
+    constexpr auto body = VstTest::DropCollider::LowPolygonBody;
+    const Case cases[] = {
+        {"sphere, crossing the margin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 0, true},
+        {"sphere, falling fast", sphere, 80.0f, {0.5f, -25.0f, 0.0f}, 0, false},
+        {"sphere, settled", sphere, 2.0f, {0.01f, -0.05f, 0.0f}, 0, true},
+        {"sphere, moving skin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 5, true},
+        {"box, crossing the margin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 0, true},
+        {"box, falling fast", box, 60.0f, {9.0f, -20.0f, 0.0f}, 0, false},
+        {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true},
+        {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true},
+    };
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(3);
+    for (const Case& c : cases) {
+        KeptAndFresh f(c.collider, c.height);
+        size_t contacts = 0;
+        for (int step = 0; step < 18; ++step) {
+            const std::string where = std::string(c.name) + ", step " + std::to_string(step);
+            if (c.skinMoves > 0 && step % c.skinMoves == c.skinMoves - 1)
+                f.MoveSkins({25.0f, 0.0f, -10.0f}, 1.0f / 120.0f);
+            f.Step(c.step, step % 7 == 0);
+            contacts += f.ExpectSameContacts(where);
+            if (::testing::Test::HasFailure()) break;
+        }
+        EXPECT_GT(contacts, 200u) << c.name;
+        // The kept lists were used, and made anew where the boxes left them.
+        EXPECT_EQ(f.kept.skin.keptCandidateQueries > 0, c.reuses) << c.name;
+        EXPECT_GT(f.kept.skin.madeCandidateLists, 0u) << c.name;
+        EXPECT_EQ(f.fresh.skin.keptCandidateQueries + f.fresh.skin.madeCandidateLists, 0u);
+        if (::testing::Test::HasFailure()) break;
     }
     omp_set_num_threads(saved);
 }
