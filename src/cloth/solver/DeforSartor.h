@@ -389,6 +389,9 @@ private:
     // forms and sixteen wide registers, no fused multiply-add, so the
     // same operations and bits.
     VST_WIDE void ComputeTriangleElementWide(uint32_t t);
+    // Triangles t and t + 1 on eight lanes, each with
+    // ComputeTriangleElement's operations and bits.
+    VST_WIDE void ComputeTrianglePairWide(uint32_t t);
     VST_WIDE void ComputeBendingElementWide(uint32_t w);
     VST_WIDE void ReduceEntryWide(uint32_t e, float h);
     VST_WIDE void GatherVertexWide(uint32_t v, float scale);
