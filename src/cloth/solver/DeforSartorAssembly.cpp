@@ -571,14 +571,14 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         f3[0] = _mm256_sub_ps(f3[0], _mm256_mul_ps(vl, Spread(sa, j)));
         f3[1] = _mm256_sub_ps(f3[1], _mm256_mul_ps(vl, Spread(se, j)));
         f3[2] = _mm256_sub_ps(f3[2], _mm256_mul_ps(vl, Spread(sd, j)));
-        const __m256 r = Spread(ratio, j);
-        const PairBlock plain = PairOuter(one, n), stretched = PairOuter(r, n);
-        // AddIdentity(1 - r) on xx, yy and zz; -0 on the rest.
-        const __m256 id = Spread(identity, j);
+        // G = Outer(1, n) when compressed, else AddIdentity(Outer(r, n), 1 - r):
+        // one outer product with the lane's own scale, then 1 - r on xx, yy
+        // and zz where stretched and -0 (which changes no bits) elsewhere.
         const __m256 c = Spread(compressed, j);
-        const PairBlock G = {
-            _mm256_blendv_ps(_mm256_add_ps(stretched.lo, _mm256_blend_ps(negativeZero, id, 0x99)), plain.lo, c),
-            _mm256_blendv_ps(_mm256_add_ps(stretched.hi, _mm256_blend_ps(negativeZero, id, 0x22)), plain.hi, c)};
+        const PairBlock outer = PairOuter(_mm256_blendv_ps(Spread(ratio, j), one, c), n);
+        const __m256 id = _mm256_blendv_ps(Spread(identity, j), negativeZero, c);
+        const PairBlock G = {_mm256_add_ps(outer.lo, _mm256_blend_ps(negativeZero, id, 0x99)),
+                             _mm256_add_ps(outer.hi, _mm256_blend_ps(negativeZero, id, 0x22))};
         const __m256 sg = Spread(sigma, j);
         const PairBlock stiffness =
             PairAddOuter({_mm256_mul_ps(G.lo, sg), _mm256_mul_ps(G.hi, sg)}, Spread(dampingScale, j), n);
