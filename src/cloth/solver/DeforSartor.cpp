@@ -54,8 +54,7 @@ void DeforSartor::ClearState()
     groupedDiagonals_.clear();
     groupedPreconditioners_.clear();
     dampingBlocks.clear();
-    elementSystemBlocks.clear();
-    elementDampingBlocks.clear();
+    elementBlocks.clear();
     elementForceSlots.clear();
     vertexForceTerms.clear();
     wingTerms.clear();

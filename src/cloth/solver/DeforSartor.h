@@ -389,6 +389,9 @@ private:
     // forms and sixteen wide registers, no fused multiply-add, so the
     // same operations and bits.
     VST_WIDE void ComputeTriangleElementWide(uint32_t t);
+    // Triangles t and t + 1 on eight lanes, each with
+    // ComputeTriangleElement's operations and bits.
+    VST_WIDE void ComputeTrianglePairWide(uint32_t t);
     VST_WIDE void ComputeBendingElementWide(uint32_t w);
     VST_WIDE void ReduceEntryWide(uint32_t e, float h);
     VST_WIDE void GatherVertexWide(uint32_t v, float scale);
@@ -472,8 +475,12 @@ private:
         float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
         float damping[6] = {};
     };
-    std::vector<Block6> elementSystemBlocks;
-    std::vector<Block6> elementDampingBlocks;
+    // A triangle edge's stiffness and damping blocks side by side: the
+    // entry that sums them reads one place, not two.
+    struct ElementBlock {
+        Block6 stiffness, damping;
+    };
+    std::vector<ElementBlock> elementBlocks;
     std::vector<WingTerms> wingTerms;
     static constexpr uint32_t NoSlot = UINT32_MAX;
     // Per element force (3 t + k, then 3 T + 4 w + role): its place in

@@ -124,8 +124,7 @@ void DeforSartor::ApplyTackSprings()
 
 AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
 {
-    Block6* K = &elementSystemBlocks[3 * size_t(t)];
-    Block6* C = &elementDampingBlocks[3 * size_t(t)];
+    ElementBlock* out = &elementBlocks[3 * size_t(t)];
     const uint32_t* forceSlots = &elementForceSlots[3 * size_t(t)];
     // The blocks and forces are summed on lanes (BlockLanes) with the
     // operations of Block6 and Vector3, from zero.
@@ -134,8 +133,8 @@ AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
     Lane f3[3] = {Load(Vector3()), Load(Vector3()), Load(Vector3())};
     auto store = [&] {
         for (int p = 0; p < 3; ++p) {
-            Store(K[p], k3[p]);
-            Store(C[p], c3[p]);
+            Store(out[p].stiffness, k3[p]);
+            Store(out[p].damping, c3[p]);
             if (forceSlots[p] != NoSlot) Store(vertexForceTerms[forceSlots[p]], f3[p]);
         }
     };
@@ -352,8 +351,8 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
     for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
         const uint32_t b = entryBlocks[i];
         if (b < triangleBlocks) {
-            k = Add(k, Load(elementSystemBlocks[b]));
-            c = Add(c, Load(elementDampingBlocks[b]));
+            k = Add(k, Load(elementBlocks[b].stiffness));
+            c = Add(c, Load(elementBlocks[b].damping));
             continue;
         }
         const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
@@ -419,6 +418,195 @@ AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
 
 #if VST_WIDE_LANES
 VST_WIDE void DeforSartor::ComputeTriangleElementWide(uint32_t t) { ComputeTriangleElement(t); }
+
+namespace {
+
+// Two triangles side by side on eight lanes: the first's four below, the
+// second's above; each lane does ComputeTriangleElement's operations.
+struct PairBlock {
+    __m256 lo, hi;
+};
+
+VST_WIDE_INLINE __m256 Both(float first, float second)
+{
+    return BlockLanes::Join(_mm_set1_ps(first), _mm_set1_ps(second));
+}
+// Lane j of each triangle's half on all four of its lanes.
+VST_WIDE_INLINE __m256 Spread(__m256 v, int j)
+{
+    switch (j) {
+    case 0: return _mm256_permute_ps(v, 0x00);
+    case 1: return _mm256_permute_ps(v, 0x55);
+    case 2: return _mm256_permute_ps(v, 0xAA);
+    default: return _mm256_permute_ps(v, 0xFF);
+    }
+}
+// The directions' rows (x, y, z, 0), one per direction: _MM_TRANSPOSE4_PS
+// on each triangle's half.
+VST_WIDE_INLINE void PairRows(__m256 px, __m256 py, __m256 pz, __m256 out[4])
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 t0 = _mm256_unpacklo_ps(px, py), t1 = _mm256_unpacklo_ps(pz, zero);
+    const __m256 t2 = _mm256_unpackhi_ps(px, py), t3 = _mm256_unpackhi_ps(pz, zero);
+    out[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    out[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    out[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    out[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+// BlockLanes::AddOuter: a + (s n_i) n_j.
+VST_WIDE_INLINE PairBlock PairAddOuter(const PairBlock& a, __m256 s, __m256 n)
+{
+    const __m256 sn = _mm256_mul_ps(s, n);
+    const __m256 lo = _mm256_mul_ps(_mm256_shuffle_ps(sn, sn, _MM_SHUFFLE(1, 0, 0, 0)),
+                                    _mm256_shuffle_ps(n, n, _MM_SHUFFLE(1, 2, 1, 0)));
+    const __m256 hi = _mm256_mul_ps(_mm256_shuffle_ps(sn, sn, _MM_SHUFFLE(3, 3, 2, 1)),
+                                    _mm256_shuffle_ps(n, n, _MM_SHUFFLE(3, 3, 2, 2)));
+    const __m256 top = _mm256_add_ps(a.hi, hi);
+    return {_mm256_add_ps(a.lo, lo), _mm256_shuffle_ps(top, _mm256_setzero_ps(), _MM_SHUFFLE(1, 0, 1, 0))};
+}
+VST_WIDE_INLINE PairBlock PairOuter(__m256 s, __m256 n)
+{
+    return PairAddOuter({_mm256_setzero_ps(), _mm256_setzero_ps()}, s, n);
+}
+// v where live, else 0.
+VST_WIDE_INLINE __m256 Keep(__m256 live, __m256 v) { return _mm256_and_ps(live, v); }
+// BlockLanes::AddScaled: a + s o.
+VST_WIDE_INLINE PairBlock PairAddScaled(const PairBlock& a, const PairBlock& o, __m256 s)
+{
+    return {_mm256_add_ps(a.lo, _mm256_mul_ps(s, o.lo)), _mm256_add_ps(a.hi, _mm256_mul_ps(s, o.hi))};
+}
+
+} // namespace
+
+VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
+{
+    const DeforSartorTriangle* tri[2] = {&triangles[t], &triangles[t + 1]};
+    if (tri[0]->restArea < 1e-6f || tri[1]->restArea < 1e-6f) {
+        ComputeTriangleElement(t);
+        ComputeTriangleElement(t + 1);
+        return;
+    }
+    const float h = timeStep;
+    // The per-triangle inputs as ComputeTriangleElement forms them.
+    __m128 e4[2], d4[2], rest4[2], ratios4[2], stiff4[2];
+    float A[2], w[2], bending[2], sigmaScale[2], damping[2];
+    for (int i = 0; i < 2; ++i) {
+        const DeforSartorTriangle& T = *tri[i];
+        A[i] = T.restArea;
+        w[i] = float(T.presenceWeight);
+        bending[i] = T.bendingWeft;
+        sigmaScale[i] = kC2 * h * h * A[i];
+        damping[i] = T.internalDamping;
+        const float* fr = T.materialFrame;
+        const float r = std::sqrt(T.shrinkageWeft * T.shrinkageWeft + T.shrinkageWarp * T.shrinkageWarp);
+        const float meanRatio = (T.bucklingRatioWeft + T.bucklingRatioWarp) / 2.0f;
+        e4[i] = _mm_setr_ps(fr[0], fr[2], fr[0] + fr[2], fr[0] - fr[2]);
+        d4[i] = _mm_setr_ps(fr[1], fr[3], fr[1] + fr[3], fr[1] - fr[3]);
+        rest4[i] = _mm_setr_ps(T.shrinkageWeft, T.shrinkageWarp, r, r);
+        ratios4[i] = _mm_setr_ps(T.bucklingRatioWeft, T.bucklingRatioWarp, meanRatio, meanRatio);
+        stiff4[i] = _mm_setr_ps(w[i] * T.stretchWeft, w[i] * T.stretchWarp, w[i] * T.shear, w[i] * T.shear);
+    }
+    using BlockLanes::Join;
+    const __m256 negativeZero = _mm256_set1_ps(-0.0f), one = _mm256_set1_ps(1.0f);
+    const __m256 e = Join(e4[0], e4[1]), d = Join(d4[0], d4[1]);
+    const __m256 a = _mm256_sub_ps(_mm256_xor_ps(e, negativeZero), d);
+    // Corner k of each triangle as (x, y, z, 0), then one coordinate spread.
+    __m256 corner[3];
+    for (int k = 0; k < 3; ++k)
+        corner[k] = Join(BlockLanes::Load(previousPositions[indices[3 * size_t(t) + k]]),
+                         BlockLanes::Load(previousPositions[indices[3 * size_t(t) + 3 + k]]));
+    __m256 v3[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+        v3[k] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(Spread(corner[0], k), a),
+                                            _mm256_mul_ps(Spread(corner[1], k), e)),
+                              _mm256_mul_ps(Spread(corner[2], k), d));
+    const __m256 vx = v3[0], vy = v3[1], vz = v3[2];
+    const __m256 L = _mm256_sqrt_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(vx, vx), _mm256_mul_ps(vy, vy)), _mm256_mul_ps(vz, vz)));
+    const __m256 live = _mm256_cmp_ps(L, _mm256_set1_ps(1e-6f), _CMP_NLT_US);
+    const __m256 L0 = Join(rest4[0], rest4[1]);
+    const __m256 buckled = _mm256_cmp_ps(L, _mm256_mul_ps(L0, Join(ratios4[0], ratios4[1])), _CMP_LE_OS);
+    const __m256 q = _mm256_div_ps(L, L0);
+    const __m256 wl = Both(w[0], w[1]);
+    const __m256 soft = _mm256_div_ps(
+        _mm256_mul_ps(
+            _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(one, _mm256_mul_ps(q, q))), wl), wl),
+                          wl),
+            Both(bending[0], bending[1])),
+        Both(A[0], A[1]));
+    const __m256 k = _mm256_blendv_ps(Join(stiff4[0], stiff4[1]), soft, buckled);
+    const __m256 quotient = _mm256_div_ps(L0, L);
+    const __m256 kA = _mm256_mul_ps(k, Both(A[0], A[1]));
+    const __m256 s = _mm256_mul_ps(kA, _mm256_sub_ps(one, quotient));
+    // A direction too short to act (not live) gets zeros for its vectors
+    // and scalars, where the plain kernel skips it: its terms are then +-0,
+    // finite, and leave the sums as they were (never -0, from +0). A live
+    // one's values pass unchanged.
+    const __m256 sa = Keep(live, _mm256_mul_ps(s, a)), se = Keep(live, _mm256_mul_ps(s, e)), sd = Keep(live, _mm256_mul_ps(s, d));
+    const __m256 sigma = Keep(live, _mm256_mul_ps(Both(sigmaScale[0], sigmaScale[1]), k));
+    const __m256 delta = Keep(live, _mm256_mul_ps(kA, Both(damping[0], damping[1])));
+    const __m256 dampingScale = _mm256_mul_ps(_mm256_set1_ps(kC1 * h), delta);
+    const __m256 compressed = _mm256_cmp_ps(L0, L, _CMP_GT_OS);
+    const __m256 ratio = Keep(live, quotient);
+    const __m256 identity = _mm256_sub_ps(one, ratio);
+    // pair = {-a e, -e d, -a d}
+    const __m256 minusA = _mm256_xor_ps(a, negativeZero);
+    const __m256 pairs[3] = {_mm256_mul_ps(minusA, e), _mm256_mul_ps(_mm256_xor_ps(e, negativeZero), d),
+                             _mm256_mul_ps(minusA, d)};
+    __m256 vv[4], nv[4];
+    PairRows(Keep(live, vx), Keep(live, vy), Keep(live, vz), vv);
+    PairRows(Keep(live, _mm256_div_ps(vx, L)), Keep(live, _mm256_div_ps(vy, L)), Keep(live, _mm256_div_ps(vz, L)), nv);
+
+    PairBlock k3[3], c3[3];
+    __m256 f3[3];
+    for (int p = 0; p < 3; ++p) {
+        k3[p] = c3[p] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+        f3[p] = _mm256_setzero_ps();
+    }
+    // Unrolled, the sums stay in registers across the directions.
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const __m256 vl = vv[j], n = nv[j];
+        f3[0] = _mm256_sub_ps(f3[0], _mm256_mul_ps(vl, Spread(sa, j)));
+        f3[1] = _mm256_sub_ps(f3[1], _mm256_mul_ps(vl, Spread(se, j)));
+        f3[2] = _mm256_sub_ps(f3[2], _mm256_mul_ps(vl, Spread(sd, j)));
+        // G = Outer(1, n) when compressed, else AddIdentity(Outer(r, n), 1 - r):
+        // one outer product with the lane's own scale, then 1 - r on xx, yy
+        // and zz where stretched and -0 (which changes no bits) elsewhere.
+        const __m256 c = Spread(compressed, j);
+        const PairBlock outer = PairOuter(_mm256_blendv_ps(Spread(ratio, j), one, c), n);
+        const __m256 id = _mm256_blendv_ps(Spread(identity, j), negativeZero, c);
+        const PairBlock G = {_mm256_add_ps(outer.lo, _mm256_blend_ps(negativeZero, id, 0x99)),
+                             _mm256_add_ps(outer.hi, _mm256_blend_ps(negativeZero, id, 0x22))};
+        const __m256 sg = Spread(sigma, j);
+        const PairBlock stiffness =
+            PairAddOuter({_mm256_mul_ps(G.lo, sg), _mm256_mul_ps(G.hi, sg)}, Spread(dampingScale, j), n);
+        const PairBlock dampingBlock = PairOuter(Spread(delta, j), n);
+        for (int p = 0; p < 3; ++p) {
+            const __m256 pair = Spread(pairs[p], j);
+            k3[p] = PairAddScaled(k3[p], stiffness, pair);
+            c3[p] = PairAddScaled(c3[p], dampingBlock, pair);
+        }
+    }
+
+    ElementBlock* out = &elementBlocks[3 * size_t(t)];
+    const uint32_t* forceSlots = &elementForceSlots[3 * size_t(t)];
+    for (int p = 0; p < 3; ++p) {
+        const BlockLanes::Block k0 = {_mm256_castps256_ps128(k3[p].lo), _mm256_castps256_ps128(k3[p].hi)};
+        const BlockLanes::Block k1 = {_mm256_extractf128_ps(k3[p].lo, 1), _mm256_extractf128_ps(k3[p].hi, 1)};
+        const BlockLanes::Block c0 = {_mm256_castps256_ps128(c3[p].lo), _mm256_castps256_ps128(c3[p].hi)};
+        const BlockLanes::Block c1 = {_mm256_extractf128_ps(c3[p].lo, 1), _mm256_extractf128_ps(c3[p].hi, 1)};
+        BlockLanes::Store(out[p].stiffness, k0);
+        BlockLanes::Store(out[p].damping, c0);
+        BlockLanes::Store(out[3 + p].stiffness, k1);
+        BlockLanes::Store(out[3 + p].damping, c1);
+        if (forceSlots[p] != NoSlot)
+            BlockLanes::Store(vertexForceTerms[forceSlots[p]], _mm256_castps256_ps128(f3[p]));
+        if (forceSlots[3 + p] != NoSlot)
+            BlockLanes::Store(vertexForceTerms[forceSlots[3 + p]], _mm256_extractf128_ps(f3[p], 1));
+    }
+}
 VST_WIDE void DeforSartor::ComputeBendingElementWide(uint32_t w) { ComputeBendingElement(w); }
 VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h) { ReduceEntry(e, h); }
 VST_WIDE void DeforSartor::GatherVertexWide(uint32_t v, float scale) { GatherVertex(v, scale); }
@@ -505,8 +693,22 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)]))
                 restructure = true;
                 // Triangles and wings write their own slots.
+        // Two triangles at a time: on eight lanes where there is AVX.
 #pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < int64_t(T); ++t) VST_ASSEMBLY_KERNEL(ComputeTriangleElement, uint32_t(t));
+        for (int64_t q = 0; q < int64_t(T / 2); ++q) {
+#if VST_WIDE_LANES
+            if (wide) {
+                ComputeTrianglePairWide(2 * uint32_t(q));
+                continue;
+            }
+#endif
+            ComputeTriangleElement(2 * uint32_t(q));
+            ComputeTriangleElement(2 * uint32_t(q) + 1);
+        }
+        if (T % 2) {
+#pragma omp single nowait
+            VST_ASSEMBLY_KERNEL(ComputeTriangleElement, T - 1);
+        }
 #pragma omp for schedule(static) nowait
         for (int64_t w = 0; w < int64_t(W); ++w) {
             if (includeBending)

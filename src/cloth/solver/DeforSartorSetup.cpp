@@ -341,8 +341,7 @@ void DeforSartor::BuildAssemblySlots()
     BuildMatrixStructure();
     dampingBlocks.assign(springCount, Block6());
     springForces.assign(springCount, Vector3());
-    elementSystemBlocks.assign(3 * size_t(T), Block6());
-    elementDampingBlocks.assign(elementSystemBlocks.size(), Block6());
+    elementBlocks.assign(3 * size_t(T), ElementBlock());
     wingTerms.assign(W, WingTerms());
 
     // Element blocks per entry, triangles then wings; a block whose pair the

@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -442,33 +443,86 @@ TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
 }
 
 #if VST_WIDE_LANES
+namespace {
+
+// VST_SOLVER_LANES=4 takes the path of a CPU without AVX, for the solve's
+// product and the assembly's kernels alike; the setting the test found
+// comes back however it ends.
+struct LaneSetting {
+    const char* found = std::getenv("VST_SOLVER_LANES");
+    const std::string saved = found ? found : "";
+    LaneSetting() { unsetenv("VST_SOLVER_LANES"); }
+    ~LaneSetting()
+    {
+        if (found)
+            setenv("VST_SOLVER_LANES", saved.c_str(), 1);
+        else
+            unsetenv("VST_SOLVER_LANES");
+    }
+    static void Use(int lanes)
+    {
+        if (lanes == 4)
+            setenv("VST_SOLVER_LANES", "4", 1);
+        else
+            unsetenv("VST_SOLVER_LANES");
+    }
+};
+
+} // namespace
+
+TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
+{
+    // One assembly of the same landed state by each path: the AVX kernels
+    // (triangles in pairs) against the plain ones, bit for bit. A pair with
+    // a degenerate triangle and one with none on either side of it; the
+    // box's faces press the sheet flat, the body's edges fold it.
+    LaneSetting setting;
+    if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
+    omp_set_num_threads(1);
+    for (VstTest::DropCollider kind : {VstTest::DropCollider::Box, VstTest::DropCollider::LowPolygonBody}) {
+        struct System {
+            std::vector<Block6> blocks, damping, preconditioners;
+            std::vector<Vector3> rightHandSide;
+        } system[2];
+        for (int lanes : {8, 4}) {
+            LaneSetting::Use(8);
+            ClothDropScene scene(41, 1.0f / 30.0f, false, kind, ClothDropScene::kRadius + 60.0f);
+            DeforSartor& c = scene.cloth;
+            c.solverTeam.adapts = false;
+            for (int k = 0; k < 12; ++k) c.Step(2);
+            ASSERT_GT(std::count(c.constraintKinds.begin(), c.constraintKinds.end(),
+                                 DeforSartor::SlidingConstraint),
+                      100);
+            c.triangles[7].restArea = 0.0f;
+            LaneSetting::Use(lanes);
+            c.AssembleSystem(false, true, true, true);
+            System& s = system[lanes / 8];
+            s.blocks = c.systemMatrix.values;
+            s.damping = c.dampingBlocks;
+            s.preconditioners = c.preconditionerBlocks;
+            s.rightHandSide = c.rightHandSide;
+        }
+        // Bits, signed zeros included.
+        auto same = [](const auto& x, const auto& y) {
+            return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0;
+        };
+        EXPECT_TRUE(same(system[0].blocks, system[1].blocks)) << int(kind);
+        EXPECT_TRUE(same(system[0].damping, system[1].damping)) << int(kind);
+        EXPECT_TRUE(same(system[0].preconditioners, system[1].preconditioners)) << int(kind);
+        EXPECT_TRUE(same(system[0].rightHandSide, system[1].rightHandSide)) << int(kind);
+    }
+}
+
 TEST_F(ThreadCount, TheAvxProductAndAssemblyGiveTheFourLaneDrape)
 {
-    // VST_SOLVER_LANES=4 takes the path of a CPU without AVX, for the
-    // solve's product and the assembly's kernels alike; the setting the
-    // test found comes back however it ends.
-    struct Setting {
-        const char* found = std::getenv("VST_SOLVER_LANES");
-        const std::string saved = found ? found : "";
-        ~Setting()
-        {
-            if (found)
-                setenv("VST_SOLVER_LANES", saved.c_str(), 1);
-            else
-                unsetenv("VST_SOLVER_LANES");
-        }
-    } setting;
-    unsetenv("VST_SOLVER_LANES");
+    LaneSetting setting;
     if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
     // Self-collision adds dynamic couplings; the box holds long runs of rows.
     for (bool self : {true, false}) {
         const VstTest::DropCollider kind = self ? VstTest::DropCollider::Sphere : VstTest::DropCollider::Box;
         std::vector<Vector3> positions[2], velocities[2];
         for (int lanes : {8, 4}) {
-            if (lanes == 4)
-                setenv("VST_SOLVER_LANES", "4", 1);
-            else
-                unsetenv("VST_SOLVER_LANES");
+            LaneSetting::Use(lanes);
             ClothDropScene scene(46, 1.0f / 30.0f, self, kind, ClothDropScene::kRadius + 100.0f);
             DeforSartor& c = scene.cloth;
             c.solverTeam.adapts = false;
