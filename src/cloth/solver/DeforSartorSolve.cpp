@@ -2,7 +2,7 @@
 // filtered for sliding and held vertices. The whole solve is one parallel
 // region over runs of vertex blocks, each about its thread's share of the work
 // (the main solve's shares follow the threads' speed in the last solves), with
-// two barriers per iteration, one after each dot product; the dot products are
+// two barriers per iteration (SolverBarrier), one after each dot product; the dot products are
 // summed per block of ReductionBlock vertices and then in block order, so the
 // solve gives the same bits on any thread count and any split. The
 // iterations take four rows at a time on SSE, eight where the CPU has AVX
@@ -454,6 +454,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     PartialSum* updateWork = partialSums.data() + 3 * quarter;
     int iterations = 0;
     int team = 1;
+    uint32_t barrierEpoch = 0;
     const auto start = std::chrono::steady_clock::now();
     auto end = start;
     // A team of one has nothing to judge, and the usage is a file read.
@@ -499,6 +500,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             updateWork[k].value = float(update);
         }
         const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
+#pragma omp master
+        solveBarrier_.Start(int(threads));
         // The initial residual on equal runs of blocks: a block's sum does not
         // depend on the run it is in, and the weights are not all known yet.
         {
@@ -532,6 +535,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             }
         }
 #pragma omp barrier
+        uint32_t epoch = solveBarrier_.Epoch();
         // A thread's run of blocks for one loop and the work in it.
         auto findRun = [&](const PartialSum* weight, int loop, int64_t& first, int64_t& last) {
             int64_t total = 0;
@@ -641,7 +645,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 pq[k].value = s;
             }
             busy[ProductLoop] += Clock::now() - productStart;
-#pragma omp barrier
+            solveBarrier_.Wait(int(thread), epoch);
             const auto updateStart = Clock::now();
             const float alpha = delta / sum(pq, clothBlocks);
             for (int64_t k = updateClothFirst; k < updateClothLast; ++k) {
@@ -676,7 +680,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 rz[k].value = s;
             }
             busy[UpdateLoop] += Clock::now() - updateStart;
-#pragma omp barrier
+            solveBarrier_.Wait(int(thread), epoch);
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
             beta = delta / deltaOld;
@@ -695,12 +699,14 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         {
             iterations = i;
             team = omp_get_num_threads();
+            barrierEpoch = epoch;
             if (measure) end = std::chrono::steady_clock::now();
         }
         // Every thread left the iterations after a barrier that followed its
         // last write of x, and no thread reads another's q, r or p after it.
         if (thenUpdateContacts) UpdateContactStatesShared(true);
     }
+    solveBarrier_.Finish(barrierEpoch);
     lastIterationCount = iterations;
     if (judgesTeam) UpdateSolveSplit(team);
     if (measure)

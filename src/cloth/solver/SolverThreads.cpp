@@ -1,6 +1,7 @@
 #include "cloth/solver/SolverThreads.h"
 
 #include <algorithm>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Sartorine {
 
@@ -234,4 +238,47 @@ void SolverTeam::Finish(int team, double wallSeconds)
     countdown_ = period_;
 }
 
+void SolverBarrier::Start(int team)
+{
+    team_ = std::max(1, std::min(team, MaxThreads));
+    rounds_ = 0;
+    while ((1 << rounds_) < team_) ++rounds_;
+    // Flags keep their epochs across regions: each is at most base_, and
+    // every wait of the new region asks for more. Far from the wrap of the
+    // epochs' comparison, all start again from zero.
+    if (base_ > WrapEpoch) {
+        for (Flag& f : flags_) f.epoch.store(0, std::memory_order_relaxed);
+        base_ = 0;
+    }
+    const size_t need = size_t(team_) * size_t(std::max(rounds_, 1));
+    if (flags_.size() < need) {
+        std::vector<Flag> grown(need);
+        for (Flag& f : grown) f.epoch.store(base_, std::memory_order_relaxed);
+        flags_.swap(grown);
+    }
+    stride_ = std::max(rounds_, 1);
+}
+
+void SolverBarrier::Wait(int thread, uint32_t& epoch)
+{
+    ++epoch;
+    for (int r = 0; r < rounds_; ++r) {
+        const int partner = (thread + (1 << r)) % team_;
+        flags_[size_t(partner) * size_t(stride_) + size_t(r)].epoch.store(epoch, std::memory_order_release);
+        const std::atomic<uint32_t>& own = flags_[size_t(thread) * size_t(stride_) + size_t(r)].epoch;
+        // Reached when the flag is at epoch or past it, modulo 2^32.
+        for (int spins = 0; int32_t(own.load(std::memory_order_acquire) - epoch) < 0;) {
+            if (spins < SpinsBeforeYield) {
+                ++spins;
+#if defined(__SSE2__)
+                _mm_pause();
+#endif
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+}
+
 } // namespace Sartorine
+

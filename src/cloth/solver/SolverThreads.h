@@ -3,8 +3,11 @@
 // a new start of the process: call first in main) and how many a step runs.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Sartorine {
 
@@ -133,6 +136,47 @@ private:
     int before_ = 0;       // the team before it grew
     int judgedTeam_ = 0;
     double judgedWait_ = 0.0, judgedWall_ = 0.0;
+};
+
+// The barrier between the iterations of the solve: a dissemination barrier
+// (in round r, thread t tells thread t + 2^r and waits for t - 2^r), so a
+// thread waits on a flag no other thread polls and a team of n meets in
+// log2 n hand-overs instead of n turns at one shared counter. Measured here
+// at about half the runtime's barrier on eight threads; a team of one does
+// not wait at all. Each round's release and acquire order every write before
+// the barrier before every read after it. A waiting thread spins a while,
+// then yields its CPU on every look, so a team that shares CPUs with other
+// processes still lets them run (SolverTeam then shrinks it).
+class SolverBarrier {
+public:
+    static constexpr int MaxThreads = SolverTeam::MaxThreads;
+    // Pauses before a waiting thread starts to yield (about 0.1 ms on the
+    // machines measured; a solve's iteration takes tens of microseconds).
+    static constexpr int SpinsBeforeYield = 4000;
+
+    // Before the first wait of a region of team threads, by one of them
+    // while the others wait for it (or outside the region); allocates only
+    // when the team is larger than any before.
+    void Start(int team);
+    // Each thread of the team, the same number of times in the region;
+    // epoch starts at Epoch() in each region.
+    void Wait(int thread, uint32_t& epoch);
+    uint32_t Epoch() const { return base_; }
+    // Past it, Start sets every epoch back to zero.
+    static constexpr uint32_t WrapEpoch = 0x40000000u;
+    // After the region, outside it: the epoch every thread reached.
+    void Finish(uint32_t epoch) { base_ = epoch; }
+    int Team() const { return team_; }
+
+private:
+    struct alignas(64) Flag {
+        std::atomic<uint32_t> epoch{0};
+    };
+    std::vector<Flag> flags_; // per thread, per round
+    int team_ = 1;
+    int rounds_ = 0;
+    int stride_ = 1; // flags per thread
+    uint32_t base_ = 0;
 };
 
 } // namespace Sartorine
