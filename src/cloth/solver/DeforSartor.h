@@ -331,7 +331,7 @@ public:
     int lastSolveLanes = 0;
     // The threads a step runs on; the solve measures them.
     SolverTeam solverTeam;
-    SolverBarrier solveBarrier_; // the iterations' barrier
+    SolverBarrier solveBarrier; // the iterations' barrier
 
     // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
     // order, eight or four rows at a time where the groups are whole: the

@@ -501,7 +501,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         }
         const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
 #pragma omp master
-        solveBarrier_.Start(int(threads));
+        solveBarrier.Start(int(threads));
         // The initial residual on equal runs of blocks: a block's sum does not
         // depend on the run it is in, and the weights are not all known yet.
         {
@@ -535,7 +535,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             }
         }
 #pragma omp barrier
-        uint32_t epoch = solveBarrier_.Epoch();
+        uint32_t epoch = solveBarrier.Epoch();
         // A thread's run of blocks for one loop and the work in it.
         auto findRun = [&](const PartialSum* weight, int loop, int64_t& first, int64_t& last) {
             int64_t total = 0;
@@ -645,7 +645,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 pq[k].value = s;
             }
             busy[ProductLoop] += Clock::now() - productStart;
-            solveBarrier_.Wait(int(thread), epoch);
+            solveBarrier.Wait(int(thread), epoch);
             const auto updateStart = Clock::now();
             const float alpha = delta / sum(pq, clothBlocks);
             for (int64_t k = updateClothFirst; k < updateClothLast; ++k) {
@@ -680,7 +680,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 rz[k].value = s;
             }
             busy[UpdateLoop] += Clock::now() - updateStart;
-            solveBarrier_.Wait(int(thread), epoch);
+            solveBarrier.Wait(int(thread), epoch);
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
             beta = delta / deltaOld;
@@ -706,7 +706,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         // last write of x, and no thread reads another's q, r or p after it.
         if (thenUpdateContacts) UpdateContactStatesShared(true);
     }
-    solveBarrier_.Finish(barrierEpoch);
+    solveBarrier.Finish(barrierEpoch);
     lastIterationCount = iterations;
     if (judgesTeam) UpdateSolveSplit(team);
     if (measure)
