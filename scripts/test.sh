@@ -28,14 +28,10 @@ export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-PASSIVE}"
 # threads still make fewer blocks for it to misread.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 # Mesa's shader cache: without it every GL context compiles the driver's
-# shaders afresh, half the CPU time of a GL suite and seconds of every start
-# of the program. The suites' own home folder is a fresh one, so it is named
-# here: beside the compiler cache, which a CI machine keeps from run to run
-# and a cold run starts empty. In a fresh clone's build folder every run
-# compiled them all again: 23 of the 52 CPU seconds of the 3D view's GL suite
-# on two cores. Its entries hold for the number of CPUs the run may use (one
-# filled on one core served no run on two). Without a compiler cache, in the
-# build folder.
+# shaders afresh, half the CPU time of a GL suite. It lives beside the
+# compiler cache, which a CI machine keeps from run to run (a fresh clone's
+# build folder would start it empty every time); without one, in the build
+# folder.
 if [ -z "${MESA_SHADER_CACHE_DIR:-}" ]; then
   compiler_cache="$(ccache --get-config cache_dir 2>/dev/null || true)"
   if [ -n "$compiler_cache" ]; then

@@ -182,16 +182,7 @@ bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
            hi.y <= grown[4] && hi.z <= grown[5];
 }
 
-int LowestBit(uint32_t m)
-{
-#if defined(__GNUC__)
-    return __builtin_ctz(m);
-#else
-    int k = 0;
-    while (!(m & 1u)) m >>= 1, ++k;
-    return k;
-#endif
-}
+int LowestBit(uint32_t m) { return __builtin_ctz(m); }
 
 } // namespace
 
