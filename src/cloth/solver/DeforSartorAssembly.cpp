@@ -529,6 +529,13 @@ VST_WIDE_INLINE void StoreTwo(float* to, __m128 v)
     std::memcpy(to, &xy, sizeof(xy));
 }
 
+// Where mask (a comparison's all-ones lanes), b, else a. Not blendv: GCC
+// reads that as a sign test on integer lanes, which it can do on eight
+// lanes only with AVX2, and splits it into a branch per lane.
+VST_WIDE_INLINE __m256 Choose(__m256 a, __m256 b, __m256 mask)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, b), _mm256_andnot_ps(mask, a));
+}
 // Lanes 2 and 3 of each half: base + other and base - other; 0 and 1: base.
 VST_WIDE_INLINE __m256 SumAndDifference(__m256 base, __m256 other)
 {
@@ -606,7 +613,7 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
                           wl),
             bendingWeft),
         areas);
-    const __m256 k = _mm256_blendv_ps(stiffness, soft, buckled);
+    const __m256 k = Choose(stiffness, soft, buckled);
     const __m256 quotient = _mm256_div_ps(L0, L);
     const __m256 kA = _mm256_mul_ps(k, areas);
     const __m256 s = _mm256_mul_ps(kA, _mm256_sub_ps(one, quotient));
@@ -646,8 +653,8 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         // one outer product with the lane's own scale, then 1 - r on xx, yy
         // and zz where stretched and -0 (which changes no bits) elsewhere.
         const __m256 c = Spread(compressed, j);
-        const PairBlock outer = PairOuter(_mm256_blendv_ps(Spread(ratio, j), one, c), n);
-        const __m256 id = _mm256_blendv_ps(Spread(identity, j), negativeZero, c);
+        const PairBlock outer = PairOuter(Choose(Spread(ratio, j), one, c), n);
+        const __m256 id = Choose(Spread(identity, j), negativeZero, c);
         const PairBlock G = {_mm256_add_ps(outer.lo, _mm256_blend_ps(negativeZero, id, 0x99)),
                              _mm256_add_ps(outer.hi, _mm256_blend_ps(negativeZero, id, 0x22))};
         const __m256 sg = Spread(sigma, j);
@@ -702,7 +709,6 @@ VST_WIDE_INLINE __m256 PairCross(__m256 a, __m256 b)
     return _mm256_sub_ps(_mm256_mul_ps(aYzx, bZxy), _mm256_mul_ps(aZxy, bYzx));
 }
 // Where mask, b, else a.
-VST_WIDE_INLINE __m256 Choose(__m256 a, __m256 b, __m256 mask) { return _mm256_blendv_ps(a, b, mask); }
 VST_WIDE_INLINE __m256 Less(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 VST_WIDE_INLINE __m256 Greater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 } // namespace
