@@ -75,11 +75,22 @@ inline void LoadElement(const float* lo, const float* hi, Block6& k, Block6& c)
 // and, where the CPU has AVX, the AVX copies after them.
 #define AssemblyKernel __attribute__((always_inline)) inline
 
+namespace {
+
+// Whether ApplySpringForce may act on the entry: most entries are plain
+// edges, whose blocks and force it leaves at zero.
+inline bool SpringMayAct(const DeforSartorSpring& s)
+{
+    return s.elastic || s.lineSpring || s.kind == 3 || s.kind == 5;
+}
+
+} // namespace
+
 void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
 {
     const DeforSartorSpring& s = springs[e];
     const bool line = s.elastic || s.lineSpring;
-    if (!line && s.kind != 3 && s.kind != 5) return;
+    if (!SpringMayAct(s)) return;
     const uint32_t a = s.vertexA, b = s.vertexB;
     if (vertexRecords[a].incidentTriangles.empty() || vertexRecords[b].incidentTriangles.empty())
         return;
@@ -730,6 +741,16 @@ VST_WIDE void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     using BlockLanes::Join;
     const BendingWing& g0 = bendingWings[index];
     const BendingWing& g1 = bendingWings[index + 1];
+    // The triangles of the pair a few ahead, which lie apart from these.
+    constexpr uint32_t ahead = 8;
+    if (index + ahead + 1 < bendingWingCount) {
+        for (uint32_t w = index + ahead; w < index + ahead + 2; ++w)
+            for (int32_t t : {bendingWings[w].triangle0, bendingWings[w].triangle1}) {
+                const char* values = reinterpret_cast<const char*>(&triangles[size_t(t)].bendingWeft);
+                _mm_prefetch(values, _MM_HINT_T0);
+                _mm_prefetch(values + 9 * sizeof(float) - 1, _MM_HINT_T0);
+            }
+    }
     const DeforSartorTriangle& A0 = triangles[size_t(g0.triangle0)];
     const DeforSartorTriangle& B0 = triangles[size_t(g0.triangle1)];
     const DeforSartorTriangle& A1 = triangles[size_t(g1.triangle0)];
@@ -837,17 +858,34 @@ VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     // (xx xy xz yy) of each in one register, the (yz zz) of the stiffness
     // on lanes 0 and 1 of another and of the damping on its lanes 6 and 7.
     if (!matrixCouplings[e]) return;
-    Block6 blocks[2]; // K, C
     springForces[e] = Vector3();
-    ApplySpringForce(e, blocks[0], blocks[1]);
-    const float* start = &blocks[0].xx;
-    __m256 lo = JoinFour(start, start + 6);
-    const __m128 tails = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(start + 4))),
-                                      reinterpret_cast<const __m64*>(start + 10));
-    __m256 hi = BlockLanes::Join(tails, tails);
+    // A plain edge starts from zeros in registers: its blocks would come
+    // back through memory as narrower stores than the loads that read them.
+    __m256 lo = _mm256_setzero_ps(), hi = _mm256_setzero_ps();
+    if (SpringMayAct(springs[e])) {
+        Block6 blocks[2]; // K, C
+        ApplySpringForce(e, blocks[0], blocks[1]);
+        const float* start = &blocks[0].xx;
+        lo = JoinFour(start, start + 6);
+        const __m128 tails = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(start + 4))),
+                                          reinterpret_cast<const __m64*>(start + 10));
+        hi = BlockLanes::Join(tails, tails);
+    }
     // The multiples of a slot: its stiffness on the low half, its damping on the high one.
     const __m256i pick = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
+    // The triangle blocks of an entry a few ahead, which lie apart from
+    // this one's: their lines are on the way when it comes.
+    constexpr uint32_t ahead = 16;
+    if (e + ahead < springCount) {
+        for (uint32_t i = entryBlockStart[e + ahead], end = entryBlockStart[e + ahead + 1]; i < end; ++i) {
+            const uint32_t b = entryBlocks[i];
+            if (b >= triangleBlocks) break;
+            const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
+            _mm_prefetch(block, _MM_HINT_T0);
+            _mm_prefetch(block + sizeof(ElementBlock) - 1, _MM_HINT_T0);
+        }
+    }
     for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
         const uint32_t b = entryBlocks[i];
         if (b < triangleBlocks) {
