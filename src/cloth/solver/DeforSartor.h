@@ -384,11 +384,13 @@ private:
     // A wing without bending: its terms and forces are zero.
     void ClearBendingElement(uint32_t w);
     void ReduceEntry(uint32_t e, float h);
+    // An entry's summed blocks into the matrix, and its damping force.
+    void FinishEntry(uint32_t e, const Block6& K, const Block6& C, float h);
     void GatherVertex(uint32_t v, float scale);
 #if VST_WIDE_LANES
-    // The same four compiled for AVX where the CPU has it: three-operand
-    // forms and sixteen wide registers, no fused multiply-add, so the
-    // same operations and bits.
+    // The same four for AVX where the CPU has it, no fused multiply-add, so
+    // the same operations and bits; ReduceEntryWide sums the stiffness and
+    // the damping side by side on eight lanes.
     VST_WIDE void ComputeTriangleElementWide(uint32_t t);
     // Triangles t and t + 1 on eight lanes, each with
     // ComputeTriangleElement's operations and bits.

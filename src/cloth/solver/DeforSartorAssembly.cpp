@@ -41,6 +41,13 @@ inline BlockLanes::Lane LoadFour(const float* f)
 #endif
 }
 
+// Whether ApplySpringForce may act on the entry: most entries are plain
+// edges, whose blocks and force it leaves at zero.
+inline bool SpringMayAct(const DeforSartorSpring& s)
+{
+    return s.elastic || s.lineSpring || s.kind == 3 || s.kind == 5;
+}
+
 // An element block's two Blocks (ElementBlock's order).
 #if defined(__SSE2__)
 inline void StoreElement(float* lo, float* hi, const BlockLanes::Block& k, const BlockLanes::Block& c)
@@ -74,17 +81,6 @@ inline void LoadElement(const float* lo, const float* hi, Block6& k, Block6& c)
 // The kernels below go whole into their callers: the loops of the assembly
 // and, where the CPU has AVX, the AVX copies after them.
 #define AssemblyKernel __attribute__((always_inline)) inline
-
-namespace {
-
-// Whether ApplySpringForce may act on the entry: most entries are plain
-// edges, whose blocks and force it leaves at zero.
-inline bool SpringMayAct(const DeforSartorSpring& s)
-{
-    return s.elastic || s.lineSpring || s.kind == 3 || s.kind == 5;
-}
-
-} // namespace
 
 void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
 {
@@ -374,6 +370,17 @@ void DeforSartor::ClearBendingElement(uint32_t index)
         if (slots[j] != NoSlot) vertexForceTerms[slots[j]] = Vector3();
 }
 
+AssemblyKernel void DeforSartor::FinishEntry(uint32_t e, const Block6& K, const Block6& C, float h)
+{
+    dampingBlocks[e] = C;
+    systemMatrix.SetEntry(e, K);
+    // Known part of the damping force, from the previous step's displacement.
+    const DeforSartorSpring& s = springs[e];
+    const Vector3 u =
+        (previousDisplacements[s.vertexA] - previousDisplacements[s.vertexB]) * (-1.0f / (2.0f * h));
+    springForces[e] -= C.Apply(u);
+}
+
 AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
 {
     // An entry without rows has no block, and no force reaches a vertex.
@@ -420,13 +427,7 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
     }
     Store(K, k);
     Store(C, c);
-    dampingBlocks[e] = C;
-    systemMatrix.SetEntry(e, K);
-    // Known part of the damping force, from the previous step's displacement.
-    const DeforSartorSpring& s = springs[e];
-    const Vector3 u =
-        (previousDisplacements[s.vertexA] - previousDisplacements[s.vertexB]) * (-1.0f / (2.0f * h));
-    springForces[e] -= C.Apply(u);
+    FinishEntry(e, K, C, h);
 }
 
 AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
@@ -915,13 +916,7 @@ VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     _mm_storeu_ps(&C.xx, _mm256_extractf128_ps(lo, 1));
     const __m128 cHi = _mm256_extractf128_ps(hi, 1);
     StoreTwo(&C.yz, _mm_movehl_ps(cHi, cHi));
-    dampingBlocks[e] = C;
-    systemMatrix.SetEntry(e, K);
-    // Known part of the damping force, from the previous step's displacement.
-    const DeforSartorSpring& s = springs[e];
-    const Vector3 u =
-        (previousDisplacements[s.vertexA] - previousDisplacements[s.vertexB]) * (-1.0f / (2.0f * h));
-    springForces[e] -= C.Apply(u);
+    FinishEntry(e, K, C, h);
 }
 VST_WIDE void DeforSartor::GatherVertexWide(uint32_t v, float scale) { GatherVertex(v, scale); }
 #endif
