@@ -384,16 +384,21 @@ private:
     // A wing without bending: its terms and forces are zero.
     void ClearBendingElement(uint32_t w);
     void ReduceEntry(uint32_t e, float h);
+    // An entry's summed blocks into the matrix, and its damping force.
+    void FinishEntry(uint32_t e, const Block6& K, const Block6& C, float h);
     void GatherVertex(uint32_t v, float scale);
 #if VST_WIDE_LANES
-    // The same four compiled for AVX where the CPU has it: three-operand
-    // forms and sixteen wide registers, no fused multiply-add, so the
-    // same operations and bits.
+    // The same four for AVX where the CPU has it, no fused multiply-add, so
+    // the same operations and bits; ReduceEntryWide sums the stiffness and
+    // the damping side by side on eight lanes.
     VST_WIDE void ComputeTriangleElementWide(uint32_t t);
     // Triangles t and t + 1 on eight lanes, each with
     // ComputeTriangleElement's operations and bits.
     VST_WIDE void ComputeTrianglePairWide(uint32_t t);
     VST_WIDE void ComputeBendingElementWide(uint32_t w);
+    // Wings w and w + 1 on eight lanes, each with ComputeBendingElement's
+    // operations and bits.
+    VST_WIDE void ComputeBendingElementPairWide(uint32_t w);
     VST_WIDE void ReduceEntryWide(uint32_t e, float h);
     VST_WIDE void GatherVertexWide(uint32_t v, float scale);
 #endif
@@ -470,16 +475,21 @@ private:
     // them, a vertex's side by side in the order they are summed: the
     // gather streams through them, and the elements' few scattered writes
     // wait for nothing.
-    struct WingTerms {
-        // nA nA^T and nB nB^T, formed once for the wing's five slots.
-        Block6 outerA, outerB;
-        float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
-        float damping[6] = {};
+    // A wing's terms are two sides of 48 bytes, nA's (slots 0, 1, 2) and
+    // nB's (slots 2, 3, 4): an entry of slot 0, 1, 3 or 4 reads one side.
+    // A slot's stiffness and damping multiples are side by side.
+    struct WingSide {
+        Block6 outer; // n n^T, formed once for the side's three slots
+        float multiples[3][2] = {}; // stiffness, damping per slot
     };
-    // A triangle edge's stiffness and damping blocks side by side: the
-    // entry that sums them reads one place, not two.
+    struct WingTerms {
+        WingSide a, b;
+    };
+    // A triangle edge's stiffness and damping blocks in one place, as the
+    // eight-lane reduction reads them: (xx xy xz yy) of the stiffness then
+    // of the damping, then (yz zz) of each.
     struct ElementBlock {
-        Block6 stiffness, damping;
+        float lo[8] = {}, hi[4] = {};
     };
     std::vector<ElementBlock> elementBlocks;
     std::vector<WingTerms> wingTerms;

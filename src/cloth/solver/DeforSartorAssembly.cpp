@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace Sartorine {
 
@@ -39,6 +41,41 @@ inline BlockLanes::Lane LoadFour(const float* f)
 #endif
 }
 
+// Whether ApplySpringForce may act on the entry: most entries are plain
+// edges, whose blocks and force it leaves at zero.
+inline bool SpringMayAct(const DeforSartorSpring& s)
+{
+    return s.elastic || s.lineSpring || s.kind == 3 || s.kind == 5;
+}
+
+// An element block's two Blocks (ElementBlock's order).
+#if defined(__SSE2__)
+inline void StoreElement(float* lo, float* hi, const BlockLanes::Block& k, const BlockLanes::Block& c)
+{
+    _mm_storeu_ps(lo, k.lo);
+    _mm_storeu_ps(lo + 4, c.lo);
+    _mm_storeu_ps(hi, _mm_movelh_ps(k.hi, c.hi));
+}
+inline void LoadElement(const float* lo, const float* hi, BlockLanes::Block& k, BlockLanes::Block& c)
+{
+    const __m128 both = _mm_loadu_ps(hi);
+    k = {_mm_loadu_ps(lo), _mm_movelh_ps(both, _mm_setzero_ps())};
+    c = {_mm_loadu_ps(lo + 4), _mm_movehl_ps(_mm_setzero_ps(), both)};
+}
+#else
+inline void StoreElement(float* lo, float* hi, const Block6& k, const Block6& c)
+{
+    const float values[12] = {k.xx, k.xy, k.xz, k.yy, c.xx, c.xy, c.xz, c.yy, k.yz, k.zz, c.yz, c.zz};
+    std::copy(values, values + 8, lo);
+    std::copy(values + 8, values + 12, hi);
+}
+inline void LoadElement(const float* lo, const float* hi, Block6& k, Block6& c)
+{
+    k = {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1]};
+    c = {lo[4], lo[5], lo[6], lo[7], hi[2], hi[3]};
+}
+#endif
+
 } // namespace
 
 // The kernels below go whole into their callers: the loops of the assembly
@@ -49,7 +86,7 @@ void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
 {
     const DeforSartorSpring& s = springs[e];
     const bool line = s.elastic || s.lineSpring;
-    if (!line && s.kind != 3 && s.kind != 5) return;
+    if (!SpringMayAct(s)) return;
     const uint32_t a = s.vertexA, b = s.vertexB;
     if (vertexRecords[a].incidentTriangles.empty() || vertexRecords[b].incidentTriangles.empty())
         return;
@@ -133,8 +170,7 @@ AssemblyKernel void DeforSartor::ComputeTriangleElement(uint32_t t)
     Lane f3[3] = {Load(Vector3()), Load(Vector3()), Load(Vector3())};
     auto store = [&] {
         for (int p = 0; p < 3; ++p) {
-            Store(out[p].stiffness, k3[p]);
-            Store(out[p].damping, c3[p]);
+            StoreElement(out[p].lo, out[p].hi, k3[p], c3[p]);
             if (forceSlots[p] != NoSlot) Store(vertexForceTerms[forceSlots[p]], f3[p]);
         }
     };
@@ -308,13 +344,14 @@ AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
     const float damp = mu * kb;
     using namespace BlockLanes;
     const Lane la = Load(nA), lb = Load(nB);
-    Store(out.outerA, Outer(1.0f, la));
-    Store(out.outerB, Outer(1.0f, lb));
+    Store(out.a.outer, Outer(1.0f, la));
+    Store(out.b.outer, Outer(1.0f, lb));
     float force[6];
     for (int j = 0; j < 6; ++j) {
         force[j] = f * wing.forceWeights[j];
-        out.stiffness[j] = sigma * wing.blockWeights[j];
-        out.damping[j] = damp * wing.blockWeights[j];
+        float* multiples = (j < 3 ? out.a : out.b).multiples[j % 3];
+        multiples[0] = sigma * wing.blockWeights[j];
+        multiples[1] = damp * wing.blockWeights[j];
     }
     // A tip's force is along its own normal, a hinge's nA's part plus nB's.
     const Lane forces[4] = {Mul(la, force[0]), Mul(lb, force[1]),
@@ -331,6 +368,17 @@ void DeforSartor::ClearBendingElement(uint32_t index)
     const uint32_t* slots = &elementForceSlots[3 * size_t(clothTriangleCount) + 4 * size_t(index)];
     for (int j = 0; j < 4; ++j)
         if (slots[j] != NoSlot) vertexForceTerms[slots[j]] = Vector3();
+}
+
+AssemblyKernel void DeforSartor::FinishEntry(uint32_t e, const Block6& K, const Block6& C, float h)
+{
+    dampingBlocks[e] = C;
+    systemMatrix.SetEntry(e, K);
+    // Known part of the damping force, from the previous step's displacement.
+    const DeforSartorSpring& s = springs[e];
+    const Vector3 u =
+        (previousDisplacements[s.vertexA] - previousDisplacements[s.vertexB]) * (-1.0f / (2.0f * h));
+    springForces[e] -= C.Apply(u);
 }
 
 AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
@@ -351,39 +399,35 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
     for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
         const uint32_t b = entryBlocks[i];
         if (b < triangleBlocks) {
-            k = Add(k, Load(elementBlocks[b].stiffness));
-            c = Add(c, Load(elementBlocks[b].damping));
+            Block kb, cb;
+            LoadElement(elementBlocks[b].lo, elementBlocks[b].hi, kb, cb);
+            k = Add(k, kb);
+            c = Add(c, cb);
             continue;
         }
         const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
         const WingTerms& terms = wingTerms[w];
         Block ks, cs;
         if (slot < 3) {
-            const Block outerA = Load(terms.outerA);
-            ks = Scaled(outerA, terms.stiffness[slot]);
-            cs = Scaled(outerA, terms.damping[slot]);
+            const Block outerA = Load(terms.a.outer);
+            ks = Scaled(outerA, terms.a.multiples[slot][0]);
+            cs = Scaled(outerA, terms.a.multiples[slot][1]);
             if (slot == 2) {
-                const Block outerB = Load(terms.outerB);
-                ks = AddScaled(ks, outerB, terms.stiffness[3]);
-                cs = AddScaled(cs, outerB, terms.damping[3]);
+                const Block outerB = Load(terms.b.outer);
+                ks = AddScaled(ks, outerB, terms.b.multiples[0][0]);
+                cs = AddScaled(cs, outerB, terms.b.multiples[0][1]);
             }
         } else {
-            const Block outerB = Load(terms.outerB);
-            ks = Scaled(outerB, terms.stiffness[slot + 1]);
-            cs = Scaled(outerB, terms.damping[slot + 1]);
+            const Block outerB = Load(terms.b.outer);
+            ks = Scaled(outerB, terms.b.multiples[slot - 2][0]);
+            cs = Scaled(outerB, terms.b.multiples[slot - 2][1]);
         }
         k = Add(k, ks);
         c = Add(c, cs);
     }
     Store(K, k);
     Store(C, c);
-    dampingBlocks[e] = C;
-    systemMatrix.SetEntry(e, K);
-    // Known part of the damping force, from the previous step's displacement.
-    const DeforSartorSpring& s = springs[e];
-    const Vector3 u =
-        (previousDisplacements[s.vertexA] - previousDisplacements[s.vertexB]) * (-1.0f / (2.0f * h));
-    springForces[e] -= C.Apply(u);
+    FinishEntry(e, K, C, h);
 }
 
 AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
@@ -468,6 +512,48 @@ VST_WIDE_INLINE PairBlock PairOuter(__m256 s, __m256 n)
 {
     return PairAddOuter({_mm256_setzero_ps(), _mm256_setzero_ps()}, s, n);
 }
+// The low two floats of a's and b's halves: (a0 a1 b0 b1 | a4 a5 b4 b5).
+VST_WIDE_INLINE __m256 LowPairs(__m256 a, __m256 b)
+{
+    return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(a), _mm256_castps_pd(b)));
+}
+// Four consecutive floats of each.
+VST_WIDE_INLINE __m256 JoinFour(const float* first, const float* second)
+{
+    return BlockLanes::Join(_mm_loadu_ps(first), _mm_loadu_ps(second));
+}
+// Two consecutive floats of each, in lanes 0 and 1 of their half.
+VST_WIDE_INLINE __m256 JoinTwo(const float* first, const float* second)
+{
+    double a, b;
+    std::memcpy(&a, first, sizeof(a));
+    std::memcpy(&b, second, sizeof(b));
+    return BlockLanes::Join(_mm_castpd_ps(_mm_set_sd(a)), _mm_castpd_ps(_mm_set_sd(b)));
+}
+// Two consecutive floats on lanes 0, 1 and again on 2, 3 of both halves.
+VST_WIDE_INLINE __m256 SpreadTwo(const float* f)
+{
+    return _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(f)));
+}
+VST_WIDE_INLINE void StoreTwo(float* to, __m128 v)
+{
+    const double xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+    std::memcpy(to, &xy, sizeof(xy));
+}
+
+// Where mask (a comparison's all-ones lanes), b, else a. Not blendv: GCC
+// reads that as a sign test on integer lanes, which it can do on eight
+// lanes only with AVX2, and splits it into a branch per lane.
+VST_WIDE_INLINE __m256 Choose(__m256 a, __m256 b, __m256 mask)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, b), _mm256_andnot_ps(mask, a));
+}
+// Lanes 2 and 3 of each half: base + other and base - other; 0 and 1: base.
+VST_WIDE_INLINE __m256 SumAndDifference(__m256 base, __m256 other)
+{
+    const __m256 sums = _mm256_blend_ps(_mm256_add_ps(base, other), _mm256_sub_ps(base, other), 0x88);
+    return _mm256_blend_ps(base, sums, 0xCC);
+}
 // v where live, else 0.
 VST_WIDE_INLINE __m256 Keep(__m256 live, __m256 v) { return _mm256_and_ps(live, v); }
 // BlockLanes::AddScaled: a + s o.
@@ -487,28 +573,34 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         return;
     }
     const float h = timeStep;
-    // The per-triangle inputs as ComputeTriangleElement forms them.
-    __m128 e4[2], d4[2], rest4[2], ratios4[2], stiff4[2];
-    float A[2], w[2], bending[2], sigmaScale[2], damping[2];
-    for (int i = 0; i < 2; ++i) {
-        const DeforSartorTriangle& T = *tri[i];
-        A[i] = T.restArea;
-        w[i] = float(T.presenceWeight);
-        bending[i] = T.bendingWeft;
-        sigmaScale[i] = kC2 * h * h * A[i];
-        damping[i] = T.internalDamping;
-        const float* fr = T.materialFrame;
-        const float r = std::sqrt(T.shrinkageWeft * T.shrinkageWeft + T.shrinkageWarp * T.shrinkageWarp);
-        const float meanRatio = (T.bucklingRatioWeft + T.bucklingRatioWarp) / 2.0f;
-        e4[i] = _mm_setr_ps(fr[0], fr[2], fr[0] + fr[2], fr[0] - fr[2]);
-        d4[i] = _mm_setr_ps(fr[1], fr[3], fr[1] + fr[3], fr[1] - fr[3]);
-        rest4[i] = _mm_setr_ps(T.shrinkageWeft, T.shrinkageWarp, r, r);
-        ratios4[i] = _mm_setr_ps(T.bucklingRatioWeft, T.bucklingRatioWarp, meanRatio, meanRatio);
-        stiff4[i] = _mm_setr_ps(w[i] * T.stretchWeft, w[i] * T.stretchWarp, w[i] * T.shear, w[i] * T.shear);
-    }
+    // The per-triangle inputs as ComputeTriangleElement forms them, the
+    // first triangle's below and the second's above, from four-float loads.
     using BlockLanes::Join;
+    const DeforSartorTriangle& T0 = *tri[0];
+    const DeforSartorTriangle& T1 = *tri[1];
     const __m256 negativeZero = _mm256_set1_ps(-0.0f), one = _mm256_set1_ps(1.0f);
-    const __m256 e = Join(e4[0], e4[1]), d = Join(d4[0], d4[1]);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 areas = Both(T0.restArea, T1.restArea);
+    const __m256 wl = Both(float(T0.presenceWeight), float(T1.presenceWeight));
+    // e = (f0, f2, f0 + f2, f0 - f2) and d = (f1, f3, f1 + f3, f1 - f3) of
+    // the frame (f0 f1 f2 f3).
+    const __m256 frame = JoinFour(T0.materialFrame, T1.materialFrame);
+    const __m256 e = SumAndDifference(_mm256_permute_ps(frame, _MM_SHUFFLE(0, 0, 2, 0)), _mm256_permute_ps(frame, 0xAA));
+    const __m256 d = SumAndDifference(_mm256_permute_ps(frame, _MM_SHUFFLE(1, 1, 3, 1)), _mm256_permute_ps(frame, 0xFF));
+    // (shrinkage weft, warp, r, r) with r = sqrt(weft^2 + warp^2).
+    const __m256 shrinkage = JoinTwo(&T0.shrinkageWeft, &T1.shrinkageWeft);
+    const __m256 squares = _mm256_mul_ps(shrinkage, shrinkage);
+    const __m256 r = _mm256_sqrt_ps(_mm256_add_ps(squares, _mm256_permute_ps(squares, _MM_SHUFFLE(3, 2, 0, 1))));
+    const __m256 L0 = _mm256_blend_ps(shrinkage, _mm256_permute_ps(r, 0x00), 0xCC);
+    // (buckling ratio weft, warp, mean, mean); the internal damping beside them.
+    const __m256 buckling = JoinFour(&T0.bucklingRatioWeft, &T1.bucklingRatioWeft);
+    const __m256 mean = _mm256_mul_ps(_mm256_add_ps(buckling, _mm256_permute_ps(buckling, _MM_SHUFFLE(3, 2, 0, 1))), half);
+    const __m256 ratios = _mm256_blend_ps(buckling, _mm256_permute_ps(mean, 0x00), 0xCC);
+    const __m256 internalDamping = _mm256_permute_ps(buckling, 0xAA);
+    // w times (stretch weft, warp, shear, shear); the bending weft beside them.
+    const __m256 stretch = JoinFour(&T0.stretchWeft, &T1.stretchWeft);
+    const __m256 stiffness = _mm256_mul_ps(wl, _mm256_permute_ps(stretch, _MM_SHUFFLE(2, 2, 1, 0)));
+    const __m256 bendingWeft = _mm256_permute_ps(stretch, 0xFF);
     const __m256 a = _mm256_sub_ps(_mm256_xor_ps(e, negativeZero), d);
     // Corner k of each triangle as (x, y, z, 0), then one coordinate spread.
     __m256 corner[3];
@@ -525,27 +617,25 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
     const __m256 L = _mm256_sqrt_ps(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(vx, vx), _mm256_mul_ps(vy, vy)), _mm256_mul_ps(vz, vz)));
     const __m256 live = _mm256_cmp_ps(L, _mm256_set1_ps(1e-6f), _CMP_NLT_US);
-    const __m256 L0 = Join(rest4[0], rest4[1]);
-    const __m256 buckled = _mm256_cmp_ps(L, _mm256_mul_ps(L0, Join(ratios4[0], ratios4[1])), _CMP_LE_OS);
+    const __m256 buckled = _mm256_cmp_ps(L, _mm256_mul_ps(L0, ratios), _CMP_LE_OS);
     const __m256 q = _mm256_div_ps(L, L0);
-    const __m256 wl = Both(w[0], w[1]);
     const __m256 soft = _mm256_div_ps(
         _mm256_mul_ps(
             _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(one, _mm256_mul_ps(q, q))), wl), wl),
                           wl),
-            Both(bending[0], bending[1])),
-        Both(A[0], A[1]));
-    const __m256 k = _mm256_blendv_ps(Join(stiff4[0], stiff4[1]), soft, buckled);
+            bendingWeft),
+        areas);
+    const __m256 k = Choose(stiffness, soft, buckled);
     const __m256 quotient = _mm256_div_ps(L0, L);
-    const __m256 kA = _mm256_mul_ps(k, Both(A[0], A[1]));
+    const __m256 kA = _mm256_mul_ps(k, areas);
     const __m256 s = _mm256_mul_ps(kA, _mm256_sub_ps(one, quotient));
     // A direction too short to act (not live) gets zeros for its vectors
     // and scalars, where the plain kernel skips it: its terms are then +-0,
     // finite, and leave the sums as they were (never -0, from +0). A live
     // one's values pass unchanged.
     const __m256 sa = Keep(live, _mm256_mul_ps(s, a)), se = Keep(live, _mm256_mul_ps(s, e)), sd = Keep(live, _mm256_mul_ps(s, d));
-    const __m256 sigma = Keep(live, _mm256_mul_ps(Both(sigmaScale[0], sigmaScale[1]), k));
-    const __m256 delta = Keep(live, _mm256_mul_ps(kA, Both(damping[0], damping[1])));
+    const __m256 sigma = Keep(live, _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(kC2 * h * h), areas), k));
+    const __m256 delta = Keep(live, _mm256_mul_ps(kA, internalDamping));
     const __m256 dampingScale = _mm256_mul_ps(_mm256_set1_ps(kC1 * h), delta);
     const __m256 compressed = _mm256_cmp_ps(L0, L, _CMP_GT_OS);
     const __m256 ratio = Keep(live, quotient);
@@ -575,8 +665,8 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         // one outer product with the lane's own scale, then 1 - r on xx, yy
         // and zz where stretched and -0 (which changes no bits) elsewhere.
         const __m256 c = Spread(compressed, j);
-        const PairBlock outer = PairOuter(_mm256_blendv_ps(Spread(ratio, j), one, c), n);
-        const __m256 id = _mm256_blendv_ps(Spread(identity, j), negativeZero, c);
+        const PairBlock outer = PairOuter(Choose(Spread(ratio, j), one, c), n);
+        const __m256 id = Choose(Spread(identity, j), negativeZero, c);
         const PairBlock G = {_mm256_add_ps(outer.lo, _mm256_blend_ps(negativeZero, id, 0x99)),
                              _mm256_add_ps(outer.hi, _mm256_blend_ps(negativeZero, id, 0x22))};
         const __m256 sg = Spread(sigma, j);
@@ -593,14 +683,12 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
     ElementBlock* out = &elementBlocks[3 * size_t(t)];
     const uint32_t* forceSlots = &elementForceSlots[3 * size_t(t)];
     for (int p = 0; p < 3; ++p) {
-        const BlockLanes::Block k0 = {_mm256_castps256_ps128(k3[p].lo), _mm256_castps256_ps128(k3[p].hi)};
-        const BlockLanes::Block k1 = {_mm256_extractf128_ps(k3[p].lo, 1), _mm256_extractf128_ps(k3[p].hi, 1)};
-        const BlockLanes::Block c0 = {_mm256_castps256_ps128(c3[p].lo), _mm256_castps256_ps128(c3[p].hi)};
-        const BlockLanes::Block c1 = {_mm256_extractf128_ps(c3[p].lo, 1), _mm256_extractf128_ps(c3[p].hi, 1)};
-        BlockLanes::Store(out[p].stiffness, k0);
-        BlockLanes::Store(out[p].damping, c0);
-        BlockLanes::Store(out[3 + p].stiffness, k1);
-        BlockLanes::Store(out[3 + p].damping, c1);
+        // (xx xy xz yy) of the stiffness and the damping, then (yz zz) of each.
+        _mm256_storeu_ps(out[p].lo, _mm256_permute2f128_ps(k3[p].lo, c3[p].lo, 0x20));
+        _mm256_storeu_ps(out[3 + p].lo, _mm256_permute2f128_ps(k3[p].lo, c3[p].lo, 0x31));
+        const __m256 hi = LowPairs(k3[p].hi, c3[p].hi);
+        _mm_storeu_ps(out[p].hi, _mm256_castps256_ps128(hi));
+        _mm_storeu_ps(out[3 + p].hi, _mm256_extractf128_ps(hi, 1));
         if (forceSlots[p] != NoSlot)
             BlockLanes::Store(vertexForceTerms[forceSlots[p]], _mm256_castps256_ps128(f3[p]));
         if (forceSlots[3 + p] != NoSlot)
@@ -608,7 +696,228 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
     }
 }
 VST_WIDE void DeforSartor::ComputeBendingElementWide(uint32_t w) { ComputeBendingElement(w); }
-VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h) { ReduceEntry(e, h); }
+
+namespace {
+
+// A vector's (x, y, z, 0) as Load gives it, one per half.
+VST_WIDE_INLINE __m256 JoinVectors(const Vector3& first, const Vector3& second)
+{
+    return BlockLanes::Join(BlockLanes::Load(first), BlockLanes::Load(second));
+}
+// Vector3::Dot of each half's vectors on all its lanes: (x + y) + z.
+VST_WIDE_INLINE __m256 PairDot(__m256 a, __m256 b)
+{
+    const __m256 p = _mm256_mul_ps(a, b);
+    return _mm256_add_ps(_mm256_add_ps(_mm256_permute_ps(p, 0x00), _mm256_permute_ps(p, 0x55)),
+                         _mm256_permute_ps(p, 0xAA));
+}
+// Vector3::Cross on each half.
+VST_WIDE_INLINE __m256 PairCross(__m256 a, __m256 b)
+{
+    const __m256 aYzx = _mm256_permute_ps(a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m256 bZxy = _mm256_permute_ps(b, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m256 aZxy = _mm256_permute_ps(a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m256 bYzx = _mm256_permute_ps(b, _MM_SHUFFLE(3, 0, 2, 1));
+    return _mm256_sub_ps(_mm256_mul_ps(aYzx, bZxy), _mm256_mul_ps(aZxy, bYzx));
+}
+// Where mask, b, else a.
+VST_WIDE_INLINE __m256 Less(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+VST_WIDE_INLINE __m256 Greater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+} // namespace
+
+// The triangle values a triangle pair and a wing pair read four at a time.
+static_assert(offsetof(DeforSartorTriangle, bendingWeft) ==
+                  offsetof(DeforSartorTriangle, stretchWeft) + 3 * sizeof(float) &&
+              offsetof(DeforSartorTriangle, friction) ==
+                  offsetof(DeforSartorTriangle, bucklingRatioWeft) + 3 * sizeof(float) &&
+              offsetof(DeforSartorTriangle, shrinkageWarp) ==
+                  offsetof(DeforSartorTriangle, shrinkageWeft) + sizeof(float));
+static_assert(offsetof(DeforSartorTriangle, bucklingRatioWarp) ==
+                  offsetof(DeforSartorTriangle, bendingWeft) + 3 * sizeof(float) &&
+              offsetof(DeforSartorTriangle, bucklingStiffnessWarp) ==
+                  offsetof(DeforSartorTriangle, friction) + 3 * sizeof(float));
+
+VST_WIDE void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
+{
+    using BlockLanes::Join;
+    const BendingWing& g0 = bendingWings[index];
+    const BendingWing& g1 = bendingWings[index + 1];
+    // The triangles of the pair a few ahead, which lie apart from these.
+    constexpr uint32_t ahead = 8;
+    if (index + ahead + 1 < bendingWingCount) {
+        for (uint32_t w = index + ahead; w < index + ahead + 2; ++w)
+            for (int32_t t : {bendingWings[w].triangle0, bendingWings[w].triangle1}) {
+                const char* values = reinterpret_cast<const char*>(&triangles[size_t(t)].bendingWeft);
+                _mm_prefetch(values, _MM_HINT_T0);
+                _mm_prefetch(values + 9 * sizeof(float) - 1, _MM_HINT_T0);
+            }
+    }
+    const DeforSartorTriangle& A0 = triangles[size_t(g0.triangle0)];
+    const DeforSartorTriangle& B0 = triangles[size_t(g0.triangle1)];
+    const DeforSartorTriangle& A1 = triangles[size_t(g1.triangle0)];
+    const DeforSartorTriangle& B1 = triangles[size_t(g1.triangle1)];
+    const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 negativeZero = _mm256_set1_ps(-0.0f);
+    // Wing 0 below, wing 1 above. A scalar of the plain kernel is on all
+    // four lanes of its wing's half, or, where a weft and a warp value go
+    // the same way, weft and warp side by side on lanes 0 and 1 (or 2 and 3).
+    const __m256 wA = Both(float(A0.presenceWeight), float(A1.presenceWeight));
+    const __m256 wB = Both(float(B0.presenceWeight), float(B1.presenceWeight));
+    const __m256 wA3 = _mm256_mul_ps(_mm256_mul_ps(wA, wA), wA), wB3 = _mm256_mul_ps(_mm256_mul_ps(wB, wB), wB);
+    // bending weft, warp, buckling ratio weft, warp
+    const __m256 qA = JoinFour(&A0.bendingWeft, &A1.bendingWeft), qB = JoinFour(&B0.bendingWeft, &B1.bendingWeft);
+    // friction, -, buckling stiffness weft, warp
+    const __m256 rA = JoinFour(&A0.friction, &A1.friction), rB = JoinFour(&B0.friction, &B1.friction);
+    const __m256 Z = Both(g0.weftBlend, g1.weftBlend);
+    const __m256 blend = _mm256_blend_ps(Z, _mm256_sub_ps(one, Z), 0xAA); // Z, 1 - Z, Z, 1 - Z
+    // Lanes 2 and 3 halved: the two ratios are halved before they are summed.
+    const __m256 halveHigh = _mm256_blend_ps(one, half, 0xCC);
+    const __m256 bending = _mm256_add_ps(_mm256_mul_ps(wA3, qA), _mm256_mul_ps(wB3, qB));
+    const __m256 sums = _mm256_blend_ps(bending, _mm256_add_ps(qA, qB), 0xCC);
+    const __m256 weighed = _mm256_mul_ps(_mm256_mul_ps(blend, sums), halveHigh);
+    const __m256 folded = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(2, 3, 0, 1)));
+    __m256 kb = _mm256_mul_ps(_mm256_mul_ps(_mm256_permute_ps(folded, 0x00), Both(g0.lengthFactor, g1.lengthFactor)), half);
+    const __m256 ratio = _mm256_permute_ps(folded, 0xAA);
+    const __m256 stiffening = _mm256_mul_ps(_mm256_mul_ps(blend, _mm256_add_ps(rA, rB)), half);
+    const __m256 buckledScale = _mm256_permute_ps(_mm256_add_ps(stiffening, _mm256_permute_ps(stiffening, _MM_SHUFFLE(2, 3, 0, 1))), 0xAA);
+    const __m256 mu = _mm256_mul_ps(_mm256_add_ps(Both(A0.internalDamping, A1.internalDamping),
+                                                  Both(B0.internalDamping, B1.internalDamping)),
+                                    half);
+
+    const __m256 nA = JoinVectors(faceNormals[size_t(g0.triangle0)], faceNormals[size_t(g1.triangle0)]);
+    const __m256 nB = _mm256_xor_ps(JoinVectors(faceNormals[size_t(g0.triangle1)], faceNormals[size_t(g1.triangle1)]),
+                                    Both(g0.flipSecondNormal ? -0.0f : 0.0f, g1.flipSecondNormal ? -0.0f : 0.0f));
+    const __m256 cosine = _mm256_sub_ps(one, PairDot(nA, nB));
+    __m256 s = _mm256_andnot_ps(Less(cosine, _mm256_setzero_ps()), _mm256_sqrt_ps(_mm256_mul_ps(cosine, half)));
+    const __m256 hinge = _mm256_sub_ps(JoinVectors(previousPositions[size_t(g0.hinge1)], previousPositions[size_t(g1.hinge1)]),
+                                       JoinVectors(previousPositions[size_t(g0.hinge0)], previousPositions[size_t(g1.hinge0)]));
+    s = _mm256_xor_ps(s, _mm256_and_ps(Less(PairDot(PairCross(nA, nB), hinge), _mm256_setzero_ps()), negativeZero));
+    const __m256 restAngle = Both(g0.restAngle, g1.restAngle);
+    const __m256 turn = _mm256_sub_ps(s, restAngle);
+    const __m256 buckled = Greater(_mm256_andnot_ps(negativeZero, turn), _mm256_sub_ps(one, ratio));
+    kb = Choose(kb, _mm256_mul_ps(kb, buckledScale), buckled);
+    // Folded through: the measure wrapped past +-1 is taken the long way round.
+    const __m256 limit = _mm256_set1_ps(0.9f), minusLimit = _mm256_set1_ps(-0.9f);
+    const __m256 two = _mm256_set1_ps(2.0f);
+    const __m256 up = _mm256_and_ps(Less(restAngle, minusLimit), Greater(s, limit));
+    const __m256 down = _mm256_and_ps(Greater(restAngle, limit), Less(s, minusLimit));
+    __m256 delta = Choose(turn, _mm256_add_ps(turn, two), up);
+    delta = Choose(delta, _mm256_sub_ps(turn, two), down);
+
+    const float h = timeStep;
+    const __m256 f = _mm256_mul_ps(_mm256_mul_ps(_mm256_xor_ps(delta, negativeZero), _mm256_set1_ps(kPi)), kb);
+    const __m256 sigma = _mm256_mul_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kC1 * h), mu), _mm256_set1_ps(kC2 * h * h)), kb);
+    const __m256 damp = _mm256_mul_ps(mu, kb);
+
+    WingTerms& out0 = wingTerms[index];
+    WingTerms& out1 = wingTerms[index + 1];
+    const PairBlock outerA = PairOuter(one, nA), outerB = PairOuter(one, nB);
+    const PairBlock outers[2] = {outerA, outerB};
+    WingSide* sides[2][2] = {{&out0.a, &out1.a}, {&out0.b, &out1.b}};
+    for (int k = 0; k < 2; ++k) {
+        _mm_storeu_ps(&sides[k][0]->outer.xx, _mm256_castps256_ps128(outers[k].lo));
+        _mm_storeu_ps(&sides[k][1]->outer.xx, _mm256_extractf128_ps(outers[k].lo, 1));
+        StoreTwo(&sides[k][0]->outer.yz, _mm256_castps256_ps128(outers[k].hi));
+        StoreTwo(&sides[k][1]->outer.yz, _mm256_extractf128_ps(outers[k].hi, 1));
+    }
+    // Stiffness and damping multiples of slots 0 to 3, then of 4 and 5,
+    // side by side as WingSide keeps them.
+    const __m256 weights = JoinFour(g0.blockWeights, g1.blockWeights);
+    const __m256 lastWeights = JoinTwo(g0.blockWeights + 4, g1.blockWeights + 4);
+    const __m256 first = _mm256_unpacklo_ps(_mm256_mul_ps(sigma, weights), _mm256_mul_ps(damp, weights));
+    const __m256 second = _mm256_unpackhi_ps(_mm256_mul_ps(sigma, weights), _mm256_mul_ps(damp, weights));
+    const __m256 last = _mm256_unpacklo_ps(_mm256_mul_ps(sigma, lastWeights), _mm256_mul_ps(damp, lastWeights));
+    _mm_storeu_ps(out0.a.multiples[0], _mm256_castps256_ps128(first));
+    _mm_storeu_ps(out1.a.multiples[0], _mm256_extractf128_ps(first, 1));
+    StoreTwo(out0.a.multiples[2], _mm256_castps256_ps128(second));
+    StoreTwo(out1.a.multiples[2], _mm256_extractf128_ps(second, 1));
+    StoreTwo(out0.b.multiples[0], _mm_movehl_ps(_mm256_castps256_ps128(second), _mm256_castps256_ps128(second)));
+    const __m128 secondHigh = _mm256_extractf128_ps(second, 1);
+    StoreTwo(out1.b.multiples[0], _mm_movehl_ps(secondHigh, secondHigh));
+    _mm_storeu_ps(out0.b.multiples[1], _mm256_castps256_ps128(last));
+    _mm_storeu_ps(out1.b.multiples[1], _mm256_extractf128_ps(last, 1));
+
+    // A tip's force is along its own normal, a hinge's nA's part plus nB's.
+    const __m256 force = _mm256_mul_ps(f, JoinFour(g0.forceWeights, g1.forceWeights));
+    const __m256 lastForce = _mm256_mul_ps(f, JoinTwo(g0.forceWeights + 4, g1.forceWeights + 4));
+    const __m256 forces[4] = {
+        _mm256_mul_ps(nA, Spread(force, 0)), _mm256_mul_ps(nB, Spread(force, 1)),
+        _mm256_add_ps(_mm256_mul_ps(nA, Spread(force, 2)), _mm256_mul_ps(nB, Spread(force, 3))),
+        _mm256_add_ps(_mm256_mul_ps(nA, Spread(lastForce, 0)), _mm256_mul_ps(nB, Spread(lastForce, 1)))};
+    const uint32_t* slots = &elementForceSlots[3 * size_t(clothTriangleCount) + 4 * size_t(index)];
+    for (int j = 0; j < 4; ++j) {
+        if (slots[j] != NoSlot) BlockLanes::Store(vertexForceTerms[slots[j]], _mm256_castps256_ps128(forces[j]));
+        if (slots[4 + j] != NoSlot)
+            BlockLanes::Store(vertexForceTerms[slots[4 + j]], _mm256_extractf128_ps(forces[j], 1));
+    }
+}
+
+VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h)
+{
+    // ReduceEntry with the stiffness and the damping side by side: the
+    // (xx xy xz yy) of each in one register, the (yz zz) of the stiffness
+    // on lanes 0 and 1 of another and of the damping on its lanes 6 and 7.
+    if (!matrixCouplings[e]) return;
+    springForces[e] = Vector3();
+    // A plain edge starts from zeros in registers: its blocks would come
+    // back through memory as narrower stores than the loads that read them.
+    __m256 lo = _mm256_setzero_ps(), hi = _mm256_setzero_ps();
+    if (SpringMayAct(springs[e])) {
+        Block6 blocks[2]; // K, C
+        ApplySpringForce(e, blocks[0], blocks[1]);
+        const float* start = &blocks[0].xx;
+        lo = JoinFour(start, start + 6);
+        const __m128 tails = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(start + 4))),
+                                          reinterpret_cast<const __m64*>(start + 10));
+        hi = BlockLanes::Join(tails, tails);
+    }
+    // The multiples of a slot: its stiffness on the low half, its damping on the high one.
+    const __m256i pick = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
+    // The triangle blocks of an entry a few ahead, which lie apart from
+    // this one's: their lines are on the way when it comes.
+    constexpr uint32_t ahead = 16;
+    if (e + ahead < springCount) {
+        for (uint32_t i = entryBlockStart[e + ahead], end = entryBlockStart[e + ahead + 1]; i < end; ++i) {
+            const uint32_t b = entryBlocks[i];
+            if (b >= triangleBlocks) break;
+            const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
+            _mm_prefetch(block, _MM_HINT_T0);
+            _mm_prefetch(block + sizeof(ElementBlock) - 1, _MM_HINT_T0);
+        }
+    }
+    for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
+        const uint32_t b = entryBlocks[i];
+        if (b < triangleBlocks) {
+            const ElementBlock& x = elementBlocks[b];
+            lo = _mm256_add_ps(lo, _mm256_loadu_ps(x.lo));
+            hi = _mm256_add_ps(hi, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x.hi)));
+            continue;
+        }
+        const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
+        const WingTerms& terms = wingTerms[w];
+        const WingSide& side = slot < 3 ? terms.a : terms.b;
+        const uint32_t j = slot < 3 ? slot : slot - 2;
+        __m256 m = _mm256_permutevar_ps(SpreadTwo(side.multiples[j]), pick);
+        __m256 sLo = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(&side.outer.xx)), m);
+        __m256 sHi = _mm256_mul_ps(SpreadTwo(&side.outer.yz), m);
+        if (slot == 2) {
+            m = _mm256_permutevar_ps(SpreadTwo(terms.b.multiples[0]), pick);
+            sLo = _mm256_add_ps(sLo, _mm256_mul_ps(m, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&terms.b.outer.xx))));
+            sHi = _mm256_add_ps(sHi, _mm256_mul_ps(m, SpreadTwo(&terms.b.outer.yz)));
+        }
+        lo = _mm256_add_ps(lo, sLo);
+        hi = _mm256_add_ps(hi, sHi);
+    }
+    Block6 K, C;
+    _mm_storeu_ps(&K.xx, _mm256_castps256_ps128(lo));
+    StoreTwo(&K.yz, _mm256_castps256_ps128(hi));
+    _mm_storeu_ps(&C.xx, _mm256_extractf128_ps(lo, 1));
+    const __m128 cHi = _mm256_extractf128_ps(hi, 1);
+    StoreTwo(&C.yz, _mm_movehl_ps(cHi, cHi));
+    FinishEntry(e, K, C, h);
+}
 VST_WIDE void DeforSartor::GatherVertexWide(uint32_t v, float scale) { GatherVertex(v, scale); }
 #endif
 #undef AssemblyKernel
@@ -709,12 +1018,31 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #pragma omp single nowait
             VST_ASSEMBLY_KERNEL(ComputeTriangleElement, T - 1);
         }
+        // Wings too: two at a time on eight lanes where there is AVX.
 #pragma omp for schedule(static) nowait
-        for (int64_t w = 0; w < int64_t(W); ++w) {
-            if (includeBending)
-                VST_ASSEMBLY_KERNEL(ComputeBendingElement, uint32_t(w));
-            else
-                ClearBendingElement(uint32_t(w));
+        for (int64_t q = 0; q < int64_t(W / 2); ++q) {
+            const uint32_t w = 2 * uint32_t(q);
+#if VST_WIDE_LANES
+            if (wide && includeBending) {
+                ComputeBendingElementPairWide(w);
+                continue;
+            }
+#endif
+            for (uint32_t i = w; i < w + 2; ++i) {
+                if (includeBending)
+                    VST_ASSEMBLY_KERNEL(ComputeBendingElement, i);
+                else
+                    ClearBendingElement(i);
+            }
+        }
+        if (W % 2) {
+#pragma omp single nowait
+            {
+                if (includeBending)
+                    VST_ASSEMBLY_KERNEL(ComputeBendingElement, W - 1);
+                else
+                    ClearBendingElement(W - 1);
+            }
         }
         if (!contactForces) {
             // The reduction's result is known after the barrier.

@@ -473,20 +473,30 @@ struct LaneSetting {
 TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
 {
     // One assembly of the same landed state by each path: the AVX kernels
-    // (triangles in pairs) against the plain ones, bit for bit. A pair with
-    // a degenerate triangle and one with none on either side of it; the
-    // box's faces press the sheet flat, the body's edges fold it.
+    // (triangles and wings in pairs) against the plain ones, bit for bit. A
+    // pair with a degenerate triangle and one with none on either side of
+    // it; the box's faces press the sheet flat, the body's edges fold it.
+    // Around a few turned-over normals the wings fold through either way
+    // and buckle, on both wings of a pair; some wings wind the other way,
+    // and some triangles' warp values differ from their weft ones.
+    // A sheet of 42 has an odd wing count: the last wing goes alone.
     LaneSetting setting;
     if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
     omp_set_num_threads(1);
-    for (VstTest::DropCollider kind : {VstTest::DropCollider::Box, VstTest::DropCollider::LowPolygonBody}) {
+    const struct {
+        VstTest::DropCollider kind;
+        uint32_t side;
+    } cases[] = {{VstTest::DropCollider::Box, 41},
+                 {VstTest::DropCollider::LowPolygonBody, 41},
+                 {VstTest::DropCollider::Sphere, 42}};
+    for (const auto& [kind, side] : cases) {
         struct System {
             std::vector<Block6> blocks, damping, preconditioners;
             std::vector<Vector3> rightHandSide;
         } system[2];
         for (int lanes : {8, 4}) {
             LaneSetting::Use(8);
-            ClothDropScene scene(41, 1.0f / 30.0f, false, kind, ClothDropScene::kRadius + 60.0f);
+            ClothDropScene scene(side, 1.0f / 30.0f, false, kind, ClothDropScene::kRadius + 60.0f);
             DeforSartor& c = scene.cloth;
             c.solverTeam.adapts = false;
             for (int k = 0; k < 12; ++k) c.Step(2);
@@ -494,6 +504,26 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
                                  DeforSartor::SlidingConstraint),
                       100);
             c.triangles[7].restArea = 0.0f;
+            for (uint32_t t : {100u, 101u, 251u}) c.faceNormals[t] = -c.faceNormals[t];
+            ASSERT_EQ(c.bendingWings.size() % 2, 1 - side % 2);
+            for (uint32_t w = 0; w < c.bendingWings.size(); ++w) {
+                BendingWing& wing = c.bendingWings[w];
+                if (wing.triangle0 == 100 || wing.triangle1 == 100 || wing.triangle0 == 251 ||
+                    wing.triangle1 == 251 || wing.triangle1 == 101)
+                    wing.restAngle = w % 2 ? 0.95f : -0.95f;
+                if (w % 7 == 3) wing.flipSecondNormal = !wing.flipSecondNormal;
+                // A hinge's nB multiple unlike its nA one.
+                if (w % 5 == 1) wing.blockWeights[3] *= 1.25f;
+            }
+            // Weft and warp values apart on some triangles, so that a lane
+            // of one taken for the other shows.
+            for (uint32_t t = 0; t < c.triangles.size(); t += 3) {
+                c.triangles[t].bucklingRatioWarp = 0.97f;
+                c.triangles[t].bucklingStiffnessWarp = 0.5f;
+                c.triangles[t].bendingWarp *= 1.5f;
+                c.triangles[t].shrinkageWarp = 0.98f;
+                c.triangles[t].internalDamping *= 2.0f;
+            }
             LaneSetting::Use(lanes);
             c.AssembleSystem(false, true, true, true);
             System& s = system[lanes / 8];
