@@ -236,6 +236,55 @@ TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
     omp_set_num_threads(saved);
 }
 
+// The step's box updates in one region each: the same means as the updates
+// of one kind, on every team, before the search storage is sized (the
+// records keep the boxes) and after (the flat copies do). The edges' chunk
+// sums follow the triangles' in one array: a sheet of several chunks of
+// each shows a sum read from the wrong place.
+struct OneRegionBoxes : InteractiveMesh {
+    using InteractiveMesh::UpdateProximityBoxes;
+    using InteractiveMesh::UpdateSweptGridBoxes;
+};
+
+TEST(InteractiveMesh, OneRegionBoxUpdatesGiveTheMeansOfTheSeparateOnes)
+{
+    constexpr uint32_t side = 60;
+    std::vector<Vector3> p;
+    std::vector<uint32_t> tri;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x)
+            p.emplace_back(float(x) * 10.0f + std::sin(float(x * 5 + y)) * 3.0f,
+                           float(y) * 10.0f, std::cos(float(x + y * 11)) * 6.0f);
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            const uint32_t a = y * side + x;
+            tri.insert(tri.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
+        }
+    OneRegionBoxes mesh;
+    mesh.Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
+    mesh.SetUniformHalfThickness(0.5f);
+    for (size_t v = 0; v < p.size(); ++v)
+        mesh.previousPositions[v] = p[v] + Vector3(float(v % 7), -float(v % 3), 0.5f);
+    ASSERT_GT(mesh.edgeCount, 3000u);
+    const int saved = omp_get_max_threads();
+    for (bool sized : {false, true}) {
+        if (sized) mesh.ReserveStepStorage(true, false, false, false);
+        for (int threads : {1, 3, 8}) {
+            omp_set_num_threads(threads);
+            const float triangles = mesh.UpdateTriangleBoxes(0.02f);
+            EXPECT_EQ(mesh.UpdateProximityBoxes(0.02f), triangles) << threads << " threads";
+            const float swept = mesh.UpdateSweptTriangleBoxesForGrid(0.1f);
+            const float edges = mesh.UpdateSweptEdgeBoxes(0.1f);
+            float edgeMean = 0.0f;
+            EXPECT_EQ(mesh.UpdateSweptGridBoxes(0.1f, &edgeMean), swept) << threads << " threads";
+            EXPECT_EQ(edgeMean, edges) << threads << " threads";
+            EXPECT_EQ(mesh.UpdateSweptGridBoxes(0.1f), swept) << threads << " threads";
+            EXPECT_NE(edges, swept);
+        }
+    }
+    omp_set_num_threads(saved);
+}
+
 TEST(InteractiveMesh, EdgeProximityIsDisabledOnceForTheFirstMatch)
 {
     InteractiveEdge edge;
