@@ -1072,6 +1072,9 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
     const uint32_t nv = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
     if (proximity || sweptVertices || sweptEdges) {
+        // The chunk sums of the swept update that makes the triangles' and
+        // the edges' boxes together.
+        ChunkSums(extentSums_, ExtentChunks(TriangleItems()) + ExtentChunks(EdgeItems()));
         listedVertices_.reserve(vertexRecords.size());
         listedEdges_.reserve(edgeRecords.size());
         collidedVertices_.reserve(vertexRecords.size());
