@@ -202,13 +202,9 @@ TEST(InteractiveMesh, BoxesAndTheirMeanExtent)
     EXPECT_EQ(mesh.triangleRecords[0].boxMin, Vector3(-1.5f, -0.5f, -0.5f));
 }
 
-// The grids' cell sizes come from these means: a sum whose last bits follow
-// the team would move cell borders, and with them the order pairs are found.
-TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
+// A side x side sheet of 10 mm squares, rippled so that no two boxes match.
+void WavySheet(uint32_t side, std::vector<Vector3>& p, std::vector<uint32_t>& tri)
 {
-    constexpr uint32_t side = 100;
-    std::vector<Vector3> p;
-    std::vector<uint32_t> tri;
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x)
             p.emplace_back(float(x) * 10.0f + std::sin(float(x * 7 + y)) * 3.0f,
@@ -218,6 +214,15 @@ TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
             const uint32_t a = y * side + x;
             tri.insert(tri.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
         }
+}
+
+// The grids' cell sizes come from these means: a sum whose last bits follow
+// the team would move cell borders, and with them the order pairs are found.
+TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
+{
+    std::vector<Vector3> p;
+    std::vector<uint32_t> tri;
+    WavySheet(100, p, tri);
     InteractiveMesh mesh;
     mesh.Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
     mesh.SetUniformHalfThickness(0.75f);
@@ -248,18 +253,9 @@ struct OneRegionBoxes : InteractiveMesh {
 
 TEST(InteractiveMesh, OneRegionBoxUpdatesGiveTheMeansOfTheSeparateOnes)
 {
-    constexpr uint32_t side = 60;
     std::vector<Vector3> p;
     std::vector<uint32_t> tri;
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x)
-            p.emplace_back(float(x) * 10.0f + std::sin(float(x * 5 + y)) * 3.0f,
-                           float(y) * 10.0f, std::cos(float(x + y * 11)) * 6.0f);
-    for (uint32_t y = 0; y + 1 < side; ++y)
-        for (uint32_t x = 0; x + 1 < side; ++x) {
-            const uint32_t a = y * side + x;
-            tri.insert(tri.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
-        }
+    WavySheet(60, p, tri);
     OneRegionBoxes mesh;
     mesh.Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
     mesh.SetUniformHalfThickness(0.5f);
