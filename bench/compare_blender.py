@@ -10,7 +10,7 @@ size of each process.
   python3 bench/compare_blender.py --bench build/bench/ClothStepBench \
       [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
       [--threads 1,2,4,8] [--self 0,1] [--rounds 1] [--repetitions 3] \
-      [--frames 15] [--first-timed 12] [--out results.md]
+      [--frames 15] [--first-timed 12] [--busy 4] [--out results.md]
 
 Colliders: each solver gets the same mesh, written by the benchmark
 (--write_collider) and handed to Blender as COLLIDER_MESH. Timing: ours is the
@@ -20,9 +20,12 @@ mean step of the landing and the drape (0.3 s to 1.25 s), the median over
 five steps a frame. With --rounds above 1 every figure is the median of the
 rounds. Blender takes seconds a frame with self-collision at 22,500 vertices:
 pick the rows to run with the options. The load average is printed with each
-row: the machine may be shared.
+row: the machine may be shared. --busy N runs N processes that only spin, on
+the same CPUs, during every row of both solvers: a machine shared with other
+work (the busy processes start before each run and stop after it).
 """
 import argparse
+import contextlib
 import itertools
 import json
 import os
@@ -45,13 +48,28 @@ def peak_rss_mb(stderr):
     return int(m.group(1)) / 1024.0 if m else float("nan")
 
 
+@contextlib.contextmanager
+def busy(a):
+    """N spinning processes pinned to the run's CPUs while the block runs."""
+    procs = [subprocess.Popen(["taskset", "-c", a.cpus, sys.executable, "-c", "while True: pass"])
+             for _ in range(a.busy)]
+    try:
+        yield
+    finally:
+        for p in procs:
+            p.kill()
+        for p in procs:
+            p.wait()
+
+
 def run_ours(a, collider, vertices, threads, self_collision):
     name = "^ClothStep/drape/collider:%d/vertices:%d/threads:%d/self:%d/phase:0/" % (
         COLLIDERS[collider], vertices, threads, self_collision)
     cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.bench,
            "--benchmark_filter=" + name, "--benchmark_repetitions=%d" % a.repetitions,
            "--benchmark_format=json"]
-    p = subprocess.run(cmd, capture_output=True, text=True)
+    with busy(a):
+        p = subprocess.run(cmd, capture_output=True, text=True)
     if p.returncode != 0:
         sys.exit("benchmark failed: %s\n%s" % (" ".join(cmd), p.stderr[-2000:]))
     runs = [b for b in json.loads(p.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
@@ -69,7 +87,8 @@ def run_blender(a, mesh, vertices, threads, self_collision):
     cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.blender, "-b", "--factory-startup",
            "--python", a.anchor, "--", str(n), str(a.frames), str(threads), str(self_collision),
            "step"]
-    p = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    with busy(a):
+        p = subprocess.run(cmd, capture_output=True, text=True, env=env)
     line = next((l for l in p.stdout.splitlines() if l.startswith("RESULT ")), None)
     if p.returncode != 0 or line is None:
         sys.exit("Blender failed: %s\n%s" % (" ".join(cmd), (p.stdout + p.stderr)[-2000:]))
@@ -95,6 +114,8 @@ def main():
     ap.add_argument("--repetitions", type=int, default=3)
     ap.add_argument("--frames", type=int, default=15)
     ap.add_argument("--first-timed", type=int, default=12)
+    ap.add_argument("--busy", type=int, default=0,
+                    help="processes that spin on the same CPUs during each run")
     ap.add_argument("--out")
     a = ap.parse_args()
     colliders = [c for c in a.colliders.split(",") if c]
@@ -103,6 +124,8 @@ def main():
             sys.exit("unknown collider %s (sphere, box, body)" % c)
     if a.frames + 1 < a.first_timed:
         sys.exit("--frames must reach --first-timed")
+    if a.busy < 0:
+        sys.exit("--busy must be 0 or more")
 
     work = tempfile.mkdtemp(prefix="cloth-compare-")
     meshes = {}
@@ -129,9 +152,10 @@ def main():
     os.rmdir(work)
 
     med = lambda rows, key: statistics.median(x[key] for x in rows)
-    lines = ["CPUs %s; ours: mean step 0.3-1.25 s, median of %d repetitions; Blender: mean step of "
-             "frames %d-%d; medians of %d round(s)." % (a.cpus, a.repetitions, a.first_timed,
-                                                       a.frames + 1, a.rounds), "",
+    lines = ["CPUs %s%s; ours: mean step 0.3-1.25 s, median of %d repetitions; Blender: mean "
+             "step of frames %d-%d; medians of %d round(s)." % (
+                 a.cpus, ", %d busy processes on them" % a.busy if a.busy else "", a.repetitions,
+                 a.first_timed, a.frames + 1, a.rounds), "",
              "| collider | vertices | threads | self | ours ms/step | Blender ms/step | ratio | "
              "contacts | pairs | ours MB | Blender MB | load |",
              "|---|---|---|---|---|---|---|---|---|---|---|---|"]

@@ -5,14 +5,20 @@ namespace Sartorine {
 
 void DeforSartor::DetectContinuousCollisions()
 {
+    // The vertex-triangle search moves nothing: the edges' boxes are made
+    // with the others, in one pass over the cloth.
+    float edgeExtent = 0.0f;
     if (selfCollisionTriangleVertex) {
-        sweptGrid.cellSize = 2.0f * UpdateSweptTriangleBoxesForGrid(0.1f);
-        UpdateSweptVertexBoxesForGrid(0.1f);
+        sweptGrid.cellSize =
+            2.0f * UpdateSweptGridBoxes(0.1f, selfCollisionEdgeEdge ? &edgeExtent : nullptr);
         FillSweptVertexGrid();
         FindContinuousCollisions(2);
     }
     if (selfCollisionEdgeEdge) {
-        FillSweptEdgeGrid();
+        if (selfCollisionTriangleVertex)
+            PackSweptEdgeGrid(edgeExtent);
+        else
+            FillSweptEdgeGrid(false);
         FindContinuousCollisions(1);
     }
 }

@@ -73,9 +73,7 @@ void DeforSartor::RecheckIntersections()
 
 void DeforSartor::DetectProximity()
 {
-    UpdateVertexBoxes(0.02f);
-    UpdateEdgeBoxes(0.02f);
-    const float extent = UpdateTriangleBoxes(0.02f);
+    const float extent = UpdateProximityBoxes(0.02f);
     // The cloth moves a little of a triangle's size a step once it lies on
     // something: the candidate pairs kept within a margin then serve several
     // steps, and give the same lists as a walk of the grid.

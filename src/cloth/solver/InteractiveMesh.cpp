@@ -17,23 +17,51 @@ namespace {
 // bits follow the team, and a cell border that moves with them changes the
 // order pairs are found in: the sum runs over fixed chunks, added in order.
 constexpr int64_t kExtentChunk = 1024;
+// Items per piece of a box update's loop. Handed out as threads come: the
+// threads of a team neither start a loop together nor run it at one speed
+// (the one that forked the region often starts first and ends last), and a
+// static split by count made the slowest take up to five times the fastest.
+constexpr int64_t kBoxPiece = 512;
 
+int64_t ExtentChunks(int64_t n) { return (n + kExtentChunk - 1) / kExtentChunk; }
+
+// Each chunk's sum of boxOf over its items, in item order, into sums: by
+// the team of the enclosing region, or by the calling thread outside one.
 template <class BoxOf>
-float SumInFixedChunks(int64_t n, std::vector<float>& sums, BoxOf boxOf)
+void SumChunksShared(int64_t n, float* sums, BoxOf boxOf)
 {
-    const int64_t chunks = (n + kExtentChunk - 1) / kExtentChunk;
-    if (sums.size() < static_cast<size_t>(chunks)) sums.resize(static_cast<size_t>(chunks));
-    float* out = sums.data();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+    const int64_t chunks = ExtentChunks(n);
+#pragma omp for schedule(dynamic, 1) nowait
     for (int64_t k = 0; k < chunks; ++k) {
         const int64_t end = std::min(n, (k + 1) * kExtentChunk);
         float sum = 0.0f;
         for (int64_t i = k * kExtentChunk; i < end; ++i) sum += boxOf(i);
-        out[k] = sum;
+        sums[k] = sum;
     }
+}
+
+// The chunks' sums, added in chunk order.
+float ChunkTotal(int64_t n, const float* sums)
+{
     float total = 0.0f;
-    for (int64_t k = 0; k < chunks; ++k) total += out[k];
+    for (int64_t k = 0; k < ExtentChunks(n); ++k) total += sums[k];
     return total;
+}
+
+float MeanExtent(float sum, int64_t items)
+{
+    return items == 0 ? 10.0f : sum / (3.0f * static_cast<float>(items));
+}
+
+float Extent(const Vector3& lo, const Vector3& hi)
+{
+    return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
+}
+
+float* ChunkSums(std::vector<float>& sums, int64_t chunks)
+{
+    if (sums.size() < static_cast<size_t>(chunks)) sums.resize(static_cast<size_t>(chunks));
+    return sums.data();
 }
 
 // A box update's box where its pass keeps it: in the record when asked, in
@@ -377,20 +405,26 @@ void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
 
 void InteractiveMesh::SweptVertexBoxesForGrid(float margin, bool records)
 {
-    const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
+#pragma omp parallel if (VertexItems() >= ParallelLightLoopCount)
+    SweptVertexBoxesForGridShared(margin, records);
+    vertexFlat_ = VertexFlatCopy() ? Flat::Swept : Flat::None;
+}
+
+void InteractiveMesh::SweptVertexBoxesForGridShared(float margin, bool records)
+{
+    const int64_t n = VertexItems();
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveVertex* record = vertexRecords.data();
-    Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+    Box* flat = VertexFlatCopy();
     records = records || !flat;
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp for schedule(dynamic, kBoxPiece) nowait
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
         Expand(lo, hi, margin);
         KeepBox(records, record, flat, i, lo, hi);
     }
-    vertexFlat_ = flat ? Flat::Swept : Flat::None;
 }
 
 float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
@@ -400,15 +434,24 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
 
 float InteractiveMesh::SweptTriangleBoxesForGrid(float margin, bool records)
 {
-    const int64_t n =
-        std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
+    const int64_t n = TriangleItems();
+    float* sums = ChunkSums(extentSums_, ExtentChunks(n));
+#pragma omp parallel if (n >= ParallelLightLoopCount)
+    SweptTriangleBoxesForGridShared(margin, records, sums);
+    triangleFlat_ = TriangleFlatCopy() ? Flat::Swept : Flat::None;
+    return MeanExtent(ChunkTotal(n, sums), n);
+}
+
+void InteractiveMesh::SweptTriangleBoxesForGridShared(float margin, bool records, float* sums)
+{
+    const int64_t n = TriangleItems();
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* record = triangleRecords.data();
-    Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
+    Box* flat = TriangleFlatCopy();
     records = records || !flat;
-    const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
+    SumChunksShared(n, sums, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
             GrowBox(lo, hi, p[c[3 * t + k]]);
@@ -416,10 +459,8 @@ float InteractiveMesh::SweptTriangleBoxesForGrid(float margin, bool records)
         }
         Expand(lo, hi, margin);
         KeepBox(records, record, flat, t, lo, hi);
-        return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
+        return Extent(lo, hi);
     });
-    triangleFlat_ = flat ? Flat::Swept : Flat::None;
-    return n == 0 ? 10.0f : extent / (3.0f * static_cast<float>(n));
 }
 
 uint32_t InteractiveMesh::OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) const
@@ -535,13 +576,20 @@ void InteractiveMesh::UpdateVertexBoxes(float margin)
 
 void InteractiveMesh::VertexBoxes(float margin, bool records)
 {
-    const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
+#pragma omp parallel if (VertexItems() >= ParallelLightLoopCount)
+    VertexBoxesShared(margin, records);
+    vertexFlat_ = VertexFlatCopy() ? Flat::Static : Flat::None;
+}
+
+void InteractiveMesh::VertexBoxesShared(float margin, bool records)
+{
+    const int64_t n = VertexItems();
     const Vector3* p = positions.data();
     InteractiveVertex* record = vertexRecords.data();
-    Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+    Box* flat = VertexFlatCopy();
     float* half = vertexHalfThickness_.data();
     records = records || !flat;
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp for schedule(dynamic, kBoxPiece) nowait
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         const float h = record[i].halfThickness;
@@ -551,7 +599,6 @@ void InteractiveMesh::VertexBoxes(float margin, bool records)
             half[i] = h;
         }
     }
-    vertexFlat_ = flat ? Flat::Static : Flat::None;
 }
 
 void InteractiveMesh::UpdateEdgeBoxes(float margin)
@@ -561,14 +608,21 @@ void InteractiveMesh::UpdateEdgeBoxes(float margin)
 
 void InteractiveMesh::EdgeBoxes(float margin, bool records)
 {
-    const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
+#pragma omp parallel if (EdgeItems() >= ParallelLightLoopCount)
+    EdgeBoxesShared(margin, records);
+    edgeFlat_ = EdgeFlatCopy() ? Flat::Static : Flat::None;
+}
+
+void InteractiveMesh::EdgeBoxesShared(float margin, bool records)
+{
+    const int64_t n = EdgeItems();
     const Vector3* p = positions.data();
     InteractiveEdge* record = edgeRecords.data();
-    Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+    Box* flat = EdgeFlatCopy();
     uint32_t* ends = edgeEnds_.data();
     float* half = edgeHalfThickness_.data();
     records = records || !flat;
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp for schedule(dynamic, kBoxPiece) nowait
     for (int64_t i = 0; i < n; ++i) {
         const uint32_t a = record[i].vertex0, b = record[i].vertex1;
         const float h = record[i].halfThickness;
@@ -582,20 +636,9 @@ void InteractiveMesh::EdgeBoxes(float margin, bool records)
             half[i] = h;
         }
     }
-    edgeFlat_ = flat ? Flat::Static : Flat::None;
 }
 
 namespace {
-
-float MeanExtent(float sum, int64_t items)
-{
-    return items == 0 ? 10.0f : sum / (3.0f * static_cast<float>(items));
-}
-
-float Extent(const Vector3& lo, const Vector3& hi)
-{
-    return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
-}
 
 // Packs a grid from the flat boxes when the last box update of their kind
 // left them (flat), else files the records.
@@ -618,14 +661,23 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
 
 float InteractiveMesh::TriangleBoxes(float margin, bool records)
 {
-    const int64_t n =
-        std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
+    const int64_t n = TriangleItems();
+    float* sums = ChunkSums(extentSums_, ExtentChunks(n));
+#pragma omp parallel if (n >= ParallelLightLoopCount)
+    TriangleBoxesShared(margin, records, sums);
+    triangleFlat_ = TriangleFlatCopy() ? Flat::Static : Flat::None;
+    return MeanExtent(ChunkTotal(n, sums), n);
+}
+
+void InteractiveMesh::TriangleBoxesShared(float margin, bool records, float* sums)
+{
+    const int64_t n = TriangleItems();
     const Vector3* p = positions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* record = triangleRecords.data();
-    Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
+    Box* flat = TriangleFlatCopy();
     records = records || !flat;
-    const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
+    SumChunksShared(n, sums, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
@@ -636,8 +688,6 @@ float InteractiveMesh::TriangleBoxes(float margin, bool records)
         }
         return Extent(lo, hi);
     });
-    triangleFlat_ = flat ? Flat::Static : Flat::None;
-    return MeanExtent(extent, n);
 }
 
 float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
@@ -647,17 +697,28 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
 
 float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool records)
 {
-    const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
+    const int64_t n = EdgeItems();
+    float* sums = ChunkSums(extentSums_, ExtentChunks(n));
+#pragma omp parallel if (n >= ParallelLightLoopCount)
+    SweptEdgeBoxesShared(margin, included, records, sums);
+    edgeFlat_ = EdgeFlatCopy() ? Flat::Swept : Flat::None;
+    return MeanExtent(ChunkTotal(n, sums), n);
+}
+
+void InteractiveMesh::SweptEdgeBoxesShared(float margin, uint8_t* included, bool records,
+                                           float* sums)
+{
+    const int64_t n = EdgeItems();
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveEdge* record = edgeRecords.data();
-    Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+    Box* flat = EdgeFlatCopy();
     uint32_t* ends = edgeEnds_.data();
     records = records || !flat;
     // The ends change only with the records, which forget the copies: once
     // an update left them, a pass that keeps to the copies reads no record.
     const bool endsKept = !records && edgeFlat_ != Flat::None;
-    const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t i) {
+    SumChunksShared(n, sums, [&](int64_t i) {
         const uint32_t a = endsKept ? ends[2 * i] : record[i].vertex0;
         const uint32_t b = endsKept ? ends[2 * i + 1] : record[i].vertex1;
         Vector3 lo = p[a], hi = lo;
@@ -673,8 +734,6 @@ float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool reco
         if (included) included[i] = (p[b] - p[a]).Length() >= 1e-5f;
         return Extent(lo, hi);
     });
-    edgeFlat_ = flat ? Flat::Swept : Flat::None;
-    return MeanExtent(extent, n);
 }
 
 void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
@@ -724,7 +783,11 @@ void InteractiveMesh::FillSweptEdgeGrid(bool records)
 {
     // One pass over the edges for the boxes and the marks.
     edgeIncluded_.resize(edgeCount);
-    const float extent = SweptEdgeBoxes(0.1f, edgeIncluded_.data(), records);
+    PackSweptEdgeGrid(SweptEdgeBoxes(0.1f, edgeIncluded_.data(), records));
+}
+
+void InteractiveMesh::PackSweptEdgeGrid(float extent)
+{
     // Three mean extents: the cell-by-cell pair loop tests more pairs per
     // cell in larger cells but files and walks fewer entries; on a draped
     // sheet three cost least.
@@ -739,16 +802,44 @@ void InteractiveMesh::FillSweptEdgeGrid(bool records)
 
 float InteractiveMesh::UpdateProximityBoxes(float margin)
 {
-    VertexBoxes(margin, false);
-    EdgeBoxes(margin, false);
-    return TriangleBoxes(margin, false);
+    // One region: a thread done with its pieces of one kind goes on to the
+    // next, the coarse triangle chunks first and the vertices last.
+    const int64_t nt = TriangleItems();
+    float* sums = ChunkSums(extentSums_, ExtentChunks(nt));
+#pragma omp parallel if (std::max({VertexItems(), EdgeItems(), nt}) >= ParallelLightLoopCount)
+    {
+        TriangleBoxesShared(margin, false, sums);
+        EdgeBoxesShared(margin, false);
+        VertexBoxesShared(margin, false);
+    }
+    vertexFlat_ = VertexFlatCopy() ? Flat::Static : Flat::None;
+    edgeFlat_ = EdgeFlatCopy() ? Flat::Static : Flat::None;
+    triangleFlat_ = TriangleFlatCopy() ? Flat::Static : Flat::None;
+    return MeanExtent(ChunkTotal(nt, sums), nt);
 }
 
-float InteractiveMesh::UpdateSweptGridBoxes(float margin)
+float InteractiveMesh::UpdateSweptGridBoxes(float margin, float* edgeExtent)
 {
-    const float extent = SweptTriangleBoxesForGrid(margin, false);
-    SweptVertexBoxesForGrid(margin, false);
-    return extent;
+    const int64_t nt = TriangleItems(), ne = EdgeItems();
+    if (edgeExtent) edgeIncluded_.resize(edgeCount);
+    // The edges' sums after the triangles'.
+    float* sums = ChunkSums(extentSums_, ExtentChunks(nt) + (edgeExtent ? ExtentChunks(ne) : 0));
+    float* edgeSums = sums + ExtentChunks(nt);
+    uint8_t* included = edgeIncluded_.data();
+    const int64_t most = std::max({VertexItems(), edgeExtent ? ne : 0, nt});
+#pragma omp parallel if (most >= ParallelLightLoopCount)
+    {
+        SweptTriangleBoxesForGridShared(margin, false, sums);
+        if (edgeExtent) SweptEdgeBoxesShared(margin, included, false, edgeSums);
+        SweptVertexBoxesForGridShared(margin, false);
+    }
+    vertexFlat_ = VertexFlatCopy() ? Flat::Swept : Flat::None;
+    triangleFlat_ = TriangleFlatCopy() ? Flat::Swept : Flat::None;
+    if (edgeExtent) {
+        edgeFlat_ = EdgeFlatCopy() ? Flat::Swept : Flat::None;
+        *edgeExtent = MeanExtent(ChunkTotal(ne, edgeSums), ne);
+    }
+    return MeanExtent(ChunkTotal(nt, sums), nt);
 }
 
 void InteractiveMesh::FillTriangleGrid()
@@ -795,6 +886,36 @@ void InteractiveMesh::ListPairedRecords()
         if (!record.adjacentTriangles.empty() && !record.proximities.empty())
             listedEdges_.push_back(uint32_t(i));
     });
+}
+
+int64_t InteractiveMesh::VertexItems() const
+{
+    return std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
+}
+
+int64_t InteractiveMesh::EdgeItems() const
+{
+    return std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
+}
+
+int64_t InteractiveMesh::TriangleItems() const
+{
+    return std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
+}
+
+InteractiveMesh::Box* InteractiveMesh::VertexFlatCopy()
+{
+    return VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+}
+
+InteractiveMesh::Box* InteractiveMesh::EdgeFlatCopy()
+{
+    return EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+}
+
+InteractiveMesh::Box* InteractiveMesh::TriangleFlatCopy()
+{
+    return TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
 }
 
 bool InteractiveMesh::VertexCopiesSized() const
@@ -951,6 +1072,9 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
     const uint32_t nv = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
     if (proximity || sweptVertices || sweptEdges) {
+        // The chunk sums of the swept update that makes the triangles' and
+        // the edges' boxes together.
+        ChunkSums(extentSums_, ExtentChunks(TriangleItems()) + ExtentChunks(EdgeItems()));
         listedVertices_.reserve(vertexRecords.size());
         listedEdges_.reserve(edgeRecords.size());
         collidedVertices_.reserve(vertexRecords.size());

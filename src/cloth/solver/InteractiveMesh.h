@@ -290,9 +290,14 @@ protected:
     // search storage is sized they leave the flat copies only: the searches
     // and grid fills after them read nothing else, and the records' boxes
     // are the solid contacts' (which set their own).
+    // Each in one parallel region; the swept one, given edgeExtent, also
+    // makes the swept edge boxes and marks as FillSweptEdgeGrid does (with
+    // the same margin), and their mean extent, for PackSweptEdgeGrid.
     float UpdateProximityBoxes(float margin);
-    float UpdateSweptGridBoxes(float margin);
+    float UpdateSweptGridBoxes(float margin, float* edgeExtent = nullptr);
     void FillSweptEdgeGrid(bool records);
+    // sweptEdgeGrid from the swept edge boxes and marks of the last update.
+    void PackSweptEdgeGrid(float extent);
     // The records holding a collision, ascending: vertices with a time of at
     // most 1, triangles and edges with none above 1. Each continuous search
     // refills the lists of its kinds from what it found, so they stay what
@@ -413,6 +418,24 @@ private:
     float SweptEdgeBoxes(float margin, uint8_t* included, bool records);
     void SweptVertexBoxesForGrid(float margin, bool records);
     float SweptTriangleBoxesForGrid(float margin, bool records);
+    // Their loops, shared by the team of the region they are called in (or
+    // run by the calling thread outside one), without a barrier at the end;
+    // the counted ones leave each fixed chunk's extent in sums. The caller
+    // marks the flat copies after the region.
+    void VertexBoxesShared(float margin, bool records);
+    void EdgeBoxesShared(float margin, bool records);
+    void TriangleBoxesShared(float margin, bool records, float* sums);
+    void SweptEdgeBoxesShared(float margin, uint8_t* included, bool records, float* sums);
+    void SweptVertexBoxesForGridShared(float margin, bool records);
+    void SweptTriangleBoxesForGridShared(float margin, bool records, float* sums);
+    // The items a box update covers, and the flat box copy it fills (null
+    // while the copies are not sized).
+    int64_t VertexItems() const;
+    int64_t EdgeItems() const;
+    int64_t TriangleItems() const;
+    Box* VertexFlatCopy();
+    Box* EdgeFlatCopy();
+    Box* TriangleFlatCopy();
     void GatherVertexBoxes(int64_t begin, int64_t end);
     void GatherEdgeBoxes(int64_t begin, int64_t end);
     void GatherTriangleBoxes(int64_t begin, int64_t end);

@@ -202,13 +202,9 @@ TEST(InteractiveMesh, BoxesAndTheirMeanExtent)
     EXPECT_EQ(mesh.triangleRecords[0].boxMin, Vector3(-1.5f, -0.5f, -0.5f));
 }
 
-// The grids' cell sizes come from these means: a sum whose last bits follow
-// the team would move cell borders, and with them the order pairs are found.
-TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
+// A side x side sheet of 10 mm squares, rippled so that no two boxes match.
+void WavySheet(uint32_t side, std::vector<Vector3>& p, std::vector<uint32_t>& tri)
 {
-    constexpr uint32_t side = 100;
-    std::vector<Vector3> p;
-    std::vector<uint32_t> tri;
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x)
             p.emplace_back(float(x) * 10.0f + std::sin(float(x * 7 + y)) * 3.0f,
@@ -218,6 +214,15 @@ TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
             const uint32_t a = y * side + x;
             tri.insert(tri.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
         }
+}
+
+// The grids' cell sizes come from these means: a sum whose last bits follow
+// the team would move cell borders, and with them the order pairs are found.
+TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
+{
+    std::vector<Vector3> p;
+    std::vector<uint32_t> tri;
+    WavySheet(100, p, tri);
     InteractiveMesh mesh;
     mesh.Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
     mesh.SetUniformHalfThickness(0.75f);
@@ -231,6 +236,46 @@ TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
         for (int k = 0; k < 3; ++k) {
             if (threads == 1) first[k] = means[k];
             EXPECT_EQ(means[k], first[k]) << threads << " threads, mean " << k;
+        }
+    }
+    omp_set_num_threads(saved);
+}
+
+// The step's box updates in one region each: the same means as the updates
+// of one kind, on every team, before the search storage is sized (the
+// records keep the boxes) and after (the flat copies do). The edges' chunk
+// sums follow the triangles' in one array: a sheet of several chunks of
+// each shows a sum read from the wrong place.
+struct OneRegionBoxes : InteractiveMesh {
+    using InteractiveMesh::UpdateProximityBoxes;
+    using InteractiveMesh::UpdateSweptGridBoxes;
+};
+
+TEST(InteractiveMesh, OneRegionBoxUpdatesGiveTheMeansOfTheSeparateOnes)
+{
+    std::vector<Vector3> p;
+    std::vector<uint32_t> tri;
+    WavySheet(60, p, tri);
+    OneRegionBoxes mesh;
+    mesh.Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
+    mesh.SetUniformHalfThickness(0.5f);
+    for (size_t v = 0; v < p.size(); ++v)
+        mesh.previousPositions[v] = p[v] + Vector3(float(v % 7), -float(v % 3), 0.5f);
+    ASSERT_GT(mesh.edgeCount, 3000u);
+    const int saved = omp_get_max_threads();
+    for (bool sized : {false, true}) {
+        if (sized) mesh.ReserveStepStorage(true, false, false, false);
+        for (int threads : {1, 3, 8}) {
+            omp_set_num_threads(threads);
+            const float triangles = mesh.UpdateTriangleBoxes(0.02f);
+            EXPECT_EQ(mesh.UpdateProximityBoxes(0.02f), triangles) << threads << " threads";
+            const float swept = mesh.UpdateSweptTriangleBoxesForGrid(0.1f);
+            const float edges = mesh.UpdateSweptEdgeBoxes(0.1f);
+            float edgeMean = 0.0f;
+            EXPECT_EQ(mesh.UpdateSweptGridBoxes(0.1f, &edgeMean), swept) << threads << " threads";
+            EXPECT_EQ(edgeMean, edges) << threads << " threads";
+            EXPECT_EQ(mesh.UpdateSweptGridBoxes(0.1f), swept) << threads << " threads";
+            EXPECT_NE(edges, swept);
         }
     }
     omp_set_num_threads(saved);
