@@ -79,6 +79,7 @@ void ListItems(int64_t n, Keep keep, std::vector<uint32_t>& list, std::vector<si
 // padding lanes compare against infinities and are always false.
 class BoxQuery {
 public:
+    BoxQuery() = default;
     BoxQuery(const Vector3& lo, const Vector3& hi)
 #if defined(__SSE2__)
         : hi_(_mm_setr_ps(hi.x, hi.y, hi.z, INFINITY)),
