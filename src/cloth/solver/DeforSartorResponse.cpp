@@ -55,8 +55,7 @@ void DeforSartor::CorrectSolidContacts()
 {
     if (colliders.empty() || (!avatarCollisionTriangleVertex && !avatarCollisionVertexTriangle))
         return;
-    UpdateSweptTriangleBoxes(uint32_t(clothTriangleCount), 0.3f);
-    UpdateSweptVertexBoxes(uint32_t(clothVertexCount), 0.3f);
+    // The colliders make the cloth's swept boxes where they read them.
     ClearSolidContacts();
     for (Mesh* collider : colliders)
         collider->CollideCloth(this, avatarCollisionTriangleVertex, avatarCollisionVertexTriangle,

@@ -39,7 +39,9 @@ public:
     // --- The cloth's questions -------------------------------------------
     // Cloth vertices against the swept skin triangles and skin vertices
     // against the moving cloth triangles, into the contact lists, earliest
-    // first; a later hit than a list's first is dropped.
+    // first; a later hit than a list's first is dropped. The cloth's swept
+    // boxes (grown by clothBoxMargin and the element's half thickness) are
+    // made here, where they are read, and not kept in its records.
     void CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSkinVertices,
                       bool initialTest) override;
     // One vertex path against the grid; a later hit than the first is
@@ -80,6 +82,7 @@ public:
     std::vector<Vector3> surfacePositions;
     std::vector<Vector3> previousSurfacePositions;
     float skinOffset = 3.0f; // mm
+    float clothBoxMargin = 0.3f; // mm
     // The skin is stepped only while this is 0.
     uint32_t suspended = 0;
     // CollideCloth keeps each cloth triangle's candidate skin triangles,

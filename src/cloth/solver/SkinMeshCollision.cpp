@@ -185,6 +185,24 @@ bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
 
 int LowestBit(uint32_t m) { return __builtin_ctz(m); }
 
+// GrowBox and Expand of the cloth's box updates, in their order, so that the
+// boxes made here are theirs bit for bit.
+inline void Grow(Vector3& lo, Vector3& hi, const Vector3& p)
+{
+    lo.x = std::min(lo.x, p.x);
+    lo.y = std::min(lo.y, p.y);
+    lo.z = std::min(lo.z, p.z);
+    hi.x = std::max(hi.x, p.x);
+    hi.y = std::max(hi.y, p.y);
+    hi.z = std::max(hi.z, p.z);
+}
+
+inline void Expand(Vector3& lo, Vector3& hi, float r)
+{
+    lo -= Vector3(r, r, r);
+    hi += Vector3(r, r, r);
+}
+
 // A cloth vertex a cloth triangle tests against its candidates.
 struct TestedVertex {
     BoxQuery box;
@@ -330,6 +348,9 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     }
     const uint64_t epoch = candidateEpoch_;
     uint64_t kept = 0, made = 0, searched = 0;
+    const Vector3* P = cloth->positions.data();
+    const Vector3* Q = cloth->previousPositions.data();
+    const float margin = clothBoxMargin;
 
 #pragma omp parallel num_threads(threads) if (parallel) reduction(+ : kept, made, searched)
     {
@@ -365,17 +386,24 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                         const uint32_t v = cc[j];
                         const int32_t kind = cloth->constraintKinds[v];
                         if (kind & DeforSartor::HeldConstraintBit) continue;
-                        const InteractiveVertex& vr = cloth->vertexRecords[v];
                         TestedVertex& tv = tested[testedCount++];
-                        tv.box = BoxQuery(vr.boxMin, vr.boxMax);
+                        tv.halfThickness = cloth->vertexRecords[v].halfThickness;
+                        Vector3 vlo = P[v], vhi = P[v];
+                        Grow(vlo, vhi, Q[v]);
+                        Expand(vlo, vhi, margin + tv.halfThickness);
+                        tv.box = BoxQuery(vlo, vhi);
                         tv.vertex = v;
                         tv.resting = initialTest || kind != 0;
-                        tv.halfThickness = vr.halfThickness;
                     }
                 // Half the triangles own no vertex: without skin vertices to
                 // test they have nothing to find.
                 if (!testSkinVertices && testedCount == 0) continue;
-                const Vector3 lo = clothTriangle.boxMin, hi = clothTriangle.boxMax;
+                Vector3 lo = P[cc[0]], hi = lo;
+                for (int k = 0; k < 3; ++k) {
+                    Grow(lo, hi, P[cc[k]]);
+                    Grow(lo, hi, Q[cc[k]]);
+                }
+                Expand(lo, hi, margin + clothTriangle.halfThickness);
                 // The cloth hanging beside the skin, or above it, meets no
                 // filed box: no cells to look up.
                 if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
