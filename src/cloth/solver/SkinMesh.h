@@ -81,7 +81,7 @@ public:
     std::vector<int32_t> triangleFlags;
     std::vector<Vector3> surfacePositions;
     std::vector<Vector3> previousSurfacePositions;
-    float skinOffset = 3.0f; // mm
+    float skinOffset = 3.0f;     // mm
     float clothBoxMargin = 0.3f; // mm
     // The skin is stepped only while this is 0.
     uint32_t suspended = 0;

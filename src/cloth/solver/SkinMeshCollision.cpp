@@ -505,9 +505,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                         const float* box = filed + 6 * size_t(s);
                         const bool pass = (cells != 0) & query.Overlaps(box) & wanted(box);
                         // The first cell below the index: at most 8 < 2^4.
-                        const uint32_t key = uint32_t(LowestBit(cells | (1u << kEntryCellBits)))
-                                                 << (32 - 4) |
-                                             s;
+                        const uint32_t key =
+                            uint32_t(LowestBit(cells | (1u << kEntryCellBits))) << (32 - 4) | s;
                         sorted &= !pass | (key >= previous);
                         previous = pass ? key : previous;
                         order[n] = key;

@@ -383,8 +383,7 @@ struct KeptAndFresh {
                 VstTest::BuildDropBox(side->skin, 300.0f, 300.0f, 300.0f);
             else
                 VstTest::BuildDropSphere(
-                    side->skin, 300.0f,
-                    collider == VstTest::DropCollider::Sphere ? segments : 12,
+                    side->skin, 300.0f, collider == VstTest::DropCollider::Sphere ? segments : 12,
                     collider == VstTest::DropCollider::Sphere ? segments / 2 : 6);
             side->skin.RebuildCollisionStructures(true);
             for (Vector3& p : side->sheet.positions)
@@ -495,8 +494,8 @@ struct KeptAndFresh {
             const auto& found = record.solidContacts;
             const float first = found.empty() ? FLT_MAX : found.front().time;
             if (first != earliest) {
-                ADD_FAILURE() << where << ": vertex " << v << " first meets the skin at "
-                              << first << ", a test of every triangle at " << earliest;
+                ADD_FAILURE() << where << ": vertex " << v << " first meets the skin at " << first
+                              << ", a test of every triangle at " << earliest;
                 return;
             }
         }
