@@ -378,22 +378,16 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 const uint32_t* cc = &cloth->indices[3 * size_t(t)];
                 // The cloth vertices the triangle tests: those it owns that
                 // are not held, read once for all its candidates.
-                TestedVertex tested[3];
+                // The vertices it owns that are not held, so far by index.
+                uint32_t owned[3];
                 int testedCount = 0;
                 if (testClothVertices)
                     for (int j = 0; j < 3; ++j) {
-                        if (!clothTriangle.ownsVertex[j]) continue;
                         const uint32_t v = cc[j];
-                        const int32_t kind = cloth->constraintKinds[v];
-                        if (kind & DeforSartor::HeldConstraintBit) continue;
-                        TestedVertex& tv = tested[testedCount++];
-                        tv.halfThickness = cloth->vertexRecords[v].halfThickness;
-                        Vector3 vlo = P[v], vhi = P[v];
-                        Grow(vlo, vhi, Q[v]);
-                        Expand(vlo, vhi, margin + tv.halfThickness);
-                        tv.box = BoxQuery(vlo, vhi);
-                        tv.vertex = v;
-                        tv.resting = initialTest || kind != 0;
+                        owned[testedCount] = v;
+                        testedCount += int(clothTriangle.ownsVertex[j] &&
+                                            !(cloth->constraintKinds[v] &
+                                              DeforSartor::HeldConstraintBit));
                     }
                 // Half the triangles own no vertex: without skin vertices to
                 // test they have nothing to find.
@@ -405,8 +399,22 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 }
                 Expand(lo, hi, margin + clothTriangle.halfThickness);
                 // The cloth hanging beside the skin, or above it, meets no
-                // filed box: no cells to look up.
+                // filed box: no cells to look up, nor vertex records to read.
                 if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
+                // What the tested vertices' tests read, once for all the
+                // triangle's candidates.
+                TestedVertex tested[3];
+                for (int j = 0; j < testedCount; ++j) {
+                    const uint32_t v = owned[j];
+                    TestedVertex& tv = tested[j];
+                    tv.halfThickness = cloth->vertexRecords[v].halfThickness;
+                    Vector3 vlo = P[v], vhi = P[v];
+                    Grow(vlo, vhi, Q[v]);
+                    Expand(vlo, vhi, margin + tv.halfThickness);
+                    tv.box = BoxQuery(vlo, vhi);
+                    tv.vertex = v;
+                    tv.resting = initialTest || cloth->constraintKinds[v] != 0;
+                }
                 // The box's highest cells, and its lowest once a list needs them.
                 int64_t b0[3], b1[3];
                 b1[0] = sweptGrid.CellCoordinate(hi.x, 0);
