@@ -377,8 +377,7 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
                 const uint32_t* cc = &cloth->indices[3 * size_t(t)];
                 // The cloth vertices the triangle tests: those it owns that
-                // are not held, read once for all its candidates.
-                // The vertices it owns that are not held, so far by index.
+                // are not held.
                 uint32_t owned[3];
                 int testedCount = 0;
                 if (testClothVertices)
@@ -512,7 +511,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                         const uint32_t s = entry[k] >> kEntryCellBits;
                         const float* box = filed + 6 * size_t(s);
                         const bool pass = (cells != 0) & query.Overlaps(box) & wanted(box);
-                        // The first cell below the index: at most 8 < 2^4.
+                        // The first cell of the walk that holds s (0 to 8, in
+                        // four bits) above s (below 2^24).
                         const uint32_t key =
                             uint32_t(LowestBit(cells | (1u << kEntryCellBits))) << (32 - 4) | s;
                         sorted &= !pass | (key >= previous);
