@@ -129,6 +129,26 @@ inline bool PackedBoxesOverlap(const float* a, const float* b)
 #endif
 }
 
+// The box updates' steps: the box grown to hold p, and grown by r on every
+// side. Shared, so that boxes made of the same points in different places
+// are the same bit for bit. Inlined: the updates call it for every corner,
+// and a call costs more than the six comparisons.
+__attribute__((always_inline)) inline void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
+{
+    lo.x = std::min(lo.x, p.x);
+    lo.y = std::min(lo.y, p.y);
+    lo.z = std::min(lo.z, p.z);
+    hi.x = std::max(hi.x, p.x);
+    hi.y = std::max(hi.y, p.y);
+    hi.z = std::max(hi.z, p.z);
+}
+
+inline void ExpandBox(Vector3& lo, Vector3& hi, float r)
+{
+    lo -= Vector3(r, r, r);
+    hi += Vector3(r, r, r);
+}
+
 // std::upper_bound over an ascending cell list without a branch per step: the
 // pair loops start every cell past their query item, and the outcome of each
 // step of the search is as irregular as the lists are short.

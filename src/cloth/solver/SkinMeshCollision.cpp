@@ -22,6 +22,8 @@ namespace Sartorine {
 
 using CollisionSearch::BoxesOverlap;
 using CollisionSearch::BoxQuery;
+using CollisionSearch::ExpandBox;
+using CollisionSearch::GrowBox;
 
 namespace {
 
@@ -184,24 +186,6 @@ bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
 }
 
 int LowestBit(uint32_t m) { return __builtin_ctz(m); }
-
-// GrowBox and Expand of the cloth's box updates, in their order, so that the
-// boxes made here are theirs bit for bit.
-inline void Grow(Vector3& lo, Vector3& hi, const Vector3& p)
-{
-    lo.x = std::min(lo.x, p.x);
-    lo.y = std::min(lo.y, p.y);
-    lo.z = std::min(lo.z, p.z);
-    hi.x = std::max(hi.x, p.x);
-    hi.y = std::max(hi.y, p.y);
-    hi.z = std::max(hi.z, p.z);
-}
-
-inline void Expand(Vector3& lo, Vector3& hi, float r)
-{
-    lo -= Vector3(r, r, r);
-    hi += Vector3(r, r, r);
-}
 
 // A cloth vertex a cloth triangle tests against its candidates.
 struct TestedVertex {
@@ -393,10 +377,10 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 if (!testSkinVertices && testedCount == 0) continue;
                 Vector3 lo = P[cc[0]], hi = lo;
                 for (int k = 0; k < 3; ++k) {
-                    Grow(lo, hi, P[cc[k]]);
-                    Grow(lo, hi, Q[cc[k]]);
+                    GrowBox(lo, hi, P[cc[k]]);
+                    GrowBox(lo, hi, Q[cc[k]]);
                 }
-                Expand(lo, hi, margin + clothTriangle.halfThickness);
+                ExpandBox(lo, hi, margin + clothTriangle.halfThickness);
                 // The cloth hanging beside the skin, or above it, meets no
                 // filed box: no cells to look up, nor vertex records to read.
                 if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
@@ -408,8 +392,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     TestedVertex& tv = tested[j];
                     tv.halfThickness = cloth->vertexRecords[v].halfThickness;
                     Vector3 vlo = P[v], vhi = P[v];
-                    Grow(vlo, vhi, Q[v]);
-                    Expand(vlo, vhi, margin + tv.halfThickness);
+                    GrowBox(vlo, vhi, Q[v]);
+                    ExpandBox(vlo, vhi, margin + tv.halfThickness);
                     tv.box = BoxQuery(vlo, vhi);
                     tv.vertex = v;
                     tv.resting = initialTest || cloth->constraintKinds[v] != 0;
