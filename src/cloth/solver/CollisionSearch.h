@@ -79,6 +79,7 @@ void ListItems(int64_t n, Keep keep, std::vector<uint32_t>& list, std::vector<si
 // padding lanes compare against infinities and are always false.
 class BoxQuery {
 public:
+    BoxQuery() = default;
     BoxQuery(const Vector3& lo, const Vector3& hi)
 #if defined(__SSE2__)
         : hi_(_mm_setr_ps(hi.x, hi.y, hi.z, INFINITY)),
@@ -126,6 +127,26 @@ inline bool PackedBoxesOverlap(const float* a, const float* b)
     return BoxesOverlap(Vector3(a[0], a[1], a[2]), Vector3(a[3], a[4], a[5]),
                         Vector3(b[0], b[1], b[2]), Vector3(b[3], b[4], b[5]));
 #endif
+}
+
+// The box updates' steps: the box grown to hold p, and grown by r on every
+// side. Shared, so that boxes made of the same points in different places
+// are the same bit for bit. Inlined: the updates call it for every corner,
+// and a call costs more than the six comparisons.
+__attribute__((always_inline)) inline void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
+{
+    lo.x = std::min(lo.x, p.x);
+    lo.y = std::min(lo.y, p.y);
+    lo.z = std::min(lo.z, p.z);
+    hi.x = std::max(hi.x, p.x);
+    hi.y = std::max(hi.y, p.y);
+    hi.z = std::max(hi.z, p.z);
+}
+
+inline void ExpandBox(Vector3& lo, Vector3& hi, float r)
+{
+    lo -= Vector3(r, r, r);
+    hi += Vector3(r, r, r);
 }
 
 // std::upper_bound over an ascending cell list without a branch per step: the

@@ -212,8 +212,10 @@ public:
     // Empties the contact lists of the cloth vertices not held and of the
     // cloth triangles.
     void ClearSolidContacts();
-    // The choice and placement half of the correction.
-    void ApplySolidContacts();
+    // The choice and placement half of the correction. Without
+    // triangleContacts the triangles' lists are known to be empty and are
+    // not read.
+    void ApplySolidContacts(bool triangleContacts = true);
     // The self-collision response of one collision pass, to the collisions
     // the records hold.
     void RespondToCollisions();

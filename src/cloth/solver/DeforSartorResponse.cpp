@@ -55,16 +55,16 @@ void DeforSartor::CorrectSolidContacts()
 {
     if (colliders.empty() || (!avatarCollisionTriangleVertex && !avatarCollisionVertexTriangle))
         return;
-    UpdateSweptTriangleBoxes(uint32_t(clothTriangleCount), 0.3f);
-    UpdateSweptVertexBoxes(uint32_t(clothVertexCount), 0.3f);
+    // The colliders make the cloth's swept boxes where they read them.
     ClearSolidContacts();
     for (Mesh* collider : colliders)
         collider->CollideCloth(this, avatarCollisionTriangleVertex, avatarCollisionVertexTriangle,
                                false);
-    ApplySolidContacts();
+    // Only the skin vertices' test fills the triangles' lists, emptied above.
+    ApplySolidContacts(avatarCollisionVertexTriangle);
 }
 
-void DeforSartor::ApplySolidContacts()
+void DeforSartor::ApplySolidContacts(bool triangleContacts)
 {
     // Each pass writes only its own triangle's or vertex's state and reads
     // what the pass before it wrote, so the passes run over the elements in
@@ -76,7 +76,7 @@ void DeforSartor::ApplySolidContacts()
         // Where each touched triangle must go for the collider vertex to sit at
         // its half thickness, kept in the first record's normal.
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < T; ++i) {
+        for (int64_t i = 0; i < (triangleContacts ? T : 0); ++i) {
             std::vector<TriangleSolidVertexCollision>& list =
                 triangleRecords[size_t(i)].solidContacts;
             if (list.empty()) continue;
@@ -115,10 +115,12 @@ void DeforSartor::ApplySolidContacts()
             const std::vector<VertexSolidTriangleCollision>& own = record.solidContacts;
             Vector3 R;
             if (!own.empty()) R = own.front().collider->faceNormals[own.front().triangle];
-            for (uint32_t t : record.incidentTriangles) {
-                const auto& list = triangleRecords[t].solidContacts;
-                if (!list.empty()) R += list.front().collider->vertexNormals[list.front().vertex];
-            }
+            if (triangleContacts)
+                for (uint32_t t : record.incidentTriangles) {
+                    const auto& list = triangleRecords[t].solidContacts;
+                    if (!list.empty())
+                        R += list.front().collider->vertexNormals[list.front().vertex];
+                }
             const bool wasVertexContact = contact.solid && !contact.onSolidTriangle;
             const uint32_t previousIndex = contact.solid ? contact.solidTriangle : 0;
             contact.solid = nullptr;
@@ -138,14 +140,15 @@ void DeforSartor::ApplySolidContacts()
             }
             const TriangleSolidVertexCollision* earliest = nullptr;
             uint32_t earliestTriangle = 0;
-            for (uint32_t t : record.incidentTriangles) {
-                const auto& list = triangleRecords[t].solidContacts;
-                if (list.empty()) continue;
-                if (!earliest || list.front().time < earliest->time) {
-                    earliest = &list.front();
-                    earliestTriangle = t;
+            if (triangleContacts)
+                for (uint32_t t : record.incidentTriangles) {
+                    const auto& list = triangleRecords[t].solidContacts;
+                    if (list.empty()) continue;
+                    if (!earliest || list.front().time < earliest->time) {
+                        earliest = &list.front();
+                        earliestTriangle = t;
+                    }
                 }
-            }
             if (earliest) {
                 const TriangleSolidVertexCollision& c = *earliest;
                 const float score =

@@ -115,8 +115,7 @@ void DeforSartor::InitializeContactState()
     // A collision mesh whose solver is not set up yet has no contact state.
     const size_t n = size_t(std::max(clothVertexCount, 0));
     if (constraintKinds.size() < n || vertices.size() < n || vertexRecords.size() < n) return;
-    UpdateSweptTriangleBoxes(uint32_t(clothTriangleCount), 0.3f);
-    UpdateSweptVertexBoxes(uint32_t(clothVertexCount), 0.3f);
+    // The colliders make the cloth's swept boxes where they read them.
     ClearSolidContacts();
     for (Mesh* collider : colliders)
         if (collider) collider->CollideCloth(this, avatarCollisionTriangleVertex, false, true);

@@ -3,6 +3,7 @@
 #include "core/ParallelLoops.h"
 
 #include "cloth/solver/CollisionGridInserts.h"
+#include "cloth/solver/CollisionSearch.h"
 
 #include <omp.h>
 
@@ -83,23 +84,8 @@ uint64_t PairKey(uint32_t a, uint32_t b)
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-// Inlined: the box updates call it for every corner, and a call costs more
-// than the six comparisons.
-__attribute__((always_inline)) inline void GrowBox(Vector3& lo, Vector3& hi, const Vector3& p)
-{
-    lo.x = std::min(lo.x, p.x);
-    lo.y = std::min(lo.y, p.y);
-    lo.z = std::min(lo.z, p.z);
-    hi.x = std::max(hi.x, p.x);
-    hi.y = std::max(hi.y, p.y);
-    hi.z = std::max(hi.z, p.z);
-}
-
-void Expand(Vector3& lo, Vector3& hi, float r)
-{
-    lo -= Vector3(r, r, r);
-    hi += Vector3(r, r, r);
-}
+using CollisionSearch::ExpandBox;
+using CollisionSearch::GrowBox;
 
 } // namespace
 
@@ -422,7 +408,7 @@ void InteractiveMesh::SweptVertexBoxesForGridShared(float margin, bool records)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
-        Expand(lo, hi, margin);
+        ExpandBox(lo, hi, margin);
         KeepBox(records, record, flat, i, lo, hi);
     }
 }
@@ -457,7 +443,7 @@ void InteractiveMesh::SweptTriangleBoxesForGridShared(float margin, bool records
             GrowBox(lo, hi, p[c[3 * t + k]]);
             GrowBox(lo, hi, q[c[3 * t + k]]);
         }
-        Expand(lo, hi, margin);
+        ExpandBox(lo, hi, margin);
         KeepBox(records, record, flat, t, lo, hi);
         return Extent(lo, hi);
     });
@@ -593,7 +579,7 @@ void InteractiveMesh::VertexBoxesShared(float margin, bool records)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         const float h = record[i].halfThickness;
-        Expand(lo, hi, margin + h);
+        ExpandBox(lo, hi, margin + h);
         KeepBox(records, record, flat, i, lo, hi);
         if (flat) {
             half[i] = h;
@@ -628,7 +614,7 @@ void InteractiveMesh::EdgeBoxesShared(float margin, bool records)
         const float h = record[i].halfThickness;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
-        Expand(lo, hi, margin + h);
+        ExpandBox(lo, hi, margin + h);
         KeepBox(records, record, flat, i, lo, hi);
         if (flat) {
             ends[2 * i] = a;
@@ -681,7 +667,7 @@ void InteractiveMesh::TriangleBoxesShared(float margin, bool records, float* sum
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
-        Expand(lo, hi, margin + record[t].halfThickness);
+        ExpandBox(lo, hi, margin + record[t].halfThickness);
         KeepBox(records, record, flat, t, lo, hi);
         if (flat) {
             GatherTriangleInfo(t);
@@ -725,7 +711,7 @@ void InteractiveMesh::SweptEdgeBoxesShared(float margin, uint8_t* included, bool
         GrowBox(lo, hi, p[b]);
         GrowBox(lo, hi, q[a]);
         GrowBox(lo, hi, q[b]);
-        Expand(lo, hi, margin);
+        ExpandBox(lo, hi, margin);
         KeepBox(records, record, flat, i, lo, hi);
         if (flat) {
             ends[2 * i] = a;
@@ -747,7 +733,7 @@ void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
-        Expand(lo, hi, margin + records[i].halfThickness);
+        ExpandBox(lo, hi, margin + records[i].halfThickness);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
     }
@@ -768,7 +754,7 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
             GrowBox(lo, hi, p[c[3 * t + k]]);
             GrowBox(lo, hi, q[c[3 * t + k]]);
         }
-        Expand(lo, hi, margin + records[t].halfThickness);
+        ExpandBox(lo, hi, margin + records[t].halfThickness);
         records[t].boxMin = lo;
         records[t].boxMax = hi;
     }

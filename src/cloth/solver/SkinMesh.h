@@ -39,7 +39,9 @@ public:
     // --- The cloth's questions -------------------------------------------
     // Cloth vertices against the swept skin triangles and skin vertices
     // against the moving cloth triangles, into the contact lists, earliest
-    // first; a later hit than a list's first is dropped.
+    // first; a later hit than a list's first is dropped. The cloth's swept
+    // boxes (grown by clothBoxMargin and the element's half thickness) are
+    // made here, where they are read, and not kept in its records.
     void CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSkinVertices,
                       bool initialTest) override;
     // One vertex path against the grid; a later hit than the first is
@@ -79,7 +81,8 @@ public:
     std::vector<int32_t> triangleFlags;
     std::vector<Vector3> surfacePositions;
     std::vector<Vector3> previousSurfacePositions;
-    float skinOffset = 3.0f; // mm
+    float skinOffset = 3.0f;     // mm
+    float clothBoxMargin = 0.3f; // mm
     // The skin is stepped only while this is 0.
     uint32_t suspended = 0;
     // CollideCloth keeps each cloth triangle's candidate skin triangles,
@@ -99,12 +102,11 @@ private:
     // The cloth triangles' kept candidates. A list is one cloth triangle's,
     // in the pool of its block of triangles: each block is one thread's at a
     // time, so a list is written by the thread that owns its triangle.
-    struct CandidateEntry {
-        uint32_t triangle;
-        // Bit k: the k-th cell of the grown box's cell range (x outermost,
-        // as the grid's walk goes) holds the triangle.
-        uint32_t cells;
-    };
+    // An entry is the skin triangle's index shifted up 8, below it bit k
+    // set when the k-th cell of the grown box's cell range (x outermost, as
+    // the grid's walk goes) holds the triangle: four bytes, so a list
+    // spans at most 8 cells and the skin has fewer than 2^24 triangles.
+    using CandidateEntry = uint32_t;
     // Read at every call, so small: the grown box with its cell range
     // (lowest cell, cells along each axis); no room, no list.
     struct CandidateList {
@@ -126,7 +128,7 @@ private:
         std::vector<CandidateEntry> entries;
         uint32_t count = 0;
         std::vector<uint32_t> place;
-        std::vector<uint64_t> order;
+        std::vector<uint32_t> order;
     };
     // Cloth triangle t's list anew (its box [lo, hi] in cells b0 to b1), in
     // the pool of its block [first, last): 1 kept there, 2 in the scratch

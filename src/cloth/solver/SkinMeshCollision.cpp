@@ -22,6 +22,8 @@ namespace Sartorine {
 
 using CollisionSearch::BoxesOverlap;
 using CollisionSearch::BoxQuery;
+using CollisionSearch::ExpandBox;
+using CollisionSearch::GrowBox;
 
 namespace {
 
@@ -160,8 +162,9 @@ bool SweptPointTriangleTest(const Vector3& Q1, const Vector3& Q0, const Vector3&
 
 namespace {
 
-// Most cells a kept list's grown box may span: one bit each.
-constexpr int64_t kMostListCells = 32;
+// Most cells a kept list's grown box may span: one bit each of an entry.
+constexpr int64_t kMostListCells = 8;
+constexpr uint32_t kEntryCellBits = 8;
 // A block's pool, in entries, set at its first use and never grown, so that
 // keeping lists allocates nothing per step: a list that does not fit is not
 // kept.
@@ -183,6 +186,14 @@ bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
 }
 
 int LowestBit(uint32_t m) { return __builtin_ctz(m); }
+
+// A cloth vertex a cloth triangle tests against its candidates.
+struct TestedVertex {
+    BoxQuery box;
+    uint32_t vertex;
+    bool resting;
+    float halfThickness;
+};
 
 } // namespace
 
@@ -216,12 +227,12 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
             const uint32_t s = items[k];
             if (s >= triangleCount || !grown.Overlaps(filed + 6 * size_t(s))) continue;
             if (stamps[s] == t) {
-                made[scratch.place[s]].cells |= bit;
+                made[scratch.place[s]] |= bit;
                 continue;
             }
             stamps[s] = t;
             scratch.place[s] = count;
-            made[count++] = {s, bit};
+            made[count++] = s << kEntryCellBits | bit;
         }
     });
     scratch.count = count;
@@ -307,7 +318,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
         clothSeen_ = cloth;
         clothTrianglesSeen_ = T;
     }
-    const bool keep = keepsCandidates && unchanged && filed && candidateMargin > 0.0f;
+    const bool keep = keepsCandidates && unchanged && filed && candidateMargin > 0.0f &&
+                      triangleCount < (1u << (32 - kEntryCellBits));
     if (keep) {
         if (candidateLists_.size() < size_t(T)) candidateLists_.resize(size_t(T));
         if (candidatePools_.size() < size_t(chunks)) candidatePools_.resize(size_t(chunks));
@@ -320,6 +332,9 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     }
     const uint64_t epoch = candidateEpoch_;
     uint64_t kept = 0, made = 0, searched = 0;
+    const Vector3* P = cloth->positions.data();
+    const Vector3* Q = cloth->previousPositions.data();
+    const float margin = clothBoxMargin;
 
 #pragma omp parallel num_threads(threads) if (parallel) reduction(+ : kept, made, searched)
     {
@@ -344,41 +359,85 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
             for (int64_t tq = chunk * kTrianglesPerChunk; tq < last; ++tq) {
                 const uint32_t t = uint32_t(tq);
                 const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
-                const Vector3 lo = clothTriangle.boxMin, hi = clothTriangle.boxMax;
+                const uint32_t* cc = &cloth->indices[3 * size_t(t)];
+                // The cloth vertices the triangle tests: those it owns that
+                // are not held.
+                uint32_t owned[3];
+                int testedCount = 0;
+                if (testClothVertices)
+                    for (int j = 0; j < 3; ++j) {
+                        const uint32_t v = cc[j];
+                        owned[testedCount] = v;
+                        testedCount += int(clothTriangle.ownsVertex[j] &&
+                                            !(cloth->constraintKinds[v] &
+                                              DeforSartor::HeldConstraintBit));
+                    }
+                // Half the triangles own no vertex: without skin vertices to
+                // test they have nothing to find.
+                if (!testSkinVertices && testedCount == 0) continue;
+                Vector3 lo = P[cc[0]], hi = lo;
+                for (int k = 0; k < 3; ++k) {
+                    GrowBox(lo, hi, P[cc[k]]);
+                    GrowBox(lo, hi, Q[cc[k]]);
+                }
+                ExpandBox(lo, hi, margin + clothTriangle.halfThickness);
                 // The cloth hanging beside the skin, or above it, meets no
-                // filed box: no cells to look up.
+                // filed box: no cells to look up, nor vertex records to read.
                 if (filed && !BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
+                // What the tested vertices' tests read, once for all the
+                // triangle's candidates.
+                TestedVertex tested[3];
+                for (int j = 0; j < testedCount; ++j) {
+                    const uint32_t v = owned[j];
+                    TestedVertex& tv = tested[j];
+                    tv.halfThickness = cloth->vertexRecords[v].halfThickness;
+                    Vector3 vlo = P[v], vhi = P[v];
+                    GrowBox(vlo, vhi, Q[v]);
+                    ExpandBox(vlo, vhi, margin + tv.halfThickness);
+                    tv.box = BoxQuery(vlo, vhi);
+                    tv.vertex = v;
+                    tv.resting = initialTest || cloth->constraintKinds[v] != 0;
+                }
                 // The box's highest cells, and its lowest once a list needs them.
                 int64_t b0[3], b1[3];
                 b1[0] = sweptGrid.CellCoordinate(hi.x, 0);
                 b1[1] = sweptGrid.CellCoordinate(hi.y, 1);
                 b1[2] = sweptGrid.CellCoordinate(hi.z, 2);
                 if (b1[0] < 0 || b1[1] < 0 || b1[2] < 0) continue;
-                const uint32_t* cc = &cloth->indices[3 * size_t(t)];
                 const BoxQuery query(lo, hi);
-                // Skin triangle s, past the box test and met for the first
-                // time in the walk.
-                auto tryPair = [&](uint32_t s) {
-                    const InteractiveTriangle& skin = triangleRecords[s];
-                    if (testClothVertices) {
-                        for (int j = 0; j < 3; ++j) {
-                            if (!clothTriangle.ownsVertex[j]) continue;
-                            const uint32_t v = cc[j];
-                            const int32_t kind = cloth->constraintKinds[v];
-                            if (kind & DeforSartor::HeldConstraintBit) continue;
-                            const InteractiveVertex& vr = cloth->vertexRecords[v];
-                            if (!BoxesOverlap(vr.boxMin, vr.boxMax, skin.boxMin, skin.boxMax))
-                                continue;
-                            Vector3 r;
-                            if (!SweptVertexTest(s, cloth->positions[v],
-                                                 cloth->previousPositions[v],
-                                                 initialTest || kind != 0, vr.halfThickness, r))
-                                continue;
-                            InsertEarliestFirst(cloth->vertexRecords[v].solidContacts,
-                                                SweptVertexHit(s, r));
-                        }
+                float recordBox[6];
+                auto boxOf = [&](uint32_t s) -> const float* {
+                    if (filed) return filed + 6 * size_t(s);
+                    const InteractiveTriangle& record = triangleRecords[s];
+                    recordBox[0] = record.boxMin.x, recordBox[1] = record.boxMin.y;
+                    recordBox[2] = record.boxMin.z, recordBox[3] = record.boxMax.x;
+                    recordBox[4] = record.boxMax.y, recordBox[5] = record.boxMax.z;
+                    return recordBox;
+                };
+                // A candidate that meets none of the tested vertices' boxes
+                // is tried in vain when no skin vertex is tested: it is left
+                // out of the walk, which keeps the others' order.
+                auto wanted = [&](const float* box) {
+                    bool met = testSkinVertices;
+                    for (int j = 0; j < testedCount; ++j) met |= tested[j].box.Overlaps(box);
+                    return met;
+                };
+                // Skin triangle s of box skinBox, past the box tests and met
+                // for the first time in the walk.
+                auto tryPair = [&](uint32_t s, const float* skinBox) {
+                    for (int j = 0; j < testedCount; ++j) {
+                        const TestedVertex& tv = tested[j];
+                        if (!tv.box.Overlaps(skinBox)) continue;
+                        Vector3 r;
+                        if (!SweptVertexTest(s, cloth->positions[tv.vertex],
+                                             cloth->previousPositions[tv.vertex], tv.resting,
+                                             tv.halfThickness, r))
+                            continue;
+                        InsertEarliestFirst(cloth->vertexRecords[tv.vertex].solidContacts,
+                                            SweptVertexHit(s, r));
                     }
                     if (testSkinVertices) {
+                        const InteractiveTriangle& skin = triangleRecords[s];
                         const uint32_t* sc = &indices[3 * size_t(s)];
                         const bool resting = initialTest || cloth->triangles[t].touchesCollider;
                         for (int j = 0; j < 3; ++j) {
@@ -426,16 +485,20 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                             for (int64_t cz = b0[2]; cz <= b1[2]; ++cz)
                                 walked |=
                                     1u << (((cx - g0[0]) * ny + (cy - g0[1])) * nz + (cz - g0[2]));
-                    uint64_t* order = scratch->order.data();
+                    uint32_t* order = scratch->order.data();
                     uint32_t n = 0;
-                    uint64_t previous = 0;
+                    uint32_t previous = 0;
                     bool sorted = true;
                     // Without a branch per entry: which pass is irregular.
                     for (uint32_t k = 0; k < count; ++k) {
-                        const uint32_t cells = entry[k].cells & walked;
-                        const uint32_t s = entry[k].triangle;
-                        const bool pass = (cells != 0) & query.Overlaps(filed + 6 * size_t(s));
-                        const uint64_t key = uint64_t(LowestBit(cells | 0x80000000u)) << 32 | s;
+                        const uint32_t cells = entry[k] & walked;
+                        const uint32_t s = entry[k] >> kEntryCellBits;
+                        const float* box = filed + 6 * size_t(s);
+                        const bool pass = (cells != 0) & query.Overlaps(box) & wanted(box);
+                        // The first cell of the walk that holds s (0 to 8, in
+                        // four bits) above s (below 2^24).
+                        const uint32_t key =
+                            uint32_t(LowestBit(cells | (1u << kEntryCellBits))) << (32 - 4) | s;
                         sorted &= !pass | (key >= previous);
                         previous = pass ? key : previous;
                         order[n] = key;
@@ -444,12 +507,15 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     // Mostly in order already, and few.
                     if (!sorted)
                         for (uint32_t k = 1; k < n; ++k) {
-                            const uint64_t key = order[k];
+                            const uint32_t key = order[k];
                             uint32_t j = k;
                             for (; j > 0 && order[j - 1] > key; --j) order[j] = order[j - 1];
                             order[j] = key;
                         }
-                    for (uint32_t k = 0; k < n; ++k) tryPair(uint32_t(order[k]));
+                    for (uint32_t k = 0; k < n; ++k) {
+                        const uint32_t s = order[k] & ((1u << (32 - 4)) - 1);
+                        tryPair(s, filed + 6 * size_t(s));
+                    }
                     return true;
                 };
                 if (keep) {
@@ -483,16 +549,14 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t s = items[k];
                         if (s >= triangleCount) continue;
-                        // Most candidates fail the box test: it goes before
+                        // Most candidates fail the box tests: they go before
                         // the stamp, which then only keeps a triangle filed
                         // in several cells from being tested twice.
-                        if (filed ? !query.Overlaps(filed + 6 * size_t(s))
-                                  : !BoxesOverlap(triangleRecords[s].boxMin,
-                                                  triangleRecords[s].boxMax, lo, hi))
-                            continue;
+                        const float* box = boxOf(s);
+                        if (!query.Overlaps(box) || !wanted(box)) continue;
                         if (stamps[s] == t) continue;
                         stamps[s] = t;
-                        tryPair(s);
+                        tryPair(s, box);
                     }
                 });
             }

@@ -374,16 +374,17 @@ struct KeptAndFresh {
     };
     Side kept, fresh;
 
-    KeptAndFresh(VstTest::DropCollider collider, float height)
+    // A sphere of segments around, half as many rings.
+    KeptAndFresh(VstTest::DropCollider collider, float height, int segments = 64)
     {
         fresh.skin.keepsCandidates = false;
         for (Side* side : {&kept, &fresh}) {
             if (collider == VstTest::DropCollider::Box)
                 VstTest::BuildDropBox(side->skin, 300.0f, 300.0f, 300.0f);
             else
-                VstTest::BuildDropSphere(side->skin, 300.0f,
-                                         collider == VstTest::DropCollider::Sphere ? 64 : 12,
-                                         collider == VstTest::DropCollider::Sphere ? 32 : 6);
+                VstTest::BuildDropSphere(
+                    side->skin, 300.0f, collider == VstTest::DropCollider::Sphere ? segments : 12,
+                    collider == VstTest::DropCollider::Sphere ? segments / 2 : 6);
             side->skin.RebuildCollisionStructures(true);
             for (Vector3& p : side->sheet.positions)
                 p = Vector3(p.x - 150.0f, 300.0f + height, 150.0f - p.y);
@@ -398,7 +399,7 @@ struct KeptAndFresh {
 
     // The sheet moves by d in one step: its vertices' and triangles' swept
     // boxes, then each skin's contacts with its own copy.
-    void Step(const Vector3& d, bool initialTest)
+    void Step(const Vector3& d, bool initialTest, bool skinVertices)
     {
         for (Side* side : {&kept, &fresh}) {
             DeforSartor& c = side->cloth;
@@ -409,7 +410,7 @@ struct KeptAndFresh {
             c.UpdateSweptTriangleBoxes(uint32_t(c.clothTriangleCount), 0.3f);
             c.UpdateSweptVertexBoxes(uint32_t(c.clothVertexCount), 0.3f);
             c.ClearSolidContacts();
-            side->skin.CollideCloth(&c, true, true, initialTest);
+            side->skin.CollideCloth(&c, true, skinVertices, initialTest);
         }
     }
 
@@ -467,6 +468,38 @@ struct KeptAndFresh {
         }
         return contacts;
     }
+
+    // The kept side's earliest contact of each free cloth vertex against the
+    // earliest of a test of every skin triangle whose box meets the vertex's:
+    // a candidate left out of both searches shows here.
+    void ExpectEarliestOfEveryTriangle(const std::string& where, bool initialTest) const
+    {
+        const DeforSartor& c = kept.cloth;
+        const SkinMesh& skin = kept.skin;
+        for (uint32_t v = 0; v < c.vertexCount; ++v) {
+            const int32_t kind = c.constraintKinds[v];
+            if (kind & DeforSartor::HeldConstraintBit) continue;
+            const InteractiveVertex& record = c.vertexRecords[v];
+            float earliest = FLT_MAX;
+            for (uint32_t s = 0; s < skin.triangleCount; ++s) {
+                const InteractiveTriangle& t = skin.triangleRecords[s];
+                if (!CollisionSearch::BoxesOverlap(record.boxMin, record.boxMax, t.boxMin,
+                                                   t.boxMax))
+                    continue;
+                Vector3 r;
+                if (skin.SweptVertexTest(s, c.positions[v], c.previousPositions[v],
+                                         initialTest || kind != 0, record.halfThickness, r))
+                    earliest = std::min(earliest, r.z);
+            }
+            const auto& found = record.solidContacts;
+            const float first = found.empty() ? FLT_MAX : found.front().time;
+            if (first != earliest) {
+                ADD_FAILURE() << where << ": vertex " << v << " first meets the skin at " << first
+                              << ", a test of every triangle at " << earliest;
+                return;
+            }
+        }
+    }
 };
 
 } // namespace
@@ -485,39 +518,57 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         Vector3 step;  // the sheet's motion per step, mm
         int skinMoves; // the skin moves 25 mm at every this many steps (0 never)
         bool reuses;   // some steps answer from kept lists
+        int segments;  // of the sphere
+        // Some queries after the first step search the grid: after a filing,
+        // or where a list would span more cells than an entry can mark.
+        bool searches;
     };
     constexpr auto sphere = VstTest::DropCollider::Sphere;
     constexpr auto box = VstTest::DropCollider::Box;
     constexpr auto body = VstTest::DropCollider::LowPolygonBody;
     const Case cases[] = {
-        {"sphere, crossing the margin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 0, true},
-        {"sphere, falling fast", sphere, 80.0f, {0.5f, -25.0f, 0.0f}, 0, false},
-        {"sphere, settled", sphere, 2.0f, {0.01f, -0.05f, 0.0f}, 0, true},
-        {"sphere, moving skin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 5, true},
-        {"box, crossing the margin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 0, true},
-        {"box, falling fast", box, 60.0f, {9.0f, -20.0f, 0.0f}, 0, false},
-        {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true},
-        {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true},
+        {"sphere, crossing the margin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 0, true, 64, false},
+        {"sphere, falling fast", sphere, 80.0f, {0.5f, -25.0f, 0.0f}, 0, false, 64, false},
+        {"sphere, settled", sphere, 2.0f, {0.01f, -0.05f, 0.0f}, 0, true, 64, false},
+        {"sphere, moving skin", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 5, true, 64, true},
+        {"sphere of small faces", sphere, 12.0f, {3.0f, -1.5f, 2.0f}, 0, true, 128, true},
+        {"box, crossing the margin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 0, true, 0, false},
+        {"box, falling fast", box, 60.0f, {9.0f, -20.0f, 0.0f}, 0, false, 0, false},
+        {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true, 0, true},
+        {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true, 0,
+         false},
     };
     const int saved = omp_get_max_threads();
     omp_set_num_threads(3);
-    for (const Case& c : cases) {
-        KeptAndFresh f(c.collider, c.height);
-        size_t contacts = 0;
-        for (int step = 0; step < 18; ++step) {
-            const std::string where = std::string(c.name) + ", step " + std::to_string(step);
-            if (c.skinMoves > 0 && step % c.skinMoves == c.skinMoves - 1)
-                f.MoveSkins({25.0f, 0.0f, -10.0f}, 1.0f / 120.0f);
-            f.Step(c.step, step % 7 == 0);
-            contacts += f.ExpectSameContacts(where);
+    // With the skin's vertices tested every candidate of the cloth
+    // triangle's box is tried; without, only those that reach a vertex the
+    // triangle owns.
+    for (const bool skinVertices : {true, false})
+        for (const Case& c : cases) {
+            const std::string name =
+                std::string(c.name) + (skinVertices ? ", skin vertices" : ", cloth vertices");
+            KeptAndFresh f(c.collider, c.height, c.segments);
+            size_t contacts = 0;
+            // The first call after a filing searches the grid in any case.
+            uint64_t searchedFirst = 0;
+            for (int step = 0; step < 18; ++step) {
+                const std::string where = name + ", step " + std::to_string(step);
+                if (c.skinMoves > 0 && step % c.skinMoves == c.skinMoves - 1)
+                    f.MoveSkins({25.0f, 0.0f, -10.0f}, 1.0f / 120.0f);
+                const bool initialTest = step % 7 == 0;
+                f.Step(c.step, initialTest, skinVertices);
+                contacts += f.ExpectSameContacts(where);
+                if (step % 6 == 3) f.ExpectEarliestOfEveryTriangle(where, initialTest);
+                if (step == 0) searchedFirst = f.kept.skin.gridCandidateQueries;
+                if (::testing::Test::HasFailure()) break;
+            }
+            EXPECT_GT(contacts, 200u) << name;
+            // The kept lists were used, and made anew where the boxes left them.
+            EXPECT_EQ(f.kept.skin.keptCandidateQueries > 0, c.reuses) << name;
+            EXPECT_GT(f.kept.skin.madeCandidateLists, 0u) << name;
+            EXPECT_EQ(f.kept.skin.gridCandidateQueries > searchedFirst, c.searches) << name;
+            EXPECT_EQ(f.fresh.skin.keptCandidateQueries + f.fresh.skin.madeCandidateLists, 0u);
             if (::testing::Test::HasFailure()) break;
         }
-        EXPECT_GT(contacts, 200u) << c.name;
-        // The kept lists were used, and made anew where the boxes left them.
-        EXPECT_EQ(f.kept.skin.keptCandidateQueries > 0, c.reuses) << c.name;
-        EXPECT_GT(f.kept.skin.madeCandidateLists, 0u) << c.name;
-        EXPECT_EQ(f.fresh.skin.keptCandidateQueries + f.fresh.skin.madeCandidateLists, 0u);
-        if (::testing::Test::HasFailure()) break;
-    }
     omp_set_num_threads(saved);
 }
