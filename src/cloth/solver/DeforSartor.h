@@ -212,6 +212,10 @@ public:
     // Empties the contact lists of the cloth vertices not held and of the
     // cloth triangles.
     void ClearSolidContacts();
+    // A cloth triangle's contact list may hold something: set by whatever
+    // fills one, so that a clear over every triangle record is skipped on
+    // the steps that test no collider vertex.
+    bool triangleSolidContactsMayHold = true;
     // The choice and placement half of the correction. Without
     // triangleContacts the triangles' lists are known to be empty and are
     // not read.

@@ -40,6 +40,8 @@ void DeforSartor::ClearSolidContacts()
 {
     const int64_t n = clothVertexCount;
     const int64_t T = clothTriangleCount;
+    const int64_t cleared = triangleSolidContactsMayHold ? T : 0;
+    triangleSolidContactsMayHold = false;
 #pragma omp parallel if (RunsInParallel())
     {
 #pragma omp for schedule(static) nowait
@@ -47,7 +49,7 @@ void DeforSartor::ClearSolidContacts()
             if (!IsHeld(uint32_t(v))) vertexRecords[size_t(v)].solidContacts.clear();
         // The region's end is the only barrier the collision needs.
 #pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < T; ++t) triangleRecords[size_t(t)].solidContacts.clear();
+        for (int64_t t = 0; t < cleared; ++t) triangleRecords[size_t(t)].solidContacts.clear();
     }
 }
 

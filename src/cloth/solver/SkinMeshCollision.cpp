@@ -292,6 +292,7 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     if (!cloth || cloth->vertexCount == 0 || cloth->triangleCount == 0 || vertexCount == 0 ||
         triangleCount == 0 || sweptGrid.CellCount() == 0)
         return;
+    if (testSkinVertices) cloth->triangleSolidContactsMayHold = true;
     // Buffers sized for a smaller team (a collider that first met the cloth
     // while the team was shrunk) would keep this search on that many
     // threads for good: they grow with the team, once.

@@ -235,6 +235,18 @@ TEST(SkinContacts, SkinVerticesFindTheClothTriangles)
     EXPECT_GE(hits, 1u);
     for (uint32_t v = 0; v < cloth.vertexCount; ++v)
         EXPECT_TRUE(cloth.vertexRecords[v].solidContacts.empty());
+    // A clear empties what each search filled, the second as the first, and
+    // a search that tests no skin vertex leaves the triangles' lists empty.
+    for (bool skinVertices : {true, true, false}) {
+        cloth.ClearSolidContacts();
+        for (uint32_t t = 0; t < cloth.triangleCount; ++t)
+            EXPECT_TRUE(cloth.triangleRecords[t].solidContacts.empty()) << skinVertices << t;
+        skin.CollideCloth(&cloth, !skinVertices, skinVertices, false);
+        size_t found = 0;
+        for (uint32_t t = 0; t < cloth.triangleCount; ++t)
+            found += cloth.triangleRecords[t].solidContacts.size();
+        EXPECT_EQ(found != 0, skinVertices);
+    }
 }
 
 namespace {
