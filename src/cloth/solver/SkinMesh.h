@@ -55,6 +55,8 @@ public:
                          float thickness, Vector3& result) const;
     // The contact record of a swept test's result r on skin triangle s.
     VertexSolidTriangleCollision SweptVertexHit(uint32_t s, const Vector3& r);
+    // The contact record of a swept point test's result r for skin vertex q.
+    TriangleSolidVertexCollision SkinVertexHit(uint32_t q, const Vector3& r);
     float ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB,
                                  float& wC) const override;
     // On the surface, offset along the face normal.

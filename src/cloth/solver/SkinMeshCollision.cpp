@@ -131,6 +131,19 @@ VertexSolidTriangleCollision SkinMesh::SweptVertexHit(uint32_t s, const Vector3&
     return hit;
 }
 
+TriangleSolidVertexCollision SkinMesh::SkinVertexHit(uint32_t q, const Vector3& r)
+{
+    TriangleSolidVertexCollision hit;
+    hit.vertex = q;
+    hit.weights[0] = 1.0f - r.x - r.y;
+    hit.weights[1] = r.x;
+    hit.weights[2] = r.y;
+    hit.time = r.z;
+    hit.normal = vertexNormals[q];
+    hit.collider = this;
+    return hit;
+}
+
 bool SweptPointTriangleTest(const Vector3& Q1, const Vector3& Q0, const Vector3& nq,
                             const Vector3& a1, const Vector3& b1, const Vector3& c1,
                             const Vector3& a0, const Vector3& b0, const Vector3& c0,
@@ -456,15 +469,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                                     cloth->previousPositions[cc[2]], resting,
                                     clothTriangle.halfThickness, r))
                                 continue;
-                            TriangleSolidVertexCollision hit;
-                            hit.vertex = q;
-                            hit.weights[0] = 1.0f - r.x - r.y;
-                            hit.weights[1] = r.x;
-                            hit.weights[2] = r.y;
-                            hit.time = r.z;
-                            hit.normal = vertexNormals[q];
-                            hit.collider = this;
-                            InsertEarliestFirst(cloth->triangleRecords[t].solidContacts, hit);
+                            InsertEarliestFirst(cloth->triangleRecords[t].solidContacts,
+                                                SkinVertexHit(q, r));
                         }
                     }
                 };
