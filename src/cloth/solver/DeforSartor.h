@@ -320,6 +320,11 @@ public:
     std::vector<DeforSartorSpring> dynamicSprings; // sized to the capacity
     std::vector<Block6> diagonalBlocks;
     std::vector<Block6> preconditionerBlocks;
+    // The copy of preconditionerBlocks four rows at a time that the solve reads.
+    const std::vector<BlockSparseMatrix::GroupBlock>& GroupedPreconditioners() const
+    {
+        return groupedPreconditioners_;
+    }
     std::vector<Vector3> preconditionedResiduals;
     std::vector<Vector3> searchDirections;
     std::vector<Vector3> matrixProducts;
@@ -392,7 +397,11 @@ private:
     void ReduceEntry(uint32_t e, float h);
     // An entry's summed blocks into the matrix, and its damping force.
     void FinishEntry(uint32_t e, const Block6& K, const Block6& C, float h);
-    void GatherVertex(uint32_t v, float scale);
+    // A vertex's right-hand side; its whole diagonal block is returned.
+    Block6 GatherVertex(uint32_t v, float scale);
+    // The vertices of group g (GroupRows of them), their preconditioner
+    // blocks and the group's packed copies.
+    void GatherGroup(uint32_t g, float scale);
 #if VST_WIDE_LANES
     // The same four for AVX where the CPU has it, no fused multiply-add, so
     // the same operations and bits; ReduceEntryWide sums the stiffness and
@@ -406,7 +415,8 @@ private:
     // operations and bits.
     VST_WIDE void ComputeBendingElementPairWide(uint32_t w);
     VST_WIDE void ReduceEntryWide(uint32_t e, float h);
-    VST_WIDE void GatherVertexWide(uint32_t v, float scale);
+    // The preconditioner's inversions of a group side by side.
+    VST_WIDE void GatherGroupWide(uint32_t g, float scale);
 #endif
     bool HasMotionState() const;
     // Intersections found again after the passes, pulled apart by a short

@@ -430,7 +430,7 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
     FinishEntry(e, K, C, h);
 }
 
-AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
+AssemblyKernel Block6 DeforSartor::GatherVertex(uint32_t v, float scale)
 {
     // On lanes (BlockLanes), with the operations of Vector3 and
     // BlockSparseMatrix::WholeDiagonal in their order.
@@ -457,7 +457,24 @@ AssemblyKernel void DeforSartor::GatherVertex(uint32_t v, float scale)
     Store(rightHandSide[v], Mul(f, scale));
     Block6 whole;
     Store(whole, diagonal);
-    preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(whole.ToMatrix3()));
+    return whole;
+}
+
+AssemblyKernel void DeforSartor::GatherGroup(uint32_t g, float scale)
+{
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    const uint32_t n = uint32_t(clothVertexCount);
+    for (uint32_t v = g * rows; v < std::min(n, (g + 1) * rows); ++v)
+        preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(GatherVertex(v, scale).ToMatrix3()));
+    if (g < systemMatrix.GroupCount()) systemMatrix.FillGroup(g);
+    if (g < groupedDiagonals_.size()) {
+        const Block6* d = &diagonalBlocks[size_t(g) * rows];
+        const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
+        BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
+        const Block6* pc = &preconditionerBlocks[size_t(g) * rows];
+        const Block6* const inverses[rows] = {pc, pc + 1, pc + 2, pc + 3};
+        BlockSparseMatrix::PackGroup(inverses, groupedPreconditioners_[g].k);
+    }
 }
 
 #if VST_WIDE_LANES
@@ -618,14 +635,20 @@ VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(vx, vx), _mm256_mul_ps(vy, vy)), _mm256_mul_ps(vz, vz)));
     const __m256 live = _mm256_cmp_ps(L, _mm256_set1_ps(1e-6f), _CMP_NLT_US);
     const __m256 buckled = _mm256_cmp_ps(L, _mm256_mul_ps(L0, ratios), _CMP_LE_OS);
-    const __m256 q = _mm256_div_ps(L, L0);
-    const __m256 soft = _mm256_div_ps(
-        _mm256_mul_ps(
-            _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(one, _mm256_mul_ps(q, q))), wl), wl),
-                          wl),
-            bendingWeft),
-        areas);
-    const __m256 k = Choose(stiffness, soft, buckled);
+    // Few directions buckle (a pair in some hundreds has one): the others
+    // keep their stiffness, and the soft one's square root and divisions
+    // are left out of the chain that every direction's terms wait on.
+    __m256 k = stiffness;
+    if (_mm256_movemask_ps(buckled)) {
+        const __m256 q = _mm256_div_ps(L, L0);
+        const __m256 soft = _mm256_div_ps(
+            _mm256_mul_ps(
+                _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(one, _mm256_mul_ps(q, q))), wl), wl),
+                              wl),
+                bendingWeft),
+            areas);
+        k = Choose(stiffness, soft, buckled);
+    }
     const __m256 quotient = _mm256_div_ps(L0, L);
     const __m256 kA = _mm256_mul_ps(k, areas);
     const __m256 s = _mm256_mul_ps(kA, _mm256_sub_ps(one, quotient));
@@ -918,7 +941,70 @@ VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     StoreTwo(&C.yz, _mm_movehl_ps(cHi, cHi));
     FinishEntry(e, K, C, h);
 }
-VST_WIDE void DeforSartor::GatherVertexWide(uint32_t v, float scale) { GatherVertex(v, scale); }
+
+namespace {
+
+// Block6::FromMatrix3(InvertMatrix3(b.ToMatrix3())) of four blocks, one a
+// lane, with the scalar code's operations in its order: k and inverse hold
+// the six entries (xx xy xz yy yz zz) a lane per block, as PackGroup lays
+// them out.
+VST_WIDE_INLINE void InvertGroup(const __m128 k[6], __m128 inverse[6])
+{
+    const __m128 xx = k[0], xy = k[1], xz = k[2], yy = k[3], yz = k[4], zz = k[5];
+    // m(r, c) of ToMatrix3; adj(r, c) = p q - s t as InvertMatrix3 has them.
+    auto minor = [](__m128 p, __m128 q, __m128 s, __m128 t) {
+        return _mm_sub_ps(_mm_mul_ps(p, q), _mm_mul_ps(s, t));
+    };
+    const __m128 a00 = minor(yy, zz, yz, yz), a01 = minor(xz, yz, xy, zz), a02 = minor(xy, yz, xz, yy);
+    const __m128 a10 = minor(yz, xz, xy, zz), a11 = minor(xx, zz, xz, xz), a12 = minor(xz, xy, xx, yz);
+    const __m128 a20 = minor(xy, yz, yy, xz), a21 = minor(xy, xz, xx, yz), a22 = minor(xx, yy, xy, xy);
+    const __m128 det =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(xx, a00), _mm_mul_ps(xy, a10)), _mm_mul_ps(xz, a20));
+    const __m128 half = _mm_set1_ps(0.5f);
+    // FromMatrix3: the mean of (r, c) and (c, r) off the diagonal.
+    auto mean = [&](__m128 p, __m128 q) {
+        return _mm_mul_ps(half, _mm_add_ps(_mm_div_ps(p, det), _mm_div_ps(q, det)));
+    };
+    inverse[0] = _mm_div_ps(a00, det);
+    inverse[1] = mean(a10, a01);
+    inverse[2] = mean(a20, a02);
+    inverse[3] = _mm_div_ps(a11, det);
+    inverse[4] = mean(a21, a12);
+    inverse[5] = _mm_div_ps(a22, det);
+}
+
+} // namespace
+
+VST_WIDE void DeforSartor::GatherGroupWide(uint32_t g, float scale)
+{
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    static_assert(rows == 4);
+    if (g >= groupedDiagonals_.size()) return GatherGroup(g, scale);
+    using BlockLanes::Load;
+    // The whole diagonals of the group's rows, a lane per row.
+    const uint32_t first = g * rows;
+    __m128 whole[8];
+    for (uint32_t r = 0; r < rows; ++r) {
+        const BlockLanes::Block b = Load(GatherVertex(first + r, scale));
+        whole[r] = b.lo, whole[4 + r] = b.hi;
+    }
+    _MM_TRANSPOSE4_PS(whole[0], whole[1], whole[2], whole[3]);
+    _MM_TRANSPOSE4_PS(whole[4], whole[5], whole[6], whole[7]);
+    __m128 inverse[6];
+    InvertGroup(whole, inverse);
+    float(*P)[rows] = groupedPreconditioners_[g].k;
+    for (int i = 0; i < 6; ++i) _mm_store_ps(P[i], inverse[i]);
+    // The rows' own blocks, for the paths that read them a row at a time.
+    __m128 lo[4] = {inverse[0], inverse[1], inverse[2], inverse[3]};
+    __m128 hi[4] = {inverse[4], inverse[5], _mm_setzero_ps(), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
+    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
+    for (uint32_t r = 0; r < rows; ++r) BlockLanes::Store(preconditionerBlocks[first + r], {lo[r], hi[r]});
+    if (g < systemMatrix.GroupCount()) systemMatrix.FillGroup(g);
+    const Block6* d = &diagonalBlocks[size_t(first)];
+    const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
+    BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
+}
 #endif
 #undef AssemblyKernel
 
@@ -978,19 +1064,8 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         // a time: each group is copied once its rows are gathered.
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
 #pragma omp for schedule(static)
-        for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g) {
-            for (uint32_t v = uint32_t(g) * rows; v < std::min(n, uint32_t(g + 1) * rows); ++v)
-                VST_ASSEMBLY_KERNEL(GatherVertex, v, scale);
-            if (uint32_t(g) < systemMatrix.GroupCount()) systemMatrix.FillGroup(uint32_t(g));
-            if (size_t(g) < groupedDiagonals_.size()) {
-                const Block6* d = &diagonalBlocks[size_t(g) * rows];
-                const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
-                BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[size_t(g)].k);
-                const Block6* pc = &preconditionerBlocks[size_t(g) * rows];
-                const Block6* const inverses[rows] = {pc, pc + 1, pc + 2, pc + 3};
-                BlockSparseMatrix::PackGroup(inverses, groupedPreconditioners_[size_t(g)].k);
-            }
-        }
+        for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g)
+            VST_ASSEMBLY_KERNEL(GatherGroup, uint32_t(g), scale);
     };
     systemPressed_ = false;
 #pragma omp parallel if (RunsInParallel())

@@ -493,6 +493,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
         struct System {
             std::vector<Block6> blocks, damping, preconditioners;
             std::vector<Vector3> rightHandSide;
+            std::vector<BlockSparseMatrix::GroupBlock> groupedPreconditioners;
         } system[2];
         for (int lanes : {8, 4}) {
             LaneSetting::Use(8);
@@ -531,6 +532,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
             s.damping = c.dampingBlocks;
             s.preconditioners = c.preconditionerBlocks;
             s.rightHandSide = c.rightHandSide;
+            s.groupedPreconditioners = c.GroupedPreconditioners();
         }
         // Bits, signed zeros included.
         auto same = [](const auto& x, const auto& y) {
@@ -540,6 +542,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
         EXPECT_TRUE(same(system[0].damping, system[1].damping)) << int(kind);
         EXPECT_TRUE(same(system[0].preconditioners, system[1].preconditioners)) << int(kind);
         EXPECT_TRUE(same(system[0].rightHandSide, system[1].rightHandSide)) << int(kind);
+        EXPECT_TRUE(same(system[0].groupedPreconditioners, system[1].groupedPreconditioners)) << int(kind);
     }
 }
 
