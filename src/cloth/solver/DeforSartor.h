@@ -530,22 +530,16 @@ private:
         float value = 0.0f;
     };
     std::vector<PartialSum> partialSums;
-    // The main solve's split of its blocks among the team: each thread's
-    // share of the work from the speed it showed in the last solves, so a
-    // thread on a CPU that is slower for a while (shared with other work)
-    // gets less. The product and the update each have a barrier after them
-    // and cost differently along the sheet (couplings against sliding
-    // vertices), so each loop has its own split. Only the split follows the
-    // timing; the sums are per block in block order, so the bits do not.
+    // The main solve's split of its blocks among the team (WorkSplit). The
+    // product and the update each have a barrier after them and cost
+    // differently along the sheet (couplings against sliding vertices), so
+    // each loop has its own split. Only the split follows the timing; the
+    // sums are per block in block order, so the bits do not.
     enum SolveLoop { ProductLoop, UpdateLoop, SolveLoops };
-    struct SolveSplit {
-        int team = 0; // the team the shares are for; another team splits equally
-        double share[SolveLoops][SolverTeam::MaxThreads] = {};
-        double seconds[SolveLoops][SolverTeam::MaxThreads] = {}; // the last solve's
-        int64_t work[SolveLoops][SolverTeam::MaxThreads] = {};
-    };
-    SolveSplit solveSplit_;
-    void UpdateSolveSplit(int team);
+    WorkSplit solveSplit_[SolveLoops];
+    // The assembly's splits of its elements, edge entries and vertex
+    // groups: a thread whose items read data other cores wrote last is slower.
+    WorkSplit elementSplit_, reduceSplit_, gatherSplit_;
     bool systemPressed_ = false; // some triangle has a pressure
 };
 

@@ -6,9 +6,11 @@
 #include "cloth/solver/DeforSartor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <omp.h>
 
 namespace Sartorine {
 
@@ -1026,6 +1028,12 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     // share a region with the look for wing entries that became or stopped
     // being line springs, which changes the structure and reads every wing.
     bool restructure = false;
+    // The teams of the regions, for the splits (WorkSplit).
+    int elementTeam = 1, reduceTeam = 1;
+    using Clock = std::chrono::steady_clock;
+    auto secondsSince = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     const int64_t wingEnd = int64_t(edgeSlotCount) + int64_t(bendingWingCount);
     // The structure, the tacks and the dynamic rows are serial. Contact
     // forces run their own regions there; without them the serial part is a
@@ -1054,32 +1062,51 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
         };
         // The edge entries carry nearly all the work and the wing entries
-        // mostly none: each kind is shared out on its own.
-#pragma omp for schedule(static) nowait
-        for (int64_t e = 0; e < int64_t(edgeSlotCount); ++e) reduce(e);
+        // mostly none: each kind is shared out on its own, the edges and the
+        // vertices by the threads' speed in the last steps (WorkSplit).
+        const int team = omp_get_num_threads(), thread = omp_get_thread_num();
+        auto start = Clock::now();
+        int64_t first = 0, last = 0;
+        reduceSplit_.Range(team, thread, int64_t(edgeSlotCount), first, last);
+        for (int64_t e = first; e < last; ++e) reduce(e);
+        reduceSplit_.Record(thread, last - first, secondsSince(start));
 #pragma omp for schedule(static)
         for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
+        start = Clock::now();
         const float scale = kC2 * h * h;
         // The solve reads the blocks, D and the preconditioner four rows at
         // a time: each group is copied once its rows are gathered.
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
-#pragma omp for schedule(static)
-        for (int64_t g = 0; g < int64_t((n + rows - 1) / rows); ++g)
-            VST_ASSEMBLY_KERNEL(GatherGroup, uint32_t(g), scale);
+        // The region's end is the barrier after the last loop.
+        gatherSplit_.Range(team, thread, int64_t((n + rows - 1) / rows), first, last);
+        for (int64_t g = first; g < last; ++g) VST_ASSEMBLY_KERNEL(GatherGroup, uint32_t(g), scale);
+        gatherSplit_.Record(thread, last - first, secondsSince(start));
+#pragma omp master
+        reduceTeam = team;
     };
     systemPressed_ = false;
 #pragma omp parallel if (RunsInParallel())
     {
         // The elements read none of what the initialization writes.
         if (initialize) InitializeVertices(gravityOn, true);
-#pragma omp for schedule(static) reduction(|| : restructure) nowait
-        for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
-            if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)]))
-                restructure = true;
-                // Triangles and wings write their own slots.
+        // Triangles and wings write their own slots: each thread takes its
+        // share (elementSplit_) of each kind, the shares from the threads'
+        // speed in the last steps.
+        const int team = omp_get_num_threads(), thread = omp_get_thread_num();
+        const auto elementsStart = Clock::now();
+        int64_t first = 0, last = 0;
+        elementSplit_.Range(team, thread, wingEnd - int64_t(edgeSlotCount), first, last);
+        bool restructures = false;
+        for (int64_t e = int64_t(edgeSlotCount) + first; e < int64_t(edgeSlotCount) + last; ++e)
+            if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)])) restructures = true;
+        if (restructures) {
+#pragma omp atomic write
+            restructure = true;
+        }
         // Two triangles at a time: on eight lanes where there is AVX.
-#pragma omp for schedule(static) nowait
-        for (int64_t q = 0; q < int64_t(T / 2); ++q) {
+        elementSplit_.Range(team, thread, int64_t(T / 2), first, last);
+        int64_t elements = last - first;
+        for (int64_t q = first; q < last; ++q) {
 #if VST_WIDE_LANES
             if (wide) {
                 ComputeTrianglePairWide(2 * uint32_t(q));
@@ -1094,8 +1121,9 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             VST_ASSEMBLY_KERNEL(ComputeTriangleElement, T - 1);
         }
         // Wings too: two at a time on eight lanes where there is AVX.
-#pragma omp for schedule(static) nowait
-        for (int64_t q = 0; q < int64_t(W / 2); ++q) {
+        elementSplit_.Range(team, thread, int64_t(W / 2), first, last);
+        elements += last - first;
+        for (int64_t q = first; q < last; ++q) {
             const uint32_t w = 2 * uint32_t(q);
 #if VST_WIDE_LANES
             if (wide && includeBending) {
@@ -1119,6 +1147,9 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                     ClearBendingElement(W - 1);
             }
         }
+        elementSplit_.Record(thread, elements, secondsSince(elementsStart));
+#pragma omp master
+        elementTeam = team;
         if (!contactForces) {
             // The reduction's result is known after the barrier.
 #pragma omp barrier
@@ -1127,10 +1158,14 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             reduceAndGather();
         }
     }
-    if (!contactForces) return;
-    betweenRegions();
+    elementSplit_.Update(elementTeam);
+    if (contactForces) {
+        betweenRegions();
 #pragma omp parallel if (RunsInParallel())
-    reduceAndGather();
+        reduceAndGather();
+    }
+    reduceSplit_.Update(reduceTeam);
+    gatherSplit_.Update(reduceTeam);
 #undef VST_ASSEMBLY_KERNEL
 }
 

@@ -64,15 +64,9 @@ void DeforSartor::FilterProximityVelocities()
 
 void DeforSartor::MarkSkippedIntersections()
 {
-    const int64_t N = vertexCount;
-#pragma omp parallel for schedule(static) if (RunsInParallel())
-    for (int64_t j = 0; j < N; ++j) {
-        InteractiveVertex& record = vertexRecords[size_t(j)];
-        record.opposingSolidContacts = false;
-        const auto& list = record.solidContacts;
-        for (size_t k = 1; k < list.size(); ++k)
-            if (list[k].normal.Dot(list[0].normal) < 0.0f) record.opposingSolidContacts = true;
-    }
+    // The opposing contacts are looked at only where a path passes: no
+    // walk over every vertex, which would take a parallel region a step.
+    auto opposing = [&](uint32_t v) { return vertexRecords[v].OpposingSolidContacts(); };
     auto inContact = [&](uint32_t v) { return constraintKinds[v] != 0 && vertices[v].solid; };
     for (IntersectionPath& path : intersectionPaths) {
         for (const auto& item : path.items) {
@@ -94,15 +88,13 @@ void DeforSartor::MarkSkippedIntersections()
         if (path.skip) continue;
         for (const auto& item : path.items) {
             const uint32_t* c = &indices[3 * size_t(item.first)];
-            if (vertexRecords[c[0]].opposingSolidContacts || vertexRecords[c[1]].opposingSolidContacts ||
-                vertexRecords[c[2]].opposingSolidContacts) {
+            if (opposing(c[0]) || opposing(c[1]) || opposing(c[2])) {
                 path.skip = true;
                 break;
             }
             const InteractiveEdge& E =
                 edgeRecords[triangleRecords[item.first].intersections[item.second].edge];
-            if (vertexRecords[E.vertex0].opposingSolidContacts ||
-                vertexRecords[E.vertex1].opposingSolidContacts)
+            if (opposing(E.vertex0) || opposing(E.vertex1))
                 path.skip = true;
         }
     }

@@ -390,45 +390,6 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
     }
 }
 
-void DeforSartor::UpdateSolveSplit(int team)
-{
-    SolveSplit& split = solveSplit_;
-    if (team < 2 || team > SolverTeam::MaxThreads) {
-        split.team = 0;
-        return;
-    }
-    const bool kept = split.team == team;
-    const double equal = 1.0 / double(team);
-    for (int loop = 0; loop < SolveLoops; ++loop) {
-        double* share = split.share[loop];
-        // Work per second of each thread in this loop; a thread without work
-        // or time leaves the loop's shares as they were (equal on a new team).
-        double speed[SolverTeam::MaxThreads], sum = 0.0;
-        bool measured = true;
-        for (int t = 0; t < team && measured; ++t) {
-            measured = split.work[loop][t] > 0 && split.seconds[loop][t] > 0.0;
-            if (measured) {
-                speed[t] = double(split.work[loop][t]) / split.seconds[loop][t];
-                sum += speed[t];
-            }
-        }
-        if (!measured) {
-            if (!kept) std::fill(share, share + team, equal);
-            continue;
-        }
-        // Half the old shares and half the new, each within half and one and a
-        // half of an equal share, so one slow solve moves the split only a little.
-        double total = 0.0;
-        for (int t = 0; t < team; ++t) {
-            const double fresh = std::min(1.5 * equal, std::max(0.5 * equal, speed[t] / sum));
-            share[t] = kept ? 0.5 * (share[t] + fresh) : fresh;
-            total += share[t];
-        }
-        for (int t = 0; t < team; ++t) share[t] /= total;
-    }
-    split.team = team;
-}
-
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
                                          bool judgesTeam, bool thenUpdateContacts)
 {
@@ -544,16 +505,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             // the next one's: equal shares, or those of the last solves. The
             // next thread sums the same shares in the same order, so every
             // thread finds the same bounds.
-            const bool split = judgesTeam && solveSplit_.team == threads;
-            double from = double(thread) / double(threads);
-            double to = double(thread + 1) / double(threads);
-            if (split) {
-                const double* share = solveSplit_.share[loop];
-                double c = 0.0;
-                for (int64_t t = 0; t < thread; ++t) c += share[t];
-                from = c;
-                to = c + share[thread];
-            }
+            const bool split = judgesTeam && solveSplit_[loop].For(int(threads));
+            double from = 0.0, to = 1.0;
+            solveSplit_[loop].Part(int(threads), int(thread), from, to);
             // A thread's run starts at the first block whose preceding work
             // reaches its share.
             int64_t before = 0, beforeFirst = 0, beforeLast = total;
@@ -689,11 +643,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         }
         if (measure) solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
         if (judgesTeam && thread < SolverTeam::MaxThreads) {
-            for (int loop = 0; loop < SolveLoops; ++loop) {
-                solveSplit_.seconds[loop][thread] =
-                    std::chrono::duration<double>(busy[loop]).count();
-                solveSplit_.work[loop][thread] = ownWork[loop];
-            }
+            for (int loop = 0; loop < SolveLoops; ++loop)
+                solveSplit_[loop].Record(int(thread), ownWork[loop],
+                                         std::chrono::duration<double>(busy[loop]).count());
         }
 #pragma omp master
         {
@@ -708,7 +660,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     }
     solveBarrier.Finish(barrierEpoch);
     lastIterationCount = iterations;
-    if (judgesTeam) UpdateSolveSplit(team);
+    if (judgesTeam)
+        for (WorkSplit& split : solveSplit_) split.Update(team);
     if (measure)
         solverTeam.Finish(
             team, std::chrono::duration<double>(end - start).count());

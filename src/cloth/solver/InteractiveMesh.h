@@ -39,7 +39,13 @@ public:
     std::vector<VertexSolidTriangleCollision> solidContacts; // earliest first
     ItemList<VertexTriangleProximity> proximities;           // of the last search
     int contactId = -1;
-    bool opposingSolidContacts = false;
+    // Some solid contact pushes against the first one.
+    bool OpposingSolidContacts() const
+    {
+        for (size_t k = 1; k < solidContacts.size(); ++k)
+            if (solidContacts[k].normal.Dot(solidContacts[0].normal) < 0.0f) return true;
+        return false;
+    }
     int layer = 0;
     std::vector<uint32_t> groupIds; // of the triangles around the vertex
 };

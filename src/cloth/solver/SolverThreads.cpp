@@ -238,6 +238,65 @@ void SolverTeam::Finish(int team, double wallSeconds)
     countdown_ = period_;
 }
 
+void WorkSplit::Part(int team, int thread, double& from, double& to) const
+{
+    if (!For(team)) {
+        from = double(thread) / double(team);
+        to = double(thread + 1) / double(team);
+        return;
+    }
+    double c = 0.0;
+    for (int t = 0; t < thread; ++t) c += share_[t];
+    from = c;
+    to = c + share_[thread];
+}
+
+void WorkSplit::Range(int team, int thread, int64_t count, int64_t& first, int64_t& last) const
+{
+    if (team <= 1) {
+        first = 0;
+        last = count;
+        return;
+    }
+    double from = 0.0, to = 1.0;
+    Part(team, thread, from, to);
+    auto at = [&](double f) { return std::min(count, std::max<int64_t>(0, std::llround(f * double(count)))); };
+    first = thread == 0 ? 0 : at(from);
+    last = thread + 1 >= team ? count : at(to);
+    last = std::max(first, last);
+}
+
+void WorkSplit::Update(int team)
+{
+    if (team < 2 || team > MaxThreads) {
+        team_ = 0;
+        return;
+    }
+    const bool kept = team_ == team;
+    const double equal = 1.0 / double(team);
+    double speed[MaxThreads], sum = 0.0;
+    bool measured = true;
+    for (int t = 0; t < team && measured; ++t) {
+        measured = work_[t] > 0 && seconds_[t] > 0.0;
+        if (measured) {
+            speed[t] = double(work_[t]) / seconds_[t];
+            sum += speed[t];
+        }
+    }
+    if (measured) {
+        double total = 0.0;
+        for (int t = 0; t < team; ++t) {
+            const double fresh = std::min(1.5 * equal, std::max(0.5 * equal, speed[t] / sum));
+            share_[t] = kept ? 0.5 * (share_[t] + fresh) : fresh;
+            total += share_[t];
+        }
+        for (int t = 0; t < team; ++t) share_[t] /= total;
+    } else if (!kept) {
+        std::fill(share_, share_ + team, equal);
+    }
+    team_ = team;
+}
+
 void SolverBarrier::Start(int team)
 {
     team_ = std::max(1, std::min(team, MaxThreads));

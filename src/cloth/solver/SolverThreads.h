@@ -138,6 +138,40 @@ private:
     double judgedWait_ = 0.0, judgedWall_ = 0.0;
 };
 
+// A team's shares of some parallel work, from the speed each thread showed
+// in the last runs of it: a thread whose CPU is slower for a while (shared
+// with other work, or reading data another core wrote) gets less. Each run
+// moves the shares half way to the measured ones, each within half and one
+// and a half of an equal share, so one slow run moves them only a little.
+// What a thread computes must not depend on its part (the bits stay).
+class WorkSplit {
+public:
+    static constexpr int MaxThreads = SolverTeam::MaxThreads;
+    // Whether the shares are for this team (else the parts are equal).
+    bool For(int team) const { return team_ == team && team > 1; }
+    // The fractions of the work before the thread's part and before the
+    // next one's. Every thread sums the shares in the same order, so the
+    // next part starts exactly where this one ends.
+    void Part(int team, int thread, double& from, double& to) const;
+    // The thread's part of count items: [first, last), the parts in thread
+    // order and together all of them.
+    void Range(int team, int thread, int64_t count, int64_t& first, int64_t& last) const;
+    // By each thread of the run: the work of its part and its seconds.
+    void Record(int thread, int64_t work, double seconds)
+    {
+        if (thread >= 0 && thread < MaxThreads) work_[thread] = work, seconds_[thread] = seconds;
+    }
+    // After the run, outside it: the shares for the next one. A thread
+    // without work or time leaves them as they were (equal on a new team).
+    void Update(int team);
+
+private:
+    int team_ = 0;
+    double share_[MaxThreads] = {};
+    double seconds_[MaxThreads] = {};
+    int64_t work_[MaxThreads] = {};
+};
+
 // The barrier between the iterations of the solve: a dissemination barrier
 // (in round r, thread t tells thread t + 2^r and waits for t - 2^r), so a
 // thread waits on a flag no other thread polls and a team of n meets in

@@ -413,7 +413,7 @@ TEST_F(Patterns, OpposingContactsMarkTheirPaths)
     down.normal = Vector3(0, 0, -1);
     s.vertexRecords[4].solidContacts = {up, down};
     s.MarkSkippedIntersections();
-    EXPECT_TRUE(s.vertexRecords[4].opposingSolidContacts);
+    EXPECT_TRUE(s.vertexRecords[4].OpposingSolidContacts());
     EXPECT_TRUE(s.intersectionPaths[0].skip);
     EXPECT_FALSE(s.intersectionPaths[1].skip);
     // A triangle pressed one way and a crossing edge pressed the other.
