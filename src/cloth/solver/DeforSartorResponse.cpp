@@ -101,6 +101,12 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
             const uint32_t j = uint32_t(jj);
             const InteractiveVertex& record = vertexRecords[j];
             DeforSartorVertex& contact = vertices[j];
+            // Most of the cloth is free and stays free: whichever way below
+            // it went, it would come out as it is, and its record's other
+            // cache line is not read.
+            if (!triangleContacts && constraintKinds[j] == 0 && !contact.solid &&
+                record.solidContacts.empty())
+                continue;
             if (IsHeld(j) || record.incidentTriangles.empty()) {
                 // A sticking vertex stays only on the collider vertex that
                 // still holds its triangle. The vertices this loop places

@@ -200,6 +200,8 @@ bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
 
 int LowestBit(uint32_t m) { return __builtin_ctz(m); }
 
+bool IsNumber(const Vector3& p) { return (p.x == p.x) & (p.y == p.y) & (p.z == p.z); }
+
 // A cloth vertex a cloth triangle tests against its candidates.
 struct TestedVertex {
     BoxQuery box;
@@ -211,9 +213,10 @@ struct TestedVertex {
 } // namespace
 
 int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi,
-                                const int64_t b0[3], const int64_t b1[3], const float* filed,
-                                uint32_t* stamps, CandidateScratch& scratch, CandidatePool& pool,
-                                uint32_t first, uint32_t last)
+                                const int64_t b0[3], const int64_t b1[3], const Vector3* testedLo,
+                                const Vector3* testedHi, const float* filed, uint32_t* stamps,
+                                CandidateScratch& scratch, CandidatePool& pool, uint32_t first,
+                                uint32_t last)
 {
     CandidateList& list = candidateLists_[t];
     const float m = candidateMargin;
@@ -230,7 +233,12 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
     const bool held = list.room > 0;
     CandidateEntry* made = scratch.entries.data();
     uint32_t count = 0;
-    const BoxQuery grown(glo, ghi);
+    // The walk covers the triangle's grown box; a tested list keeps only the
+    // triangles that meet its own box.
+    const bool tested = testedLo != nullptr;
+    const Vector3 klo = tested ? *testedLo - Vector3(m, m, m) : glo;
+    const Vector3 khi = tested ? *testedHi + Vector3(m, m, m) : ghi;
+    const BoxQuery grown(klo, khi);
     uint32_t cell = 0;
     // The grid's walk over the grown box: each triangle where the walk first
     // meets it, with every cell of the range that holds it.
@@ -250,8 +258,9 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
     });
     scratch.count = count;
     list.count = uint16_t(count);
-    list.grown[0] = glo.x, list.grown[1] = glo.y, list.grown[2] = glo.z;
-    list.grown[3] = ghi.x, list.grown[4] = ghi.y, list.grown[5] = ghi.z;
+    list.tested = tested;
+    list.grown[0] = klo.x, list.grown[1] = klo.y, list.grown[2] = klo.z;
+    list.grown[3] = khi.x, list.grown[4] = khi.y, list.grown[5] = khi.z;
     for (int a = 0; a < 3; ++a) {
         list.first[a] = int32_t(g0[a]);
         list.span[a] = uint8_t(g1[a] - g0[a] + 1);
@@ -401,6 +410,10 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 // What the tested vertices' tests read, once for all the
                 // triangle's candidates.
                 TestedVertex tested[3];
+                // The box around the tested vertices' boxes; a box that is
+                // not a number meets every candidate, so none is left out.
+                Vector3 testedLo(FLT_MAX, FLT_MAX, FLT_MAX), testedHi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+                bool testedNumbers = true;
                 for (int j = 0; j < testedCount; ++j) {
                     const uint32_t v = owned[j];
                     TestedVertex& tv = tested[j];
@@ -411,7 +424,13 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     tv.box = BoxQuery(vlo, vhi);
                     tv.vertex = v;
                     tv.resting = initialTest || cloth->constraintKinds[v] != 0;
+                    GrowBox(testedLo, testedHi, vlo);
+                    GrowBox(testedLo, testedHi, vhi);
+                    testedNumbers &= IsNumber(vlo) & IsNumber(vhi);
                 }
+                // Without skin vertices only the candidates that meet a
+                // tested vertex's box are tried: the list holds no others.
+                const bool testedList = !testSkinVertices && testedNumbers;
                 // The box's highest cells, and its lowest once a list needs them.
                 int64_t b0[3], b1[3];
                 b1[0] = sweptGrid.CellCoordinate(hi.x, 0);
@@ -534,14 +553,17 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     // lines: fetched while this one is tried.
                     if (tq + 1 < last && candidateLists_[t + 1].room > 0)
                         __builtin_prefetch(pool->entries.data() + candidateLists_[t + 1].begin);
-                    if (list.room > 0 && Inside(list.grown, lo, hi) &&
+                    const bool fits = list.tested ? testedList && Inside(list.grown, testedLo, testedHi)
+                                                  : Inside(list.grown, lo, hi);
+                    if (list.room > 0 && fits &&
                         fromList(list, pool->entries.data() + list.begin, list.count)) {
                         ++kept;
                         continue;
                     }
-                    const int found =
-                        MakeCandidateList(t, lo, hi, b0, b1, filed, stamps, *scratch, *pool,
-                                          uint32_t(chunk * kTrianglesPerChunk), uint32_t(last));
+                    const int found = MakeCandidateList(
+                        t, lo, hi, b0, b1, testedList ? &testedLo : nullptr,
+                        testedList ? &testedHi : nullptr, filed, stamps, *scratch, *pool,
+                        uint32_t(chunk * kTrianglesPerChunk), uint32_t(last));
                     if (found != 0) {
                         if (found == 1)
                             fromList(list, pool->entries.data() + list.begin, list.count);

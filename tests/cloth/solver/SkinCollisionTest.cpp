@@ -409,6 +409,21 @@ struct KeptAndFresh {
         }
     }
 
+    // Both copies alike: vertex v held (or let go, back to the kind it had),
+    // or the listed triangles given a thickness.
+    void Hold(uint32_t v, bool held)
+    {
+        for (Side* side : {&kept, &fresh})
+            side->cloth.constraintKinds[v] =
+                held ? DeforSartor::FixedConstraint
+                     : (v % 2 == 0 ? DeforSartor::SlidingConstraint : 0);
+    }
+    void SetThickness(const std::vector<uint32_t>& triangles, float thickness)
+    {
+        for (Side* side : {&kept, &fresh})
+            side->cloth.SetThickness(uint32_t(triangles.size()), triangles.data(), thickness);
+    }
+
     // The sheet moves by d in one step: its vertices' and triangles' swept
     // boxes, then each skin's contacts with its own copy.
     void Step(const Vector3& d, bool initialTest, bool skinVertices)
@@ -534,6 +549,11 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         // Some queries after the first step search the grid: after a filing,
         // or where a list would span more cells than an entry can mark.
         bool searches;
+        // Between steps, on both copies: every third vertex held from step 4
+        // and let go at step 10, or the sheet's middle made 8 mm thick at
+        // step 5 and 1 mm at step 11. Either changes which vertices a
+        // triangle tests and how far their boxes reach.
+        enum { None, Hold, Thicken } change = None;
     };
     constexpr auto sphere = VstTest::DropCollider::Sphere;
     constexpr auto box = VstTest::DropCollider::Box;
@@ -549,17 +569,30 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true, 0, true},
         {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true, 0,
          false},
+        {"sphere, vertices held and let go", sphere, 12.0f, {0.3f, -0.8f, 0.2f}, 0, true, 64,
+         false, Case::Hold},
+        {"sphere, thickness changed", sphere, 12.0f, {0.3f, -0.8f, 0.2f}, 0, true, 64, false,
+         Case::Thicken},
+        {"box, thickness changed", box, 10.0f, {-0.4f, -0.6f, 0.3f}, 0, true, 0, false,
+         Case::Thicken},
     };
     const int saved = omp_get_max_threads();
     omp_set_num_threads(3);
     // With the skin's vertices tested every candidate of the cloth
     // triangle's box is tried; without, only those that reach a vertex the
-    // triangle owns.
-    for (const bool skinVertices : {true, false})
+    // triangle owns, and a list made then holds only those. Mixed, the
+    // skin's vertices are tested at every third step: a list made for one
+    // kind of call meets the other.
+    enum Mode { SkinVertices, ClothVertices, Mixed };
+    const char* const modeNames[] = {", skin vertices", ", cloth vertices", ", mixed"};
+    for (const Mode mode : {SkinVertices, ClothVertices, Mixed})
         for (const Case& c : cases) {
-            const std::string name =
-                std::string(c.name) + (skinVertices ? ", skin vertices" : ", cloth vertices");
+            const std::string name = std::string(c.name) + modeNames[mode];
             KeptAndFresh f(c.collider, c.height, c.segments);
+            const uint32_t vertices = f.kept.cloth.vertexCount;
+            std::vector<uint32_t> middle;
+            for (uint32_t t = 0; t < uint32_t(f.kept.cloth.clothTriangleCount); ++t)
+                if (t % 60 >= 15 && t % 60 < 45) middle.push_back(t);
             size_t contacts = 0;
             // The first call after a filing searches the grid in any case.
             uint64_t searchedFirst = 0;
@@ -567,7 +600,13 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
                 const std::string where = name + ", step " + std::to_string(step);
                 if (c.skinMoves > 0 && step % c.skinMoves == c.skinMoves - 1)
                     f.MoveSkins({25.0f, 0.0f, -10.0f}, 1.0f / 120.0f);
+                if (c.change == Case::Hold && (step == 4 || step == 10))
+                    for (uint32_t v = 0; v < vertices; v += 3) f.Hold(v, step == 4);
+                if (c.change == Case::Thicken && (step == 5 || step == 11))
+                    f.SetThickness(middle, step == 5 ? 8.0f : 1.0f);
                 const bool initialTest = step % 7 == 0;
+                const bool skinVertices =
+                    mode == SkinVertices || (mode == Mixed && step % 3 == 1);
                 f.Step(c.step, initialTest, skinVertices);
                 contacts += f.ExpectSameContacts(where);
                 if (step % 6 == 3) f.ExpectEarliestOfEveryTriangle(where, initialTest);
