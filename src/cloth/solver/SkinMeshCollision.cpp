@@ -549,10 +549,13 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     b0[1] = sweptGrid.CellCoordinate(lo.y, 1);
                     b0[2] = sweptGrid.CellCoordinate(lo.z, 2);
                     const CandidateList& list = candidateLists_[t];
-                    // The next list's entries are far from this one's cache
-                    // lines: fetched while this one is tried.
-                    if (tq + 1 < last && candidateLists_[t + 1].room > 0)
-                        __builtin_prefetch(pool->entries.data() + candidateLists_[t + 1].begin);
+                    // The next lists' entries are far from this one's cache
+                    // lines: fetched while this one is tried. Two ahead, as
+                    // every other triangle owns no vertex and has no list.
+                    for (int64_t ahead = tq + 1; ahead < std::min(last, tq + 3); ++ahead)
+                        if (candidateLists_[size_t(ahead)].room > 0)
+                            __builtin_prefetch(pool->entries.data() +
+                                               candidateLists_[size_t(ahead)].begin);
                     const bool fits = list.tested ? testedList && Inside(list.grown, testedLo, testedHi)
                                                   : Inside(list.grown, lo, hi);
                     if (list.room > 0 && fits &&
