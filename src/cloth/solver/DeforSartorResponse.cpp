@@ -48,13 +48,15 @@ void DeforSartor::ClearSolidContacts()
         // Only the lists that hold something are written: most are empty,
         // and their records' cache lines stay clean.
         for (int64_t v = 0; v < n; ++v) {
-            std::vector<VertexSolidTriangleCollision>& list = vertexRecords[size_t(v)].solidContacts;
+            std::vector<VertexSolidTriangleCollision>& list =
+                vertexRecords[size_t(v)].solidContacts;
             if (!list.empty() && !IsHeld(uint32_t(v))) list.clear();
         }
         // The region's end is the only barrier the collision needs.
 #pragma omp for schedule(static) nowait
         for (int64_t t = 0; t < cleared; ++t) {
-            std::vector<TriangleSolidVertexCollision>& list = triangleRecords[size_t(t)].solidContacts;
+            std::vector<TriangleSolidVertexCollision>& list =
+                triangleRecords[size_t(t)].solidContacts;
             if (!list.empty()) list.clear();
         }
     }

@@ -205,6 +205,7 @@ bool IsNumber(const Vector3& p) { return (p.x == p.x) & (p.y == p.y) & (p.z == p
 // A cloth vertex a cloth triangle tests against its candidates.
 struct TestedVertex {
     BoxQuery box;
+    Vector3 lo, hi;
     uint32_t vertex;
     bool resting;
     float halfThickness;
@@ -410,10 +411,6 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                 // What the tested vertices' tests read, once for all the
                 // triangle's candidates.
                 TestedVertex tested[3];
-                // The box around the tested vertices' boxes; a box that is
-                // not a number meets every candidate, so none is left out.
-                Vector3 testedLo(FLT_MAX, FLT_MAX, FLT_MAX), testedHi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-                bool testedNumbers = true;
                 for (int j = 0; j < testedCount; ++j) {
                     const uint32_t v = owned[j];
                     TestedVertex& tv = tested[j];
@@ -422,15 +419,10 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     GrowBox(vlo, vhi, Q[v]);
                     ExpandBox(vlo, vhi, margin + tv.halfThickness);
                     tv.box = BoxQuery(vlo, vhi);
+                    tv.lo = vlo, tv.hi = vhi;
                     tv.vertex = v;
                     tv.resting = initialTest || cloth->constraintKinds[v] != 0;
-                    GrowBox(testedLo, testedHi, vlo);
-                    GrowBox(testedLo, testedHi, vhi);
-                    testedNumbers &= IsNumber(vlo) & IsNumber(vhi);
                 }
-                // Without skin vertices only the candidates that meet a
-                // tested vertex's box are tried: the list holds no others.
-                const bool testedList = !testSkinVertices && testedNumbers;
                 // The box's highest cells, and its lowest once a list needs them.
                 int64_t b0[3], b1[3];
                 b1[0] = sweptGrid.CellCoordinate(hi.x, 0);
@@ -556,12 +548,29 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                         if (candidateLists_[size_t(ahead)].room > 0)
                             __builtin_prefetch(pool->entries.data() +
                                                candidateLists_[size_t(ahead)].begin);
-                    const bool fits = list.tested ? testedList && Inside(list.grown, testedLo, testedHi)
-                                                  : Inside(list.grown, lo, hi);
+                    // Without skin vertices only the candidates that meet a
+                    // tested vertex's box are tried: a list made then holds
+                    // no others, and serves while each such box stays inside
+                    // its grown one.
+                    bool fits = list.tested ? !testSkinVertices : Inside(list.grown, lo, hi);
+                    for (int j = 0; fits && list.tested && j < testedCount; ++j)
+                        fits = Inside(list.grown, tested[j].lo, tested[j].hi);
                     if (list.room > 0 && fits &&
                         fromList(list, pool->entries.data() + list.begin, list.count)) {
                         ++kept;
                         continue;
+                    }
+                    // The box around the tested vertices' boxes (without
+                    // skin vertices there is one at least); one that is not
+                    // a number would meet every candidate, and then the list
+                    // keeps them all.
+                    bool testedList = !testSkinVertices;
+                    Vector3 testedLo, testedHi;
+                    if (testedList) testedLo = tested[0].lo, testedHi = tested[0].hi;
+                    for (int j = 0; testedList && j < testedCount; ++j) {
+                        GrowBox(testedLo, testedHi, tested[j].lo);
+                        GrowBox(testedLo, testedHi, tested[j].hi);
+                        testedList = IsNumber(tested[j].lo) && IsNumber(tested[j].hi);
                     }
                     const int found = MakeCandidateList(
                         t, lo, hi, b0, b1, testedList ? &testedLo : nullptr,

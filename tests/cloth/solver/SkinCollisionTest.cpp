@@ -374,10 +374,11 @@ TEST(SkinContacts, LargeFacesGiveEveryContactOnEveryThreadCount)
 
 namespace {
 
-// A sheet of 30 by 30 cells of 10 mm over a collider's top (y up), moved by
-// hand a fixed step at a time, and two copies of the collider: one keeps
-// its candidate lists, the other searches its grid at every call. Each step
-// both meet the same motion of their own copy of the cloth.
+// A sheet of 30 by 30 cells (of 10 mm unless told) over a collider's top (y
+// up), moved by hand a fixed step at a time, and two copies of the
+// collider: one keeps its candidate lists, the other searches its grid at
+// every call. Each step both meet the same motion of their own copy of the
+// cloth.
 struct KeptAndFresh {
     struct Side {
         SkinMesh skin;
@@ -386,11 +387,14 @@ struct KeptAndFresh {
     };
     Side kept, fresh;
 
-    // A sphere of segments around, half as many rings.
-    KeptAndFresh(VstTest::DropCollider collider, float height, int segments = 64)
+    // A sphere of segments around, half as many rings. The sheet's first
+    // row is at z = 15 cell - edge: with edge 15 cell it crosses the top.
+    KeptAndFresh(VstTest::DropCollider collider, float height, int segments = 64,
+                 float cell = 10.0f, float edge = 0.0f)
     {
         fresh.skin.keepsCandidates = false;
         for (Side* side : {&kept, &fresh}) {
+            side->sheet = VstTest::Sheet(30, 30, cell);
             if (collider == VstTest::DropCollider::Box)
                 VstTest::BuildDropBox(side->skin, 300.0f, 300.0f, 300.0f);
             else
@@ -399,7 +403,7 @@ struct KeptAndFresh {
                     collider == VstTest::DropCollider::Sphere ? segments / 2 : 6);
             side->skin.RebuildCollisionStructures(true);
             for (Vector3& p : side->sheet.positions)
-                p = Vector3(p.x - 150.0f, 300.0f + height, 150.0f - p.y);
+                p = Vector3(p.x - 15.0f * cell, 300.0f + height, 15.0f * cell - edge - p.y);
             auto in = side->sheet.Input();
             side->cloth.Setup(in);
             // Every other vertex is already on the collider: it may rest
@@ -554,6 +558,10 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         // step 5 and 1 mm at step 11. Either changes which vertices a
         // triangle tests and how far their boxes reach.
         enum { None, Hold, Thicken } change = None;
+        float cell = 10.0f; // of the sheet, mm
+        // The sheet's edge over the top: the triangles of its first row own
+        // two or three vertices each, those inside one at most.
+        bool edgeOverTop = false;
     };
     constexpr auto sphere = VstTest::DropCollider::Sphere;
     constexpr auto box = VstTest::DropCollider::Box;
@@ -569,8 +577,10 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true, 0, true},
         {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true, 0,
          false},
-        {"sphere, vertices held and let go", sphere, 12.0f, {0.3f, -0.8f, 0.2f}, 0, true, 64,
-         false, Case::Hold},
+        // Cells as large as the faces: a vertex let go reaches faces that
+        // the triangle's other vertices do not.
+        {"sphere, a coarse sheet's edge, vertices held and let go", sphere, 1.0f,
+         {0.3f, -3.0f, 0.2f}, 0, true, 64, false, Case::Hold, 20.0f, true},
         {"sphere, thickness changed", sphere, 12.0f, {0.3f, -0.8f, 0.2f}, 0, true, 64, false,
          Case::Thicken},
         {"box, thickness changed", box, 10.0f, {-0.4f, -0.6f, 0.3f}, 0, true, 0, false,
@@ -588,7 +598,8 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
     for (const Mode mode : {SkinVertices, ClothVertices, Mixed})
         for (const Case& c : cases) {
             const std::string name = std::string(c.name) + modeNames[mode];
-            KeptAndFresh f(c.collider, c.height, c.segments);
+            KeptAndFresh f(c.collider, c.height, c.segments, c.cell,
+                           c.edgeOverTop ? 15.0f * c.cell : 0.0f);
             const uint32_t vertices = f.kept.cloth.vertexCount;
             std::vector<uint32_t> middle;
             for (uint32_t t = 0; t < uint32_t(f.kept.cloth.clothTriangleCount); ++t)
