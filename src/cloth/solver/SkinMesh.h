@@ -111,10 +111,10 @@ private:
     using CandidateEntry = uint32_t;
     // Read at every call, so small: the grown box with the cell range of
     // the triangle's grown box (lowest cell, cells along each axis); no
-    // room, no list. A list made while no skin vertex was tested is
-    // tested's: it holds only the triangles that meet the box around its
-    // tested vertices' boxes, grown, and grown is that box; otherwise grown
-    // is the triangle's box grown.
+    // room, no list. A tested list, made while no skin vertex was tested,
+    // holds only the skin triangles that meet the box around the cloth
+    // triangle's tested vertices' boxes, and grown is that box grown;
+    // otherwise grown is the triangle's box grown.
     struct CandidateList {
         float grown[6]; // minimum then maximum
         int32_t first[3];
