@@ -45,11 +45,20 @@ void DeforSartor::ClearSolidContacts()
 #pragma omp parallel if (RunsInParallel())
     {
 #pragma omp for schedule(static) nowait
-        for (int64_t v = 0; v < n; ++v)
-            if (!IsHeld(uint32_t(v))) vertexRecords[size_t(v)].solidContacts.clear();
+        // Only the lists that hold something are written: most are empty,
+        // and their records' cache lines stay clean.
+        for (int64_t v = 0; v < n; ++v) {
+            std::vector<VertexSolidTriangleCollision>& list =
+                vertexRecords[size_t(v)].solidContacts;
+            if (!list.empty() && !IsHeld(uint32_t(v))) list.clear();
+        }
         // The region's end is the only barrier the collision needs.
 #pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < cleared; ++t) triangleRecords[size_t(t)].solidContacts.clear();
+        for (int64_t t = 0; t < cleared; ++t) {
+            std::vector<TriangleSolidVertexCollision>& list =
+                triangleRecords[size_t(t)].solidContacts;
+            if (!list.empty()) list.clear();
+        }
     }
 }
 
@@ -101,6 +110,12 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
             const uint32_t j = uint32_t(jj);
             const InteractiveVertex& record = vertexRecords[j];
             DeforSartorVertex& contact = vertices[j];
+            // Most of the cloth is free and stays free: whichever way below
+            // it went, it would come out as it is, and its record's other
+            // cache line is not read.
+            if (!triangleContacts && constraintKinds[j] == 0 && !contact.solid &&
+                record.solidContacts.empty())
+                continue;
             if (IsHeld(j) || record.incidentTriangles.empty()) {
                 // A sticking vertex stays only on the collider vertex that
                 // still holds its triangle. The vertices this loop places

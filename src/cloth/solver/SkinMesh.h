@@ -109,12 +109,17 @@ private:
     // the grid's walk goes) holds the triangle: four bytes, so a list
     // spans at most 8 cells and the skin has fewer than 2^24 triangles.
     using CandidateEntry = uint32_t;
-    // Read at every call, so small: the grown box with its cell range
-    // (lowest cell, cells along each axis); no room, no list.
+    // Read at every call, so small: the grown box with the cell range of
+    // the triangle's grown box (lowest cell, cells along each axis); no
+    // room, no list. A tested list, made while no skin vertex was tested,
+    // holds only the skin triangles that meet the box around the cloth
+    // triangle's tested vertices' boxes, and grown is that box grown;
+    // otherwise grown is the triangle's box grown.
     struct CandidateList {
-        float grown[6]; // the grown box, minimum then maximum
+        float grown[6]; // minimum then maximum
         int32_t first[3];
         uint8_t span[3];
+        bool tested = false;
         uint16_t count = 0, room = 0;
         uint32_t begin = 0;
     };
@@ -135,10 +140,12 @@ private:
     // Cloth triangle t's list anew (its box [lo, hi] in cells b0 to b1), in
     // the pool of its block [first, last): 1 kept there, 2 in the scratch
     // only (no room in the pool), 0 none (the grown box spans too many cells).
+    // With a box around the tested vertices' boxes (testedLo, testedHi) the
+    // list is that box's.
     int MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi, const int64_t b0[3],
-                          const int64_t b1[3], const float* filed, uint32_t* stamps,
-                          CandidateScratch& scratch, CandidatePool& pool, uint32_t first,
-                          uint32_t last);
+                          const int64_t b1[3], const Vector3* testedLo, const Vector3* testedHi,
+                          const float* filed, uint32_t* stamps, CandidateScratch& scratch,
+                          CandidatePool& pool, uint32_t first, uint32_t last);
     // Moves the lists of cloth triangles [first, last) down over the room
     // that longer lists left behind.
     void CompactCandidatePool(CandidatePool& pool, uint32_t first, uint32_t last);

@@ -200,9 +200,12 @@ bool Inside(const float grown[6], const Vector3& lo, const Vector3& hi)
 
 int LowestBit(uint32_t m) { return __builtin_ctz(m); }
 
+bool IsNumber(const Vector3& p) { return (p.x == p.x) & (p.y == p.y) & (p.z == p.z); }
+
 // A cloth vertex a cloth triangle tests against its candidates.
 struct TestedVertex {
     BoxQuery box;
+    Vector3 lo, hi;
     uint32_t vertex;
     bool resting;
     float halfThickness;
@@ -211,9 +214,10 @@ struct TestedVertex {
 } // namespace
 
 int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi,
-                                const int64_t b0[3], const int64_t b1[3], const float* filed,
-                                uint32_t* stamps, CandidateScratch& scratch, CandidatePool& pool,
-                                uint32_t first, uint32_t last)
+                                const int64_t b0[3], const int64_t b1[3], const Vector3* testedLo,
+                                const Vector3* testedHi, const float* filed, uint32_t* stamps,
+                                CandidateScratch& scratch, CandidatePool& pool, uint32_t first,
+                                uint32_t last)
 {
     CandidateList& list = candidateLists_[t];
     const float m = candidateMargin;
@@ -230,7 +234,12 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
     const bool held = list.room > 0;
     CandidateEntry* made = scratch.entries.data();
     uint32_t count = 0;
-    const BoxQuery grown(glo, ghi);
+    // The walk covers the triangle's grown box; a tested list keeps only the
+    // triangles that meet its own box.
+    const bool tested = testedLo != nullptr;
+    const Vector3 klo = tested ? *testedLo - Vector3(m, m, m) : glo;
+    const Vector3 khi = tested ? *testedHi + Vector3(m, m, m) : ghi;
+    const BoxQuery grown(klo, khi);
     uint32_t cell = 0;
     // The grid's walk over the grown box: each triangle where the walk first
     // meets it, with every cell of the range that holds it.
@@ -250,8 +259,9 @@ int SkinMesh::MakeCandidateList(uint32_t t, const Vector3& lo, const Vector3& hi
     });
     scratch.count = count;
     list.count = uint16_t(count);
-    list.grown[0] = glo.x, list.grown[1] = glo.y, list.grown[2] = glo.z;
-    list.grown[3] = ghi.x, list.grown[4] = ghi.y, list.grown[5] = ghi.z;
+    list.tested = tested;
+    list.grown[0] = klo.x, list.grown[1] = klo.y, list.grown[2] = klo.z;
+    list.grown[3] = khi.x, list.grown[4] = khi.y, list.grown[5] = khi.z;
     for (int a = 0; a < 3; ++a) {
         list.first[a] = int32_t(g0[a]);
         list.span[a] = uint8_t(g1[a] - g0[a] + 1);
@@ -409,6 +419,7 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     GrowBox(vlo, vhi, Q[v]);
                     ExpandBox(vlo, vhi, margin + tv.halfThickness);
                     tv.box = BoxQuery(vlo, vhi);
+                    tv.lo = vlo, tv.hi = vhi;
                     tv.vertex = v;
                     tv.resting = initialTest || cloth->constraintKinds[v] != 0;
                 }
@@ -530,18 +541,41 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                     b0[1] = sweptGrid.CellCoordinate(lo.y, 1);
                     b0[2] = sweptGrid.CellCoordinate(lo.z, 2);
                     const CandidateList& list = candidateLists_[t];
-                    // The next list's entries are far from this one's cache
-                    // lines: fetched while this one is tried.
-                    if (tq + 1 < last && candidateLists_[t + 1].room > 0)
-                        __builtin_prefetch(pool->entries.data() + candidateLists_[t + 1].begin);
-                    if (list.room > 0 && Inside(list.grown, lo, hi) &&
+                    // The next lists' entries are far from this one's cache
+                    // lines: fetched while this one is tried. Two ahead, as
+                    // every other triangle owns no vertex and has no list.
+                    for (int64_t ahead = tq + 1; ahead < std::min(last, tq + 3); ++ahead)
+                        if (candidateLists_[size_t(ahead)].room > 0)
+                            __builtin_prefetch(pool->entries.data() +
+                                               candidateLists_[size_t(ahead)].begin);
+                    // Without skin vertices only the candidates that meet a
+                    // tested vertex's box are tried: a list made then holds
+                    // no others, and serves while each such box stays inside
+                    // its grown one.
+                    bool fits = list.tested ? !testSkinVertices : Inside(list.grown, lo, hi);
+                    for (int j = 0; fits && list.tested && j < testedCount; ++j)
+                        fits = Inside(list.grown, tested[j].lo, tested[j].hi);
+                    if (list.room > 0 && fits &&
                         fromList(list, pool->entries.data() + list.begin, list.count)) {
                         ++kept;
                         continue;
                     }
-                    const int found =
-                        MakeCandidateList(t, lo, hi, b0, b1, filed, stamps, *scratch, *pool,
-                                          uint32_t(chunk * kTrianglesPerChunk), uint32_t(last));
+                    // The box around the tested vertices' boxes (without
+                    // skin vertices there is one at least); one that is not
+                    // a number would meet every candidate, and then the list
+                    // keeps them all.
+                    bool testedList = !testSkinVertices;
+                    Vector3 testedLo, testedHi;
+                    if (testedList) testedLo = tested[0].lo, testedHi = tested[0].hi;
+                    for (int j = 0; testedList && j < testedCount; ++j) {
+                        GrowBox(testedLo, testedHi, tested[j].lo);
+                        GrowBox(testedLo, testedHi, tested[j].hi);
+                        testedList = IsNumber(tested[j].lo) && IsNumber(tested[j].hi);
+                    }
+                    const int found = MakeCandidateList(
+                        t, lo, hi, b0, b1, testedList ? &testedLo : nullptr,
+                        testedList ? &testedHi : nullptr, filed, stamps, *scratch, *pool,
+                        uint32_t(chunk * kTrianglesPerChunk), uint32_t(last));
                     if (found != 0) {
                         if (found == 1)
                             fromList(list, pool->entries.data() + list.begin, list.count);

@@ -374,10 +374,11 @@ TEST(SkinContacts, LargeFacesGiveEveryContactOnEveryThreadCount)
 
 namespace {
 
-// A sheet of 30 by 30 cells of 10 mm over a collider's top (y up), moved by
-// hand a fixed step at a time, and two copies of the collider: one keeps
-// its candidate lists, the other searches its grid at every call. Each step
-// both meet the same motion of their own copy of the cloth.
+// A sheet of 30 by 30 cells (of 10 mm unless told) over a collider's top (y
+// up), moved by hand a fixed step at a time, and two copies of the
+// collider: one keeps its candidate lists, the other searches its grid at
+// every call. Each step both meet the same motion of their own copy of the
+// cloth.
 struct KeptAndFresh {
     struct Side {
         SkinMesh skin;
@@ -386,11 +387,14 @@ struct KeptAndFresh {
     };
     Side kept, fresh;
 
-    // A sphere of segments around, half as many rings.
-    KeptAndFresh(VstTest::DropCollider collider, float height, int segments = 64)
+    // A sphere of segments around, half as many rings. The sheet's first
+    // row is at z = 15 cell - edge: with edge 15 cell it crosses the top.
+    KeptAndFresh(VstTest::DropCollider collider, float height, int segments = 64,
+                 float cell = 10.0f, float edge = 0.0f)
     {
         fresh.skin.keepsCandidates = false;
         for (Side* side : {&kept, &fresh}) {
+            side->sheet = VstTest::Sheet(30, 30, cell);
             if (collider == VstTest::DropCollider::Box)
                 VstTest::BuildDropBox(side->skin, 300.0f, 300.0f, 300.0f);
             else
@@ -399,7 +403,7 @@ struct KeptAndFresh {
                     collider == VstTest::DropCollider::Sphere ? segments / 2 : 6);
             side->skin.RebuildCollisionStructures(true);
             for (Vector3& p : side->sheet.positions)
-                p = Vector3(p.x - 150.0f, 300.0f + height, 150.0f - p.y);
+                p = Vector3(p.x - 15.0f * cell, 300.0f + height, 15.0f * cell - edge - p.y);
             auto in = side->sheet.Input();
             side->cloth.Setup(in);
             // Every other vertex is already on the collider: it may rest
@@ -407,6 +411,21 @@ struct KeptAndFresh {
             for (uint32_t v = 0; v < side->cloth.vertexCount; v += 2)
                 side->cloth.constraintKinds[v] = DeforSartor::SlidingConstraint;
         }
+    }
+
+    // Both copies alike: vertex v held (or let go, back to the kind it had),
+    // or the listed triangles given a thickness.
+    void Hold(uint32_t v, bool held)
+    {
+        for (Side* side : {&kept, &fresh})
+            side->cloth.constraintKinds[v] =
+                held ? DeforSartor::FixedConstraint
+                     : (v % 2 == 0 ? DeforSartor::SlidingConstraint : 0);
+    }
+    void SetThickness(const std::vector<uint32_t>& triangles, float thickness)
+    {
+        for (Side* side : {&kept, &fresh})
+            side->cloth.SetThickness(uint32_t(triangles.size()), triangles.data(), thickness);
     }
 
     // The sheet moves by d in one step: its vertices' and triangles' swept
@@ -534,6 +553,15 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         // Some queries after the first step search the grid: after a filing,
         // or where a list would span more cells than an entry can mark.
         bool searches;
+        // Between steps, on both copies: every third vertex held from step 4
+        // and let go at step 10, or the sheet's middle made 8 mm thick at
+        // step 5 and 1 mm at step 11. Either changes which vertices a
+        // triangle tests and how far their boxes reach.
+        enum { None, Hold, Thicken } change = None;
+        float cell = 10.0f; // of the sheet, mm
+        // The sheet's edge over the top: the triangles of its first row own
+        // two or three vertices each, those inside one at most.
+        bool edgeOverTop = false;
     };
     constexpr auto sphere = VstTest::DropCollider::Sphere;
     constexpr auto box = VstTest::DropCollider::Box;
@@ -549,17 +577,33 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
         {"box, moving skin", box, 10.0f, {-4.0f, -1.0f, 3.0f}, 4, true, 0, true},
         {"low-polygon body, crossing the margin", body, 12.0f, {2.5f, -2.0f, -3.0f}, 0, true, 0,
          false},
+        // Cells as large as the faces: a vertex let go reaches faces that
+        // the triangle's other vertices do not.
+        {"sphere, a coarse sheet's edge, vertices held and let go", sphere, 1.0f,
+         {0.3f, -3.0f, 0.2f}, 0, true, 64, false, Case::Hold, 20.0f, true},
+        {"sphere, thickness changed", sphere, 12.0f, {0.3f, -0.8f, 0.2f}, 0, true, 64, false,
+         Case::Thicken},
+        {"box, thickness changed", box, 10.0f, {-0.4f, -0.6f, 0.3f}, 0, true, 0, false,
+         Case::Thicken},
     };
     const int saved = omp_get_max_threads();
     omp_set_num_threads(3);
     // With the skin's vertices tested every candidate of the cloth
     // triangle's box is tried; without, only those that reach a vertex the
-    // triangle owns.
-    for (const bool skinVertices : {true, false})
+    // triangle owns, and a list made then holds only those. Mixed, the
+    // skin's vertices are tested at every third step: a list made for one
+    // kind of call meets the other.
+    enum Mode { SkinVertices, ClothVertices, Mixed };
+    const char* const modeNames[] = {", skin vertices", ", cloth vertices", ", mixed"};
+    for (const Mode mode : {SkinVertices, ClothVertices, Mixed})
         for (const Case& c : cases) {
-            const std::string name =
-                std::string(c.name) + (skinVertices ? ", skin vertices" : ", cloth vertices");
-            KeptAndFresh f(c.collider, c.height, c.segments);
+            const std::string name = std::string(c.name) + modeNames[mode];
+            KeptAndFresh f(c.collider, c.height, c.segments, c.cell,
+                           c.edgeOverTop ? 15.0f * c.cell : 0.0f);
+            const uint32_t vertices = f.kept.cloth.vertexCount;
+            std::vector<uint32_t> middle;
+            for (uint32_t t = 0; t < uint32_t(f.kept.cloth.clothTriangleCount); ++t)
+                if (t % 60 >= 15 && t % 60 < 45) middle.push_back(t);
             size_t contacts = 0;
             // The first call after a filing searches the grid in any case.
             uint64_t searchedFirst = 0;
@@ -567,7 +611,13 @@ TEST(SkinContacts, KeptCandidatesGiveTheContactsOfAGridSearch)
                 const std::string where = name + ", step " + std::to_string(step);
                 if (c.skinMoves > 0 && step % c.skinMoves == c.skinMoves - 1)
                     f.MoveSkins({25.0f, 0.0f, -10.0f}, 1.0f / 120.0f);
+                if (c.change == Case::Hold && (step == 4 || step == 10))
+                    for (uint32_t v = 0; v < vertices; v += 3) f.Hold(v, step == 4);
+                if (c.change == Case::Thicken && (step == 5 || step == 11))
+                    f.SetThickness(middle, step == 5 ? 8.0f : 1.0f);
                 const bool initialTest = step % 7 == 0;
+                const bool skinVertices =
+                    mode == SkinVertices || (mode == Mixed && step % 3 == 1);
                 f.Step(c.step, initialTest, skinVertices);
                 contacts += f.ExpectSameContacts(where);
                 if (step % 6 == 3) f.ExpectEarliestOfEveryTriangle(where, initialTest);
