@@ -494,6 +494,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
             std::vector<Block6> blocks, damping, preconditioners;
             std::vector<Vector3> rightHandSide;
             std::vector<BlockSparseMatrix::GroupBlock> groupedPreconditioners;
+            std::vector<BlockSparseMatrix::PairSlot> slots; // the product's copy of the blocks
         } system[2];
         for (int lanes : {8, 4}) {
             LaneSetting::Use(8);
@@ -533,6 +534,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
             s.preconditioners = c.preconditionerBlocks;
             s.rightHandSide = c.rightHandSide;
             s.groupedPreconditioners = c.GroupedPreconditioners();
+            s.slots = c.systemMatrix.pairSlots;
         }
         // Bits, signed zeros included.
         auto same = [](const auto& x, const auto& y) {
@@ -543,6 +545,53 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
         EXPECT_TRUE(same(system[0].preconditioners, system[1].preconditioners)) << int(kind);
         EXPECT_TRUE(same(system[0].rightHandSide, system[1].rightHandSide)) << int(kind);
         EXPECT_TRUE(same(system[0].groupedPreconditioners, system[1].groupedPreconditioners)) << int(kind);
+        EXPECT_TRUE(same(system[0].slots, system[1].slots)) << int(kind);
+    }
+}
+
+TEST_F(ThreadCount, TheAvxGatherGivesTheFourLaneGroupsWithAndWithoutDynamicRows)
+{
+    // The eight-lane gather sums a group's diagonals on lanes and packs the
+    // product's slots in the same pass, or, where a row of the group has
+    // dynamic springs (the tacks join the first four vertices), takes them
+    // row by row: both against the plain gather, bit for bit. The second
+    // group is short (seven cloth vertices) and goes the plain way.
+    LaneSetting setting;
+    if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
+    for (bool tacks : {false, true}) {
+        struct System {
+            std::vector<Block6> blocks, preconditioners;
+            std::vector<Vector3> rightHandSide;
+            std::vector<BlockSparseMatrix::GroupBlock> groupedPreconditioners;
+            std::vector<BlockSparseMatrix::PairSlot> slots;
+        } system[2];
+        for (int lanes : {8, 4}) {
+            LaneSetting::Use(lanes);
+            VstTest::TwoPatterns f;
+            f.positions[3] = Vector3(0, 10, 5);
+            f.positions[1] = Vector3(11, -1, 2);
+            auto in = f.Input(tacks);
+            DeforSartor c;
+            c.Setup(in);
+            c.velocities[2] = Vector3(0, 0, 40);
+            c.InitializeSystem(true);
+            c.AssembleSystem(false, true);
+            ASSERT_EQ(c.systemMatrix.dynamicRowStart[4] > 0, tacks);
+            System& s = system[lanes / 8];
+            s.blocks = c.systemMatrix.values;
+            s.preconditioners = c.preconditionerBlocks;
+            s.rightHandSide = c.rightHandSide;
+            s.groupedPreconditioners = c.GroupedPreconditioners();
+            s.slots = c.systemMatrix.pairSlots;
+        }
+        auto same = [](const auto& x, const auto& y) {
+            return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0;
+        };
+        EXPECT_TRUE(same(system[0].blocks, system[1].blocks)) << tacks;
+        EXPECT_TRUE(same(system[0].preconditioners, system[1].preconditioners)) << tacks;
+        EXPECT_TRUE(same(system[0].rightHandSide, system[1].rightHandSide)) << tacks;
+        EXPECT_TRUE(same(system[0].groupedPreconditioners, system[1].groupedPreconditioners)) << tacks;
+        EXPECT_TRUE(same(system[0].slots, system[1].slots)) << tacks;
     }
 }
 
