@@ -940,13 +940,28 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         lo = _mm256_add_ps(lo, sLo);
         hi = _mm256_add_ps(hi, sHi);
     }
-    Block6 K, C;
+    Block6 K;
     _mm_storeu_ps(&K.xx, _mm256_castps256_ps128(lo));
     StoreTwo(&K.yz, _mm256_castps256_ps128(hi));
-    _mm_storeu_ps(&C.xx, _mm256_extractf128_ps(lo, 1));
-    const __m128 cHi = _mm256_extractf128_ps(hi, 1);
-    StoreTwo(&C.yz, _mm_movehl_ps(cHi, cHi));
-    FinishEntry(e, K, C, h);
+    const __m128 cLo = _mm256_extractf128_ps(lo, 1), cHigh = _mm256_extractf128_ps(hi, 1);
+    const __m128 cHi = _mm_movehl_ps(cHigh, cHigh); // yz zz yz zz
+    Block6& C = dampingBlocks[e];
+    _mm_storeu_ps(&C.xx, cLo);
+    StoreTwo(&C.yz, cHi);
+    systemMatrix.SetEntry(e, K);
+    // FinishEntry's damping force with BlockLanes::Apply's operations, C's
+    // columns (xx xy xz), (xy yy yz) and (xz yz zz) from the registers.
+    using namespace BlockLanes;
+    const DeforSartorSpring& s = springs[e];
+    const Lane u = Mul(Sub(Load(previousDisplacements[s.vertexA]), Load(previousDisplacements[s.vertexB])),
+                       -1.0f / (2.0f * h));
+    const __m128 c1 = _mm_shuffle_ps(cLo, cHi, _MM_SHUFFLE(0, 0, 3, 1));
+    const __m128 xzyz = _mm_shuffle_ps(cLo, cHi, _MM_SHUFFLE(1, 0, 2, 2)); // xz xz yz zz
+    const __m128 c2 = _mm_shuffle_ps(xzyz, xzyz, _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128 damping = _mm_add_ps(_mm_add_ps(_mm_mul_ps(cLo, _mm_shuffle_ps(u, u, 0x00)),
+                                                 _mm_mul_ps(c1, _mm_shuffle_ps(u, u, 0x55))),
+                                      _mm_mul_ps(c2, _mm_shuffle_ps(u, u, 0xAA)));
+    Store(springForces[e], Sub(Load(springForces[e]), damping));
 }
 
 namespace {
