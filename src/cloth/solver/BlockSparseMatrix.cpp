@@ -118,16 +118,9 @@ void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
 void BlockSparseMatrix::PackGroup(const Block6* const b[GroupRows], float* k, uint32_t stride)
 {
 #if defined(__SSE2__)
-    __m128 xx = _mm_loadu_ps(&b[0]->xx), xy = _mm_loadu_ps(&b[1]->xx);
-    __m128 xz = _mm_loadu_ps(&b[2]->xx), yy = _mm_loadu_ps(&b[3]->xx);
-    _MM_TRANSPOSE4_PS(xx, xy, xz, yy);
-    auto tail = [](const Block6* block) {
-        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&block->yz)));
-    };
-    __m128 yz = tail(b[0]), zz = tail(b[1]), t2 = tail(b[2]), t3 = tail(b[3]);
-    _MM_TRANSPOSE4_PS(yz, zz, t2, t3);
-    _mm_store_ps(k, xx), _mm_store_ps(k + stride, xy), _mm_store_ps(k + 2 * stride, xz);
-    _mm_store_ps(k + 3 * stride, yy), _mm_store_ps(k + 4 * stride, yz), _mm_store_ps(k + 5 * stride, zz);
+    __m128 lanes[6];
+    GroupLanes(b, lanes);
+    for (uint32_t i = 0; i < 6; ++i) _mm_store_ps(k + i * stride, lanes[i]);
 #else
     for (uint32_t lane = 0; lane < GroupRows; ++lane) {
         k[lane] = b[lane]->xx, k[stride + lane] = b[lane]->xy, k[2 * stride + lane] = b[lane]->xz;

@@ -367,6 +367,19 @@ public:
     }
     uint32_t GroupCount() const { return uint32_t(groupLength.size()); }
 #if defined(__SSE2__)
+    // PackGroup's lanes: entry i (xx xy xz yy yz zz) of the four blocks in k[i].
+    static __attribute__((always_inline)) void GroupLanes(const Block6* const b[GroupRows], __m128 k[6])
+    {
+        k[0] = _mm_loadu_ps(&b[0]->xx), k[1] = _mm_loadu_ps(&b[1]->xx);
+        k[2] = _mm_loadu_ps(&b[2]->xx), k[3] = _mm_loadu_ps(&b[3]->xx);
+        _MM_TRANSPOSE4_PS(k[0], k[1], k[2], k[3]);
+        auto tail = [](const Block6* block) {
+            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&block->yz)));
+        };
+        __m128 t2 = tail(b[2]), t3 = tail(b[3]);
+        k[4] = tail(b[0]), k[5] = tail(b[1]);
+        _MM_TRANSPOSE4_PS(k[4], k[5], t2, t3);
+    }
     // The static couplings of rows 4g .. 4g + 3 (all below rowCount) as
     // CouplingLanes sums them, component by component: lane l of wx, wy
     // and wz is row 4g + l's. ax, ay and az hold the rows' own v.

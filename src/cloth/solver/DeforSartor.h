@@ -417,6 +417,13 @@ private:
     VST_WIDE void ReduceEntryWide(uint32_t e, float h);
     // The preconditioner's inversions of a group side by side.
     VST_WIDE void GatherGroupWide(uint32_t g, float scale);
+    // Runs of them, one call a run: the pairs of triangles 2 q and 2 q + 1
+    // (wings alike), the entries (each then zero where identity) and the
+    // groups from first to last.
+    VST_WIDE void ComputeTrianglePairsWide(uint32_t first, uint32_t last);
+    VST_WIDE void ComputeBendingElementPairsWide(uint32_t first, uint32_t last);
+    VST_WIDE void ReduceEntriesWide(uint32_t first, uint32_t last, float h, bool identity);
+    VST_WIDE void GatherGroupsWide(uint32_t first, uint32_t last, float scale);
 #endif
     bool HasMotionState() const;
     // Intersections found again after the passes, pulled apart by a short

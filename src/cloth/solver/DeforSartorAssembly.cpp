@@ -480,6 +480,11 @@ AssemblyKernel void DeforSartor::GatherGroup(uint32_t g, float scale)
 }
 
 #if VST_WIDE_LANES
+// The AVX kernels go whole into the runs at the end, one call a run: a call
+// per pair or entry cost its register saves and the reloads of the arrays'
+// addresses each time.
+#define WideKernel __attribute__((target("avx"), always_inline)) inline
+
 VST_WIDE void DeforSartor::ComputeTriangleElementWide(uint32_t t) { ComputeTriangleElement(t); }
 
 namespace {
@@ -583,7 +588,7 @@ VST_WIDE_INLINE PairBlock PairAddScaled(const PairBlock& a, const PairBlock& o, 
 
 } // namespace
 
-VST_WIDE void DeforSartor::ComputeTrianglePairWide(uint32_t t)
+WideKernel void DeforSartor::ComputeTrianglePairWide(uint32_t t)
 {
     const DeforSartorTriangle* tri[2] = {&triangles[t], &triangles[t + 1]};
     if (tri[0]->restArea < 1e-6f || tri[1]->restArea < 1e-6f) {
@@ -762,7 +767,7 @@ static_assert(offsetof(DeforSartorTriangle, bucklingRatioWarp) ==
               offsetof(DeforSartorTriangle, bucklingStiffnessWarp) ==
                   offsetof(DeforSartorTriangle, friction) + 3 * sizeof(float));
 
-VST_WIDE void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
+WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
 {
     using BlockLanes::Join;
     const BendingWing& g0 = bendingWings[index];
@@ -878,7 +883,7 @@ VST_WIDE void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     }
 }
 
-VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h)
+WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
 {
     // ReduceEntry with the stiffness and the damping side by side: the
     // (xx xy xz yy) of each in one register, the (yz zz) of the stiffness
@@ -935,13 +940,28 @@ VST_WIDE void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         lo = _mm256_add_ps(lo, sLo);
         hi = _mm256_add_ps(hi, sHi);
     }
-    Block6 K, C;
+    Block6 K;
     _mm_storeu_ps(&K.xx, _mm256_castps256_ps128(lo));
     StoreTwo(&K.yz, _mm256_castps256_ps128(hi));
-    _mm_storeu_ps(&C.xx, _mm256_extractf128_ps(lo, 1));
-    const __m128 cHi = _mm256_extractf128_ps(hi, 1);
-    StoreTwo(&C.yz, _mm_movehl_ps(cHi, cHi));
-    FinishEntry(e, K, C, h);
+    const __m128 cLo = _mm256_extractf128_ps(lo, 1), cHigh = _mm256_extractf128_ps(hi, 1);
+    const __m128 cHi = _mm_movehl_ps(cHigh, cHigh); // yz zz yz zz
+    Block6& C = dampingBlocks[e];
+    _mm_storeu_ps(&C.xx, cLo);
+    StoreTwo(&C.yz, cHi);
+    systemMatrix.SetEntry(e, K);
+    // FinishEntry's damping force with BlockLanes::Apply's operations, C's
+    // columns (xx xy xz), (xy yy yz) and (xz yz zz) from the registers.
+    using namespace BlockLanes;
+    const DeforSartorSpring& s = springs[e];
+    const Lane u = Mul(Sub(Load(previousDisplacements[s.vertexA]), Load(previousDisplacements[s.vertexB])),
+                       -1.0f / (2.0f * h));
+    const __m128 c1 = _mm_shuffle_ps(cLo, cHi, _MM_SHUFFLE(0, 0, 3, 1));
+    const __m128 xzyz = _mm_shuffle_ps(cLo, cHi, _MM_SHUFFLE(1, 0, 2, 2)); // xz xz yz zz
+    const __m128 c2 = _mm_shuffle_ps(xzyz, xzyz, _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128 damping = _mm_add_ps(_mm_add_ps(_mm_mul_ps(cLo, _mm_shuffle_ps(u, u, 0x00)),
+                                                 _mm_mul_ps(c1, _mm_shuffle_ps(u, u, 0x55))),
+                                      _mm_mul_ps(c2, _mm_shuffle_ps(u, u, 0xAA)));
+    Store(springForces[e], Sub(Load(springForces[e]), damping));
 }
 
 namespace {
@@ -977,21 +997,59 @@ VST_WIDE_INLINE void InvertGroup(const __m128 k[6], __m128 inverse[6])
 
 } // namespace
 
-VST_WIDE void DeforSartor::GatherGroupWide(uint32_t g, float scale)
+WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
 {
     constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
     static_assert(rows == 4);
     if (g >= groupedDiagonals_.size()) return GatherGroup(g, scale);
-    using BlockLanes::Load;
-    // The whole diagonals of the group's rows, a lane per row.
+    const BlockSparseMatrix& A = systemMatrix;
     const uint32_t first = g * rows;
+    // The whole diagonals of the group's rows, a lane per row.
     __m128 whole[8];
-    for (uint32_t r = 0; r < rows; ++r) {
-        const BlockLanes::Block b = Load(GatherVertex(first + r, scale));
-        whole[r] = b.lo, whole[4 + r] = b.hi;
+    if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
+        for (uint32_t r = 0; r < rows; ++r) {
+            const BlockLanes::Block b = BlockLanes::Load(GatherVertex(first + r, scale));
+            whole[r] = b.lo, whole[4 + r] = b.hi;
+        }
+        _MM_TRANSPOSE4_PS(whole[0], whole[1], whole[2], whole[3]);
+        _MM_TRANSPOSE4_PS(whole[4], whole[5], whole[6], whole[7]);
+        systemMatrix.FillGroup(g);
+        const Block6* d = &diagonalBlocks[size_t(first)];
+        const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
+        BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
+    } else {
+        // Without dynamic rows the diagonals are summed on the group's
+        // lanes, from D as packed for the solve, while each slot of blocks
+        // is packed for the product: FillGroup's work in the same pass. A
+        // row adds only its own blocks, in its order (a shorter row's lane
+        // keeps its sum), so each sum is GatherVertex's. Its forces come
+        // from GatherVertex, whose diagonal, unused, the compiler drops.
+        for (uint32_t r = 0; r < rows; ++r) GatherVertex(first + r, scale);
+        const Block6* d = &diagonalBlocks[size_t(first)];
+        const Block6* const diagonals[rows] = {d, d + 1, d + 2, d + 3};
+        BlockSparseMatrix::GroupLanes(diagonals, whole);
+        for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
+        const Block6 none;
+        const uint32_t* starts = &A.rowStart[first];
+        const __m128i lengths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts)));
+        const uint32_t half = g % 2;
+        BlockSparseMatrix::PairSlot* slots = &systemMatrix.pairSlots[A.pairStart[g / 2]];
+        for (uint32_t j = 0; j < A.groupLength[g]; ++j) {
+            const Block6* k[rows];
+#pragma GCC unroll 4
+            for (uint32_t lane = 0; lane < rows; ++lane)
+                k[lane] = starts[lane] + j < starts[lane + 1] ? &A.values[starts[lane] + j] : &none;
+            __m128 lanes[6];
+            BlockSparseMatrix::GroupLanes(k, lanes);
+            const __m128 has = _mm_castsi128_ps(_mm_cmpgt_epi32(lengths, _mm_set1_epi32(int(j))));
+#pragma GCC unroll 6
+            for (int i = 0; i < 6; ++i) {
+                _mm_store_ps(slots[j].k[i] + rows * half, lanes[i]);
+                whole[i] = _mm_or_ps(_mm_and_ps(has, _mm_add_ps(whole[i], lanes[i])), _mm_andnot_ps(has, whole[i]));
+            }
+        }
     }
-    _MM_TRANSPOSE4_PS(whole[0], whole[1], whole[2], whole[3]);
-    _MM_TRANSPOSE4_PS(whole[4], whole[5], whole[6], whole[7]);
     __m128 inverse[6];
     InvertGroup(whole, inverse);
     float(*P)[rows] = groupedPreconditioners_[g].k;
@@ -1002,11 +1060,31 @@ VST_WIDE void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
     _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
     for (uint32_t r = 0; r < rows; ++r) BlockLanes::Store(preconditionerBlocks[first + r], {lo[r], hi[r]});
-    if (g < systemMatrix.GroupCount()) systemMatrix.FillGroup(g);
-    const Block6* d = &diagonalBlocks[size_t(first)];
-    const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
-    BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
 }
+
+VST_WIDE void DeforSartor::ComputeTrianglePairsWide(uint32_t first, uint32_t last)
+{
+    for (uint32_t q = first; q < last; ++q) ComputeTrianglePairWide(2 * q);
+}
+
+VST_WIDE void DeforSartor::ComputeBendingElementPairsWide(uint32_t first, uint32_t last)
+{
+    for (uint32_t q = first; q < last; ++q) ComputeBendingElementPairWide(2 * q);
+}
+
+VST_WIDE void DeforSartor::ReduceEntriesWide(uint32_t first, uint32_t last, float h, bool identity)
+{
+    for (uint32_t e = first; e < last; ++e) {
+        ReduceEntryWide(e, h);
+        if (identity) systemMatrix.SetEntry(e, Block6());
+    }
+}
+
+VST_WIDE void DeforSartor::GatherGroupsWide(uint32_t first, uint32_t last, float scale)
+{
+    for (uint32_t g = first; g < last; ++g) GatherGroupWide(g, scale);
+}
+#undef WideKernel
 #endif
 #undef AssemblyKernel
 
@@ -1058,7 +1136,10 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     // Called by every thread of a region.
     auto reduceAndGather = [&] {
         auto reduce = [&](int64_t e) {
-            VST_ASSEMBLY_KERNEL(ReduceEntry, uint32_t(e), h);
+#if VST_WIDE_LANES
+            if (wide) return ReduceEntriesWide(uint32_t(e), uint32_t(e) + 1, h, identityJacobians);
+#endif
+            ReduceEntry(uint32_t(e), h);
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
         };
         // The edge entries carry nearly all the work and the wing entries
@@ -1068,7 +1149,12 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         auto start = Clock::now();
         int64_t first = 0, last = 0;
         reduceSplit_.Range(team, thread, int64_t(edgeSlotCount), first, last);
-        for (int64_t e = first; e < last; ++e) reduce(e);
+#if VST_WIDE_LANES
+        if (wide)
+            ReduceEntriesWide(uint32_t(first), uint32_t(last), h, identityJacobians);
+        else
+#endif
+            for (int64_t e = first; e < last; ++e) reduce(e);
         reduceSplit_.Record(thread, last - first, secondsSince(start));
 #pragma omp for schedule(static)
         for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
@@ -1079,7 +1165,12 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
         // The region's end is the barrier after the last loop.
         gatherSplit_.Range(team, thread, int64_t((n + rows - 1) / rows), first, last);
-        for (int64_t g = first; g < last; ++g) VST_ASSEMBLY_KERNEL(GatherGroup, uint32_t(g), scale);
+#if VST_WIDE_LANES
+        if (wide)
+            GatherGroupsWide(uint32_t(first), uint32_t(last), scale);
+        else
+#endif
+            for (int64_t g = first; g < last; ++g) GatherGroup(uint32_t(g), scale);
         gatherSplit_.Record(thread, last - first, secondsSince(start));
 #pragma omp master
         reduceTeam = team;
@@ -1106,16 +1197,15 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         // Two triangles at a time: on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(T / 2), first, last);
         int64_t elements = last - first;
-        for (int64_t q = first; q < last; ++q) {
 #if VST_WIDE_LANES
-            if (wide) {
-                ComputeTrianglePairWide(2 * uint32_t(q));
-                continue;
-            }
+        if (wide)
+            ComputeTrianglePairsWide(uint32_t(first), uint32_t(last));
+        else
 #endif
-            ComputeTriangleElement(2 * uint32_t(q));
-            ComputeTriangleElement(2 * uint32_t(q) + 1);
-        }
+            for (int64_t q = first; q < last; ++q) {
+                ComputeTriangleElement(2 * uint32_t(q));
+                ComputeTriangleElement(2 * uint32_t(q) + 1);
+            }
         if (T % 2) {
 #pragma omp single nowait
             VST_ASSEMBLY_KERNEL(ComputeTriangleElement, T - 1);
@@ -1123,21 +1213,20 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         // Wings too: two at a time on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(W / 2), first, last);
         elements += last - first;
-        for (int64_t q = first; q < last; ++q) {
-            const uint32_t w = 2 * uint32_t(q);
 #if VST_WIDE_LANES
-            if (wide && includeBending) {
-                ComputeBendingElementPairWide(w);
-                continue;
-            }
+        if (wide && includeBending)
+            ComputeBendingElementPairsWide(uint32_t(first), uint32_t(last));
+        else
 #endif
-            for (uint32_t i = w; i < w + 2; ++i) {
-                if (includeBending)
-                    VST_ASSEMBLY_KERNEL(ComputeBendingElement, i);
-                else
-                    ClearBendingElement(i);
+            for (int64_t q = first; q < last; ++q) {
+                const uint32_t w = 2 * uint32_t(q);
+                for (uint32_t i = w; i < w + 2; ++i) {
+                    if (includeBending)
+                        VST_ASSEMBLY_KERNEL(ComputeBendingElement, i);
+                    else
+                        ClearBendingElement(i);
+                }
             }
-        }
         if (W % 2) {
 #pragma omp single nowait
             {

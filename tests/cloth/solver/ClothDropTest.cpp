@@ -468,6 +468,39 @@ struct LaneSetting {
     }
 };
 
+// What an assembly leaves for the solve.
+struct AssembledSystem {
+    std::vector<Block6> blocks, damping, preconditioners;
+    std::vector<Vector3> rightHandSide;
+    std::vector<BlockSparseMatrix::GroupBlock> groupedPreconditioners;
+    std::vector<BlockSparseMatrix::PairSlot> slots; // the product's copy of the blocks
+
+    void Take(const DeforSartor& c)
+    {
+        blocks = c.systemMatrix.values;
+        damping = c.dampingBlocks;
+        preconditioners = c.preconditionerBlocks;
+        rightHandSide = c.rightHandSide;
+        groupedPreconditioners = c.GroupedPreconditioners();
+        slots = c.systemMatrix.pairSlots;
+    }
+    // The parts whose bits (signed zeros included) differ from other's.
+    std::string Differences(const AssembledSystem& other) const
+    {
+        auto same = [](const auto& x, const auto& y) {
+            return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0;
+        };
+        std::string parts;
+        if (!same(blocks, other.blocks)) parts += " blocks";
+        if (!same(damping, other.damping)) parts += " damping";
+        if (!same(preconditioners, other.preconditioners)) parts += " preconditioners";
+        if (!same(rightHandSide, other.rightHandSide)) parts += " right-hand side";
+        if (!same(groupedPreconditioners, other.groupedPreconditioners)) parts += " grouped preconditioners";
+        if (!same(slots, other.slots)) parts += " slots";
+        return parts;
+    }
+};
+
 } // namespace
 
 TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
@@ -490,11 +523,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
                  {VstTest::DropCollider::LowPolygonBody, 41},
                  {VstTest::DropCollider::Sphere, 42}};
     for (const auto& [kind, side] : cases) {
-        struct System {
-            std::vector<Block6> blocks, damping, preconditioners;
-            std::vector<Vector3> rightHandSide;
-            std::vector<BlockSparseMatrix::GroupBlock> groupedPreconditioners;
-        } system[2];
+        AssembledSystem system[2];
         for (int lanes : {8, 4}) {
             LaneSetting::Use(8);
             ClothDropScene scene(side, 1.0f / 30.0f, false, kind, ClothDropScene::kRadius + 60.0f);
@@ -527,22 +556,38 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
             }
             LaneSetting::Use(lanes);
             c.AssembleSystem(false, true, true, true);
-            System& s = system[lanes / 8];
-            s.blocks = c.systemMatrix.values;
-            s.damping = c.dampingBlocks;
-            s.preconditioners = c.preconditionerBlocks;
-            s.rightHandSide = c.rightHandSide;
-            s.groupedPreconditioners = c.GroupedPreconditioners();
+            system[lanes / 8].Take(c);
         }
-        // Bits, signed zeros included.
-        auto same = [](const auto& x, const auto& y) {
-            return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0;
-        };
-        EXPECT_TRUE(same(system[0].blocks, system[1].blocks)) << int(kind);
-        EXPECT_TRUE(same(system[0].damping, system[1].damping)) << int(kind);
-        EXPECT_TRUE(same(system[0].preconditioners, system[1].preconditioners)) << int(kind);
-        EXPECT_TRUE(same(system[0].rightHandSide, system[1].rightHandSide)) << int(kind);
-        EXPECT_TRUE(same(system[0].groupedPreconditioners, system[1].groupedPreconditioners)) << int(kind);
+        EXPECT_EQ(system[0].Differences(system[1]), "") << int(kind);
+    }
+}
+
+TEST_F(ThreadCount, TheAvxGatherGivesTheFourLaneGroupsWithAndWithoutDynamicRows)
+{
+    // The eight-lane gather sums a group's diagonals on lanes and packs the
+    // product's slots in the same pass, or, where a row of the group has
+    // dynamic springs (the tacks join the first four vertices), takes them
+    // row by row: both against the plain gather, bit for bit. The second
+    // group is short (seven cloth vertices) and goes the plain way.
+    LaneSetting setting;
+    if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
+    for (bool tacks : {false, true}) {
+        AssembledSystem system[2];
+        for (int lanes : {8, 4}) {
+            LaneSetting::Use(lanes);
+            VstTest::TwoPatterns f;
+            f.positions[3] = Vector3(0, 10, 5);
+            f.positions[1] = Vector3(11, -1, 2);
+            auto in = f.Input(tacks);
+            DeforSartor c;
+            c.Setup(in);
+            c.velocities[2] = Vector3(0, 0, 40);
+            c.InitializeSystem(true);
+            c.AssembleSystem(false, true);
+            ASSERT_EQ(c.systemMatrix.dynamicRowStart[4] > 0, tacks);
+            system[lanes / 8].Take(c);
+        }
+        EXPECT_EQ(system[0].Differences(system[1]), "") << tacks;
     }
 }
 
