@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <omp.h>
 
 namespace Sartorine {
 
@@ -222,9 +223,14 @@ void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
             }
         }
     };
-#pragma omp for schedule(static)
-    for (int64_t g = 0; g < (n + rows - 1) / rows; ++g)
-        ForEachCouplingProduct(uint32_t(g * rows), uint32_t(std::min(n, (g + 1) * rows)), x, test);
+    // Each thread takes a run of whole groups: the product then goes eight
+    // rows at a time where the CPU has the lanes, with the bits of four.
+    const int64_t groups = (n + rows - 1) / rows;
+    const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
+    ForEachCouplingProduct(uint32_t(std::min(n, groups * thread / threads * rows)),
+                           uint32_t(std::min(n, groups * (thread + 1) / threads * rows)), x, test);
+    // The triangles below read the corners' kinds.
+#pragma omp barrier
 #pragma omp for schedule(static) nowait
     for (int64_t t = 0; t < T; ++t) {
         if (!triangles[t].touchesCollider) continue;

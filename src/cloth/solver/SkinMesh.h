@@ -176,4 +176,11 @@ bool SweptPointTriangleTest(const Vector3& pointEnd, const Vector3& pointStart,
                             const Vector3& c0, bool allowResting, float thickness,
                             Vector3& result);
 
+// Whether the point moving from p0 to p1 cannot cross the plane of the
+// triangle (a, b, c) held still: then the crossing search of the swept
+// tests, given the same corners before and after, finds nothing (the same
+// answer without its cubic). False where it cannot tell.
+bool FixedTriangleMissed(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& p0,
+                         const Vector3& p1);
+
 } // namespace Sartorine

@@ -104,8 +104,12 @@ bool SkinMesh::SweptVertexTest(uint32_t s, const Vector3& P1, const Vector3& P0,
             return true;
         }
     }
-    if (FindCrossing(q0, previousSurfacePositions[c[1]], previousSurfacePositions[c[2]], s0,
-                     surfacePositions[c[1]], surfacePositions[c[2]], P0, P1, result))
+    // A skin at rest keeps its triangles where they were: most vertices near
+    // them stay on one side, and the crossing test is answered without it.
+    const Vector3 &q1 = previousSurfacePositions[c[1]], &q2 = previousSurfacePositions[c[2]];
+    const bool fixed = q0 == s0 && q1 == surfacePositions[c[1]] && q2 == surfacePositions[c[2]];
+    if (!(fixed && FixedTriangleMissed(q0, q1, q2, P0, P1)) &&
+        FindCrossing(q0, q1, q2, s0, surfacePositions[c[1]], surfacePositions[c[2]], P0, P1, result))
         return true;
     if (endHeight >= -5.0f && endHeight <= h - 0.1f) {
         const int where = frame.Project(P1, u, v);
@@ -142,6 +146,23 @@ TriangleSolidVertexCollision SkinMesh::SkinVertexHit(uint32_t q, const Vector3& 
     hit.normal = vertexNormals[q];
     hit.collider = this;
     return hit;
+}
+
+bool FixedTriangleMissed(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& p0,
+                         const Vector3& p1)
+{
+    // With the corners fixed the crossing cubic's t^3 and t^2 terms are
+    // zeros, and its t and 1 terms are the products below in the crossing
+    // test's precisions and order. Its root search starts from the cubic's
+    // bounds over the step, then a0 and a0 + a1, and ends at once when they
+    // do not hold 0. Finite values only: anything else takes its course.
+    const Vector3 ee = (b - a).Cross(c - a);
+    const double a0 = double(ee.Dot(p0 - a));
+    const double a1 = double(ee.Dot(p1 - p0));
+    if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
+    const bool rising = !std::signbit(a1);
+    const double upper = rising ? a1 + a0 : a0, lower = rising ? a0 : a1 + a0;
+    return upper < 0.0 || lower > 0.0;
 }
 
 bool SweptPointTriangleTest(const Vector3& Q1, const Vector3& Q0, const Vector3& nq,

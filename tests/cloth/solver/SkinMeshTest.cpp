@@ -2,8 +2,12 @@
 // and swept grid through the steps of a sub-step.
 #include "cloth/solver/SkinMesh.h"
 
+#include "cloth/solver/MovingTriangle.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -120,3 +124,87 @@ TEST_F(Skin, TheGridHoldsTheSweptSurface)
 }
 
 } // namespace
+
+namespace {
+
+// The crossing search of the swept tests for a point against a triangle
+// that stays where it is.
+bool CrossingFound(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& p0,
+                   const Vector3& p1)
+{
+    MovingTriangle m;
+    m.tolerance = 1e-6;
+    m.x0 = a, m.x1 = b, m.x2 = c;
+    m.dx0 = a - a, m.dx1 = b - b, m.dx2 = c - c;
+    m.p = p0;
+    m.dp = p1 - p0;
+    m.SetCoplanarityCubic();
+    Vector3 result;
+    return m.FindContact(0.0, 1.0, 0.0, result);
+}
+
+} // namespace
+
+// The shortcut may only answer where the search finds nothing; it answers
+// for paths that stay on one side, and leaves crossings, paths that start on
+// the plane and values that are not finite to the search.
+TEST(FixedTriangleMissed, AnswersOnlyWhereTheSearchFindsNoCrossing)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3 a(0, 0, 0), b(10, 0, 0), c(0, 10, 0);
+    // A box face: large, with the point near its far corner.
+    const Vector3 A(-300, 300, -300), B(300, 300, -300), C(300, 300, 300);
+    struct Case {
+        const char* name;
+        Vector3 a, b, c, p0, p1;
+        bool missed;
+    } cases[] = {
+        {"resting above", a, b, c, {2, 2, 1.5f}, {2.1f, 2, 1.4f}, true},
+        {"resting below", a, b, c, {2, 2, -1.5f}, {2, 2.1f, -0.2f}, true},
+        {"through the plane", a, b, c, {2, 2, 1}, {2, 2, -1}, false},
+        {"up through the plane", a, b, c, {2, 2, -1}, {2, 2, 0.5f}, false},
+        {"ending on the plane", a, b, c, {2, 2, 1}, {2, 2, 0}, false},
+        {"starting on the plane", a, b, c, {2, 2, 0}, {2, 2, 1}, false},
+        {"along the plane", a, b, c, {2, 2, 0}, {3, 2, 0}, false},
+        {"through the plane beside it", a, b, c, {40, 40, 1}, {40, 40, -1}, false},
+        {"a hair above a large face", A, B, C, {290, 300.001f, 290}, {291, 300.002f, 290}, true},
+        {"a hair through a large face", A, B, C, {290, 300.001f, 290}, {290, 299.999f, 290}, false},
+        {"not a number", a, b, c, {2, 2, nan}, {2, 2, 1}, false},
+        {"infinite", a, b, c, {2, 2, 1}, {2, 2, inf}, false},
+        {"infinite corner", a, b, {0, inf, 0}, {2, 2, 1}, {2, 2, 1.2f}, false},
+    };
+    for (const Case& k : cases) {
+        const bool missed = FixedTriangleMissed(k.a, k.b, k.c, k.p0, k.p1);
+        EXPECT_EQ(missed, k.missed) << k.name;
+        if (missed) {
+            EXPECT_FALSE(CrossingFound(k.a, k.b, k.c, k.p0, k.p1)) << k.name;
+        }
+    }
+    EXPECT_TRUE(CrossingFound(a, b, c, {2, 2, 1}, {2, 2, -1}));
+
+    // Paths near a slanted triangle's plane, from a millionth of a millimetre
+    // to a few millimetres off it: wherever the shortcut answers, the search
+    // finds nothing, and it answers for most.
+    const Vector3 s0(-3, 1, 2), s1(7, 2, -1), s2(1, 9, 4);
+    Vector3 n = (s1 - s0).Cross(s2 - s0);
+    NormalizeVec3(n);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    int answered = 0;
+    const int paths = 20000;
+    for (int k = 0; k < paths; ++k) {
+        const float scale = std::pow(10.0f, -6.0f + 6.5f * next());
+        const Vector3 q = s0 + (s1 - s0) * next() + (s2 - s0) * next();
+        const Vector3 p0 = q + n * (scale * (2 * next() - 1));
+        const Vector3 p1 = p0 + Vector3(next() - 0.5f, next() - 0.5f, next() - 0.5f) * 0.1f +
+                           n * (scale * (2 * next() - 1));
+        if (!FixedTriangleMissed(s0, s1, s2, p0, p1)) continue;
+        ++answered;
+        EXPECT_FALSE(CrossingFound(s0, s1, s2, p0, p1)) << k;
+    }
+    EXPECT_GT(answered, paths / 4);
+}
