@@ -442,23 +442,35 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         // Which threads shared their CPU with another process (SolverTeam).
         const ThreadUsage usage = measure ? ThreadUsage::Now() : ThreadUsage();
         // Each thread takes a run of blocks of about its share of the
-        // iterations' work: held vertices skip the loops, and a sheet on a
-        // collider holds them in a few ranges; a sliding vertex is filtered
-        // in both loops, and only the product reads the couplings. Both loops
-        // take the same run, so that a thread's update reads only what its
-        // own product wrote and its product mostly what its own update wrote:
-        // a run's first blocks cost several times the others where the loops'
-        // runs differ (lines another core wrote). The runs are found after
-        // the barrier that ends the initial residual.
+        // iterations' work, as the loops spend it: eight rows at a time (four
+        // without the wide lanes), which a group skips only when all its rows
+        // are held and otherwise computes whole, each row with its couplings,
+        // whatever is held in it (measured: a block with half its rows held
+        // here and there costs what a free one does); the rows past the last
+        // group one by one. Both loops take the same run, so that a thread's
+        // update reads only what its own product wrote and its product mostly
+        // what its own update wrote: a run's first blocks cost several times
+        // the others where the loops' runs differ (lines another core wrote).
+        // The runs are found after the barrier that ends the initial residual.
+        const uint32_t rows = (wide ? 2 : 1) * BlockSparseMatrix::GroupRows;
+        const auto rowWork = [&](uint32_t v) { return 8 + systemMatrix.RowLength(v); };
 #pragma omp for schedule(static) nowait
         for (int64_t k = 0; k < blocks; ++k) {
             uint32_t work = 0;
-            const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
-            for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
-                if (v >= n || IsHeld(v)) continue;
-                const uint32_t sliding = constraintKinds[v] == SlidingConstraint ? 1 : 0;
-                work += 8 + systemMatrix.RowLength(v) + 3 * sliding;
+            const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
+            uint32_t v = std::min(end, uint32_t(k) * ReductionBlock);
+            for (; v + rows <= end; v += rows) {
+                uint32_t group = 0, held = 0, sliding = 0;
+                for (uint32_t l = 0; l < rows; ++l) {
+                    group += rowWork(v + l);
+                    held += IsHeld(v + l) ? 1 : 0;
+                    sliding |= constraintKinds[v + l] == SlidingConstraint ? 1 : 0;
+                }
+                work += held == rows ? 1 : group + rows * sliding;
             }
+            for (; v < end; ++v)
+                if (!IsHeld(v))
+                    work += rowWork(v) + (constraintKinds[v] == SlidingConstraint ? 1 : 0);
             blockWork[k].value = float(work);
         }
         const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
