@@ -716,7 +716,8 @@ TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
 TEST(SolverTeam, EachThreadReadsItsOwnFreshUsageAtEveryLook)
 {
     const auto spin = [](double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         volatile unsigned sink = 0;
         while (std::chrono::steady_clock::now() < until) sink = sink + 1;
     };

@@ -305,13 +305,17 @@ TEST(InteractiveMesh, StaticBoxesFollowThicknessesSetAfterTheCopiesWereKept)
         copied.UpdateEdgeBoxes(0.1f);
         plain.UpdateEdgeBoxes(0.1f);
         for (uint32_t v = 0; v < plain.vertexCount; ++v)
-            ASSERT_EQ(copied.vertexRecords[v].boxMax, plain.vertexRecords[v].boxMax) << when << " vertex " << v;
+            ASSERT_EQ(copied.vertexRecords[v].boxMax, plain.vertexRecords[v].boxMax)
+                << when << " vertex " << v;
         for (uint32_t e = 0; e < plain.edgeCount; ++e) {
-            ASSERT_EQ(copied.edgeRecords[e].boxMin, plain.edgeRecords[e].boxMin) << when << " edge " << e;
-            ASSERT_EQ(copied.edgeRecords[e].boxMax, plain.edgeRecords[e].boxMax) << when << " edge " << e;
+            ASSERT_EQ(copied.edgeRecords[e].boxMin, plain.edgeRecords[e].boxMin)
+                << when << " edge " << e;
+            ASSERT_EQ(copied.edgeRecords[e].boxMax, plain.edgeRecords[e].boxMax)
+                << when << " edge " << e;
         }
         for (uint32_t t = 0; t < plain.triangleCount; ++t)
-            ASSERT_EQ(copied.triangleRecords[t].boxMax, plain.triangleRecords[t].boxMax) << when << " triangle " << t;
+            ASSERT_EQ(copied.triangleRecords[t].boxMax, plain.triangleRecords[t].boxMax)
+                << when << " triangle " << t;
     };
     for (float h : {0.5f, 1.5f, 0.25f}) {
         copied.SetUniformHalfThickness(h);
