@@ -537,13 +537,10 @@ private:
         float value = 0.0f;
     };
     std::vector<PartialSum> partialSums;
-    // The main solve's split of its blocks among the team (WorkSplit). The
-    // product and the update each have a barrier after them and cost
-    // differently along the sheet (couplings against sliding vertices), so
-    // each loop has its own split. Only the split follows the timing; the
-    // sums are per block in block order, so the bits do not.
-    enum SolveLoop { ProductLoop, UpdateLoop, SolveLoops };
-    WorkSplit solveSplit_[SolveLoops];
+    // The main solve's split of its blocks among the team (WorkSplit), one
+    // run per thread for both loops of an iteration. Only the split follows
+    // the timing; the sums are per block in block order, so the bits do not.
+    WorkSplit solveSplit_;
     // The assembly's splits of its elements, edge entries and vertex
     // groups: a thread whose items read data other cores wrote last is slower.
     WorkSplit elementSplit_, reduceSplit_, gatherSplit_;

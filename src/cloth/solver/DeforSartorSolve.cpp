@@ -406,13 +406,12 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     const Block6* P = preconditionerBlocks.data();
     const Block6* D = diagonalBlocks.data();
     // Two arrays: a thread may still read one sum while others fill the next.
-    // The third and fourth hold each loop's work per block while the runs are
+    // The third holds the iterations' work per block while the runs are
     // found, which a thread may still do while others run the first product.
     const size_t quarter = partialSums.size() / 4;
     PartialSum* rz = partialSums.data();
     PartialSum* pq = partialSums.data() + quarter;
-    PartialSum* productWork = partialSums.data() + 2 * quarter;
-    PartialSum* updateWork = partialSums.data() + 3 * quarter;
+    PartialSum* blockWork = partialSums.data() + 2 * quarter;
     int iterations = 0;
     int team = 1;
     uint32_t barrierEpoch = 0;
@@ -442,23 +441,37 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     {
         // Which threads shared their CPU with another process (SolverTeam).
         const ThreadUsage usage = measure ? ThreadUsage::Now() : ThreadUsage();
-        // Each thread takes a run of blocks of about its share of each loop's
-        // work: held vertices skip the loops, and a sheet on a collider holds
-        // them in a few ranges; a sliding vertex is filtered in both loops,
-        // and only the product reads the couplings. The runs are found after
-        // the barrier that ends the initial residual.
+        // Each thread takes a run of blocks of about its share of the
+        // iterations' work, as the loops spend it: eight rows at a time (four
+        // without the wide lanes), which a group skips only when all its rows
+        // are held and otherwise computes whole, each row with its couplings,
+        // whatever is held in it (measured: a block with half its rows held
+        // here and there costs what a free one does); the rows past the last
+        // group one by one. Both loops take the same run, so that a thread's
+        // update reads only what its own product wrote and its product mostly
+        // what its own update wrote: a run's first blocks cost several times
+        // the others where the loops' runs differ (lines another core wrote).
+        // The runs are found after the barrier that ends the initial residual.
+        const uint32_t rows = (wide ? 2 : 1) * BlockSparseMatrix::GroupRows;
+        const auto rowWork = [&](uint32_t v) { return 8 + systemMatrix.RowLength(v); };
 #pragma omp for schedule(static) nowait
         for (int64_t k = 0; k < blocks; ++k) {
-            uint32_t product = 0, update = 0;
-            const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
-            for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
-                if (v >= n || IsHeld(v)) continue;
-                const uint32_t sliding = constraintKinds[v] == SlidingConstraint ? 1 : 0;
-                product += 4 + systemMatrix.RowLength(v) + 2 * sliding;
-                update += 4 + sliding;
+            uint32_t work = 0;
+            const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
+            uint32_t v = std::min(end, uint32_t(k) * ReductionBlock);
+            for (; v + rows <= end; v += rows) {
+                uint32_t group = 0, held = 0, sliding = 0;
+                for (uint32_t l = 0; l < rows; ++l) {
+                    group += rowWork(v + l);
+                    held += IsHeld(v + l) ? 1 : 0;
+                    sliding |= constraintKinds[v + l] == SlidingConstraint ? 1 : 0;
+                }
+                work += held == rows ? 1 : group + rows * sliding;
             }
-            productWork[k].value = float(product);
-            updateWork[k].value = float(update);
+            for (; v < end; ++v)
+                if (!IsHeld(v))
+                    work += rowWork(v) + (constraintKinds[v] == SlidingConstraint ? 1 : 0);
+            blockWork[k].value = float(work);
         }
         const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
 #pragma omp master
@@ -497,17 +510,17 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         }
 #pragma omp barrier
         uint32_t epoch = solveBarrier.Epoch();
-        // A thread's run of blocks for one loop and the work in it.
-        auto findRun = [&](const PartialSum* weight, int loop, int64_t& first, int64_t& last) {
+        // A thread's run of blocks and the work in it.
+        auto findRun = [&](const PartialSum* weight, int64_t& first, int64_t& last) {
             int64_t total = 0;
             for (int64_t k = 0; k < blocks; ++k) total += int64_t(weight[k].value);
             // The fraction of the work before this thread's run and before
             // the next one's: equal shares, or those of the last solves. The
             // next thread sums the same shares in the same order, so every
             // thread finds the same bounds.
-            const bool split = judgesTeam && solveSplit_[loop].For(int(threads));
+            const bool split = judgesTeam && solveSplit_.For(int(threads));
             double from = 0.0, to = 1.0;
-            solveSplit_[loop].Part(int(threads), int(thread), from, to);
+            solveSplit_.Part(int(threads), int(thread), from, to);
             // A thread's run starts at the first block whose preceding work
             // reaches its share.
             int64_t before = 0, beforeFirst = 0, beforeLast = total;
@@ -526,18 +539,14 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             first = std::min(first, last);
             return std::max<int64_t>(0, beforeLast - beforeFirst);
         };
-        // Each loop's run for the iterations.
-        int64_t first = 0, last = blocks, updateFirst = 0, updateLast = blocks;
-        int64_t ownWork[SolveLoops];
-        ownWork[ProductLoop] = findRun(productWork, ProductLoop, first, last);
-        ownWork[UpdateLoop] = findRun(updateWork, UpdateLoop, updateFirst, updateLast);
-        // The time this thread spends in each of the iterations' loops,
-        // without the waits at their barriers.
+        // The run for the iterations.
+        int64_t first = 0, last = blocks;
+        const int64_t ownWork = findRun(blockWork, first, last);
+        // The time this thread spends in the iterations' loops, without the
+        // waits at their barriers.
         using Clock = std::chrono::steady_clock;
-        Clock::duration busy[SolveLoops] = {};
+        Clock::duration busy = {};
         const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
-        const int64_t updateClothFirst = std::min(updateFirst, clothBlocks);
-        const int64_t updateClothLast = std::min(updateLast, clothBlocks);
         // The iterations work on lanes (BlockLanes): the same operations in
         // the same order as on Vector3.
         using namespace BlockLanes;
@@ -598,11 +607,11 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 }
                 pq[k].value = s;
             }
-            busy[ProductLoop] += Clock::now() - productStart;
+            busy += Clock::now() - productStart;
             solveBarrier.Wait(int(thread), epoch);
             const auto updateStart = Clock::now();
             const float alpha = delta / sum(pq, clothBlocks);
-            for (int64_t k = updateClothFirst; k < updateClothLast; ++k) {
+            for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
@@ -633,7 +642,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 }
                 rz[k].value = s;
             }
-            busy[UpdateLoop] += Clock::now() - updateStart;
+            busy += Clock::now() - updateStart;
             solveBarrier.Wait(int(thread), epoch);
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
@@ -642,11 +651,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             if (delta < delta0 * 1e-7f) break;
         }
         if (measure) solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
-        if (judgesTeam && thread < SolverTeam::MaxThreads) {
-            for (int loop = 0; loop < SolveLoops; ++loop)
-                solveSplit_[loop].Record(int(thread), ownWork[loop],
-                                         std::chrono::duration<double>(busy[loop]).count());
-        }
+        if (judgesTeam && thread < SolverTeam::MaxThreads)
+            solveSplit_.Record(int(thread), ownWork, std::chrono::duration<double>(busy).count());
 #pragma omp master
         {
             iterations = i;
@@ -660,8 +666,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     }
     solveBarrier.Finish(barrierEpoch);
     lastIterationCount = iterations;
-    if (judgesTeam)
-        for (WorkSplit& split : solveSplit_) split.Update(team);
+    if (judgesTeam) solveSplit_.Update(team);
     if (measure)
         solverTeam.Finish(
             team, std::chrono::duration<double>(end - start).count());

@@ -565,6 +565,7 @@ void InteractiveMesh::VertexBoxes(float margin, bool records)
 #pragma omp parallel if (VertexItems() >= ParallelLightLoopCount)
     VertexBoxesShared(margin, records);
     vertexFlat_ = VertexFlatCopy() ? Flat::Static : Flat::None;
+    vertexHalvesKept_ = vertexFlat_ == Flat::Static;
 }
 
 void InteractiveMesh::VertexBoxesShared(float margin, bool records)
@@ -574,16 +575,15 @@ void InteractiveMesh::VertexBoxesShared(float margin, bool records)
     InteractiveVertex* record = vertexRecords.data();
     Box* flat = VertexFlatCopy();
     float* half = vertexHalfThickness_.data();
+    const bool kept = flat && vertexHalvesKept_;
     records = records || !flat;
 #pragma omp for schedule(dynamic, kBoxPiece) nowait
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
-        const float h = record[i].halfThickness;
+        const float h = kept ? half[i] : record[i].halfThickness;
         ExpandBox(lo, hi, margin + h);
         KeepBox(records, record, flat, i, lo, hi);
-        if (flat) {
-            half[i] = h;
-        }
+        if (flat && !kept) half[i] = h;
     }
 }
 
@@ -597,6 +597,7 @@ void InteractiveMesh::EdgeBoxes(float margin, bool records)
 #pragma omp parallel if (EdgeItems() >= ParallelLightLoopCount)
     EdgeBoxesShared(margin, records);
     edgeFlat_ = EdgeFlatCopy() ? Flat::Static : Flat::None;
+    edgeEndsKept_ = edgeFlat_ == Flat::Static;
 }
 
 void InteractiveMesh::EdgeBoxesShared(float margin, bool records)
@@ -607,16 +608,18 @@ void InteractiveMesh::EdgeBoxesShared(float margin, bool records)
     Box* flat = EdgeFlatCopy();
     uint32_t* ends = edgeEnds_.data();
     float* half = edgeHalfThickness_.data();
+    const bool kept = flat && edgeEndsKept_;
     records = records || !flat;
 #pragma omp for schedule(dynamic, kBoxPiece) nowait
     for (int64_t i = 0; i < n; ++i) {
-        const uint32_t a = record[i].vertex0, b = record[i].vertex1;
-        const float h = record[i].halfThickness;
+        const uint32_t a = kept ? ends[2 * i] : record[i].vertex0;
+        const uint32_t b = kept ? ends[2 * i + 1] : record[i].vertex1;
+        const float h = kept ? half[i] : record[i].halfThickness;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
         ExpandBox(lo, hi, margin + h);
         KeepBox(records, record, flat, i, lo, hi);
-        if (flat) {
+        if (flat && !kept) {
             ends[2 * i] = a;
             ends[2 * i + 1] = b;
             half[i] = h;
@@ -652,6 +655,7 @@ float InteractiveMesh::TriangleBoxes(float margin, bool records)
 #pragma omp parallel if (n >= ParallelLightLoopCount)
     TriangleBoxesShared(margin, records, sums);
     triangleFlat_ = TriangleFlatCopy() ? Flat::Static : Flat::None;
+    triangleInfoKept_ = triangleFlat_ == Flat::Static;
     return MeanExtent(ChunkTotal(n, sums), n);
 }
 
@@ -662,16 +666,16 @@ void InteractiveMesh::TriangleBoxesShared(float margin, bool records, float* sum
     const uint32_t* c = indices.data();
     InteractiveTriangle* record = triangleRecords.data();
     Box* flat = TriangleFlatCopy();
+    const bool kept = flat && triangleInfoKept_;
+    const TriangleInfo* info = triangleInfo_.data();
     records = records || !flat;
     SumChunksShared(n, sums, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
-        ExpandBox(lo, hi, margin + record[t].halfThickness);
+        ExpandBox(lo, hi, margin + (kept ? info[t].halfThickness : record[t].halfThickness));
         KeepBox(records, record, flat, t, lo, hi);
-        if (flat) {
-            GatherTriangleInfo(t);
-        }
+        if (flat && !kept) GatherTriangleInfo(t);
         return Extent(lo, hi);
     });
 }
@@ -801,6 +805,9 @@ float InteractiveMesh::UpdateProximityBoxes(float margin)
     vertexFlat_ = VertexFlatCopy() ? Flat::Static : Flat::None;
     edgeFlat_ = EdgeFlatCopy() ? Flat::Static : Flat::None;
     triangleFlat_ = TriangleFlatCopy() ? Flat::Static : Flat::None;
+    vertexHalvesKept_ = vertexFlat_ == Flat::Static;
+    edgeEndsKept_ = edgeFlat_ == Flat::Static;
+    triangleInfoKept_ = triangleFlat_ == Flat::Static;
     return MeanExtent(ChunkTotal(nt, sums), nt);
 }
 
@@ -958,9 +965,9 @@ int InteractiveMesh::SearchThreadCount()
     edgeProximityLists_.Reserve(edgeRecords.size());
     intersectionLists_.Reserve(triangleRecords.size());
     // Copies that change size hold nothing yet.
-    if (!VertexCopiesSized()) vertexFlat_ = Flat::None;
-    if (!EdgeCopiesSized()) edgeFlat_ = Flat::None;
-    if (!TriangleCopiesSized()) triangleFlat_ = Flat::None;
+    if (!VertexCopiesSized()) vertexFlat_ = Flat::None, vertexHalvesKept_ = false;
+    if (!EdgeCopiesSized()) edgeFlat_ = Flat::None, edgeEndsKept_ = false;
+    if (!TriangleCopiesSized()) triangleFlat_ = Flat::None, triangleInfoKept_ = false;
     vertexBoxes_.resize(vertexRecords.size());
     edgeBoxes_.resize(edgeRecords.size());
     edgeEnds_.resize(2 * edgeRecords.size());

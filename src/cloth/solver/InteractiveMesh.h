@@ -411,7 +411,18 @@ private:
     static_assert(sizeof(Vector3) == 3 * sizeof(float), "a box is six floats");
     enum class Flat : uint8_t { None, Static, Swept };
     Flat vertexFlat_ = Flat::None, edgeFlat_ = Flat::None, triangleFlat_ = Flat::None;
-    void ForgetFlatCopies() { vertexFlat_ = edgeFlat_ = triangleFlat_ = Flat::None; }
+    // The copies of what the records hold from one build to the next (the
+    // half thicknesses, the edges' ends, the triangles' edges and ownership)
+    // match the records: set by a pass that wrote them from the records,
+    // forgotten with the flat copies, which every writer of those record
+    // fields forgets. A static box update then reads the copies, not the
+    // records, whose lines it would otherwise fetch for three numbers.
+    bool vertexHalvesKept_ = false, edgeEndsKept_ = false, triangleInfoKept_ = false;
+    void ForgetFlatCopies()
+    {
+        vertexFlat_ = edgeFlat_ = triangleFlat_ = Flat::None;
+        vertexHalvesKept_ = edgeEndsKept_ = triangleInfoKept_ = false;
+    }
     // The copies have a slot per record (SearchThreadCount sizes them).
     bool VertexCopiesSized() const;
     bool EdgeCopiesSized() const;

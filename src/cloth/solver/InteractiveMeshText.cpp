@@ -68,6 +68,8 @@ bool InteractiveMesh::ReadText(FILE* file, uint32_t version)
         for (uint32_t i = 0; i < edgeCount; ++i) edgeRecords[i].halfThickness = edgeThickness[i];
         for (uint32_t i = 0; i < triangleCount; ++i)
             triangleRecords[i].halfThickness = triangleThickness[i];
+        // The searches' copies of the thicknesses come from the records again.
+        ForgetFlatCopies();
     }
     return true;
 }

@@ -54,16 +54,41 @@ std::string SolverThreadWaitPolicy()
     return s;
 }
 
+namespace {
+
+// The calling thread's schedstat file, opened at its first look and kept:
+// every solve looks twice from every thread, and an open, read and close
+// takes about 7 us where a read from the start of the open file takes one.
+class OwnSchedStat {
+public:
+    ~OwnSchedStat()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    ssize_t Read(char* text, size_t size)
+    {
+        if (fd_ == -1) fd_ = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            fd_ = -2; // no such file: not tried again
+            return -1;
+        }
+        return pread(fd_, text, size, 0);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
 ThreadUsage ThreadUsage::Now()
 {
     // "<ns on a CPU> <ns waiting for one> <slices>"; zeros where the kernel
     // keeps no such record, and the team then stays as set.
     ThreadUsage usage;
-    const int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return usage;
+    thread_local OwnSchedStat file;
     char text[96];
-    const ssize_t n = read(fd, text, sizeof(text) - 1);
-    close(fd);
+    const ssize_t n = file.Read(text, sizeof(text) - 1);
     if (n <= 0) return usage;
     text[n] = 0;
     unsigned long long ran = 0, waited = 0;

@@ -13,11 +13,13 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -754,6 +756,34 @@ TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
         EXPECT_GT(now.busySeconds, 0.0);
         EXPECT_GT(now.wallSeconds, 0.0);
     }
+}
+
+TEST(SolverTeam, EachThreadReadsItsOwnFreshUsageAtEveryLook)
+{
+    const auto spin = [](double seconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        volatile unsigned sink = 0;
+        while (std::chrono::steady_clock::now() < until) sink = sink + 1;
+    };
+    const ThreadUsage first = ThreadUsage::Now();
+    if (first.cpuSeconds <= 0.0) GTEST_SKIP() << "no schedstat record on this kernel";
+    spin(0.03);
+    const ThreadUsage second = ThreadUsage::Now();
+    spin(0.03);
+    const ThreadUsage third = ThreadUsage::Now();
+    // The kept file is read again at each look, not once.
+    EXPECT_GT(second.cpuSeconds - first.cpuSeconds, 0.01);
+    EXPECT_GT(third.cpuSeconds - second.cpuSeconds, 0.01);
+    // A new thread reads its own record, not the file another thread kept.
+    ThreadUsage other, otherLater;
+    std::thread([&] {
+        other = ThreadUsage::Now();
+        spin(0.03);
+        otherLater = ThreadUsage::Now();
+    }).join();
+    EXPECT_LT(other.cpuSeconds, third.cpuSeconds);
+    EXPECT_GT(otherLater.cpuSeconds - other.cpuSeconds, 0.01);
 }
 
 TEST(SolverTeam, ReadsTheUserAndSystemTicksOfTheAllowedCpus)

@@ -281,6 +281,59 @@ TEST(InteractiveMesh, OneRegionBoxUpdatesGiveTheMeansOfTheSeparateOnes)
     omp_set_num_threads(saved);
 }
 
+// Once a static update has copied the thicknesses and edge ends beside the
+// flat boxes, the next ones read the copies: a thickness set afterwards, for
+// the whole mesh or a few triangles, still reaches every box. The records'
+// boxes of a mesh whose search storage is not sized (no copies) are the
+// reference.
+TEST(InteractiveMesh, StaticBoxesFollowThicknessesSetAfterTheCopiesWereKept)
+{
+    std::vector<Vector3> p;
+    std::vector<uint32_t> tri;
+    WavySheet(20, p, tri);
+    OneRegionBoxes copied;
+    InteractiveMesh plain;
+    for (InteractiveMesh* m : {static_cast<InteractiveMesh*>(&copied), &plain})
+        m->Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
+    copied.ReserveStepStorage(true, false, false, false);
+    const uint32_t few[3] = {0, 17, 300};
+    const auto boxesMatch = [&](const char* when) {
+        const float mean = copied.UpdateTriangleBoxes(0.1f);
+        EXPECT_EQ(mean, plain.UpdateTriangleBoxes(0.1f)) << when;
+        copied.UpdateVertexBoxes(0.1f);
+        plain.UpdateVertexBoxes(0.1f);
+        copied.UpdateEdgeBoxes(0.1f);
+        plain.UpdateEdgeBoxes(0.1f);
+        for (uint32_t v = 0; v < plain.vertexCount; ++v)
+            ASSERT_EQ(copied.vertexRecords[v].boxMax, plain.vertexRecords[v].boxMax)
+                << when << " vertex " << v;
+        for (uint32_t e = 0; e < plain.edgeCount; ++e) {
+            ASSERT_EQ(copied.edgeRecords[e].boxMin, plain.edgeRecords[e].boxMin)
+                << when << " edge " << e;
+            ASSERT_EQ(copied.edgeRecords[e].boxMax, plain.edgeRecords[e].boxMax)
+                << when << " edge " << e;
+        }
+        for (uint32_t t = 0; t < plain.triangleCount; ++t)
+            ASSERT_EQ(copied.triangleRecords[t].boxMax, plain.triangleRecords[t].boxMax)
+                << when << " triangle " << t;
+    };
+    for (float h : {0.5f, 1.5f, 0.25f}) {
+        copied.SetUniformHalfThickness(h);
+        plain.SetUniformHalfThickness(h);
+        // The first update copies from the records, the second reads the copies.
+        for (int round = 0; round < 2; ++round) {
+            copied.UpdateProximityBoxes(0.02f);
+            boxesMatch("uniform");
+        }
+        copied.SetThickness(3, few, 4.0f * h);
+        plain.SetThickness(3, few, 4.0f * h);
+        for (int round = 0; round < 2; ++round) {
+            copied.UpdateProximityBoxes(0.02f);
+            boxesMatch("a few triangles thicker");
+        }
+    }
+}
+
 TEST(InteractiveMesh, EdgeProximityIsDisabledOnceForTheFirstMatch)
 {
     InteractiveEdge edge;
