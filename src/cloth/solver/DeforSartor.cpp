@@ -152,8 +152,8 @@ void DeforSartor::AllocateSolverBuffers()
     systemMatrix.ReserveDynamic(DynamicSpringChunk);
     dynamicSpringHeads.assign(n, -1);
     dynamicSpringNext.assign(DynamicSpringChunk, -1);
-    // The two dot products' partial sums and each loop's work per block.
-    partialSums.assign(4 * ((n + ReductionBlock - 1) / ReductionBlock + 1), PartialSum());
+    // The two dot products' partial sums and the iterations' work per block.
+    partialSums.assign(3 * ((n + ReductionBlock - 1) / ReductionBlock + 1), PartialSum());
 }
 
 void DeforSartor::ReleaseCollisionBuffers()

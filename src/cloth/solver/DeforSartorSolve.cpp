@@ -408,10 +408,10 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     // Two arrays: a thread may still read one sum while others fill the next.
     // The third holds the iterations' work per block while the runs are
     // found, which a thread may still do while others run the first product.
-    const size_t quarter = partialSums.size() / 4;
+    const size_t third = partialSums.size() / 3;
     PartialSum* rz = partialSums.data();
-    PartialSum* pq = partialSums.data() + quarter;
-    PartialSum* blockWork = partialSums.data() + 2 * quarter;
+    PartialSum* pq = partialSums.data() + third;
+    PartialSum* blockWork = partialSums.data() + 2 * third;
     int iterations = 0;
     int team = 1;
     uint32_t barrierEpoch = 0;
