@@ -276,9 +276,11 @@ public:
     // hand-on of velocities and displacements as the next step's history.
     void UpdateContactStates(bool integrateFirst = false);
     // Its serial part before a region, and its loops, shared by the threads
-    // of the region; they end without a barrier.
+    // of the region; they end without a barrier. With a run, the calling
+    // thread takes vertices [run[0], run[1]) (whole groups; the team's runs
+    // cover every vertex once), else an equal share.
     void PrepareContactStates();
-    void UpdateContactStatesShared(bool integrateFirst);
+    void UpdateContactStatesShared(bool integrateFirst, const uint32_t* run = nullptr);
 
     // Sized to the thread-count setting.
     void ReleaseCollisionBuffers() override;

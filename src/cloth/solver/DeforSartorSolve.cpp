@@ -662,7 +662,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         }
         // Every thread left the iterations after a barrier that followed its
         // last write of x, and no thread reads another's q, r or p after it.
-        if (thenUpdateContacts) UpdateContactStatesShared(true);
+        const uint32_t run[2] = {std::min<uint32_t>(N, uint32_t(first) * ReductionBlock),
+                                 std::min<uint32_t>(N, uint32_t(last) * ReductionBlock)};
+        if (thenUpdateContacts) UpdateContactStatesShared(true, run);
     }
     solveBarrier.Finish(barrierEpoch);
     lastIterationCount = iterations;

@@ -177,7 +177,7 @@ void DeforSartor::PrepareContactStates()
         matrixProducts[v] = rightHandSide[v];
 }
 
-void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
+void DeforSartor::UpdateContactStatesShared(bool integrateFirst, const uint32_t* run)
 {
     const int64_t n = clothVertexCount;
     const int64_t N = vertexCount;
@@ -186,13 +186,16 @@ void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
     const Vector3* x = displacements.data();
     // The tests below read neither positions nor velocities nor the
     // history: no barrier after the integration.
-    if (integrateFirst) {
+    auto integrate = [&](int64_t i) {
+        if (i < n) IntegrateVertex(*this, i, h);
+        previousVelocities[size_t(i)] = velocities[size_t(i)];
+        previousDisplacements[size_t(i)] = displacements[size_t(i)];
+    };
+    if (integrateFirst && run) {
+        for (int64_t i = run[0]; i < std::min<int64_t>(N, run[1]); ++i) integrate(i);
+    } else if (integrateFirst) {
 #pragma omp for schedule(static) nowait
-        for (int64_t i = 0; i < N; ++i) {
-            if (i < n) IntegrateVertex(*this, i, h);
-            previousVelocities[size_t(i)] = velocities[size_t(i)];
-            previousDisplacements[size_t(i)] = displacements[size_t(i)];
-        }
+        for (int64_t i = 0; i < N; ++i) integrate(i);
     }
     // A vertex's test reads only its own residual, and no product reads
     // the states: one loop, over groups of rows for the grouped product.
@@ -225,10 +228,12 @@ void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
     };
     // Each thread takes a run of whole groups: the product then goes eight
     // rows at a time where the CPU has the lanes, with the bits of four.
+    // The solve's run keeps a thread on the rows its own update wrote.
     const int64_t groups = (n + rows - 1) / rows;
     const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
-    ForEachCouplingProduct(uint32_t(std::min(n, groups * thread / threads * rows)),
-                           uint32_t(std::min(n, groups * (thread + 1) / threads * rows)), x, test);
+    const int64_t from = run ? run[0] : groups * thread / threads * rows;
+    const int64_t to = run ? run[1] : groups * (thread + 1) / threads * rows;
+    ForEachCouplingProduct(uint32_t(std::min(n, from)), uint32_t(std::min(n, to)), x, test);
     // The triangles below read the corners' kinds.
 #pragma omp barrier
 #pragma omp for schedule(static) nowait
