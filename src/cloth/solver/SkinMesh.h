@@ -176,6 +176,13 @@ bool SweptPointTriangleTest(const Vector3& pointEnd, const Vector3& pointStart,
                             const Vector3& c0, bool allowResting, float thickness,
                             Vector3& result);
 
+// The swept tests' crossing search: the point moving from p0 to p1 against
+// the triangle moving from (a0, b0, c0) to (a1, b1, c1); result (u, v, time)
+// of the first time the four are coplanar inside the triangle.
+bool FindCrossing(const Vector3& a0, const Vector3& b0, const Vector3& c0, const Vector3& a1,
+                  const Vector3& b1, const Vector3& c1, const Vector3& p0, const Vector3& p1,
+                  Vector3& result);
+
 // Whether the point moving from p0 to p1 cannot cross the plane of the
 // triangle (a, b, c) held still: then the crossing search of the swept
 // tests, given the same corners before and after, finds nothing (the same

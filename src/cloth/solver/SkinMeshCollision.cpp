@@ -55,7 +55,8 @@ struct TriangleFrame {
     }
 };
 
-// Previous corners and their motion to the current ones, the point likewise.
+} // namespace
+
 bool FindCrossing(const Vector3& a0, const Vector3& b0, const Vector3& c0, const Vector3& a1,
                   const Vector3& b1, const Vector3& c1, const Vector3& p0, const Vector3& p1,
                   Vector3& result)
@@ -73,6 +74,8 @@ bool FindCrossing(const Vector3& a0, const Vector3& b0, const Vector3& c0, const
     moving.SetCoplanarityCubic();
     return moving.FindContact(0.0, 1.0, 0.0, result);
 }
+
+namespace {
 
 template <class Record, class List> void InsertEarliestFirst(List& list, const Record& r)
 {

@@ -2,8 +2,6 @@
 // and swept grid through the steps of a sub-step.
 #include "cloth/solver/SkinMesh.h"
 
-#include "cloth/solver/MovingTriangle.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,20 +125,12 @@ TEST_F(Skin, TheGridHoldsTheSweptSurface)
 
 namespace {
 
-// The crossing search of the swept tests for a point against a triangle
-// that stays where it is.
+// The swept tests' crossing search against a triangle that stays where it is.
 bool CrossingFound(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& p0,
                    const Vector3& p1)
 {
-    MovingTriangle m;
-    m.tolerance = 1e-6;
-    m.x0 = a, m.x1 = b, m.x2 = c;
-    m.dx0 = a - a, m.dx1 = b - b, m.dx2 = c - c;
-    m.p = p0;
-    m.dp = p1 - p0;
-    m.SetCoplanarityCubic();
     Vector3 result;
-    return m.FindContact(0.0, 1.0, 0.0, result);
+    return FindCrossing(a, b, c, a, b, c, p0, p1, result);
 }
 
 } // namespace
