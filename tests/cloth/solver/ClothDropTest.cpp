@@ -13,11 +13,11 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <utility>
@@ -760,11 +760,17 @@ TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
 
 TEST(SolverTeam, EachThreadReadsItsOwnFreshUsageAtEveryLook)
 {
+    // Runs on a CPU for the given time: the thread's own clock, so that a
+    // busy machine that keeps it waiting does not shorten the run.
     const auto spin = [](double seconds) {
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto cpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+        };
+        const double until = cpu() + seconds;
         volatile unsigned sink = 0;
-        while (std::chrono::steady_clock::now() < until) sink = sink + 1;
+        while (cpu() < until) sink = sink + 1;
     };
     const ThreadUsage first = ThreadUsage::Now();
     if (first.cpuSeconds <= 0.0) GTEST_SKIP() << "no schedstat record on this kernel";
