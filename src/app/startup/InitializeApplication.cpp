@@ -328,7 +328,7 @@ void InitializeApplication::CreateMainWindow()
                                 .value(QStringLiteral("show"), true)
                                 .toBool();
     if (showNotice) {
-        previewNotice = new PreviewNoticeWindow(nullptr, titleFrame->geometry());
+        previewNotice = new PreviewNoticeWindow(titleFrame, titleFrame->geometry());
         previewNotice->show();
     }
 }

@@ -83,7 +83,7 @@ private:
     QTimer* startupTimer = nullptr;
     int argumentCount = 0;
     char** argumentVector = nullptr;
-    PreviewNoticeWindow* previewNotice = nullptr;
+    QPointer<PreviewNoticeWindow> previewNotice; // a child of the title frame
     bool windowCreated = false;
     bool testMode = false;
     bool quitting = false;
