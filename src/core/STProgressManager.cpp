@@ -7,7 +7,10 @@
 #include "core/StoreHooks.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -24,6 +27,30 @@ bool IsViewTimerActive()
 void SetViewTimerRunning(bool running)
 {
     if (MainFrameBase* frame = MainFrame()) frame->SetViewTimerRunning(running);
+}
+
+// How long a display waits for the window system to put it on the screen.
+constexpr int kExposeWaitMs = 250;
+
+// A window the screen shows before its first paint is black there, and a
+// step that processes no events keeps it so until it ends. So a display is
+// shown, given the moment the window system needs to expose it, and painted
+// at once.
+void ShowPainted(QWidget* display)
+{
+    const bool shown = display->isVisible();
+    display->show();
+    if (shown) return;
+    QWindow* window = display->windowHandle();
+    if (!window) return;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake; // the wait below ends at its ticks when nothing else comes
+    wake.start(5);
+    while (!window->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+    display->repaint();
 }
 
 } // namespace
@@ -69,12 +96,12 @@ void STProgressManager::Begin(const bool& stopSimulation)
             }
             progressBar = new STProgressBar(parentWidget, anchor);
         }
-        if (progressBar) progressBar->show();
+        if (progressBar) ShowPainted(progressBar);
     } else if (displayMode == 0) {
         if (!notice) {
             notice = new NoticeProgressWidget(ownerWidget, parentWidget, anchor);
             notice->ResetProgress();
-            notice->show();
+            ShowPainted(notice);
         }
     }
     ProcessEvents();
