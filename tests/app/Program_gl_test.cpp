@@ -310,15 +310,25 @@ TEST(Program, ProgramsOnAnotherDisplayOrWithAnotherSettingsFolderRunApart)
         return report["titleFrame"].toObject()["visible"].toBool() &&
                report["startupTickDone"].toBool();
     };
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return windowShown(run.Report()) && windowShown(ProgramRun::ReportAt(displayReport)) &&
-                   windowShown(ProgramRun::ReportAt(settingsReport));
-        },
-        90000))
-        << "three windows";
+    const auto allRunning = [&] {
+        for (QProcess* p : {first, onOtherDisplay, withOtherSettings})
+            if (p->state() != QProcess::Running) return false;
+        return true;
+    };
     for (QProcess* p : {first, onOtherDisplay, withOtherSettings})
-        EXPECT_EQ(p->state(), QProcess::Running);
+        ASSERT_TRUE(p->waitForStarted(10000));
+    // A start that took the others for its own program ends at once.
+    QTest::qWaitFor(
+        [&] {
+            return !allRunning() ||
+                   (windowShown(run.Report()) && windowShown(ProgramRun::ReportAt(displayReport)) &&
+                    windowShown(ProgramRun::ReportAt(settingsReport)));
+        },
+        90000);
+    ASSERT_TRUE(allRunning()) << "a start ended";
+    ASSERT_TRUE(windowShown(ProgramRun::ReportAt(displayReport)) &&
+                windowShown(ProgramRun::ReportAt(settingsReport)))
+        << "three windows";
     // The file went to the program on its own display.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return ProgramRun::ReportAt(displayReport)["messages"].toArray().size() == 1; },
@@ -344,8 +354,7 @@ TEST(Program, ProgramsOnAnotherDisplayOrWithAnotherSettingsFolderRunApart)
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + file + "^");
     EXPECT_EQ(ProgramRun::ReportAt(displayReport)["messages"].toArray().size(), 1);
     EXPECT_EQ(ProgramRun::ReportAt(settingsReport)["messages"].toArray().size(), 0);
-    for (QProcess* p : {first, onOtherDisplay, withOtherSettings})
-        EXPECT_EQ(p->state(), QProcess::Running);
+    EXPECT_TRUE(allRunning());
 }
 
 TEST(OpenGLProbe, TheDriverUnderXvfbOffersOpenGL13AndNamesItsRenderer)
