@@ -20,7 +20,10 @@ namespace Sartorine {
 
 namespace {
 
-// At least as wide as its rows need, with room for the vertical scroll bar.
+// At least as wide as its rows have needed, with room for the vertical
+// scroll bar. The widest need is kept: a page whose rows hide with the
+// selection would let the panel shrink and the views beside it jump at every
+// selection.
 class PropertyPageScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -28,9 +31,9 @@ public:
     {
         QSize least = QScrollArea::minimumSizeHint();
         if (const QWidget* rows = widget())
-            least.setWidth(std::max(least.width(),
-                                    rows->minimumSizeHint().width() + 2 * frameWidth() +
-                                        verticalScrollBar()->sizeHint().width()));
+            widestRows = std::max(widestRows, rows->minimumSizeHint().width() + 2 * frameWidth() +
+                                                  verticalScrollBar()->sizeHint().width());
+        least.setWidth(std::max(least.width(), widestRows));
         return least;
     }
 
@@ -41,6 +44,9 @@ protected:
         if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
         return QScrollArea::eventFilter(watched, event);
     }
+
+private:
+    mutable int widestRows = 0;
 };
 
 } // namespace
