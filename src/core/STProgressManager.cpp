@@ -3,14 +3,12 @@
 #include "core/Failure.h"
 #include "core/NoticeProgressWidget.h"
 #include "core/STProgressBar.h"
+#include "core/ShowPainted.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/StoreHooks.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -27,30 +25,6 @@ bool IsViewTimerActive()
 void SetViewTimerRunning(bool running)
 {
     if (MainFrameBase* frame = MainFrame()) frame->SetViewTimerRunning(running);
-}
-
-// How long a display waits for the window system to put it on the screen.
-constexpr int kExposeWaitMs = 250;
-
-// A window the screen shows before its first paint is black there, and a
-// step that processes no events keeps it so until it ends. So a display is
-// shown, given the moment the window system needs to expose it, and painted
-// at once.
-void ShowPainted(QWidget* display)
-{
-    const bool shown = display->isVisible();
-    display->show();
-    if (shown) return;
-    QWindow* window = display->windowHandle();
-    if (!window) return;
-    QElapsedTimer waited;
-    waited.start();
-    QTimer wake; // the wait below ends at its ticks when nothing else comes
-    wake.start(5);
-    while (!window->isExposed() && waited.elapsed() < kExposeWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
-    display->repaint();
 }
 
 } // namespace
