@@ -1238,7 +1238,9 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "the About box closes";
 
     // 3. File > Video Capture > Turntable floats the 3D window; Escape in
-    //    the capture dialog docks it again where it was.
+    //    the capture dialog docks it again where it was (since the pattern
+    //    page was shown: the panel took the room the page needs).
+    b.view3D = RectOf(run.Report()["widget3d"].toObject());
     ASSERT_TRUE(MenuItem(run, "File", "Video Capture"));
     QPoint turntable;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -13,6 +13,7 @@
 #include "app/startup/OpenGLProbe.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/STTitleBar.h"
+#include "app/startup/SingleInstancePeer.h"
 #include "app/startup/ShutDown.h"
 #include "app/startup/SplashWidget.h"
 #include "app/startup/StartupArguments.h"
@@ -154,6 +155,7 @@ void InitializeApplication::OnApplicationStart()
     disconnect(startupTimer, &QTimer::timeout, this, &InitializeApplication::OnApplicationStart);
 
     if (!ProbeOpenGL()) {
+        InstallApplicationLook();
         ShowMessageBox(QString::fromLatin1(kNoOpenGL));
         Quit();
         return;
@@ -169,14 +171,8 @@ void InitializeApplication::OnApplicationStart()
         AbsoluteFileArguments(ArgumentsBeforeFirstEmpty(QCoreApplication::arguments()));
     startupArguments = BuildStartupArgumentString(collected);
 
-    if (application && application->isRunning()) {
-        if (startupArguments.isEmpty()) {
-            ShowMessageBox(tr("The program is already running."));
-        } else if (!application->sendMessage(startupArguments, HandOffTimeoutMs)) {
-            std::fprintf(stderr,
-                         "vestoria: the running instance did not take the arguments within %d ms\n",
-                         HandOffTimeoutMs);
-        }
+    if (application && application->Peer() &&
+        HandOverToRunningInstance(*application->Peer(), startupArguments)) {
         Quit();
         return;
     }
@@ -190,9 +186,7 @@ void InitializeApplication::OnApplicationStart()
     testMode = gate.testMode;
     if (gate.autoAccept) AutomatedTestMode = true;
 
-    QApplication::setStyle(new STStyle);
-    SelectApplicationFont();
-    ApplyStyleSheet();
+    InstallApplicationLook();
 
     {
         RunGraphicOptions(testMode || AutomatedTestMode);
@@ -209,6 +203,31 @@ void InitializeApplication::OnApplicationStart()
 
         CreateMainWindow();
     }
+}
+
+void InitializeApplication::InstallApplicationLook()
+{
+    // With a sheet applied the application's style is the sheet's wrapper:
+    // the sheet tells whether the look is in place.
+    if (qApp->styleSheet() == BuildApplicationStyleSheet()) return;
+    QApplication::setStyle(new STStyle);
+    SelectApplicationFont();
+    ApplyStyleSheet();
+}
+
+bool InitializeApplication::HandOverToRunningInstance(SingleInstancePeer& peer,
+                                                      const QString& arguments)
+{
+    if (!peer.isRunning()) return false;
+    if (arguments.isEmpty()) {
+        InstallApplicationLook();
+        ShowMessageBox(tr("The program is already running."));
+    } else if (!peer.sendMessage(arguments, HandOffTimeoutMs)) {
+        std::fprintf(stderr,
+                     "vestoria: the running instance did not take the arguments within %d ms\n",
+                     HandOffTimeoutMs);
+    }
+    return true;
 }
 
 bool InitializeApplication::RunGraphicOptions(bool automatic)
@@ -235,6 +254,7 @@ void InitializeApplication::CreateMainWindow()
 
     QString renderer;
     if (!ProbeOpenGL(&renderer)) {
+        InstallApplicationLook();
         ShowMessageBox(QString::fromLatin1(kNoOpenGL));
         Quit();
         return;
@@ -308,7 +328,7 @@ void InitializeApplication::CreateMainWindow()
                                 .value(QStringLiteral("show"), true)
                                 .toBool();
     if (showNotice) {
-        previewNotice = new PreviewNoticeWindow(nullptr, titleFrame->geometry());
+        previewNotice = new PreviewNoticeWindow(titleFrame, titleFrame->geometry());
         previewNotice->show();
     }
 }
