@@ -37,6 +37,12 @@ UnReFunctionCloth::UnReFunctionCloth(Editor2D* owner) : UnReFunction(owner)
     if (owner) savedTransformCenter = owner->pivot;
 }
 
+void UnReFunctionCloth::Dump(FILE* file)
+{
+    UnReFunction::Dump(file);
+    if (DumpsClothLine()) std::fputs("- Cloth\n", file);
+}
+
 void UnReFunctionCloth::ApplyState(Editor2D*, bool) {}
 
 void UnReFunctionCloth::SwapPivotOnUndo(Editor2D* editor)

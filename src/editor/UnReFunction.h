@@ -59,6 +59,11 @@ public:
     explicit UnReFunctionCloth(Editor2D* owner);
 
     const char* ClassName() const override { return "UnReFunctionCloth"; }
+    // The base line, then "- Cloth" for the records that carry it.
+    void Dump(FILE* file) override;
+    // Most garment records keep the plain line; the few whose history
+    // names the garment side answer true.
+    virtual bool DumpsClothLine() const { return false; }
     // A hook for records with one more piece of state to exchange; the
     // record's own Undo calls it with true, its Redo with false.
     virtual void ApplyState(Editor2D* editor, bool undoing);
