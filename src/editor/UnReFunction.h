@@ -15,10 +15,12 @@
 #include "core/Vector2.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace Sartorine {
 
 class Editor2D;
+class SeamLinePair;
 
 class UnReFunction {
 public:
@@ -51,6 +53,10 @@ public:
     bool refreshProperties = false;
     bool savedSyncFlag = false;
 };
+
+// After a record changed the pairs' shown or active flags: their rows in the
+// object browser are drawn anew (nothing for no pairs or no main frame).
+void RefreshSeamLinePairRows(Editor2D* editor, const std::vector<SeamLinePair*>& pairs);
 
 // Base of the garment-side records: keeps the editor's pivot at the time of
 // recording, which the stack exchanges back after every undo and redo.

@@ -417,6 +417,8 @@ public:
     void SelectInMeasureTree(const std::vector<Element*>& measures) override;
     void RefreshMeasureTree(Element* selected) override;
     void RefreshMeasureTreeFromSelection() override;
+    void RefreshSeamLinePairItems(const std::vector<Element*>& pairs, bool showPage) override;
+    void RefreshMeasureItems(const std::vector<Measure*>& measures) override;
     void RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected) override;
     void RefreshArrangementPointTree(const void* unused, Element* selected) override;
     void ClearFabricSelection() override;
