@@ -799,7 +799,7 @@ public:
     // The patterns on a page of that device size, the view's width of
     // pattern space across it; the camera keeps the page size until the
     // next draw.
-    void PrintPatterns(QPainter* painter, int width, int height);
+    void PaintForPrint(QPainter* painter, int width, int height);
     // Every pattern for GL selection, named by its index in the list (the
     // cloth tools' hover pick).
     void DrawPatternsForPicking();
