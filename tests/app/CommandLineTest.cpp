@@ -684,6 +684,12 @@ TEST_F(CommandLine, TheWindowsTestCommandsPictureTheAvatarEditorAndOpenMotionsOn
     EXPECT_TRUE(window.AvatarEditor()->isHidden());
     EXPECT_FALSE(window.action_AvatarStyle->isChecked());
 
+    // A garment its reader refuses: the dispatcher ran, but the tool hears
+    // "X".
+    starts.clear();
+    window.AppMessage(Message({"-Open_test", "-nolog", program, garment}));
+    EXPECT_EQ(starts, QStringList{program + " " + garment + " X"});
+
     // No avatar for the motion once the empty project is in: the tool hears
     // "X"; a project that does not open stops the test open.
     const QString project = Write(

@@ -227,6 +227,9 @@ public:
     // Set while LoadFileOfKind runs: a nested call (from a dialog's or the
     // progress display's event loop) is refused.
     bool loadingFile = false;
+    // Whether the last LoadFileOfKind read its file: the dispatcher answers
+    // true also when its loader refused the file.
+    bool lastLoadOpened = false;
 
 private:
     // True, after a line on the standard output, while an open is at work.

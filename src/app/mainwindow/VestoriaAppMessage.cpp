@@ -257,8 +257,10 @@ public:
         QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
         QString folder;
         GetDirectoryWithSlash(path, folder);
+        // The tool hears whether the file was read, not only dispatched.
         const bool opened =
-            window->LoadFileOfKind(kind, false, settings, folder, QString(), path, false);
+            window->LoadFileOfKind(kind, false, settings, folder, QString(), path, false) &&
+            window->lastLoadOpened;
         AutomatedTestMode = previous;
         return opened ? TestOpen::Opened : TestOpen::NotOpened;
     }
