@@ -404,6 +404,10 @@ public:
     void TranslatePatterns(const Vector3& offset, const std::vector<Pattern*>& moved);
     void RotatePatterns(const Vector3& axis, float angle, const Vector3& centre,
                         const std::vector<Pattern*>& moved);
+    // The button heads on a moved pattern (the sorted list), or moved
+    // themselves, placed again on their pattern: their placement carried by
+    // the move, their particles handed to the solver.
+    void PlaceHeadsAfterMove(const Matrix4& move, const std::vector<const Pattern*>& sorted);
     // After a move: the pipings along the selected patterns are placed
     // again round their seams, then the render meshes follow.
     void RefreshPipingsAfterMove();

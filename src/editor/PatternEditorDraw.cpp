@@ -562,7 +562,7 @@ void PatternEditor::RebuildAvatarDisplayList()
     RequestView2DRedraw();
 }
 
-void PatternEditor::PrintPatterns(QPainter* painter, int width, int height)
+void PatternEditor::PaintForPrint(QPainter* painter, int width, int height)
 {
     if (!painter || width <= 0 || height <= 0) return;
     // 1. The page shows the view's width of pattern space.

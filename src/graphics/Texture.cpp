@@ -72,7 +72,7 @@ bool Texture::LoadImage(const QString& path, const QString& folder)
     if (at < 0) return false;
     SetImage(Resources().images[static_cast<size_t>(at)]);
     delete thumbnail;
-    thumbnail = MakeThumbnail();
+    thumbnail = MakeIconPixmap();
     return true;
 }
 
@@ -115,7 +115,7 @@ void Texture::CopyParameters(const Texture& source)
     thumbnail = source.thumbnail ? new QPixmap(*source.thumbnail) : nullptr;
 }
 
-QPixmap* Texture::MakeThumbnail() const
+QPixmap* Texture::MakeIconPixmap() const
 {
     if (!image) return nullptr;
     QPixmap picture;

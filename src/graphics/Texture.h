@@ -69,7 +69,7 @@ public:
     // Everything but the image; the thumbnail becomes a copy of the source's.
     void CopyParameters(const Texture& source);
     // A 75 x 37 preview of the picture, owned by the caller; null without one.
-    QPixmap* MakeThumbnail() const;
+    QPixmap* MakeIconPixmap() const;
 
     // Enables and binds the image's GL texture on the active unit with the
     // sampling values; without image texturing is switched off there.

@@ -1026,6 +1026,31 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     shots.Keep("4-sewn-2d", first.view2D);
     if (HasFailure()) return;
 
+    // The seam tool's right click on a seam opens the seam menu; the basic
+    // style sits on both lines, so it cannot be moved to one of them.
+    {
+        KeyIn(first.windowId, "b");
+        const QPoint seam = PieceOnScreen(run, first.process, first.windowId, "Front", true, true);
+        Xdotool({"mousemove", QString::number(seam.x() + 3), QString::number(seam.y() + 3)});
+        Xdotool({"mousemove", QString::number(seam.x()), QString::number(seam.y())});
+        Xdotool({"click", "3"});
+        QJsonObject transfer;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue& i : run.Report()["openMenu"].toArray())
+                    if (i.toObject()["text"].toString() == "Transfer Sewing Style To This Line")
+                        transfer = i.toObject();
+                return !transfer.isEmpty();
+            },
+            20000))
+            << "the seam menu";
+        EXPECT_FALSE(transfer["enabled"].toBool(true));
+        shots.Keep("4-seam-menu", QRect());
+        KeyIn(first.windowId, "Escape");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["openMenu"].toArray().isEmpty(); }, 20000));
+    }
+    if (HasFailure()) return;
+
     // 5. The speed line on (Display > Show Frame Rate), and Space until the
     //    garment has settled.
     EXPECT_TRUE(run.Report()["sync"].toBool());

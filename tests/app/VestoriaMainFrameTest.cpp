@@ -711,11 +711,17 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
             W().sceneTree->RebuildCount(), W().arrangementPointTree->RebuildCount(),
             W().boundingVolumeTree->RebuildCount(), W().measureTree->RebuildCount()};
     };
-    const std::vector<int> before = rebuilds();
-    W().RefreshObjectBrowser(point); // in the second tree: the last two stay
+    std::vector<int> before = rebuilds();
+    // Listed but not selected: no selection of its kind is found, all four.
+    W().RefreshObjectBrowser(point);
+    EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2] + 1, before[3] + 1}));
+    before = rebuilds();
+    point->Select();
+    W().RefreshObjectBrowser(point); // its selection in the second tree: the last two stay
     EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}));
     EXPECT_EQ(W().arrangementPointTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(SelectTreeCtrl::ElementOf(W().arrangementPointTree->currentItem()), point);
+    point->Deselect();
 
     W().view2D.requests = 0;
     W().RefreshObjectBrowser(nullptr); // nothing to find: all four

@@ -153,7 +153,7 @@ TEST_F(PatternEditorDrawing, PrintingPutsThePatternsOnThePage)
     QImage page(kSize, kSize, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    editor.PrintPatterns(&painter, kSize, kSize);
+    editor.PaintForPrint(&painter, kSize, kSize);
     painter.end();
     // y up: the pattern's top edge (y = 27) is 73 pixels from the page's top.
     const auto dark = [&](int x, int y) {

@@ -96,7 +96,7 @@ void FinderView::Populate(const QString& folder)
     // The pictures are decoded side by side first; each tile takes its own.
     std::vector<int> pictures;
     for (int k = 0; k < n; ++k)
-        if (IsPictureFileExtension(GetFileExtension(entries[k]).toLower()) &&
+        if (IsImageFileExtension(GetFileExtension(entries[k]).toLower()) &&
             QFileInfo(folder + QStringLiteral("/") + entries[k]).isFile())
             pictures.push_back(k);
     std::vector<FinderIconProvider::DecodedPicture> decoded(static_cast<size_t>(n));

@@ -227,6 +227,9 @@ public:
     // Set while LoadFileOfKind runs: a nested call (from a dialog's or the
     // progress display's event loop) is refused.
     bool loadingFile = false;
+    // Whether the last LoadFileOfKind read its file: the dispatcher answers
+    // true also when its loader refused the file.
+    bool lastLoadOpened = false;
 
 private:
     // True, after a line on the standard output, while an open is at work.
@@ -417,6 +420,8 @@ public:
     void SelectInMeasureTree(const std::vector<Element*>& measures) override;
     void RefreshMeasureTree(Element* selected) override;
     void RefreshMeasureTreeFromSelection() override;
+    void RefreshSeamLinePairItems(const std::vector<Element*>& pairs, bool showPage) override;
+    void RefreshMeasureItems(const std::vector<Measure*>& measures) override;
     void RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected) override;
     void RefreshArrangementPointTree(const void* unused, Element* selected) override;
     void ClearFabricSelection() override;

@@ -255,6 +255,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         }
     } running{*this};
     loadingFile = true;
+    lastLoadOpened = false;
 
     STProgressManager* progress = gLibrary.progress;
     if (progress && progress->IsActive()) return false;
@@ -434,6 +435,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     default: break;
     }
     if (loaded) settings.setValue(QLatin1String(LastFilePathKey), folder);
+    lastLoadOpened = loaded;
     if (progress) progress->End();
     // What was read shows at once, not at the next input that repaints.
     if (loaded) {

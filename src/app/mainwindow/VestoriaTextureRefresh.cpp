@@ -52,7 +52,7 @@ void Vestoria::OnRefreshTextures()
             if (!TextureRefreshShows(fabric->front, image)) continue;
             Texture* texture = fabric->front->FindTextureByType(0);
             delete texture->thumbnail;
-            texture->thumbnail = texture->MakeThumbnail();
+            texture->thumbnail = texture->MakeIconPixmap();
             fabric->UpdateThumbnail();
             RefreshFabricThumbnail(fabric);
         }

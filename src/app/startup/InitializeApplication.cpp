@@ -411,6 +411,7 @@ void InitializeApplication::WriteTestReport()
                 item["width"] = r.width();
                 item["height"] = r.height();
                 item["checked"] = action->isChecked();
+                item["enabled"] = action->isEnabled();
                 items.append(item);
             }
         report["openMenu"] = items;
