@@ -152,7 +152,12 @@ bool PiecesOverlap(const PlacedPiece& a, const PlacedPiece& b)
         a.max.y < b.min.y || b.max.y < a.min.y)
         return false;
     if (!a.pattern || !b.pattern) return true;
-    return !a.pattern->IsShapeOutside(*b.pattern) || !b.pattern->IsShapeOutside(*a.pattern);
+    // Crossing, or b inside a; else a inside b when a's first point is.
+    if (!a.pattern->IsShapeOutside(*b.pattern)) return true;
+    const Pattern& inner = *a.pattern;
+    if (inner.Points.empty() || !inner.Points[0]) return false;
+    const Vector2 world = TransformPoint2D(inner.GetWorldMatrix(), inner.Points[0]->position);
+    return b.pattern->ContainsPoint(TransformPoint2D(b.pattern->GetInverseWorldMatrix(), world));
 }
 
 // Flags every piece from `first` on that overlaps another piece of the list;
@@ -170,7 +175,11 @@ std::vector<bool> FindOverlapping(const std::vector<PlacedPiece>& pieces, size_t
         if (a.IsEmpty()) continue;
         for (size_t j = i + 1; j < order.size() && pieces[order[j]].min.x <= a.max.x; ++j) {
             const size_t k = order[j];
-            if ((order[i] < first && k < first) || !PiecesOverlap(a, pieces[k])) continue;
+            // Fixed pieces never move, and two pieces already found on
+            // others move anyway: a pile of n pieces takes n tests, not n².
+            const bool settled = (order[i] < first || overlapping[order[i]]) &&
+                                 (k < first || overlapping[k]);
+            if (settled || !PiecesOverlap(a, pieces[k])) continue;
             if (order[i] >= first) overlapping[order[i]] = true;
             if (k >= first) overlapping[k] = true;
         }
