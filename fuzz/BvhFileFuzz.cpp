@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool flips[3] = {(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0};
     std::unique_ptr<ArticulatedBodyAnimation> retargeted(
         RetargetBvhMotion(QStringLiteral("fuzz"), motion, targets, nullptr, 1.0f, axes, flips));
-    Require(retargeted->records.size() >= targets.size(), "a matched joint lost its record");
+    // A motion without frames moves nothing and keeps no record.
+    Require(motion.frameCount == 0 || retargeted->records.size() >= targets.size(),
+            "a matched joint lost its record");
     for (const TransformerAnimation* r : retargeted->records)
         Require(r->keys.size() == size_t(motion.frameCount), "a retargeted record lost a frame");
     for (const auto& link : links) link.second->parent = nullptr;
