@@ -197,7 +197,10 @@ void BM_DxfLoadAndBuild(benchmark::State& state) { RunDxfRead(state, false); }
 void BM_DxfLoadBuildAndImport(benchmark::State& state) { RunDxfRead(state, true); }
 void BM_DxfLoadAndBuild2000(benchmark::State& state) { RunDxfRead(state, false, true); }
 void BM_DxfLoadBuildAndImport2000(benchmark::State& state) { RunDxfRead(state, true, true); }
-void BM_DxfLoadBuildAndImportPiled(benchmark::State& state) { RunDxfRead(state, true, false, true); }
+void BM_DxfLoadBuildAndImportPiled(benchmark::State& state)
+{
+    RunDxfRead(state, true, false, true);
+}
 
 } // namespace
 

@@ -38,12 +38,16 @@ void VstFuzz::WriteSeeds()
     Seed("utf16le", Utf16WithMark(kSeed, true));
     Seed("utf16be", Utf16WithMark(matrix, false));
     Seed("common-names",
-         "HIERARCHY\nROOT mixamorig:Hips\n{\n OFFSET 0 0 0\n CHANNELS 6 Xposition Yposition "
-         "Zposition Zrotation Xrotation Yrotation\n JOINT mixamorig:LeftUpLeg\n {\n  OFFSET 9 -6 0\n"
-         "  CHANNELS 3 Zrotation Xrotation Yrotation\n  JOINT mixamorig:LeftLeg\n  {\n   OFFSET 0 -40 0\n"
-         "   CHANNELS 3 Zrotation Xrotation Yrotation\n   JOINT mixamorig:LeftFoot\n   {\n"
-         "    OFFSET 0 -39 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n    End Site\n    {\n"
-         "     OFFSET 0 -5 12\n    }\n   }\n  }\n }\n}\nMOTION\nFrames: 2\nFrame Time: 0.5\n"
+         "HIERARCHY\nROOT mixamorig:Hips\n{\n OFFSET 0 0 0\n"
+         " CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+         " JOINT mixamorig:LeftUpLeg\n {\n  OFFSET 9 -6 0\n"
+         "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "  JOINT mixamorig:LeftLeg\n  {\n   OFFSET 0 -40 0\n"
+         "   CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "   JOINT mixamorig:LeftFoot\n   {\n    OFFSET 0 -39 0\n"
+         "    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "    End Site\n    {\n     OFFSET 0 -5 12\n    }\n   }\n  }\n }\n}\n"
+         "MOTION\nFrames: 2\nFrame Time: 0.5\n"
          "0 90 0 0 0 0 0 0 0 0 0 0 0 0 0\n10 90 0 0 0 0 0 30 0 0 20 0 0 0 0\n");
 }
 

@@ -65,7 +65,9 @@ void VstFuzz::WriteSeeds()
     DxfText piled;
     piled.Section("BLOCKS");
     for (int i = 0; i < 3; ++i)
-        piled.Block("P" + std::to_string(i)).Polyline("1", Rectangle(0, 0, 100 + 10.0 * i, 50), true).EndBlock();
+        piled.Block("P" + std::to_string(i))
+            .Polyline("1", Rectangle(0, 0, 100 + 10.0 * i, 50), true)
+            .EndBlock();
     piled.Block("X").Polyline("1", {{0, 0}, {100, 50}, {100, 0}, {0, 50}}, true).EndBlock();
     piled.EndSection().Section("ENTITIES");
     for (const char* name : {"P0", "P1", "X"}) piled.Insert(name, 500, 500);

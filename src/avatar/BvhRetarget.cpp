@@ -22,11 +22,11 @@ namespace {
 // LHipJoint...) and the character tools' (Hips, Spine, Spine1, Spine2, Neck,
 // HeadTop_End...; in files often with a "mixamorig:" namespace). An avatar
 // joint takes the first of its names that the motion has.
-struct JointNameRow {
+struct CommonJointNameRow {
     const char* avatarJoint;
     const char* names[2];
 };
-const JointNameRow kJointNames[] = {
+const CommonJointNameRow kCommonJointNames[] = {
     {"pelvis", {"Hips", nullptr}},
     {"j_c_spine1", {"LowerBack", "Spine"}},
     {"j_c_spine2", {"Spine1", nullptr}},
@@ -59,53 +59,55 @@ const JointNameRow kJointNames[] = {
     {"j_r_toe", {"RightToeBase", nullptr}},
 };
 
-QByteArray WithoutNamespace(const QByteArray& name)
+QByteArray BareJointName(const QByteArray& name)
 {
     const int colon = name.lastIndexOf(':');
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
 // A rotation as a row-major 3 x 3 in doubles.
-struct Rot {
+struct RetargetTurn {
     double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
     double& operator()(int r, int c) { return m[3 * r + c]; }
     double operator()(int r, int c) const { return m[3 * r + c]; }
-    Rot operator*(const Rot& o) const
+    RetargetTurn operator*(const RetargetTurn& o) const
     {
-        Rot out;
+        RetargetTurn out;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                out(r, c) = (*this)(r, 0) * o(0, c) + (*this)(r, 1) * o(1, c) + (*this)(r, 2) * o(2, c);
+                out(r, c) =
+                    (*this)(r, 0) * o(0, c) + (*this)(r, 1) * o(1, c) + (*this)(r, 2) * o(2, c);
         return out;
     }
-    Rot Transposed() const
+    RetargetTurn Transposed() const
     {
-        Rot out;
+        RetargetTurn out;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) out(r, c) = (*this)(c, r);
         return out;
     }
     void Apply(const double v[3], double out[3]) const
     {
-        for (int r = 0; r < 3; ++r) out[r] = (*this)(r, 0) * v[0] + (*this)(r, 1) * v[1] + (*this)(r, 2) * v[2];
+        for (int r = 0; r < 3; ++r)
+            out[r] = (*this)(r, 0) * v[0] + (*this)(r, 1) * v[1] + (*this)(r, 2) * v[2];
     }
 };
 
-Rot RotationOf(const Matrix4& m)
+RetargetTurn TurnOfMatrix(const Matrix4& m)
 {
-    Rot out;
+    RetargetTurn out;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) out(r, c) = m(r, c);
     return out;
 }
 
 // About the unit X, Y or Z axis by degrees, as the BVH constructor turns.
-Rot AxisRotation(int axis, double degrees)
+RetargetTurn AxisTurn(int axis, double degrees)
 {
     const double a = degrees * 3.1415927410125732 / 180.0;
     const double c = std::cos(a), s = std::sin(a);
-    Rot out;
+    RetargetTurn out;
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     out(u, u) = c;
     out(u, v) = -s;
@@ -116,30 +118,32 @@ Rot AxisRotation(int axis, double degrees)
 
 // The least rotation that turns direction a onto direction b; none for a
 // direction of no length.
-Rot RotationBetween(const double a[3], const double b[3])
+RetargetTurn TurnBetween(const double a[3], const double b[3])
 {
     const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
     const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-    if (la < 1e-9 || lb < 1e-9) return Rot();
+    if (la < 1e-9 || lb < 1e-9) return RetargetTurn();
     const double u[3] = {a[0] / la, a[1] / la, a[2] / la};
     const double w[3] = {b[0] / lb, b[1] / lb, b[2] / lb};
-    const double axis[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double axis[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                            u[0] * w[1] - u[1] * w[0]};
     const double sine = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     const double cosine = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
     if (sine < 1e-9) {
-        if (cosine > 0) return Rot();
+        if (cosine > 0) return RetargetTurn();
         // Opposite: half a turn about any axis across the direction.
         double across[3] = {0, -u[2], u[1]};
         if (std::fabs(u[0]) > 0.9) across[0] = -u[1], across[1] = u[0], across[2] = 0;
-        const double l = std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
-        Rot out;
+        const double l =
+            std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
+        RetargetTurn out;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) out(r, c) = 2 * across[r] * across[c] / (l * l) - (r == c);
         return out;
     }
     const double k[3] = {axis[0] / sine, axis[1] / sine, axis[2] / sine};
     const double t = 1 - cosine;
-    Rot out;
+    RetargetTurn out;
     out(0, 0) = cosine + k[0] * k[0] * t;
     out(0, 1) = k[0] * k[1] * t - k[2] * sine;
     out(0, 2) = k[0] * k[2] * t + k[1] * sine;
@@ -152,7 +156,7 @@ Rot RotationBetween(const double a[3], const double b[3])
     return out;
 }
 
-double Distance(const double a[3], const double b[3])
+double PlaceDistance(const double a[3], const double b[3])
 {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                      (a[2] - b[2]) * (a[2] - b[2]));
@@ -160,9 +164,9 @@ double Distance(const double a[3], const double b[3])
 
 // A joint's turn in one frame, by its channels in their order (a joint of
 // sixteen channels carries its matrix row by row).
-Rot LocalTurn(const BvhMotion& motion, const BvhJoint& joint, int frame)
+RetargetTurn ChannelTurn(const BvhMotion& motion, const BvhJoint& joint, int frame)
 {
-    Rot out;
+    RetargetTurn out;
     if (joint.channels.size() == 16) {
         for (const BvhChannel* c : joint.channels) {
             const int k = c->kind - BvhChannel::FirstMatrixElement;
@@ -172,36 +176,36 @@ Rot LocalTurn(const BvhMotion& motion, const BvhJoint& joint, int frame)
     }
     for (const BvhChannel* c : joint.channels)
         if (c->kind >= BvhChannel::XRotation && c->kind <= BvhChannel::ZRotation)
-            out = out * AxisRotation(c->kind, motion.Value(frame, c->index));
+            out = out * AxisTurn(c->kind, motion.Value(frame, c->index));
     return out;
 }
 
-Vector3 ToVector(const double v[3]) { return Vector3(float(v[0]), float(v[1]), float(v[2])); }
+Vector3 PlaceVector(const double v[3]) { return Vector3(float(v[0]), float(v[1]), float(v[2])); }
 
 } // namespace
 
 QString AvatarJointOfMotionJoint(const QByteArray& motionJoint)
 {
-    const QByteArray bare = WithoutNamespace(motionJoint);
-    for (const JointNameRow& row : kJointNames)
+    const QByteArray bare = BareJointName(motionJoint);
+    for (const CommonJointNameRow& row : kCommonJointNames)
         for (const char* name : row.names)
             if (name && bare == name) return QLatin1String(row.avatarJoint);
     return QString();
 }
 
 std::vector<BvhJointTarget> MatchCommonJointNames(const BvhMotion& motion,
-                                                 const std::vector<Transformer3D*>& avatarNodes)
+                                                  const std::vector<Transformer3D*>& avatarNodes)
 {
     std::map<QString, Transformer3D*> byName;
     for (Transformer3D* node : avatarNodes)
         if (node && !byName.count(node->name)) byName[node->name] = node;
     std::map<QByteArray, const BvhJoint*> motionJoints;
     for (const BvhJoint* joint : motion.joints) {
-        const QByteArray bare = WithoutNamespace(joint->name);
+        const QByteArray bare = BareJointName(joint->name);
         if (!motionJoints.count(bare)) motionJoints[bare] = joint;
     }
     std::vector<BvhJointTarget> targets;
-    for (const JointNameRow& row : kJointNames) {
+    for (const CommonJointNameRow& row : kCommonJointNames) {
         const auto node = byName.find(QLatin1String(row.avatarJoint));
         if (node == byName.end()) continue;
         for (const char* name : row.names) {
@@ -229,23 +233,22 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
     if (targets.empty() || motion.frameCount <= 0) return animation;
 
     // The motion's axes into the avatar's: row k takes axis axes[k].
-    Rot axisChange;
+    RetargetTurn axisChange;
     for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 3; ++c)
-            axisChange(k, c) = c == axes[k] ? (flips[k] ? -1.0 : 1.0) : 0.0;
-    const Rot axisBack = axisChange.Transposed();
+        for (int c = 0; c < 3; ++c) axisChange(k, c) = c == axes[k] ? (flips[k] ? -1.0 : 1.0) : 0.0;
+    const RetargetTurn axisBack = axisChange.Transposed();
 
     // The motion's rest: each joint's place from the root, in the avatar's axes.
     const size_t jointCount = motion.joints.size();
     std::vector<std::array<double, 3>> motionRest(jointCount, {0, 0, 0});
     for (const BvhJoint* joint : motion.joints) {
+        // The root stands at 0.
+        if (!joint->parent) continue;
         double offset[3];
         axisChange.Apply(joint->offset, offset);
         std::array<double, 3>& at = motionRest[size_t(joint->index)];
-        if (joint->parent) at = motionRest[size_t(joint->parent->index)];
-        else at = {0, 0, 0};
-        if (joint->parent)
-            for (int k = 0; k < 3; ++k) at[k] += offset[k];
+        at = motionRest[size_t(joint->parent->index)];
+        for (int k = 0; k < 3; ++k) at[k] += offset[k];
     }
 
     // The avatar's rest frames by node name; a node the rest pose lacks
@@ -254,7 +257,8 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
     if (restPose) Transformer::BuildNameMap(restPose, restNodes);
     const auto restOf = [&](Transformer3D* node) {
         const auto found = restNodes.find(node->name);
-        auto* rest = found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
+        auto* rest =
+            found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
         return rest ? rest : node;
     };
     const auto worldOf = [](Transformer3D* node) {
@@ -305,11 +309,11 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
         Transformer3D* node = nullptr;
         const BvhJoint* joint = nullptr;
         int parent = -1;          // index among the driven, -1: a top node
-        Rot parentWorld;          // a top node's parent, as it stands
+        RetargetTurn parentWorld; // a top node's parent, as it stands
         Matrix4 parentInverse;    // the same, whole, inverted
-        Rot restTurn;             // an unmatched node's own rest turn
-        Rot restWorld;            // its rest turn in the world
-        Rot align;                // the avatar's rest bone onto the motion's
+        RetargetTurn restTurn;    // an unmatched node's own rest turn
+        RetargetTurn restWorld;   // its rest turn in the world
+        RetargetTurn align;       // the avatar's rest bone onto the motion's
         Vector3 translation;      // the avatar's own bone
     };
     std::vector<Driven> nodes(driven.size());
@@ -323,13 +327,13 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
         d.parent = p == drivenIndex.end() ? -1 : p->second;
         if (d.parent < 0 && parent) {
             const Matrix4 world = worldOf(parent);
-            d.parentWorld = RotationOf(world);
+            d.parentWorld = TurnOfMatrix(world);
             d.parentInverse = InvertMatrix4(world);
         }
         d.translation = d.node->localMatrix.GetTranslation();
         Transformer3D* rest = restOf(d.node);
-        d.restTurn = RotationOf(rest->localMatrix);
-        d.restWorld = RotationOf(worldOf(rest));
+        d.restTurn = TurnOfMatrix(rest->localMatrix);
+        d.restWorld = TurnOfMatrix(worldOf(rest));
     }
     // The rest pose stands where its root stood when it was taken: its
     // frames are carried into the live tree by each top node's parent.
@@ -343,7 +347,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
         } else {
             carried[d.node] = carried[nodes[size_t(d.parent)].node];
         }
-        d.restWorld = RotationOf(carried[d.node]) * d.restWorld;
+        d.restWorld = TurnOfMatrix(carried[d.node]) * d.restWorld;
     }
     const auto restPlace = [&](Transformer3D* node, double out[3]) {
         const Vector3 t = carried[node].TransformPoint(worldOf(restOf(node)).GetTranslation());
@@ -375,7 +379,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
             b[k] = motionRest[size_t(only->joint->index)][size_t(k)] -
                    motionRest[size_t(d.joint->index)][size_t(k)];
         }
-        d.align = RotationBetween(a, b);
+        d.align = TurnBetween(a, b);
     }
 
     // The root's travel: by the ratio of the legs (hip to knee to ankle),
@@ -400,7 +404,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
                     q[c] = motionRest[size_t(found[k + 1]->joint->index)][size_t(c)];
                 }
             }
-            length += Distance(p, q);
+            length += PlaceDistance(p, q);
         }
         return length;
     };
@@ -447,31 +451,34 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
             avatarLow = std::min(avatarLow, p[1]);
         }
         const double motionHeight = -motionLow;
-        fromFloor = motionHeight > 1e-9 && start[1] > 0.5 * motionHeight && start[1] < 1.5 * motionHeight;
+        fromFloor =
+            motionHeight > 1e-9 && start[1] > 0.5 * motionHeight && start[1] < 1.5 * motionHeight;
         avatarFloor = base[1] - (pelvisRest[1] - avatarLow);
     }
 
-    std::vector<Rot> motionWorld(jointCount);
-    std::vector<Rot> world(nodes.size());
+    std::vector<RetargetTurn> motionWorld(jointCount);
+    std::vector<RetargetTurn> world(nodes.size());
     std::vector<std::vector<KeyPose>> keys(nodes.size());
     for (auto& k : keys) k.reserve(size_t(motion.frameCount));
     for (int frame = 0; frame < motion.frameCount; ++frame) {
         for (const BvhJoint* joint : motion.joints) {
-            const Rot turn = LocalTurn(motion, *joint, frame);
+            const RetargetTurn turn = ChannelTurn(motion, *joint, frame);
             motionWorld[size_t(joint->index)] =
                 joint->parent ? motionWorld[size_t(joint->parent->index)] * turn : turn;
         }
         const float time = static_cast<float>(frame * motion.frameTime);
         for (size_t i = 0; i < nodes.size(); ++i) {
             const Driven& d = nodes[i];
-            const Rot& parentWorld = d.parent < 0 ? d.parentWorld : world[size_t(d.parent)];
+            const RetargetTurn& parentWorld =
+                d.parent < 0 ? d.parentWorld : world[size_t(d.parent)];
             if (d.joint) {
-                const Rot turned = axisChange * motionWorld[size_t(d.joint->index)] * axisBack;
+                const RetargetTurn turned =
+                    axisChange * motionWorld[size_t(d.joint->index)] * axisBack;
                 world[i] = turned * d.align * d.restWorld;
             } else {
                 world[i] = parentWorld * d.restTurn;
             }
-            const Rot local = parentWorld.Transposed() * world[i];
+            const RetargetTurn local = parentWorld.Transposed() * world[i];
             Matrix4 key;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) key(r, c) = float(local(r, c));
@@ -481,7 +488,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
                 rootPlace(frame, now);
                 for (int k = 0; k < 3; ++k) place[k] = base[k] + travelScale * (now[k] - start[k]);
                 if (fromFloor) place[1] = avatarFloor + travelScale * now[1];
-                key.SetTranslation(d.parentInverse.TransformPoint(ToVector(place)));
+                key.SetTranslation(d.parentInverse.TransformPoint(PlaceVector(place)));
             }
             keys[i].emplace_back(time, key);
         }

@@ -31,7 +31,7 @@ struct BvhJointTarget {
 // The motion's matched joints and their avatar nodes: each avatar joint
 // once, by the first motion joint (in file order) that names it.
 std::vector<BvhJointTarget> MatchCommonJointNames(const BvhMotion& motion,
-                                                 const std::vector<Transformer3D*>& avatarNodes);
+                                                  const std::vector<Transformer3D*>& avatarNodes);
 
 // A whole-matrix record per driven avatar node (the matched ones and the
 // nodes between them), one key per frame over 0 to frame count x frame

@@ -284,7 +284,8 @@ int RemoveReturningSpurs(std::vector<Vector2>& points, std::vector<int>& kinds, 
         kept.push_back(i);
         // Taking a tip out joins its neighbours, which may make the spur
         // below it (a spur of several vertices folds up from its tip).
-        while (kept.size() >= 3 && isSpur(kept[kept.size() - 3], kept[kept.size() - 2], kept.back())) {
+        while (kept.size() >= 3 &&
+               isSpur(kept[kept.size() - 3], kept[kept.size() - 2], kept.back())) {
             const size_t back = kept.back();
             kept.pop_back();
             kept.pop_back();

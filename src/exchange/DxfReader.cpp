@@ -15,7 +15,7 @@ namespace Sartorine {
 
 namespace {
 
-const char* SkipBlanks(const char* text)
+const char* SkipDxfBlanks(const char* text)
 {
     while (*text == ' ' || *text == '\t' || *text == '\v' || *text == '\f') ++text;
     return text;
@@ -29,10 +29,9 @@ const char* SkipBlanks(const char* text)
 // Group codes and integer values as the C library reads them (blanks and a
 // sign before the digits, anything after them ignored), clamped to int, in
 // any locale.
-template <size_t N>
-int ParseDxfInt(const char (&text)[N])
+template <size_t N> int ParseDxfInt(const char (&text)[N])
 {
-    const char* p = SkipBlanks(text);
+    const char* p = SkipDxfBlanks(text);
     const bool negative = *p == '-';
     if (*p == '+' && p[1] != '-') ++p;
     long long v = 0;
@@ -47,10 +46,9 @@ int ParseDxfInt(const char (&text)[N])
 // A real value as the C library reads it, in any locale: the leading number,
 // 0 when there is none; out of range it is the library's own reading (an
 // infinity, or 0 for an underflow).
-template <size_t N>
-double ParseReal(const char (&text)[N])
+template <size_t N> double ParseDxfReal(const char (&text)[N])
 {
-    const char* p = SkipBlanks(text);
+    const char* p = SkipDxfBlanks(text);
     if (*p == '+' && p[1] != '-') ++p;
     double v = 0.0;
     const auto r = std::from_chars(p, text + N, v);
@@ -58,13 +56,11 @@ double ParseReal(const char (&text)[N])
     return r.ec == std::errc() ? v : 0.0;
 }
 
-template <size_t N>
-int16_t ParseInt16(const char (&text)[N])
+template <size_t N> int16_t ParseInt16(const char (&text)[N])
 {
     return static_cast<int16_t>(ParseDxfInt(text));
 }
-template <size_t N>
-uint8_t ParseInt8(const char (&text)[N])
+template <size_t N> uint8_t ParseInt8(const char (&text)[N])
 {
     return static_cast<uint8_t>(ParseDxfInt(text));
 }
@@ -78,9 +74,9 @@ void CopyText(char* target, int capacity, const char* text)
 
 // A value line as the reader holds it, with its real value (0 when the
 // group is not a real one or its number is not finite).
-using ValueLine = char[kDxfTextCapacity];
-struct PairValue {
-    const ValueLine& text;
+using DxfValueLine = char[kDxfTextCapacity];
+struct DxfPairValue {
+    const DxfValueLine& text;
     double number;
 };
 
@@ -113,7 +109,7 @@ uint16_t EntityTypeOfName(const char* name)
 }
 
 // Groups 6, 8, 39, 48 and 62 (the INSERT takes only 6, 8 and 62).
-bool ApplyHeaderGroup(DxfParsedEntity& e, int code, const PairValue& value, bool insert)
+bool ApplyHeaderGroup(DxfParsedEntity& e, int code, const DxfPairValue& value, bool insert)
 {
     switch (code) {
     case 6: CopyText(e.lineTypeName, value.text); return true;
@@ -132,7 +128,7 @@ bool ApplyHeaderGroup(DxfParsedEntity& e, int code, const PairValue& value, bool
 }
 
 // Groups 10+i, 20+i, 30+i into a point.
-bool ApplyPointGroup(double* point, int code, int base, const PairValue& value)
+bool ApplyPointGroup(double* point, int code, int base, const DxfPairValue& value)
 {
     for (int axis = 0; axis < 3; ++axis)
         if (code == base + 10 * axis) {
@@ -142,7 +138,7 @@ bool ApplyPointGroup(double* point, int code, int base, const PairValue& value)
     return false;
 }
 
-void ApplyEntityGroup(DxfParsedEntity& e, uint16_t type, int code, const PairValue& value)
+void ApplyEntityGroup(DxfParsedEntity& e, uint16_t type, int code, const DxfPairValue& value)
 {
     DxfEntityData& d = e.data;
     switch (type) {
@@ -318,7 +314,7 @@ void DxfReader::ReadPair()
     const bool real = (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
                       (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
     // Each real value is read once, here.
-    number = real ? ParseReal(value) : 0.0;
+    number = real ? ParseDxfReal(value) : 0.0;
     if (!std::isfinite(number)) {
         damaged = true;
         number = 0.0;

@@ -74,7 +74,7 @@ bool IsInnerShapeLayer(int layer) { return layer == 1 || layer == 14 || layer ==
 
 // The fixed first lines keep the message plain text, whatever the names
 // hold; a file of thousands of stray pieces gets a message that fits a screen.
-QString PieceListText(const QString& head, const QStringList& lines)
+QString ImportPieceListText(const QString& head, const QStringList& lines)
 {
     constexpr int kShown = 20;
     QString text = head + QLatin1Char('\n') + lines.mid(0, kShown).join(QLatin1Char('\n'));
@@ -85,17 +85,17 @@ QString PieceListText(const QString& head, const QStringList& lines)
     return text;
 }
 
-QString ImportReportText(const QStringList& repaired, const QStringList& refused, size_t pieces)
+QString DxfImportReportText(const QStringList& repaired, const QStringList& refused, size_t pieces)
 {
     QStringList parts;
     if (!repaired.isEmpty())
-        parts << PieceListText(
+        parts << ImportPieceListText(
             QCoreApplication::translate("PatternList", "%1 of %2 pieces were repaired:")
                 .arg(repaired.size())
                 .arg(pieces),
             repaired);
     if (!refused.isEmpty())
-        parts << PieceListText(
+        parts << ImportPieceListText(
             QCoreApplication::translate("PatternList", "%1 of %2 pieces did not become patterns:")
                 .arg(refused.size())
                 .arg(pieces),
@@ -106,7 +106,7 @@ QString ImportReportText(const QStringList& repaired, const QStringList& refused
 // One imported piece as the placement moves it: its pattern, or the base
 // lines of a piece that made none. Old patterns of the garment stand as
 // fixed ones.
-struct PlacedPiece {
+struct ImportedPiecePlace {
     Pattern* pattern = nullptr;
     std::vector<DummyShape2D*> lines;
     Vector2 position;
@@ -146,10 +146,10 @@ struct PlacedPiece {
 // Two pieces lie on one another: their boxes meet and, for two patterns,
 // their outlines cross or one holds the other (a piece nested in another's
 // hollow side lies beside it).
-bool PiecesOverlap(const PlacedPiece& a, const PlacedPiece& b)
+bool ImportedPiecesOverlap(const ImportedPiecePlace& a, const ImportedPiecePlace& b)
 {
-    if (a.IsEmpty() || b.IsEmpty() || a.max.x < b.min.x || b.max.x < a.min.x ||
-        a.max.y < b.min.y || b.max.y < a.min.y)
+    if (a.IsEmpty() || b.IsEmpty() || a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y ||
+        b.max.y < a.min.y)
         return false;
     if (!a.pattern || !b.pattern) return true;
     // Crossing, or b inside a; else a inside b when a's first point is.
@@ -163,7 +163,8 @@ bool PiecesOverlap(const PlacedPiece& a, const PlacedPiece& b)
 // Flags every piece from `first` on that overlaps another piece of the list;
 // pieces before `first` stand fixed and are flagged never. A sweep along x,
 // so only pieces whose boxes share an x range are compared.
-std::vector<bool> FindOverlapping(const std::vector<PlacedPiece>& pieces, size_t first)
+std::vector<bool> FindOverlappingImports(const std::vector<ImportedPiecePlace>& pieces,
+                                         size_t first)
 {
     std::vector<size_t> order(pieces.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -171,15 +172,15 @@ std::vector<bool> FindOverlapping(const std::vector<PlacedPiece>& pieces, size_t
               [&](size_t a, size_t b) { return pieces[a].min.x < pieces[b].min.x; });
     std::vector<bool> overlapping(pieces.size(), false);
     for (size_t i = 0; i < order.size(); ++i) {
-        const PlacedPiece& a = pieces[order[i]];
+        const ImportedPiecePlace& a = pieces[order[i]];
         if (a.IsEmpty()) continue;
         for (size_t j = i + 1; j < order.size() && pieces[order[j]].min.x <= a.max.x; ++j) {
             const size_t k = order[j];
             // Fixed pieces never move, and two pieces already found on
             // others move anyway: a pile of n pieces takes n tests, not n².
-            const bool settled = (order[i] < first || overlapping[order[i]]) &&
-                                 (k < first || overlapping[k]);
-            if (settled || !PiecesOverlap(a, pieces[k])) continue;
+            const bool settled =
+                (order[i] < first || overlapping[order[i]]) && (k < first || overlapping[k]);
+            if (settled || !ImportedPiecesOverlap(a, pieces[k])) continue;
             if (order[i] >= first) overlapping[order[i]] = true;
             if (k >= first) overlapping[k] = true;
         }
@@ -187,18 +188,18 @@ std::vector<bool> FindOverlapping(const std::vector<PlacedPiece>& pieces, size_t
     return overlapping;
 }
 
-constexpr int kLayoutColumns = 5;
-constexpr float kLayoutGap = 20.0f;
+constexpr int kImportLayoutColumns = 5;
+constexpr float kImportLayoutGap = 20.0f;
 
 // The pieces side by side in rows of five, each row above the one before;
 // the first piece's box starts at `corner`, or is centred on the origin when
 // there is none.
-void LayOutInRows(std::vector<PlacedPiece*>& pieces, const Vector2* corner)
+void LayOutImportsInRows(std::vector<ImportedPiecePlace*>& pieces, const Vector2* corner)
 {
     float x = 0.0f, bottom = 0.0f, top = -FLT_MAX, left = 0.0f;
     int column = 0;
     bool first = true;
-    for (PlacedPiece* piece : pieces) {
+    for (ImportedPiecePlace* piece : pieces) {
         if (piece->IsEmpty()) continue;
         const Vector2 size = piece->max - piece->min;
         if (first) {
@@ -206,13 +207,13 @@ void LayOutInRows(std::vector<PlacedPiece*>& pieces, const Vector2* corner)
             left = x = start.x;
             bottom = start.y;
             first = false;
-        } else if (column == kLayoutColumns) {
+        } else if (column == kImportLayoutColumns) {
             column = 0;
             x = left;
-            bottom = top + kLayoutGap;
+            bottom = top + kImportLayoutGap;
         }
         piece->MoveBy(Vector2(x, bottom) - piece->min);
-        x = piece->max.x + kLayoutGap;
+        x = piece->max.x + kImportLayoutGap;
         top = std::max(top, piece->max.y);
         ++column;
     }
@@ -359,11 +360,12 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
     if (firstIndex < 0) firstIndex = 0;
     // The garment's own patterns stand fixed; then the new patterns in the
     // list's order, then the base lines of the pieces that made none.
-    std::vector<PlacedPiece> placed;
+    std::vector<ImportedPiecePlace> placed;
     for (size_t k = 0; k < size() && k < size_t(firstIndex); ++k)
-        if (Pattern* old = (*this)[k]) placed.push_back(PlacedPiece{old, {}, Vector2(), {}, {}});
+        if (Pattern* old = (*this)[k])
+            placed.push_back(ImportedPiecePlace{old, {}, Vector2(), {}, {}});
     const size_t fixedCount = placed.size();
-    std::vector<PlacedPiece> refusedLines;
+    std::vector<ImportedPiecePlace> refusedLines;
     QStringList refused, repaired;
     const auto refuse = [&](const DxfPiece& piece, const char* why) {
         if (!baseLinesOnly && piece.HasLines())
@@ -377,7 +379,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
         const DxfPiece& piece = pieces[i];
         const DxfPolyline& boundary = piece.outline;
         const int pieceIndex = static_cast<int>(i);
-        PlacedPiece lines{nullptr, {}, piece.position, {}, {}};
+        ImportedPiecePlace lines{nullptr, {}, piece.position, {}, {}};
         if (boundary.points.size() >= 3 && boundary.kinds.size() >= 3) {
             std::unique_ptr<Pattern> candidate;
             if (!baseLinesOnly) {
@@ -397,13 +399,12 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
                 candidate.reset();
                 pattern->ImportPieceLines(editor, builder, piece, builder.IsOwnExport(), path,
                                           counter);
-                placed.push_back(PlacedPiece{pattern, {}, piece.position, {}, {}});
+                placed.push_back(ImportedPiecePlace{pattern, {}, piece.position, {}, {}});
                 if (piece.spursRemoved > 0)
-                    repaired.append(
-                        piece.name + QStringLiteral(": ") +
-                        QCoreApplication::translate("PatternList",
-                                                    "the outline ran back along itself; the "
-                                                    "run was taken out"));
+                    repaired.append(piece.name + QStringLiteral(": ") +
+                                    QCoreApplication::translate(
+                                        "PatternList", "the outline ran back along itself; the "
+                                                       "run was taken out"));
             }
         } else if (boundary.points.size() >= 2) {
             refuse(piece, QT_TRANSLATE_NOOP("PatternList", "no closed outline"));
@@ -423,7 +424,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
     }
     ShowStoreProgress(90);
     if (!refused.isEmpty() || !repaired.isEmpty())
-        ShowMessageBox(ImportReportText(repaired, refused, pieces.size()));
+        ShowMessageBox(DxfImportReportText(repaired, refused, pieces.size()));
 
     const size_t added = size() > size_t(firstIndex) ? size() - size_t(firstIndex) : 0;
     ST_ASSERT(added == placed.size() - fixedCount);
@@ -432,7 +433,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
     // read as base lines only is kept as drawn.
     if ((builder.IsOwnExport() && builder.GetVersion() <= 1) || baseLinesOnly) return;
     const size_t firstRefused = placed.size();
-    for (PlacedPiece& lines : refusedLines) placed.push_back(std::move(lines));
+    for (ImportedPiecePlace& lines : refusedLines) placed.push_back(std::move(lines));
     std::vector<bool> moving(placed.size(), false);
     if (builder.NeedsAutomaticLayout()) {
         ArrangeInRows(firstIndex, 5);
@@ -441,7 +442,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
         for (size_t k = firstRefused; k < placed.size(); ++k) moving[k] = true;
     } else {
         for (size_t k = fixedCount; k < placed.size(); ++k) {
-            PlacedPiece& piece = placed[k];
+            ImportedPiecePlace& piece = placed[k];
             if (piece.pattern) {
                 piece.pattern->matrix(0, 2) = piece.position.x;
                 piece.pattern->matrix(1, 2) = piece.position.y;
@@ -454,14 +455,14 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
         }
         // The file's placement stands where it puts no piece on another;
         // the pieces it piles up are laid out beside the others.
-        for (PlacedPiece& piece : placed) piece.UpdateBox();
-        moving = FindOverlapping(placed, fixedCount);
+        for (ImportedPiecePlace& piece : placed) piece.UpdateBox();
+        moving = FindOverlappingImports(placed, fixedCount);
     }
     // Right of everything that stays, level with its foot.
-    std::vector<PlacedPiece*> moved;
+    std::vector<ImportedPiecePlace*> moved;
     Vector2 min(FLT_MAX, FLT_MAX), max(-FLT_MAX, -FLT_MAX);
     for (size_t k = 0; k < placed.size(); ++k) {
-        PlacedPiece& piece = placed[k];
+        ImportedPiecePlace& piece = placed[k];
         piece.UpdateBox();
         if (moving[k]) {
             moved.push_back(&piece);
@@ -471,8 +472,8 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
         }
     }
     if (moved.empty()) return;
-    const Vector2 corner(max.x + kLayoutGap, min.y);
-    LayOutInRows(moved, max.x >= min.x ? &corner : nullptr);
+    const Vector2 corner(max.x + kImportLayoutGap, min.y);
+    LayOutImportsInRows(moved, max.x >= min.x ? &corner : nullptr);
 }
 
 Pattern* PatternList::CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate,

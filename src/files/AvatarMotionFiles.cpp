@@ -315,20 +315,20 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
     const size_t matched = MatchBvhToAvatar(root, motion, nodes, common);
     if (matched == 0) return false;
     if (!common.empty() && matched == motion.joints.size())
-        ShowMessageBoxOfKind(QCoreApplication::translate("Motion",
-                                                         "All %1 of the motion's joints were matched "
-                                                         "to the avatar's joints by their common "
-                                                         "names.")
-                                 .arg(matched),
-                             0);
+        ShowMessageBoxOfKind(
+            QCoreApplication::translate("Motion", "All %1 of the motion's joints were matched "
+                                                  "to the avatar's joints by their common "
+                                                  "names.")
+                .arg(matched),
+            0);
     else if (!common.empty())
-        ShowMessageBoxOfKind(QCoreApplication::translate("Motion",
-                                                         "%1 of the motion's %2 joints were matched "
-                                                         "to the avatar's joints by their common "
-                                                         "names; the others move nothing.")
-                                 .arg(matched)
-                                 .arg(motion.joints.size()),
-                             0);
+        ShowMessageBoxOfKind(
+            QCoreApplication::translate("Motion", "%1 of the motion's %2 joints were matched "
+                                                  "to the avatar's joints by their common "
+                                                  "names; the others move nothing.")
+                .arg(matched)
+                .arg(motion.joints.size()),
+            0);
     else if (matched < motion.joints.size())
         ShowMessageBoxOfKind(QCoreApplication::translate("Motion",
                                                          "%1 of the motion's %2 joints match the "

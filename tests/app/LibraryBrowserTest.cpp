@@ -201,7 +201,9 @@ TEST_F(LibraryBrowserTest, FolderViewListsFoldersFirstWithoutPreviewsAndHiddenKi
         {"a.PNG stays", {"a.zpac", "a.PNG"}, {"a.PNG", "a.zpac"}},
         {"hidden kinds", {"m.mpac", "x.mtl", "y.MTL", "mtl/"}, {"y.MTL"}},
         // A BVH motion is opened from the library as a motion.
-        {"motions of other programs show", {"idle.bvh", "walk.BVH", "w.mtn"}, {"idle.bvh", "w.mtn", "walk.BVH"}},
+        {"motions of other programs show",
+         {"idle.bvh", "walk.BVH", "w.mtn"},
+         {"idle.bvh", "w.mtn", "walk.BVH"}},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -1295,7 +1295,16 @@ QByteArray PiledBlockDxf()
     t.Header("AC1009").Section("BLOCKS");
     const std::vector<std::pair<const char*, std::vector<std::pair<double, double>>>> pieces = {
         {"FRONTPANEL1", {{0, 0}, {260, 0}, {260, 560}, {180, 640}, {90, 650}, {0, 560}}},
-        {"BACKPANEL1", {{0, 0}, {130, 0}, {130, 3}, {130.05, 0}, {270, 0}, {270, 430}, {230, 600}, {100, 660}, {0, 650}}},
+        {"BACKPANEL1",
+         {{0, 0},
+          {130, 0},
+          {130, 3},
+          {130.05, 0},
+          {270, 0},
+          {270, 430},
+          {230, 600},
+          {100, 660},
+          {0, 650}}},
         {"SLEEVE1", {{0, 0}, {300, 0}, {340, 420}, {150, 600}, {-40, 420}}},
         {"COLLAR1", {{0, 0}, {400, 0}, {400, 80}, {0, 80}}},
     };
@@ -1359,7 +1368,9 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
         DxfText lines;
         lines.Section("ENTITIES");
         for (int i = 0; i < 3; ++i)
-            lines.Polyline("0", {{3000.0 + 300 * i, 2000}, {3200.0 + 300 * i, 2000}, {3200.0 + 300 * i, 2400}}, false);
+            lines.Polyline(
+                "0", {{3000.0 + 300 * i, 2000}, {3200.0 + 300 * i, 2000}, {3200.0 + 300 * i, 2400}},
+                false);
         QFile g(flat);
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
         g.write(QByteArray::fromStdString(lines.EndSection().End().str()));
@@ -1367,7 +1378,8 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
     Blank b = StartBlank(run, {});
     if (HasFailure()) return;
 
-    ImportThroughTheShortcut(run, b, dxf, [&] { return run.Report()["patterns"].toArray().size() == 4; });
+    ImportThroughTheShortcut(run, b, dxf,
+                             [&] { return run.Report()["patterns"].toArray().size() == 4; });
     ASSERT_EQ(run.Report()["patterns"].toArray().size(), 4) << "every piece came in";
     EXPECT_TRUE(MessageShown(run, "1 of 4 pieces were repaired:\nBACKPANEL1: the outline ran back "
                                   "along itself; the run was taken out"));
@@ -1385,7 +1397,8 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
     }
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t k = i + 1; k < boxes.size(); ++k)
-            EXPECT_FALSE(boxes[i].adjusted(1, 1, -1, -1).intersects(boxes[k].adjusted(1, 1, -1, -1)))
+            EXPECT_FALSE(
+                boxes[i].adjusted(1, 1, -1, -1).intersects(boxes[k].adjusted(1, 1, -1, -1)))
                 << i << " " << k;
     Settled(b.view2D, 20000);
     Screen().save(shots.folder + "/11-piled-block.png");
@@ -1393,9 +1406,10 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
     // The flat drawing: the notice, then its lines in the base-line colour.
     ImportThroughTheShortcut(run, b, flat, [&] {
         return run.Report()["patterns"].toArray().isEmpty() &&
-               MessageShown(run, "This software fully supports for DXF-AAMA format only, however, the "
-                                 "loaded file is not formatted in DXF-AAMA. Therefore, all lines will be "
-                                 "loaded as base lines.");
+               MessageShown(
+                   run, "This software fully supports for DXF-AAMA format only, however, the "
+                        "loaded file is not formatted in DXF-AAMA. Therefore, all lines will be "
+                        "loaded as base lines.");
     });
     int baseLine = 0;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -1433,18 +1447,25 @@ QByteArray WalkBvh(bool library)
         joints.push_back({name, parent, x, y, z});
         return int(joints.size()) - 1;
     };
-    const int spine = library ? add("Spine", add("LowerBack", 0, 0, 2, 0), 0, 10, 0) : add("Spine", 0, 0, 10, 0);
-    const int chest = library ? add("Spine1", spine, 0, 24, 0) : add("Spine2", add("Spine1", spine, 0, 12, 0), 0, 14, 0);
+    const int spine =
+        library ? add("Spine", add("LowerBack", 0, 0, 2, 0), 0, 10, 0) : add("Spine", 0, 0, 10, 0);
+    const int chest = library ? add("Spine1", spine, 0, 24, 0)
+                              : add("Spine2", add("Spine1", spine, 0, 12, 0), 0, 14, 0);
     add("Head", add("Neck", chest, 0, 16, 0), 0, 9, 2);
     for (int side : {1, -1}) {
         const bool left = side > 0;
-        const int arm = add(left ? "LeftArm" : "RightArm", add(left ? "LeftShoulder" : "RightShoulder", chest, side * 4.0, 12, 0),
+        const int arm = add(left ? "LeftArm" : "RightArm",
+                            add(left ? "LeftShoulder" : "RightShoulder", chest, side * 4.0, 12, 0),
                             side * 14.0, 0, 0);
-        add(left ? "LeftHand" : "RightHand", add(left ? "LeftForeArm" : "RightForeArm", arm, side * 27.0, 0, 0), side * 24.0, 0, 0);
+        add(left ? "LeftHand" : "RightHand",
+            add(left ? "LeftForeArm" : "RightForeArm", arm, side * 27.0, 0, 0), side * 24.0, 0, 0);
         const int hip = library ? add(left ? "LHipJoint" : "RHipJoint", 0, side * 9.0, -6, 0) : 0;
-        const int up = add(left ? "LeftUpLeg" : "RightUpLeg", hip, library ? 0 : side * 9.0, library ? 0 : -6, 0);
+        const int up = add(left ? "LeftUpLeg" : "RightUpLeg", hip, library ? 0 : side * 9.0,
+                           library ? 0 : -6, 0);
         add(left ? "LeftToeBase" : "RightToeBase",
-            add(left ? "LeftFoot" : "RightFoot", add(left ? "LeftLeg" : "RightLeg", up, 0, -40, 0), 0, -39, 0), 0, -5, 12);
+            add(left ? "LeftFoot" : "RightFoot", add(left ? "LeftLeg" : "RightLeg", up, 0, -40, 0),
+                0, -39, 0),
+            0, -5, 12);
     }
     const QByteArray prefix = library ? "" : "mixamorig:";
     QByteArray text = "HIERARCHY\n";
@@ -1452,15 +1473,18 @@ QByteArray WalkBvh(bool library)
     std::function<void(int, int)> write = [&](int j, int depth) {
         const QByteArray in(depth * 2, ' ');
         const J& joint = joints[size_t(j)];
-        text += in + (depth ? "JOINT " : "ROOT ") + prefix + joint.name + "\n" + in + "{\n" + in + "  OFFSET " +
-                QByteArray::number(joint.x) + " " + QByteArray::number(joint.y) + " " + QByteArray::number(joint.z) + "\n" +
-                in + (depth ? "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
-                            : "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n");
+        text +=
+            in + (depth ? "JOINT " : "ROOT ") + prefix + joint.name + "\n" + in + "{\n" + in +
+            "  OFFSET " + QByteArray::number(joint.x) + " " + QByteArray::number(joint.y) + " " +
+            QByteArray::number(joint.z) + "\n" + in +
+            (depth ? "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                   : "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n");
         order.push_back(j);
         bool leaf = true;
         for (size_t c = 0; c < joints.size(); ++c)
             if (joints[c].parent == j) leaf = false, write(int(c), depth + 1);
-        if (leaf) text += in + "  End Site\n" + in + "  {\n" + in + "    OFFSET 0 5 0\n" + in + "  }\n";
+        if (leaf)
+            text += in + "  End Site\n" + in + "  {\n" + in + "    OFFSET 0 5 0\n" + in + "  }\n";
         text += in + "}\n";
     };
     write(0, 0);
@@ -1529,7 +1553,8 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
     Blank b = StartBlank(run, {});
     if (HasFailure()) return;
     const std::map<QString, Vector3> standing = Joints(run);
-    ASSERT_TRUE(standing.count("j_l_lowarm") && standing.count("j_l_upleg")) << "the avatar's joints";
+    ASSERT_TRUE(standing.count("j_l_lowarm") && standing.count("j_l_upleg"))
+        << "the avatar's joints";
 
     struct Naming {
         const char* file;
@@ -1537,9 +1562,12 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
         const char* said;
     } namings[] = {
         {"walk-library.bvh", true,
-         "21 of the motion's 24 joints were matched to the avatar's joints by their common names; the "
+         "21 of the motion's 24 joints were matched to the avatar's joints by their common names; "
+         "the "
          "others move nothing."},
-        {"walk-tools.bvh", false, "All 22 of the motion's joints were matched to the avatar's joints by their common names."},
+        {"walk-tools.bvh", false,
+         "All 22 of the motion's joints were matched to the avatar's joints by their common "
+         "names."},
     };
     bool animationMode = false;
     for (const Naming& n : namings) {
@@ -1564,7 +1592,8 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
         QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
         if (!animationMode) {
             Click(RectOf(run.Report()["animationButton"].toObject()).center());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return run.Report()["timeline"].toObject()["visible"].toBool(); }, 20000))
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return run.Report()["timeline"].toObject()["visible"].toBool(); }, 20000))
                 << "the animation editor shows";
             animationMode = true;
         }
@@ -1591,7 +1620,8 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
         // Played: the time runs on, Space again stops it.
         const double at = run.Report()["motionTime"].toDouble();
         KeyIn(b.windowId, "space");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["motionTime"].toDouble() > at + 0.1; }, 30000))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return run.Report()["motionTime"].toDouble() > at + 0.1; }, 30000))
             << "the motion plays";
         KeyIn(b.windowId, "space");
     }
@@ -1621,7 +1651,8 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
         << "the Motion folder shows idle.bvh";
     Xdotool({"mousemove", QString::number(idle.x()), QString::number(idle.y())});
     Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return HasMotion(run, "idle.bvh"); }, 30000)) << "idle.bvh opens";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasMotion(run, "idle.bvh"); }, 30000))
+        << "idle.bvh opens";
     Screen().save(shots.folder + "/14-library-motion.png");
     ExpectNoInternalErrorBox(run, b.process);
     b.process->kill();

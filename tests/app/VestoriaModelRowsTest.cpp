@@ -1075,9 +1075,10 @@ TEST_F(ModelRowsTest, AnFbxBodyOpensThroughItsOptionsAndTheRowRemembersTheFile)
     const std::function<void()> ways[] = {[&] { EXPECT_TRUE(window->OpenFilePath(path)); },
                                           [&] { window->OpenFile(path, false); }};
     for (const auto& open : ways) {
-        ASSERT_TRUE(LoadAvatarModel(window->view, Write("back.dae", QByteArray::fromStdString(
-                                                                   VstTest::AvatarBodyDocument())),
-                                    1.0f, false, 0, 1, 2, false, false, false, false, true));
+        ASSERT_TRUE(LoadAvatarModel(
+            window->view,
+            Write("back.dae", QByteArray::fromStdString(VstTest::AvatarBodyDocument())), 1.0f,
+            false, 0, 1, 2, false, false, false, false, true));
         ASSERT_NE(bodyShapes(), fbx);
         titles.clear();
         const int said = Texts().size();

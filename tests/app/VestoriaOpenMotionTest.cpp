@@ -219,8 +219,8 @@ std::vector<MocapJoint> MocapSkeleton(bool library)
         const bool left = side > 0;
         const int shoulder = add(left ? "LeftShoulder" : "RightShoulder", chest, side * 4.0, 12, 0);
         const int arm = add(left ? "LeftArm" : "RightArm", shoulder, side * 14.0, 0, 0);
-        add(left ? "LeftHand" : "RightHand", add(left ? "LeftForeArm" : "RightForeArm", arm, side * 27.0, 0, 0),
-            side * 24.0, 0, 0);
+        add(left ? "LeftHand" : "RightHand",
+            add(left ? "LeftForeArm" : "RightForeArm", arm, side * 27.0, 0, 0), side * 24.0, 0, 0);
         int hip = 0;
         double x = side * 9.0, y = -6;
         if (library) {
@@ -229,7 +229,8 @@ std::vector<MocapJoint> MocapSkeleton(bool library)
         }
         const int up = add(left ? "LeftUpLeg" : "RightUpLeg", hip, x, y, 0);
         const int knee = add(left ? "LeftLeg" : "RightLeg", up, 0, -40, 0);
-        add(left ? "LeftToeBase" : "RightToeBase", add(left ? "LeftFoot" : "RightFoot", knee, 0, -39, 0), 0, -5, 12);
+        add(left ? "LeftToeBase" : "RightToeBase",
+            add(left ? "LeftFoot" : "RightFoot", knee, 0, -39, 0), 0, -5, 12);
     }
     return j;
 }
@@ -243,13 +244,16 @@ QByteArray MocapWalk(bool library, const QByteArray& prefix)
     std::vector<int> order;
     std::function<void(int, int)> write = [&](int j, int depth) {
         const QByteArray indent(depth * 2, ' ');
-        text += indent + (depth ? "JOINT " : "ROOT ") + prefix + joints[size_t(j)].name + "\n" + indent + "{\n";
+        text += indent + (depth ? "JOINT " : "ROOT ") + prefix + joints[size_t(j)].name + "\n" +
+                indent + "{\n";
         text += indent + QByteArray("  OFFSET %1 %2 %3\n")
                              .replace("%1", QByteArray::number(joints[size_t(j)].offset[0]))
                              .replace("%2", QByteArray::number(joints[size_t(j)].offset[1]))
                              .replace("%3", QByteArray::number(joints[size_t(j)].offset[2]));
-        text += indent + (depth ? "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
-                                : "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n");
+        text +=
+            indent +
+            (depth ? "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                   : "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n");
         order.push_back(j);
         bool leaf = true;
         for (size_t c = 0; c < joints.size(); ++c)
@@ -257,7 +261,9 @@ QByteArray MocapWalk(bool library, const QByteArray& prefix)
                 write(int(c), depth + 1);
                 leaf = false;
             }
-        if (leaf) text += indent + "  End Site\n" + indent + "  {\n" + indent + "    OFFSET 0 5 0\n" + indent + "  }\n";
+        if (leaf)
+            text += indent + "  End Site\n" + indent + "  {\n" + indent + "    OFFSET 0 5 0\n" +
+                    indent + "  }\n";
         text += indent + "}\n";
     };
     write(0, 0);
@@ -291,8 +297,9 @@ Vector3 WorldPlace(Transformer3D* node)
 // pelvis travels by the motion's root scaled to the avatar's legs.
 TEST_F(OpenMotionTest, MotionsOfTheCommonNamingsMoveTheAvatarsJoints)
 {
-    ASSERT_TRUE(LoadAvatarModel(window->view, VstTest::MannequinFile("Model/Avatar/Body/mannequin.dae"),
-                                1.0f, false, 0, 1, 2, false, false, false, false, true));
+    ASSERT_TRUE(LoadAvatarModel(window->view,
+                                VstTest::MannequinFile("Model/Avatar/Body/mannequin.dae"), 1.0f,
+                                false, 0, 1, 2, false, false, false, false, true));
     const auto node = [&](const char* name) {
         Transformer3D* n = Find(QLatin1String(name));
         EXPECT_TRUE(n) << name;
@@ -305,7 +312,8 @@ TEST_F(OpenMotionTest, MotionsOfTheCommonNamingsMoveTheAvatarsJoints)
     const float upperArm = (WorldPlace(elbow) - WorldPlace(arm)).Length();
     const Vector3 standing = WorldPlace(pelvis);
     // The avatar's leg (hip to knee to ankle) over the motion's, 79.
-    const float legRatio = (thigh + (WorldPlace(node("j_l_ankle")) - WorldPlace(knee)).Length()) / 79.0f;
+    const float legRatio =
+        (thigh + (WorldPlace(node("j_l_ankle")) - WorldPlace(knee)).Length()) / 79.0f;
     const float rad = 3.14159265f / 180.0f;
 
     struct Case {
@@ -314,10 +322,12 @@ TEST_F(OpenMotionTest, MotionsOfTheCommonNamingsMoveTheAvatarsJoints)
         QByteArray prefix;
         QString said;
     } cases[] = {
-        {"the motion library's", true, "", "21 of the motion's 24 joints were matched to the avatar's joints "
-                                           "by their common names; the others move nothing."},
+        {"the motion library's", true, "",
+         "21 of the motion's 24 joints were matched to the avatar's joints "
+         "by their common names; the others move nothing."},
         {"the character tools'", false, "mixamorig:",
-         "All 22 of the motion's joints were matched to the avatar's joints by their common names."},
+         "All 22 of the motion's joints were matched to the avatar's joints by their common "
+         "names."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -233,9 +233,9 @@ TEST_F(PatternEditorDrawing, TheGarmentsOwnBaseLinesShowWithTheBaseLineSwitch)
 {
     editor.SetToolMode(7);
     editor.gridShown = false;
-    editor.dummyShapes.push_back(new DummyShape2D(std::vector<Vector2>{{-80, -80.5f}, {-40, -80.5f}},
-                                                  std::vector<int>{0, 0}, nullptr,
-                                                  DummyShape2D::ORDINARY, false));
+    editor.dummyShapes.push_back(
+        new DummyShape2D(std::vector<Vector2>{{-80, -80.5f}, {-40, -80.5f}}, std::vector<int>{0, 0},
+                         nullptr, DummyShape2D::ORDINARY, false));
     const int kept = editor.displayFlags;
     for (bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");

@@ -371,27 +371,49 @@ TEST_F(DxfImport, PiledPiecesAreLaidOutBesideThoseTheFileKeepsApart)
     using P = std::pair<double, double>;
     struct Case {
         const char* name;
-        std::vector<P> inserts;      // one per piece: a rectangle 100 + 10 i by 50
-        std::vector<bool> kept;      // each piece where the file put it
-        Vector2 corner;              // the first moved piece's lower left
-        bool centred = false;        // the first moved piece centred on the origin instead
-        bool oldSquare = false;      // a 200 mm square of the garment at (500, 600)
-        int crossingAt = -1;         // this piece's outline crosses itself
+        std::vector<P> inserts; // one per piece: a rectangle 100 + 10 i by 50
+        std::vector<bool> kept; // each piece where the file put it
+        Vector2 corner;         // the first moved piece's lower left
+        bool centred = false;   // the first moved piece centred on the origin instead
+        bool oldSquare = false; // a 200 mm square of the garment at (500, 600)
+        int crossingAt = -1;    // this piece's outline crosses itself
     };
     const Case cases[] = {
-        {"all at one point", {{1000, 500}, {1000, 500}, {1000, 500}, {1000, 500}},
-         {false, false, false, false}, {}, true},
-        {"six at one point: a second row", std::vector<P>(6, {30, 30}),
-         std::vector<bool>(6, false), {}, true},
-        {"two piled, two apart", {{500, 600}, {500, 600}, {-300, 40}, {80, -500}},
-         {false, false, true, true}, {80 + 65 + 20, -500 - 25}},
-        {"one on the garment's square", {{500, 600}, {-300, 40}, {0, 900}, {80, -70}},
-         {false, true, true, true}, {600 + 20, -70 - 25}, false, true},
-        {"a refused piece apart keeps its place", {{0, 0}, {300, 0}, {600, 0}, {2000, 0}},
-         {true, true, true, true}, {}, false, false, 3},
+        {"all at one point",
+         {{1000, 500}, {1000, 500}, {1000, 500}, {1000, 500}},
+         {false, false, false, false},
+         {},
+         true},
+        {"six at one point: a second row",
+         std::vector<P>(6, {30, 30}),
+         std::vector<bool>(6, false),
+         {},
+         true},
+        {"two piled, two apart",
+         {{500, 600}, {500, 600}, {-300, 40}, {80, -500}},
+         {false, false, true, true},
+         {80 + 65 + 20, -500 - 25}},
+        {"one on the garment's square",
+         {{500, 600}, {-300, 40}, {0, 900}, {80, -70}},
+         {false, true, true, true},
+         {600 + 20, -70 - 25},
+         false,
+         true},
+        {"a refused piece apart keeps its place",
+         {{0, 0}, {300, 0}, {600, 0}, {2000, 0}},
+         {true, true, true, true},
+         {},
+         false,
+         false,
+         3},
         // Base lines on a pattern: both go.
-        {"a refused piece on a pattern", {{0, 0}, {300, 0}, {600, 0}, {300, 0}},
-         {true, false, true, false}, {600 + 60 + 20, -25}, false, false, 3},
+        {"a refused piece on a pattern",
+         {{0, 0}, {300, 0}, {600, 0}, {300, 0}},
+         {true, false, true, false},
+         {600 + 60 + 20, -25},
+         false,
+         false,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,7 +490,8 @@ TEST_F(DxfImport, APieceNestedInAnothersHollowKeepsItsPlace)
 {
     DxfText t;
     t.Section("BLOCKS");
-    t.Block("L").Polyline("1", {{0, 0}, {300, 0}, {300, 100}, {100, 100}, {100, 300}, {0, 300}}, true);
+    t.Block("L").Polyline("1", {{0, 0}, {300, 0}, {300, 100}, {100, 100}, {100, 300}, {0, 300}},
+                          true);
     t.EndBlock().Block("S").Polyline("1", Rectangle(0, 0, 150, 150), true).EndBlock();
     t.EndSection().Section("ENTITIES").Insert("L", 150, 150).Insert("S", 210, 210);
     t.EndSection().End();
@@ -603,7 +626,8 @@ TEST_F(DxfImport, TheWindowIsFittedToTheImportedPiecesWithTheirLinesOnThem)
     t.EndSection().End();
     VstTest::DxfTestFile file(t.str());
     const QString dxfPath = QFile::decodeName(file.Path());
-    editor.ReadGarmentBody(nullptr, 241, false, dxfPath, 1.0f, 5.0f, false, 1, false, false, dxfPath);
+    editor.ReadGarmentBody(nullptr, 241, false, dxfPath, 1.0f, 5.0f, false, 1, false, false,
+                           dxfPath);
     ASSERT_EQ(editor.patterns.size(), 2u);
     expectFitted({editor.patterns[0], editor.patterns[1]});
     for (Pattern* p : editor.patterns) {
@@ -636,7 +660,8 @@ TEST_F(DxfImport, TheWindowIsFittedToTheImportedPiecesWithTheirLinesOnThem)
     flat.EndSection().End();
     VstTest::DxfTestFile flatFile(flat.str());
     const QString flatPath = QFile::decodeName(flatFile.Path());
-    editor.ReadGarmentBody(nullptr, 241, false, flatPath, 1.0f, 5.0f, false, 1, false, false, flatPath);
+    editor.ReadGarmentBody(nullptr, 241, false, flatPath, 1.0f, 5.0f, false, 1, false, false,
+                           flatPath);
     EXPECT_TRUE(editor.patterns.empty());
     ASSERT_EQ(editor.dummyShapes.size(), 3u);
     std::vector<Shape2D*> lines(editor.dummyShapes.begin(), editor.dummyShapes.end());

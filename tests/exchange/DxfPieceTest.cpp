@@ -148,25 +148,35 @@ TEST(DxfPiece, SpursThatRunBackAlongThemselvesAreTakenOut)
     };
     const Case cases[] = {
         {"a slit notch on the lower side",
-         {V(0, 0), V(40, 0), V(40, 3), V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50)}, 1, square},
+         {V(0, 0), V(40, 0), V(40, 3), V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50)},
+         1,
+         square},
         {"its tip the first point of the ring",
-         {V(40, 3), V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0)}, 1,
+         {V(40, 3), V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0)},
+         1,
          {V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0)}},
         {"its tip the last point of the ring",
-         {V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0), V(40, 3)}, 1,
+         {V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0), V(40, 3)},
+         1,
          {V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0)}},
         {"a spur of two vertices folds up from its tip",
          {V(0, 0), V(40, 0), V(40, 3), V(42, 6), V(40.02f, 3.01f), V(40.05f, 0), V(100, 0),
           V(100, 50), V(0, 50)},
-         2, square},
+         2,
+         square},
         {"a return past the base keeps the corner",
-         {V(0, 0), V(100, 0), V(100, 50), V(60, 50), V(60, 80), V(60, 20), V(0, 20)}, 1,
+         {V(0, 0), V(100, 0), V(100, 50), V(60, 50), V(60, 80), V(60, 20), V(0, 20)},
+         1,
          {V(0, 0), V(100, 0), V(100, 50), V(60, 50), V(60, 20), V(0, 20)}},
         {"a dart a millimetre wide stays",
-         {V(0, 0), V(40, 0), V(40.5f, 30), V(41, 0), V(100, 0), V(100, 50), V(0, 50)}, 0, {}},
+         {V(0, 0), V(40, 0), V(40.5f, 30), V(41, 0), V(100, 0), V(100, 50), V(0, 50)},
+         0,
+         {}},
         {"a crossing outline stays", {V(0, 0), V(100, 50), V(100, 0), V(0, 50)}, 0, {}},
         {"a doubled point is the merging's",
-         {V(0, 0), V(50, 0), V(50, 0), V(100, 0), V(100, 50), V(0, 50)}, 0, {}},
+         {V(0, 0), V(50, 0), V(50, 0), V(100, 0), V(100, 50), V(0, 50)},
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,9 +188,11 @@ TEST(DxfPiece, SpursThatRunBackAlongThemselvesAreTakenOut)
         EXPECT_EQ(points, c.removed ? c.expected : c.points);
         // The kept points in ring order from where the first of them stood.
         ASSERT_EQ(kinds.size(), points.size());
-        size_t from = size_t(std::find(c.points.begin(), c.points.end(), points[0]) - c.points.begin());
+        size_t from =
+            size_t(std::find(c.points.begin(), c.points.end(), points[0]) - c.points.begin());
         for (size_t i = 0; i < points.size(); ++i, ++from) {
-            for (size_t step = 0; step < c.points.size() && c.points[from % c.points.size()] != points[i]; ++step)
+            for (size_t step = 0;
+                 step < c.points.size() && c.points[from % c.points.size()] != points[i]; ++step)
                 ++from;
             ASSERT_EQ(c.points[from % c.points.size()], points[i]) << i;
             EXPECT_EQ(kinds[i], from % c.points.size() % 2 ? 2 : 0) << i;

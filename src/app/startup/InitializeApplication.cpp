@@ -148,7 +148,8 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     }
     report["libraryFavorites"] = favorites;
     report["libraryFiles"] = files;
-    report["timeline"] = Describe(window->animationEditor ? window->animationEditor->TrackPane() : nullptr);
+    report["timeline"] =
+        Describe(window->animationEditor ? window->animationEditor->TrackPane() : nullptr);
 }
 
 } // namespace

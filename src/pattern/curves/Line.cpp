@@ -140,7 +140,8 @@ void Line::AdoptControlPoints()
         for (Point* p : controlPoints)
             if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
     } else {
-        std::unordered_set<const Point*> owned(ownedControlPoints.begin(), ownedControlPoints.end());
+        std::unordered_set<const Point*> owned(ownedControlPoints.begin(),
+                                               ownedControlPoints.end());
         for (Point* p : controlPoints)
             if (p && owned.insert(p).second) ownedControlPoints.push_back(p);
     }
