@@ -1069,6 +1069,25 @@ TEST_F(ModelRowsTest, AnFbxBodyOpensThroughItsOptionsAndTheRowRemembersTheFile)
     EXPECT_EQ(bodyShapes(), fbx);
     EXPECT_EQ(Keys(), QStringList{"CurrentFbxFilePath"});
     EXPECT_EQ(Key("CurrentFbxFilePath"), bad);
+
+    // Dropped on the window or opened from the library, the file goes the
+    // command's way: its options, then the body.
+    const std::function<void()> ways[] = {[&] { EXPECT_TRUE(window->OpenFilePath(path)); },
+                                          [&] { window->OpenFile(path, false); }};
+    for (const auto& open : ways) {
+        ASSERT_TRUE(LoadAvatarModel(
+            window->view,
+            Write("back.dae", QByteArray::fromStdString(VstTest::AvatarBodyDocument())), 1.0f,
+            false, 0, 1, 2, false, false, false, false, true));
+        ASSERT_NE(bodyShapes(), fbx);
+        titles.clear();
+        const int said = Texts().size();
+        open();
+        EXPECT_EQ(titles, QStringList{"Load FBX"});
+        EXPECT_FALSE(Texts().mid(said).contains("Files of this kind cannot be opened yet."));
+        EXPECT_EQ(bodyShapes(), fbx);
+        EXPECT_EQ(Key("CurrentFbxFilePath"), path);
+    }
 }
 
 // Noise and text under the extensions of the program's own files, opened

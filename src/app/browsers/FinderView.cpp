@@ -61,9 +61,8 @@ bool FinderView::GetEntryList(const QString& folder, QStringList& entries)
     for (const QString& name : names) {
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
         const QString extension = GetFileExtension(name);
-        if (extension == QLatin1String("mpac") || extension == QLatin1String("bvh") ||
-            extension == QLatin1String("mtl"))
-            continue;
+        // A BVH motion shows: the library opens it as a motion.
+        if (extension == QLatin1String("mpac") || extension == QLatin1String("mtl")) continue;
         if (extension == QLatin1String("png") &&
             names.contains(ReplaceFileExtension(name, QStringLiteral("zpac")), Qt::CaseInsensitive))
             continue;

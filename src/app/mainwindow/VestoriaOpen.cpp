@@ -277,6 +277,8 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (path.isEmpty()) return false;
     GetDirectoryWithSlash(path, folder);
     if (kind == kGeneral) kind = GetFileKindFromFilter(selectedFilter);
+    // A BVH file chosen in the motion dialog is read as one.
+    if (kind == int(FK::Motion) && EndsWith(path, ".bvh")) kind = int(FK::Bvh);
     if (!CheckKindCanBeOpened(kind)) return false;
     // The general list's motions and poses need the avatar too.
     if (original == kGeneral && !CheckAvatarForKind(kind)) return false;
