@@ -41,9 +41,13 @@ bool IsImageFilterExtension(const QString& extension)
 
 bool IsOpenableFileExtension(const QString& extension)
 {
+    // FBX bodies and BVH motions are read by the program too: a drop or a
+    // library double click that refused them would leave a readable file
+    // reachable only through one menu.
     return InSet(extension, {"amx", "aam", "aama", "avt", "arr", "anm", "cmt", "cmp", "dae", "dxf",
                              "obj", "mdd", "mc",  "mea", "mdl", "zip", "dsn", "mtn", "pc2", "pac",
-                             "pos", "pan", "pacx", "stl", "tco", "zpac", "zprj", "sew", "btn", "bth"});
+                             "pos", "pan", "pacx", "stl", "tco", "zpac", "zprj", "sew", "btn", "bth",
+                             "fbx", "bvh"});
 }
 
 QString GetLibraryIconName(const QString& extension)

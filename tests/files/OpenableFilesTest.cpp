@@ -40,9 +40,10 @@ TEST(OpenableFiles, EachExtensionFallsInItsSetsWhateverItsCase)
         {"mdl", false, false, false, true, true, true},
         {"Zip", false, false, false, true, true, true},
         {"dsn", false, false, false, true, true, true},
+        // Bodies and motions open by a drop or a double click as by their commands.
+        {"bvh", false, false, false, true, false, false},
+        {"FBX", false, false, false, true, false, false},
         // Read through other commands, not by a drop or a double click.
-        {"bvh", false, false, false, false, false, false},
-        {"fbx", false, false, false, false, false, false},
         {"sap", false, true, false, false, false, false},
         {"", false, false, false, false, false, false},
     };
