@@ -230,7 +230,7 @@ void FBXLoader::ReleaseSdkObjects()
 
 void FBXLoader::GetMeshBakeMatrix(FbxNode* node, double out[16])
 {
-    const FbxAMatrix m = node->EvaluateLocalTransform() * node->GetGeometricTransform();
+    const FbxAMatrix m = node->EvaluateGlobalTransform() * node->GetGeometricTransform();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) out[4 * c + r] = m.Get(c, r);
 }
@@ -242,19 +242,22 @@ ZDFbxSkeletonMesh::ZDFbxSkeletonMesh(const QString& path_) : path(path_) {}
 Transformer3D* ZDFbxSkeletonMesh::BuildTransformerTree(FbxNode* start)
 {
     auto* top = new Transformer3D(QStringLiteral("Fbx Root"));
+    const FbxAMatrix identity;
     for (int i = 0; i < start->GetChildCount(); ++i)
         if (FbxNode* child = start->GetChild(i))
-            if (Transformer3D* t = BuildTransformer(child)) top->AddChild(t);
+            if (Transformer3D* t = BuildTransformer(child, identity)) top->AddChild(t);
     return top;
 }
 
-Transformer3D* ZDFbxSkeletonMesh::BuildTransformer(FbxNode* node)
+Transformer3D* ZDFbxSkeletonMesh::BuildTransformer(FbxNode* node, const FbxAMatrix& above)
 {
     Transformer3D* made = nullptr;
+    FbxAMatrix world = above;
     FbxSkeleton* skeleton = node->GetSkeleton();
     if (skeleton && skeleton->GetSkeletonType() == FbxSkeleton::eLimbNode) {
         made = new Joint(QString(node->GetName()));
-        const Matrix4 m = CopyMatrix(node->EvaluateLocalTransform(), scale);
+        world = node->EvaluateGlobalTransform();
+        const Matrix4 m = CopyMatrix(above.Inverse() * world, scale);
         made->poseLayers.push_back(m);
         made->SetLocalMatrix(made->localMatrix.Multiply(m));
         jointNodes.push_back(node);
@@ -267,7 +270,7 @@ Transformer3D* ZDFbxSkeletonMesh::BuildTransformer(FbxNode* node)
     for (int i = 0; i < node->GetChildCount(); ++i) {
         FbxNode* child = node->GetChild(i);
         if (!child) continue;
-        Transformer3D* r = BuildTransformer(child);
+        Transformer3D* r = BuildTransformer(child, world);
         transformers[child] = r;
         // The first child's subtree takes the place of a camera or light.
         if (!made) return r;
