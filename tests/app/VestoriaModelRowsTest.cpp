@@ -226,6 +226,8 @@ TEST_F(ModelRowsTest, TheOptionsDialogShowsWhatEachOperationUses)
         // With an avatar loaded the OBJ may become a morph target.
         {8, "Import OBJ", Type | Scale | Axes, true, true, false, true, false},
         {11, "Import Point Cache (.pc2)", Object | Fps | Scale | Axes, true, false, true, false, false},
+        {13, "Load STL", Type | Scale | Axes, true, false, false, true, false},
+        {14, "Load STL Avatar", Scale | Axes, true, true, false, false, false},
         {15, "Load FBX", Scale, true, true, false, false, false},
         {16, "Export OBJ", Object | Scale | Axes | File, false, false, true, false, true},
         {17, "Export OBJ Animation", Object | Scale | Axes | Animation, false, false, false, false, false},
@@ -237,6 +239,8 @@ TEST_F(ModelRowsTest, TheOptionsDialogShowsWhatEachOperationUses)
         SCOPED_TRACE(c.code);
         DialogImportOBJ d(nullptr, c.code, nullptr);
         EXPECT_EQ(d.titleBar->captionLabel->text(), c.title);
+        // The window list shows the operation's name as well.
+        EXPECT_EQ(d.windowTitle(), c.title);
         EXPECT_EQ(d.isImport, c.import);
         const std::pair<QWidget*, int> groups[] = {
             // (in the table's order)

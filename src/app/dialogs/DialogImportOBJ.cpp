@@ -482,7 +482,12 @@ void DialogImportOBJ::SetUpOperation()
         break;
     default: break;
     }
-    if (known) titleBar->captionLabel->setText(QCoreApplication::translate("DialogImportOBJ", Title(o)));
+    if (known) {
+        // The window list names the operation too, not the form's "Import OBJ".
+        const QString title = QCoreApplication::translate("DialogImportOBJ", Title(o));
+        titleBar->captionLabel->setText(title);
+        setWindowTitle(title);
+    }
 }
 
 float DialogImportOBJ::ScaleFactor() const
