@@ -157,6 +157,47 @@ bool FBXLoader::ImportScene(QStringList& messages)
     return false;
 }
 
+bool FBXLoader::Import()
+{
+    importRan = true;
+    importMessages.clear();
+    imported = CreateImporter(importMessages) && ImportScene(importMessages);
+    return imported;
+}
+
+double FBXLoader::MeshExtent() const
+{
+    if (!scene || !scene->GetRootNode()) return 0.0;
+    std::vector<FbxNode*> meshes;
+    ZDFbxSkeletonMesh::CollectMeshNodes(scene->GetRootNode(), meshes);
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    bool any = false;
+    for (FbxNode* node : meshes) {
+        const FbxMesh* mesh = node->GetMesh();
+        if (!mesh) continue;
+        double bake[16];
+        GetMeshBakeMatrix(node, bake);
+        const FbxAMatrix m = FbxAMatrix::FromColumnMajor(bake);
+        const FbxVector4* points = mesh->GetControlPoints();
+        for (int j = 0; j < mesh->GetControlPointsCount(); ++j) {
+            const FbxVector4 p = m.MultT({points[j].x, points[j].y, points[j].z, 1.0});
+            const double v[3] = {p.x, p.y, p.z};
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
+            for (int i = 0; i < 3; ++i) {
+                low[i] = any ? std::min(low[i], v[i]) : v[i];
+                high[i] = any ? std::max(high[i], v[i]) : v[i];
+            }
+            any = true;
+        }
+    }
+    return any ? std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}) : 0.0;
+}
+
+double FBXLoader::FileUnitMillimetres() const
+{
+    return scene ? scene->GetGlobalSettings().GetSystemUnit().GetScaleFactor() * 10.0 : 0.0;
+}
+
 void FBXLoader::CreateWalker()
 {
     delete walker;

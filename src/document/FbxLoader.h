@@ -81,6 +81,18 @@ public:
 
     bool CreateImporter(QStringList& messages);
     bool ImportScene(QStringList& messages);
+    // The two steps above in one, their messages kept in importMessages;
+    // true when the scene was read. A window that measures the body before
+    // asking its options imports it once this way.
+    bool Import();
+    bool importRan = false;
+    bool imported = false;
+    QStringList importMessages;
+    // Of an imported scene: the largest extent of its meshes in the file's
+    // units (control points through their bake matrices; 0 without a mesh),
+    // and the millimetres per file unit its own unit gives.
+    double MeshExtent() const;
+    double FileUnitMillimetres() const;
     // The walk state; made by the caller after the two steps above.
     void CreateWalker();
     void ConvertAxisAndUnit(bool useFileUnit, float scale);
