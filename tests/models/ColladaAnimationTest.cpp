@@ -163,15 +163,17 @@ TEST_F(ColladaAnimation, AnglesKeyedInFullTurnsTurnThroughThem)
     ASSERT_TRUE(root);
     Transformer3D* arm = FindNode(root, "arm");
     ASSERT_TRUE(arm);
-    AnimationController& motion = gLibrary.avatarMotion;
+    ArticulatedBodyAnimation* animation = LastAnimation();
+    ASSERT_TRUE(animation);
     const struct {
         float time;
         float x, z; // the arm, millimetres
     } cases[] = {{0.0f, 3000, 0}, {0.25f, 0, -3000}, {0.5f, -3000, 0}, {1.0f, 3000, 0}, {1.75f, 0, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
-        motion.ApplyTime(c.time);
-        for (AnimationInstance& instance : motion.instances) instance.animation->ResetTarget();
+        bool applied = false;
+        animation->ApplyFrame(c.time, 0.0, applied);
+        animation->ResetTarget();
         arm->ComputeWorldFromRoot();
         EXPECT_NEAR(arm->worldMatrix.m[12], c.x, 0.5f);
         EXPECT_NEAR(arm->worldMatrix.m[14], c.z, 0.5f);
