@@ -301,6 +301,13 @@ StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSour
             std::max({high.x - low.x, high.y - low.y, high.z - low.z}));
         if (unit != 1.0f)
             for (Vector3& v : mesh.positions) v = Vector3(v.x * unit, v.y * unit, v.z * unit);
+        // A guessed unit can carry positions far from the origin past the
+        // float range.
+        for (const Vector3& v : mesh.positions)
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                refuse(kBadStlNumberMessage, 2);
+                return;
+            }
     }
     if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), 80);
     if (ObjLoader::Mirrors(xSource, ySource, zSource, negateX, negateY, negateZ)) {

@@ -140,6 +140,14 @@ TEST(StlLoader, AutoScaleTakesTheUnitTheModelsSizeSuggests)
         EXPECT_FLOAT_EQ(stl.mesh.positions[2].y, c.extent * c.factor);
         EXPECT_FLOAT_EQ(stl.mesh.positions[1].x, c.factor);
     }
+    // A small model far out: the guessed unit carries it past the float
+    // range, and the file is refused as holding no usable number.
+    VstTest::ScriptedMessages messages;
+    const StlLoader far =
+        LoadStl("solid a\n" + Facet("3e38 0 0", "3e38 1 0", "3e38 0 1") + "endsolid a\n", 1.0f, true);
+    EXPECT_FALSE(far.success);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(messages.Shown()[0].text.contains("Invalid number"));
 }
 
 TEST(StlLoader, BinaryAndBrokenFilesAreRefused)
