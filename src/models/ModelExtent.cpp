@@ -13,7 +13,7 @@ namespace {
 
 using namespace ModelText;
 
-struct Box {
+struct ExtentBox {
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool any = false;
 
@@ -34,7 +34,7 @@ struct Box {
 };
 
 // Three numbers after blanks; false when one is missing.
-bool ReadThree(const char*& p, const char* end, float* out)
+bool ReadThreeNumbers(const char*& p, const char* end, float* out)
 {
     for (int i = 0; i < 3; ++i) {
         while (p < end && IsBlank(*p)) ++p;
@@ -51,7 +51,7 @@ double OfObjFile(const QString& path)
 {
     FileText text;
     if (!text.Open(path)) return 0.0;
-    Box box;
+    ExtentBox box;
     const char* p = text.begin();
     const char* end = text.end();
     while (p < end) {
@@ -60,7 +60,7 @@ double OfObjFile(const QString& path)
         if (end - p >= 2 && p[0] == 'v' && IsBlank(p[1])) {
             ++p;
             float v[3];
-            if (ReadThree(p, end, v)) box.Add(v);
+            if (ReadThreeNumbers(p, end, v)) box.Add(v);
         }
         const void* next = std::memchr(p, '\n', size_t(end - p));
         p = next ? static_cast<const char*>(next) + 1 : end;
@@ -72,7 +72,7 @@ double OfStlFile(const QString& path)
 {
     FileText text;
     if (!text.Open(path)) return 0.0;
-    Box box;
+    ExtentBox box;
     static const char kWord[] = "vertex";
     const char* p = text.begin();
     const char* end = text.end();
@@ -85,7 +85,7 @@ double OfStlFile(const QString& path)
             (p < end && !IsBlank(*p)))
             continue;
         float v[3];
-        if (ReadThree(p, end, v)) box.Add(v);
+        if (ReadThreeNumbers(p, end, v)) box.Add(v);
     }
     return box.Extent();
 }

@@ -35,7 +35,7 @@ std::string BoxBodyObj(double unitsPerMetre)
 // How much of the view the box fills (the larger of its shares of the view's
 // width and height), 0 when a corner lies outside the view or the depth
 // range.
-double ShareOfView(const Camera& camera, const Vector3& low, const Vector3& high)
+double FramedShareOfView(const Camera& camera, const Vector3& low, const Vector3& high)
 {
     double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
     for (int k = 0; k < 8; ++k) {
@@ -80,7 +80,7 @@ TEST_F(AvatarFraming, ABodyInAnyUnitIsSeenWholeAndLarge)
                                     false, true));
         Vector3 low, high;
         ASSERT_TRUE(gLibrary.avatar.GetBoundingBox(low, high));
-        const double share = ShareOfView(*scene->camera, low, high);
+        const double share = FramedShareOfView(*scene->camera, low, high);
         EXPECT_GT(share, 0.3) << "box " << low.x << " " << low.y << " " << high.x << " " << high.y;
         // The camera looks at the body's middle from the front.
         const Vector3 eye = scene->camera->GetEyePosition();
@@ -104,5 +104,5 @@ TEST_F(AvatarFraming, AnFbxBodyIsFramedToo)
     ASSERT_TRUE(LoadFbxAvatar(*scene, path, 1.0f, false));
     Vector3 low, high;
     ASSERT_TRUE(gLibrary.avatar.GetBoundingBox(low, high));
-    EXPECT_GT(ShareOfView(*scene->camera, low, high), 0.3);
+    EXPECT_GT(FramedShareOfView(*scene->camera, low, high), 0.3);
 }

@@ -78,7 +78,7 @@ TEST_F(ColladaDraw, AZUpSkinnedBodyStandsUprightAndShowsItsTexture)
 namespace {
 
 // The lit pixels' box of a frame drawn under the given view, black cleared.
-QRect LitBox(GLTestContext& gl, const std::function<void()>& draw, float turnY)
+QRect LitBoxOfDraw(GLTestContext& gl, const std::function<void()>& draw, float turnY)
 {
     gl.BeginFrame(Qt::black);
     glMatrixMode(GL_PROJECTION);
@@ -137,8 +137,8 @@ TEST_F(ColladaDraw, SkinnedShapesDrawAtTheirWorldPositionsWhateverTheirNodes)
         for (SkinController* skin : skins) skin->ApplySkinning(true, 0.0f);
         for (const float turn : {0.0f, 90.0f}) {
             SCOPED_TRACE(turn);
-            const QRect world = LitBox(gl, [&] { DrawTree(root); }, turn);
-            const QRect drawn = LitBox(gl, [&] { root->Draw(2, nullptr); }, turn);
+            const QRect world = LitBoxOfDraw(gl, [&] { DrawTree(root); }, turn);
+            const QRect drawn = LitBoxOfDraw(gl, [&] { root->Draw(2, nullptr); }, turn);
             ASSERT_FALSE(world.isEmpty());
             EXPECT_LE(std::abs(drawn.left() - world.left()), 1) << drawn.left() << " " << world.left();
             EXPECT_LE(std::abs(drawn.right() - world.right()), 1) << drawn.right() << " " << world.right();

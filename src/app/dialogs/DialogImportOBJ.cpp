@@ -516,7 +516,7 @@ constexpr double kShortestBody = 100.0;
 constexpr double kTallestBody = 10000.0;
 constexpr double kBodyHeight = 1700.0;
 
-QString LengthText(double mm)
+QString BodyLengthText(double mm)
 {
     if (mm < 1.0) return QStringLiteral("%1 mm").arg(mm, 0, 'g', 2);
     if (mm < 100.0) return QStringLiteral("%1 mm").arg(mm, 0, 'f', 1);
@@ -524,7 +524,7 @@ QString LengthText(double mm)
     return QStringLiteral("%1 m").arg(mm / 1000.0, 0, 'f', 0);
 }
 
-const char* const kUnitNames[] = {"mm", "cm", "in", "ft", "m", "8 ft (Poser)", "8.6 ft (Poser)"};
+const char* const kBodyUnitNames[] = {"mm", "cm", "in", "ft", "m", "8 ft (Poser)", "8.6 ft (Poser)"};
 
 } // namespace
 
@@ -569,16 +569,16 @@ void DialogImportOBJ::UpdateSizeNote()
     QString text = size < kShortestBody
                        ? tr("At this scale the model measures %1: too small to see as a body.")
                        : tr("At this scale the model measures %1: taller than a body.");
-    text = text.arg(LengthText(size));
+    text = text.arg(BodyLengthText(size));
     if (suggestedUnit >= 0)
         text += QLatin1Char(' ') +
                 tr("In %1 it measures %2.")
-                    .arg(QLatin1String(kUnitNames[suggestedUnit]),
-                         LengthText(modelExtent * kUnits[suggestedUnit].importValue * 0.01));
+                    .arg(QLatin1String(kBodyUnitNames[suggestedUnit]),
+                         BodyLengthText(modelExtent * kUnits[suggestedUnit].importValue * 0.01));
     labelSizeNote->setText(text);
     buttonSizeUnit->setVisible(suggestedUnit >= 0);
     if (suggestedUnit >= 0)
-        buttonSizeUnit->setText(tr("Use %1").arg(QLatin1String(kUnitNames[suggestedUnit])));
+        buttonSizeUnit->setText(tr("Use %1").arg(QLatin1String(kBodyUnitNames[suggestedUnit])));
 }
 
 void DialogImportOBJ::OnUseSuggestedUnit()
