@@ -1685,3 +1685,75 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
     b.process->kill();
     b.process->waitForFinished(20000);
 }
+
+// ---- A body read in another unit than its file's ----
+
+// A body in metres opened at the options' default unit (millimetres, Auto
+// Scale off): 1.7 mm tall, it is seen whole and large, not lost as a speck
+// with the floor grid seen edge on. The options window is found by its
+// operation's name and answered by Return.
+TEST(Road, ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString path = run.folder + "/metres.obj";
+    {
+        // A red box body 0.5 x 1.7 x 0.3 m.
+        QFile mtl(run.folder + "/metres.mtl");
+        ASSERT_TRUE(mtl.open(QIODevice::WriteOnly));
+        mtl.write("newmtl red\nKa 0.6 0.1 0.1\nKd 0.9 0.1 0.1\nKs 0 0 0\n");
+        QFile obj(path);
+        ASSERT_TRUE(obj.open(QIODevice::WriteOnly));
+        QByteArray text = "mtllib metres.mtl\nusemtl red\n";
+        for (int k = 0; k < 8; ++k)
+            text += QByteArray("v ") + (k & 1 ? "0.25" : "-0.25") + (k & 2 ? " 1.7" : " 0") +
+                    (k & 4 ? " 0.15\n" : " -0.15\n");
+        text += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+        obj.write(text);
+    }
+    QFile::remove(run.ReportPath());
+    QProcess* process = run.Start({path});
+    QString options;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            options = Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId()),
+                               "--name", "^Import OBJ$"})
+                          .section('\n', -1);
+            return !options.isEmpty();
+        },
+        120000))
+        << "the options window, named after its operation";
+    // The box's eight corners become the avatar's skin.
+    const auto loaded = [&] {
+        QFile shape(run.ReportPath() + ".shape");
+        return shape.open(QIODevice::ReadOnly) && shape.readAll().contains("\nskin 8\n");
+    };
+    for (int tries = 0; tries < 5 && !loaded(); ++tries) {
+        KeyIn(options, "Return");
+        QTest::qWaitFor(loaded, 10000);
+    }
+    ASSERT_TRUE(loaded()) << "the body replaced the avatar";
+    const QRect view = RectOf(run.Report()["widget3d"].toObject());
+    ASSERT_FALSE(view.isEmpty());
+    // The view glides nowhere: once two grabs agree, the body's red fills a
+    // large part of the 3D window.
+    int red = 0;
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = Settled(view, 10000);
+            red = 0;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2) {
+                    const QColor c = shot.pixelColor(x, y);
+                    red += c.red() > 90 && c.red() > c.green() + 50 && c.red() > c.blue() + 50;
+                }
+            return red * 4 > shot.width() * shot.height() / 8;
+        },
+        30000))
+        << "the body covers " << red * 4 << " of " << shot.width() * shot.height() << " pixels";
+    shot.save(shots.folder + "/body-in-metres.png");
+    process->kill();
+    process->waitForFinished(20000);
+}
