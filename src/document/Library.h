@@ -227,6 +227,10 @@ public:
     // general element lists only.
     void DeleteUnreferencedGarmentElements();
     void DeleteUnreferencedFabrics();
+    // The one purge of the sewing styles: the backing library deletes the
+    // styles nothing references, after the shown list and the file's style
+    // map, which only point at them, have let them go.
+    void DeleteUnreferencedSewingStyles();
 
     PatternEditor* GetPatternEditor() const;
     Camera* GetCamera() const;
