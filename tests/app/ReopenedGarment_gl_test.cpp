@@ -1,6 +1,11 @@
-// A garment made in the session, saved as a packed garment and opened again
-// in a fresh window: the real window with its own pattern window and 3D
-// view, on the start-up project's avatar.
+// A garment made in the session, simulated to rest, saved as a packed
+// garment and as a project and opened again in a fresh window, behaves as
+// the one that was saved: the same commands (simulate, delete a pattern or
+// an outline line, Sync, Reset 3D Arrangement, a fabric change on the
+// property page, each undone and redone, then File > New) give the same
+// vertices, the same counts of what the garment holds and no internal check
+// on the unsaved garment and on the reopened ones. The real window with its
+// own pattern window and 3D view, on the start-up project's avatar.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/FabricPropertyWidget.h"
@@ -37,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Sartorine;
@@ -49,8 +55,12 @@ public:
     bool Start(const QString&, const QString&) override { return false; }
 };
 
-constexpr float kPanelWidth = 320.0f, kPanelHeight = 400.0f; // mm
-constexpr float kParticleDistance = 40.0f;
+constexpr float kReopenPanelWidth = 320.0f, kReopenPanelHeight = 400.0f; // mm
+constexpr float kReopenParticleDistance = 40.0f;
+// Vertices of the unsaved and of the reopened garment after the same steps.
+constexpr float kReopenSameVertices = 0.5f; // mm
+// A garment at rest moves less than this in its first second.
+constexpr float kReopenAtRest = 5.0f; // mm
 
 // One window on the start-up project, made and emptied with the store.
 class ReopenSession {
@@ -113,12 +123,167 @@ public:
     bool exposed = false;
 };
 
+// What a command left: the editor's patterns' 3D vertices in editor order,
+// and the counts of what the garment and the lists hold.
+struct ReopenOutcome {
+    std::vector<Vector3> vertices;
+    std::vector<int> counts;
+};
+
+std::vector<std::string> ReopenCountNames()
+{
+    return {"patterns", "seam pairs", "cloth patterns", "cloth seam pairs", "cloth particles",
+            "listed sewing styles", "freed sewing styles listed", "listed fabrics", "3D shapes"};
+}
+
 // A listed style the store's backing library no longer owns has been
 // freed; the pointer alone tells, without reading what it points at.
-bool OwnedStyle(const SewingStyleProperty* style)
+bool ReopenOwnedStyle(const SewingStyleProperty* style)
 {
     const auto* owner = gLibrary.sewingStyles;
     return owner && std::find(owner->begin(), owner->end(), style) != owner->end();
+}
+
+ReopenOutcome TakeReopenOutcome(ReopenSession& s)
+{
+    ReopenOutcome o;
+    PatternEditor& editor = s.Editor();
+    for (Pattern* p : editor.patterns)
+        if (p && p->Mesh3D::vertices)
+            o.vertices.insert(o.vertices.end(), p->Mesh3D::vertices.get(),
+                              p->Mesh3D::vertices.get() + p->Mesh3D::vertexCount);
+    ClothController* cloth = gLibrary.currentClothController;
+    int freed = 0;
+    for (SewingStyleProperty* style : gLibrary.sewingStyleList)
+        if (style && !ReopenOwnedStyle(style)) ++freed;
+    int shapes = 0;
+    if (cloth && cloth->renderNode) shapes = int(cloth->renderNode->sceneObjects.size());
+    o.counts = {int(editor.patterns.size()),
+                int(editor.seamLinePairs.size()),
+                cloth ? int(cloth->patterns.size()) : -1,
+                cloth ? int(cloth->seamLinePairs.size()) : -1,
+                cloth && cloth->HasSimulationData() ? int(cloth->clothVertexCount) : 0,
+                int(gLibrary.sewingStyleList.size()),
+                freed,
+                int(gLibrary.fabricList.size()),
+                shapes};
+    return o;
+}
+
+float ReopenLargestShift(const std::vector<Vector3>& a, const std::vector<Vector3>& b)
+{
+    if (a.size() != b.size()) return 1e30f;
+    float most = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, (a[i] - b[i]).Length());
+    return most;
+}
+
+// A command of the table and what it left after itself, after undoing every
+// step it recorded and after redoing them; undone, the garment is back as
+// it was within undoneWithin (a changed outline is meshed anew and its
+// draped shape carried over twice).
+struct ReopenRow {
+    const char* name;
+    std::function<void(ReopenSession&)> command;
+    float undoneWithin = kReopenSameVertices;
+};
+
+struct ReopenRowOutcome {
+    ReopenOutcome before, done, undone, redone;
+    int steps = 0; // undo steps the command recorded
+};
+
+ReopenRowOutcome RunReopenRow(ReopenSession& s, const ReopenRow& row)
+{
+    ReopenRowOutcome r;
+    PatternEditor& editor = s.Editor();
+    const int before = editor.currentUndoIndex;
+    r.before = TakeReopenOutcome(s);
+    row.command(s);
+    r.done = TakeReopenOutcome(s);
+    // File > New takes the history with the garment.
+    r.steps = std::max(editor.currentUndoIndex - before, 0);
+    if (r.steps <= 0) return r;
+    for (int k = 0; k < r.steps; ++k) s.window->OnEditUndo();
+    r.undone = TakeReopenOutcome(s);
+    for (int k = 0; k < r.steps; ++k) s.window->OnEditRedo();
+    r.redone = TakeReopenOutcome(s);
+    // Back to the garment as it was saved, for the next row.
+    for (int k = 0; k < r.steps; ++k) s.window->OnEditUndo();
+    return r;
+}
+
+void ExpectReopenSame(const ReopenOutcome& unsaved, const ReopenOutcome& reopened, const char* stage)
+{
+    SCOPED_TRACE(stage);
+    EXPECT_LT(ReopenLargestShift(unsaved.vertices, reopened.vertices), kReopenSameVertices)
+        << unsaved.vertices.size() << " and " << reopened.vertices.size() << " vertices";
+    const std::vector<std::string> names = ReopenCountNames();
+    for (size_t i = 0; i < names.size() && i < unsaved.counts.size() && i < reopened.counts.size(); ++i)
+        EXPECT_EQ(unsaved.counts[i], reopened.counts[i]) << names[i];
+}
+
+Line* ReopenTopMiddleLine(Pattern* p)
+{
+    // The outline's fourth line: the middle of the three along the top.
+    return p && p->Lines.size() == 6 ? p->Lines[3] : nullptr;
+}
+
+// The table, in the order it runs; File > New ends it.
+std::vector<ReopenRow> ReopenCommands()
+{
+    return {
+        {"simulate one second", [](ReopenSession& s) { s.Simulate(30); }},
+        {"delete a pattern",
+         [](ReopenSession& s) {
+             s.SelectOnly(s.Named(QStringLiteral("Back")));
+             s.window->GetView2D()->DeletePattern();
+         }},
+        {"sync off and on, then simulate",
+         [](ReopenSession& s) {
+             QAction* sync = s.window->action_SyncOption;
+             sync->setChecked(false);
+             s.View().OnSyncOption();
+             sync->setChecked(true);
+             s.View().OnSyncOption();
+             s.Simulate(5);
+         }},
+        {"reset 3D arrangement, then simulate",
+         [](ReopenSession& s) {
+             s.View().OnRearrangeAllPatterns();
+             s.Simulate(60);
+         }},
+        {"fabric stretch on the property page, then simulate",
+         [](ReopenSession& s) {
+             Fabric* fabric = s.Named(QStringLiteral("Front"))->GetFabric();
+             gLibrary.DeselectAll();
+             fabric->Select();
+             s.window->ShowElementProperties(fabric);
+             auto* page = dynamic_cast<FabricPropertyWidget*>(s.window->BuiltPropertyPage(3));
+             ASSERT_TRUE(page && page->physicalPage);
+             auto* row = page->physicalPage->SliderRow(QStringLiteral("Stretch-Weft"));
+             ASSERT_TRUE(row);
+             row->SetRealValueVisible(true);
+             row->lineReal->selectAll();
+             QTest::keyClicks(row->lineReal, QStringLiteral("40000"));
+             QTest::keyClick(row->lineReal, Qt::Key_Return);
+             gLibrary.DeselectAll();
+             s.Simulate(10);
+         }},
+        {"delete an outline line",
+         [](ReopenSession& s) {
+             gLibrary.DeselectAll();
+             if (Line* line = ReopenTopMiddleLine(s.Named(QStringLiteral("Front")))) line->selected = true;
+             s.window->GetView2D()->DeletePattern();
+         },
+         5.0f},
+        {"File > New",
+         [](ReopenSession& s) {
+             VstTest::ScriptedMessages messages;
+             messages.Answer(QStringLiteral("NO"));
+             s.window->OnNewGarmentFile();
+         }},
+    };
 }
 
 class ReopenedGarment : public ::testing::Test {
@@ -151,13 +316,13 @@ protected:
         gLibrary.AddFabric(denim, false);
         PatternList list;
         for (int k = 0; k < 2; ++k) {
-            const float x0 = float(k) * (kPanelWidth + 130.0f), w = kPanelWidth, h = kPanelHeight;
+            const float x0 = float(k) * (kReopenPanelWidth + 130.0f), w = kReopenPanelWidth, h = kReopenPanelHeight;
             // The top in three lines, so that one can go.
             auto* p = new Pattern(std::vector<Vector2>{
                 {x0, 0}, {x0 + w, 0}, {x0 + w, h}, {x0 + 2 * w / 3, h}, {x0 + w / 3, h}, {x0, h}});
             p->name = k == 0 ? QStringLiteral("Front") : QStringLiteral("Back");
             p->SetFabric(denim);
-            p->particleDistance = kParticleDistance;
+            p->particleDistance = kReopenParticleDistance;
             list.push_back(p);
         }
         editor.AddPatternsWithUndo(list);
@@ -199,11 +364,12 @@ protected:
         uint32_t top = 0;
         for (uint32_t v = 0; v < back->Mesh3D::vertexCount; ++v) {
             const Vector2 q = back->positions[v], t = back->positions[top];
-            const float middle = kPanelWidth * 1.5f + 130.0f;
+            const float middle = kReopenPanelWidth * 1.5f + 130.0f;
             if (q.y > t.y + 1e-3f || (q.y > t.y - 1e-3f && std::fabs(q.x - middle) < std::fabs(t.x - middle)))
                 top = v;
         }
         gLibrary.currentClothController->CreatePinsForSelection({{1, top}});
+        if (restTicks == 0) return;
         s.Simulate(restTicks);
         for (const SeamLinePair* pair : editor.seamLinePairs) ASSERT_TRUE(pair->sewn);
     }
@@ -215,6 +381,60 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ReopenedGarment, RunsTheCommandsAsTheGarmentThatWasSaved)
+{
+    const QString packed = folder + "/Skirt.zpac", project = folder + "/Skirt.zprj";
+    const std::vector<ReopenRow> rows = ReopenCommands();
+    std::vector<ReopenRowOutcome> unsaved;
+    {
+        VstTest::AssertRecorder checks;
+        ReopenSession s;
+        ASSERT_TRUE(s.exposed);
+        MakeGarment(s);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(s.window->SaveZpacFile(packed, ReplaceFileExtension(packed, "png")));
+        ASSERT_TRUE(SaveProject(*s.window, project, folder));
+        for (const ReopenRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            unsaved.push_back(RunReopenRow(s, row));
+            const ReopenRowOutcome& r = unsaved.back();
+            if (r.steps > 0)
+                EXPECT_LT(ReopenLargestShift(r.before.vertices, r.undone.vertices), row.undoneWithin)
+                    << "undo gives the garment back";
+        }
+        EXPECT_TRUE(checks.Failures().empty())
+            << checks.Failures().front().file << " " << checks.Failures().front().line;
+    }
+    for (const QString& file : {packed, project}) {
+        SCOPED_TRACE(file.toStdString());
+        VstTest::AssertRecorder checks;
+        ReopenSession s;
+        ASSERT_TRUE(s.window->OpenFilePath(file));
+        ASSERT_EQ(s.Editor().patterns.size(), 2u);
+        // Sync is the user's switch, which every open leaves off: on, as
+        // it was when the garment was saved.
+        s.window->action_SyncOption->setChecked(true);
+        s.View().OnSyncOption();
+        ASSERT_TRUE(s.Editor().syncFlag);
+        const std::vector<Vector3> opened = TakeReopenOutcome(s).vertices;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i].name);
+            const ReopenRowOutcome r = RunReopenRow(s, rows[i]);
+            EXPECT_EQ(r.steps, unsaved[i].steps);
+            ExpectReopenSame(unsaved[i].done, r.done, "done");
+            if (r.steps > 0 && unsaved[i].steps == r.steps) {
+                ExpectReopenSame(unsaved[i].undone, r.undone, "undone");
+                ExpectReopenSame(unsaved[i].redone, r.redone, "redone");
+                EXPECT_LT(ReopenLargestShift(r.before.vertices, r.undone.vertices), rows[i].undoneWithin)
+                    << "undo gives the garment back";
+            }
+            if (i == 0) EXPECT_LT(ReopenLargestShift(opened, r.done.vertices), kReopenAtRest) << "at rest it stays";
+        }
+        EXPECT_TRUE(checks.Failures().empty())
+            << checks.Failures().front().file << " " << checks.Failures().front().line;
+    }
+}
 
 // Opened with Sync off, the garment keeps a piece deleted in the pattern
 // window in 3D until the next sync: the cloth still finds it by its render
@@ -269,8 +489,55 @@ TEST_F(ReopenedGarment, ADeletedPieceStaysDrawnUntilTheSyncAndNewLeavesNoFreedSt
     s.window->OnNewGarmentFile();
     EXPECT_TRUE(s.Editor().patterns.empty());
     EXPECT_EQ(ElementIdMap().count(fileStyleId), 0u) << "the file's style goes with the garment";
-    for (SewingStyleProperty* style : gLibrary.sewingStyleList) EXPECT_TRUE(OwnedStyle(style)) << "a freed style listed";
+    for (SewingStyleProperty* style : gLibrary.sewingStyleList) EXPECT_TRUE(ReopenOwnedStyle(style)) << "a freed style listed";
     EXPECT_EQ(std::count(gLibrary.extraEntries.begin(), gLibrary.extraEntries.end(), fileStyle), 0);
+    EXPECT_TRUE(checks.Failures().empty())
+        << checks.Failures().front().file << " " << checks.Failures().front().line;
+}
+
+// A garment saved before it was ever simulated, its seams not sewn yet,
+// opened again drapes as the unsaved one: its first run goes through the
+// draping stages and sews the same seams into the same cloth.
+TEST_F(ReopenedGarment, AGarmentSavedBeforeItsFirstRunDrapesAsTheUnsavedOne)
+{
+    const QString packed = folder + "/Unsimulated.zpac";
+    constexpr int kTicks = 60; // past the draping stages
+    const auto drape = [](ReopenSession& s, bool& staged) {
+        s.View().SetSimulating(true, true);
+        for (int k = 0; k < kTicks; ++k) {
+            float target = 0.0f;
+            s.View().StepSimulation(&target);
+            staged = staged || s.View().preStages.active;
+        }
+        s.View().SetSimulating(false, true);
+        ClothController* cloth = gLibrary.currentClothController;
+        return std::make_pair(TakeReopenOutcome(s), cloth ? int(cloth->clothVertexCount) : 0);
+    };
+    std::pair<ReopenOutcome, int> unsaved;
+    bool unsavedStaged = false;
+    {
+        ReopenSession s;
+        ASSERT_TRUE(s.exposed);
+        MakeGarment(s, 0);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(s.window->SaveZpacFile(packed, ReplaceFileExtension(packed, "png")));
+        for (const SeamLinePair* pair : s.Editor().seamLinePairs) ASSERT_FALSE(pair->sewn);
+        unsaved = drape(s, unsavedStaged);
+    }
+    ASSERT_TRUE(unsavedStaged);
+    VstTest::AssertRecorder checks;
+    ReopenSession s;
+    ASSERT_TRUE(s.window->OpenFilePath(packed));
+    for (const SeamLinePair* pair : s.Editor().seamLinePairs) {
+        EXPECT_FALSE(pair->sewn);
+        EXPECT_TRUE(ClothController::IsPairSewable(pair)) << "the sides the file keeps";
+    }
+    bool staged = false;
+    const std::pair<ReopenOutcome, int> reopened = drape(s, staged);
+    EXPECT_TRUE(staged) << "the draping stages";
+    for (const SeamLinePair* pair : s.Editor().seamLinePairs) EXPECT_TRUE(pair->sewn);
+    EXPECT_EQ(reopened.second, unsaved.second) << "the same particles: the same seams joined";
+    ExpectReopenSame(unsaved.first, reopened.first, "draped");
     EXPECT_TRUE(checks.Failures().empty())
         << checks.Failures().front().file << " " << checks.Failures().front().line;
 }
