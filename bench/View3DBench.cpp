@@ -6,7 +6,8 @@
 // a running frame first takes one simulation step, outside the timing; the
 // drape and its pre-stages made once per distance),
 // geometry in buffer objects (1) or client arrays (0), and the shadow map
-// drawn again only over the moving garment's texels (1) or whole (0).
+// drawn again only over the moving garment's texels (1) or whole (0), and
+// the shadow map's size following the view (1) or the largest (0).
 // Reports frames per second, allocations, buffer uploads, shadow map draws
 // (and of those, the ones over the garment's texels only) and property
 // passes per frame after the first frame, the simulation step's ms per frame
@@ -118,6 +119,7 @@ void BM_View3DFrame(benchmark::State& state)
     const bool running = state.range(2) != 0;
     const bool buffers = state.range(3) != 0;
     const bool parts = state.range(4) != 0;
+    const bool follows = state.range(5) != 0;
     const bool savedBuffers = ShapeBuffers::BuffersEnabled();
     ShapeBuffers::SetBuffersEnabled(buffers);
     {
@@ -134,6 +136,7 @@ void BM_View3DFrame(benchmark::State& state)
         auto view = std::make_unique<VstTest::TickingView>();
         view->InitRenderResources(true, shadows);
         view->shadowMapPartsAllowed = parts;
+        view->shadowMapFollowsView = follows;
         view->SetLightPreset(0);
         gLibrary.avatar.root->DetachFromParent();
         view->root->AddChild(gLibrary.avatar.root);
@@ -237,11 +240,14 @@ void FrameRows(benchmark::internal::Benchmark* b)
         for (int shadows : {0, 1})
             for (int running : {0, 1})
                 for (int buffers : {0, 1})
-                    for (int parts : {0, 1}) {
-                        // The part matters only for a moving garment's shadow.
-                        if (parts == 0 && !(shadows && running)) continue;
-                        b->Args({distance, shadows, running, buffers, parts});
-                    }
+                    for (int parts : {0, 1})
+                        for (int follows : {0, 1}) {
+                            // The part matters only for a moving garment's
+                            // shadow, the map's size only with shadows.
+                            if (parts == 0 && !(shadows && running)) continue;
+                            if (follows == 0 && !(shadows && buffers && parts)) continue;
+                            b->Args({distance, shadows, running, buffers, parts, follows});
+                        }
 }
 
 BENCHMARK(BM_View3DFrame)

@@ -109,6 +109,14 @@ public:
     // The copy path's shadow map: the largest power of two within the
     // smaller window side, at most 1024.
     static int CopyPathShadowSize(int width, int height);
+    // The framebuffer map's size for a view where one pixel covers
+    // `pixelMillimetres` at the scene's centre: the smallest power of two
+    // whose texel is at most two thirds of that pixel, within [64, limit].
+    // Finer texels change no pixel of the shadow; each texel fewer is depth
+    // the software renderers clear, draw and copy on every moving frame.
+    static int ViewShadowSize(float pixelMillimetres, int limit);
+    // What one pixel of the frame covers at the scene's centre, in mm.
+    float CentrePixelMillimetres() const;
 
     Camera* camera = nullptr;
     int modeValue = 0;
@@ -138,6 +146,11 @@ public:
     unsigned shadowDepthTexture = 0;
     int shadowMapWidth = 1024;
     int shadowMapHeight = 1024;
+    // The largest framebuffer map the driver took; 0: no framebuffer map.
+    int shadowMapLimit = 0;
+    // Off, the framebuffer map keeps its largest size whatever the view
+    // (tests and benchmarks compare the two).
+    bool shadowMapFollowsView = true;
     // The key of the scene the map holds; keptShadowValid false: none.
     uint64_t keptShadowKey = 0;
     bool keptShadowValid = false;

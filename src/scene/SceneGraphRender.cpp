@@ -372,6 +372,34 @@ uint64_t SceneGraph::ShadowSceneKey(const Light& light, bool& known, uint64_t* s
     return still.value;
 }
 
+int SceneGraph::ViewShadowSize(float pixelMillimetres, int limit)
+{
+    constexpr int kSmallestViewShadow = 64;
+    if (limit <= kSmallestViewShadow) return limit;
+    if (!(pixelMillimetres > 0.0f)) return limit;
+    const double wanted = 3.0 * kShadowHalfExtent / double(pixelMillimetres);
+    int size = kSmallestViewShadow;
+    while (size < limit && double(size) < wanted) size *= 2;
+    return std::min(size, limit);
+}
+
+float SceneGraph::CentrePixelMillimetres() const
+{
+    const int rows = frameHeight > 0 ? frameHeight : (camera ? camera->viewport[3] : 0);
+    if (!camera || rows <= 0) return 0.0f;
+    if (camera->projectionMode == ProjectionOrthoKeepWidth ||
+        camera->projectionMode == ProjectionOrthoKeepHeight)
+        return 2.0f * camera->halfHeight / float(rows);
+    const float depth = camera->DistanceToEye(SceneCentre());
+    const float nearHeight =
+        camera->projectionMode == ProjectionFrustum
+            ? camera->frustumTop - camera->frustumBottom
+            : 2.0f * camera->nearDistance *
+                  std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    if (!(camera->nearDistance > 0.0f)) return 0.0f;
+    return std::fabs(nearHeight) / camera->nearDistance * depth / float(rows);
+}
+
 int SceneGraph::CopyPathShadowSize(int width, int height)
 {
     const int side = std::min(width, height);
@@ -607,6 +635,21 @@ void SceneGraph::RenderShadowMap()
             glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
                          GL_FLOAT, nullptr);
             glBindTexture(GL_TEXTURE_2D, 0);
+        }
+    }
+    if (shadowFramebuffer && shadowMapLimit > 0) {
+        const int size = shadowMapFollowsView
+                             ? ViewShadowSize(CentrePixelMillimetres(), shadowMapLimit)
+                             : shadowMapLimit;
+        if (size != shadowMapWidth || size != shadowMapHeight) {
+            // The framebuffer keeps the texture; the still key holds the
+            // size, so the kept map is drawn again whole.
+            shadowMapWidth = shadowMapHeight = size;
+            glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
+                         GL_FLOAT, nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            keptShadowValid = false;
         }
     }
     // A still scene keeps the map it drew last.
@@ -989,6 +1032,7 @@ void SceneGraph::ReleaseRenderResources()
     shadowFramebuffer = nullptr;
     delete shadowPBuffer;
     shadowPBuffer = nullptr;
+    shadowMapLimit = 0;
     delete partialPropertyBuffer;
     partialPropertyBuffer = nullptr;
     if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);

@@ -108,6 +108,7 @@ void View3D::ChooseShadowTarget()
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
             if (complete) {
                 shadowFramebuffer = target;
+                shadowMapLimit = size;
             } else {
                 glDeleteTextures(1, &shadowDepthTexture);
                 shadowDepthTexture = 0;

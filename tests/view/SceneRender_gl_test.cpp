@@ -545,6 +545,56 @@ TEST_F(SceneRenderGL, TheFloorShowsTheBoxShadowAndNothingElse)
     }
 }
 
+TEST_F(SceneRenderGL, AShadowMapSizedToTheViewShowsTheShadowOfTheLargestMap)
+{
+    MakeView(true, true);
+    AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->floorHeight = 0.0f;
+    node->SetLocalMatrix(Matrix4::Translation({0, 600, 0}));
+    node->UpdateWorldMatrix();
+    view->camera->SetTopView();
+    const int limit = view->shadowMapLimit;
+    ASSERT_GT(limit, 256) << "a framebuffer map";
+    // The whole floor in view, then zoomed in on the box's shadow: each with
+    // the largest map and with the view's own, the one after the other so
+    // that the map is sized again both ways.
+    int sizes[2] = {0, 0};
+    for (int zoomed = 0; zoomed < 2; ++zoomed) {
+        SCOPED_TRACE(zoomed);
+        view->camera->fieldOfView = zoomed ? 10.0f : 40.0f;
+        view->shadowMapFollowsView = false;
+        const QImage largest = Frame();
+        EXPECT_EQ(view->shadowMapWidth, limit);
+        view->shadowMapFollowsView = true;
+        const QImage own = Frame();
+        sizes[zoomed] = view->shadowMapWidth;
+        EXPECT_LT(view->shadowMapWidth, limit);
+        int darker = 0, differing = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (At(largest, 42, 22).red() - At(largest, x, y).red() >= 20) ++darker;
+                if (Distance(At(largest, x, y), At(own, x, y)) > 8) ++differing;
+            }
+        EXPECT_GT(darker, 40) << "the shadow is in view";
+        // A texel at most two thirds of a pixel moves a shadow's edge by
+        // less than one pixel.
+        EXPECT_LE(differing, kSize / 4);
+    }
+    EXPECT_GT(sizes[1], sizes[0]) << "finer when zoomed in";
+}
+
+TEST(ViewShadowSize, TheSmallestPowerOfTwoWithTexelsOfTwoThirdsOfAPixelWithinTheLimit)
+{
+    const struct {
+        float pixel;
+        int limit, size;
+    } cases[] = {{2.3f, 4096, 2048}, {2.0f, 4096, 4096}, {0.5f, 4096, 4096}, {4.6f, 4096, 1024},
+                 {100.0f, 4096, 64}, {1.0f, 1024, 1024}, {0.0f, 4096, 4096}, {5.0f, 64, 64}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneGraph::ViewShadowSize(c.pixel, c.limit), c.size) << c.pixel << " " << c.limit;
+}
+
 TEST_F(SceneRenderGL, TheShadowMapIsKeptWhileTheSceneIsStillAndRedrawnOnceItMoves)
 {
     MakeView(true, true);
