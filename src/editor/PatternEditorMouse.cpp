@@ -16,6 +16,12 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/DrawContext.h"
+#include "sewing/SeamLinePair.h"
+
+#include <QPointF>
+
+#include <cfloat>
+#include <vector>
 
 namespace Sartorine {
 
@@ -365,11 +371,40 @@ bool PatternEditor::MoveSewing(bool firstMove)
     }
 }
 
-// --- Modes whose tools are not built yet: each step does nothing. ---
-int PatternEditor::ContextSeamModify(const Vector2&)
+// The edit-sewing context click: a seam line under the pointer becomes the
+// current one and selected (the sewing menu, 20); the pattern or inner
+// shape under it otherwise (the pattern-sewing menu, 26). One or no pair
+// selected and no pattern: the click's pick replaces the selection.
+int PatternEditor::ContextSeamModify(const Vector2& point)
 {
-    DeselectEverything();
-    return 1;
+    float distance = FLT_MAX;
+    auto* shape = dynamic_cast<Shape2D*>(PickNearestShape(point, PickTolerance(), &distance, &camera));
+    if (!shape || distance == FLT_MAX) {
+        DeselectEverything();
+        return 1;
+    }
+    std::vector<SeamLinePair*> pairs;
+    CollectSelectedSeamLinePairs(pairs);
+    std::vector<Pattern*> selectedPatterns;
+    GetSelectedPatterns(selectedPatterns);
+    if (pairs.size() < 2 && selectedPatterns.empty()) DeselectEverything();
+    const QPointF screen(pressScreenPoint.x, pressScreenPoint.y);
+    const auto pickSeam = [&](Shape2D* on, float radius) {
+        SeamLinePairList& list = seamLinePairs;
+        if (!on || !list.PickSeamLine(on, point, radius, screen) || !list.pickedLine) return false;
+        list.pickedLine->Select();
+        pickedShape = on;
+        return true;
+    };
+    if (pickSeam(shape, PickTolerance())) return 20;
+    if (shape->kind == KindShape2D) {
+        const float radius = kSewingPickRadius * camera.GetHalfPixelSize();
+        distance = FLT_MAX;
+        auto* near = dynamic_cast<Shape2D*>(PickNearestShape(point, radius, &distance, &camera));
+        if (distance < FLT_MAX && pickSeam(near, radius)) return 20;
+    }
+    pickedShape = shape;
+    return 26;
 }
 
 } // namespace Sartorine
