@@ -204,6 +204,11 @@ void Vestoria::InitUI()
         delete action_Avatar_Create_3D_Body_Model;
         action_Avatar_Create_3D_Body_Model = nullptr;
     }
+    // A button or a button hole takes the style chosen on the browser's
+    // button pages: without those pages the two commands could only say so.
+    if (!featureSwitches.IsOn(FeatureSwitches::kButtonPages))
+        for (QAction* trim : {actionCreate_Button, actionCreate_ButtonHole})
+            if (trim) trim->setEnabled(false);
     ConnectGroup(9);
     ConnectGroup(10);
     animationEditor = new AnimationEditor(this);
