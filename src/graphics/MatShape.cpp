@@ -905,9 +905,12 @@ bool MatShape::PushNodeMatrix()
         ST_ASSERT(false);
         return false;
     }
+    // The controller writes world positions, and the scene tree draws the
+    // shape under its node's matrix already: that matrix comes off again,
+    // or a skin hung on a joint (hair) would be moved by the joint twice.
     glPushMatrix();
     const Matrix4 world = parent->GetMatrix();
-    glMultMatrixf(world.m);
+    if (!(world == Matrix4::Identity())) glMultMatrixf(InvertMatrix4(world).m);
     return true;
 }
 

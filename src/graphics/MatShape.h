@@ -302,8 +302,9 @@ public:
 
 private:
     void AppendMeshes(bool cloth, bool print, const std::vector<Material*>* materials);
-    // Pushes the parent node's world matrix when the shape has a controller;
-    // true when it pushed.
+    // When the shape has a controller (its positions are in world space):
+    // pushes the matrix and takes off the parent node's world matrix, under
+    // which the scene tree draws it; true when it pushed.
     bool PushNodeMatrix();
     void DrawShaderPass(cwc::glShader* program);
 };
