@@ -63,6 +63,8 @@ public:
         }
         itemsBefore_.ShallowCopy(editor);
         hierarchyBefore_ = new HierarchyDeposit(&editor);
+        for (Pattern* p : editor.patterns)
+            if (p) renderShapeIds_.emplace_back(p, p->renderShapeId);
     }
     RemovalStep(const RemovalStep&) = delete;
     RemovalStep& operator=(const RemovalStep&) = delete;
@@ -125,6 +127,8 @@ public:
             hierarchyAfter, std::move(selectionBefore_), std::move(selectionAfter), itemsBefore_,
             held, PatternList(), fabrics_, FabricLibrary(), styles_, SewingStylePropertyLibrary(),
             {}, shapes, dummies, prints, {}, links);
+        for (const auto& [pattern, renderShapeId] : renderShapeIds_)
+            if (held.patterns.Contains(pattern)) record->otherRenderShapeIds.emplace_back(pattern, renderShapeId);
         held.Reset(false);
         return record;
     }
@@ -139,6 +143,7 @@ private:
     HierarchyDeposit* hierarchyBefore_ = nullptr;
     FabricLibrary fabrics_;
     SewingStylePropertyLibrary styles_;
+    std::vector<std::pair<Pattern*, int>> renderShapeIds_;
 };
 
 constexpr int kSeamTapingMode = 41;
