@@ -209,6 +209,8 @@ void Vestoria::InitUI()
     if (!featureSwitches.IsOn(FeatureSwitches::kButtonPages))
         for (QAction* trim : {actionCreate_Button, actionCreate_ButtonHole})
             if (trim) trim->setEnabled(false);
+    for (QAction* topstitch : {actionSegment_Stitching, actionFree_Stitching})
+        if (topstitch) topstitch->installEventFilter(this);
     ConnectGroup(9);
     ConnectGroup(10);
     animationEditor = new AnimationEditor(this);
