@@ -32,6 +32,7 @@
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "files/GarmentFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,12 @@ void InitializeApplication::OnApplicationStart()
     // opened with, so a default-constructed store lands beside them.
     QCoreApplication::setOrganizationName(VersionInfo::Instance().GetOrganizationName());
     QCoreApplication::setApplicationName(QStringLiteral("Vestoria 4 Dorozuro"));
+    // The garment file's history names who saved it: the account running the
+    // program, rather than the placeholder "test" an empty name stores.
+    if (ApplicationUserName().isEmpty()) {
+        ApplicationUserName() = qEnvironmentVariable("USER");
+        if (ApplicationUserName().isEmpty()) ApplicationUserName() = qEnvironmentVariable("USERNAME");
+    }
 
     // Absolute, so that an instance started in another folder finds the files.
     const QStringList collected =
@@ -381,6 +388,10 @@ void InitializeApplication::WriteTestReport()
     QJsonObject report;
     report["titleFrame"] = Describe(titleFrame);
     report["titleBar"] = Describe(titleFrame->GetTitleBar());
+    if (STTitleBar* bar = titleFrame->GetTitleBar()) {
+        report["simulationSwitch"] = Describe(bar->simulationButton);
+        report["animationSwitch"] = Describe(bar->animationButton);
+    }
     report["titleIcon"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("titleIcon")));
     report["versionLabel"] =
         Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
@@ -411,6 +422,7 @@ void InitializeApplication::WriteTestReport()
                 item["width"] = r.width();
                 item["height"] = r.height();
                 item["checked"] = action->isChecked();
+                item["enabled"] = action->isEnabled();
                 items.append(item);
             }
         report["openMenu"] = items;
