@@ -83,7 +83,6 @@ const GroupRow kGroups[] = {
       "action_CreateInnerRectangle",
       "action_Insert_Memo",
       "actionEdit_Stitch",
-      "actionSegment_Stitching",
       "actionFree_Stitching",
       "actionSet_Sublayer",
       "action_Edit_Seam_Taping"},
