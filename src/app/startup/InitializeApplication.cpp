@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QJsonArray>
@@ -168,10 +169,11 @@ void InitializeApplication::OnApplicationStart()
     QCoreApplication::setApplicationName(QStringLiteral("Vestoria 4 Dorozuro"));
     // The garment file's history names who saved it: the account running the
     // program, rather than the placeholder "test" an empty name stores.
-    if (ApplicationUserName().isEmpty()) {
-        ApplicationUserName() = qEnvironmentVariable("USER");
-        if (ApplicationUserName().isEmpty()) ApplicationUserName() = qEnvironmentVariable("USERNAME");
-    }
+    if (ApplicationUserName().isEmpty())
+        for (const char* variable : {"USER", "LOGNAME", "USERNAME"})
+            if (ApplicationUserName().isEmpty()) ApplicationUserName() = qEnvironmentVariable(variable);
+    // Started without them (a service, a bare shell): the home folder's name.
+    if (ApplicationUserName().isEmpty()) ApplicationUserName() = QDir(QDir::homePath()).dirName();
 
     // Absolute, so that an instance started in another folder finds the files.
     const QStringList collected =
