@@ -15,13 +15,8 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
-#include "scene/DrawContext.h"
 #include "sewing/SeamLinePair.h"
-
-#include <QPointF>
-
-#include <cfloat>
-#include <vector>
+#include "scene/DrawContext.h"
 
 namespace Sartorine {
 
@@ -371,38 +366,29 @@ bool PatternEditor::MoveSewing(bool firstMove)
     }
 }
 
-// The edit-sewing context click: a seam line under the pointer becomes the
-// current one and selected (the sewing menu, 20); the pattern or inner
-// shape under it otherwise (the pattern-sewing menu, 26). One or no pair
-// selected and no pattern: the click's pick replaces the selection.
 int PatternEditor::ContextSeamModify(const Vector2& point)
 {
-    float distance = FLT_MAX;
-    auto* shape = dynamic_cast<Shape2D*>(PickNearestShape(point, PickTolerance(), &distance, &camera));
-    if (!shape || distance == FLT_MAX) {
+    // A right click keeps a selection of several pairs or of patterns, which
+    // the menu's commands then act on.
+    std::vector<SeamLinePair*> selectedPairs;
+    CollectSelectedSeamLinePairs(selectedPairs);
+    std::vector<Pattern*> selectedPatterns;
+    GetSelectedPatterns(selectedPatterns);
+    if (selectedPairs.size() < 2 && selectedPatterns.empty()) DeselectEverything();
+    Shape2D* shape = PickWithMask(point, PickLines, false);
+    if (!shape) {
         DeselectEverything();
         return 1;
     }
-    std::vector<SeamLinePair*> pairs;
-    CollectSelectedSeamLinePairs(pairs);
-    std::vector<Pattern*> selectedPatterns;
-    GetSelectedPatterns(selectedPatterns);
-    if (pairs.size() < 2 && selectedPatterns.empty()) DeselectEverything();
+    SeamLinePairList& pairs = seamLinePairs;
     const QPointF screen(pressScreenPoint.x, pressScreenPoint.y);
-    const auto pickSeam = [&](Shape2D* on, float radius) {
-        SeamLinePairList& list = seamLinePairs;
-        if (!on || !list.PickSeamLine(on, point, radius, screen) || !list.pickedLine) return false;
-        list.pickedLine->Select();
-        pickedShape = on;
+    const auto pickSeamLine = [&](float radius) {
+        if (!pairs.PickSeamLine(shape, point, radius, screen) || !pairs.pickedLine) return false;
+        pairs.pickedLine->SelectedPart = uint32_t(pairs.pickedEnd);
         return true;
     };
-    if (pickSeam(shape, PickTolerance())) return 20;
-    if (shape->kind == KindShape2D) {
-        const float radius = kSewingPickRadius * camera.GetHalfPixelSize();
-        distance = FLT_MAX;
-        auto* near = dynamic_cast<Shape2D*>(PickNearestShape(point, radius, &distance, &camera));
-        if (distance < FLT_MAX && pickSeam(near, radius)) return 20;
-    }
+    if (pickSeamLine(PickTolerance())) return 20;
+    if (shape->kind == KindShape2D && pickSeamLine(kSewingPickRadius * camera.GetHalfPixelSize())) return 20;
     pickedShape = shape;
     return 26;
 }

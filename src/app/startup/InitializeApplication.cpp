@@ -24,7 +24,13 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/FinderFavoriteList.h"
+#include "app/browsers/FinderIconProvider.h"
+#include "app/browsers/FinderView.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
+#include "app/browsers/ThumbnailExplorer.h"
+#include "app/browsers/TimeLineCell.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -39,6 +45,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,6 +130,29 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     QJsonObject bars;
     for (STToolBar* bar : window->ToolBars()) bars[bar->objectName()] = Describe(bar);
     report["toolBars"] = bars;
+    // The library's favourite folders and the files it shows, and the
+    // animation editor's track pane, where a click takes each.
+    QJsonArray favorites, files;
+    if (ThumbnailExplorer* library = window->thumbnailExplorer) {
+        if (FinderFavoriteList* list = library->GetFavoriteList())
+            for (FinderListWidgetItem* item : list->GetItems())
+                if (item) {
+                    QJsonObject o = Describe(item);
+                    o["text"] = item->GetName();
+                    favorites.append(o);
+                }
+        if (FinderView* view = library->GetView())
+            for (FinderIconProvider* tile : view->m_iconProviders)
+                if (tile && !tile->GetPath().isEmpty()) {
+                    QJsonObject o = Describe(tile);
+                    o["text"] = QFileInfo(tile->GetPath()).fileName();
+                    files.append(o);
+                }
+    }
+    report["libraryFavorites"] = favorites;
+    report["libraryFiles"] = files;
+    report["timeline"] =
+        Describe(window->animationEditor ? window->animationEditor->TrackPane() : nullptr);
 }
 
 } // namespace
@@ -400,6 +430,8 @@ void InitializeApplication::WriteTestReport()
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
     report["closeButton"] =
         Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("CloseButton")));
+    report["animationButton"] =
+        Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("AnimationButton")));
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;
     QJsonArray messages;
