@@ -63,8 +63,6 @@ public:
         }
         itemsBefore_.ShallowCopy(editor);
         hierarchyBefore_ = new HierarchyDeposit(&editor);
-        for (Pattern* p : editor.patterns)
-            if (p) renderShapeIds_.emplace_back(p, p->renderShapeId);
     }
     RemovalStep(const RemovalStep&) = delete;
     RemovalStep& operator=(const RemovalStep&) = delete;
@@ -127,8 +125,6 @@ public:
             hierarchyAfter, std::move(selectionBefore_), std::move(selectionAfter), itemsBefore_,
             held, PatternList(), fabrics_, FabricLibrary(), styles_, SewingStylePropertyLibrary(),
             {}, shapes, dummies, prints, {}, links);
-        for (const auto& [pattern, renderShapeId] : renderShapeIds_)
-            if (held.patterns.Contains(pattern)) record->otherRenderShapeIds.emplace_back(pattern, renderShapeId);
         held.Reset(false);
         return record;
     }
@@ -143,7 +139,6 @@ private:
     HierarchyDeposit* hierarchyBefore_ = nullptr;
     FabricLibrary fabrics_;
     SewingStylePropertyLibrary styles_;
-    std::vector<std::pair<Pattern*, int>> renderShapeIds_;
 };
 
 constexpr int kSeamTapingMode = 41;

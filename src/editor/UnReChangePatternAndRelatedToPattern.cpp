@@ -254,8 +254,6 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
         std::swap(kept.pattern->arrangement, kept.arrangement);
         if (kept.exchangesMatrix) std::swap(kept.pattern->matrix, kept.matrix);
     }
-    for (auto& [pattern, renderShapeId] : otherRenderShapeIds)
-        if (pattern) std::swap(pattern->renderShapeId, renderShapeId);
     for (SeamPairFields& kept : otherSeamFields) {
         SeamLinePair* pair = kept.pair;
         if (!pair) continue;

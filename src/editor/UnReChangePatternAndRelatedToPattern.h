@@ -22,7 +22,6 @@
 #include "scene/SymmetricElement.h"
 #include "sewing/SewingStyleProperty.h"
 
-#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -113,12 +112,6 @@ public:
         float foldValue = 0.0f;
     };
     std::vector<SeamPairFields> otherSeamFields;
-
-    // The render-shape ids of the patterns the step took out of or put into
-    // the garment, as the side not shown has them: a removed pattern names
-    // no render shape, and one brought back names its own again (the cloth
-    // keeps it until the next sync rebuilds the garment).
-    std::vector<std::pair<Pattern*, int>> otherRenderShapeIds;
 
 protected:
     void Exchange(PatternEditor* editor, bool undo);

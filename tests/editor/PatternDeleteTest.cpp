@@ -861,36 +861,3 @@ TEST_F(PatternDelete, ADrawnPatternDeletedIsReleasedOnceWhateverTheStateTheHisto
         EXPECT_EQ(drawn->referenceCount, 0u) << "the store collects it once the list lets go";
     }
 }
-
-// A deleted pattern names no render shape; undone, the delete gives it its
-// own back (the garment keeps that shape until the next sync rebuilds it),
-// redone it takes it again. The other pattern keeps its own throughout.
-TEST_F(PatternDelete, AnUndoneDeleteGivesThePatternItsRenderShapeBack)
-{
-    const std::pair<const char*, std::function<void(PatternDelete&)>> cases[] = {
-        {"the Delete command", [](PatternDelete& t) {
-             SelectWhole(t.a);
-             t.Editor().DeleteSelection();
-         }},
-        {"one pattern with its undo", [](PatternDelete& t) { t.Editor().DeletePatternWithUndo(t.a); }},
-    };
-    for (const auto& [label, remove] : cases) {
-        SCOPED_TRACE(label);
-        TearDown();
-        SetUp();
-        a->renderShapeId = 41;
-        b->renderShapeId = 42;
-        remove(*this);
-        ASSERT_EQ(editor.undoStack.size(), 1u);
-        EXPECT_EQ(a->renderShapeId, 0);
-        for (int cycle = 0; cycle < 2; ++cycle) {
-            editor.Undo();
-            EXPECT_EQ(a->renderShapeId, 41);
-            EXPECT_EQ(b->renderShapeId, 42);
-            editor.Redo();
-            EXPECT_EQ(a->renderShapeId, 0);
-            EXPECT_EQ(b->renderShapeId, 42);
-        }
-        editor.Undo();
-    }
-}
