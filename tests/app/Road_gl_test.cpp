@@ -1415,9 +1415,10 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
 // The trims of a sewn pair of pieces, as a user meets them: Materials >
 // Topstitch > Segment Topstitch stitches the hem clicked, and the topstitch
 // is one step; the button commands are off while the pages where a button
-// style is chosen are (as shipped); in the animation mode Record drapes the
-// garment without a motion and says nothing of one, and Record again stops
-// it with the draping panel gone and the cloth finite.
+// style is chosen are (as shipped); a sewn piece deleted comes back with its
+// seam by Undo; in the animation mode Record drapes the garment without a
+// motion and says nothing of one, and Record again stops it with the
+// draping panel gone and the cloth finite.
 TEST(Road, ATopstitchIsMadeTheButtonsWaitForAStyleAndARecordingStopsCleanly)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -1476,6 +1477,33 @@ TEST(Road, ATopstitchIsMadeTheButtonsWaitForAStyleAndARecordingStopsCleanly)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return run.Report()["sync"].toBool() && PatternNamed(run.Report(), "Front").contains("middle3D"); },
         60000));
+
+    // 3b. The back piece deleted (Delete) and the delete undone (Ctrl+Z):
+    //     it comes back with its seam, in 3D too. (Not simulated first: the
+    //     recording below drapes the garment through its stages.)
+    int sewnVertices = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sewnVertices = run.Report()["garmentVertices"].toInt()) > 0; }, 20000));
+    Click(PieceOnScreen(run, b.process, b.windowId, "Back"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PatternNamed(run.Report(), "Back")["selected"].toBool(); }, 20000));
+    KeyIn(b.windowId, "Delete");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["patterns"].toArray().size() == 1 && r["seamPairs"].toInt() == seamsBefore;
+        },
+        20000))
+        << "the back piece and its seam deleted";
+    KeyIn(b.windowId, "ctrl+z");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["patterns"].toArray().size() == 2 && r["seamPairs"].toInt() == seamsBefore + 1 &&
+                   r["garmentVertices"].toInt() == sewnVertices;
+        },
+        30000))
+        << "the undo brings the back piece back with its seam: " << run.Report()["seamPairs"].toInt()
+        << " seams, " << run.Report()["garmentVertices"].toInt() << " of " << sewnVertices << " vertices in 3D";
+    shots.Keep("12-delete-undone-3d", b.view3D);
 
     // 4. The animation mode, Record: the garment drapes (its draping panel
     //    shows) though no motion is loaded; Record again stops it.
