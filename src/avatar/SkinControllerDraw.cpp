@@ -4,6 +4,7 @@
 #include "avatar/SkinController.h"
 
 #include "graphics/glShader.h"
+#include "scene/Transformer3D.h"
 
 #include <algorithm>
 
@@ -11,7 +12,17 @@ namespace Sartorine {
 
 void SkinController::DrawWithMatrix(bool outline, void* viewMatrix, bool)
 {
-    if (viewMatrix) DrawSilhouette(outline, *static_cast<const Matrix4*>(viewMatrix));
+    if (!viewMatrix || !outline) return;
+    // The positions are in world space, and the scene tree calls this under
+    // the carrying node's matrix: it comes off again (a skin on a joint).
+    auto* node = dynamic_cast<Transformer3D*>(parent);
+    const bool moved = node && !(node->worldMatrix == Matrix4::Identity());
+    if (moved) {
+        glPushMatrix();
+        glMultMatrixf(InvertMatrix4(node->worldMatrix).m);
+    }
+    DrawSilhouette(outline, *static_cast<const Matrix4*>(viewMatrix));
+    if (moved) glPopMatrix();
 }
 
 void SkinController::DrawSilhouette(bool outline, const Matrix4& view)

@@ -666,7 +666,19 @@ bool Library::StartSync(bool skipAnimationQuestion, bool showProgress, bool only
     PatternList snapshot;
     std::vector<int> vertexCounts;
     std::vector<std::vector<float>> positions;
-    if (controller && pending >= 6) snapshot = controller->patterns;
+    if (controller && pending >= 6) {
+        // The simulated shape the rebuild will replace, for its undo.
+        snapshot = controller->patterns;
+        for (Pattern* p : snapshot) {
+            const uint32_t n = p && p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0;
+            vertexCounts.push_back(int(n));
+            std::vector<float>& xyz = positions.emplace_back(3 * size_t(n));
+            for (uint32_t k = 0; k < n; ++k) {
+                const Vector3& v = p->Mesh3D::vertices[k];
+                xyz[3 * k] = v.x, xyz[3 * k + 1] = v.y, xyz[3 * k + 2] = v.z;
+            }
+        }
+    }
 
     if (onlyWhenNeeded && pending < 3) return false;
 

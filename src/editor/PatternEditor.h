@@ -28,6 +28,7 @@ class QPainter;
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class QXmlStreamWriter;
@@ -179,6 +180,9 @@ public:
         CursorInnerCircle = 27,
         CursorTexturePrint = 28,
         CursorEditTransform = 29,
+        CursorStitchSelect = 30,
+        CursorStitchFree = 31,
+        CursorStitchNormal = 32,
         CursorSelvageSelect = 35,
         CursorPoint3D = 38,
     };
@@ -299,6 +303,26 @@ public:
     void PressStitchEdit();
     bool MoveStitchEdit(bool buttonDown);
     void ReleaseStitchEdit(const Vector2& drag);
+    // --- Topstitch tools (PatternEditorTopstitchTools.cpp): a topstitch is
+    // a thick line of the stitch style on a shape's outline. Segment
+    // topstitch (mode 27): the outline line under the pointer is previewed
+    // and a click stitches it whole. Free topstitch (mode 28): a first click
+    // on an outline starts the stitch, the pointer drags its end round that
+    // outline the shorter way, a second click ends it. Each topstitch is one
+    // UnReAddOuterLineDecorStitch step, selected when made; the preview is
+    // the working thick line.
+    static constexpr int SegmentTopstitchMode = 27;
+    static constexpr int FreeTopstitchMode = 28;
+    bool MoveTopstitch();
+    void PressTopstitch();
+    // The working thick line at the pointer; false when the pointer is on
+    // no outline the tool can take (the preview emptied, or kept for a
+    // started free topstitch).
+    bool UpdateTopstitchPreview();
+    // The topstitch of that stretch added to its shape as one step; false
+    // (nothing added) for a stretch shorter than the point gap.
+    bool AddTopstitch(const ParametricLine& stretch);
+    bool topstitchStarted = false;
     // The stretch the mouse handlers drag; valid while stitchDragging.
     ParametricLine stitchDragPreview;
     bool stitchDragging = false;
@@ -571,6 +595,9 @@ public:
     void AddOuterLineDecorStitchesToSelectedShapes();
     void AddOuterLineStitchesToShapes(const std::vector<Shape2D*>& shapes);
     void AddOuterLineDecorStitchesToShapes(const std::vector<Shape2D*>& shapes);
+    // Each line (made, not yet on its shape) added to its shape's thick
+    // lines and selected alone, as one UnReAddOuterLineDecorStitch step.
+    void AddThickLinesWithUndo(const std::vector<std::pair<Shape2D*, ThickParametricLine*>>& made);
     // The context menu's command: the shapes collected once, then the
     // stitches and the decorations, two undo steps.
     void CreateStitchesOnSelectedShapes();

@@ -370,6 +370,14 @@ void PatternEditor::DrawToolOverlay(int mode)
         }
         break;
     case PasteMode: DrawPastePreview(); break;
+    case SegmentTopstitchMode:
+    case FreeTopstitchMode:
+        // What a click would stitch: drawn like a topstitch being edited.
+        if (workingThickLine && workingThickLine->OwnerShape) {
+            workingThickLine->SelectedPart = 3;
+            workingThickLine->Draw(false, true);
+        }
+        break;
     case EditTextureMode:
     case EditGrainLineMode: {
         auto* shape = dynamic_cast<FabricShape2D*>(GetPatternOfSelection());

@@ -184,6 +184,7 @@ void PatternEditor::ResetEditState()
     workingSeamLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
     workingSeamLine.ReleaseSewingStyle();
     NewWorkingThickLine();
+    topstitchStarted = false;
     directionDecided = false;
     sewingLine = nullptr;
     ClearPreviewCopies();
@@ -348,7 +349,8 @@ void PatternEditor::SetToolMode(int mode)
     ResetEditState();
     toolMode = mode;
     const bool sewing = IsSewingMode(mode);
-    show2DSeamLines = showStitchLines = sewing;
+    // The topstitch modes show what they make and edit, and the seams.
+    show2DSeamLines = showStitchLines = sewing || (mode >= SegmentTopstitchMode && mode <= 31);
     if (HasToolAction(mode) && gToolActionFactory) action = gToolActionFactory(*this, mode);
     if (mainFrame) {
         if (sewing)

@@ -138,7 +138,15 @@ void PatternEditor::PressByMode(int& cursorKind)
         PressTextureTool(cursorKind);
         return;
     case 41: PressSeamTaping(cursorKind); return;
-    case StitchEditMode: PressStitchEdit(); return;
+    case StitchEditMode:
+        cursorKind = CursorStitchSelect;
+        PressStitchEdit();
+        return;
+    case SegmentTopstitchMode:
+    case FreeTopstitchMode:
+        cursorKind = toolMode == SegmentTopstitchMode ? CursorStitchNormal : CursorStitchFree;
+        PressTopstitch();
+        return;
     default: break;
     }
     if (toolMode >= 32 && toolMode <= 36 && action)
@@ -156,7 +164,13 @@ bool PatternEditor::MoveByMode(const Vector2& point, bool anyButtonDown, bool fi
     case 14:
     case 10: return MoveEdit(cursorKind);
     case 41: return MoveSeamTaping(cursorKind);
-    case StitchEditMode: return MoveStitchEdit(anyButtonDown);
+    case StitchEditMode:
+        cursorKind = CursorStitchSelect;
+        return MoveStitchEdit(anyButtonDown);
+    case SegmentTopstitchMode:
+    case FreeTopstitchMode:
+        cursorKind = toolMode == SegmentTopstitchMode ? CursorStitchNormal : CursorStitchFree;
+        return MoveTopstitch();
     case 0:
     case 3:
     case 22: return MovePolygon(cursorKind);

@@ -144,11 +144,7 @@ void PatternEditor::AddOuterLineStitchesToShapes(const std::vector<Shape2D*>& sh
 
 void PatternEditor::AddOuterLineDecorStitchesToShapes(const std::vector<Shape2D*>& shapes)
 {
-    if (shapes.empty()) return;
-    std::vector<SelectionSnapshot> before, after;
-    TakeSelectionSnapshot(before);
-    std::vector<Shape2D*> changed;
-    std::vector<ThickParametricLineList> stored, added;
+    std::vector<std::pair<Shape2D*, ThickParametricLine*>> made;
     for (Shape2D* shape : shapes) {
         if (!shape) continue;
         // Kind 29, plain style, the library's default sewing style.
@@ -158,13 +154,25 @@ void PatternEditor::AddOuterLineDecorStitchesToShapes(const std::vector<Shape2D*
             continue;
         }
         line->BuildRegions(true, true);
+        made.emplace_back(shape, line);
+    }
+    AddThickLinesWithUndo(made);
+}
+
+void PatternEditor::AddThickLinesWithUndo(const std::vector<std::pair<Shape2D*, ThickParametricLine*>>& made)
+{
+    if (made.empty()) return;
+    std::vector<SelectionSnapshot> before, after;
+    TakeSelectionSnapshot(before);
+    std::vector<Shape2D*> changed;
+    std::vector<ThickParametricLineList> stored, added;
+    for (const auto& [shape, line] : made) {
         stored.push_back(shape->ThickLines);
         shape->ThickLines.push_back(line);
         added.emplace_back();
         added.back().push_back(line);
         changed.push_back(shape);
     }
-    if (changed.empty()) return;
     DeselectEverything();
     for (ThickParametricLineList& list : added)
         for (ThickParametricLine* line : list) line->Select();

@@ -88,8 +88,11 @@ DialogCreateButtonHeadHole::DialogCreateButtonHeadHole(bool isButton)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
-    const char* title = isButton ? "Add Button" : "Create Button Hole";
-    titleBar = new TitleBar(this, QCoreApplication::translate("DialogCreateButtonHeadHole", title));
+    const QString title =
+        QCoreApplication::translate("DialogCreateButtonHeadHole", isButton ? "Add Button" : "Create Button Hole");
+    // The window is named as its title bar is, not by the form's "Form".
+    setWindowTitle(title);
+    titleBar = new TitleBar(this, title);
     layout()->setMenuBar(titleBar);
     connect(ui.pushButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui.pushButtonCancel, &QPushButton::clicked, this, &DialogCreateButtonHeadHole::OnCancel);

@@ -625,7 +625,14 @@ void QtView2D::OnEditStitch()
 {
     EnterTool(form ? form->actionEdit_Stitch : nullptr, PatternEditor::StitchEditMode, true);
 }
-void QtView2D::OnFreeStitching() {}
+void QtView2D::OnSegmentStitching()
+{
+    EnterTool(form ? form->actionSegment_Stitching : nullptr, PatternEditor::SegmentTopstitchMode, true);
+}
+void QtView2D::OnFreeStitching()
+{
+    EnterTool(form ? form->actionFree_Stitching : nullptr, PatternEditor::FreeTopstitchMode, true);
+}
 void QtView2D::OnSeamLineStitching() {}
 void QtView2D::OnFreeHem() {}
 

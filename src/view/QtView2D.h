@@ -184,11 +184,13 @@ public Q_SLOTS:
     // Every pattern, or every inner shape, locked or unlocked as one step.
     void OnPatternLock(bool locked);
     void OnInnerShapeLock(bool locked);
-    // The topstitch edit tool (tool mode 29), with its action checked.
+    // The topstitch tools, each with its action checked: edit (tool mode
+    // 29), segment (27) and free (28).
     void OnEditStitch();
+    void OnSegmentStitching();
+    void OnFreeStitching();
     // These stitch and trace commands have no effect in the pattern window.
     void OnTraceShape();
-    void OnFreeStitching();
     void OnSeamLineStitching();
     void OnFreeHem();
     void OnDeleteAllBaseLines();

@@ -117,7 +117,9 @@ void View3D::SetAnimationRecording(bool on)
         }
         motion.currentTime = recorder.currentTime;
         recorder.instances.clear();
-        if (ClothController* cloth = session->CurrentCloth()) cloth->SetSimulating(false);
+        // The view's own switch: a draping stage under way ends with its
+        // progress display.
+        SetSimulating(false, false);
         motion.SetRunning(false);
     }
     if (MainFrameBase* frame = MainFrame()) frame->SetRecordingLocks(!on);

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -818,6 +819,21 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
     return false;
 }
 
+// The entry of the open menu (a submenu once it shows) of that text, once
+// the report has it; empty when it does not come.
+QJsonObject OpenMenuEntry(ProgramRun& run, const QString& text)
+{
+    QJsonObject found;
+    QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
+                if (i.toObject()["text"].toString().remove('&').trimmed() == text) found = i.toObject();
+            return !found.isEmpty();
+        },
+        20000);
+    return found;
+}
+
 bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
 {
     QPoint at;
@@ -1392,6 +1408,149 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     EXPECT_NEAR(back.width(), b.view3D.width(), 4) << "and as wide as before, the 2D window too";
     EXPECT_NEAR(back.height(), b.view3D.height(), 4);
     Screen().save(shots.folder + "/10-after-capture.png");
+    b.process->kill();
+    b.process->waitForFinished(20000);
+}
+
+// The trims of a sewn pair of pieces, as a user meets them: Materials >
+// Topstitch > Segment Topstitch stitches the hem clicked, and the topstitch
+// is one step; the button commands are off while the pages where a button
+// style is chosen are (as shipped); a sewn piece deleted comes back with its
+// seam by Undo; in the animation mode Record drapes the garment without a
+// motion and says nothing of one, and Record again stops it with the
+// draping panel gone and the cloth finite.
+TEST(Road, ATopstitchIsMadeTheButtonsWaitForAStyleAndARecordingStopsCleanly)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString dxf = run.folder + "/skirt.dxf";
+    {
+        QFile f(dxf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SkirtDxf());
+    }
+    Blank b = StartBlank(run, {dxf});
+    if (HasFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 2; }, 60000));
+    QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
+
+    // 1. Segment Topstitch from its menu, then a click on the front's hem
+    //    (its lower edge on the screen).
+    ASSERT_TRUE(MenuItem(run, "Materials", "Topstitch"));
+    const QJsonObject segment = OpenMenuEntry(run, "Segment Topstitch");
+    ASSERT_FALSE(segment.isEmpty());
+    Click(RectOf(segment).center());
+    std::vector<QPoint> corners;
+    PieceOnScreen(run, b.process, b.windowId, "Front");
+    for (const QJsonValue& c : PatternNamed(run.Report(), "Front")["corners2D"].toArray())
+        corners.push_back(PointOf(c));
+    ASSERT_EQ(corners.size(), 4u);
+    std::sort(corners.begin(), corners.end(), [](const QPoint& p, const QPoint& q) { return p.y() > q.y(); });
+    Click((corners[0] + corners[1]) / 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return PatternNamed(run.Report(), "Front")["topstitches"].toInt() == 1; }, 20000))
+        << "a topstitch on the front's hem";
+    EXPECT_EQ(PatternNamed(run.Report(), "Back")["topstitches"].toInt(), 0);
+    shots.Keep("12-topstitch-2d", b.view2D);
+    KeyIn(b.windowId, "z");
+
+    // 2. The button commands, shown off.
+    ASSERT_TRUE(MenuItem(run, "Materials", "Button"));
+    for (const char* name : {"Add Button", "Create Button Hole"}) {
+        const QJsonObject entry = OpenMenuEntry(run, name);
+        ASSERT_FALSE(entry.isEmpty()) << name;
+        EXPECT_FALSE(entry["enabled"].toBool(true)) << name;
+    }
+    Screen().save(shots.folder + "/12-button-menu.png");
+    KeyIn(b.windowId, "Escape");
+    KeyIn(b.windowId, "Escape");
+
+    // 3. The pieces sewn side to side near the hem (N), brought into 3D.
+    KeyIn(b.windowId, "n");
+    const int seamsBefore = run.Report()["seamPairs"].toInt();
+    Click(PieceOnScreen(run, b.process, b.windowId, "Front", false, true));
+    Click(PieceOnScreen(run, b.process, b.windowId, "Back", true, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Report()["seamPairs"].toInt() == seamsBefore + 1; }, 20000));
+    KeyIn(b.windowId, "z");
+    KeyIn(b.windowId, "ctrl+d");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run.Report()["sync"].toBool() && PatternNamed(run.Report(), "Front").contains("middle3D"); },
+        60000));
+
+    // 3b. The back piece deleted (Delete) and the delete undone (Ctrl+Z):
+    //     it comes back with its seam, in 3D too. (Not simulated first: the
+    //     recording below drapes the garment through its stages.)
+    int sewnVertices = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sewnVertices = run.Report()["garmentVertices"].toInt()) > 0; }, 20000));
+    Click(PieceOnScreen(run, b.process, b.windowId, "Back"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PatternNamed(run.Report(), "Back")["selected"].toBool(); }, 20000));
+    KeyIn(b.windowId, "Delete");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["patterns"].toArray().size() == 1 && r["seamPairs"].toInt() == seamsBefore;
+        },
+        20000))
+        << "the back piece and its seam deleted";
+    KeyIn(b.windowId, "ctrl+z");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["patterns"].toArray().size() == 2 && r["seamPairs"].toInt() == seamsBefore + 1 &&
+                   r["garmentVertices"].toInt() == sewnVertices;
+        },
+        30000))
+        << "the undo brings the back piece back with its seam: " << run.Report()["seamPairs"].toInt()
+        << " seams, " << run.Report()["garmentVertices"].toInt() << " of " << sewnVertices << " vertices in 3D";
+    shots.Keep("12-delete-undone-3d", b.view3D);
+
+    // 4. The animation mode, Record: the garment drapes (its draping panel
+    //    shows) though no motion is loaded; Record again stops it.
+    const int boxesBefore = run.Report()["messageBoxes"].toArray().size();
+    Click(RectOf(run.Report()["animationSwitch"].toObject()).center());
+    // The mode's notice of the simulation quality, answered by Return (it
+    // answers itself once it is the active window).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["messageBoxes"].toArray().size() > boxesBefore; }, 20000))
+        << "the quality notice";
+    const auto notice = [] {
+        return Xdotool({"search", "--onlyvisible", "--name", "^Information$"}).section('\n', -1);
+    };
+    const bool noticeGone = QTest::qWaitFor(
+        [&] {
+            const QString id = notice();
+            if (!id.isEmpty()) KeyIn(id, "Return");
+            return notice().isEmpty();
+        },
+        20000);
+    EXPECT_TRUE(noticeGone);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& t : run.Report()["menuTitles"].toArray())
+                if (t.toObject()["text"].toString().remove('&') == "Animation" && t.toObject()["visible"].toBool())
+                    return true;
+            return false;
+        },
+        20000))
+        << "the animation mode's menu";
+    ASSERT_TRUE(MenuItem(run, "Animation", "Record"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "the recording drapes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 2; }, 20000))
+        << "the draping panel";
+    Screen().save(shots.folder + "/13-recording.png");
+    ASSERT_TRUE(MenuItem(run, "Animation", "Record"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Record again stops it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000))
+        << "the draping panel goes with the stop";
+    Screen().save(shots.folder + "/13-recording-stopped.png");
+    const QJsonArray boxes = run.Report()["messageBoxes"].toArray();
+    for (int i = boxesBefore; i < boxes.size(); ++i)
+        EXPECT_FALSE(boxes.at(i).toString().contains("Motion")) << boxes.at(i).toString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report()["shapeFile"].toString().isEmpty(); }, 20000));
+    const GarmentShape recorded = ReadShape(run.Report()["shapeFile"].toString());
+    ASSERT_FALSE(recorded.garment.empty());
+    for (const GarmentShape::Vertex& v : recorded.garment)
+        ASSERT_TRUE(std::isfinite(v.at.x) && std::isfinite(v.at.y) && std::isfinite(v.at.z));
     b.process->kill();
     b.process->waitForFinished(20000);
 }

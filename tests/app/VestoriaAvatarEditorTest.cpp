@@ -34,6 +34,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -804,6 +805,28 @@ TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
     type(E().doubleSpinBoxToNeck, "145");
     EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1450.0f);
     EXPECT_EQ(E().horizontalSliderToNeck->value(), 49) << "a mid value";
+    // A number past either end of the range, ended by Return or Tab, is
+    // brought to that end instead of snapping back to the value before.
+    const struct PastCase {
+        const char* text;
+        Qt::Key end;
+        double shown;
+        float stored;
+    } past[] = {{"190", Qt::Key_Return, 180.0, 1800.0f}, {"50", Qt::Key_Return, 110.0, 1100.0f},
+                {"185", Qt::Key_Tab, 180.0, 1800.0f}};
+    for (const PastCase& c : past) {
+        SCOPED_TRACE(c.text);
+        QDoubleSpinBox* spin = E().doubleSpinBoxToNeck;
+        // Tab takes the focus on only in the active window.
+        QApplication::setActiveWindow(&E());
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, c.text);
+        QTest::keyClick(spin, c.end);
+        EXPECT_DOUBLE_EQ(spin->value(), c.shown);
+        EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], c.stored);
+    }
+    type(E().doubleSpinBoxToNeck, "145");
 
     // The arm length goes to both arms.
     E().horizontalSliderArmLength->setValue(30);

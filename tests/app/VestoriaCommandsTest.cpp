@@ -274,6 +274,7 @@ public Q_SLOTS:
     void OnInsertPrintTexture() {}
     void OnEditStitch() {}
     void OnFreeStitching() {}
+    void OnSegmentStitching() {}
     void OnPatternFitScreen() {}
     void OnShowPatternName() {}
     void OnViewDummyShape() {}
@@ -746,6 +747,30 @@ TEST_F(CommandsTest, HostKeysFollowTheHeldKeyTable)
         EXPECT_EQ(HeldKeys.IsHeld(s.key), s.heldAfter);
         EXPECT_EQ(editorKeys.presses, s.editorPresses);
     }
+}
+
+// "K" is the key of both topstitch tools, which Qt alone would take for no
+// command: one press chooses one of the two, the next press the other.
+TEST_F(CommandsTest, TheTopstitchToolsSharedKeyChoosesOneThenTheOther)
+{
+    Vestoria& w = Make();
+    ASSERT_TRUE(w.actionSegment_Stitching && w.actionFree_Stitching);
+    EXPECT_EQ(w.actionSegment_Stitching->shortcut(), QKeySequence(Qt::Key_K));
+    EXPECT_EQ(w.actionFree_Stitching->shortcut(), QKeySequence(Qt::Key_K));
+    for (QAction* tool : {w.actionSegment_Stitching, w.actionFree_Stitching}) tool->setEnabled(true);
+    SlotLog log;
+    log.watched = {&scene2D};
+    log.wanted = {{&scene2D, "OnSegmentStitching()"}, {&scene2D, "OnFreeStitching()"}};
+    SlotHook hook(log);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_K);
+    QTest::keyClick(&w, Qt::Key_K);
+    std::set<QByteArray> chosen;
+    for (const auto& call : log.calls) chosen.insert(call.second);
+    EXPECT_EQ(log.calls.size(), 2u);
+    EXPECT_EQ(chosen, (std::set<QByteArray>{"OnSegmentStitching()", "OnFreeStitching()"}));
 }
 
 // A key released while the 3D pin menu is open: recorded, and the menu does

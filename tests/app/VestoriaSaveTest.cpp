@@ -1002,6 +1002,7 @@ TEST_F(SaveTest, DxfExportWritesThroughTheSaveDialogAndReadsBack)
 
     const size_t shown = messages.Shown().size();
     const size_t records = editor.undoStack.size();
+    const QString title = window->dockWidget2D->windowTitle();
     dialogs.Choose(target);
     window->OnExportDxf();
     EXPECT_EQ(messages.Shown().size(), shown) << messages.Shown().back().text.toStdString();
@@ -1012,7 +1013,8 @@ TEST_F(SaveTest, DxfExportWritesThroughTheSaveDialogAndReadsBack)
                   .value("CurrentDxfFilePath")
                   .toString(),
               folder + "/");
-    EXPECT_EQ(window->dockWidget2D->windowTitle(), "pieces.dxf");
+    // An export leaves the 2D window named for the garment it shows.
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), title);
     EXPECT_EQ(editor.patterns[1]->name, unique);
     EXPECT_EQ(editor.undoStack.size(), records + 1);
 

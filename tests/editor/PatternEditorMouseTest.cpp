@@ -12,6 +12,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/DrawContext.h"
+#include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
@@ -262,6 +263,51 @@ TEST_F(PatternEditorMouse, ContextClickSelectsByModeAndAnswersItsMenuCode)
         editor.Undo();
         EXPECT_EQ(p->IsSelected(), c.preselect);
     }
+}
+
+// Edit Sewing's context click: on a seam line that line is picked and
+// selected (the sewing menu, 20), whatever was selected of one pair; on a
+// pattern's unsewn line the pattern is picked (the pattern-sewing menu, 26);
+// off the outlines the empty-area menu.
+TEST_F(PatternEditorMouse, EditSewingContextClickPicksTheSeamLineUnderThePointer)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    Pattern* b = GarmentPattern(200, 0);
+    SeamLine aSide, bSide;
+    aSide.Set(a, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
+    bSide.Set(b, b->Lines[3], b->Lines[3], 1.0f, 0.0f, false);
+    SeamLinePair pair(aSide, bSide);
+    editor.seamLinePairs.push_back(&pair);
+    struct Case {
+        const char* label;
+        Vector2 at;
+        bool preselected;
+        int code;
+        bool pairSelected;
+        Shape2D* picked;
+    };
+    const Case cases[] = {
+        {"on the seam line", {100.5f, 50}, false, 20, true, a},
+        {"on the selected seam line", {100.5f, 50}, true, 20, true, a},
+        {"on its other side", {199.5f, 40}, false, 20, true, b},
+        {"on an unsewn line", {50, 0.5f}, true, 26, false, a},
+        {"off the outlines", {150, 300}, true, 1, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        editor.SetToolMode(PatternEditor::EditSewingMode);
+        editor.DeselectEverything();
+        if (c.preselected) pair.Select();
+        EXPECT_EQ(Click(c.at, R), c.code);
+        EXPECT_EQ(pair.IsSelected(), c.pairSelected);
+        if (c.code == 20) {
+            EXPECT_EQ(editor.seamLinePairs.pickedPair, &pair);
+            EXPECT_EQ(editor.seamLinePairs.pickedLine, c.picked == a ? &pair.firstLine : &pair.secondLine);
+        }
+        if (c.picked) EXPECT_EQ(editor.pickedShape, c.picked);
+        editor.SetToolMode(PatternEditor::EditPatternMode);
+    }
+    editor.seamLinePairs.elements.clear();
 }
 
 TEST_F(PatternEditorMouse, ContextClickInPlacementWorkAnswersOneAndKeepsTheSelection)

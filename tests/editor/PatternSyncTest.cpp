@@ -6,14 +6,18 @@
 #include "editor/UnReFunction.h"
 #include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
 #include "support/RebuildingView.h"
 #include "support/TestSeams.h"
+#include "undo/UnReSetParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 using namespace Sartorine;
@@ -405,4 +409,167 @@ TEST_F(PatternSync, ASeamSewnWithTheMouseIsInTheRebuiltCloth)
     editor.ClearUndoStack();
     while (pair->referenceCount > 0) pair->MinusRefer();
     editor.seamLinePairs.elements.clear();
+}
+
+namespace {
+
+// What the user sees of the garment: the pieces with their particle
+// distance and topstitches, the seams, the sync mode, and the 3D garment
+// with its pieces' vertex counts and its seams.
+struct GarmentView {
+    std::vector<Pattern*> patterns;
+    std::vector<float> particleDistances;
+    std::vector<size_t> thickLines;
+    std::vector<SeamLinePair*> seams;
+    bool sync = false;
+    std::vector<Pattern*> clothPatterns;
+    std::vector<uint32_t> clothVertices;
+    std::vector<SeamLinePair*> clothSeams;
+    bool operator==(const GarmentView& o) const
+    {
+        return patterns == o.patterns && particleDistances == o.particleDistances &&
+               thickLines == o.thickLines && seams == o.seams && sync == o.sync &&
+               clothPatterns == o.clothPatterns && clothVertices == o.clothVertices &&
+               clothSeams == o.clothSeams;
+    }
+    bool operator!=(const GarmentView& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& out, const GarmentView& v)
+{
+    out << v.patterns.size() << " patterns (distances";
+    for (float d : v.particleDistances) out << " " << d;
+    out << "; thick lines";
+    for (size_t n : v.thickLines) out << " " << n;
+    out << "), " << v.seams.size() << " seams, sync " << v.sync << "; cloth of " << v.clothPatterns.size()
+        << " patterns (vertices";
+    for (uint32_t n : v.clothVertices) out << " " << n;
+    return out << "), " << v.clothSeams.size() << " seams";
+}
+
+GarmentView ViewOf(PatternEditor& editor)
+{
+    GarmentView v;
+    for (Pattern* p : editor.patterns) {
+        v.patterns.push_back(p);
+        v.particleDistances.push_back(p->GetParticleDistance());
+        v.thickLines.push_back(p->ThickLines.size());
+    }
+    v.seams = editor.seamLinePairs.elements;
+    v.sync = editor.syncFlag;
+    if (ClothController* cloth = gLibrary.currentClothController) {
+        for (Pattern* p : cloth->patterns) {
+            v.clothPatterns.push_back(p);
+            v.clothVertices.push_back(p ? p->Mesh3D::vertexCount : 0);
+        }
+        v.clothSeams = cloth->SeamPairs().elements;
+    }
+    return v;
+}
+
+} // namespace
+
+// Each undoable step on a sewn garment, then a simulation (the Space key's
+// start: the one-shot sync when sync is off and the cloth's shape kept,
+// the drape, the stop): undo back past the step gives the garment as it
+// was before it, in 2D and in 3D, whether sync was on or off.
+TEST_F(PatternSync, UndoAfterASimulationTakesEachStepBack)
+{
+    struct Case {
+        const char* label;
+        bool sync;
+        std::function<void(PatternEditor&, Pattern*, Pattern*)> step;
+    };
+    const auto particleDistance = [](PatternEditor& e, Pattern* a, Pattern*) {
+        const float before = a->GetParticleDistance();
+        a->SetParticleDistance(5.0f);
+        e.AddUndo(new UnReSetParameter<Pattern, float>(&e, {a}, {before}, &Pattern::GetParticleDistance,
+                                                       &Pattern::SetParticleDistance, 7));
+    };
+    const auto deleteSewn = [](PatternEditor& e, Pattern* a, Pattern*) {
+        e.SetToolMode(PatternEditor::EditPatternMode);
+        a->Select();
+        a->SelectAllPointsAndLines();
+        e.DeleteSelection();
+    };
+    const auto topstitch = [](PatternEditor& e, Pattern* a, Pattern*) {
+        ThickParametricLine stretch;
+        stretch.Set(a, a->Lines[0], a->Lines[0], 0.0f, 1.0f, true);
+        ASSERT_TRUE(e.AddTopstitch(stretch));
+    };
+    const Case cases[] = {
+        {"a typed particle distance, sync on", true, particleDistance},
+        {"a typed particle distance, sync off", false, particleDistance},
+        {"a sewn pattern deleted, sync on", true, deleteSewn},
+        {"a sewn pattern deleted, sync off", false, deleteSewn},
+        {"a topstitch, sync on", true, topstitch},
+        {"a topstitch, sync off", false, topstitch},
+    };
+    ViewControlSettings bindings;
+    bindings.popupMenuMouse = ViewButtonRight;
+    bindings.panningMouse = bindings.panningSubMouse = ViewButtonMiddle;
+    ViewControlSettings* keptBindings = gLibrary.viewControl;
+    gLibrary.viewControl = &bindings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+        Pattern* a = Piece(Rect(0, 0, 100, 100));
+        Pattern* b = Piece(Rect(200, 0, 100, 100));
+        for (Pattern* p : {a, b}) {
+            editor.AddChild(p);
+            p->UpdateAll();
+        }
+        Cloth(false);
+        editor.syncFlag = true;
+        editor.SetToolMode(PatternEditor::SegmentSewingMode);
+        int cursor = 0;
+        for (const Vector2& at : {Vector2(100, 30), Vector2(201, 30)}) {
+            PatternEditor::SetInputState(0, 0);
+            editor.MouseMove(0, at, Vector2(), false, cursor);
+            PatternEditor::SetInputState(ViewButtonLeft, 0);
+            const float screen[2] = {at.x, at.y};
+            editor.MousePress(0, at, cursor, false, screen);
+            editor.MouseRelease(at);
+        }
+        PatternEditor::SetInputState(0, 0);
+        ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+        editor.syncFlag = c.sync;
+        const GarmentView before = ViewOf(editor);
+        ASSERT_EQ(before.clothSeams.size(), 1u);
+        const size_t said = messages.Shown().size();
+        const int at = editor.currentUndoIndex;
+
+        c.step(editor, a, b);
+        ASSERT_GT(editor.currentUndoIndex, at);
+        gLibrary.SyncWithUndoMarker(false);
+        ClothController* cloth = gLibrary.currentClothController;
+        ASSERT_TRUE(cloth);
+        cloth->SetSimulating(true);
+        for (Pattern* p : cloth->patterns)
+            for (uint32_t k = 0; p && k < p->Mesh3D::vertexCount; ++k) p->Mesh3D::vertices[k].y -= 50.0f;
+        cloth->SetSimulating(false);
+        EXPECT_NE(ViewOf(editor), before) << "the step changed the garment";
+
+        while (editor.currentUndoIndex > at) {
+            const int now = editor.currentUndoIndex;
+            editor.Undo();
+            ASSERT_LT(editor.currentUndoIndex, now);
+        }
+        EXPECT_EQ(ViewOf(editor), before);
+        for (size_t m = said; m < messages.Shown().size(); ++m) ADD_FAILURE() << messages.Shown()[m].text.toStdString();
+
+        // The pair the store registered is the store's to delete.
+        for (Pattern* p : {a, b}) p->DetachFromParent();
+        editor.syncFlag = false;
+        editor.ClearUndoStack();
+        editor.seamLinePairs.elements.clear();
+    }
+    gLibrary.viewControl = keptBindings;
+    const size_t said = messages.Shown().size();
+    TearDown();
+    SetUp();
+    for (size_t m = said; m < messages.Shown().size(); ++m) ADD_FAILURE() << messages.Shown()[m].text.toStdString();
 }

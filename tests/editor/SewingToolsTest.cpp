@@ -13,6 +13,7 @@
 #include "editor/UnReTranslateParametricLine.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "scene/ColorScheme.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
@@ -104,6 +105,8 @@ protected:
         switch (editor.toolMode) {
         case PatternEditor::FreeSewingMode: return PatternEditor::CursorSewingFree;
         case PatternEditor::EditSewingMode: return PatternEditor::CursorSewingSelect;
+        case PatternEditor::SegmentTopstitchMode: return PatternEditor::CursorStitchNormal;
+        case PatternEditor::FreeTopstitchMode: return PatternEditor::CursorStitchFree;
         default: return PatternEditor::CursorSewingNormal;
         }
     }
@@ -845,4 +848,104 @@ TEST_F(FreeSewing, ReleasingShiftDropsASecondSideOnlyStarted)
     ASSERT_EQ(editor.seamLinePairs.size(), 2u);
     ExpectCovers(editor.seamLinePairs[0]->firstLine, a, 20.0f / 400, 40.0f / 400, true, "first");
     ExpectCovers(editor.seamLinePairs[1]->firstLine, a, 40.0f / 400, 80.0f / 400, true, "second");
+}
+
+// ---- The topstitch tools ----
+
+namespace {
+
+std::vector<ThickParametricLine*> Topstitches(Shape2D* shape)
+{
+    std::vector<ThickParametricLine*> out;
+    for (ThickParametricLine* line : shape->ThickLines)
+        if (line && line->Style == ThickParametricLine::Stitch) out.push_back(line);
+    return out;
+}
+
+} // namespace
+
+// Segment Topstitch stitches the outline line clicked whole; Free Topstitch
+// the stretch between two clicks on one outline, round it the shorter way.
+// Each topstitch is one step, made selected, that undo takes off and redo
+// puts back; a click that finds no outline to stitch makes nothing.
+TEST_F(SegmentSewing, TopstitchToolsStitchTheClickedStretchInOneStep)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        std::vector<Vector2> clicks;
+        bool made;
+        float from, to;
+        bool forward;
+    };
+    const Case cases[] = {
+        {"a segment, the bottom line", PatternEditor::SegmentTopstitchMode, {{50, 0.5f}}, true, 0.0f, 0.25f, true},
+        {"a segment, the left line", PatternEditor::SegmentTopstitchMode, {{-0.5f, 60}}, true, 0.75f, 1.0f, true},
+        {"a segment off the outlines", PatternEditor::SegmentTopstitchMode, {{50, 50}}, false, 0, 0, true},
+        {"free, up the right side and along the top", PatternEditor::FreeTopstitchMode,
+         {{100, 50}, {50, 100}}, true, 0.375f, 0.625f, true},
+        {"free, the other way", PatternEditor::FreeTopstitchMode, {{50, 100}, {100, 50}}, true, 0.625f, 0.375f,
+         false},
+        {"free, across the outline's start", PatternEditor::FreeTopstitchMode, {{0, 20}, {20, 0}}, true, 0.95f,
+         0.05f, true},
+        {"free, ended on another pattern", PatternEditor::FreeTopstitchMode, {{50, 0}, {250, 0}}, false, 0, 0,
+         true},
+        {"free, one click", PatternEditor::FreeTopstitchMode, {{50, 0}}, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        editor.SetToolMode(c.mode);
+        // Both the topstitches and the seams show while a topstitch tool is on.
+        EXPECT_TRUE(editor.showStitchLines);
+        EXPECT_TRUE(editor.show2DSeamLines);
+        for (const Vector2& at : c.clicks) Click(at);
+        const std::vector<ThickParametricLine*> made = Topstitches(a);
+        EXPECT_TRUE(Topstitches(b).empty());
+        if (!c.made) {
+            EXPECT_TRUE(made.empty());
+            EXPECT_TRUE(editor.undoStack.empty());
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u);
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        ThickParametricLine* line = made[0];
+        EXPECT_EQ(line->OwnerShape, a);
+        EXPECT_EQ(line->Forward, c.forward);
+        EXPECT_LT(OutlineDistance(line->StartLine->ToListParameter(line->StartT), c.from), 1e-3f);
+        EXPECT_LT(OutlineDistance(line->EndLine->ToListParameter(line->EndT), c.to), 1e-3f);
+        EXPECT_TRUE(line->IsSelected());
+        EXPECT_TRUE(line->GetFlagA()) << "drawn in the pattern window";
+        EXPECT_EQ(line->name, QStringLiteral("Stitch_%1").arg(line->GetId()));
+        // The tool is ready for the next one.
+        EXPECT_FALSE(editor.topstitchStarted);
+        editor.Undo();
+        EXPECT_TRUE(Topstitches(a).empty());
+        editor.Redo();
+        EXPECT_EQ(Topstitches(a), made);
+    }
+}
+
+// The free tool's first click starts the stitch at the outline; the
+// pointer drags its end round that outline, and Escape drops it.
+TEST_F(SegmentSewing, FreeTopstitchPreviewsTheStretchUntilEscape)
+{
+    editor.SetToolMode(PatternEditor::FreeTopstitchMode);
+    Click({100, 50});
+    ASSERT_TRUE(editor.topstitchStarted);
+    Move({50, 100});
+    ThickParametricLine* preview = editor.workingThickLine.get();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->OwnerShape, a);
+    EXPECT_NEAR(preview->EndLine->ToListParameter(preview->EndT), 0.625f, 1e-3f);
+    // Over the other pattern the end stays where it was on this outline.
+    Move({250, 0});
+    EXPECT_EQ(editor.workingThickLine->OwnerShape, a);
+    EXPECT_NEAR(preview->EndLine->ToListParameter(preview->EndT), 0.625f, 1e-3f);
+    editor.CancelCurrentTool();
+    EXPECT_FALSE(editor.topstitchStarted);
+    Click({50, 100});
+    EXPECT_TRUE(Topstitches(a).empty()) << "a first click again";
+    EXPECT_TRUE(editor.undoStack.empty());
 }

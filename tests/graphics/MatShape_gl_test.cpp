@@ -432,3 +432,27 @@ TEST_F(RenderShapesGL, PickMarkerMarksTheSelectedMeshsPick)
     gluDeleteQuadric(gLibrary.quadric);
     gLibrary.quadric = savedQuadric;
 }
+
+// A shape whose controller moves it (a skin, the cloth) holds world
+// positions: drawn under the node that carries it, as the scene tree draws,
+// it shows where those positions are, however far the node stands from the
+// origin (hair hangs on the head's joint); a shape without one follows its
+// node.
+TEST_F(RenderShapesGL, AShapeAControllerMovesIsDrawnAtItsWorldPositions)
+{
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "a controller moves it" : "no controller");
+        MatShape* s = FrameTriangle();
+        if (moved) s->shape->controller = Garment();
+        Emit(*s->meshes[0]->material, 1, 0, 0);
+        node.SetWorldMatrix(Matrix4::Translation(Vector3(40.0f, 0.0f, 0.0f)));
+        BeginLitFrame(gl);
+        glPushMatrix();
+        glMultMatrixf(node.worldMatrix.Data());
+        s->Draw(PassOpaque, nullptr);
+        glPopMatrix();
+        glFinish();
+        EXPECT_EQ(gl.PixelAt(4, 4).red(), moved ? 255 : 0);
+        s->shape->controller = nullptr;
+    }
+}

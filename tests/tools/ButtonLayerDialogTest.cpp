@@ -32,11 +32,12 @@ TEST_F(ButtonLayerDialog, TheFormAndItsTitles)
         EXPECT_EQ(dialog.parent(), nullptr);
         EXPECT_EQ(int(dialog.windowFlags()) & 0xfff, 0x803);
         EXPECT_EQ(dialog.objectName(), QStringLiteral("DialogCreateButtonHeadHole"));
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Form"));
+        const QString title = isButton ? QStringLiteral("Add Button") : QStringLiteral("Create Button Hole");
+        // The window is named as its title bar, not "Form" as its form.
+        EXPECT_EQ(dialog.windowTitle(), title);
         ASSERT_NE(dialog.titleBar, nullptr);
         EXPECT_EQ(dialog.layout()->menuBar(), dialog.titleBar);
-        EXPECT_EQ(dialog.titleBar->captionLabel->text(),
-                  isButton ? QStringLiteral("Add Button") : QStringLiteral("Create Button Hole"));
+        EXPECT_EQ(dialog.titleBar->captionLabel->text(), title);
 
         auto* outer = dialog.findChild<QVBoxLayout*>(QStringLiteral("verticalLayout_2"));
         ASSERT_NE(outer, nullptr);

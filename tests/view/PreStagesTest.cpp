@@ -236,6 +236,30 @@ TEST_F(ViewGarment, SwitchingOffClosesTheDisplayAndSwitchingOnRestarts)
     EXPECT_EQ(steps.Progress()[0].percent, 0u);
 }
 
+// A recording stopped while the draping stages run closes their progress
+// display as the simulate switch does, and the seams are sewn again.
+TEST_F(ViewGarment, StoppingARecordingDuringTheStagesClosesTheirDisplay)
+{
+    ProgressGuard progress;
+    SeamLinePair* seam = Sew(a, {1, 3}, b, {0, 2}, false);
+    ClothController& c = Current();
+    gLibrary.workMode = 0;
+    VstTest::ViewSteps steps(c);
+    steps.view.SetAnimationRecording(true);
+    ASSERT_TRUE(gLibrary.avatarMotion.recording);
+    ASSERT_TRUE(c.running);
+    for (int k = 0; k < 5; ++k) steps.Tick();
+    ASSERT_TRUE(steps.Running());
+    ASSERT_TRUE(progress.manager.IsActive());
+
+    steps.view.SetAnimationRecording(false);
+    EXPECT_FALSE(gLibrary.avatarMotion.recording);
+    EXPECT_FALSE(progress.manager.IsActive()) << "the draping display goes with the stop";
+    EXPECT_FALSE(steps.Running());
+    EXPECT_FALSE(c.running);
+    EXPECT_TRUE(seam->sewn);
+}
+
 // A factory whose one tool notes where the cloth stood each time the view
 // asks it to recompute its pick centre.
 struct CentreNotingTools : ToolFactory {

@@ -22,9 +22,35 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+
+// A sizing box takes a typed number past either end of the avatar's range
+// and, when the edit ends, brings it to that end: refused keystrokes would
+// leave a part of the number, which then snapped back to the value before.
+class SizingSpinBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid) return state;
+        bool number = false;
+        locale().toDouble(text.trimmed(), &number);
+        return number ? QValidator::Intermediate : QValidator::Invalid;
+    }
+    void fixup(QString& text) const override
+    {
+        bool number = false;
+        const double typed = locale().toDouble(text.trimmed(), &number);
+        if (number)
+            text = textFromValue(std::clamp(typed, minimum(), maximum()));
+        else
+            QDoubleSpinBox::fixup(text);
+    }
+};
 
 using Form = Ui_DialogAvatarEditor;
 
@@ -250,7 +276,7 @@ void FillBlock(Form& form, QWidget* contents, const char* gridName, const char* 
         Fix(name, 70, 20);
         name->setLineWidth(0);
         row->addWidget(name);
-        auto* spin = new QDoubleSpinBox(contents);
+        auto* spin = new SizingSpinBox(contents);
         if (r.slider) {
             auto* slider = new QSlider(Qt::Horizontal, contents);
             slider->setObjectName(QStringLiteral("horizontalSlider") + QLatin1String(r.measure));
@@ -439,7 +465,7 @@ void Ui_DialogAvatarEditor::setupUi(QDialog* dialog)
         sliderOut = new QSlider(Qt::Horizontal, body);
         sliderOut->setObjectName(QLatin1String(slider));
         row->addWidget(sliderOut);
-        spinOut = new QDoubleSpinBox(body);
+        spinOut = new SizingSpinBox(body);
         spinOut->setObjectName(QLatin1String(spin));
         spinOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         Fix(spinOut, 65, 20);

@@ -331,6 +331,8 @@ const CommandRow kRows[] = {
      "OnEditStitch()", Made::Startup},
     {Sender::Action, "actionFree_Stitching", "triggered()", Receiver::Scene2D, nullptr,
      "OnFreeStitching()", Made::Startup},
+    {Sender::Action, "actionSegment_Stitching", "triggered()", Receiver::Scene2D, nullptr,
+     "OnSegmentStitching()", Made::Startup},
     {Sender::Action, "actionCreate_Piping_3D", "triggered()", Receiver::Scene3D, nullptr,
      "OnCreatePiping()", Made::Startup},
     {Sender::Action, "action_MotionStart", "triggered()", Receiver::Scene3D, nullptr,

@@ -92,7 +92,16 @@ void Vestoria::ShowSavedFileName(int kind, const QString& path)
 {
     // A project holds the garment; it has no garment file of its own then.
     if (kind == int(FK::Project)) gLibrary.garmentFile.SetFilePath(QStringLiteral("NULL"));
-    ShowLoadedFileName(kind, path);
+    // An export (DXF and the pattern programs' files, OBJ, COLLADA, STL)
+    // writes a copy in another program's terms: the windows keep the name
+    // of the file they show.
+    switch (FK(kind)) {
+    case FK::Garment:
+    case FK::PackedGarment:
+    case FK::Project:
+    case FK::Avatar: ShowLoadedFileName(kind, path); break;
+    default: break;
+    }
 }
 
 bool Vestoria::HasClothAnimation() { return gLibrary.avatarMotion.HasGarmentAnimation(); }

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 
 namespace Sartorine {
 
@@ -111,6 +112,14 @@ void Vestoria::keyReleaseEvent(QKeyEvent* event)
 // focused view and the held-key table, and not the menu.
 bool Vestoria::eventFilter(QObject* watched, QEvent* event)
 {
+    // "K" is the key of both topstitch tools: Qt hands each press to the
+    // other of the two as ambiguous, which an action does not take; taken
+    // here, the key goes from one tool to the other.
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous() &&
+        watched && (watched == actionSegment_Stitching || watched == actionFree_Stitching)) {
+        static_cast<QAction*>(watched)->trigger();
+        return true;
+    }
     if (event->type() != QEvent::KeyRelease) return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     HeldKeys.Set(key->key(), false);

@@ -204,6 +204,13 @@ void Vestoria::InitUI()
         delete action_Avatar_Create_3D_Body_Model;
         action_Avatar_Create_3D_Body_Model = nullptr;
     }
+    // A button or a button hole takes the style chosen on the browser's
+    // button pages: without those pages the two commands could only say so.
+    if (!featureSwitches.IsOn(FeatureSwitches::kButtonPages))
+        for (QAction* trim : {actionCreate_Button, actionCreate_ButtonHole})
+            if (trim) trim->setEnabled(false);
+    for (QAction* topstitch : {actionSegment_Stitching, actionFree_Stitching})
+        if (topstitch) topstitch->installEventFilter(this);
     ConnectGroup(9);
     ConnectGroup(10);
     animationEditor = new AnimationEditor(this);

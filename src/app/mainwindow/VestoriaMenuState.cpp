@@ -127,15 +127,23 @@ void Vestoria::RefreshDerivedState()
         d.sizeCount == key.sizeCount)
         return;
     key.hasSizes = editor && key.sizeCount > 0 && key.patternCount > 0;
+    // The topstitch tools make stitch-style thick lines; a hem shows with them.
+    const auto holdsTopstitch = [](const Shape2D& shape) {
+        if (!shape.OuterLineStitches.empty()) return true;
+        for (const ThickParametricLine* line : shape.ThickLines)
+            if (line && (line->Style == ThickParametricLine::Stitch || line->Style == ThickParametricLine::Hem))
+                return true;
+        return false;
+    };
     if (editor)
         for (Pattern* pattern : editor->patterns) {
             if (!pattern) continue;
             key.patternLocked = key.patternLocked || pattern->Locked;
-            key.topstitch = key.topstitch || !pattern->OuterLineStitches.empty();
+            key.topstitch = key.topstitch || holdsTopstitch(*pattern);
             for (Shape2D* inner : pattern->innerShapes) {
                 if (!inner) continue;
                 key.innerShapeLocked = key.innerShapeLocked || inner->Locked;
-                key.topstitch = key.topstitch || !inner->OuterLineStitches.empty();
+                key.topstitch = key.topstitch || holdsTopstitch(*inner);
             }
         }
     d = key;
@@ -192,9 +200,9 @@ void Vestoria::ApplyLockRules()
                                actionCreate_Circle_Pattern};
     QAction* const internal[] = {action_CreateInnerPolygon, action_CreateInnerRectangle,
                                  actionCreate_Inner_Circle, action_CreateDart};
-    QAction* const sewing[] = {action_Trace_Shape,   action_SeamModify,      action_SeamAdd,
-                               actionFree_Sewing,    action_Show2DSeamLine,  actionEdit_Stitch,
-                               actionFree_Stitching, actionShow_Stitch_Lines};
+    QAction* const sewing[] = {action_Trace_Shape,      action_SeamModify,      action_SeamAdd,
+                               actionFree_Sewing,       action_Show2DSeamLine,  actionEdit_Stitch,
+                               actionSegment_Stitching, actionFree_Stitching,   actionShow_Stitch_Lines};
     for (QAction* a : edit) Enable(a, !both);
     // The topstitch display also needs a topstitch to show (written once, so
     // an unchanged tick does not flip it twice).
@@ -308,7 +316,10 @@ void Vestoria::UpdateToolBar()
                        {action_EditGrainLine, 37},
                        {action_EditTexture, 11},
                        {action_InsertPrintTexture, 13},
-                       {actionSet_Sublayer, 32}};
+                       {actionSet_Sublayer, 32},
+                       {actionSegment_Stitching, PatternEditor::SegmentTopstitchMode},
+                       {actionFree_Stitching, PatternEditor::FreeTopstitchMode},
+                       {actionEdit_Stitch, PatternEditor::StitchEditMode}};
         for (const auto& t : tools2D) Check(t.action, tool2D == t.mode);
         Check(action_Show2DSeamLine, editor->show2DSeamLines);
         Check(actionShow_Stitch_Lines, editor->showStitchLines);

@@ -247,6 +247,7 @@ const Connection kConnections[] = {
     {15, "actionMulti_view_Capture", ToMain, SLOT(OnFileSaveMultiViewCapture())},
     {16, "actionEdit_Stitch", To2D, SLOT(OnEditStitch())},
     {16, "actionFree_Stitching", To2D, SLOT(OnFreeStitching())},
+    {16, "actionSegment_Stitching", To2D, SLOT(OnSegmentStitching())},
     {16, "actionShow_Stitch_Lines", To2D, SLOT(OnShowStitchLines())},
     {16, "actionDelete_Stitch_Lines", To2D, SLOT(OnDeleteStitchLines())},
     {16, "actionDelete_Stitch_Line", To2D, SLOT(OnDeleteStitchLine())},

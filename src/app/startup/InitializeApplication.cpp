@@ -38,10 +38,12 @@
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "files/GarmentFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -195,6 +197,13 @@ void InitializeApplication::OnApplicationStart()
     // opened with, so a default-constructed store lands beside them.
     QCoreApplication::setOrganizationName(VersionInfo::Instance().GetOrganizationName());
     QCoreApplication::setApplicationName(QStringLiteral("Vestoria 4 Dorozuro"));
+    // The garment file's history names who saved it: the account running the
+    // program, rather than the placeholder "test" an empty name stores.
+    if (ApplicationUserName().isEmpty())
+        for (const char* variable : {"USER", "LOGNAME", "USERNAME"})
+            if (ApplicationUserName().isEmpty()) ApplicationUserName() = qEnvironmentVariable(variable);
+    // Started without them (a service, a bare shell): the home folder's name.
+    if (ApplicationUserName().isEmpty()) ApplicationUserName() = QDir(QDir::homePath()).dirName();
 
     // Absolute, so that an instance started in another folder finds the files.
     const QStringList collected =
@@ -411,6 +420,10 @@ void InitializeApplication::WriteTestReport()
     QJsonObject report;
     report["titleFrame"] = Describe(titleFrame);
     report["titleBar"] = Describe(titleFrame->GetTitleBar());
+    if (STTitleBar* bar = titleFrame->GetTitleBar()) {
+        report["simulationSwitch"] = Describe(bar->simulationButton);
+        report["animationSwitch"] = Describe(bar->animationButton);
+    }
     report["titleIcon"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("titleIcon")));
     report["versionLabel"] =
         Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));

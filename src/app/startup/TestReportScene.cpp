@@ -107,6 +107,10 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
                             Flat(TransformPoint2D(world, line->start->position))));
             }
             o["corners2D"] = corners;
+            int topstitches = 0;
+            for (const ThickParametricLine* line : p->ThickLines)
+                topstitches += line && line->Style == ThickParametricLine::Stitch;
+            o["topstitches"] = topstitches;
             const bool simulated = cloth && p->Mesh3D::vertexCount > 0 && p->Mesh3D::vertices;
             if (simulated && camera3D && window->widget3d)
                 o["middle3D"] = OnScreen(window->widget3d, *camera3D, p->GetBoundsCentre3D());
