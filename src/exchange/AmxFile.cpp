@@ -1,6 +1,7 @@
 #include "exchange/AmxFile.h"
 
 #include "core/Failure.h"
+#include "core/XmlNesting.h"
 #include "editor/SewingRecord.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,11 @@ bool AmxFile::Open(const QString& path)
 
 namespace {
 
+// The file's elements nest at most six deep, and no element holds more
+// children than a long outline has points.
+constexpr int kAmxDeepest = 32;
+constexpr size_t kAmxMostChildren = 100000;
+
 // The element the reader stands on, with everything inside it, as a tree of
 // the document: only what a step reads is built, the rest of a large file
 // streams past.
@@ -191,34 +197,42 @@ QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
     };
     QDomElement root = start();
     QDomElement current = root;
+    // The children of each open element so far, innermost last.
+    std::vector<size_t> children{0};
+    const auto add = [&](const QDomNode& node) {
+        if (++children.back() > kAmxMostChildren)
+            reader.raiseError(XmlTooManyChildrenText(kAmxMostChildren));
+        current.appendChild(node);
+    };
     for (int depth = 1; depth > 0 && !reader.atEnd();) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             QDomElement e = start();
-            current.appendChild(e);
+            add(e);
             current = e;
+            children.push_back(0);
             ++depth;
             break;
         }
         case QXmlStreamReader::EndElement:
             current = current.parentNode().toElement();
+            children.pop_back();
             --depth;
             break;
         // What a whole-document tree keeps: text that is not blank, and
         // comments and instructions, which the steps count as stray.
         case QXmlStreamReader::Characters:
             if (reader.isCDATA())
-                current.appendChild(document.createCDATASection(reader.text().toString()));
+                add(document.createCDATASection(reader.text().toString()));
             else if (!reader.isWhitespace())
-                current.appendChild(document.createTextNode(reader.text().toString()));
+                add(document.createTextNode(reader.text().toString()));
             break;
         case QXmlStreamReader::Comment:
-            current.appendChild(document.createComment(reader.text().toString()));
+            add(document.createComment(reader.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            current.appendChild(document.createProcessingInstruction(
-                reader.processingInstructionTarget().toString(),
-                reader.processingInstructionData().toString()));
+            add(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                     reader.processingInstructionData().toString()));
             break;
         default: break;
         }
@@ -344,14 +358,22 @@ bool AmxFile::Parse(QIODevice& device)
     // formed, so a damaged file says only that.
     const QByteArray bytes = device.readAll();
     device.close();
-    std::vector<std::pair<int, int>> ranges;
-    const QByteArray document = PartsCutDown(bytes, ranges);
-    QXmlStreamReader reader(document);
     AmxParseError error;
+    // A deeper document is refused before a part of it becomes a tree.
+    XmlPlace deep;
+    if (XmlNestsDeeperThan(bytes, kAmxDeepest, &deep)) {
+        error.failed = true;
+        error.line = deep.line;
+        error.column = deep.column;
+        error.text = XmlTooDeepText(kAmxDeepest);
+    }
+    std::vector<std::pair<int, int>> ranges;
+    const QByteArray document = error.failed ? QByteArray() : PartsCutDown(bytes, ranges);
+    QXmlStreamReader reader(document);
     std::vector<AmxSizeIndex> sizes;
     deferMessages_ = true;
     deferred_.clear();
-    if (reader.readNextStartElement()) {
+    if (!error.failed && reader.readNextStartElement()) {
         while (!error.failed && reader.readNextStartElement()) {
             const QString tag = reader.name().toString();
             QDomDocument tree;
