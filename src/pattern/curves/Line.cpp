@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -132,8 +133,16 @@ Line::~Line()
 
 void Line::AdoptControlPoints()
 {
-    for (Point* p : controlPoints)
-        if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
+    // A long curve (an imported one may have hundreds of thousands of
+    // points) looks each point up in a set, not in the list.
+    if (controlPoints.size() + ownedControlPoints.size() <= 64) {
+        for (Point* p : controlPoints)
+            if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
+    } else {
+        std::unordered_set<const Point*> owned(ownedControlPoints.begin(), ownedControlPoints.end());
+        for (Point* p : controlPoints)
+            if (p && owned.insert(p).second) ownedControlPoints.push_back(p);
+    }
     ownedControlPoints.ownsElements = true;
 }
 
