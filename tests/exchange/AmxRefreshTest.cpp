@@ -385,6 +385,33 @@ TEST_F(AmxRefresh, ABrokenPartAnywhereRefusesTheMergeBeforeAnythingChanges)
     EXPECT_NE(State(), before);
 }
 
+// A placement identity listed in two parts: the pattern follows the parts
+// in file order, snapshotted once, so that undo gives it back exactly and
+// redo gives the merge again; it stays one pattern.
+TEST_F(AmxRefresh, APlacementListedInTwoPartsIsUndoneExactly)
+{
+    Import(AmxGarmentText(false));
+    const std::string before = State();
+    AmxText t;
+    t.Sized();
+    t.Part("Front").Pos(11, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(0, 0, 200, 100), 20).Close();
+    t.Part("Back wide").Pos(12, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(300, 0, 260, 100), 40).Close();
+    t.Part("Sleeve").Pos(14, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(600, 0, 150, 80), 70).Close();
+    t.Part("Back").Pos(12, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(300, 0, 220, 120), 40).Close();
+    t.Open("arrangement")
+        .Group("all", "", {{"normalPos", 11, "", 50, true}, {"normalPos", 12, "", 50, true},
+                           {"normalPos", 14, "", 50, true}})
+        .Close();
+    ASSERT_TRUE(Refresh(t.str()));
+    const std::string after = State();
+    EXPECT_EQ(editor.patterns.size(), 3u);
+    ASSERT_NE(Named("Back"), nullptr) << after;
+    editor.Undo();
+    EXPECT_EQ(State().substr(0, State().rfind("undo")), before.substr(0, before.rfind("undo")));
+    editor.Redo();
+    EXPECT_EQ(State(), after);
+}
+
 // Pairs removed by identity, listed in the reverse order of the pairs, go
 // together in one step; undo brings both back.
 TEST_F(AmxRefresh, PairsRemovedByIdentityGoInOneStep)
