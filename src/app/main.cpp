@@ -2,9 +2,11 @@
 // locale for text records, the translations of the chosen language, then the
 // start-up object and the event loop. The shut-down runs on aboutToQuit.
 #include "app/startup/InitializeApplication.h"
+#include "app/startup/SettingsStoreCheck.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/Translations.h"
 #include "cloth/solver/SolverThreads.h"
+#include "core/Failure.h"
 #include "core/GLDefaults.h"
 #include "core/SmallHelpers.h"
 #include "core/TimeZone.h"
@@ -29,12 +31,16 @@ int main(int argc, char** argv)
     application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
+    // Before the first store is read, the language's among them.
+    const QStringList setAside =
+        Sartorine::SetAsideTooDeepSettingsStores(Sartorine::VersionInfo::Instance().GetOrganizationName());
 
     const int language = Sartorine::ReadLanguageSetting();
     const QString catalogues = Sartorine::GetApplicationFolder() + "Language";
     auto* first = new QTranslator;
     auto* second = new QTranslator;
     Sartorine::InstallTranslators(language, catalogues, *first, *second);
+    if (!setAside.isEmpty()) Sartorine::ShowMessageBox(Sartorine::SetAsideStoresText(setAside));
 
     auto* startup = new Sartorine::InitializeApplication(argc, argv, application);
     const int code = application->exec();
