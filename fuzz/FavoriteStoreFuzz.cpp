@@ -39,13 +39,6 @@ void WriteFavoriteStore(const QByteArray& bytes)
     file.write(bytes);
 }
 
-std::string NestedFavoriteVariant(int levels)
-{
-    std::string text = "@Variant(";
-    for (int i = 0; i < levels; ++i) text += "\\0\\0\\0\\t\\0\\0\\0\\x1";
-    return text + "\\0\\0\\0\\t\\0\\0\\0\\0)";
-}
-
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -55,8 +48,8 @@ void VstFuzz::WriteSeeds()
     Seed("missing-entries", "[List]\nfavorite_list\\1\\key=One\nfavorite_list\\size=4\n");
     Seed("huge-count", "[List]\nfavorite_list\\size=20000\n");
     Seed("negative-count", "[List]\nfavorite_list\\size=-3\n");
-    Seed("deep-variant", "[List]\nfavorite_list\\size=1\nshape=" + NestedFavoriteVariant(1500) + "\n");
-    Seed("variant-within-the-bound", "[List]\nfavorite_list\\size=" + NestedFavoriteVariant(300) + "\n");
+    Seed("deep-variant", "[List]\nfavorite_list\\size=1\nshape=" + NestedStoreVariant(1500) + "\n");
+    Seed("variant-within-the-bound", "[List]\nfavorite_list\\size=" + NestedStoreVariant(300) + "\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)filled;
     WriteFavoriteStore(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     // The start sets a store Qt cannot read aside before anything reads it.
-    if (SettingsStoreTooDeep(FavoriteStorePath())) QFile::remove(FavoriteStorePath());
+    if (SettingsStoreUnsafe(FavoriteStorePath())) QFile::remove(FavoriteStorePath());
     {
         FavoriteStoreWindow window;
         ThumbnailExplorer panel(&window, nullptr);

@@ -74,13 +74,8 @@ void VstFuzz::WriteSeeds()
                     "[Import/AxisOption]\nX%20Axis=1\nY%20Axis=1\nZ%20Axis=7\n"
                     "[Export]\nWeldOption=maybe\nThickOption=true\nMultipleOption=true\n");
     // A value nested past what Qt reads, and one within the bound.
-    const auto nested = [](int levels) {
-        std::string text = "@Variant(";
-        for (int i = 0; i < levels; ++i) text += "\\0\\0\\0\\t\\0\\0\\0\\x1";
-        return text + "\\0\\0\\0\\t\\0\\0\\0\\0)";
-    };
-    Seed("deep-variant", "[Import]\nScaleOption=" + nested(1500) + "\n");
-    Seed("variant-within-the-bound", "[Import]\nScaleOption=" + nested(300) + "\n");
+    Seed("deep-variant", "[Import]\nScaleOption=" + NestedStoreVariant(1500) + "\n");
+    Seed("variant-within-the-bound", "[Import]\nScaleOption=" + NestedStoreVariant(300) + "\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
     // The start sets a store Qt cannot read aside before anything reads it.
-    if (SettingsStoreTooDeep(path)) QFile::remove(path);
+    if (SettingsStoreUnsafe(path)) QFile::remove(path);
     Check(DialogImportOBJ::AvatarObj);
     Check(DialogImportOBJ::ExportObjAnimation);
     EndInput();

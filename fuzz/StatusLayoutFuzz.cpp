@@ -89,13 +89,8 @@ void VstFuzz::WriteSeeds()
                     "[DefaultLayout]\nIsSaveDefaultLayout=true\nDefaultState=@ByteArray(z)\n"
                     "3DwindowNormalGeometry=@Rect(0 0 -5 99999)\n");
     // A value nested past what Qt reads, and one within the bound.
-    const auto nested = [](int levels) {
-        std::string text = "@Variant(";
-        for (int i = 0; i < levels; ++i) text += "\\0\\0\\0\\t\\0\\0\\0\\x1";
-        return text + "\\0\\0\\0\\t\\0\\0\\0\\0)";
-    };
-    Seed("deep-variant", "[Docking]\nLIBRARY=" + nested(1500) + "\n");
-    Seed("variant-within-the-bound", "[Docking]\nLIBRARY=" + nested(300) + "\n");
+    Seed("deep-variant", "[Docking]\nLIBRARY=" + NestedStoreVariant(1500) + "\n");
+    Seed("variant-within-the-bound", "[Docking]\nLIBRARY=" + NestedStoreVariant(300) + "\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteStore(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     // The start sets a store Qt cannot read aside before anything reads it.
     const QString store = QSettings(Org(), QStringLiteral("Status")).fileName();
-    if (SettingsStoreTooDeep(store)) QFile::remove(store);
+    if (SettingsStoreUnsafe(store)) QFile::remove(store);
     {
         QSettings status(Org(), QStringLiteral("Status"));
         w.RestoreModeLayoutsAtStart(status);

@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
     // Before the first store is read, the language's among them.
     const QStringList setAside =
-        Sartorine::SetAsideTooDeepSettingsStores(Sartorine::VersionInfo::Instance().GetOrganizationName());
+        Sartorine::SetAsideUnsafeSettingsStores(Sartorine::VersionInfo::Instance().GetOrganizationName());
 
     const int language = Sartorine::ReadLanguageSetting();
     const QString catalogues = Sartorine::GetApplicationFolder() + "Language";
