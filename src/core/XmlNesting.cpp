@@ -9,56 +9,51 @@ namespace Sartorine {
 
 namespace {
 
+// The scan moves on by memchr between the few characters that matter; the
+// line of a place is counted only when one is asked for.
 struct XmlScan {
     const char* at;
     const char* end;
-    int line = 1;
 
+    const char* Find(char c, const char* from, const char* to) const
+    {
+        return from < to ? static_cast<const char*>(std::memchr(from, c, size_t(to - from))) : nullptr;
+    }
     bool StartsWith(const char* text) const
     {
         const size_t n = std::strlen(text);
         return size_t(end - at) >= n && std::memcmp(at, text, n) == 0;
     }
-    // Moves to just past the next `text`, counting the lines passed; false
-    // (at the end) when it does not come.
+    // Moves to just past the next `text`; false (at the end) when it does not
+    // come.
     bool PassBeyond(const char* text)
     {
         const size_t n = std::strlen(text);
-        for (const char* p = at; size_t(end - p) >= n; ++p) {
-            p = static_cast<const char*>(std::memchr(p, text[0], size_t(end - p)));
-            if (!p || size_t(end - p) < n) break;
-            if (std::memcmp(p, text, n) == 0) {
-                Lines(p + n);
+        for (const char* p = at; (p = Find(text[0], p, end)) != nullptr; ++p)
+            if (size_t(end - p) >= n && std::memcmp(p, text, n) == 0) {
+                at = p + n;
                 return true;
             }
-        }
-        Lines(end);
+        at = end;
         return false;
-    }
-    void Lines(const char* to)
-    {
-        line += int(std::count(at, to, '\n'));
-        at = to;
     }
     // Past the '>' that ends a tag, quoted values looked through; false at
     // the end. `empty` tells whether the tag ended in "/>".
     bool PassTag(bool& empty)
     {
-        char previous = 0;
-        for (char quote = 0; at < end; ++at) {
-            const char c = *at;
-            if (c == '\n') ++line;
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                empty = previous == '/';
-                ++at;
+        for (const char* p = at; p < end; ++p) {
+            const char c = *p;
+            if (c == '>') {
+                empty = p[-1] == '/';
+                at = p + 1;
                 return true;
             }
-            previous = c;
+            if (c == '"' || c == '\'') {
+                p = Find(c, p + 1, end);
+                if (!p) break;
+            }
         }
+        at = end;
         return false;
     }
     // A declaration such as a document type, with its internal subset.
@@ -72,7 +67,6 @@ struct XmlScan {
                 continue;
             }
             const char c = *at++;
-            if (c == '\n') ++line;
             if (quote) {
                 if (c == quote) quote = 0;
             } else if (c == '"' || c == '\'') {
@@ -91,14 +85,11 @@ struct XmlScan {
 
 } // namespace
 
-bool XmlNestsDeeperThan(const char* text, size_t size, int limit, XmlPlace* at)
+bool XmlNestsDeeperThan(const char* text, size_t size, int limit, XmlPlace* place)
 {
     XmlScan s{text, text + size};
     int depth = 0;
-    while (s.at < s.end) {
-        const char* open = static_cast<const char*>(std::memchr(s.at, '<', size_t(s.end - s.at)));
-        if (!open) break;
-        s.Lines(open);
+    while ((s.at = s.Find('<', s.at, s.end)) != nullptr) {
         bool more = true;
         if (s.StartsWith("<!--")) {
             s.at += 4;
@@ -117,10 +108,10 @@ bool XmlNestsDeeperThan(const char* text, size_t size, int limit, XmlPlace* at)
             if (depth > 0) --depth;
         } else {
             if (depth + 1 > limit) {
-                if (at) {
+                if (place) {
                     const char* lineStart = s.at;
                     while (lineStart > text && lineStart[-1] != '\n') --lineStart;
-                    *at = {s.line, int(s.at - lineStart) + 1};
+                    *place = {1 + int(std::count(text, lineStart, '\n')), int(s.at - lineStart) + 1};
                 }
                 return true;
             }
