@@ -6,7 +6,6 @@
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/Translations.h"
 #include "cloth/solver/SolverThreads.h"
-#include "core/Failure.h"
 #include "core/GLDefaults.h"
 #include "core/SmallHelpers.h"
 #include "core/TimeZone.h"
@@ -40,9 +39,9 @@ int main(int argc, char** argv)
     auto* first = new QTranslator;
     auto* second = new QTranslator;
     Sartorine::InstallTranslators(language, catalogues, *first, *second);
-    if (!setAside.isEmpty()) Sartorine::ShowMessageBox(Sartorine::SetAsideStoresText(setAside));
 
     auto* startup = new Sartorine::InitializeApplication(argc, argv, application);
+    startup->SetSetAsideStores(setAside);
     const int code = application->exec();
     delete startup;
     delete second;

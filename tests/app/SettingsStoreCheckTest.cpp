@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QRectF>
 #include <QSettings>
 #include <QStandardPaths>
@@ -69,6 +70,10 @@ TEST_F(SettingsStoreCheck, AVariantIsReadOnlyWhatItsBytesHoldAndNoDeeperThanTheB
         {"a text list claiming more than its bytes", "\\0\\0\\0\\v\\0\\0\\x1\\0)", false},
         {"a text longer than its bytes", "\\0\\0\\0\\n\\0\\0\\0\\x10\\0\\x61)", false},
         {"a map of a text to a bool", "\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\x30\\0\\0\\0\\x1\\x1)", true},
+        // The view control's zoom step, as the program writes it: a float
+        // in the 4.0 stream's numbering.
+        {"a float", "\\0\\0\\0\\x87?\\x80\\0\\0)", true},
+        {"bits claiming more than their bytes", "\\0\\0\\0\\r\\0\\0\\0\\x11\\xff\\xff)", false},
         {"a kind the program never stores (a font)", "\\0\\0\\0@\\0\\0\\0\\0)", false},
         {"1024 levels", NestedVariantText(1023), true},
         {"1025 levels", NestedVariantText(1024), false},
@@ -93,6 +98,8 @@ TEST_F(SettingsStoreCheck, AStoreQtCannotReadSafelyIsSetAsideBeforeItIsRead)
         QSettings store(kOrg, "Docking");
         store.setValue("LIBRARY", QVariantMap{{"0", true}, {"2", false}});
         store.setValue("backgroundColor", QRectF(0.1, 0.2, 0.3, 1.0));
+        store.setValue("actionSave", QKeySequence(Qt::CTRL + Qt::Key_S));
+        store.setValue("actionTwoKeys", QKeySequence(Qt::CTRL + Qt::Key_K, Qt::CTRL + Qt::Key_B));
         store.setValue("note", QString(20000, 'x') + "=@Variant(" + QString(9000, '0'));
     }
     ASSERT_TRUE(QFile::exists(own));

@@ -13,6 +13,7 @@
 #include "app/startup/OpenGLProbe.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/STTitleBar.h"
+#include "app/startup/SettingsStoreCheck.h"
 #include "app/startup/ShutDown.h"
 #include "app/startup/SplashWidget.h"
 #include "app/startup/StartupArguments.h"
@@ -193,6 +194,7 @@ void InitializeApplication::OnApplicationStart()
     QApplication::setStyle(new STStyle);
     SelectApplicationFont();
     ApplyStyleSheet();
+    if (!setAsideStores.isEmpty()) ShowMessageBox(SetAsideStoresText(setAsideStores));
 
     {
         RunGraphicOptions(testMode || AutomatedTestMode);

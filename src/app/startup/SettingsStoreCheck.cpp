@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -119,6 +120,10 @@ public:
                 if (!Sized(true)) return false;
                 continue;
             }
+            if (item.kind == Item::Flags3) {
+                if (!Skip(3)) return false;
+                continue;
+            }
             quint32 type = 0;
             if (!U32(type)) return false;
             // Children are taken from the back: pushed last first.
@@ -132,16 +137,35 @@ public:
             quint32 count = 0;
             switch (type) {
             case 0: pending.push_back({Item::Text, item.depth}); break; // an invalid value writes a text
-            case 1: if (!Skip(1)) return false; break;                 // bool
-            case 2: case 3: case 14: case 15: if (!Skip(4)) return false; break; // int, uint, date, time
-            case 4: case 5: case 6: case 21: case 25: if (!Skip(8)) return false; break; // 64-bit, double, size, point
-            case 7: if (!Skip(2)) return false; break;                 // character
+            case 1: case 131: case 134: if (!Skip(1)) return false; break; // bool, char, uchar
+            case 7: case 130: case 133: if (!Skip(2)) return false; break; // character, short, ushort
+            case 2: case 3: case 14: case 15: case 135: // int, uint, date, time, float
+                if (!Skip(4)) return false;
+                break;
+            case 4: case 5: case 6: case 21: case 25: case 129: case 132: // 64-bit, double, size, point, long
+                if (!Skip(8)) return false;
+                break;
             case 16: if (!Skip(9)) return false; break;                // date and time
-            case 19: case 22: case 23: case 26: if (!Skip(16)) return false; break; // rect, sizef, line, pointf
-            case 20: case 24: if (!Skip(32)) return false; break;      // rectf, linef
             case 67: if (!Skip(11)) return false; break;               // colour
-            case 10: pending.push_back({Item::Text, item.depth}); break;
+            case 19: case 22: case 23: case 26: case 30:                // rect, sizef, line, pointf, uuid
+                if (!Skip(16)) return false;
+                break;
+            case 20: case 24: if (!Skip(32)) return false; break;      // rectf, linef
+            case 10: case 18: pending.push_back({Item::Text, item.depth}); break; // text, locale
+            case 27: // a pattern: its text, then three flags
+                pending.push_back({Item::Flags3, item.depth});
+                pending.push_back({Item::Text, item.depth});
+                break;
             case 12: case 17: pending.push_back({Item::Bytes, item.depth}); break; // bytes, url
+            case 13: { // bits: a count of bits, then their bytes
+                if (!U32(count)) return false;
+                const quint64 bytes = (quint64(count) + 7) / 8;
+                if (bytes > quint64(Left()) || !Skip(int(bytes))) return false;
+                break;
+            }
+            case 76: // key sequence (the 4.0 stream's number): a count, up to four keys
+                if (!U32(count) || !Skip(4 * int(std::min<quint32>(count, 4)))) return false;
+                break;
             case 8: case 28: // map, hash: a text key and a value each
                 if (!U32(count) || !children(count, 8, {Item::Text, Item::Variant})) return false;
                 break;
@@ -159,7 +183,7 @@ public:
 
 private:
     struct Item {
-        enum Kind { Variant, Text, Bytes } kind;
+        enum Kind { Variant, Text, Bytes, Flags3 } kind;
         int depth;
     };
     int Left() const { return data.size() - at; }

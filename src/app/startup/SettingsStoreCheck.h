@@ -8,9 +8,11 @@
 // 8 x kDeepestStoredVariant bytes (each level takes at least eight), nest no
 // deeper than that, claim no more elements than its bytes hold, and be made of the
 // kinds of value a store of the program holds (numbers, text, bytes, lists,
-// maps, rectangles, points, sizes, dates, colours). A store that holds
+// maps, rectangles, points, sizes, dates, colours, key sequences, in the
+// numbering of the stream's version 4.0). A store that holds
 // another is set aside (renamed, its contents kept) before the first read,
-// so that its settings start afresh. GUI thread, at start.
+// so that its settings start afresh; the first instance says so once its
+// window's messages answer themselves in a test run. GUI thread, at start.
 #pragma once
 
 #include <QByteArray>
