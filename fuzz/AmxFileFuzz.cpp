@@ -110,9 +110,9 @@ void VstFuzz::WriteSeeds()
     late.View(0, 0).Sizes({{0, 0, 0}}).Part("Any", {{"size", "-1"}}).Close();
     Seed("views-before-size.amx", late.str());
 
-    // Nesting at the reader's bound and past it, in the chosen part and in
-    // one of another size (deep enough to have cost seconds by the square
-    // of its depth, cut to the run's longest input).
+    // Nesting at the reader's bound and past it in the chosen part (deep
+    // enough to have cost seconds by the square of its depth, cut to the
+    // run's longest input), and in a part of another size, passed over.
     const auto nested = [](int levels) {
         std::string open, close;
         for (int i = 0; i < levels; ++i) open += "<x>", close += "</x>";

@@ -180,7 +180,9 @@ bool AmxFile::Open(const QString& path)
 namespace {
 
 // The file's elements nest at most six deep, and no element holds more
-// children than a long outline has points.
+// children than a long outline has points. What becomes a tree keeps to
+// these (its build cost time by the square of its depth); what streams past
+// unread costs no more than its length.
 constexpr int kAmxDeepest = 32;
 constexpr size_t kAmxMostChildren = 100000;
 
@@ -207,6 +209,11 @@ QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
     for (int depth = 1; depth > 0 && !reader.atEnd();) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // The subtree's root is a child of the document's root.
+            if (depth + 2 > kAmxDeepest) {
+                reader.raiseError(XmlTooDeepText(kAmxDeepest));
+                break;
+            }
             QDomElement e = start();
             add(e);
             current = e;
@@ -358,22 +365,14 @@ bool AmxFile::Parse(QIODevice& device)
     // formed, so a damaged file says only that.
     const QByteArray bytes = device.readAll();
     device.close();
-    AmxParseError error;
-    // A deeper document is refused before a part of it becomes a tree.
-    XmlPlace deep;
-    if (XmlNestsDeeperThan(bytes, kAmxDeepest, &deep)) {
-        error.failed = true;
-        error.line = deep.line;
-        error.column = deep.column;
-        error.text = XmlTooDeepText(kAmxDeepest);
-    }
     std::vector<std::pair<int, int>> ranges;
-    const QByteArray document = error.failed ? QByteArray() : PartsCutDown(bytes, ranges);
+    const QByteArray document = PartsCutDown(bytes, ranges);
     QXmlStreamReader reader(document);
+    AmxParseError error;
     std::vector<AmxSizeIndex> sizes;
     deferMessages_ = true;
     deferred_.clear();
-    if (!error.failed && reader.readNextStartElement()) {
+    if (reader.readNextStartElement()) {
         while (!error.failed && reader.readNextStartElement()) {
             const QString tag = reader.name().toString();
             QDomDocument tree;

@@ -407,10 +407,11 @@ TEST_F(AmxFileTest, OnlyThePartsOfTheChosenSizeAreTokenised)
     EXPECT_TRUE(Texts()[1].startsWith("Error code : W14001 - Parse error at line 6")) << Texts()[1].toStdString();
 }
 
-// A file deeper than 32 levels is refused before any of it becomes a tree,
-// wherever the depth lies (nesting inside a part once cost time by the
-// square of its depth); an element of more than 100000 children is refused
-// as it is read, in a part and outside the parts.
+// What the reader makes a tree of nests at most 32 levels deep, one more
+// refuses the file as it is read (nesting inside a part once cost time by
+// the square of its depth); a part of another size is passed over unread,
+// however deep. An element of more than 100000 children is refused as it is
+// read, in a part and outside the parts.
 TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
 {
     auto nested = [](int levels) {
@@ -444,7 +445,13 @@ TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
         {"32 levels in a part", part(nested(30)), {}},
         {"33 levels in a part", part(nested(31)), deep},
         {"a million levels in a part", part(nested(1000000)), deep},
-        {"a million levels in a part of another size", part(nested(1000000), "3"), deep},
+        {"a million levels in a part of another size", part(nested(1000000), "3"), {}},
+        {"33 levels in the sewing", [] {
+             AmxText t;
+             t.Sized().Open("sewing");
+             for (int i = 0; i < 31; ++i) t.Open("s");
+             return t.str();
+         }(), deep},
         {"100000 points", part(points(100000)), {}},
         {"100001 points", part(points(100001)), many},
         {"100001 seams", seams(100001), many},
