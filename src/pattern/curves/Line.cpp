@@ -133,13 +133,15 @@ Line::~Line()
 
 void Line::AdoptControlPoints()
 {
-    // A long curve (an imported one may have hundreds of thousands of
-    // points) looks each point up in a set, not in the list.
-    if (controlPoints.size() + ownedControlPoints.size() <= 64) {
+    // A curve of a read pattern file holds hundreds of control points: past
+    // a few, the owned ones are looked up by hash, not by a scan per point.
+    constexpr size_t kScanned = 16;
+    if (controlPoints.size() <= kScanned) {
         for (Point* p : controlPoints)
             if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
     } else {
-        std::unordered_set<const Point*> owned(ownedControlPoints.begin(), ownedControlPoints.end());
+        std::unordered_set<const Point*> owned(ownedControlPoints.begin(),
+                                               ownedControlPoints.end());
         for (Point* p : controlPoints)
             if (p && owned.insert(p).second) ownedControlPoints.push_back(p);
     }
