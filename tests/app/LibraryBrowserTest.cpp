@@ -514,7 +514,7 @@ TEST_F(LibraryBrowserTest, FavouritesStartOnTheDefaultsAndPersist)
 }
 
 // A store's count of favourites is read up to 256: a damaged store that
-// claims 20000 (with or without their entries) kept the program from
+// claims 20000 or 200000 (with or without their entries) kept the program from
 // starting. Past the bound the store says so, and what it holds within the
 // bound is read as ever.
 TEST_F(LibraryBrowserTest, AStoreClaimingMoreFavouritesThanTheBoundReadsTheBound)
@@ -524,7 +524,8 @@ TEST_F(LibraryBrowserTest, AStoreClaimingMoreFavouritesThanTheBoundReadsTheBound
         bool written; // the entries are in the store
         size_t favourites;
         bool said;
-    } cases[] = {{256, true, 261, false}, {257, true, 261, true}, {20000, false, 261, true}};
+    } cases[] = {{256, true, 261, false}, {257, true, 261, true}, {20000, false, 261, true},
+                 {200000, false, 261, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         {
