@@ -47,6 +47,7 @@ void VstFuzz::WriteSeeds()
                 "favorite_list\\2\\key=Two\nfavorite_list\\2\\value=/tmp/two\nfavorite_list\\size=2\n");
     Seed("missing-entries", "[List]\nfavorite_list\\1\\key=One\nfavorite_list\\size=4\n");
     Seed("huge-count", "[List]\nfavorite_list\\size=20000\n");
+    Seed("huger-count", "[List]\nfavorite_list\\size=200000\n");
     Seed("negative-count", "[List]\nfavorite_list\\size=-3\n");
     Seed("deep-variant", "[List]\nfavorite_list\\size=1\nshape=" + NestedStoreVariant(1500) + "\n");
     Seed("variant-within-the-bound", "[List]\nfavorite_list\\size=" + NestedStoreVariant(300) + "\n");
