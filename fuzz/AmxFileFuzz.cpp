@@ -109,6 +109,26 @@ void VstFuzz::WriteSeeds()
     AmxText late;
     late.View(0, 0).Sizes({{0, 0, 0}}).Part("Any", {{"size", "-1"}}).Close();
     Seed("views-before-size.amx", late.str());
+
+    // Nesting at the reader's bound and past it in the chosen part (deep
+    // enough to have cost seconds by the square of its depth, cut to the
+    // run's longest input), and in a part of another size, passed over.
+    const auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) open += "<x>", close += "</x>";
+        return open + close;
+    };
+    for (const auto& row : {std::make_pair("32-levels.amx", 30), std::make_pair("33-levels.amx", 31),
+                            std::make_pair("deep.amx", 5000)}) {
+        AmxText t;
+        t.Sized().Part("p").Pos(1, 0, 0, 0, 0, 100).SewLines(AmxText::ChainRect(0, 0, 50, 40), 10).Raw(
+            nested(row.second));
+        Seed(row.first, t.Close().str());
+    }
+    AmxText other;
+    other.Sized().Part("q", {{"size", "5"}}).Raw(nested(5000)).Close();
+    other.Part("p").Pos(1, 0, 0, 0, 0, 100).SewLines(AmxText::ChainRect(0, 0, 50, 40), 10).Close();
+    Seed("deep-in-another-size.amx", other.str());
 }
 
 namespace {

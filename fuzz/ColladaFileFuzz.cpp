@@ -95,6 +95,12 @@ void VstFuzz::WriteSeeds()
     spaced.replace(spaced.find("id=\"Scene\""), 10, "id=\"Array Test 001\"");
     spaced.replace(spaced.find("url=\"#Scene\""), 12, "url=\"#Array Test 001\"");
     Seed("spaced-ids-instances", spaced);
+    // Nodes at the reader's depth bound and one past it.
+    for (const auto& row : {std::make_pair("512-levels", 509), std::make_pair("513-levels", 510)}) {
+        std::string open, close;
+        for (int i = 0; i < row.second; ++i) open += "<node name=\"n\">", close += "</node>";
+        Seed(row.first, ColladaDocument("", open + close));
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

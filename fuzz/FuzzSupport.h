@@ -363,6 +363,16 @@ inline std::string Utf16WithMark(const std::string& utf8, bool littleEndian)
     return out;
 }
 
+// A settings store's text of a variant list nested `levels` deep, as the
+// store writes one (a type of 9 and a count of 1 per level, an empty list
+// inside), for the store targets' seeds.
+inline std::string NestedStoreVariant(int levels)
+{
+    std::string text = "@Variant(";
+    for (int i = 0; i < levels; ++i) text += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return text + "\\0\\0\\0\\t\\0\\0\\0\\0)";
+}
+
 // A whole file's bytes (for seeds a writer puts on disk).
 inline std::string FileBytes(const QString& path)
 {

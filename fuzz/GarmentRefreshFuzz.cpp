@@ -93,6 +93,9 @@ void VstFuzz::WriteSeeds()
     Seed("renamed.pacx", std::string(1, '\0') + PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front 2") + PacxBoundaryXml(square))));
     Seed("added.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(5, "Front") + PacxSquarePattern(7, "Yoke", 300)));
     Seed("gone.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(8, "Other")));
+    // The garment's pattern listed twice, and a new one twice.
+    Seed("listed-twice.pacx", std::string(1, '\0') + PacxDocument(PacxSquarePattern(5, "Front") + PacxSquarePattern(7, "Yoke", 300) +
+                                                                 PacxSquarePattern(5, "Front") + PacxSquarePattern(7, "Yoke", 300)));
     Seed("source.amx", std::string("\x01<amx/>"));
     // The garment's pattern grown and renamed, its seam moved to other
     // lines, an internal line, and a part the garment lacks.

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "app/dialogs/DialogImportOBJ.h"
+#include "app/startup/SettingsStoreCheck.h"
 #include "core/VersionInfo.h"
 
 #include <QButtonGroup>
@@ -72,6 +73,9 @@ void VstFuzz::WriteSeeds()
     Seed("damaged", "[Import]\nScaleOption=99\nFrameValue=-4\nUserFrameValue=nan\nScaleUserValue=1e400\n"
                     "[Import/AxisOption]\nX%20Axis=1\nY%20Axis=1\nZ%20Axis=7\n"
                     "[Export]\nWeldOption=maybe\nThickOption=true\nMultipleOption=true\n");
+    // A value nested past what Qt reads, and one within the bound.
+    Seed("deep-variant", "[Import]\nScaleOption=" + NestedStoreVariant(1500) + "\n");
+    Seed("variant-within-the-bound", "[Import]\nScaleOption=" + NestedStoreVariant(300) + "\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail("cannot write the store");
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
+    // The start sets a store Qt cannot read aside before anything reads it.
+    if (SettingsStoreUnsafe(path)) QFile::remove(path);
     Check(DialogImportOBJ::AvatarObj);
     Check(DialogImportOBJ::ExportObjAnimation);
     EndInput();

@@ -111,6 +111,20 @@ void VstFuzz::WriteSeeds()
         return std::fwrite(&kind, 4, 1, f) == 1 && tape->WriteKindPart(f);
     });
     Seed("plain-1", "version:1|^^|" + std::string(reinterpret_cast<const char*>(&one), 4) + oldTape);
+    // A tape point whose weights put it far off its triangle (the plane cut
+    // through it overflowed), one at the weights' bound, and a count of
+    // measures past what the bytes hold.
+    for (const auto& row : {std::make_pair("far-off", 1e30f), std::make_pair("weights-at-the-bound", 2.0f)}) {
+        TapeMeasure far;
+        far.CopyFrom(*tape);
+        far.surfacePoints.front().weights[0] = row.second;
+        far.surfacePoints.front().weights[1] = 1.0f - row.second;
+        far.surfacePoints.front().weights[2] = 0.0f;
+        Seed(row.first, "version:3|^^|" + std::string(reinterpret_cast<const char*>(&one), 4) +
+                            Written([&](FILE* f) { return far.Write(f); }));
+    }
+    const int32_t huge = 0x0fffffff;
+    Seed("count-past-the-bytes", "version:3|^^|" + std::string(reinterpret_cast<const char*>(&huge), 4) + records);
     Reset();
     gLibrary.avatar.mainSkinController = nullptr;
 }

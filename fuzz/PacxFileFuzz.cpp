@@ -72,6 +72,24 @@ void VstFuzz::WriteSeeds()
                                                PacxLegacyLineXml(14, 0, {{0, 100}, {0, 0}})) +
                                   PacxInternalXml(9, PacxLegacyLineXml(21, 0, {{20, 20}, {40, 40}}), "false")),
                       "1.5"));
+
+    // Past the reader's bounds and at them: the first point number past the
+    // points, 33 levels (refused) and 32 (read), and nesting deep enough to
+    // have exhausted the stack (cut to the run's longest input, still past
+    // the bound).
+    Seed("first-index-past.pacx",
+         PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") +
+                                     PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) +
+                                                     PacxLineXml(11, 0, {0, 1}) + PacxLineXml(12, 0, {1, 2}) +
+                                                     PacxLineXml(13, 0, {2, 3}) + PacxLineXml(14, 0, {3, 4})))));
+    const auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) open += "<Extra>", close += "</Extra>";
+        return open + close;
+    };
+    Seed("33-levels.pacx", PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(square) + nested(31))));
+    Seed("32-levels.pacx", PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(square) + nested(30))));
+    Seed("deep.pacx", PacxDocument(nested(4000)));
 }
 
 namespace {

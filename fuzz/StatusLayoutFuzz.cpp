@@ -6,6 +6,7 @@
 
 #include "app/browsers/ObjectBrowserDockWidget.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/startup/SettingsStoreCheck.h"
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STToolBar.h"
@@ -87,12 +88,18 @@ void VstFuzz::WriteSeeds()
                     "[MainDockWidget]\n1=7\n[Docking]\nLIBRARY=not a map\n"
                     "[DefaultLayout]\nIsSaveDefaultLayout=true\nDefaultState=@ByteArray(z)\n"
                     "3DwindowNormalGeometry=@Rect(0 0 -5 99999)\n");
+    // A value nested past what Qt reads, and one within the bound.
+    Seed("deep-variant", "[Docking]\nLIBRARY=" + NestedStoreVariant(1500) + "\n");
+    Seed("variant-within-the-bound", "[Docking]\nLIBRARY=" + NestedStoreVariant(300) + "\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Vestoria& w = Window();
     WriteStore(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    // The start sets a store Qt cannot read aside before anything reads it.
+    const QString store = QSettings(Org(), QStringLiteral("Status")).fileName();
+    if (SettingsStoreUnsafe(store)) QFile::remove(store);
     {
         QSettings status(Org(), QStringLiteral("Status"));
         w.RestoreModeLayoutsAtStart(status);

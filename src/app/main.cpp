@@ -2,6 +2,7 @@
 // locale for text records, the translations of the chosen language, then the
 // start-up object and the event loop. The shut-down runs on aboutToQuit.
 #include "app/startup/InitializeApplication.h"
+#include "app/startup/SettingsStoreCheck.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/Translations.h"
 #include "cloth/solver/SolverThreads.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
     application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
+    // Before the first store is read, the language's among them.
+    const QStringList setAside =
+        Sartorine::SetAsideUnsafeSettingsStores(Sartorine::VersionInfo::Instance().GetOrganizationName());
 
     const int language = Sartorine::ReadLanguageSetting();
     const QString catalogues = Sartorine::GetApplicationFolder() + "Language";
@@ -37,6 +41,7 @@ int main(int argc, char** argv)
     Sartorine::InstallTranslators(language, catalogues, *first, *second);
 
     auto* startup = new Sartorine::InitializeApplication(argc, argv, application);
+    startup->SetSetAsideStores(setAside);
     const int code = application->exec();
     delete startup;
     delete second;

@@ -249,6 +249,24 @@ bool Measure::WriteSegments(FILE* f) const
     return w.Ok();
 }
 
+bool WeightsNearTriangle(const float weights[3])
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(weights[k] >= -1.0f && weights[k] <= 2.0f)) return false;
+    return true;
+}
+
+bool Measure::SegmentPointsNearTheirTriangles() const
+{
+    for (const std::vector<MeasurePointList>& lists : segments)
+        for (const MeasurePointList& list : lists)
+            for (const MeasurePoint& p : list.points)
+                if (SurfaceTriangle(p.surfacePoint) != kUnsetSurfaceTriangle &&
+                    !WeightsNearTriangle(p.surfacePoint.weights))
+                    return false;
+    return true;
+}
+
 bool Measure::ReadSegments(FILE* f)
 {
     RecordReader r(f);

@@ -63,6 +63,11 @@ public:
     std::vector<MeasurePoint> points;
 };
 
+// Whether barycentric weights place a point within a triangle's size of
+// its triangle: each in [-1, 2]. A file's weights far outside put its points
+// far off the skin, where the plane cuts overflow.
+bool WeightsNearTriangle(const float weights[3]);
+
 // Whether u lies in [0, 1]; point = (1 - u) a + u b on the plane n.x + d = 0.
 bool IntersectEdgeWithPlane(const Vector3& n, float d, const Vector3& a, const Vector3& b,
                             Vector3& point, float& u);
@@ -88,7 +93,8 @@ public:
     // The kind part and, from version 2, the segment blocks; false when the
     // file ends early or a count passes the bytes left.
     virtual bool Read(FILE* f, int version) { return false; }
-    // Whether every stored surface point names a triangle of the mesh.
+    // Whether every stored surface point names a triangle of the mesh and
+    // lies near it, and so does every stored path point on a triangle.
     virtual bool FitsMesh(const Mesh* mesh) const { return true; }
 
     // Both lengths: every committed list of the path plus its current piece.
@@ -127,6 +133,9 @@ public:
     // normal until the measure is evaluated on a mesh. False when the file
     // ends early or a count passes what is left of it (nothing appended).
     bool ReadSegments(FILE* f);
+    // Whether the weights of every stored path point that names a triangle
+    // place it near that triangle (WeightsNearTriangle).
+    bool SegmentPointsNearTheirTriangles() const;
 
     // The mesh cut by the plane (normal n through p) as end pairs, the
     // triangles of the two placed points split there (a triangle holding

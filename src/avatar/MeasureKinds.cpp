@@ -97,7 +97,7 @@ int WalkTo(const MeasurePointList& chain, const Vector3& x, bool closed, float& 
 bool SurfacePointFitsMesh(const Mesh* mesh, const SurfacePoint& sp)
 {
     return mesh && SurfaceTriangle(sp) < mesh->triangleCount &&
-           size_t(SurfaceTriangle(sp)) * 3 + 2 < mesh->indices.size();
+           size_t(SurfaceTriangle(sp)) * 3 + 2 < mesh->indices.size() && WeightsNearTriangle(sp.weights);
 }
 
 // ---- Tape ----
@@ -244,7 +244,7 @@ bool TapeMeasure::FitsMesh(const Mesh* mesh) const
 {
     for (const SurfacePoint& sp : surfacePoints)
         if (!SurfacePointFitsMesh(mesh, sp)) return false;
-    return true;
+    return SegmentPointsNearTheirTriangles();
 }
 
 // ---- Circumference ----
@@ -370,7 +370,7 @@ bool CircumMeasure::FitsMesh(const Mesh* mesh) const
 {
     for (const SurfacePoint& sp : surfacePoints)
         if (!SurfacePointFitsMesh(mesh, sp)) return false;
-    return true;
+    return SegmentPointsNearTheirTriangles();
 }
 
 // ---- Height ----
@@ -487,7 +487,7 @@ bool HeightMeasure::Read(FILE* f, int version)
 
 bool HeightMeasure::FitsMesh(const Mesh* mesh) const
 {
-    return SurfacePointFitsMesh(mesh, surfacePoint);
+    return SurfacePointFitsMesh(mesh, surfacePoint) && SegmentPointsNearTheirTriangles();
 }
 
 void HeightMeasure::KindColour(float rgb[3]) const

@@ -11,7 +11,8 @@ namespace Sartorine {
 // The kind numbers of the measure record.
 enum MeasureKind : int32_t { kTapeMeasureKind = 1, kCircumMeasureKind = 2, kHeightMeasureKind = 3 };
 
-// Whether sp's triangle is one of the mesh's (its corners then index it).
+// Whether sp's triangle is one of the mesh's (its corners then index it)
+// and its weights place it near that triangle.
 bool SurfacePointFitsMesh(const Mesh* mesh, const SurfacePoint& sp);
 
 class TapeMeasure : public Measure {

@@ -50,11 +50,21 @@ struct P2 {
 P2 operator-(P2 a, P2 b) { return {a.x - b.x, a.y - b.y}; }
 float Cross2(P2 u, P2 v) { return u.x * v.y - u.y * v.x; }
 
+// The cell of a coordinate, held within 2^40 cells (and a NaN at the
+// lowest) so that the conversion is defined for any float: cells wrap in
+// the key anyway, and the chain checks the distance of what a cell holds.
+int64_t MeasureCell(float v)
+{
+    constexpr float kFarthest = float(int64_t(1) << 40);
+    float c = std::floor(v * kCellsPerMm);
+    if (!(c > -kFarthest)) c = -kFarthest;
+    if (c > kFarthest) c = kFarthest;
+    return int64_t(c);
+}
+
 uint64_t CellKey(const Vector3& p)
 {
-    const auto axis = [](float v) {
-        return uint64_t(int64_t(std::floor(v * kCellsPerMm)) + (int64_t(1) << 20)) & 0x1FFFFF;
-    };
+    const auto axis = [](float v) { return uint64_t(MeasureCell(v) + (int64_t(1) << 20)) & 0x1FFFFF; };
     return axis(p.x) << 42 | axis(p.y) << 21 | axis(p.z);
 }
 
@@ -191,9 +201,9 @@ void Measure::ChainSegments(MeasurePointList& segments, MeasurePointList& out, c
         // would find it; only ends within kJoin can continue the chain.
         float nearest = kFarAway;
         uint32_t nearestEnd = UINT32_MAX;
-        const int64_t cx = int64_t(std::floor(last.x * kCellsPerMm));
-        const int64_t cy = int64_t(std::floor(last.y * kCellsPerMm));
-        const int64_t cz = int64_t(std::floor(last.z * kCellsPerMm));
+        const int64_t cx = MeasureCell(last.x);
+        const int64_t cy = MeasureCell(last.y);
+        const int64_t cz = MeasureCell(last.z);
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy)
                 for (int64_t dz = -1; dz <= 1; ++dz) {

@@ -10,6 +10,7 @@
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
+#include "core/XmlNesting.h"
 #include "document/ColladaLoaderDom.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
@@ -165,6 +166,10 @@ QByteArray Utf8OfUtf16Document(const QString& path)
 }
 
 QString ColladaTr(const char* text) { return QCoreApplication::translate("ColladaLoader", text); }
+
+// Twice the node chain the loader reads: the DOM builds and frees a deeper
+// document one call per level, and the stack runs out.
+constexpr int kColladaDeepest = 512;
 
 // The DOM's XML reader does not come back from some documents that are not
 // well-formed: those are refused before it sees them. Empty when the text
@@ -564,6 +569,7 @@ bool ColladaLoader::Open(const QString& path)
     }
     const QByteArray shadowed = d.ShadowNumberLists(text);
     if (!shadowed.isEmpty()) text = shadowed;
+    if (XmlNestsDeeperThan(text, kColladaDeepest)) return refuse(XmlTooDeepText(kColladaDeepest));
     const QString fault = XmlFault(path, text);
     if (!fault.isEmpty()) {
         Log("Load failed in COLLADA DOM\n");

@@ -1,6 +1,7 @@
 #include "exchange/AmxFile.h"
 
 #include "core/Failure.h"
+#include "core/XmlNesting.h"
 #include "editor/SewingRecord.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,13 @@ bool AmxFile::Open(const QString& path)
 
 namespace {
 
+// The file's elements nest at most six deep, and no element holds more
+// children than a long outline has points. What becomes a tree keeps to
+// these (its build cost time by the square of its depth); what streams past
+// unread costs no more than its length.
+constexpr int kAmxDeepest = 32;
+constexpr size_t kAmxMostChildren = 100000;
+
 // The element the reader stands on, with everything inside it, as a tree of
 // the document: only what a step reads is built, the rest of a large file
 // streams past.
@@ -191,34 +199,47 @@ QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
     };
     QDomElement root = start();
     QDomElement current = root;
+    // The children of each open element so far, innermost last.
+    std::vector<size_t> children{0};
+    const auto add = [&](const QDomNode& node) {
+        if (++children.back() > kAmxMostChildren)
+            reader.raiseError(XmlTooManyChildrenText(kAmxMostChildren));
+        current.appendChild(node);
+    };
     for (int depth = 1; depth > 0 && !reader.atEnd();) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // The subtree's root is a child of the document's root.
+            if (depth + 2 > kAmxDeepest) {
+                reader.raiseError(XmlTooDeepText(kAmxDeepest));
+                break;
+            }
             QDomElement e = start();
-            current.appendChild(e);
+            add(e);
             current = e;
+            children.push_back(0);
             ++depth;
             break;
         }
         case QXmlStreamReader::EndElement:
             current = current.parentNode().toElement();
+            children.pop_back();
             --depth;
             break;
         // What a whole-document tree keeps: text that is not blank, and
         // comments and instructions, which the steps count as stray.
         case QXmlStreamReader::Characters:
             if (reader.isCDATA())
-                current.appendChild(document.createCDATASection(reader.text().toString()));
+                add(document.createCDATASection(reader.text().toString()));
             else if (!reader.isWhitespace())
-                current.appendChild(document.createTextNode(reader.text().toString()));
+                add(document.createTextNode(reader.text().toString()));
             break;
         case QXmlStreamReader::Comment:
-            current.appendChild(document.createComment(reader.text().toString()));
+            add(document.createComment(reader.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            current.appendChild(document.createProcessingInstruction(
-                reader.processingInstructionTarget().toString(),
-                reader.processingInstructionData().toString()));
+            add(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                     reader.processingInstructionData().toString()));
             break;
         default: break;
         }

@@ -182,7 +182,8 @@ bool PacxFile::Write(const QString& target)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // A commit alone takes a flush that the full disk stopped for success.
+    return CommitWhole(file);
 }
 
 void PacxFile::Report(const QString& text)

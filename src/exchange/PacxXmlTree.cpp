@@ -1,5 +1,7 @@
 #include "exchange/PacxXmlTree.h"
 
+#include "core/XmlNesting.h"
+
 #include <QXmlStreamReader>
 
 namespace Sartorine {
@@ -23,6 +25,18 @@ private:
 
 } // namespace
 
+PacxXmlNode::~PacxXmlNode()
+{
+    if (children.empty()) return;
+    std::vector<PacxXmlNode> pending = std::move(children);
+    while (!pending.empty()) {
+        PacxXmlNode node = std::move(pending.back());
+        pending.pop_back();
+        for (PacxXmlNode& child : node.children) pending.push_back(std::move(child));
+        node.children.clear();
+    }
+}
+
 bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& line, int& column)
 {
     QXmlStreamReader reader(&device);
@@ -35,8 +49,10 @@ bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& 
     PacxXmlNode document;
     auto values = std::make_unique<QString>();
     std::vector<PacxXmlNode*> open{&document};
+    const QString tooMany = XmlTooManyChildrenText(PacxXmlNode::kMostChildren);
     auto add = [&](const QString& name) -> PacxXmlNode& {
         std::vector<PacxXmlNode>& children = open.back()->children;
+        if (children.size() >= PacxXmlNode::kMostChildren) reader.raiseError(tooMany);
         children.emplace_back();
         children.back().name = name;
         children.back().values = values.get();
@@ -45,6 +61,11 @@ bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // The document node sits below the root.
+            if (open.size() > size_t(PacxXmlNode::kDeepest)) {
+                reader.raiseError(XmlTooDeepText(PacxXmlNode::kDeepest));
+                break;
+            }
             PacxXmlNode& e = add(names.Of(reader.qualifiedName()));
             e.element = true;
             const QXmlStreamAttributes attributes = reader.attributes();

@@ -21,6 +21,18 @@ class QIODevice;
 namespace Sartorine {
 
 struct PacxXmlNode {
+    // The file's elements nest at most five deep and hold no more children
+    // than a shape has points; past these bounds a document is refused as it
+    // is read, before the tree costs time and memory.
+    static constexpr int kDeepest = 32;
+    static constexpr size_t kMostChildren = 100000;
+
+    PacxXmlNode() = default;
+    PacxXmlNode(PacxXmlNode&&) noexcept = default;
+    PacxXmlNode& operator=(PacxXmlNode&&) noexcept = default;
+    // Frees the tree level by level, without a recursion as deep as it is.
+    ~PacxXmlNode();
+
     struct Attribute {
         QString name;
         int offset = 0; // in the document's value text
@@ -62,8 +74,8 @@ struct PacxXmlNode {
 };
 
 // The document's root element read from the device; false with the parser's
-// message and its line and column when the text is not well-formed XML or
-// has no root element.
+// message and its line and column when the text is not well-formed XML, has
+// no root element, or passes one of the bounds above.
 bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& line, int& column);
 
 } // namespace Sartorine

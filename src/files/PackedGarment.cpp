@@ -74,9 +74,11 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
     QString work;
     MakeWorkFilePath(path, work);
     const QString garment = ReplaceFileExtension(work, QStringLiteral("pac"));
+    // The garment file is a step of the packed one, in the work folder: a
+    // failure there is the packed file's.
     if (!SaveGarmentFile(garment)) {
         QFile::remove(garment);
-        ShowMessageBox(GarmentTr("Failed to save Pac file"));
+        ShowMessageBox(GarmentTr("Failed to save ZPac file\n"));
         return false;
     }
     // The avatar's pose always goes along; writing it for the archive does

@@ -676,12 +676,14 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
     }
 
     const std::vector<InterchangePatternRecord> pieces = file.ToInterchangeRecords();
-    // Instance identity to its (piece, instance) places, in file order.
-    std::unordered_map<ElementIdentityKey, std::vector<std::pair<size_t, size_t>>, ElementIdentityKeyHash>
-        byIdentity;
+    // Instance identity to its (piece, instance) place. An identity listed
+    // more than once counts once, by its last listing: what updating once per
+    // listing in file order ends with, in a step undo can take back (a
+    // pattern updated twice was snapshotted between the two).
+    std::unordered_map<ElementIdentityKey, std::pair<size_t, size_t>, ElementIdentityKeyHash> byIdentity;
     for (size_t i = 0; i < pieces.size(); ++i)
         for (size_t j = 0; j < pieces[i].instances.size(); ++j)
-            byIdentity[ElementIdentityKey::Of(pieces[i].instances[j].identity)].emplace_back(i, j);
+            byIdentity[ElementIdentityKey::Of(pieces[i].instances[j].identity)] = {i, j};
 
     std::vector<UndoPatternAndShape> patternSnapshots;
     std::vector<ShapeGeometrySnapshot> geometry;
@@ -698,22 +700,19 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
             continue;
         }
         fieldsBefore.push_back({p, p->name, p->notchPoints, p->arrangement, true, p->matrix});
-        // No early exit: an identity listed twice updates the pattern twice.
-        for (const auto& place : found->second) {
-            const InterchangePatternRecord& piece = pieces[place.first];
-            const InterchangeInstanceRecord& instance = piece.instances[place.second];
-            patternSnapshots.emplace_back(p);
-            if (p->name != instance.name) {
-                p->name = instance.name;
-                changed = true;
-            }
-            std::vector<ShapeGeometrySnapshot> inner;
-            ShapeGeometrySnapshot own;
-            p->UpdateFromInterchangeRecords(piece, instance, this, changed, compatible, inner, own,
-                                            patterns.currentSize, &removedPairs);
-            geometry.push_back(std::move(own));
-            for (ShapeGeometrySnapshot& s : inner) geometry.push_back(std::move(s));
+        const InterchangePatternRecord& piece = pieces[found->second.first];
+        const InterchangeInstanceRecord& instance = piece.instances[found->second.second];
+        patternSnapshots.emplace_back(p);
+        if (p->name != instance.name) {
+            p->name = instance.name;
+            changed = true;
         }
+        std::vector<ShapeGeometrySnapshot> inner;
+        ShapeGeometrySnapshot own;
+        p->UpdateFromInterchangeRecords(piece, instance, this, changed, compatible, inner, own,
+                                        patterns.currentSize, &removedPairs);
+        geometry.push_back(std::move(own));
+        for (ShapeGeometrySnapshot& s : inner) geometry.push_back(std::move(s));
     }
     for (Pattern* p : missing) {
         changed = true;
@@ -726,9 +725,12 @@ bool PatternEditor::RefreshFromPacx(PacxFile& file)
     for (Pattern* p : patterns)
         if (p) kept.insert(ElementIdentityKey::Of(p->identity));
     if (!pieces.empty()) changed = true;
-    for (const InterchangePatternRecord& piece : pieces)
-        for (const InterchangeInstanceRecord& instance : piece.instances) {
-            if (kept.count(ElementIdentityKey::Of(instance.identity))) continue;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = 0; j < pieces[i].instances.size(); ++j) {
+            const InterchangePatternRecord& piece = pieces[i];
+            const InterchangeInstanceRecord& instance = piece.instances[j];
+            const ElementIdentityKey key = ElementIdentityKey::Of(instance.identity);
+            if (kept.count(key) || byIdentity[key] != std::make_pair(i, j)) continue;
             auto made = std::make_unique<Pattern>();
             if (!made->InitFromInterchangeRecords(piece, instance, this, file.GetVersion()) ||
                 !made->CheckValidity(false))

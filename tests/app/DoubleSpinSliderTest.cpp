@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace VstTest {
@@ -252,6 +253,56 @@ TEST_F(DoubleSpinSlider, TheFieldRefusesNonNumbersAndRefusedValuesAndLeavingItUn
     QTest::keyClick(row->lineReal, Qt::Key_Return);
     EXPECT_EQ(Values(f, &Fabric::GetStretchWeft), (std::vector<float>{30000, 30000}));
     EXPECT_EQ(row->spinBox->value(), 13);
+    EXPECT_EQ(Steps(), 1u);
+}
+
+// The page's rule refuses what the spin box and the slider give as well as
+// what is typed: position 0 of a bending row is 0, which a row that takes
+// only values above 0 (a density's rule) never writes, however it comes;
+// position 1 is the first value it takes.
+TEST_F(DoubleSpinSlider, TheSpinBoxAndTheSliderAreRefusedAtTheBoundAsTheFieldIs)
+{
+    std::vector<Fabric*> f = Fabrics({10, 10}, &Fabric::SetBendingWeft);
+    SpinSliderRow* row = MakeRow(&Fabric::GetBendingWeft, &Fabric::SetBendingWeft, 3, 0);
+    row->SetAcceptance([](float v) { return v > 0; });
+    row->SetElements(List(f));
+    ASSERT_EQ(row->spinBox->value(), 1);
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+    } ways[] = {
+        {"zero typed into the spin box",
+         [&] {
+             Focus(row->spinBox);
+             row->spinBox->selectAll();
+             QTest::keyClicks(row->spinBox, "0");
+             QTest::keyClick(row->spinBox, Qt::Key_Return);
+         }},
+        {"the spin box stepped down to 0",
+         [&] {
+             Focus(row->spinBox);
+             QTest::keyClick(row->spinBox, Qt::Key_Down);
+         }},
+        {"the slider moved to its start", [&] {
+             Focus(row->hSlider);
+             QTest::keyClick(row->hSlider, Qt::Key_Home);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        row->SetElements(List(f));
+        way.enter();
+        Focus(other);
+        EXPECT_EQ(Values(f, &Fabric::GetBendingWeft), (std::vector<float>{10, 10}));
+        EXPECT_EQ(row->lineReal->text(), "10");
+        EXPECT_EQ(Steps(), 0u);
+    }
+    // One step down from 2 is position 1, a value of 10: taken.
+    for (Fabric* fabric : f) fabric->SetBendingWeft(20);
+    row->SetElements(List(f));
+    Focus(row->spinBox);
+    QTest::keyClick(row->spinBox, Qt::Key_Down);
+    EXPECT_EQ(Values(f, &Fabric::GetBendingWeft), (std::vector<float>{10, 10}));
     EXPECT_EQ(Steps(), 1u);
 }
 

@@ -513,6 +513,51 @@ TEST_F(LibraryBrowserTest, FavouritesStartOnTheDefaultsAndPersist)
     EXPECT_FALSE(QFileInfo::exists(root + "/one"));
 }
 
+// A store's count of favourites is read up to 256: a damaged store that
+// claims 20000 or 200000 (with or without their entries) kept the program from
+// starting. Past the bound the store says so, and what it holds within the
+// bound is read as ever.
+TEST_F(LibraryBrowserTest, AStoreClaimingMoreFavouritesThanTheBoundReadsTheBound)
+{
+    const struct {
+        int count;
+        bool written; // the entries are in the store
+        size_t favourites;
+        bool said;
+    } cases[] = {{256, true, 261, false}, {257, true, 261, true}, {20000, false, 261, true},
+                 {200000, false, 261, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        {
+            QSettings s(VersionInfo::Instance().GetOrganizationName(), "Favorite");
+            s.remove("List");
+            s.beginGroup("List");
+            if (c.written) {
+                s.beginWriteArray("favorite_list");
+                for (int i = 0; i < c.count; ++i) {
+                    s.setArrayIndex(i);
+                    s.setValue("key", QString("F%1").arg(i));
+                    s.setValue("value", root + QString("/f%1").arg(i));
+                }
+                s.endArray();
+            } else {
+                s.setValue("favorite_list/size", c.count);
+            }
+        }
+        messages.clear();
+        ThumbnailExplorer& e = Explorer();
+        ASSERT_EQ(e.GetFavorites().size(), c.favourites);
+        EXPECT_EQ(e.GetFavoriteList()->GetItems().size(), c.favourites);
+        if (c.written) EXPECT_EQ(e.GetFavorites().back().name, "F255");
+        EXPECT_EQ(messages.size(), c.said ? 1 : 0);
+        if (c.said)
+            EXPECT_EQ(messages.value(0), QString("The favourites store lists %1 folders; only the first 256 are read.")
+                                             .arg(c.count));
+        explorer.reset();
+        Flush();
+    }
+}
+
 TEST_F(LibraryBrowserTest, AddRenameAndDeleteFavourites)
 {
     QDir().mkpath(root + "/Patterns/Summer");

@@ -6,6 +6,7 @@
 #include "app/browsers/FinderView.h"
 #include "app/browsers/ThumbnailExplorer.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/startup/AutomationAccess.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "avatar/Avatar.h"
 #include "core/DialogMessageBox.h"
@@ -973,6 +974,46 @@ TEST_F(SaveTest, ASewingStyleSavesOnlyWhenOneIsSelectedAndTakesTheSavedName)
     read.name = style.name;
     EXPECT_TRUE(read.IsEqual(style));
     style.selected = cotton->selected = false;
+}
+
+// A PACX save that the full disk stops once its file is open keeps the old
+// file, leaves no other, and says so, from the menu and from an automation
+// message alike.
+TEST_F(SaveTest, APacxSaveStoppedMidwayKeepsTheOldFileAndSaysSo)
+{
+    MakeGarment();
+    const QString target = folder + "/pieces.pacx";
+    ASSERT_TRUE(WriteAll(target, "previous bytes"));
+    {
+        VstTest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        dialogs.Choose(target);
+        window->OnFileSavePACX();
+    }
+    EXPECT_EQ(ReadAll(target), "previous bytes");
+    EXPECT_EQ(Listing(), QStringList{"pieces.pacx"}) << "no temporary file stays";
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save - " + target);
+
+    if (!AutomationBuilt()) return;
+    const char secret[] = "0123456789abcdef-the-save-secret";
+    const QByteArray keptSecret = qgetenv(AutomationSecretVariable);
+    qputenv(AutomationSecretVariable, secret);
+    QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")
+        .setValue("Automation/OutputFolder", folder);
+    const size_t shown = messages.Shown().size();
+    {
+        VstTest::FileSizeLimit full(64);
+        window->AppMessage(QString("/usr/bin/vestoria^%1^-s^pieces.pacx^").arg(secret));
+    }
+    if (keptSecret.isNull())
+        qunsetenv(AutomationSecretVariable);
+    else
+        qputenv(AutomationSecretVariable, keptSecret);
+    EXPECT_EQ(ReadAll(target), "previous bytes");
+    EXPECT_EQ(Listing(), QStringList{"pieces.pacx"});
+    ASSERT_EQ(messages.Shown().size(), shown + 1);
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save - " + QFileInfo(target).canonicalFilePath());
 }
 
 // The DXF export through its save dialog: written, its folder remembered,

@@ -10,6 +10,7 @@
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 #include "support/DocumentFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -294,4 +295,49 @@ TEST_F(VideoClips, TheAviFileReadsBackWithItsFramesSizeAndColours)
     const QString unwritable = folder + "missing/folder/out.avi";
     EXPECT_FALSE(red->WriteAvi(unwritable, 1.0f));
     EXPECT_FALSE(QFileInfo::exists(unwritable));
+}
+
+// Writes that fail once the file exists: a full disk stops the real writer
+// half way (it does not say so itself; the file read back shows it), and a
+// writer fails at its second frame. Each reports the failure and leaves no
+// half-written file behind.
+TEST_F(VideoClips, AWriteThatFailsHalfWayLeavesNoFile)
+{
+    const auto clip = Record(12, QSize(480, 640));
+    const QString avi = folder + "full.avi";
+    {
+        VstTest::FileSizeLimit full(8000);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(clip->WriteAvi(avi, 0.5f));
+    }
+    EXPECT_FALSE(QFileInfo::exists(avi));
+    ASSERT_TRUE(clip->WriteAvi(avi, 0.5f)) << "the same clip fits without the limit";
+    ASSERT_GT(QFileInfo(avi).size(), 8000);
+    EXPECT_EQ(ReadAvi(avi).frames, 12);
+
+    class FailsAtTheSecondFrame : public VideoFileWriter {
+    public:
+        bool Open(const QString& target, double, const QSize&) override
+        {
+            file.setFileName(target);
+            return file.open(QIODevice::WriteOnly) && file.write("RIFF") == 4 && file.flush();
+        }
+        bool Write(const QImage&) override
+        {
+            existed = existed || QFileInfo::exists(file.fileName());
+            return ++frames < 2 && file.write("frame") == 5;
+        }
+        bool Close() override
+        {
+            file.close();
+            return true;
+        }
+        QFile file;
+        int frames = 0;
+        bool existed = false;
+    } failing;
+    EXPECT_FALSE(clip->WriteAvi(avi, 0.5f, &failing));
+    EXPECT_TRUE(failing.existed);
+    EXPECT_EQ(failing.frames, 2);
+    EXPECT_FALSE(QFileInfo::exists(avi));
 }

@@ -94,13 +94,25 @@ protected:
         return p;
     }
 
-    // One measure of each kind in the avatar's list, as the tool makes them.
+    // The same triangle, a point off its centre: weights of their own, so
+    // that a reader that drops or mixes them reads another place back.
+    static SurfacePoint OffCentre(SurfacePoint sp)
+    {
+        sp.weights[0] = 0.2f;
+        sp.weights[1] = 0.3f;
+        sp.weights[2] = 0.5f;
+        return sp;
+    }
+
+    // One measure of each kind in the avatar's list, as the tool makes them,
+    // every field the file carries away from its default: the types, the
+    // height's level, the weights.
     void AddOneOfEach()
     {
         Avatar& avatar = gLibrary.avatar;
         TapeMeasure tape;
         for (float degrees : {0.0f, 60.0f, 100.0f}) {
-            const SurfacePoint sp = Near(degrees, 800.0f);
+            const SurfacePoint sp = OffCentre(Near(degrees, 800.0f));
             tape.MeasureToPoint(&Skin(), PointOf(sp), sp);
             tape.AddPoint(PointOf(sp), sp);
         }
@@ -111,20 +123,23 @@ protected:
 
         CircumMeasure circum;
         for (float degrees : {0.0f, 120.0f}) {
-            circum.SetPoint(PointOf(Near(degrees, 1000.0f)), Near(degrees, 1000.0f));
+            const SurfacePoint sp = OffCentre(Near(degrees, 1000.0f));
+            circum.SetPoint(PointOf(sp), sp);
             ++circum.pointCount;
         }
-        const SurfacePoint third = Near(240.0f, 1000.0f);
+        const SurfacePoint third = OffCentre(Near(240.0f, 1000.0f));
         circum.MeasureToPoint(&Skin(), PointOf(third), third);
         circum.SetPoint(PointOf(third), third);
         ++circum.pointCount;
         circum.CommitCurrentSegment();
+        circum.SetType(1);
         circum.UpdateLengths();
         ASSERT_GT(circum.length[1], 800.0f);
         ASSERT_NE(avatar.AddMeasureCopy(kCircumMeasureKind, circum), nullptr);
 
         HeightMeasure height;
-        const SurfacePoint top = Near(30.0f, 1200.0f);
+        height.level = 250.0f;
+        const SurfacePoint top = OffCentre(Near(30.0f, 1200.0f));
         height.MeasureToPoint(&Skin(), PointOf(top), top);
         height.SetPoint(PointOf(top), top);
         height.UpdateLengths();
@@ -147,6 +162,38 @@ protected:
         EXPECT_EQ(gLibrary.avatar.measures.elements, k.measures) << what;
         EXPECT_EQ(editor.undoStack.size(), k.steps) << what;
         EXPECT_EQ(gLibrary.measureFile.path, k.path) << what;
+    }
+
+    static void ExpectSamePlace(const SurfacePoint& in, const SurfacePoint& out, const std::string& what)
+    {
+        EXPECT_EQ(SurfaceTriangle(in), SurfaceTriangle(out)) << what;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(in.hostCorners[k], out.hostCorners[k]) << what << " corner " << k;
+            EXPECT_EQ(in.weights[k], out.weights[k]) << what << " weight " << k;
+        }
+    }
+    // The placed points and the fields of each kind: what a reader that
+    // dropped one of them would give back wrong.
+    static void ExpectSameKindFields(const Measure& in, const Measure& out)
+    {
+        const std::string kind = std::to_string(in.Kind());
+        if (in.Kind() == kTapeMeasureKind) {
+            const auto& a = static_cast<const TapeMeasure&>(in).surfacePoints;
+            const auto& b = static_cast<const TapeMeasure&>(out).surfacePoints;
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t k = 0; k < a.size(); ++k) ExpectSamePlace(a[k], b[k], "tape point " + std::to_string(k));
+        } else if (in.Kind() == kCircumMeasureKind) {
+            const auto& a = static_cast<const CircumMeasure&>(in);
+            const auto& b = static_cast<const CircumMeasure&>(out);
+            for (size_t k = 0; k < 3; ++k)
+                ExpectSamePlace(a.surfacePoints[k], b.surfacePoints[k], "circumference point " + std::to_string(k));
+            EXPECT_EQ(a.planeNormal, b.planeNormal);
+        } else {
+            const auto& a = static_cast<const HeightMeasure&>(in);
+            const auto& b = static_cast<const HeightMeasure&>(out);
+            ExpectSamePlace(a.surfacePoint, b.surfacePoint, "height point");
+            EXPECT_EQ(a.level, b.level);
+        }
     }
 
     std::unique_ptr<VstTest::SkinnedBody> body;
@@ -176,13 +223,15 @@ TEST_F(MeasureFile, EveryKindRoundTripsAndTheOpenIsOneUndoStep)
     auto* record = dynamic_cast<UnReChangeMeasure*>(editor.undoStack.back());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->ownedItems, loaded);
+    EXPECT_EQ(before[1]->type, 1) << "the fixture's circumference shows its surface path";
     for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_NE(loaded[i], before[i]);
-        EXPECT_EQ(loaded[i]->Kind(), before[i]->Kind()) << i;
-        EXPECT_EQ(loaded[i]->name, before[i]->name) << i;
-        EXPECT_EQ(loaded[i]->type, before[i]->type) << i;
-        for (int t = 0; t < 2; ++t)
-            EXPECT_NEAR(loaded[i]->length[t], before[i]->length[t], 0.05f) << i << " type " << t;
+        EXPECT_EQ(loaded[i]->Kind(), before[i]->Kind());
+        EXPECT_EQ(loaded[i]->name, before[i]->name);
+        EXPECT_EQ(loaded[i]->type, before[i]->type);
+        for (int t = 0; t < 2; ++t) EXPECT_NEAR(loaded[i]->length[t], before[i]->length[t], 0.05f) << " type " << t;
+        ExpectSameKindFields(*loaded[i], *before[i]);
     }
     const auto* tapeIn = static_cast<const TapeMeasure*>(loaded[0]);
     const auto* tapeOut = static_cast<const TapeMeasure*>(before[0]);
@@ -196,6 +245,35 @@ TEST_F(MeasureFile, EveryKindRoundTripsAndTheOpenIsOneUndoStep)
     EXPECT_TRUE(before[1]->IsSelected()) << "the selection before";
     record->Redo(&editor);
     EXPECT_EQ(avatar.measures.elements, loaded);
+
+    // Without a skin to fit them to, the paths stay as read: every stored
+    // point of both paths comes back, with its triangle, corners, weights
+    // and normal.
+    {
+        SkinController* skinController = avatar.mainSkinController;
+        avatar.mainSkinController = nullptr;
+        ASSERT_TRUE(avatar.LoadMeasureFile(path, false));
+        avatar.mainSkinController = skinController;
+        ASSERT_EQ(avatar.measures.size(), 3u);
+        size_t compared = 0;
+        for (size_t i = 0; i < 3; ++i)
+            for (int t = 0; t < 2; ++t) {
+                SCOPED_TRACE(std::to_string(i) + " path " + std::to_string(t));
+                const std::vector<MeasurePointList>& in = avatar.measures[i]->segments[t];
+                const std::vector<MeasurePointList>& out = before[i]->segments[t];
+                ASSERT_EQ(in.size(), out.size());
+                for (size_t l = 0; l < in.size(); ++l) {
+                    ASSERT_EQ(in[l].points.size(), out[l].points.size());
+                    for (size_t k = 0; k < in[l].points.size(); ++k, ++compared) {
+                        ExpectSamePlace(in[l].points[k].surfacePoint, out[l].points[k].surfacePoint,
+                                        "point " + std::to_string(k));
+                        EXPECT_EQ(in[l].points[k].normal, out[l].points[k].normal);
+                    }
+                }
+            }
+        EXPECT_GT(compared, 20u);
+        avatar.measures.elements = loaded;
+    }
 
     // The skin moves: the paths follow it.
     Mesh& skin = *gLibrary.avatar.mainSkinController;
@@ -266,6 +344,30 @@ TEST_F(MeasureFile, DamagedForeignAndNewerFilesChangeNothing)
     far.pointCount = 1;
     const QByteArray farRecord = MeasureBytes([&](FILE* f) { return far.Write(f); });
 
+    // A tape whose point, or a point of whose path, has weights that put it
+    // far off its triangle (the plane cuts through such a point overflow);
+    // weights of -1 and 2 are the bound, and read.
+    auto tapeWith = [&](float weight, bool onPath) {
+        TapeMeasure tape;
+        tape.CopyFrom(static_cast<const TapeMeasure&>(*avatar.measures[0]));
+        tape.name = "far";
+        SurfacePoint& sp = onPath ? tape.segments[Measure::Surface].front().points.front().surfacePoint
+                                  : tape.surfacePoints.front();
+        sp.weights[0] = weight;
+        sp.weights[1] = 1.0f - weight;
+        sp.weights[2] = 0.0f;
+        return "version:3|^^|" + MeasureI32(1) + MeasureBytes([&](FILE* f) { return tape.Write(f); });
+    };
+    for (float bound : {-1.0f, 2.0f})
+        for (bool onPath : {false, true}) {
+            const QString path = folder + "/bound.mea";
+            VstTest::WriteAll(path, tapeWith(bound, onPath));
+            VstTest::ScriptedMessages messages;
+            EXPECT_TRUE(avatar.LoadMeasureFile(path, true)) << bound << " " << onPath;
+            EXPECT_TRUE(messages.Shown().empty());
+            editor.Undo();
+        }
+
     QByteArray withVersion4 = bytes;
     withVersion4.replace(kMeasurePayloadOffset, 4, MeasureI32(4));
     QByteArray kind7 = bytes;
@@ -282,6 +384,9 @@ TEST_F(MeasureFile, DamagedForeignAndNewerFilesChangeNothing)
         {"a record of kind 7", kind7, kMeasureCorrupted},
         {"a count past the end", countPastEnd, kMeasureCorrupted},
         {"a triangle past the skin", "version:3|^^|" + MeasureI32(1) + farRecord, kMeasureCorrupted},
+        {"a point far off its triangle", tapeWith(1e30f, false), kMeasureCorrupted},
+        {"a point just past the bound", tapeWith(2.001f, false), kMeasureCorrupted},
+        {"a path point far off its triangle", tapeWith(-1e30f, true), kMeasureCorrupted},
         {"cut inside a record", bytes.left(bytes.size() - 20), kMeasureCorrupted},
         {"no header", "garbage", kMeasureCorrupted},
     };

@@ -407,6 +407,78 @@ TEST_F(AmxFileTest, OnlyThePartsOfTheChosenSizeAreTokenised)
     EXPECT_TRUE(Texts()[1].startsWith("Error code : W14001 - Parse error at line 6")) << Texts()[1].toStdString();
 }
 
+// What the reader makes a tree of nests at most 32 levels deep, one more
+// refuses the file as it is read (nesting inside a part once cost time by
+// the square of its depth); a part of another size is passed over unread,
+// however deep. An element of more than 100000 children is refused as it is
+// read, in a part and outside the parts.
+TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
+{
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) open += "<x>", close += "</x>";
+        return open + close;
+    };
+    auto part = [](const std::string& inside, const char* size = "0") {
+        AmxText t;
+        t.Sized().Part("p", {{"size", size}}).Line({{0, 0, 1}, {10, 0, 1}}).Raw(inside).Close();
+        return t.str();
+    };
+    auto points = [](size_t n) {
+        std::string line = "<line>";
+        for (size_t i = 0; i < n; ++i) line += "<pt/>";
+        return line + "</line>";
+    };
+    auto seams = [](size_t n) {
+        AmxText t;
+        t.Sized().Open("sewing");
+        for (size_t i = 0; i < n; ++i) t.Raw("<s/>");
+        return t.Close().str();
+    };
+    const QString deep = "Its elements nest more than 32 levels deep.";
+    const QString many = "An element holds more than 100000 elements.";
+    const struct {
+        const char* what;
+        std::string text;
+        QString refusal; // empty: read
+    } rows[] = {
+        {"32 levels in a part", part(nested(30)), {}},
+        {"33 levels in a part", part(nested(31)), deep},
+        {"a million levels in a part", part(nested(1000000)), deep},
+        {"a million levels in a part of another size", part(nested(1000000), "3"), {}},
+        {"33 levels in the sewing", [] {
+             AmxText t;
+             t.Sized().Open("sewing");
+             for (int i = 0; i < 31; ++i) t.Open("s");
+             return t.str();
+         }(), deep},
+        {"100000 points", part(points(100000)), {}},
+        {"100001 points", part(points(100001)), many},
+        {"100001 seams", seams(100001), many},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t shown = messages.Shown().size();
+        AmxFile read;
+        const QString path = dir.filePath("bounds.amx");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row.text.data(), qint64(row.text.size()));
+        f.close();
+        if (row.refusal.isEmpty()) {
+            EXPECT_TRUE(read.Open(path));
+            continue;
+        }
+        EXPECT_FALSE(read.Open(path));
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        const QString text = messages.Shown().back().text;
+        EXPECT_TRUE(text.startsWith("Error code : W14001 - Parse error at line 1, column ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(":\n" + row.refusal)) << text.toStdString();
+        EXPECT_TRUE(read.parts.empty());
+        EXPECT_TRUE(read.seams.empty());
+    }
+}
+
 TEST_F(AmxFileTest, NumbersReadTheSameUnderACommaLocale)
 {
     const locale_t comma = VstTest::CommaLocale();

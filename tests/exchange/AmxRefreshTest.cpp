@@ -323,6 +323,95 @@ TEST_F(AmxRefresh, RefusedDocumentsChangeNothing)
     }
 }
 
+// A broken part refuses the merge wherever it stands: one that no pattern
+// matches (it would become a new pattern), and one after a part whose
+// pattern the merge would already have changed. Each is refused before
+// anything changes, whether its internal line lacks identities or points.
+TEST_F(AmxRefresh, ABrokenPartAnywhereRefusesTheMergeBeforeAnythingChanges)
+{
+    Import(AmxGarmentText(false));
+    const std::string before = State();
+    // Front grown (a change the merge makes first), Back and Sleeve as they
+    // were; the broken internal line on Back, or on a new part Yoke (13).
+    auto text = [](bool onNewPart, bool noPoint) {
+        AmxText t;
+        t.Sized();
+        t.Part("Front").Pos(11, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(0, 0, 240, 100), 20).Close();
+        auto broken = [&] {
+            t.Open("internallines", {{"gid", "80"}});
+            t.Open("internalline", {{"gid", noPoint ? "81" : "0"}});
+            if (noPoint)
+                t.Open("line").Close();
+            else
+                t.Line({{20, 20, 1}, {60, 20, 1}});
+            t.Close().Close();
+        };
+        t.Part("Back").Pos(12, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(300, 0, 200, 100), 40);
+        if (!onNewPart) broken();
+        t.Close();
+        t.Part("Sleeve").Pos(14, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(600, 0, 150, 80), 70).Close();
+        std::vector<AmxText::Entry> entries{{"normalPos", 11, "", 50, true},
+                                            {"normalPos", 12, "", 50, true},
+                                            {"normalPos", 14, "", 50, true}};
+        if (onNewPart) {
+            t.Part("Yoke").Pos(13, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(0, 300, 120, 40), 90);
+            broken();
+            t.Close();
+            entries.push_back({"normalPos", 13, "", 50, true});
+        }
+        t.Open("arrangement").Group("all", "", entries).Close();
+        return t.str();
+    };
+    for (bool onNewPart : {true, false})
+        for (bool noPoint : {false, true}) {
+            SCOPED_TRACE(std::string(onNewPart ? "a new part" : "a part after a changed one") +
+                         (noPoint ? ", an internal line without points" : ", an internal line without identity"));
+            const size_t shown = messages.Shown().size();
+            EXPECT_FALSE(Refresh(text(onNewPart, noPoint)));
+            ASSERT_EQ(messages.Shown().size(), shown + 1) << "a refusal says why";
+            EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to Load AMX File."))
+                << messages.Shown().back().text.toStdString();
+            EXPECT_TRUE(messages.Shown().back().text.contains(noPoint ? "has no point" : "has no identity"))
+                << messages.Shown().back().text.toStdString();
+            EXPECT_EQ(State(), before);
+        }
+    // Without the broken line the same file merges.
+    EXPECT_TRUE(Refresh([&] {
+        std::string t = text(false, false);
+        const size_t from = t.find("<internallines gid=\"80\">");
+        const size_t to = t.find("</internallines>", from) + std::string("</internallines>").size();
+        return t.erase(from, to - from);
+    }()));
+    EXPECT_NE(State(), before);
+}
+
+// A placement identity listed in two parts: the pattern follows the parts
+// in file order, snapshotted once, so that undo gives it back exactly and
+// redo gives the merge again; it stays one pattern.
+TEST_F(AmxRefresh, APlacementListedInTwoPartsIsUndoneExactly)
+{
+    Import(AmxGarmentText(false));
+    const std::string before = State();
+    AmxText t;
+    t.Sized();
+    t.Part("Front").Pos(11, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(0, 0, 200, 100), 20).Close();
+    t.Part("Back wide").Pos(12, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(300, 0, 260, 100), 40).Close();
+    t.Part("Sleeve").Pos(14, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(600, 0, 150, 80), 70).Close();
+    t.Part("Back").Pos(12, 0, 0, 0, 100, 0).SewLines(AmxText::ChainRect(300, 0, 220, 120), 40).Close();
+    t.Open("arrangement")
+        .Group("all", "", {{"normalPos", 11, "", 50, true}, {"normalPos", 12, "", 50, true},
+                           {"normalPos", 14, "", 50, true}})
+        .Close();
+    ASSERT_TRUE(Refresh(t.str()));
+    const std::string after = State();
+    EXPECT_EQ(editor.patterns.size(), 3u);
+    ASSERT_NE(Named("Back"), nullptr) << after;
+    editor.Undo();
+    EXPECT_EQ(State().substr(0, State().rfind("undo")), before.substr(0, before.rfind("undo")));
+    editor.Redo();
+    EXPECT_EQ(State(), after);
+}
+
 // Pairs removed by identity, listed in the reverse order of the pairs, go
 // together in one step; undo brings both back.
 TEST_F(AmxRefresh, PairsRemovedByIdentityGoInOneStep)

@@ -129,6 +129,13 @@ TEST(PacxFile, RefusalsShowTheirMessagesAndDropWhatTheyName)
                                           PacxLineXml(14, 0, {3, 0}))),
          {"PacX Spec Violation - Line GID : 12"},
          dropped},
+        // 4 is the first number past four points: a bound of > for >= reads past them.
+        {"first point number past the points",
+         PacxPatternXml(front + PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) + PacxLineXml(11, 0, {0, 1}) +
+                                          PacxLineXml(12, 0, {1, 2}) + PacxLineXml(13, 0, {2, 3}) +
+                                          PacxLineXml(14, 0, {3, 4}))),
+         {"PacX Spec Violation - Line GID : 14"},
+         dropped},
         {"broken chain, once per instance",
          PacxPatternXml(front + PacxInstanceXml(6, "Back") +
                      PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 100)) + PacxLineXml(11, 0, {0, 1}) +
@@ -150,6 +157,11 @@ TEST(PacxFile, RefusalsShowTheirMessagesAndDropWhatTheyName)
         {"internal point number out of range",
          PacxPatternXml(front + PacxBoundaryXml(square) +
                      PacxInternalXml(9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {0, 9}))),
+         {"PacX Spec Violation - Line GID : 31"},
+         0},
+        {"first internal point number past the points",
+         PacxPatternXml(front + PacxBoundaryXml(square) +
+                     PacxInternalXml(9, PacxPointListXml("M", PacxSquare(10, 10, 20)) + PacxLineXml(31, 0, {3, 4}))),
          {"PacX Spec Violation - Line GID : 31"},
          0},
         {"broken internal chain",
@@ -380,6 +392,61 @@ TEST(PacxFile, DocumentRefusalsAndDroppedPatterns)
         ReadPacx r(PacxDocument(bad + bad));
         EXPECT_FALSE(r.accepted);
         EXPECT_TRUE(r.shown.empty());
+    }
+}
+
+// The reader's tree has bounds of its own: at most 32 levels and 100000
+// children per element are read, one more refuses the file as it is read
+// (a file of 500000 levels once exhausted the stack); one point past the
+// bound of a long shape costs no more than the read up to it.
+TEST(PacxFile, DeepAndCrowdedDocumentsAreRefusedAsTheyAreRead)
+{
+    const std::string front = PacxInstanceXml(5, "Front");
+    const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 100)}});
+    // Unknown elements nested inside the pattern (which is at depth 2).
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) open += "<Extra>", close += "</Extra>";
+        return open + close;
+    };
+    // A boundary whose point list holds `points` points, four of them used.
+    auto crowded = [&](size_t points) {
+        std::string list = "<PointList Size=\"M\">";
+        for (const auto& p : PacxSquare(0, 0, 100))
+            list += "<Point X=\"" + PacxNumber(p.first) + "\" Y=\"" + PacxNumber(p.second) + "\"/>";
+        for (size_t i = 4; i < points; ++i) list += "<Point/>";
+        list += "</PointList>";
+        for (unsigned i = 0; i < 4; ++i) list += PacxLineXml(11 + i, 0, {i, (i + 1) % 4});
+        return PacxPatternXml(front + PacxBoundaryXml(list));
+    };
+    const QString deep = "Its elements nest more than 32 levels deep.";
+    const QString many = "An element holds more than 100000 elements.";
+    const struct {
+        const char* what;
+        std::string body;
+        QString refusal; // empty: read
+    } rows[] = {
+        {"32 levels", PacxPatternXml(front + PacxBoundaryXml(square) + nested(30)), {}},
+        {"33 levels", PacxPatternXml(front + PacxBoundaryXml(square) + nested(31)), deep},
+        {"500000 levels", nested(500000), deep},
+        {"100000 points", crowded(100000), {}},
+        {"100001 points", crowded(100001), many},
+        {"300000 points", crowded(300000), many},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ReadPacx r(PacxDocument(row.body));
+        if (row.refusal.isEmpty()) {
+            EXPECT_TRUE(r.accepted);
+            ASSERT_EQ(r.file.GetPatterns().size(), 1u);
+            EXPECT_EQ(r.Pattern().boundary.lines.size(), 4u);
+            continue;
+        }
+        EXPECT_FALSE(r.accepted);
+        EXPECT_TRUE(r.file.GetPatterns().empty());
+        ASSERT_EQ(r.shown.size(), 1u);
+        EXPECT_TRUE(r.shown[0].startsWith("Error code : W14003 - Parse error at line ")) << r.shown[0].toStdString();
+        EXPECT_TRUE(r.shown[0].endsWith(":\n" + row.refusal)) << r.shown[0].toStdString();
     }
 }
 

@@ -182,6 +182,39 @@ TEST_F(PacxRefresh, OneStepKeepsMatchedPatternsAndTheSeamsOnTheirLines)
     EXPECT_TRUE(front->matrix == frontRefreshed);
 }
 
+// A file that lists a pattern twice (a whole "Pattern" repeated, or two
+// instances of one identity) updates it once, from its last listing, and a
+// new one twice listed comes once: the step that undo takes back exactly.
+TEST_F(PacxRefresh, APatternListedTwiceIsTakenOnceFromItsLastListing)
+{
+    Import(SquarePiece(5, "Front", 0, 100, 11) + SquarePiece(6, "Back", 200, 100, 21));
+    Sew(5, 11, 6, 21);
+    auto outline = [&] {
+        std::string s = RefreshedGarment(editor);
+        for (const Pattern* p : editor.patterns)
+            for (const Sartorine::Point* q : p->Points)
+                s += std::to_string(std::lround(TransformPoint2D(p->GetWorldMatrix(), q->position).x * 10)) + "," +
+                     std::to_string(std::lround(TransformPoint2D(p->GetWorldMatrix(), q->position).y * 10)) + " ";
+        return s;
+    };
+    const std::string before = outline();
+    const std::string twiceInOne = PacxPatternXml(PacxInstanceXml(6, "Back first") + PacxInstanceXml(6, "Back 2") +
+                                                  PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(200, 0, 90)}}, 21)));
+    const QString path = WriteText(
+        PacxDocument(SquarePiece(5, "Front first", 0, 150, 11) + SquarePiece(7, "Yoke", 600, 80, 41) +
+                     SquarePiece(5, "Front 2", 0, 120, 11) + twiceInOne + SquarePiece(7, "Yoke", 600, 80, 41)),
+        "source.pacx");
+    ASSERT_TRUE(editor.RefreshFromGarmentFile(path, QString(), path));
+    const std::string after = outline();
+    EXPECT_EQ(RefreshedGarment(editor), "Front 2#5 w120 [11 12 13 14 ]\nBack 2#6 w90 [21 22 23 24 ]\n"
+                                        "Yoke#7 w80 [41 42 43 44 ]\n5:11 6:21 \n");
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    editor.Undo();
+    EXPECT_EQ(outline(), before);
+    editor.Redo();
+    EXPECT_EQ(outline(), after);
+}
+
 // Without line identities the question comes first: NO leaves the garment
 // as it was, YES takes every pair out in the one step.
 TEST_F(PacxRefresh, AGarmentWithoutLineIdentitiesAsksBeforeItsSeamsGo)

@@ -11,6 +11,7 @@
 #include "pattern/pieces/PatternList.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "support/DocumentFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -217,6 +218,16 @@ TEST_F(PacxXmlWriter, WholeFileFrameAvatarNameAndReplacedFile)
         PacxFile file(&editor, false);
         EXPECT_FALSE(file.Write(path + "/inside.pacx"));
         EXPECT_FALSE(PacxFile(nullptr, false).Write(dir.filePath("other.pacx")));
+    }
+    EXPECT_EQ(FileText(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"garment.pacx"});
+    // A write the full disk stops once the file beside it is open: false,
+    // and neither the cut file nor the one beside stays.
+    {
+        VstTest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        PacxFile file(&editor, false);
+        EXPECT_FALSE(file.Write(path));
     }
     EXPECT_EQ(FileText(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"garment.pacx"});

@@ -21,6 +21,7 @@
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "support/DocumentFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LoadedGarment.h"
 #include "support/OldGarmentBytes.h"
 #include "support/PatternMeshing.h"
@@ -927,6 +928,16 @@ TEST_F(GarmentFileTest, PackedGarmentSavesWholeOrKeepsThePreviousFile)
 
     // Failures at each stage keep the previous packed file byte for byte.
     const QByteArray previous = ReadAll(zpac);
+    // The work folder full before the garment file in it is whole: the
+    // packed file is what failed, and nothing stays in the work folder.
+    {
+        VstTest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
+    }
+    EXPECT_EQ(ReadAll(zpac), previous);
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save ZPac file\n");
+    EXPECT_TRUE(QDir(Sartorine::GetWorkFolder()).entryList(QStringList{"*.pac", "*.pos", "*.zip"}, QDir::Files).isEmpty());
     frame.picture = false; // no thumbnail: the container cannot be saved
     EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
     EXPECT_EQ(ReadAll(zpac), previous);

@@ -706,6 +706,37 @@ TEST_F(PatternCadImport, DxfRefreshUpdatesMatchedPatternsAsOneStep)
     expectRefreshed();
 }
 
+// A file that lists a piece twice under one name: the pattern is updated
+// once, from the first, the second makes no pattern, and the step is undone
+// exactly.
+TEST_F(PatternCadImport, DxfRefreshOfAPieceListedTwiceUpdatesItOnce)
+{
+    const VstTest::DxfTestFile source(ThreePieceFile("Front", 200, false, true, false));
+    Import(QFile::decodeName(source.Path()), false);
+    ASSERT_EQ(editor.patterns.size(), 3u);
+    const Garment garmentBefore = Take();
+    std::vector<Placed> placedBefore;
+    for (const Pattern* p : editor.patterns) placedBefore.push_back(PlacedOf(*p));
+
+    DxfText t;
+    t.Header("AC1009").Section("BLOCKS");
+    t.Block("B1").Polyline("1", VstTest::Rectangle(0, 0, 260, 300), true).Text("Piece Name: Front").EndBlock();
+    t.Block("B2").Polyline("1", VstTest::Rectangle(0, 0, 320, 300), true).Text("Piece Name: FRONT").EndBlock();
+    t.EndSection().Section("ENTITIES").Insert("B1", 0, 0).Insert("B2", 400, 0);
+    const VstTest::DxfTestFile twice(t.EndSection().End().str());
+    messages.Answer("YES");
+    ASSERT_TRUE(editor.RefreshFromDxf(QFile::decodeName(twice.Path())));
+    ASSERT_EQ(editor.patterns.size(), 3u);
+    EXPECT_NEAR(BoxSize(*editor.patterns[0]).x, 260.0f, 1e-3f);
+    std::vector<Placed> placedAfter;
+    for (const Pattern* p : editor.patterns) placedAfter.push_back(PlacedOf(*p));
+    editor.Undo();
+    EXPECT_TRUE(Take() == garmentBefore);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(PlacedOf(*editor.patterns[i]) == placedBefore[i]) << i;
+    editor.Redo();
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(PlacedOf(*editor.patterns[i]) == placedAfter[i]) << i;
+}
+
 // NO reads nothing; an unreadable file says so after YES and changes
 // nothing; of two patterns with the piece's name only the first is updated.
 TEST_F(PatternCadImport, DxfRefreshRefusalsAndRepeatedNames)

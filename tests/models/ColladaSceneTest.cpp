@@ -222,6 +222,14 @@ TEST_F(ColladaScene, ByteOrderMarksUtf16AndUtf8NamesLoad)
     }
 }
 
+// Nodes nested `levels` deep inside the visual scene, which stands at depth 3.
+static std::string ColladaNestedNodes(int levels)
+{
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) open += "<node name=\"n\">", close += "</node>";
+    return open + close;
+}
+
 TEST_F(ColladaScene, RefusedDocumentsSayWhyAndLeaveTheLibraryAsItWas)
 {
     const std::string libraries = kTriangle + TexturedMaterial("m", "none.png");
@@ -246,6 +254,10 @@ TEST_F(ColladaScene, RefusedDocumentsSayWhyAndLeaveTheLibraryAsItWas)
         {"scene URL of nothing, with blanks", withSceneUrl("#No Such Scene"),
          "The visual scene \"#No%20Such%20Scene\" the document shows is not in it."},
         {"visual scene without nodes", ColladaDocument(libraries, ""), "Its visual scene holds no node."},
+        // The DOM's build and release of half a million levels ran out of stack.
+        {"513 levels", ColladaDocument("", ColladaNestedNodes(510)), "Its elements nest more than 512 levels deep."},
+        {"half a million levels", ColladaDocument("", ColladaNestedNodes(500000)),
+         "Its elements nest more than 512 levels deep."},
         // The DOM's reader never came back from this one.
         {"unclosed tags around an unknown library",
          [] {
@@ -274,8 +286,11 @@ TEST_F(ColladaScene, RefusedDocumentsSayWhyAndLeaveTheLibraryAsItWas)
             EXPECT_EQ(shown.toStdString(), (head + c.reason + tail).toStdString());
         }
     }
-    // The same loader reads a sound document afterwards, and says nothing.
+    // The same loader reads a sound document afterwards, and says nothing;
+    // 512 levels are read.
     EXPECT_TRUE(Load(ColladaDocument(kTriangle, "<node name=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    EXPECT_TRUE(loader.failure.isEmpty());
+    EXPECT_TRUE(Load(ColladaDocument("", ColladaNestedNodes(509))));
     EXPECT_TRUE(loader.failure.isEmpty());
 }
 

@@ -208,6 +208,53 @@ TEST_F(StitchPath, WholeSquareCutsItsInnerCornersAndRoundsThemWhenAsked)
     }
 }
 
+// A decorative stitch on a hole runs on the fabric, out of the hole: a
+// stretch of its edge at the offset outside it, a whole loop round it.
+TEST_F(StitchPath, AHolesStitchGoesOutOfTheHole)
+{
+    Pattern* p = MakePattern({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    auto hole = std::make_unique<Shape2D>(std::vector<Vector2>{{40, 40}, {60, 40}, {60, 60}, {40, 60}}, p, true,
+                                          true, false);
+    ASSERT_TRUE(hole->IsHole);
+    p->innerShapes.push_back(hole.get());
+    p->AddChild(hole.get());
+    hole->UpdateGeometry(false);
+
+    auto stretch = std::make_unique<OuterLineStitchShape2D>();
+    stretch->Set(hole.get(), hole->Lines[0], hole->Lines[0], 0.25f, 0.75f, true);
+    stretch->offset = 5.0f;
+    stretch->Regenerate();
+    ASSERT_EQ(stretch->pathEdges.size(), 1u);
+    for (uint32_t end : {stretch->pathEdges[0].start, stretch->pathEdges[0].end})
+        EXPECT_NEAR(At(*stretch, end).y, 35.0f, 1e-3f) << "below the hole's lower edge";
+    EXPECT_NEAR(stretch->pathEdges[0].normal.y, -1.0f, 1e-6f) << "away from the hole";
+
+    auto loop = std::make_unique<OuterLineStitchShape2D>();
+    loop->Set(hole.get(), hole->Lines[0], hole->Lines[3], 0.0f, 1.0f, true);
+    loop->WholeLoop = true;
+    loop->offset = 5.0f;
+    loop->NormalizeEnds();
+    ASSERT_TRUE(loop->IsWholeOutline());
+    loop->Regenerate();
+    ASSERT_GE(loop->pathEdges.size(), 4u);
+    Vector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+    for (const StitchPathEdge& e : loop->pathEdges) {
+        const Vector2 a = At(*loop, e.start);
+        EXPECT_GE(std::max(std::fabs(a.x - 50.0f), std::fabs(a.y - 50.0f)), 15.0f - 1e-3f)
+            << a.x << " " << a.y << " lies in the hole or on its edge";
+        low = Vector2(std::min(low.x, a.x), std::min(low.y, a.y));
+        high = Vector2(std::max(high.x, a.x), std::max(high.y, a.y));
+    }
+    EXPECT_NEAR(low.x, 35.0f, 1e-3f);
+    EXPECT_NEAR(low.y, 35.0f, 1e-3f);
+    EXPECT_NEAR(high.x, 65.0f, 1e-3f);
+    EXPECT_NEAR(high.y, 65.0f, 1e-3f);
+
+    p->innerShapes.Remove(hole.get());
+    hole->DetachFromParent();
+    hole->OuterLineStitches.elements.clear();
+}
+
 // A reflex corner of the outline (seen from the stitch, an outer corner) of
 // the given opening angle, with the stitch across it.
 struct CornerCase {

@@ -3,6 +3,7 @@
 #include "app/browsers/FinderFavoriteList.h"
 #include "app/browsers/FinderIconProvider.h"
 #include "app/browsers/FinderView.h"
+#include "core/Failure.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
@@ -26,6 +27,11 @@ const DefaultFolder DefaultFolderTable[] = {{"Garment", "Model/Cloth"},
                                             {"Pose", "Model/Avatar/Pose"},
                                             {"Motion", "Model/Avatar/Motion"},
                                             {"Shoulder Pad", "Model/ShoulderPad"}};
+
+// Each favourite is a row of the list, built at start: a store that claims
+// tens of thousands (a damaged one) kept the program from starting. More
+// than any list of folders a user keeps.
+constexpr int kMostStoredFavorites = 256;
 
 } // namespace
 
@@ -54,7 +60,7 @@ void ThumbnailExplorer::LoadFavorites()
         QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Favorite"));
         settings.beginGroup(QStringLiteral("List"));
         stored = settings.beginReadArray(QStringLiteral("favorite_list"));
-        for (int i = 0; i < stored; ++i) {
+        for (int i = 0; i < stored && i < kMostStoredFavorites; ++i) {
             settings.setArrayIndex(i);
             favorites.push_back({settings.value(QStringLiteral("key")).toString(),
                                  settings.value(QStringLiteral("value")).toString()});
@@ -63,6 +69,10 @@ void ThumbnailExplorer::LoadFavorites()
         settings.endGroup();
     }
     if (stored == 0) SaveFavorites();
+    if (stored > kMostStoredFavorites)
+        ShowMessageBox(tr("The favourites store lists %1 folders; only the first %2 are read.")
+                           .arg(stored)
+                           .arg(kMostStoredFavorites));
     currentName = favorites[0].name;
     currentFolder = favorites[0].folder;
     shownFolder = currentFolder;

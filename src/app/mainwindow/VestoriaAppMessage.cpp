@@ -127,7 +127,11 @@ public:
     {
         PatternEditor* editor = gLibrary.GetPatternEditor();
         const bool written = editor && PacxFile(editor, false).Write(path);
-        if (!written) Log(QStringLiteral("the PACX file %1 was not written").arg(path));
+        if (!written) {
+            Log(QStringLiteral("the PACX file %1 was not written").arg(path));
+            // Said as the window's save says it: the garment save says its own.
+            ShowNotice(Vestoria::tr("Failed to save - ") + path);
+        }
         return written;
     }
     void LoadAvatar(const QString& path) override

@@ -13,6 +13,7 @@
 #include "app/startup/OpenGLProbe.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/STTitleBar.h"
+#include "app/startup/SettingsStoreCheck.h"
 #include "app/startup/SingleInstancePeer.h"
 #include "app/startup/ShutDown.h"
 #include "app/startup/SplashWidget.h"
@@ -226,6 +227,7 @@ void InitializeApplication::OnApplicationStart()
     if (gate.autoAccept) AutomatedTestMode = true;
 
     InstallApplicationLook();
+    if (!setAsideStores.isEmpty()) ShowMessageBox(SetAsideStoresText(setAsideStores));
 
     {
         RunGraphicOptions(testMode || AutomatedTestMode);

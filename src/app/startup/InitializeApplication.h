@@ -65,6 +65,9 @@ public:
 
     const QString& StartupArguments() const { return startupArguments; }
     TitleFrame* GetTitleFrame() const { return titleFrame; }
+    // The settings stores the start set aside (SettingsStoreCheck.h): the
+    // first instance says so once its message boxes can answer themselves.
+    void SetSetAsideStores(const QStringList& paths) { setAsideStores = paths; }
 
 private Q_SLOTS:
     void OnApplicationStart();
@@ -90,6 +93,7 @@ private:
     ClientInfo client;
     OnlineServiceState onlineState; // asked of the service once, at start
     QString testReportPath;
+    QStringList setAsideStores;
     bool reportScheduled = false;
     bool startupTickDone = false;  // the tick after the start-up steps ran
     QStringList dialogsShown;      // their object names, for the test report

@@ -22,6 +22,8 @@ public:
         // to OpenCV's own MJPEG writer, which keeps every size.
         const bool even = frameSize.width() % 2 == 0 && frameSize.height() % 2 == 0;
         const std::vector<int> none;
+        this->path = file;
+        frames = 0;
         try {
             if (even) writer.open(file, cv::CAP_FFMPEG, code, framesPerSecond, cvSize, none);
             if (!writer.isOpened())
@@ -45,18 +47,31 @@ public:
         } catch (const cv::Exception&) {
             return false;
         }
+        ++frames;
         return true;
     }
 
+    // The writers do not tell of a write that failed (a full disk): the
+    // file is read back, every frame must be in it.
     bool Close() override
     {
         const bool wasOpen = writer.isOpened();
         writer.release();
-        return wasOpen;
+        if (!wasOpen) return false;
+        try {
+            cv::VideoCapture back(path);
+            int found = 0;
+            while (found <= frames && back.grab()) ++found;
+            return found == frames;
+        } catch (const cv::Exception&) {
+            return false;
+        }
     }
 
 private:
     cv::VideoWriter writer;
+    std::string path;
+    int frames = 0;
     QSize size;
     QImage bgr; // kept from frame to frame
 };
