@@ -196,6 +196,48 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
     b->Iterations(steps);
 }
 
+// The main solve of one step alone, again and again from the same start:
+// the drape stepped to 0.8 s (the cloth lies on the collider and slides),
+// the next step's system assembled, then each iteration restores the
+// displacements and constraint kinds and solves as the step does. Counters:
+// cg_iterations, ms_per_iteration and result (the low 24 bits of a hash of
+// the displacements). Arguments: collider, threads, preconditioner (0 the
+// inverse diagonal blocks, 1 the colour sweeps).
+void BM_ClothSolve(benchmark::State& state)
+{
+    const auto collider = VstTest::DropCollider(state.range(0));
+    SimulationProperties settings;
+    settings.SetThreadCount(unsigned(state.range(1)));
+    ClothDropScene scene(100, 1.0f / float(kStepsPerSecond), false, collider);
+    DeforSartor& c = scene.cloth;
+    c.solverTeam.adapts = false;
+    c.preconditioner = state.range(2) ? DeforSartor::Preconditioner::ColourSweeps
+                                      : DeforSartor::Preconditioner::BlockDiagonal;
+    for (int k = 0; k < 96; ++k) c.Step(2);
+    c.AssembleSystem(false, true, true, true);
+    const std::vector<Vector3> x = c.displacements;
+    const std::vector<int32_t> kinds = c.constraintKinds;
+    long iterations = 0, solves = 0;
+    double ms = 0.0;
+    for (auto _ : state) {
+        std::copy(x.begin(), x.end(), c.displacements.begin());
+        std::copy(kinds.begin(), kinds.end(), c.constraintKinds.begin());
+        const auto t0 = Clock::now();
+        c.SolveConjugateGradient(c.cgIterationCount, 0.0f, 0);
+        ms += Ms(Clock::now() - t0);
+        iterations += c.lastIterationCount;
+        ++solves;
+    }
+    state.counters["cg_iterations"] = double(iterations) / double(std::max<long>(solves, 1));
+    state.counters["ms_per_iteration"] = ms / double(std::max<long>(iterations, 1));
+    uint32_t h = 2166136261u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.displacements.data());
+    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    state.counters["result"] = double(h & 0xffffffu);
+    state.SetLabel(ColliderName(state.range(0)));
+}
+
 // The drape left to run for 5 s: mean speed (mm/s) and lowest vertex (mm,
 // from the sphere's centre) at 1.25 s, 2.5 s and 5 s, and the change of the
 // drape test's energy (kinetic, gravitational, stretch, buckling and bending)
@@ -275,6 +317,13 @@ BENCHMARK(BM_ClothStep)
 BENCHMARK(BM_ClothStep)
     ->Name("ClothStep/rest")
     ->Apply([](benchmark::internal::Benchmark* b) { Cases(b, 1, kRestSteps); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ClothSolve)
+    ->Name("ClothSolve")
+    ->ArgNames({"collider", "threads", "preconditioner"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

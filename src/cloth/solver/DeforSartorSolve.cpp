@@ -1,5 +1,6 @@
 // DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
-// filtered for sliding and held vertices. The whole solve is one parallel
+// filtered for sliding and held vertices (the colour sweeps' solve, the
+// default, is in DeforSartorSweepSolve.cpp). The whole solve is one parallel
 // region over runs of vertex blocks, each about its thread's share of the work
 // (the main solve's shares follow the threads' speed in the last solves), with
 // two barriers per iteration (SolverBarrier), one after each dot product; the dot products are
@@ -393,6 +394,12 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
                                          bool judgesTeam, bool thenUpdateContacts)
 {
+#if defined(__SSE2__)
+    if (preconditioner == Preconditioner::ColourSweeps) {
+        SolveWithSweeps(iterationCount, tolerance, mode, judgesTeam, thenUpdateContacts);
+        return;
+    }
+#endif
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t N = vertexCount;
     const int64_t blocks = (N + ReductionBlock - 1) / ReductionBlock;

@@ -1,0 +1,146 @@
+#include "cloth/solver/ColourSweeps.h"
+
+#include <algorithm>
+
+namespace Sartorine {
+
+void ColourSweeps::Build(const BlockSparseMatrix& A)
+{
+    const uint32_t n = A.rowCount;
+    rowCount = n;
+    // Greedy in row order: each row takes the first colour none of its
+    // coloured neighbours has. A mesh's rows have a few neighbours each, so
+    // a few colours.
+    colourOf.assign(n, 0);
+    colourCount = 0;
+    std::vector<uint32_t> seenBy; // per colour: the last row that saw it on a neighbour
+    for (uint32_t r = 0; r < n; ++r) {
+        for (uint32_t k = A.rowStart[r]; k < A.rowStart[r + 1]; ++k) {
+            const uint32_t c = A.columns[k];
+            if (c < r) seenBy[colourOf[c]] = r + 1;
+        }
+        uint32_t colour = 0;
+        while (colour < colourCount && seenBy[colour] == r + 1) ++colour;
+        if (colour == colourCount) {
+            ++colourCount;
+            seenBy.push_back(0);
+        }
+        colourOf[r] = colour;
+    }
+    std::vector<uint32_t> counts(colourCount, 0);
+    for (uint32_t r = 0; r < n; ++r) ++counts[colourOf[r]];
+    colourGroups.assign(colourCount + 1, 0);
+    for (uint32_t c = 0; c < colourCount; ++c)
+        colourGroups[c + 1] = colourGroups[c] + (counts[c] + Lanes - 1) / Lanes;
+    groupCount = colourGroups[colourCount];
+    const uint32_t places = Places();
+    position.assign(n, 0);
+    rowAt.assign(places, NoRow);
+    std::vector<uint32_t> next(colourCount);
+    for (uint32_t c = 0; c < colourCount; ++c) next[c] = Lanes * colourGroups[c];
+    for (uint32_t r = 0; r < n; ++r) {
+        const uint32_t at = next[colourOf[r]]++;
+        position[r] = at;
+        rowAt[at] = r;
+    }
+    // The partial sums' blocks, within each colour.
+    blockGroups.assign(1, 0);
+    colourBlocks.assign(colourCount + 1, 0);
+    for (uint32_t c = 0; c < colourCount; ++c) {
+        for (uint32_t g = colourGroups[c]; g < colourGroups[c + 1]; g += BlockGroups)
+            blockGroups.push_back(std::min(g + BlockGroups, colourGroups[c + 1]));
+        colourBlocks[c + 1] = uint32_t(blockGroups.size()) - 1;
+    }
+
+    // Each group's lower slots, then its upper ones; slot j holds each
+    // lane's j-th coupling of that kind, in the row's order.
+    auto isLower = [&](uint32_t r, uint32_t c) { return colourOf[c] < colourOf[r]; };
+    slotStart.assign(2 * size_t(groupCount) + 1, 0);
+    for (uint32_t g = 0; g < groupCount; ++g) {
+        uint32_t lower = 0, upper = 0;
+        for (uint32_t l = 0; l < Lanes; ++l) {
+            const uint32_t r = rowAt[Lanes * g + l];
+            if (r == NoRow) continue;
+            uint32_t lo = 0, up = 0;
+            for (uint32_t k = A.rowStart[r]; k < A.rowStart[r + 1]; ++k) {
+                const uint32_t c = A.columns[k];
+                if (c >= n) continue;
+                ++(isLower(r, c) ? lo : up);
+            }
+            lower = std::max(lower, lo), upper = std::max(upper, up);
+        }
+        slotStart[2 * g + 1] = slotStart[2 * g] + lower;
+        slotStart[2 * g + 2] = slotStart[2 * g + 1] + upper;
+    }
+    const uint32_t slotCount = slotStart.back();
+    slots.assign(slotCount, Slot());
+    slotColumns.assign(slotCount, Columns());
+    slotHeads.assign(slotCount, 0);
+    // Per slot and lane: the block's position in A.values, or NoRow.
+    std::vector<uint32_t> slotSources(size_t(slotCount) * Lanes, NoRow);
+    slotOfPosition.assign(A.rowStart[n], NoRow);
+    for (uint32_t g = 0; g < groupCount; ++g) {
+        for (uint32_t l = 0; l < Lanes; ++l) {
+            const uint32_t r = rowAt[Lanes * g + l];
+            if (r == NoRow) continue;
+            uint32_t lo = slotStart[2 * g], up = slotStart[2 * g + 1];
+            for (uint32_t k = A.rowStart[r]; k < A.rowStart[r + 1]; ++k) {
+                const uint32_t c = A.columns[k];
+                if (c >= n) continue;
+                const uint32_t s = isLower(r, c) ? lo++ : up++;
+                slotSources[size_t(s) * Lanes + l] = k;
+                slotOfPosition[k] = uint32_t(s * sizeof(Slot) / sizeof(float)) + l;
+                slotColumns[s].column[l] = position[c];
+            }
+        }
+        // A lane without a coupling in a slot has a zero block; its column
+        // continues the slot's run where it can, so the slot still loads
+        // its columns as one run. It stays in the colour of the column it
+        // continues, which the sweep has already visited: the value it
+        // reads is this solve's, never an old one (0 times an old NaN
+        // would still be NaN).
+        for (uint32_t s = slotStart[2 * g]; s < slotStart[2 * g + 2]; ++s) {
+            uint32_t* column = slotColumns[s].column;
+            uint32_t known = 0;
+            while (slotSources[size_t(s) * Lanes + known] == NoRow) ++known;
+            const uint32_t colour = ColourOfPlace(column[known]);
+            const int64_t from = Lanes * int64_t(colourGroups[colour]);
+            const int64_t to = Lanes * int64_t(colourGroups[colour + 1]);
+            for (uint32_t l = 0; l < Lanes; ++l) {
+                if (slotSources[size_t(s) * Lanes + l] != NoRow) continue;
+                const int64_t guess = int64_t(column[known]) + int64_t(l) - int64_t(known);
+                column[l] = guess >= from && guess < to ? uint32_t(guess) : column[known];
+            }
+            bool run = column[0] + Lanes <= places;
+            for (uint32_t l = 1; l < Lanes && run; ++l) run = column[l] == column[0] + l;
+            slotHeads[s] = column[0] | (run ? RunHead : 0u);
+        }
+    }
+}
+
+void ColourSweeps::Clear() { *this = ColourSweeps(); }
+
+void ColourSweeps::Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
+                        Block6* whole)
+{
+    using namespace BlockLanes;
+    float* out = slots.empty() ? nullptr : slots[0].k[0];
+    for (uint32_t r = first; r < last; ++r) {
+        Block w = Load(D[r]);
+        for (uint32_t k = A.rowStart[r], end = A.rowStart[r + 1]; k < end; ++k) {
+            const Block6& b = A.values[k];
+            w = Add(w, Load(b));
+            const uint32_t at = slotOfPosition[k];
+            if (at == NoRow) continue;
+            float* o = out + at;
+            o[0] = b.xx, o[Lanes] = b.xy, o[2 * Lanes] = b.xz;
+            o[3 * Lanes] = b.yy, o[4 * Lanes] = b.yz, o[5 * Lanes] = b.zz;
+        }
+        if (A.dynamicCount)
+            for (uint32_t k = A.dynamicRowStart[r], end = A.dynamicRowStart[r + 1]; k < end; ++k)
+                w = Add(w, Load(A.dynamicValues[A.dynamicEntries[k]]));
+        Store(whole[r], w);
+    }
+}
+
+} // namespace Sartorine
