@@ -376,6 +376,11 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     const bool measure = judgesTeam && solverTeam.adapts && RunsInParallel();
 
     if (thenUpdateContacts) PrepareContactStates();
+    // Room for the runs of every thread the region may start (set up for
+    // SolverTeam::MaxThreads).
+    const size_t runsNeeded =
+        2 * size_t(o.colourCount) * size_t(std::max(1, omp_get_max_threads()));
+    if (sweepRuns_.size() < runsNeeded) sweepRuns_.resize(runsNeeded);
 
 #pragma omp parallel if (RunsInParallel())
     {
@@ -437,6 +442,38 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             solveBarrier.Wait(int(thread), epoch);
             fix(c, SweepPass::Start, rz);
         }
+        // The iterations' runs, now that the held groups are known: each
+        // thread takes about its share of each colour's work, a group's as
+        // its rows and couplings (none for a group whose rows are all held).
+        uint32_t* runs = &sweepRuns_[2 * size_t(o.colourCount) * thread];
+        for (uint32_t c = 0; c < o.colourCount; ++c) {
+            const uint32_t from = o.colourBlocks[c], to = o.colourBlocks[c + 1];
+            auto work = [&](uint32_t b) {
+                uint64_t w = 0;
+                for (uint32_t g = o.blockGroups[b]; g < o.blockGroups[b + 1]; ++g)
+                    if (!a.held[g]) w += ColourSweeps::Lanes + o.UpperEnd(g) - o.LowerBegin(g);
+                return w;
+            };
+            uint64_t total = 0;
+            for (uint32_t b = from; b < to; ++b) total += work(b);
+            // A run starts at the first block whose work before it reaches
+            // the thread's share; the next thread's starts where it ends.
+            uint32_t begin = to, end = to;
+            uint64_t before = 0;
+            for (uint32_t b = from; b < to; ++b) {
+                if (begin == to && before * threads >= thread * total) begin = b;
+                if (thread + 1 < threads && before * threads >= (thread + 1) * total) {
+                    end = b;
+                    break;
+                }
+                before += work(b);
+            }
+            runs[2 * c] = std::min(begin, end);
+            runs[2 * c + 1] = end;
+        }
+        auto weighed = [&](uint32_t colour, uint32_t& first, uint32_t& last) {
+            first = runs[2 * colour], last = runs[2 * colour + 1];
+        };
         const float delta0 = SumPartials(rz, blocks);
         float delta = delta0;
         int i = 0;
@@ -455,24 +492,24 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             // Backward from the last colour; the first colour also sweeps
             // forward, then the others forward.
             for (uint32_t c = o.colourCount; c-- > 1;) {
-                run(c, first, last);
+                weighed(c, first, last);
                 kernels.back(a, first, last, i >= 1, beta);
                 solveBarrier.Wait(int(thread), epoch);
                 fix(c, SweepPass::Back, pq);
             }
-            run(0, first, last);
+            weighed(0, first, last);
             kernels.backForward(a, first, last, i >= 1, beta, pq);
             solveBarrier.Wait(int(thread), epoch);
             fix(0, SweepPass::Back, pq);
             for (uint32_t c = 1; c < o.colourCount; ++c) {
-                run(c, first, last);
+                weighed(c, first, last);
                 kernels.forward(a, first, last, pq);
                 solveBarrier.Wait(int(thread), epoch);
                 fix(c, SweepPass::Forward, pq);
             }
             const float alpha = delta / SumPartials(pq, blocks);
             for (uint32_t c = 0; c < o.colourCount; ++c) {
-                run(c, first, last);
+                weighed(c, first, last);
                 kernels.update(a, first, last, alpha, rz);
             }
             solveBarrier.Wait(int(thread), epoch);
