@@ -121,7 +121,7 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
 void ColourSweeps::Clear() { *this = ColourSweeps(); }
 
 void ColourSweeps::Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
-                        Block6* whole)
+                        Pack* whole)
 {
     using namespace BlockLanes;
     float* out = slots.empty() ? nullptr : slots[0].k[0];
@@ -139,7 +139,12 @@ void ColourSweeps::Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t fi
         if (A.dynamicCount)
             for (uint32_t k = A.dynamicRowStart[r], end = A.dynamicRowStart[r + 1]; k < end; ++k)
                 w = Add(w, Load(A.dynamicValues[A.dynamicEntries[k]]));
-        Store(whole[r], w);
+        Block6 sum;
+        Store(sum, w);
+        float(*k)[Lanes] = whole[position[r] / Lanes].k;
+        const uint32_t lane = position[r] % Lanes;
+        k[0][lane] = sum.xx, k[1][lane] = sum.xy, k[2][lane] = sum.xz;
+        k[3][lane] = sum.yy, k[4][lane] = sum.yz, k[5][lane] = sum.zz;
     }
 }
 

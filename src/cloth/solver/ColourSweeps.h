@@ -50,10 +50,10 @@ public:
     void Clear();
     // The blocks of rows [first, last) into their slots, and each row's
     // whole diagonal block, D plus its couplings' blocks (the dynamic ones
-    // included), into whole. Rows are read in order and the slots written
-    // where they lie: the matrix streams in.
+    // included), into its lane of whole (a Pack per group). Rows are read
+    // in order and written where they lie: the matrix streams in.
     void Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
-              Block6* whole);
+              Pack* whole);
 
     uint32_t RowCount() const { return rowCount; }
     uint32_t Places() const { return Lanes * groupCount; }

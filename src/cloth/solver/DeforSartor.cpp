@@ -45,7 +45,6 @@ void DeforSartor::ClearState()
     dynamicSprings.clear();
     diagonalBlocks.clear();
     preconditionerBlocks.clear();
-    sweepWholeDiagonals_.clear();
     sweepOrder.Clear();
     sweepVectors_.clear();
     sweepInverses_.clear();

@@ -506,7 +506,6 @@ private:
     // diagonal blocks as the sweeps apply them (held rows zero), and whether
     // all its rows are held.
     std::vector<float> sweepVectors_;
-    std::vector<Block6> sweepWholeDiagonals_; // D and the couplings, per cloth row
     std::vector<ColourSweeps::Pack> sweepInverses_, sweepDiagonals_;
     std::vector<uint8_t> sweepHeld_;
     std::vector<float> sweepSums_; // two dot products' partial sums, per block

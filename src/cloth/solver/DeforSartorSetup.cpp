@@ -333,7 +333,6 @@ void DeforSartor::BuildMatrixStructure()
     sweepInverses_.assign(sweepOrder.groupCount, ColourSweeps::Pack());
     sweepDiagonals_ = sweepInverses_;
     sweepHeld_.assign(sweepOrder.groupCount, 0);
-    sweepWholeDiagonals_.assign(size_t(clothVertexCount), Block6());
     sweepSums_.assign(2 * size_t(sweepOrder.BlockCount()) + 2, 0.0f);
     sweepCouplingStart_.assign(sweepOrder.groupCount + 1, 0);
     sweepFixStart_.assign(sweepOrder.colourCount + 1, 0);

@@ -49,8 +49,6 @@ struct SweepArrays {
     const BlockSparseMatrix* matrix = nullptr;
     const int32_t* kinds = nullptr;
     const Vector3* normals = nullptr;
-    const Block6* whole = nullptr; // per cloth row
-    const Vector3* residuals = nullptr;
 };
 
 using SweepCouplingView = ColourSweeps::Coupling;
@@ -90,6 +88,17 @@ SWEEP_KERNEL F8 Add8(F8 a, F8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.
 SWEEP_KERNEL F8 Sub8(F8 a, F8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
 SWEEP_KERNEL F8 Mul8(F8 a, F8 b) { return {_mm_mul_ps(a.lo, b.lo), _mm_mul_ps(a.hi, b.hi)}; }
 SWEEP_KERNEL F8 Div8(F8 a, F8 b) { return {_mm_div_ps(a.lo, b.lo), _mm_div_ps(a.hi, b.hi)}; }
+// Lanes of all ones or all zeros, and mask ? a : b lane by lane.
+SWEEP_KERNEL F8 LoadMask8(const uint32_t* m)
+{
+    return {_mm_load_ps(reinterpret_cast<const float*>(m)),
+            _mm_load_ps(reinterpret_cast<const float*>(m + 4))};
+}
+SWEEP_KERNEL F8 Select8(F8 m, F8 a, F8 b)
+{
+    return {_mm_or_ps(_mm_and_ps(m.lo, a.lo), _mm_andnot_ps(m.lo, b.lo)),
+            _mm_or_ps(_mm_and_ps(m.hi, a.hi), _mm_andnot_ps(m.hi, b.hi))};
+}
 SWEEP_KERNEL F8 Set8(float s) { return {_mm_set1_ps(s), _mm_set1_ps(s)}; }
 SWEEP_KERNEL F8 Gather8(const float* base, const uint32_t* at)
 {
@@ -120,6 +129,11 @@ SWEEP_KERNEL F8 Add8(F8 a, F8 b) { return {_mm256_add_ps(a.v, b.v)}; }
 SWEEP_KERNEL F8 Sub8(F8 a, F8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
 SWEEP_KERNEL F8 Mul8(F8 a, F8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
 SWEEP_KERNEL F8 Div8(F8 a, F8 b) { return {_mm256_div_ps(a.v, b.v)}; }
+SWEEP_KERNEL F8 LoadMask8(const uint32_t* m)
+{
+    return {_mm256_load_ps(reinterpret_cast<const float*>(m))};
+}
+SWEEP_KERNEL F8 Select8(F8 m, F8 a, F8 b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
 SWEEP_KERNEL F8 Set8(float s) { return {_mm256_set1_ps(s)}; }
 SWEEP_KERNEL F8 Gather8(const float* base, const uint32_t* at)
 {
@@ -347,8 +361,6 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     a.matrix = &systemMatrix;
     a.kinds = constraintKinds.data();
     a.normals = constraintNormals.data();
-    a.whole = sweepWholeDiagonals_.data();
-    a.residuals = residuals.data();
 #if VST_WIDE_LANES
     const bool wide = BlockSparseMatrix::WideLanesAvailable();
 #else
@@ -394,17 +406,20 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
         const uint32_t rowGroups = (n + rows - 1) / rows;
         const uint32_t runFirst = std::min(n, rowGroups * thread / threads * rows);
         const uint32_t runLast = std::min(n, rowGroups * (thread + 1) / threads * rows);
+        // It goes to Q at the row's place too, for the first sweep.
+        float* const* initial = a.v[SweepQ];
         ForEachCouplingProduct(runFirst, runLast, x, [&](uint32_t i, const Vector3& coupling) {
-            if (IsHeld(i)) {
-                r[i] = Vector3();
-                return;
+            Vector3 ri;
+            if (!IsHeld(i)) {
+                q[i] = D[i].Apply(x[i]) + coupling;
+                ri = b[i] - q[i];
+                FilterPlane(i, ri);
             }
-            q[i] = D[i].Apply(x[i]) + coupling;
-            Vector3 ri = b[i] - q[i];
-            FilterPlane(i, ri);
             r[i] = ri;
+            const uint32_t place = o.position[i];
+            initial[0][place] = ri.x, initial[1][place] = ri.y, initial[2][place] = ri.z;
         });
-        o.Fill(systemMatrix, D, runFirst, runLast, sweepWholeDiagonals_.data());
+        o.Fill(systemMatrix, D, runFirst, runLast, sweepDiagonals_.data());
 #pragma omp barrier
         uint32_t epoch = solveBarrier.Epoch();
         // A thread's run of a colour's blocks.
