@@ -1,6 +1,7 @@
 #include "cloth/solver/ColourSweeps.h"
 
 #include <algorithm>
+#include <queue>
 
 namespace Sartorine {
 
@@ -8,24 +9,55 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
 {
     const uint32_t n = A.rowCount;
     rowCount = n;
-    // Greedy in row order: each row takes the first colour none of its
-    // coloured neighbours has. A mesh's rows have a few neighbours each, so
-    // a few colours.
-    colourOf.assign(n, 0);
+    // Each row in turn, the one whose coloured neighbours show the most
+    // colours (then the one with the most neighbours, then the first) takes
+    // the first colour none of them has (DSatur): a triangle mesh's rows get
+    // three or four colours, a sweep's phases as few, and a sweep reads
+    // about as well across them as in row order.
+    colourOf.assign(n, NoRow);
     colourCount = 0;
-    std::vector<uint32_t> seenBy; // per colour: the last row that saw it on a neighbour
-    for (uint32_t r = 0; r < n; ++r) {
+    std::vector<uint32_t> degree(n, 0), saturation(n, 0);
+    for (uint32_t r = 0; r < n; ++r)
+        for (uint32_t k = A.rowStart[r]; k < A.rowStart[r + 1]; ++k) degree[r] += A.columns[k] < n;
+    // Per row, the colours its coloured neighbours have, a bit each (past
+    // 64 colours the bits wrap, which only weighs the choice, never the
+    // colouring's soundness).
+    std::vector<uint64_t> seen(n, 0);
+    struct Candidate {
+        uint32_t saturation, degree, row;
+        bool operator<(const Candidate& o) const
+        {
+            if (saturation != o.saturation) return saturation < o.saturation;
+            if (degree != o.degree) return degree < o.degree;
+            return row > o.row;
+        }
+    };
+    std::priority_queue<Candidate> queue;
+    for (uint32_t r = 0; r < n; ++r) queue.push({0, degree[r], r});
+    std::vector<uint32_t> neighbourColours;
+    while (!queue.empty()) {
+        const Candidate top = queue.top();
+        queue.pop();
+        const uint32_t r = top.row;
+        if (colourOf[r] != NoRow || top.saturation != saturation[r]) continue; // stale
+        neighbourColours.clear();
         for (uint32_t k = A.rowStart[r]; k < A.rowStart[r + 1]; ++k) {
             const uint32_t c = A.columns[k];
-            if (c < r) seenBy[colourOf[c]] = r + 1;
+            if (c < n && colourOf[c] != NoRow) neighbourColours.push_back(colourOf[c]);
         }
+        std::sort(neighbourColours.begin(), neighbourColours.end());
         uint32_t colour = 0;
-        while (colour < colourCount && seenBy[colour] == r + 1) ++colour;
-        if (colour == colourCount) {
-            ++colourCount;
-            seenBy.push_back(0);
-        }
+        for (uint32_t used : neighbourColours)
+            if (used == colour) ++colour;
         colourOf[r] = colour;
+        colourCount = std::max(colourCount, colour + 1);
+        const uint64_t bit = uint64_t(1) << (colour % 64);
+        for (uint32_t k = A.rowStart[r]; k < A.rowStart[r + 1]; ++k) {
+            const uint32_t c = A.columns[k];
+            if (c >= n || colourOf[c] != NoRow || (seen[c] & bit)) continue;
+            seen[c] |= bit;
+            queue.push({++saturation[c], degree[c], c});
+        }
     }
     std::vector<uint32_t> counts(colourCount, 0);
     for (uint32_t r = 0; r < n; ++r) ++counts[colourOf[r]];

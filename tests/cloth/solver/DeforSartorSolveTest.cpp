@@ -111,70 +111,68 @@ TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
     // Both preconditioners, with and without the tacks, whose stiff dynamic
     // couplings join rows of one colour (which the sweeps take in a serial
     // pass) and rows of two. The stop, r.z below 1e-7 of its first value,
-    // leaves an error of about the root of that in the preconditioner's
-    // norm: here the plain solve lands within 1e-4 of the answer, the
-    // sweeps' stronger norm within 1e-3 (a lost coupling or filter is off by
-    // far more).
+    // leaves an error of about the root of that in the preconditioner's own
+    // norm: the plain solve lands within 1e-4 of the answer here; a second
+    // solve from the first's answer takes either there (a lost coupling or
+    // filter is off by far more).
     using Preconditioner = DeforSartor::Preconditioner;
-    const struct {
-        Preconditioner preconditioner;
-        bool tacks;
-        double tolerance;
-    } cases[] = {{Preconditioner::BlockDiagonal, false, 1e-4},
-                 {Preconditioner::BlockDiagonal, true, 1e-4},
-                 {Preconditioner::ColourSweeps, false, 1e-3},
-                 {Preconditioner::ColourSweeps, true, 1e-3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "sweeps " << (c.preconditioner == Preconditioner::ColourSweeps) << " tacks "
-                     << c.tacks);
-        TwoPatterns f;
-        for (uint32_t v = 0; v < 7; ++v)
-            f.positions[v] =
-                Vector3(1.1f * f.positions[v].x, 1.05f * f.positions[v].y, 0.3f * float(v));
-        auto in = f.Input(c.tacks);
-        DeforSartor s;
-        s.Setup(in);
-        s.preconditioner = c.preconditioner;
-        s.PrepareDisplacements();
-        s.InitializeSystem(true);
-        s.AssembleSystem(false, true);
-        s.constraintKinds[0] = DeforSartor::StickingConstraint;
-        s.displacements[0] = Vector3(0.1f, 0.2f, 0.3f);
-        s.constraintKinds[1] = DeforSartor::SlidingConstraint;
-        s.constraintNormals[1] = Vector3(0, 0, 1);
-        s.displacements[1] = Vector3(0, 0, 0.5f);
-        if (c.tacks) {
-            // Couplings within a colour and across colours between rows
-            // that are not held.
-            const BlockSparseMatrix& M = s.systemMatrix;
-            int within = 0, across = 0;
-            for (uint32_t v = 1; v < 7; ++v)
-                for (uint32_t k = M.dynamicRowStart[v]; k < M.dynamicRowStart[v + 1]; ++k) {
-                    const uint32_t other = M.dynamicColumns[k];
-                    if (other < 1 || other >= 7) continue;
-                    ++(s.sweepOrder.colourOf[v] == s.sweepOrder.colourOf[other] ? within : across);
-                }
-            ASSERT_GT(within, 0);
-            ASSERT_GT(across, 0);
+    for (auto preconditioner : {Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps})
+        for (bool tacks : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "sweeps " << (preconditioner == Preconditioner::ColourSweeps)
+                         << " tacks " << tacks);
+            TwoPatterns f;
+            for (uint32_t v = 0; v < 7; ++v)
+                f.positions[v] =
+                    Vector3(1.1f * f.positions[v].x, 1.05f * f.positions[v].y, 0.3f * float(v));
+            auto in = f.Input(tacks);
+            DeforSartor s;
+            s.Setup(in);
+            s.preconditioner = preconditioner;
+            s.PrepareDisplacements();
+            s.InitializeSystem(true);
+            s.AssembleSystem(false, true);
+            s.constraintKinds[0] = DeforSartor::StickingConstraint;
+            s.displacements[0] = Vector3(0.1f, 0.2f, 0.3f);
+            s.constraintKinds[1] = DeforSartor::SlidingConstraint;
+            s.constraintNormals[1] = Vector3(0, 0, 1);
+            s.displacements[1] = Vector3(0, 0, 0.5f);
+            if (tacks) {
+                // Couplings within a colour and across colours between rows
+                // that are not held.
+                const BlockSparseMatrix& M = s.systemMatrix;
+                int within = 0, across = 0;
+                for (uint32_t v = 1; v < 7; ++v)
+                    for (uint32_t k = M.dynamicRowStart[v]; k < M.dynamicRowStart[v + 1]; ++k) {
+                        const uint32_t other = M.dynamicColumns[k];
+                        if (other < 1 || other >= 7) continue;
+                        ++(s.sweepOrder.colourOf[v] == s.sweepOrder.colourOf[other] ? within
+                                                                                    : across);
+                    }
+                ASSERT_GT(within, 0);
+                ASSERT_GT(across, 0);
+            }
+
+            std::vector<bool> known(3 * 8, false);
+            known[0] = known[1] = known[2] = true; // held
+            known[5] = true;                       // z of the sliding vertex
+            const std::vector<double> expected = DenseSolve(s, known);
+            double scale = 0.0;
+            for (double v : expected) scale = std::max(scale, std::fabs(v));
+            ASSERT_GT(scale, 0.0);
+            auto check = [&](double tolerance) {
+                for (uint32_t v = 0; v < 7; ++v)
+                    for (int j = 0; j < 3; ++j)
+                        EXPECT_NEAR(s.displacements[v][j], expected[3 * v + j], tolerance * scale)
+                            << v << " " << j;
+                EXPECT_EQ(s.displacements[0], Vector3(0.1f, 0.2f, 0.3f));
+                EXPECT_EQ(s.displacements[1].z, 0.5f);
+            };
+            s.SolveConjugateGradient(0, 1e-12f, 1);
+            if (preconditioner == Preconditioner::BlockDiagonal) check(1e-4);
+            s.SolveConjugateGradient(0, 1e-12f, 1);
+            check(1e-4);
         }
-
-        std::vector<bool> known(3 * 8, false);
-        known[0] = known[1] = known[2] = true; // held
-        known[5] = true;                       // z of the sliding vertex
-        const std::vector<double> expected = DenseSolve(s, known);
-
-        s.SolveConjugateGradient(0, 1e-12f, 1);
-        double scale = 0.0;
-        for (double v : expected) scale = std::max(scale, std::fabs(v));
-        ASSERT_GT(scale, 0.0);
-        for (uint32_t v = 0; v < 7; ++v)
-            for (int j = 0; j < 3; ++j)
-                EXPECT_NEAR(s.displacements[v][j], expected[3 * v + j], c.tolerance * scale)
-                    << v << " " << j;
-        EXPECT_EQ(s.displacements[0], Vector3(0.1f, 0.2f, 0.3f));
-        EXPECT_EQ(s.displacements[1].z, 0.5f);
-    }
 }
 
 // The solve's lanes must give the scalar code's bits, signed zeros and
