@@ -148,6 +148,18 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
             slotHeads[s] = column[0] | (run ? RunHead : 0u);
         }
     }
+    blockReach.assign(2 * size_t(BlockCount()) * colourCount, NoRow);
+    for (uint32_t b = 0; b < BlockCount(); ++b)
+        for (uint32_t g = blockGroups[b]; g < blockGroups[b + 1]; ++g)
+            for (uint32_t s = LowerBegin(g); s < UpperEnd(g); ++s)
+                for (uint32_t l = 0; l < Lanes; ++l) {
+                    const uint32_t place = slotColumns[s].column[l];
+                    uint32_t* reach =
+                        &blockReach[2 * (size_t(b) * colourCount + ColourOfPlace(place))];
+                    const uint32_t read = BlockOfPlace(place);
+                    reach[0] = reach[0] == NoRow ? read : std::min(reach[0], read);
+                    reach[1] = reach[1] == NoRow ? read : std::max(reach[1], read);
+                }
 }
 
 void ColourSweeps::Clear() { *this = ColourSweeps(); }

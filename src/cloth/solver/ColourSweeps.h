@@ -85,6 +85,19 @@ public:
     std::vector<uint32_t> slotHeads; // lane 0's column, with RunHead
     // Per position in A.values: the block's first float in slots, or NoRow.
     std::vector<uint32_t> slotOfPosition;
+    // Per block and colour: the first and the last block of that colour
+    // whose places the block's slots read (each lane, a zero block's too),
+    // or NoRow twice.
+    std::vector<uint32_t> blockReach;
+    const uint32_t* Reach(uint32_t block, uint32_t colour) const
+    {
+        return &blockReach[2 * (size_t(block) * colourCount + colour)];
+    }
+    uint32_t BlockOfPlace(uint32_t place) const
+    {
+        const uint32_t c = ColourOfPlace(place), g = place / Lanes;
+        return colourBlocks[c] + (g - colourGroups[c]) / BlockGroups;
+    }
 };
 
 } // namespace Sartorine

@@ -513,8 +513,10 @@ private:
     std::vector<uint32_t> sweepCouplingStart_; // per group + 1, when there are any
     std::vector<uint32_t> sweepFixRows_;       // places, in order
     std::vector<uint32_t> sweepFixStart_;      // per colour + 1
-    // Per thread that can take part and colour: its run of the colour's blocks.
-    std::vector<uint32_t> sweepRuns_;
+    // Per thread that can take part and colour: its run of the colour's
+    // blocks, and the threads its backward and forward sweeps wait for.
+    std::vector<uint32_t> sweepRuns_, sweepWaits_;
+    SolverPhases solvePhases_;
     // D and the preconditioner of every four cloth rows, side by side;
     // filled with the groups.
     std::vector<BlockSparseMatrix::GroupBlock> groupedDiagonals_, groupedPreconditioners_;

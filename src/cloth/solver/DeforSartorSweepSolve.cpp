@@ -278,13 +278,6 @@ float BlockSum(const SweepArrays& a, uint32_t block, int left, int right)
     return s;
 }
 
-uint32_t BlockOfPlace(const ColourSweeps& o, uint32_t place)
-{
-    const uint32_t g = place / ColourSweeps::Lanes;
-    const uint32_t c = o.ColourOfPlace(place);
-    return o.colourBlocks[c] + (g - o.colourGroups[c]) / ColourSweeps::BlockGroups;
-}
-
 // The fixed-order sum of partial sums: eight running sums, then those in
 // order.
 float SumPartials(const float* partial, uint32_t count)
@@ -382,7 +375,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     const Block6* D = diagonalBlocks.data();
     int iterations = 0;
     int team = 1;
-    uint32_t barrierEpoch = 0;
+    uint32_t barrierEpoch = 0, lastPhase = solvePhases_.Base();
     const auto start = std::chrono::steady_clock::now();
     auto end = start;
     const bool measure = judgesTeam && solverTeam.adapts && RunsInParallel();
@@ -393,6 +386,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     const size_t runsNeeded =
         2 * size_t(o.colourCount) * size_t(std::max(1, omp_get_max_threads()));
     if (sweepRuns_.size() < runsNeeded) sweepRuns_.resize(runsNeeded);
+    if (sweepWaits_.size() < 2 * runsNeeded) sweepWaits_.resize(2 * runsNeeded);
 
 #pragma omp parallel if (RunsInParallel())
     {
@@ -400,7 +394,10 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
         const uint32_t threads = uint32_t(omp_get_num_threads()),
                        thread = uint32_t(omp_get_thread_num());
 #pragma omp master
-        solveBarrier.Start(int(threads));
+        {
+            solveBarrier.Start(int(threads));
+            solvePhases_.Start(int(threads));
+        }
         // The initial residual in row order, on equal runs of groups of rows.
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
         const uint32_t rowGroups = (n + rows - 1) / rows;
@@ -428,9 +425,9 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             first = from + count * thread / threads;
             last = from + count * (thread + 1) / threads;
         };
-        // The serial pass of a colour, between barriers.
+        // The serial pass of a colour, between barriers: after the one that
+        // follows the colour's parallel phase, by one thread.
         auto fix = [&](uint32_t colour, SweepPass pass, float* sums) {
-            if (!fixes || sweepFixStart_[colour] == sweepFixStart_[colour + 1]) return;
             if (thread == 0) {
                 const uint32_t from = sweepFixStart_[colour], to = sweepFixStart_[colour + 1];
                 if (pass == SweepPass::Back) {
@@ -442,7 +439,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
                     for (uint32_t k = from; k < to; ++k) SweepRow(a, sweepFixRows_[k], pass);
                     const bool start = pass == SweepPass::Start;
                     for (uint32_t k = from; k < to; ++k) {
-                        const uint32_t block = BlockOfPlace(o, sweepFixRows_[k]);
+                        const uint32_t block = o.BlockOfPlace(sweepFixRows_[k]);
                         sums[block] =
                             BlockSum(a, block, start ? SweepR : SweepP, start ? SweepZ : SweepQ);
                     }
@@ -455,7 +452,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             run(c, first, last);
             kernels.start(a, first, last, rz);
             solveBarrier.Wait(int(thread), epoch);
-            fix(c, SweepPass::Start, rz);
+            if (fixes && sweepFixStart_[c] != sweepFixStart_[c + 1]) fix(c, SweepPass::Start, rz);
         }
         // The iterations' runs, now that the held groups are known: each
         // thread takes about its share of each colour's work, a group's as
@@ -489,6 +486,62 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
         auto weighed = [&](uint32_t colour, uint32_t& first, uint32_t& last) {
             first = runs[2 * colour], last = runs[2 * colour + 1];
         };
+        // Between the dot products the colours' phases wait only for the
+        // threads whose rows they read: per colour, the threads whose runs
+        // hold the blocks the backward sweep reads (of later colours) and
+        // those the forward sweep reads (of earlier ones), once every run is
+        // known.
+        solveBarrier.Wait(int(thread), epoch);
+        uint32_t* waits = &sweepWaits_[4 * size_t(o.colourCount) * thread];
+        auto ownerOf = [&](uint32_t colour, uint32_t block) {
+            for (uint32_t u = 0; u + 1 < threads; ++u) {
+                const uint32_t* other = &sweepRuns_[2 * size_t(o.colourCount) * u];
+                if (block >= other[2 * colour] && block < other[2 * colour + 1]) return u;
+            }
+            return threads - 1;
+        };
+        for (uint32_t c = 0; c < o.colourCount; ++c) {
+            uint32_t* w = waits + 4 * c;
+            w[0] = w[2] = threads, w[1] = w[3] = 0; // none
+            auto take = [&](uint32_t colour, uint32_t from, uint32_t to) {
+                uint32_t* range = w + (colour > c ? 0 : 2);
+                range[0] = std::min(range[0], ownerOf(colour, from));
+                range[1] = std::max(range[1], ownerOf(colour, to));
+            };
+            const uint32_t b0 = runs[2 * c], b1 = runs[2 * c + 1];
+            for (uint32_t other = 0; other < o.colourCount && b0 < b1; ++other) {
+                if (other == c) continue;
+                uint32_t from = ColourSweeps::NoRow, to = 0;
+                for (uint32_t b = b0; b < b1; ++b) {
+                    const uint32_t* reach = o.Reach(b, other);
+                    if (reach[0] == ColourSweeps::NoRow) continue;
+                    from = std::min(from, reach[0]), to = std::max(to, reach[1]);
+                }
+                if (from != ColourSweeps::NoRow) take(other, from, to);
+            }
+            for (const ColourSweeps::Coupling& e : sweepCouplings_) {
+                if (e.sameColour) continue;
+                const uint32_t block = o.BlockOfPlace(e.row);
+                if (block < b0 || block >= b1) continue;
+                const uint32_t column = o.BlockOfPlace(e.column);
+                take(o.ColourOfPlace(e.column), column, column);
+            }
+        }
+        // The phase every thread has done; wait (for the backward sweep or
+        // the forward one of a colour) and mark.
+        uint32_t phase = solvePhases_.Base();
+        auto await = [&](uint32_t colour, bool forward) {
+            const uint32_t* range = waits + 4 * colour + (forward ? 2 : 0);
+            if (range[0] <= range[1]) solvePhases_.WaitFor(int(range[0]), int(range[1]), phase);
+        };
+        auto done = [&](uint32_t colour, SweepPass pass, float* sums) {
+            solvePhases_.Done(int(thread), ++phase);
+            if (fixes && sweepFixStart_[colour] != sweepFixStart_[colour + 1]) {
+                // The serial pass reads the whole colour.
+                solveBarrier.Wait(int(thread), epoch);
+                fix(colour, pass, sums);
+            }
+        };
         const float delta0 = SumPartials(rz, blocks);
         float delta = delta0;
         int i = 0;
@@ -504,24 +557,25 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             } else {
                 break;
             }
-            // Backward from the last colour; the first colour also sweeps
-            // forward, then the others forward.
+            // Backward from the last colour (which reads no other); the
+            // first colour also sweeps forward, then the others forward.
             for (uint32_t c = o.colourCount; c-- > 1;) {
+                if (c + 1 < o.colourCount) await(c, false);
                 weighed(c, first, last);
                 kernels.back(a, first, last, i >= 1, beta);
-                solveBarrier.Wait(int(thread), epoch);
-                fix(c, SweepPass::Back, pq);
+                done(c, SweepPass::Back, pq);
             }
+            if (o.colourCount > 1) await(0, false);
             weighed(0, first, last);
             kernels.backForward(a, first, last, i >= 1, beta, pq);
-            solveBarrier.Wait(int(thread), epoch);
-            fix(0, SweepPass::Back, pq);
+            done(0, SweepPass::Back, pq);
             for (uint32_t c = 1; c < o.colourCount; ++c) {
+                await(c, true);
                 weighed(c, first, last);
                 kernels.forward(a, first, last, pq);
-                solveBarrier.Wait(int(thread), epoch);
-                fix(c, SweepPass::Forward, pq);
+                done(c, SweepPass::Forward, pq);
             }
+            solveBarrier.Wait(int(thread), epoch);
             const float alpha = delta / SumPartials(pq, blocks);
             for (uint32_t c = 0; c < o.colourCount; ++c) {
                 weighed(c, first, last);
@@ -557,9 +611,13 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             UpdateContactStatesShared(true, contactRun);
         }
 #pragma omp master
-        barrierEpoch = epoch;
+        {
+            barrierEpoch = epoch;
+            lastPhase = phase;
+        }
     }
     solveBarrier.Finish(barrierEpoch);
+    solvePhases_.Finish(lastPhase);
     lastIterationCount = iterations;
     if (measure) solverTeam.Finish(team, std::chrono::duration<double>(end - start).count());
 }

@@ -364,5 +364,36 @@ void SolverBarrier::Wait(int thread, uint32_t& epoch)
     }
 }
 
-} // namespace Sartorine
+void SolverPhases::Start(int team)
+{
+    const size_t need = size_t(std::max(1, std::min(team, MaxThreads)));
+    // Far from the wrap of the marks' comparison, all start again from zero.
+    if (base_ > SolverBarrier::WrapEpoch) {
+        for (Flag& f : flags_) f.phase.store(0, std::memory_order_relaxed);
+        base_ = 0;
+    }
+    if (flags_.size() < need) {
+        std::vector<Flag> grown(need);
+        for (Flag& f : grown) f.phase.store(base_, std::memory_order_relaxed);
+        flags_.swap(grown);
+    }
+}
 
+void SolverPhases::WaitFor(int first, int last, uint32_t phase) const
+{
+    for (int t = first; t <= last; ++t) {
+        const std::atomic<uint32_t>& flag = flags_[size_t(t)].phase;
+        for (int spins = 0; int32_t(flag.load(std::memory_order_acquire) - phase) < 0;) {
+            if (spins < SolverBarrier::SpinsBeforeYield) {
+                ++spins;
+#if defined(__SSE2__)
+                _mm_pause();
+#endif
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+}
+
+} // namespace Sartorine
