@@ -368,15 +368,11 @@ void SolverPhases::Start(int team)
 {
     const size_t need = size_t(std::max(1, std::min(team, MaxThreads)));
     // Far from the wrap of the marks' comparison, all start again from zero.
-    if (base_ > SolverBarrier::WrapEpoch) {
-        for (Flag& f : flags_) f.phase.store(0, std::memory_order_relaxed);
-        base_ = 0;
-    }
-    if (flags_.size() < need) {
-        std::vector<Flag> grown(need);
-        for (Flag& f : grown) f.phase.store(base_, std::memory_order_relaxed);
-        flags_.swap(grown);
-    }
+    if (base_ > SolverBarrier::WrapEpoch) base_ = 0;
+    if (flags_.size() < need) flags_ = std::vector<Flag>(need);
+    // Every thread of the team has done the region's phase 0: a thread left
+    // out of the last regions may hold an older mark.
+    for (size_t t = 0; t < need; ++t) flags_[t].phase.store(base_, std::memory_order_relaxed);
 }
 
 void SolverPhases::WaitFor(int first, int last, uint32_t phase) const

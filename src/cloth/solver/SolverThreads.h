@@ -217,8 +217,9 @@ private:
 // it has done, and a thread that starts a phase waits only for the threads
 // whose part of the last phases it reads (a mark's release orders the
 // thread's writes before it, the waiter's acquire its reads after). Marks
-// go on rising from region to region: a region's first phase is Base() + 1.
-// Spins, then yields, as SolverBarrier does.
+// go on rising from region to region: Start marks Base() done by the whole
+// team, and the region's first phase is Base() + 1. Spins, then yields, as
+// SolverBarrier does.
 class SolverPhases {
 public:
     static constexpr int MaxThreads = SolverTeam::MaxThreads;
