@@ -208,7 +208,8 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
 // displacements and constraint kinds and solves as the step does. Counters:
 // cg_iterations, ms_per_iteration and result (the low 24 bits of a hash of
 // the displacements). Arguments: collider, threads, preconditioner (0 the
-// inverse diagonal blocks, 1 the colour sweeps).
+// inverse diagonal blocks, 1 the colour sweeps) and the iteration cap (the
+// default 50, or 1000: the iterations the relative stop alone takes).
 void BM_ClothSolve(benchmark::State& state)
 {
     const auto collider = VstTest::DropCollider(state.range(0));
@@ -229,7 +230,7 @@ void BM_ClothSolve(benchmark::State& state)
         std::copy(x.begin(), x.end(), c.displacements.begin());
         std::copy(kinds.begin(), kinds.end(), c.constraintKinds.begin());
         const auto t0 = Clock::now();
-        c.SolveConjugateGradient(c.cgIterationCount, 0.0f, 0);
+        c.SolveConjugateGradient(int(state.range(3)), 0.0f, 0);
         ms += Ms(Clock::now() - t0);
         iterations += c.lastIterationCount;
         ++solves;
@@ -328,8 +329,8 @@ BENCHMARK(BM_ClothStep)
 
 BENCHMARK(BM_ClothSolve)
     ->Name("ClothSolve")
-    ->ArgNames({"collider", "threads", "preconditioner"})
-    ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1}})
+    ->ArgNames({"collider", "threads", "preconditioner", "cap"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1}, {50, 1000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -495,6 +495,11 @@ private:
     // The update of the iterations for the same four rows: x, r, z and the
     // partial sum of r.z.
     float UpdateGroup(uint32_t first, float alpha, float s);
+    // The solve's stop rules: whether the first r.z lets it iterate, and
+    // whether iteration i runs, in mode 0 (a count) or 1 (a tolerance).
+    static bool SolveStarts(float delta0);
+    static bool SolveGoesOn(int i, float delta, float delta0, int mode, int iterationCount,
+                            float tolerance);
     // SolveConjugateGradient with the colour sweeps (DeforSartorSweepSolve.cpp).
     void SolveWithSweeps(int iterationCount, float tolerance, int mode, bool judgesTeam,
                          bool thenUpdateContacts);

@@ -99,6 +99,10 @@ SWEEP_KERNEL F8 Select8(F8 m, F8 a, F8 b)
     return {_mm_or_ps(_mm_and_ps(m.lo, a.lo), _mm_andnot_ps(m.lo, b.lo)),
             _mm_or_ps(_mm_and_ps(m.hi, a.hi), _mm_andnot_ps(m.hi, b.hi))};
 }
+SWEEP_KERNEL F8 GreaterThan8(F8 a, F8 b)
+{
+    return {_mm_cmpgt_ps(a.lo, b.lo), _mm_cmpgt_ps(a.hi, b.hi)};
+}
 SWEEP_KERNEL F8 Set8(float s) { return {_mm_set1_ps(s), _mm_set1_ps(s)}; }
 SWEEP_KERNEL F8 Gather8(const float* base, const uint32_t* at)
 {
@@ -134,6 +138,7 @@ SWEEP_KERNEL F8 LoadMask8(const uint32_t* m)
     return {_mm256_load_ps(reinterpret_cast<const float*>(m))};
 }
 SWEEP_KERNEL F8 Select8(F8 m, F8 a, F8 b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
+SWEEP_KERNEL F8 GreaterThan8(F8 a, F8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
 SWEEP_KERNEL F8 Set8(float s) { return {_mm256_set1_ps(s)}; }
 SWEEP_KERNEL F8 Gather8(const float* base, const uint32_t* at)
 {
@@ -546,17 +551,9 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
         float delta = delta0;
         int i = 0;
         float beta = 0.0f;
-        const bool iterate = !(delta0 < delta0 * 1e-7f || std::isnan(delta0));
+        const bool iterate = SolveStarts(delta0);
         while (iterate) {
-            // A delta that is not a number fails this test too.
-            if (!(delta >= 1e-7f) || i > 1000) break;
-            if (mode == 0) {
-                if (i + 1 > iterationCount) break;
-            } else if (mode == 1) {
-                if (!(delta >= tolerance * delta0) && !(i < 10)) break;
-            } else {
-                break;
-            }
+            if (!SolveGoesOn(i, delta, delta0, mode, iterationCount, tolerance)) break;
             // Backward from the last colour (which reads no other); the
             // first colour also sweeps forward, then the others forward.
             for (uint32_t c = o.colourCount; c-- > 1;) {

@@ -343,24 +343,33 @@ void SolverBarrier::Start(int team)
     stride_ = std::max(rounds_, 1);
 }
 
+namespace {
+
+// Until the flag is at target or past it, modulo 2^32: spins a while, then
+// yields the CPU on every look.
+void SpinUntilFlagReaches(const std::atomic<uint32_t>& flag, uint32_t target)
+{
+    for (int spins = 0; int32_t(flag.load(std::memory_order_acquire) - target) < 0;) {
+        if (spins < SolverBarrier::SpinsBeforeYield) {
+            ++spins;
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+} // namespace
+
 void SolverBarrier::Wait(int thread, uint32_t& epoch)
 {
     ++epoch;
     for (int r = 0; r < rounds_; ++r) {
         const int partner = (thread + (1 << r)) % team_;
         flags_[size_t(partner) * size_t(stride_) + size_t(r)].epoch.store(epoch, std::memory_order_release);
-        const std::atomic<uint32_t>& own = flags_[size_t(thread) * size_t(stride_) + size_t(r)].epoch;
-        // Reached when the flag is at epoch or past it, modulo 2^32.
-        for (int spins = 0; int32_t(own.load(std::memory_order_acquire) - epoch) < 0;) {
-            if (spins < SpinsBeforeYield) {
-                ++spins;
-#if defined(__SSE2__)
-                _mm_pause();
-#endif
-            } else {
-                std::this_thread::yield();
-            }
-        }
+        SpinUntilFlagReaches(flags_[size_t(thread) * size_t(stride_) + size_t(r)].epoch, epoch);
     }
 }
 
@@ -377,19 +386,7 @@ void SolverPhases::Start(int team)
 
 void SolverPhases::WaitFor(int first, int last, uint32_t phase) const
 {
-    for (int t = first; t <= last; ++t) {
-        const std::atomic<uint32_t>& flag = flags_[size_t(t)].phase;
-        for (int spins = 0; int32_t(flag.load(std::memory_order_acquire) - phase) < 0;) {
-            if (spins < SolverBarrier::SpinsBeforeYield) {
-                ++spins;
-#if defined(__SSE2__)
-                _mm_pause();
-#endif
-            } else {
-                std::this_thread::yield();
-            }
-        }
-    }
+    for (int t = first; t <= last; ++t) SpinUntilFlagReaches(flags_[size_t(t)].phase, phase);
 }
 
 } // namespace Sartorine

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -68,6 +69,89 @@ std::vector<double> DenseSolve(const DeforSartor& s, const std::vector<bool>& kn
         }
     }
     for (size_t r = 0; r < u; ++r) x[unknown[r]] = M[r * (u + 1) + u] / M[r * (u + 1) + r];
+    return x;
+}
+
+// The solve's answer from a dense solve in double: each free vertex moves
+// in all three directions, a sliding one in its plane (two directions
+// orthogonal to its normal, of any direction), a held one not at all; A
+// written out from the solver's blocks, the dynamic ones included.
+std::vector<Vector3> DenseSolveInPlanes(const DeforSartor& s)
+{
+    const uint32_t n = uint32_t(s.clothVertexCount);
+    const size_t size = 3 * size_t(n);
+    std::vector<double> A(size * size, 0.0), r(size, 0.0);
+    auto add = [&](uint32_t a, uint32_t c, const Block6& k, double sign) {
+        const float m[3][3] = {{k.xx, k.xy, k.xz}, {k.xy, k.yy, k.yz}, {k.xz, k.yz, k.zz}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) A[(3 * a + i) * size + 3 * c + j] += sign * m[i][j];
+    };
+    const BlockSparseMatrix& M = s.systemMatrix;
+    for (uint32_t v = 0; v < n; ++v) {
+        add(v, v, s.diagonalBlocks[v], 1.0);
+        auto couple = [&](uint32_t c, const Block6& k) {
+            add(v, v, k, 1.0);
+            if (c < n) add(v, c, k, -1.0);
+        };
+        for (uint32_t k = M.rowStart[v]; k < M.rowStart[v + 1]; ++k)
+            couple(M.columns[k], M.values[k]);
+        for (uint32_t k = M.dynamicRowStart[v]; M.dynamicCount && k < M.dynamicRowStart[v + 1]; ++k)
+            couple(M.dynamicColumns[k], M.dynamicValues[M.dynamicEntries[k]]);
+    }
+    // r = b - A x over the cloth vertices (the others do not move).
+    for (size_t i = 0; i < size; ++i) {
+        double q = 0.0;
+        for (size_t j = 0; j < size; ++j) q += A[i * size + j] * s.displacements[j / 3][int(j % 3)];
+        r[i] = s.rightHandSide[i / 3][int(i % 3)] - q;
+    }
+    // The directions each vertex may move in, as columns of T.
+    std::vector<std::array<double, 3>> directions;
+    std::vector<uint32_t> owner;
+    for (uint32_t v = 0; v < n; ++v) {
+        const int32_t kind = s.constraintKinds[v];
+        if (kind & DeforSartor::HeldConstraintBit) continue;
+        if (kind != DeforSartor::SlidingConstraint) {
+            for (int j = 0; j < 3; ++j) {
+                std::array<double, 3> e = {0, 0, 0};
+                e[size_t(j)] = 1;
+                directions.push_back(e), owner.push_back(v);
+            }
+            continue;
+        }
+        const Vector3 m = s.constraintNormals[v];
+        const Vector3 t = (std::fabs(m.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0)).Cross(m);
+        const Vector3 e1 = t / t.Length(), e2 = m.Cross(e1);
+        directions.push_back({e1.x, e1.y, e1.z}), owner.push_back(v);
+        directions.push_back({e2.x, e2.y, e2.z}), owner.push_back(v);
+    }
+    // (T^T A T) y = T^T r by elimination, then x + T y.
+    const size_t u = directions.size();
+    std::vector<double> B(u * (u + 1), 0.0);
+    for (size_t a = 0; a < u; ++a) {
+        for (size_t c = 0; c < u; ++c) {
+            double sum = 0.0;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    sum += directions[a][size_t(i)] *
+                           A[(3 * owner[a] + i) * size + 3 * owner[c] + j] *
+                           directions[c][size_t(j)];
+            B[a * (u + 1) + c] = sum;
+        }
+        for (int i = 0; i < 3; ++i)
+            B[a * (u + 1) + u] += directions[a][size_t(i)] * r[3 * owner[a] + i];
+    }
+    for (size_t c = 0; c < u; ++c)
+        for (size_t row = 0; row < u; ++row) {
+            if (row == c) continue;
+            const double f = B[row * (u + 1) + c] / B[c * (u + 1) + c];
+            for (size_t k = c; k <= u; ++k) B[row * (u + 1) + k] -= f * B[c * (u + 1) + k];
+        }
+    std::vector<Vector3> x(s.displacements.begin(), s.displacements.begin() + n);
+    for (size_t a = 0; a < u; ++a) {
+        const double y = B[a * (u + 1) + u] / B[a * (u + 1) + a];
+        x[owner[a]] += Vector3(float(directions[a][0] * y), float(directions[a][1] * y),
+                               float(directions[a][2] * y));
+    }
     return x;
 }
 
@@ -173,6 +257,61 @@ TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
             s.SolveConjugateGradient(0, 1e-12f, 1);
             check(1e-4);
         }
+}
+
+TEST(DeforSartorSolve, SlidesInThePlaneOfANormalThatHoldsFarMoreThanThePlane)
+{
+    // A sliding vertex whose contact normal (of no axis's direction) holds
+    // a stiff spring along it: its whole diagonal block is some thousand
+    // times stiffer along the normal than in its plane. Kept in its plane,
+    // the answer is the dense solve's with either preconditioner. Sweeps
+    // that filled the normal of the plane's inverse with a stiffness of 1
+    // took the rounding left along it for a normal stiffness of their own
+    // and drove the vertex off its plane.
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (auto preconditioner : {Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps}) {
+        SCOPED_TRACE(int(preconditioner));
+        Sheet sheet(6, 6, 10.0f);
+        for (Vector3& p : sheet.positions) p.z = 0.05f * p.x * p.y / 10.0f;
+        auto in = sheet.Input();
+        DeforSartor s;
+        s.Setup(in);
+        s.preconditioner = preconditioner;
+        s.PrepareDisplacements();
+        s.InitializeSystem(true);
+        s.AssembleSystem(false, true);
+        const Vector3 m = Vector3(-0.13f, 0.98f, -0.08f) / Vector3(-0.13f, 0.98f, -0.08f).Length();
+        const uint32_t sliding = 24, other = 10;
+        s.constraintKinds[sliding] = DeforSartor::SlidingConstraint;
+        s.constraintNormals[sliding] = m;
+        s.constraintKinds[0] = DeforSartor::StickingConstraint;
+        // A direction in the plane, and the plane's stiffness along it.
+        const Vector3 e = Vector3(1, 0, 0).Cross(m) / Vector3(1, 0, 0).Cross(m).Length();
+        auto stiffness = [&](const Vector3& d) {
+            return d.Dot(s.systemMatrix.WholeDiagonal(sliding, s.diagonalBlocks[sliding]).Apply(d));
+        };
+        const float plane = stiffness(e);
+        // The directional spring's block is l^2 m m^T, l = 4/9 h^2 k.
+        const float l = std::sqrt(3000.0f * plane);
+        s.AddDynamicSpring(sliding, other, l / (0.4444444f * s.timeStep * s.timeStep), m, 1.0f,
+                           true, 0.0f);
+        std::vector<uint32_t> ends;
+        for (uint32_t k = 0; k < s.dynamicSpringCount; ++k)
+            ends.insert(ends.end(), {s.dynamicSprings[k].vertexA, s.dynamicSprings[k].vertexB});
+        s.systemMatrix.BuildDynamicRows(s.dynamicSpringCount, ends.data());
+        ASSERT_GT(stiffness(m), 1000.0f * stiffness(e));
+        const std::vector<Vector3> expected = DenseSolveInPlanes(s);
+        const Vector3 start = s.displacements[sliding];
+        // Twice, as in the dense solve test: the stop leaves the first a
+        // little short.
+        s.SolveConjugateGradient(0, 1e-12f, 1);
+        s.SolveConjugateGradient(0, 1e-12f, 1);
+        float scale = 0.0f;
+        for (const Vector3& x : expected) scale = std::max(scale, x.Length());
+        for (uint32_t v = 0; v < uint32_t(s.clothVertexCount); ++v)
+            EXPECT_LT((s.displacements[v] - expected[v]).Length(), 1e-3f * scale) << v;
+        EXPECT_NEAR((s.displacements[sliding] - start).Dot(m), 0.0f, 1e-4f * scale);
+    }
 }
 
 // The solve's lanes must give the scalar code's bits, signed zeros and
