@@ -11,7 +11,7 @@ iterations per step and the peak resident size of each process.
       [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
       [--threads 1,2,4,8] [--self 0,1] [--rounds 1] [--repetitions 3] \
       [--frames 30] [--first-timed 10] [--self-distance 0.003] [--plain] \
-      [--busy 4] [--out results.md]
+      [--before OTHER_BENCH] [--busy 4] [--out results.md]
 
 Colliders: each solver gets the same mesh, written by the benchmark
 (--write_collider) and handed to Blender as COLLIDER_MESH. Timing: both over
@@ -24,7 +24,8 @@ Self-collision: Blender's self distance is --self-distance (3 mm, the sum of
 our two layers' half thicknesses; its 15 mm default is more than the grid's
 10 mm spacing and holds the sheet up). --plain runs ours a second time with
 --plain_solve (the inverse diagonal blocks as the solve's preconditioner) in
-the same row: the figures before the colour sweeps. Blender takes seconds a
+the same row: the figures before the colour sweeps; --before OTHER_BENCH runs
+that build of the benchmark (another revision's) there instead. Blender takes seconds a
 frame with self-collision at 22,500 vertices: pick the rows to run with the
 options. The load average is printed with each row: the machine may be
 shared. --busy N runs N processes that only spin, on the same CPUs, during
@@ -70,11 +71,12 @@ def busy(a):
 
 
 def run_ours(a, collider, vertices, threads, self_collision, plain=False):
+    bench = a.before if plain and a.before else a.bench
     name = "^ClothStep/drape/collider:%d/vertices:%d/threads:%d/self:%d/phase:0/" % (
         COLLIDERS[collider], vertices, threads, self_collision)
-    cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.bench,
+    cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", bench,
            "--benchmark_filter=" + name, "--benchmark_repetitions=%d" % a.repetitions,
-           "--benchmark_format=json"] + (["--plain_solve"] if plain else [])
+           "--benchmark_format=json"] + (["--plain_solve"] if plain and not a.before else [])
     with busy(a):
         p = subprocess.run(cmd, capture_output=True, text=True)
     if p.returncode != 0:
@@ -126,10 +128,15 @@ def main():
                     help="Blender's self-collision distance, in metres")
     ap.add_argument("--plain", action="store_true",
                     help="also run ours with the plain preconditioner in each row")
+    ap.add_argument("--before",
+                    help="another build of the benchmark, run in the plain columns' place")
     ap.add_argument("--busy", type=int, default=0,
                     help="processes that spin on the same CPUs during each run")
     ap.add_argument("--out")
     a = ap.parse_args()
+    if a.before:
+        a.plain = True
+    label = "before" if a.before else "plain"
     colliders = [c for c in a.colliders.split(",") if c]
     for c in colliders:
         if c not in COLLIDERS:
@@ -159,7 +166,7 @@ def main():
                 plain[k].append(run_ours(a, c, v, t, s, plain=True))
             theirs[k].append(run_blender(a, meshes[c], v, t, s))
             o, b = ours[k][-1], theirs[k][-1]
-            before = " (plain %.2f ms)" % plain[k][-1]["ms"] if a.plain else ""
+            before = " (%s %.2f ms)" % (label, plain[k][-1]["ms"]) if a.plain else ""
             print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms%s, Blender %.1f ms "
                   "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], before, b["ms"], loads[k][-1]),
                   file=sys.stderr, flush=True)
@@ -175,17 +182,17 @@ def main():
     head = "| collider | vertices | threads | self | ours ms/step | "
     rule = "|---|---|---|---|---|"
     if a.plain:
-        head += "plain ms/step | "
+        head += "%s ms/step | " % label
         rule += "---|"
     head += "Blender ms/step | ratio | "
     rule += "---|---|"
     if a.plain:
-        head += "plain ratio | "
+        head += "%s ratio | " % label
         rule += "---|"
     head += "iterations | "
     rule += "---|"
     if a.plain:
-        head += "plain iterations | "
+        head += "%s iterations | " % label
         rule += "---|"
     head += "contacts | pairs | ours MB | Blender MB | load |"
     rule += "---|---|---|---|---|"
