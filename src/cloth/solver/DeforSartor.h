@@ -323,13 +323,15 @@ public:
     std::vector<DeforSartorSpring> dynamicSprings; // sized to the capacity
     std::vector<Block6> diagonalBlocks;
     std::vector<Block6> preconditionerBlocks;
-    // The solve's preconditioner: the inverse of each row's whole diagonal
-    // block, or (the default) a symmetric block Gauss-Seidel sweep over the
+    // The solve's preconditioner: (the default) the inverse of each row's
+    // whole diagonal block, or a symmetric block Gauss-Seidel sweep over the
     // rows in colour order (sweepOrder) on the same blocks. Both stop by
     // the same rule and converge to the same displacement; the sweeps do
-    // more per iteration and need fewer of them.
+    // more per iteration and need about half as many. Their error at the
+    // stop lies elsewhere, and some drapes follow it: a pattern laid over
+    // its neighbour lands on the other side of it.
     enum class Preconditioner { BlockDiagonal, ColourSweeps };
-    Preconditioner preconditioner = Preconditioner::ColourSweeps;
+    Preconditioner preconditioner = Preconditioner::BlockDiagonal;
     ColourSweeps sweepOrder;
     static constexpr size_t SweepVectors = 7; // the sweeps' solve's vectors
     // The copy of preconditionerBlocks four rows at a time that the solve reads.

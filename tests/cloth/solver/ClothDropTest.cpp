@@ -638,7 +638,7 @@ TEST_F(ThreadCount, TheSweptSolveGivesTheSameBitsOnEveryTeamAndLaneSet)
     ClothDropScene scene(46, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
     DeforSartor& c = scene.cloth;
     ASSERT_GE(c.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
-    ASSERT_EQ(c.preconditioner, DeforSartor::Preconditioner::ColourSweeps);
+    c.preconditioner = DeforSartor::Preconditioner::ColourSweeps;
     c.solverTeam.adapts = false;
     omp_set_num_threads(1);
     for (int k = 0; k < 16; ++k) c.Step(2);
