@@ -2,7 +2,7 @@
 // vertices falls 500 mm onto a skin collider whose top is 300 mm above the
 // origin (the sphere of radius 300 mm, a 600 mm box with flat faces and
 // sharp edges, or a low-polygon body) and drapes. Phase "drape" steps the
-// free fall untimed (0.3 s of 1/120 s steps) and times the steps from there
+// free fall untimed (1/3 s of 1/120 s steps) and times the steps from there
 // to 1.25 s: the landing and the drape. Phase "rest" steps on, untimed,
 // until the mean speed is under 10 mm/s (at most 10 s), then times 40 steps
 // of the cloth at rest; its rest_at_s says when that was. Counters, per
@@ -20,9 +20,10 @@
 // and team (the threads a step ran on, within the CPUs other
 // processes left free; --fixed_team keeps it at the setting). The label
 // names the collider and the OpenMP wait policy in force: the program's (a
-// bounded spin) unless the environment sets one. bench/compare_blender.py
-// runs the drape cases beside Blender's cloth modifier on the same sheet
-// and colliders.
+// bounded spin) unless the environment sets one. --sweep_solve runs every
+// solve with the colour sweeps as its preconditioner instead of the inverse
+// diagonal blocks. bench/compare_blender.py runs the drape cases beside
+// Blender's cloth modifier on the same sheet and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
@@ -65,9 +66,13 @@ double MeanSpeed(const DeforSartor& c)
 // --fixed_team: every step on the threads asked for, however busy their
 // CPUs, to see how the work itself divides.
 bool gFixedTeam = false;
+// --sweep_solve: the solve preconditioned by the colour sweeps.
+bool gSweepSolve = false;
 
 constexpr int kStepsPerSecond = 120;
-constexpr int kFallSteps = 36;   // 0.3 s: the cloth lands after about 0.32 s
+// 1/3 s: the cloth lands after about 0.32 s. A clip of 24 frames a second at
+// five steps a frame starts its tenth frame there.
+constexpr int kFallSteps = 40;
 constexpr int kDrapeSteps = 150; // 1.25 s
 constexpr int kRestSteps = 40;
 constexpr double kRestSpeed = 10.0; // mm/s
@@ -125,6 +130,7 @@ void BM_ClothStep(benchmark::State& state)
     ClothDropScene scene(side, dt, self, collider);
     DeforSartor& c = scene.cloth;
     c.solverTeam.adapts = !gFixedTeam;
+    if (gSweepSolve) c.preconditioner = DeforSartor::Preconditioner::ColourSweeps;
     int settled = 0;
     if (rest) {
         while (settled < 10 * kStepsPerSecond && !(settled > kDrapeSteps && MeanSpeed(c) < kRestSpeed)) {
@@ -194,6 +200,49 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
             for (int64_t vertices : {10000, 22500})
                 for (int64_t threads : {1, 2, 4, 8}) b->Args({collider, vertices, threads, self, phase});
     b->Iterations(steps);
+}
+
+// The main solve of one step alone, again and again from the same start:
+// the drape stepped to 0.8 s (the cloth lies on the collider and slides),
+// the next step's system assembled, then each iteration restores the
+// displacements and constraint kinds and solves as the step does. Counters:
+// cg_iterations, ms_per_iteration and result (the low 24 bits of a hash of
+// the displacements). Arguments: collider, threads, preconditioner (0 the
+// inverse diagonal blocks, 1 the colour sweeps) and the iteration cap (the
+// default 50, or 1000: the iterations the relative stop alone takes).
+void BM_ClothSolve(benchmark::State& state)
+{
+    const auto collider = VstTest::DropCollider(state.range(0));
+    SimulationProperties settings;
+    settings.SetThreadCount(unsigned(state.range(1)));
+    ClothDropScene scene(100, 1.0f / float(kStepsPerSecond), false, collider);
+    DeforSartor& c = scene.cloth;
+    c.solverTeam.adapts = false;
+    c.preconditioner = state.range(2) ? DeforSartor::Preconditioner::ColourSweeps
+                                      : DeforSartor::Preconditioner::BlockDiagonal;
+    for (int k = 0; k < 96; ++k) c.Step(2);
+    c.AssembleSystem(false, true, true, true);
+    const std::vector<Vector3> x = c.displacements;
+    const std::vector<int32_t> kinds = c.constraintKinds;
+    long iterations = 0, solves = 0;
+    double ms = 0.0;
+    for (auto _ : state) {
+        std::copy(x.begin(), x.end(), c.displacements.begin());
+        std::copy(kinds.begin(), kinds.end(), c.constraintKinds.begin());
+        const auto t0 = Clock::now();
+        c.SolveConjugateGradient(int(state.range(3)), 0.0f, 0);
+        ms += Ms(Clock::now() - t0);
+        iterations += c.lastIterationCount;
+        ++solves;
+    }
+    state.counters["cg_iterations"] = double(iterations) / double(std::max<long>(solves, 1));
+    state.counters["ms_per_iteration"] = ms / double(std::max<long>(iterations, 1));
+    uint32_t h = 2166136261u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.displacements.data());
+    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    state.counters["result"] = double(h & 0xffffffu);
+    state.SetLabel(ColliderName(state.range(0)));
 }
 
 // The drape left to run for 5 s: mean speed (mm/s) and lowest vertex (mm,
@@ -278,6 +327,13 @@ BENCHMARK(BM_ClothStep)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_ClothSolve)
+    ->Name("ClothSolve")
+    ->ArgNames({"collider", "threads", "preconditioner", "cap"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1}, {50, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_ClothDrapeRest)
     ->Name("ClothDrapeRest")
     ->ArgNames({"vertices", "threads", "self"})
@@ -335,13 +391,16 @@ int main(int argc, char** argv)
 {
     if (const int written = WriteColliderMesh(argc, argv); written >= 0) return written;
     SetSolverThreadWaitPolicy(argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--fixed_team") {
-            gFixedTeam = true;
-            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-            --argc;
-            break;
+    for (int i = 1; i < argc;) {
+        const std::string a = argv[i];
+        if (a != "--fixed_team" && a != "--sweep_solve") {
+            ++i;
+            continue;
         }
+        (a == "--fixed_team" ? gFixedTeam : gSweepSolve) = true;
+        for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+        --argc;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,25 +4,32 @@
 Runs bench/ClothStepBench's drape cases and ../shared/bench/blender_cloth.py
 (Blender 3.4, Cotton preset, collision distance 15 mm, 1/120 s steps) one
 configuration after the other, interleaved, both pinned to the same CPUs, and
-prints a table: our ms per step, Blender's, the ratio, and the peak resident
-size of each process.
+prints a table: our ms per step, Blender's, the ratio, the conjugate-gradient
+iterations per step and the peak resident size of each process.
 
   python3 bench/compare_blender.py --bench build/bench/ClothStepBench \
       [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
       [--threads 1,2,4,8] [--self 0,1] [--rounds 1] [--repetitions 3] \
-      [--frames 15] [--first-timed 12] [--busy 4] [--out results.md]
+      [--frames 30] [--first-timed 10] [--self-distance 0.003] [--sweeps] \
+      [--before OTHER_BENCH] [--busy 4] [--out results.md]
 
 Colliders: each solver gets the same mesh, written by the benchmark
-(--write_collider) and handed to Blender as COLLIDER_MESH. Timing: ours is the
-mean step of the landing and the drape (0.3 s to 1.25 s), the median over
---repetitions; Blender's is the mean step of the frames from --first-timed
-(frame 12 is 0.46 s: its sheet, slowed by air, lands about then) to the last,
-five steps a frame. With --rounds above 1 every figure is the median of the
-rounds. Blender takes seconds a frame with self-collision at 22,500 vertices:
-pick the rows to run with the options. The load average is printed with each
-row: the machine may be shared. --busy N runs N processes that only spin, on
-the same CPUs, during every row of both solvers: a machine shared with other
-work (the busy processes start before each run and stop after it).
+(--write_collider) and handed to Blender as COLLIDER_MESH. Timing: both over
+the same steps. Ours is the mean step of the landing and the drape (1/3 s to
+1.25 s), the median over --repetitions; Blender's is the mean step of the
+frames from --first-timed to the last (--frames 30: frames 2 to 31, each
+1/24 s of five steps; frame 10 starts at 1/3 s and frame 31 ends at 1.25 s).
+With --rounds above 1 every figure is the median of the rounds.
+Self-collision: Blender's self distance is --self-distance (3 mm, the sum of
+our two layers' half thicknesses; its 15 mm default is more than the grid's
+10 mm spacing and holds the sheet up). --sweeps runs ours a second time with
+--sweep_solve (the colour sweeps as the solve's preconditioner) in the same
+row; --before OTHER_BENCH runs that build of the benchmark (another
+revision's) there instead, as it stands. Blender takes seconds a frame with self-collision at 22,500 vertices: pick the rows to run with the
+options. The load average is printed with each row: the machine may be
+shared. --busy N runs N processes that only spin, on the same CPUs, during
+every row of both solvers: a machine shared with other work (the busy
+processes start before each run and stop after it).
 """
 import argparse
 import contextlib
@@ -62,12 +69,13 @@ def busy(a):
             p.wait()
 
 
-def run_ours(a, collider, vertices, threads, self_collision):
+def run_ours(a, collider, vertices, threads, self_collision, second=False):
+    bench = a.before if second and a.before else a.bench
     name = "^ClothStep/drape/collider:%d/vertices:%d/threads:%d/self:%d/phase:0/" % (
         COLLIDERS[collider], vertices, threads, self_collision)
-    cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.bench,
+    cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", bench,
            "--benchmark_filter=" + name, "--benchmark_repetitions=%d" % a.repetitions,
-           "--benchmark_format=json"]
+           "--benchmark_format=json"] + (["--sweep_solve"] if second and not a.before else [])
     with busy(a):
         p = subprocess.run(cmd, capture_output=True, text=True)
     if p.returncode != 0:
@@ -77,13 +85,14 @@ def run_ours(a, collider, vertices, threads, self_collision):
         sys.exit("no benchmark matched " + name)
     med = lambda key: statistics.median(float(b.get(key, "nan")) for b in runs)
     return {"ms": med("ms_per_step"), "contacts_ms": med("ms_contacts"),
+            "iterations": med("cg_iterations"),
             "contacts": med("contacts"), "pairs": med("pairs"), "team": med("team"),
             "rss": peak_rss_mb(p.stderr)}
 
 
 def run_blender(a, mesh, vertices, threads, self_collision):
     n = int(round(vertices ** 0.5))
-    env = dict(os.environ, COLLIDER_MESH=mesh)
+    env = dict(os.environ, COLLIDER_MESH=mesh, SELF_DIST=repr(a.self_distance))
     cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", a.blender, "-b", "--factory-startup",
            "--python", a.anchor, "--", str(n), str(a.frames), str(threads), str(self_collision),
            "step"]
@@ -112,12 +121,21 @@ def main():
     ap.add_argument("--self", default="0,1")
     ap.add_argument("--rounds", type=int, default=1)
     ap.add_argument("--repetitions", type=int, default=3)
-    ap.add_argument("--frames", type=int, default=15)
-    ap.add_argument("--first-timed", type=int, default=12)
+    ap.add_argument("--frames", type=int, default=30)
+    ap.add_argument("--first-timed", type=int, default=10)
+    ap.add_argument("--self-distance", type=float, default=0.003,
+                    help="Blender's self-collision distance, in metres")
+    ap.add_argument("--sweeps", action="store_true",
+                    help="also run ours with the colour sweeps as preconditioner in each row")
+    ap.add_argument("--before",
+                    help="another build of the benchmark, run in the sweeps columns' place")
     ap.add_argument("--busy", type=int, default=0,
                     help="processes that spin on the same CPUs during each run")
     ap.add_argument("--out")
     a = ap.parse_args()
+    if a.before:
+        a.sweeps = True
+    label = "before" if a.before else "sweeps"
     colliders = [c for c in a.colliders.split(",") if c]
     for c in colliders:
         if c not in COLLIDERS:
@@ -135,6 +153,7 @@ def main():
 
     configs = list(itertools.product(colliders, ints(a.vertices), ints(a.threads), ints(a.self)))
     ours = {k: [] for k in configs}
+    second = {k: [] for k in configs}
     theirs = {k: [] for k in configs}
     loads = {k: [] for k in configs}
     for r in range(a.rounds):
@@ -142,30 +161,57 @@ def main():
             c, v, t, s = k
             loads[k].append(os.getloadavg()[0])
             ours[k].append(run_ours(a, c, v, t, s))
+            if a.sweeps:
+                second[k].append(run_ours(a, c, v, t, s, second=True))
             theirs[k].append(run_blender(a, meshes[c], v, t, s))
             o, b = ours[k][-1], theirs[k][-1]
-            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms, Blender %.1f ms "
-                  "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], b["ms"], loads[k][-1]),
+            before = " (%s %.2f ms)" % (label, second[k][-1]["ms"]) if a.sweeps else ""
+            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms%s, Blender %.1f ms "
+                  "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], before, b["ms"], loads[k][-1]),
                   file=sys.stderr, flush=True)
     for m in meshes.values():
         os.remove(m)
     os.rmdir(work)
 
     med = lambda rows, key: statistics.median(x[key] for x in rows)
-    lines = ["CPUs %s%s; ours: mean step 0.3-1.25 s, median of %d repetitions; Blender: mean "
-             "step of frames %d-%d; medians of %d round(s)." % (
+    lines = ["CPUs %s%s; ours: mean step 1/3-1.25 s, median of %d repetitions; Blender: mean "
+             "step of frames %d-%d (self distance %g m); medians of %d round(s)." % (
                  a.cpus, ", %d busy processes on them" % a.busy if a.busy else "", a.repetitions,
-                 a.first_timed, a.frames + 1, a.rounds), "",
-             "| collider | vertices | threads | self | ours ms/step | Blender ms/step | ratio | "
-             "contacts | pairs | ours MB | Blender MB | load |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+                 a.first_timed, a.frames + 1, a.self_distance, a.rounds), ""]
+    head = "| collider | vertices | threads | self | ours ms/step | "
+    rule = "|---|---|---|---|---|"
+    if a.sweeps:
+        head += "%s ms/step | " % label
+        rule += "---|"
+    head += "Blender ms/step | ratio | "
+    rule += "---|---|"
+    if a.sweeps:
+        head += "%s ratio | " % label
+        rule += "---|"
+    head += "iterations | "
+    rule += "---|"
+    if a.sweeps:
+        head += "%s iterations | " % label
+        rule += "---|"
+    head += "contacts | pairs | ours MB | Blender MB | load |"
+    rule += "---|---|---|---|---|"
+    lines += [head, rule]
     for k in configs:
         c, v, t, s = k
         o, b = med(ours[k], "ms"), med(theirs[k], "ms")
-        lines.append("| %s | %d | %d | %s | %.2f | %.1f | %.1fx | %.0f | %.0f | %.0f | %.0f | %.1f |" % (
-            c, v, t, "on" if s else "off", o, b, b / o, med(ours[k], "contacts"),
-            med(ours[k], "pairs"), med(ours[k], "rss"), med(theirs[k], "rss"),
-            statistics.median(loads[k])))
+        row = "| %s | %d | %d | %s | %.2f | " % (c, v, t, "on" if s else "off", o)
+        if a.sweeps:
+            row += "%.2f | " % med(second[k], "ms")
+        row += "%.1f | %.1fx | " % (b, b / o)
+        if a.sweeps:
+            row += "%.1fx | " % (b / med(second[k], "ms"))
+        row += "%.1f | " % med(ours[k], "iterations")
+        if a.sweeps:
+            row += "%.1f | " % med(second[k], "iterations")
+        row += "%.0f | %.0f | %.0f | %.0f | %.1f |" % (
+            med(ours[k], "contacts"), med(ours[k], "pairs"), med(ours[k], "rss"),
+            med(theirs[k], "rss"), statistics.median(loads[k]))
+        lines.append(row)
     text = "\n".join(lines) + "\n"
     sys.stdout.write(text)
     if a.out:

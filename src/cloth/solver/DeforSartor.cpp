@@ -45,6 +45,16 @@ void DeforSartor::ClearState()
     dynamicSprings.clear();
     diagonalBlocks.clear();
     preconditionerBlocks.clear();
+    sweepOrder.Clear();
+    sweepVectors_.clear();
+    sweepInverses_.clear();
+    sweepDiagonals_.clear();
+    sweepHeld_.clear();
+    sweepSums_.clear();
+    sweepCouplings_.clear();
+    sweepCouplingStart_.clear();
+    sweepFixRows_.clear();
+    sweepFixStart_.clear();
     preconditionedResiduals.clear();
     searchDirections.clear();
     matrixProducts.clear();

@@ -8,6 +8,7 @@
 
 #include "cloth/solver/BendingWing.h"
 #include "cloth/solver/BlockSparseMatrix.h"
+#include "cloth/solver/ColourSweeps.h"
 #include "cloth/solver/DeforSartorProperties.h"
 #include "cloth/solver/DeforSartorSpring.h"
 #include "cloth/solver/DeforSartorTriangle.h"
@@ -322,6 +323,17 @@ public:
     std::vector<DeforSartorSpring> dynamicSprings; // sized to the capacity
     std::vector<Block6> diagonalBlocks;
     std::vector<Block6> preconditionerBlocks;
+    // The solve's preconditioner: (the default) the inverse of each row's
+    // whole diagonal block, or a symmetric block Gauss-Seidel sweep over the
+    // rows in colour order (sweepOrder) on the same blocks. Both stop by
+    // the same rule and converge to the same displacement; the sweeps do
+    // more per iteration and need about half as many. Their error at the
+    // stop lies elsewhere, and some drapes follow it: a pattern laid over
+    // its neighbour lands on the other side of it.
+    enum class Preconditioner { BlockDiagonal, ColourSweeps };
+    Preconditioner preconditioner = Preconditioner::BlockDiagonal;
+    ColourSweeps sweepOrder;
+    static constexpr size_t SweepVectors = 7; // the sweeps' solve's vectors
     // The copy of preconditionerBlocks four rows at a time that the solve reads.
     const std::vector<BlockSparseMatrix::GroupBlock>& GroupedPreconditioners() const
     {
@@ -485,6 +497,33 @@ private:
     // The update of the iterations for the same four rows: x, r, z and the
     // partial sum of r.z.
     float UpdateGroup(uint32_t first, float alpha, float s);
+    // The solve's stop rules: whether the first r.z lets it iterate, and
+    // whether iteration i runs, in mode 0 (a count) or 1 (a tolerance).
+    static bool SolveStarts(float delta0);
+    static bool SolveGoesOn(int i, float delta, float delta0, int mode, int iterationCount,
+                            float tolerance);
+    // SolveConjugateGradient with the colour sweeps (DeforSartorSweepSolve.cpp).
+    void SolveWithSweeps(int iterationCount, float tolerance, int mode, bool judgesTeam,
+                         bool thenUpdateContacts);
+    // The step's dynamic couplings between cloth rows for the sweeps, by
+    // place; the rows with one to a row of their own colour.
+    void ListSweepCouplings();
+    // The solve's vectors in the sweeps' order, component by component
+    // (SweepVectors of them), and per group its rows' preconditioner and
+    // diagonal blocks as the sweeps apply them (held rows zero), and whether
+    // all its rows are held.
+    std::vector<float> sweepVectors_;
+    std::vector<ColourSweeps::Pack> sweepInverses_, sweepDiagonals_;
+    std::vector<uint8_t> sweepHeld_;
+    std::vector<float> sweepSums_; // two dot products' partial sums, per block
+    std::vector<ColourSweeps::Coupling> sweepCouplings_;
+    std::vector<uint32_t> sweepCouplingStart_; // per group + 1, when there are any
+    std::vector<uint32_t> sweepFixRows_;       // places, in order
+    std::vector<uint32_t> sweepFixStart_;      // per colour + 1
+    // Per thread that can take part and colour: its run of the colour's
+    // blocks, and the threads its backward and forward sweeps wait for.
+    std::vector<uint32_t> sweepRuns_, sweepWaits_;
+    SolverPhases solvePhases_;
     // D and the preconditioner of every four cloth rows, side by side;
     // filled with the groups.
     std::vector<BlockSparseMatrix::GroupBlock> groupedDiagonals_, groupedPreconditioners_;

@@ -327,6 +327,19 @@ void DeforSartor::BuildMatrixStructure()
     groupedDiagonals_.assign(size_t(clothVertexCount) / BlockSparseMatrix::GroupRows,
                              BlockSparseMatrix::GroupBlock());
     groupedPreconditioners_ = groupedDiagonals_;
+    sweepOrder.Build(systemMatrix);
+    const size_t places = sweepOrder.Places();
+    sweepVectors_.assign(SweepVectors * 3 * places, 0.0f);
+    sweepInverses_.assign(sweepOrder.groupCount, ColourSweeps::Pack());
+    sweepDiagonals_ = sweepInverses_;
+    sweepHeld_.assign(sweepOrder.groupCount, 0);
+    sweepSums_.assign(2 * size_t(sweepOrder.BlockCount()) + 2, 0.0f);
+    sweepCouplingStart_.assign(sweepOrder.groupCount + 1, 0);
+    sweepFixStart_.assign(sweepOrder.colourCount + 1, 0);
+    sweepRuns_.assign(2 * size_t(sweepOrder.colourCount) * SolverTeam::MaxThreads, 0);
+    sweepWaits_.assign(2 * sweepRuns_.size(), 0);
+    sweepCouplings_.reserve(2 * dynamicSprings.size());
+    sweepFixRows_.reserve(2 * dynamicSprings.size());
     matrixCouplings.resize(springCount);
     for (uint32_t e = 0; e < springCount; ++e) matrixCouplings[e] = CouplesInMatrix(springs[e]);
 }

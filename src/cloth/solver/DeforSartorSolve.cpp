@@ -1,5 +1,6 @@
 // DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
-// filtered for sliding and held vertices. The whole solve is one parallel
+// filtered for sliding and held vertices (the colour sweeps' solve, the
+// default, is in DeforSartorSweepSolve.cpp). The whole solve is one parallel
 // region over runs of vertex blocks, each about its thread's share of the work
 // (the main solve's shares follow the threads' speed in the last solves), with
 // two barriers per iteration (SolverBarrier), one after each dot product; the dot products are
@@ -380,6 +381,22 @@ float DeforSartor::UpdateGroup(uint32_t first, float alpha, float s)
 }
 #endif
 
+bool DeforSartor::SolveStarts(float delta0)
+{
+    // A delta0 that is negative or not a number starts none.
+    return !(delta0 < delta0 * 1e-7f || std::isnan(delta0));
+}
+
+bool DeforSartor::SolveGoesOn(int i, float delta, float delta0, int mode, int iterationCount,
+                              float tolerance)
+{
+    // A delta that is not a number fails this test too.
+    if (!(delta >= 1e-7f) || i > 1000) return false;
+    if (mode == 0) return i + 1 <= iterationCount;
+    if (mode == 1) return delta >= tolerance * delta0 || i < 10;
+    return false;
+}
+
 void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 {
     const int64_t n = clothVertexCount;
@@ -393,6 +410,12 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
                                          bool judgesTeam, bool thenUpdateContacts)
 {
+#if defined(__SSE2__)
+    if (preconditioner == Preconditioner::ColourSweeps) {
+        SolveWithSweeps(iterationCount, tolerance, mode, judgesTeam, thenUpdateContacts);
+        return;
+    }
+#endif
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t N = vertexCount;
     const int64_t blocks = (N + ReductionBlock - 1) / ReductionBlock;
@@ -554,17 +577,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         float delta = delta0;
         int i = 0;
         float beta = 0.0f;
-        const bool iterate = !(delta0 < delta0 * 1e-7f || std::isnan(delta0));
+        const bool iterate = SolveStarts(delta0);
         while (iterate) {
-            // A delta that is not a number fails this test too.
-            if (!(delta >= 1e-7f) || i > 1000) break;
-            if (mode == 0) {
-                if (i + 1 > iterationCount) break;
-            } else if (mode == 1) {
-                if (!(delta >= tolerance * delta0) && !(i < 10)) break;
-            } else {
-                break;
-            }
+            if (!SolveGoesOn(i, delta, delta0, mode, iterationCount, tolerance)) break;
             const auto productStart = Clock::now();
             // q = A p from A z: p = z + beta p gives A p = A z + beta A p, so
             // no thread reads a p another is writing and the step from the

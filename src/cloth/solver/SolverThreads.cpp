@@ -343,26 +343,50 @@ void SolverBarrier::Start(int team)
     stride_ = std::max(rounds_, 1);
 }
 
+namespace {
+
+// Until the flag is at target or past it, modulo 2^32: spins a while, then
+// yields the CPU on every look.
+void SpinUntilFlagReaches(const std::atomic<uint32_t>& flag, uint32_t target)
+{
+    for (int spins = 0; int32_t(flag.load(std::memory_order_acquire) - target) < 0;) {
+        if (spins < SolverBarrier::SpinsBeforeYield) {
+            ++spins;
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+} // namespace
+
 void SolverBarrier::Wait(int thread, uint32_t& epoch)
 {
     ++epoch;
     for (int r = 0; r < rounds_; ++r) {
         const int partner = (thread + (1 << r)) % team_;
         flags_[size_t(partner) * size_t(stride_) + size_t(r)].epoch.store(epoch, std::memory_order_release);
-        const std::atomic<uint32_t>& own = flags_[size_t(thread) * size_t(stride_) + size_t(r)].epoch;
-        // Reached when the flag is at epoch or past it, modulo 2^32.
-        for (int spins = 0; int32_t(own.load(std::memory_order_acquire) - epoch) < 0;) {
-            if (spins < SpinsBeforeYield) {
-                ++spins;
-#if defined(__SSE2__)
-                _mm_pause();
-#endif
-            } else {
-                std::this_thread::yield();
-            }
-        }
+        SpinUntilFlagReaches(flags_[size_t(thread) * size_t(stride_) + size_t(r)].epoch, epoch);
     }
 }
 
-} // namespace Sartorine
+void SolverPhases::Start(int team)
+{
+    const size_t need = size_t(std::max(1, std::min(team, MaxThreads)));
+    // Far from the wrap of the marks' comparison, all start again from zero.
+    if (base_ > SolverBarrier::WrapEpoch) base_ = 0;
+    if (flags_.size() < need) flags_ = std::vector<Flag>(need);
+    // Every thread of the team has done the region's phase 0: a thread left
+    // out of the last regions may hold an older mark.
+    for (size_t t = 0; t < need; ++t) flags_[t].phase.store(base_, std::memory_order_relaxed);
+}
 
+void SolverPhases::WaitFor(int first, int last, uint32_t phase) const
+{
+    for (int t = first; t <= last; ++t) SpinUntilFlagReaches(flags_[size_t(t)].phase, phase);
+}
+
+} // namespace Sartorine

@@ -213,4 +213,36 @@ private:
     uint32_t base_ = 0;
 };
 
+// The phases of a sweep between two barriers: each thread marks every phase
+// it has done, and a thread that starts a phase waits only for the threads
+// whose part of the last phases it reads (a mark's release orders the
+// thread's writes before it, the waiter's acquire its reads after). Marks
+// go on rising from region to region: Start marks Base() done by the whole
+// team, and the region's first phase is Base() + 1. Spins, then yields, as
+// SolverBarrier does.
+class SolverPhases {
+public:
+    static constexpr int MaxThreads = SolverTeam::MaxThreads;
+    // Before the region's first mark, by one of its threads while the others
+    // wait (or outside the region); allocates only when the team is larger
+    // than any before.
+    void Start(int team);
+    void Done(int thread, uint32_t phase)
+    {
+        flags_[size_t(thread)].phase.store(phase, std::memory_order_release);
+    }
+    // Until threads first .. last have done phase.
+    void WaitFor(int first, int last, uint32_t phase) const;
+    uint32_t Base() const { return base_; }
+    // After the region, outside it: the last phase every thread marked.
+    void Finish(uint32_t phase) { base_ = phase; }
+
+private:
+    struct alignas(64) Flag {
+        std::atomic<uint32_t> phase{0};
+    };
+    std::vector<Flag> flags_;
+    uint32_t base_ = 0;
+};
+
 } // namespace Sartorine

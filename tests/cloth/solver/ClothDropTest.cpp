@@ -386,6 +386,7 @@ TEST_F(ThreadCount, TheSharedSolveGivesThePlainSolveOnADrape)
     DeforSartor& c = scene.cloth;
     ASSERT_GE(c.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
     c.solverTeam.adapts = false;
+    c.preconditioner = DeforSartor::Preconditioner::BlockDiagonal;
     omp_set_num_threads(1);
     for (int k = 0; k < 16; ++k) c.Step(2);
     c.AssembleSystem(false, true, true, true);
@@ -623,6 +624,65 @@ TEST_F(ThreadCount, TheAvxProductAndAssemblyGiveTheFourLaneDrape)
         }
         EXPECT_EQ(positions[0], positions[1]) << int(kind);
         EXPECT_EQ(velocities[0], velocities[1]) << int(kind);
+    }
+}
+
+TEST_F(ThreadCount, TheSweptSolveGivesTheSameBitsOnEveryTeamAndLaneSet)
+{
+    // The sweeps take a colour's groups on any thread and a group's rows on
+    // eight lanes or twice four, and the dynamic couplings within a colour
+    // in a serial pass: on a sheet lying on a box (sliding and held rows)
+    // with dynamic springs within colours and across them, every team,
+    // split and lane set gives the bits of one thread.
+    LaneSetting setting;
+    ClothDropScene scene(46, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
+    DeforSartor& c = scene.cloth;
+    ASSERT_GE(c.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
+    c.preconditioner = DeforSartor::Preconditioner::ColourSweeps;
+    c.solverTeam.adapts = false;
+    omp_set_num_threads(1);
+    for (int k = 0; k < 16; ++k) c.Step(2);
+    c.AssembleSystem(false, true, true, true);
+    const auto free = [&](uint32_t v) {
+        return !(c.constraintKinds[v] & DeforSartor::HeldConstraintBit);
+    };
+    const std::vector<uint32_t>& colour = c.sweepOrder.colourOf;
+    const uint32_t n = uint32_t(c.clothVertexCount);
+    // Stiff springs from rows spread over the sheet to rows far off, half
+    // of them of the row's own colour.
+    int within = 0, across = 0;
+    for (uint32_t a = 97, step = 0; a < n / 2; a += 211, ++step) {
+        for (uint32_t b = a + n / 3; b < n; ++b) {
+            if (!free(a) || !free(b) || (colour[a] == colour[b]) != (step % 2 == 0)) continue;
+            c.AddDynamicSpring(a, b, 2e5f, Vector3(0.6f, 0.8f, 0.0f), 1.0f, false, 0.5f);
+            ++(colour[a] == colour[b] ? within : across);
+            break;
+        }
+    }
+    ASSERT_GT(within, 1);
+    ASSERT_GT(across, 1);
+    std::vector<uint32_t> ends;
+    for (uint32_t s = 0; s < c.dynamicSpringCount; ++s)
+        ends.insert(ends.end(), {c.dynamicSprings[s].vertexA, c.dynamicSprings[s].vertexB});
+    c.systemMatrix.BuildDynamicRows(c.dynamicSpringCount, ends.data());
+    const SolveVectors start = VectorsOf(c);
+    const int count = c.cgIterationCount;
+    c.SolveConjugateGradient(count, 0.0f, 0);
+    const std::vector<Vector3> one = c.displacements;
+    const int iterations = c.lastIterationCount;
+    ASSERT_GT(iterations, 5);
+    for (int lanes : {8, 4}) {
+        LaneSetting::Use(lanes);
+        for (int threads : {1, 3, 8}) {
+            omp_set_num_threads(threads);
+            for (bool judged : {false, true, true}) {
+                Restore(c, start);
+                c.SolveConjugateGradient(count, 0.0f, 0, judged);
+                EXPECT_EQ(c.lastIterationCount, iterations)
+                    << lanes << " lanes, " << threads << " threads";
+                EXPECT_TRUE(c.displacements == one) << lanes << " lanes, " << threads << " threads";
+            }
+        }
     }
 }
 #endif
@@ -1091,8 +1151,10 @@ TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)
 {
     // Its corners fold and the folds pass through each other. Landed by 2 s;
     // from then on nothing feeds the cloth, so its energy may only fall and
-    // its hanging corners may not climb. A fold force that pumped energy in
-    // raised it by 0.2 % and the lowest corner by 16 mm over this window.
+    // its hanging corners may not climb more than a swing: a solve at the
+    // tightest stop lets the lowest corner swing up by 1.4 mm. A fold force
+    // that pumped energy in raised it by 0.2 % and the lowest corner by
+    // 16 mm over this window.
     ClothDropScene scene(40, 1.0f / 30.0f, false);
     DeforSartor& c = scene.cloth;
     for (int k = 0; k < 60; ++k) c.Step(2);
@@ -1102,7 +1164,7 @@ TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)
     for (int k = 60; k < 150; ++k) {
         c.Step(2);
         EXPECT_LE(VstTest::DrapeEnergy(c), landed * (1.0 + 1e-5)) << "step " << k;
-        EXPECT_LE(LowestHeight(c), lowest + 1.0f) << "step " << k;
+        EXPECT_LE(LowestHeight(c), lowest + 2.0f) << "step " << k;
     }
 }
 

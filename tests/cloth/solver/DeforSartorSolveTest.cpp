@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -35,6 +36,12 @@ std::vector<double> DenseSolve(const DeforSartor& s, const std::vector<bool>& kn
             add(v, v, M.values[k], 1.0);
             add(v, M.columns[k], M.values[k], -1.0);
         }
+        for (uint32_t k = M.dynamicRowStart[v]; M.dynamicCount && k < M.dynamicRowStart[v + 1];
+             ++k) {
+            const Block6& K = M.dynamicValues[M.dynamicEntries[k]];
+            add(v, v, K, 1.0);
+            add(v, M.dynamicColumns[k], K, -1.0);
+        }
         for (int i = 0; i < 3; ++i) b[3 * v + i] = s.rightHandSide[v][i];
     }
     for (size_t i = 0; i < size; ++i) x[i] = s.displacements[i / 3][int(i % 3)];
@@ -62,6 +69,89 @@ std::vector<double> DenseSolve(const DeforSartor& s, const std::vector<bool>& kn
         }
     }
     for (size_t r = 0; r < u; ++r) x[unknown[r]] = M[r * (u + 1) + u] / M[r * (u + 1) + r];
+    return x;
+}
+
+// The solve's answer from a dense solve in double: each free vertex moves
+// in all three directions, a sliding one in its plane (two directions
+// orthogonal to its normal, of any direction), a held one not at all; A
+// written out from the solver's blocks, the dynamic ones included.
+std::vector<Vector3> DenseSolveInPlanes(const DeforSartor& s)
+{
+    const uint32_t n = uint32_t(s.clothVertexCount);
+    const size_t size = 3 * size_t(n);
+    std::vector<double> A(size * size, 0.0), r(size, 0.0);
+    auto add = [&](uint32_t a, uint32_t c, const Block6& k, double sign) {
+        const float m[3][3] = {{k.xx, k.xy, k.xz}, {k.xy, k.yy, k.yz}, {k.xz, k.yz, k.zz}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) A[(3 * a + i) * size + 3 * c + j] += sign * m[i][j];
+    };
+    const BlockSparseMatrix& M = s.systemMatrix;
+    for (uint32_t v = 0; v < n; ++v) {
+        add(v, v, s.diagonalBlocks[v], 1.0);
+        auto couple = [&](uint32_t c, const Block6& k) {
+            add(v, v, k, 1.0);
+            if (c < n) add(v, c, k, -1.0);
+        };
+        for (uint32_t k = M.rowStart[v]; k < M.rowStart[v + 1]; ++k)
+            couple(M.columns[k], M.values[k]);
+        for (uint32_t k = M.dynamicRowStart[v]; M.dynamicCount && k < M.dynamicRowStart[v + 1]; ++k)
+            couple(M.dynamicColumns[k], M.dynamicValues[M.dynamicEntries[k]]);
+    }
+    // r = b - A x over the cloth vertices (the others do not move).
+    for (size_t i = 0; i < size; ++i) {
+        double q = 0.0;
+        for (size_t j = 0; j < size; ++j) q += A[i * size + j] * s.displacements[j / 3][int(j % 3)];
+        r[i] = s.rightHandSide[i / 3][int(i % 3)] - q;
+    }
+    // The directions each vertex may move in, as columns of T.
+    std::vector<std::array<double, 3>> directions;
+    std::vector<uint32_t> owner;
+    for (uint32_t v = 0; v < n; ++v) {
+        const int32_t kind = s.constraintKinds[v];
+        if (kind & DeforSartor::HeldConstraintBit) continue;
+        if (kind != DeforSartor::SlidingConstraint) {
+            for (int j = 0; j < 3; ++j) {
+                std::array<double, 3> e = {0, 0, 0};
+                e[size_t(j)] = 1;
+                directions.push_back(e), owner.push_back(v);
+            }
+            continue;
+        }
+        const Vector3 m = s.constraintNormals[v];
+        const Vector3 t = (std::fabs(m.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0)).Cross(m);
+        const Vector3 e1 = t / t.Length(), e2 = m.Cross(e1);
+        directions.push_back({e1.x, e1.y, e1.z}), owner.push_back(v);
+        directions.push_back({e2.x, e2.y, e2.z}), owner.push_back(v);
+    }
+    // (T^T A T) y = T^T r by elimination, then x + T y.
+    const size_t u = directions.size();
+    std::vector<double> B(u * (u + 1), 0.0);
+    for (size_t a = 0; a < u; ++a) {
+        for (size_t c = 0; c < u; ++c) {
+            double sum = 0.0;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    sum += directions[a][size_t(i)] *
+                           A[(3 * owner[a] + i) * size + 3 * owner[c] + j] *
+                           directions[c][size_t(j)];
+            B[a * (u + 1) + c] = sum;
+        }
+        for (int i = 0; i < 3; ++i)
+            B[a * (u + 1) + u] += directions[a][size_t(i)] * r[3 * owner[a] + i];
+    }
+    for (size_t c = 0; c < u; ++c)
+        for (size_t row = 0; row < u; ++row) {
+            if (row == c) continue;
+            const double f = B[row * (u + 1) + c] / B[c * (u + 1) + c];
+            for (size_t k = c; k <= u; ++k) B[row * (u + 1) + k] -= f * B[c * (u + 1) + k];
+        }
+    std::vector<Vector3> x(s.displacements.begin(), s.displacements.begin() + n);
+    for (size_t a = 0; a < u; ++a) {
+        const double y = B[a * (u + 1) + u] / B[a * (u + 1) + a];
+        x[owner[a]] += Vector3(float(directions[a][0] * y), float(directions[a][1] * y),
+                               float(directions[a][2] * y));
+    }
     return x;
 }
 
@@ -102,35 +192,126 @@ struct TurnedMesh : Mesh {
 
 TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
 {
-    TwoPatterns f;
-    for (uint32_t v = 0; v < 7; ++v)
-        f.positions[v] = Vector3(1.1f * f.positions[v].x, 1.05f * f.positions[v].y, 0.3f * float(v));
-    auto in = f.Input(false);
-    DeforSartor s;
-    s.Setup(in);
-    s.PrepareDisplacements();
-    s.InitializeSystem(true);
-    s.AssembleSystem(false, true);
-    s.constraintKinds[0] = DeforSartor::StickingConstraint;
-    s.displacements[0] = Vector3(0.1f, 0.2f, 0.3f);
-    s.constraintKinds[1] = DeforSartor::SlidingConstraint;
-    s.constraintNormals[1] = Vector3(0, 0, 1);
-    s.displacements[1] = Vector3(0, 0, 0.5f);
+    // Both preconditioners, with and without the tacks, whose stiff dynamic
+    // couplings join rows of one colour (which the sweeps take in a serial
+    // pass) and rows of two. The stop, r.z below 1e-7 of its first value,
+    // leaves an error of about the root of that in the preconditioner's own
+    // norm: the plain solve lands within 1e-4 of the answer here; a second
+    // solve from the first's answer takes either there (a lost coupling or
+    // filter is off by far more).
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (auto preconditioner : {Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps})
+        for (bool tacks : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "sweeps " << (preconditioner == Preconditioner::ColourSweeps)
+                         << " tacks " << tacks);
+            TwoPatterns f;
+            for (uint32_t v = 0; v < 7; ++v)
+                f.positions[v] =
+                    Vector3(1.1f * f.positions[v].x, 1.05f * f.positions[v].y, 0.3f * float(v));
+            auto in = f.Input(tacks);
+            DeforSartor s;
+            s.Setup(in);
+            s.preconditioner = preconditioner;
+            s.PrepareDisplacements();
+            s.InitializeSystem(true);
+            s.AssembleSystem(false, true);
+            s.constraintKinds[0] = DeforSartor::StickingConstraint;
+            s.displacements[0] = Vector3(0.1f, 0.2f, 0.3f);
+            s.constraintKinds[1] = DeforSartor::SlidingConstraint;
+            s.constraintNormals[1] = Vector3(0, 0, 1);
+            s.displacements[1] = Vector3(0, 0, 0.5f);
+            if (tacks) {
+                // Couplings within a colour and across colours between rows
+                // that are not held.
+                const BlockSparseMatrix& M = s.systemMatrix;
+                int within = 0, across = 0;
+                for (uint32_t v = 1; v < 7; ++v)
+                    for (uint32_t k = M.dynamicRowStart[v]; k < M.dynamicRowStart[v + 1]; ++k) {
+                        const uint32_t other = M.dynamicColumns[k];
+                        if (other < 1 || other >= 7) continue;
+                        ++(s.sweepOrder.colourOf[v] == s.sweepOrder.colourOf[other] ? within
+                                                                                    : across);
+                    }
+                ASSERT_GT(within, 0);
+                ASSERT_GT(across, 0);
+            }
 
-    std::vector<bool> known(3 * 8, false);
-    known[0] = known[1] = known[2] = true; // held
-    known[5] = true;                       // z of the sliding vertex
-    const std::vector<double> expected = DenseSolve(s, known);
+            std::vector<bool> known(3 * 8, false);
+            known[0] = known[1] = known[2] = true; // held
+            known[5] = true;                       // z of the sliding vertex
+            const std::vector<double> expected = DenseSolve(s, known);
+            double scale = 0.0;
+            for (double v : expected) scale = std::max(scale, std::fabs(v));
+            ASSERT_GT(scale, 0.0);
+            auto check = [&](double tolerance) {
+                for (uint32_t v = 0; v < 7; ++v)
+                    for (int j = 0; j < 3; ++j)
+                        EXPECT_NEAR(s.displacements[v][j], expected[3 * v + j], tolerance * scale)
+                            << v << " " << j;
+                EXPECT_EQ(s.displacements[0], Vector3(0.1f, 0.2f, 0.3f));
+                EXPECT_EQ(s.displacements[1].z, 0.5f);
+            };
+            s.SolveConjugateGradient(0, 1e-12f, 1);
+            if (preconditioner == Preconditioner::BlockDiagonal) check(1e-4);
+            s.SolveConjugateGradient(0, 1e-12f, 1);
+            check(1e-4);
+        }
+}
 
-    s.SolveConjugateGradient(0, 1e-12f, 1);
-    double scale = 0.0;
-    for (double v : expected) scale = std::max(scale, std::fabs(v));
-    ASSERT_GT(scale, 0.0);
-    for (uint32_t v = 0; v < 7; ++v)
-        for (int j = 0; j < 3; ++j)
-            EXPECT_NEAR(s.displacements[v][j], expected[3 * v + j], 1e-4 * scale) << v << " " << j;
-    EXPECT_EQ(s.displacements[0], Vector3(0.1f, 0.2f, 0.3f));
-    EXPECT_EQ(s.displacements[1].z, 0.5f);
+TEST(DeforSartorSolve, SlidesInThePlaneOfANormalThatHoldsFarMoreThanThePlane)
+{
+    // A sliding vertex whose contact normal (of no axis's direction) holds
+    // a stiff spring along it: its whole diagonal block is some thousand
+    // times stiffer along the normal than in its plane. Kept in its plane,
+    // the answer is the dense solve's with either preconditioner. Sweeps
+    // that filled the normal of the plane's inverse with a stiffness of 1
+    // took the rounding left along it for a normal stiffness of their own
+    // and drove the vertex off its plane.
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (auto preconditioner : {Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps}) {
+        SCOPED_TRACE(int(preconditioner));
+        Sheet sheet(6, 6, 10.0f);
+        for (Vector3& p : sheet.positions) p.z = 0.05f * p.x * p.y / 10.0f;
+        auto in = sheet.Input();
+        DeforSartor s;
+        s.Setup(in);
+        s.preconditioner = preconditioner;
+        s.PrepareDisplacements();
+        s.InitializeSystem(true);
+        s.AssembleSystem(false, true);
+        const Vector3 m = Vector3(-0.13f, 0.98f, -0.08f) / Vector3(-0.13f, 0.98f, -0.08f).Length();
+        const uint32_t sliding = 24, other = 10;
+        s.constraintKinds[sliding] = DeforSartor::SlidingConstraint;
+        s.constraintNormals[sliding] = m;
+        s.constraintKinds[0] = DeforSartor::StickingConstraint;
+        // A direction in the plane, and the plane's stiffness along it.
+        const Vector3 e = Vector3(1, 0, 0).Cross(m) / Vector3(1, 0, 0).Cross(m).Length();
+        auto stiffness = [&](const Vector3& d) {
+            return d.Dot(s.systemMatrix.WholeDiagonal(sliding, s.diagonalBlocks[sliding]).Apply(d));
+        };
+        const float plane = stiffness(e);
+        // The directional spring's block is l^2 m m^T, l = 4/9 h^2 k.
+        const float l = std::sqrt(3000.0f * plane);
+        s.AddDynamicSpring(sliding, other, l / (0.4444444f * s.timeStep * s.timeStep), m, 1.0f,
+                           true, 0.0f);
+        std::vector<uint32_t> ends;
+        for (uint32_t k = 0; k < s.dynamicSpringCount; ++k)
+            ends.insert(ends.end(), {s.dynamicSprings[k].vertexA, s.dynamicSprings[k].vertexB});
+        s.systemMatrix.BuildDynamicRows(s.dynamicSpringCount, ends.data());
+        ASSERT_GT(stiffness(m), 1000.0f * stiffness(e));
+        const std::vector<Vector3> expected = DenseSolveInPlanes(s);
+        const Vector3 start = s.displacements[sliding];
+        // Twice, as in the dense solve test: the stop leaves the first a
+        // little short.
+        s.SolveConjugateGradient(0, 1e-12f, 1);
+        s.SolveConjugateGradient(0, 1e-12f, 1);
+        float scale = 0.0f;
+        for (const Vector3& x : expected) scale = std::max(scale, x.Length());
+        for (uint32_t v = 0; v < uint32_t(s.clothVertexCount); ++v)
+            EXPECT_LT((s.displacements[v] - expected[v]).Length(), 1e-3f * scale) << v;
+        EXPECT_NEAR((s.displacements[sliding] - start).Dot(m), 0.0f, 1e-4f * scale);
+    }
 }
 
 // The solve's lanes must give the scalar code's bits, signed zeros and
@@ -323,61 +504,83 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
 
 TEST(DeforSartorSolve, StopRules)
 {
-    struct Case { const char* name; int count; float tolerance; int mode; int iterations; };
-    const Case cases[] = {
-        {"fixed count", 5, 0.0f, 0, 5},
-        {"count 0 runs none", 0, 0.0f, 0, 0},
-        {"negative count runs none", -3, 0.0f, 0, 0},
-        {"residual mode runs at least ten", 0, 1.0f, 1, 10},
-        {"other modes only initialise", 50, 0.0f, 7, 0},
-    };
-    for (const Case& c : cases) {
-        AssembledSheet a;
-        const std::vector<Vector3> start = a.s.displacements;
-        a.s.SolveConjugateGradient(c.count, c.tolerance, c.mode);
-        EXPECT_EQ(a.s.lastIterationCount, c.iterations) << c.name;
-        if (c.iterations == 0) {
-            EXPECT_EQ(a.s.displacements, start) << c.name;
-            // The initial residual and direction are in place.
-            const Vector3 r = a.s.residuals[10];
-            EXPECT_GT(r.Length(), 0.0f) << c.name;
-            EXPECT_EQ(a.s.searchDirections[10], a.s.preconditionedResiduals[10]) << c.name;
+    // The same rules with either preconditioner.
+    for (auto preconditioner :
+         {DeforSartor::Preconditioner::BlockDiagonal, DeforSartor::Preconditioner::ColourSweeps}) {
+        SCOPED_TRACE(int(preconditioner));
+        struct Case {
+            const char* name;
+            int count;
+            float tolerance;
+            int mode;
+            int iterations;
+        };
+        const Case cases[] = {
+            {"fixed count", 5, 0.0f, 0, 5},
+            {"count 0 runs none", 0, 0.0f, 0, 0},
+            {"negative count runs none", -3, 0.0f, 0, 0},
+            {"residual mode runs at least ten", 0, 1.0f, 1, 10},
+            {"other modes only initialise", 50, 0.0f, 7, 0},
+        };
+        for (const Case& c : cases) {
+            AssembledSheet a;
+            a.s.preconditioner = preconditioner;
+            const std::vector<Vector3> start = a.s.displacements;
+            a.s.SolveConjugateGradient(c.count, c.tolerance, c.mode);
+            EXPECT_EQ(a.s.lastIterationCount, c.iterations) << c.name;
+            if (c.iterations == 0) {
+                EXPECT_EQ(a.s.displacements, start) << c.name;
+                // The initial residual is in place.
+                const Vector3 r = a.s.residuals[10];
+                EXPECT_GT(r.Length(), 0.0f) << c.name;
+                if (preconditioner == DeforSartor::Preconditioner::BlockDiagonal) {
+                    // And the first direction.
+                    EXPECT_EQ(a.s.searchDirections[10], a.s.preconditionedResiduals[10]) << c.name;
+                }
+            }
         }
-    }
-    // A tight tolerance stops after ten iterations, before the cap.
-    AssembledSheet tight;
-    tight.s.SolveConjugateGradient(0, 1e-6f, 1);
-    EXPECT_GT(tight.s.lastIterationCount, 10);
-    EXPECT_LT(tight.s.lastIterationCount, 1001);
+        // A tight tolerance stops after ten iterations, before the cap.
+        AssembledSheet tight;
+        tight.s.preconditioner = preconditioner;
+        tight.s.SolveConjugateGradient(0, 1e-6f, 1);
+        EXPECT_GT(tight.s.lastIterationCount, 10);
+        EXPECT_LT(tight.s.lastIterationCount, 1001);
 
-    // Every vertex held: nothing to do.
-    AssembledSheet held;
-    std::fill(held.s.constraintKinds.begin(), held.s.constraintKinds.end(),
-              DeforSartor::StickingConstraint);
-    const std::vector<Vector3> start = held.s.displacements;
-    held.s.SolveConjugateGradient(50, 0.0f, 0);
-    EXPECT_EQ(held.s.lastIterationCount, 0);
-    EXPECT_EQ(held.s.displacements, start);
+        // Every vertex held: nothing to do.
+        AssembledSheet held;
+        held.s.preconditioner = preconditioner;
+        std::fill(held.s.constraintKinds.begin(), held.s.constraintKinds.end(),
+                  DeforSartor::StickingConstraint);
+        const std::vector<Vector3> start = held.s.displacements;
+        held.s.SolveConjugateGradient(50, 0.0f, 0);
+        EXPECT_EQ(held.s.lastIterationCount, 0);
+        EXPECT_EQ(held.s.displacements, start);
+    }
 }
 
 TEST(DeforSartorSolve, IterationCapIs1001)
 {
     // A long stiff strip driven at one end converges far slower than 1001
-    // iterations can reach.
-    Sheet strip(1022, 1, 10.0f); // 1023 columns: wider than 1001 steps of the product
-    auto in = strip.Input();
-    DeforSartor s;
-    s.Setup(in);
-    std::vector<uint32_t> all(s.triangleCount);
-    for (uint32_t t = 0; t < s.triangleCount; ++t) all[t] = t;
-    s.SetStretchWeft(uint32_t(all.size()), all.data(), 1e12f);
-    s.PrepareDisplacements();
-    s.InitializeSystem(false);
-    s.AssembleSystem(false, true);
-    std::fill(s.rightHandSide.begin(), s.rightHandSide.end(), Vector3());
-    s.rightHandSide[0] = Vector3(1e6f, 0, 0);
-    s.SolveConjugateGradient(5000, 0.0f, 0);
-    EXPECT_EQ(s.lastIterationCount, 1001);
+    // iterations can reach, with either preconditioner: the sweeps carry
+    // the drive a few rows an iteration too.
+    for (auto preconditioner :
+         {DeforSartor::Preconditioner::BlockDiagonal, DeforSartor::Preconditioner::ColourSweeps}) {
+        Sheet strip(1022, 1, 10.0f); // 1023 columns: wider than 1001 steps of the product
+        auto in = strip.Input();
+        DeforSartor s;
+        s.Setup(in);
+        s.preconditioner = preconditioner;
+        std::vector<uint32_t> all(s.triangleCount);
+        for (uint32_t t = 0; t < s.triangleCount; ++t) all[t] = t;
+        s.SetStretchWeft(uint32_t(all.size()), all.data(), 1e12f);
+        s.PrepareDisplacements();
+        s.InitializeSystem(false);
+        s.AssembleSystem(false, true);
+        std::fill(s.rightHandSide.begin(), s.rightHandSide.end(), Vector3());
+        s.rightHandSide[0] = Vector3(1e6f, 0, 0);
+        s.SolveConjugateGradient(5000, 0.0f, 0);
+        EXPECT_EQ(s.lastIterationCount, 1001) << int(preconditioner);
+    }
 }
 
 namespace {
@@ -397,51 +600,186 @@ DeforSartor::SetupInput WithoutCollisions(DeforSartor::SetupInput in)
 
 TEST(DeforSartorSolve, FreeFallStepsKeepTheirHistory)
 {
-    Sheet sheet(8, 8, 10.0f); // in the x-y plane: its normal is across the fall
-    auto in = WithoutCollisions(sheet.Input());
-    in.properties.cgFinishCondition = 1;
-    in.properties.cgResidual = 1e-10f;
-    DeforSartor s;
-    s.Setup(in);
-    const float h = s.timeStep;
-    // In the plane of the sheet, so the normal air drag takes no part.
-    const Vector3 v0(15, -100, 0), vp(14, -90, 0), d0 = Vector3(14.5f, -95, 0) * h;
-    for (uint32_t i = 0; i < s.vertexCount; ++i) {
-        s.velocities[i] = v0;
-        s.previousVelocities[i] = vp;
-        s.previousDisplacements[i] = d0;
-    }
-    const std::vector<Vector3> start = s.positions;
-    // BDF2: M x = 4/9 h^2 (M g + 3/4 M x_prev / h^2 + M (4 v - v_prev) / (2 h)),
-    // v = (3/2 x - 1/2 x_prev) / h; each step hands x and v on as the next
-    // one's history, and its positions as the next one's start.
-    const auto displacement = [&](const Vector3& previous, const Vector3& v,
-                                  const Vector3& vPrevious) {
-        return (s.gravity + previous * (0.75f / (h * h)) + (v * 4.0f - vPrevious) * (0.5f / h)) *
-               (0.4444444f * h * h);
-    };
-    const Vector3 x1 = displacement(d0, v0, vp);
-    const Vector3 v1 = (x1 * 1.5f - d0 * 0.5f) / h;
-    const Vector3 x2 = displacement(x1, v1, v1);
-    const Vector3 v2 = (x2 * 1.5f - x1 * 0.5f) / h;
-    struct After {
-        Vector3 x, v, moved;
-    };
-    const After after[2] = {{x1, v1, x1}, {x2, v2, x1 + x2}};
-    for (int step = 0; step < 2; ++step) {
-        SCOPED_TRACE(step);
-        s.Step(2);
-        const After& a = after[step];
-        const float dx = 2e-4f * a.moved.Length(), dv = 1e-3f * a.v.Length();
+    // Either preconditioner; the sweeps' stop leaves the error of its
+    // stronger norm (about 3e-4 of the step here, see the dense solve).
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (auto [preconditioner, accuracy] : {std::pair{Preconditioner::BlockDiagonal, 2e-4f},
+                                            std::pair{Preconditioner::ColourSweeps, 5e-4f}}) {
+        SCOPED_TRACE(int(preconditioner));
+        Sheet sheet(8, 8, 10.0f); // in the x-y plane: its normal is across the fall
+        auto in = WithoutCollisions(sheet.Input());
+        in.properties.cgFinishCondition = 1;
+        in.properties.cgResidual = 1e-10f;
+        DeforSartor s;
+        s.Setup(in);
+        s.preconditioner = preconditioner;
+        const float h = s.timeStep;
+        // In the plane of the sheet, so the normal air drag takes no part.
+        const Vector3 v0(15, -100, 0), vp(14, -90, 0), d0 = Vector3(14.5f, -95, 0) * h;
         for (uint32_t i = 0; i < s.vertexCount; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                EXPECT_NEAR(s.positions[i][j], start[i][j] + a.moved[j], dx) << i;
-                EXPECT_NEAR(s.previousPositions[i][j], start[i][j] + a.moved[j], dx) << i;
-                EXPECT_NEAR(s.velocities[i][j], a.v[j], dv) << i;
-                EXPECT_NEAR(s.previousVelocities[i][j], a.v[j], dv) << i;
-                EXPECT_NEAR(s.previousDisplacements[i][j], a.x[j], 2e-4f * a.x.Length()) << i;
+            s.velocities[i] = v0;
+            s.previousVelocities[i] = vp;
+            s.previousDisplacements[i] = d0;
+        }
+        const std::vector<Vector3> start = s.positions;
+        // BDF2: M x = 4/9 h^2 (M g + 3/4 M x_prev / h^2 + M (4 v - v_prev) / (2 h)),
+        // v = (3/2 x - 1/2 x_prev) / h; each step hands x and v on as the next
+        // one's history, and its positions as the next one's start.
+        const auto displacement = [&](const Vector3& previous, const Vector3& v,
+                                      const Vector3& vPrevious) {
+            return (s.gravity + previous * (0.75f / (h * h)) +
+                    (v * 4.0f - vPrevious) * (0.5f / h)) *
+                   (0.4444444f * h * h);
+        };
+        const Vector3 x1 = displacement(d0, v0, vp);
+        const Vector3 v1 = (x1 * 1.5f - d0 * 0.5f) / h;
+        const Vector3 x2 = displacement(x1, v1, v1);
+        const Vector3 v2 = (x2 * 1.5f - x1 * 0.5f) / h;
+        struct After {
+            Vector3 x, v, moved;
+        };
+        const After after[2] = {{x1, v1, x1}, {x2, v2, x1 + x2}};
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step);
+            s.Step(2);
+            const After& a = after[step];
+            const float dx = accuracy * a.moved.Length(), dv = 1e-3f * a.v.Length();
+            for (uint32_t i = 0; i < s.vertexCount; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    EXPECT_NEAR(s.positions[i][j], start[i][j] + a.moved[j], dx) << i;
+                    EXPECT_NEAR(s.previousPositions[i][j], start[i][j] + a.moved[j], dx) << i;
+                    EXPECT_NEAR(s.velocities[i][j], a.v[j], dv) << i;
+                    EXPECT_NEAR(s.previousVelocities[i][j], a.v[j], dv) << i;
+                    EXPECT_NEAR(s.previousDisplacements[i][j], a.x[j], accuracy * a.x.Length())
+                        << i;
+                }
             }
         }
+    }
+}
+
+namespace {
+
+// A 40 by 40 sheet of 1 m held along one edge, let fall from the horizontal
+// without colliders: it swings down smoothly, with no contact that a small
+// difference could flip. The solve preconditioned by the inverse diagonal
+// blocks at its tightest stop (a residual of 1e-7, no cap), or the step's
+// default solve (a cap of 50) with either preconditioner.
+struct SwingingSheet {
+    VstTest::Sheet sheet{39, 39, 1000.0f / 39.0f};
+    DeforSartor s;
+
+    SwingingSheet(float timeStep, DeforSartor::Preconditioner preconditioner, bool tight)
+    {
+        for (Vector3& p : sheet.positions) p = Vector3(p.x - 500.0f, 800.0f, 500.0f - p.y);
+        auto in = WithoutCollisions(sheet.Input());
+        in.properties.timeStep = timeStep;
+        in.properties.groundCollision = false;
+        if (tight) {
+            in.properties.cgFinishCondition = 1;
+            in.properties.cgResidual = 1e-7f;
+        }
+        s.Setup(in);
+        s.preconditioner = preconditioner;
+        for (uint32_t v = 0; v < 40; ++v) s.constraintKinds[v] = DeforSartor::StickingConstraint;
+    }
+    void Solve()
+    {
+        if (s.cgFinishCondition == 0)
+            s.SolveConjugateGradient(s.cgIterationCount, 0.0f, 0);
+        else
+            s.SolveConjugateGradient(0, s.cgResidual, 1);
+    }
+    // r.z with z = P r, r = b - A x filtered, P the inverse diagonal blocks:
+    // the plain solve's measure.
+    double PlainMeasure(const std::vector<Vector3>& x)
+    {
+        s.MultiplySystemMatrix(x.data());
+        double sum = 0.0;
+        for (uint32_t v = 0; v < uint32_t(s.clothVertexCount); ++v) {
+            const int32_t kind = s.constraintKinds[v];
+            if (kind & DeforSartor::HeldConstraintBit) continue;
+            const Vector3& m = s.constraintNormals[v];
+            Vector3 r = s.rightHandSide[v] - s.matrixProducts[v];
+            if (kind == DeforSartor::SlidingConstraint) r -= m * r.Dot(m);
+            Vector3 z = s.preconditionerBlocks[v].Apply(r);
+            if (kind == DeforSartor::SlidingConstraint) z -= m * z.Dot(m);
+            sum += double(r.Dot(z));
+        }
+        return sum;
+    }
+};
+
+double LargestDistance(const std::vector<Vector3>& a, const std::vector<Vector3>& b)
+{
+    double d = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, double((a[i] - b[i]).Length()));
+    return d;
+}
+
+} // namespace
+
+TEST(DeforSartorSolve, TheSweptSolveStopsWhereThePlainSolveWould)
+{
+    // One system of the swinging sheet at 1/30 s, which the plain default
+    // solve leaves unconverged at its cap: from the same start, the sweeps'
+    // answer passes the plain solve's own stop test (its r.z below 1e-7 of
+    // the first), as the tightest plain solve's does.
+    using Preconditioner = DeforSartor::Preconditioner;
+    SwingingSheet a(1.0f / 30.0f, Preconditioner::BlockDiagonal, true);
+    for (int k = 0; k < 3; ++k) a.s.Step(2);
+    a.s.AssembleSystem(false, true, true, true);
+    const std::vector<Vector3> start = a.s.displacements;
+    const std::vector<int32_t> kinds = a.s.constraintKinds;
+    const double first = a.PlainMeasure(start);
+    ASSERT_GT(first, 0.0);
+    const struct {
+        Preconditioner preconditioner;
+        int mode;
+        bool stops;
+    } runs[] = {{Preconditioner::BlockDiagonal, 1, true},
+                {Preconditioner::BlockDiagonal, 0, false},
+                {Preconditioner::ColourSweeps, 0, true}};
+    for (const auto& run : runs) {
+        a.s.displacements = start;
+        a.s.constraintKinds = kinds;
+        a.s.preconditioner = run.preconditioner;
+        a.s.cgFinishCondition = run.mode;
+        a.Solve();
+        const double last = a.PlainMeasure(a.s.displacements);
+        EXPECT_EQ(last <= 1e-7 * first, run.stops)
+            << int(run.preconditioner) << " mode " << run.mode << ": " << last / first << " after "
+            << a.s.lastIterationCount;
+    }
+}
+
+TEST(DeforSartorSolve, TheSweptSolveStaysWithTheTightPlainSolve)
+{
+    // The swinging sheet stepped three ways side by side for 8 steps: at
+    // 1/120 s, where the plain default solve stops before its cap (and so is
+    // the tight one), the sweeps keep within 0.3 % of a step's largest
+    // displacement of it; at 1/30 s, where the cap cuts the plain solve
+    // short, they keep closer to the tight solve than the plain one does.
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (float h : {1.0f / 120.0f, 1.0f / 30.0f}) {
+        SwingingSheet tight(h, Preconditioner::BlockDiagonal, true);
+        SwingingSheet plain(h, Preconditioner::BlockDiagonal, false);
+        SwingingSheet swept(h, Preconditioner::ColourSweeps, false);
+        bool capped = false;
+        for (int k = 0; k < 8; ++k) {
+            tight.s.Step(2);
+            plain.s.Step(2);
+            swept.s.Step(2);
+            capped |= plain.s.lastIterationCount == plain.s.cgIterationCount;
+            double step = 0.0;
+            for (uint32_t v = 0; v < tight.s.vertexCount; ++v)
+                step = std::max(step, double(tight.s.displacements[v].Length()));
+            const double off = LargestDistance(swept.s.positions, tight.s.positions);
+            EXPECT_LE(off,
+                      std::max(LargestDistance(plain.s.positions, tight.s.positions), 3e-3 * step))
+                << "step " << k << " of " << h << " s";
+        }
+        EXPECT_EQ(capped, h > 0.02f);
     }
 }
 
