@@ -38,10 +38,15 @@ public:
     }
     void OnSetSliderValue() override
     {
+        if (SliderStepOfItsOwn()) {
+            OnSetSpinValue();
+            Q_EMIT SliderChanged();
+            return;
+        }
         SetConnected(false);
         spinBox->setValue(hSlider->value());
         Write(CollectTargets<Pattern>(), hSlider->value());
-        if (hSlider->isSliderDown()) dragged = true;
+        dragged = true;
         RedrawViews();
         Q_EMIT SliderChanged();
         SetConnected(true);
