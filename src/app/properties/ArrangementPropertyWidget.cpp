@@ -121,6 +121,8 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : QWidget(
     pointName = new STComboBoxT<Pattern, int>(&Pattern::SelectArrangementPoint, &Pattern::GetArrangementPointIndex,
                                               &Pattern::GetArrangementPointNames, tr("Point Name"), this);
     pointName->setObjectName(QStringLiteral("Point Name"));
+    // Undo gives each pattern its own record back, not the point it had.
+    pointName->RecordStoredValues(&Pattern::GetArrangementChoice, &Pattern::SetArrangementChoice);
     auto* pointRow = new STPropertyItem;
     pointRow->AddWidget(pointName);
     AddToLayout(pointRow, baseLayout);
