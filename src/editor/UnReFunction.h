@@ -40,6 +40,9 @@ public:
     virtual const char* ClassName() const { return "UnReFunction"; }
     // The sync-start marker, which the range replays skip.
     virtual bool IsSyncStart() const { return false; }
+    // Whether undoing or redoing the record changes what a save writes (a
+    // selection step does not).
+    virtual bool ChangesDocument() const { return true; }
     // Runs just before the stack deletes this record, undone, to make room
     // for a new step: the document goes on from the state before the
     // record, and what that state lists must outlive it.

@@ -842,6 +842,10 @@ bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
 
 } // namespace
 
+// A new user's road from a pattern file: import, sync, place, sew, drape,
+// save, close; then, in a new start with the file, simulate the opened
+// garment (it stays on the body, its seams holding), delete a piece, sync
+// and start a new garment, without an internal check.
 TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -1124,6 +1128,87 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     const GarmentShape reopened = ReadShape(run.Report()["shapeFile"].toString());
     EXPECT_LT(LargestShift(hung, reopened), 1.0f) << "the same shape within 1 mm";
     shots.Keep("6-reopened-3d", again.view3D);
+
+    // 7. Space simulates the reopened garment: its seams hold and it stays
+    //    on the body, close to where it was saved; Space stops.
+    QFile::remove(run.ReportPath() + ".shape");
+    KeyIn(again.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    QElapsedTimer resimulated;
+    resimulated.start();
+    QTest::qWaitFor(
+        [&] {
+            const double speed = run.Report()["meanSpeed"].toDouble(-1.0);
+            return resimulated.elapsed() > 4000 && speed >= 0.0 && speed < 5.0;
+        },
+        60000);
+    KeyIn(again.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report()["shapeFile"].toString().isEmpty(); }, 20000));
+    shots.Keep("7-resimulated-3d", again.view3D);
+    const GarmentShape resimulatedShape = ReadShape(run.Report()["shapeFile"].toString());
+    {
+        SCOPED_TRACE("simulated again after the reopen");
+        ExpectHangsOnTheBody(resimulatedShape);
+    }
+    EXPECT_LT(LargestShift(reopened, resimulatedShape), 30.0f) << "it stays where it was saved";
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+
+    // 8. The back piece, clicked in the 2D window, goes with Delete. Sync is
+    //    off after an open: 3D keeps the piece, drawn and picked without an
+    //    internal check, until Sync (Ctrl+D) takes it out there too.
+    Click(PieceOnScreen(run, again.process, again.windowId, "Back"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PatternNamed(run.Report(), "Back")["selected"].toBool(); },
+                                20000))
+        << "the back piece selected";
+    const int wholeGarment = run.Report()["garmentVertices"].toInt();
+    KeyIn(again.windowId, "Delete");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 1; }, 20000))
+        << "the back piece deleted";
+    shots.Keep("8-deleted-2d", again.view2D);
+    KeyIn(again.windowId, "ctrl+d");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            const QJsonObject front = PatternNamed(r, "Front");
+            const int left = r["garmentVertices"].toInt();
+            return r["sync"].toBool() && !front.isEmpty() && front.contains("middle3D") && left > 0 &&
+                   left < wholeGarment;
+        },
+        30000))
+        << "the front piece alone in 3D after the sync";
+    shots.Keep("8-synchronised-3d", again.view3D);
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+    ExpectNoInternalErrorBox(run, again.process);
+
+    // 9. File > New (Ctrl+N) empties the garment and the program goes on:
+    //    the 3D window shows the skin where the front piece was.
+    const QPoint frontAt = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]) - again.view3D.topLeft();
+    KeyIn(again.windowId, "ctrl+n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["patterns"].toArray().isEmpty() && r["garmentVertices"].toInt() == 0;
+        },
+        30000))
+        << "File > New empties the garment in both windows";
+    QTest::qWaitFor([&] { return VisibleWindows(again.process).size() == 1; }, 20000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage view = Screen(again.view3D);
+            if (!view.valid(frontAt)) return false;
+            const QColor c = view.pixelColor(frontAt);
+            return c.red() > c.blue() + 20;
+        },
+        20000))
+        << "the garment gone from the 3D window";
+    shots.Keep("9-new-3d", again.view3D);
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+    ExpectNoInternalErrorBox(run, again.process);
+    Xdotool({"mousemove", QString::number(again.closeButton.center().x()),
+             QString::number(again.closeButton.center().y()), "click", "1"});
+    ASSERT_TRUE(again.process->waitForFinished(60000));
+    EXPECT_EQ(again.process->exitCode(), 0);
 }
 
 // The first start's graphic option dialog as a user meets it: its top-left
@@ -1684,4 +1769,76 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
     ExpectNoInternalErrorBox(run, b.process);
     b.process->kill();
     b.process->waitForFinished(20000);
+}
+
+// ---- A body read in another unit than its file's ----
+
+// A body in metres opened at the options' default unit (millimetres, Auto
+// Scale off): 1.7 mm tall, it is seen whole and large, not lost as a speck
+// with the floor grid seen edge on. The options window is found by its
+// operation's name and answered by Return.
+TEST(Road, ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString path = run.folder + "/metres.obj";
+    {
+        // A red box body 0.5 x 1.7 x 0.3 m.
+        QFile mtl(run.folder + "/metres.mtl");
+        ASSERT_TRUE(mtl.open(QIODevice::WriteOnly));
+        mtl.write("newmtl red\nKa 0.6 0.1 0.1\nKd 0.9 0.1 0.1\nKs 0 0 0\n");
+        QFile obj(path);
+        ASSERT_TRUE(obj.open(QIODevice::WriteOnly));
+        QByteArray text = "mtllib metres.mtl\nusemtl red\n";
+        for (int k = 0; k < 8; ++k)
+            text += QByteArray("v ") + (k & 1 ? "0.25" : "-0.25") + (k & 2 ? " 1.7" : " 0") +
+                    (k & 4 ? " 0.15\n" : " -0.15\n");
+        text += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+        obj.write(text);
+    }
+    QFile::remove(run.ReportPath());
+    QProcess* process = run.Start({path});
+    QString options;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            options = Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId()),
+                               "--name", "^Import OBJ$"})
+                          .section('\n', -1);
+            return !options.isEmpty();
+        },
+        120000))
+        << "the options window, named after its operation";
+    // The box's eight corners become the avatar's skin.
+    const auto loaded = [&] {
+        QFile shape(run.ReportPath() + ".shape");
+        return shape.open(QIODevice::ReadOnly) && shape.readAll().contains("\nskin 8\n");
+    };
+    for (int tries = 0; tries < 5 && !loaded(); ++tries) {
+        KeyIn(options, "Return");
+        QTest::qWaitFor(loaded, 10000);
+    }
+    ASSERT_TRUE(loaded()) << "the body replaced the avatar";
+    const QRect view = RectOf(run.Report()["widget3d"].toObject());
+    ASSERT_FALSE(view.isEmpty());
+    // The view glides nowhere: once two grabs agree, the body's red fills a
+    // large part of the 3D window.
+    int red = 0;
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = Settled(view, 10000);
+            red = 0;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2) {
+                    const QColor c = shot.pixelColor(x, y);
+                    red += c.red() > 90 && c.red() > c.green() + 50 && c.red() > c.blue() + 50;
+                }
+            return red * 4 > shot.width() * shot.height() / 8;
+        },
+        30000))
+        << "the body covers " << red * 4 << " of " << shot.width() * shot.height() << " pixels";
+    shot.save(shots.folder + "/body-in-metres.png");
+    process->kill();
+    process->waitForFinished(20000);
 }

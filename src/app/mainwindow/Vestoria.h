@@ -54,6 +54,7 @@ class QActionGroup;
 namespace Sartorine {
 struct ImportOptions;
 struct ExportOptions;
+struct ModelFileSize;
 } // namespace Sartorine
 class QImage;
 class QApplication;
@@ -243,7 +244,10 @@ private:
     // test flag; false when cancelled. A COLLADA file's dialog starts at the
     // unit the document states, and the scale handed back is then relative
     // to that unit (the reader applies the document's own unit itself).
-    bool AskImportOptions(int mode, ImportOptions& options, const QString& path = QString());
+    // A body's size read ahead (size) lets the dialog say when the chosen
+    // unit makes it no body's size.
+    bool AskImportOptions(int mode, ImportOptions& options, const QString& path = QString(),
+                          const ModelFileSize* size = nullptr);
     // The model rows (scene props, morph targets, COLLADA, OBJ, STL): true
     // when the file was loaded; cancelled tells that the options dialog was.
     bool LoadModelStep(int kind, const QString& path, bool add, bool& cancelled);
