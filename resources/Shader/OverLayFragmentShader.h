@@ -114,8 +114,10 @@ void main()
     bool back = bUseDoubleSidedLighting == 1 && !gl_FrontFacing;
     vec3 n = normalize(vEyeNormal);
     if (bUseNormal == 1) {
+        // The layers are blended in: the buffer holds each normal times
+        // its alpha, summed, so their mean is the colour over the alpha.
         vec4 p = texture2D(normalMapTexture, gl_FragCoord.xy / viewport);
-        if (p.a > 0.0) n = normalize(mix(n, p.rgb * 2.0 - 1.0, p.a));
+        if (p.a > 0.0) n = normalize(mix(n, clamp(p.rgb / p.a, 0.0, 1.0) * 2.0 - 1.0, min(p.a, 1.0)));
     }
     if (back) n = -n;
 

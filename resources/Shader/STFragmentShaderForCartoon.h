@@ -131,8 +131,10 @@ void main()
     vec3 n = normalize(vEyeNormal);
 #if PROPERTY_LAYER
     if (bUseNormal == 1) {
+        // The layers are blended in: the buffer holds each normal times
+        // its alpha, summed, so their mean is the colour over the alpha.
         vec4 p = texture2D(normalMapTexture, gl_FragCoord.xy / viewport);
-        if (p.a > 0.0) n = normalize(mix(n, p.rgb * 2.0 - 1.0, p.a));
+        if (p.a > 0.0) n = normalize(mix(n, clamp(p.rgb / p.a, 0.0, 1.0) * 2.0 - 1.0, min(p.a, 1.0)));
     } else
 #endif
     if (bUseNormal == 2) {
@@ -141,7 +143,7 @@ void main()
         // nothing, 8 bits a channel).
         vec3 own = gl_FrontFacing ? n : -n;
         vec3 stored = floor((own * 0.5 + 0.5) * 0.4 * 255.0 + 0.5) / 255.0;
-        n = normalize(mix(n, stored * 2.0 - 1.0, 102.0 / 255.0));
+        n = normalize(mix(n, clamp(stored * (255.0 / 102.0), 0.0, 1.0) * 2.0 - 1.0, 102.0 / 255.0));
     }
     if (back) n = -n;
 

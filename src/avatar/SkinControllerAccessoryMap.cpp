@@ -120,7 +120,9 @@ bool SkinController::ReadAccessoryMap(const QString& path)
         const SkinController* target = nullptr;
         for (auto it = skins.rbegin(); it != skins.rend() && !target; ++it)
             if ((*it)->parent && (*it)->parent->name == name) target = *it;
-        if (!target) continue;
+        // The entries stand for the accessory's vertices in order: one left
+        // out would bind every later vertex to the entry of the next.
+        if (!target) return false;
         if (triangle < 0 || uint32_t(triangle) >= target->triangleCount) return false;
         names.append(name);
         triangles.push_back(uint32_t(triangle));

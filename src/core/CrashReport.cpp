@@ -4,9 +4,9 @@
 
 #include "core/Failure.h"
 #include "core/SmallHelpers.h"
+#include "core/UrlOpener.h"
 #include "core/VersionInfo.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -235,7 +235,7 @@ void OpenUrlFromReply(QNetworkReply* reply)
     const QUrl answer(QString::fromLatin1(reply->readAll()).trimmed(), QUrl::StrictMode);
     const QUrl service = reply->request().url();
     if (!IsAcceptedAddress(answer) || answer.host() != service.host()) return;
-    QDesktopServices::openUrl(answer);
+    Opener().Open(answer);
 }
 
 void SetCrashReportPlainLoopbackAllowed(bool allowed) { plainLoopbackAllowed = allowed; }

@@ -2,11 +2,11 @@
 
 #include "core/CrashReport.h"
 #include "core/TitleBar.h"
+#include "core/UrlOpener.h"
 #include "core/VersionInfo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -279,7 +279,7 @@ void DialogMessageBox::OnCheckDoNotShowAgain(int state)
     settings.setValue(settingsKey, state);
 }
 
-void DialogMessageBox::OnReport() { QDesktopServices::openUrl(QUrl(SupportPageUrl())); }
+void DialogMessageBox::OnReport() { OpenWebPage(QUrl(SupportPageUrl(), QUrl::StrictMode)); }
 
 void DialogMessageBox::OnClickedCrashReportButton()
 {

@@ -30,7 +30,7 @@ void ReadAnimation(ColladaLoader::Impl& d, domAnimation* element, int depth)
 {
     Log("Start Animation Creation (%s) \n", element->getId() ? element->getId() : "");
     for (size_t i = 0; i < element->getChannel_array().getCount(); ++i)
-        if (TransformerAnimation* a = d.CreateTransformerAnimation(element->getChannel_array()[i]))
+        for (TransformerAnimation* a : d.CreateTransformerAnimation(element->getChannel_array()[i]))
             d.animation->records.push_back(a);
     // Exporters nest one animation per bone inside a container.
     if (depth < kMaxAnimationDepth)
@@ -46,22 +46,23 @@ void ColladaLoader::Impl::CreateAnimation(domAnimation* element)
     animation->UpdateTimeRange();
 }
 
-TransformerAnimation* ColladaLoader::Impl::CreateTransformerAnimation(domChannel* channel)
+std::vector<TransformerAnimation*> ColladaLoader::Impl::CreateTransformerAnimation(domChannel* channel)
 {
-    if (!channel->getTarget()) return nullptr;
+    if (!channel->getTarget()) return {};
     const std::string target = channel->getTarget();
     daeElement* element = daeSIDResolver(document, target.c_str()).getElement();
-    if (!element) return nullptr;
+    if (!element) return {};
     daeElement* parent = element->getParentElement();
-    Transformer3D* node = daeSafeCast<domNode>(parent) ? NodeOf(parent) : nullptr;
-    if (!node) {
+    const auto copies = daeSafeCast<domNode>(parent) ? nodeTable.find(parent) : nodeTable.end();
+    if (copies == nodeTable.end() || copies->second.empty()) {
         Log("  Transformer not found in CreateTransformerAnimation\n");
-        return nullptr;
+        return {};
     }
+    Transformer3D* node = copies->second.front();
     const daeInt type = element->typeID();
     if (!IsTransform(type)) {
         Log("  animation target not supported target=%s\n", target.c_str());
-        return nullptr;
+        return {};
     }
     auto a = std::make_unique<TransformerAnimation>();
     a->targetNode = node;
@@ -106,7 +107,7 @@ TransformerAnimation* ColladaLoader::Impl::CreateTransformerAnimation(domChannel
         if (std::sscanf(member.c_str(), "%d)(%d)", &first, &second) != 2 || first < 0 || second < 0 ||
             first > 3 || second > 3 || !v) {
             Log("  targetMember ()() error in CreateTransformerAnimation\n");
-            return nullptr;
+            return {};
         }
         a->component = 5;
         a->column = first;
@@ -117,7 +118,7 @@ TransformerAnimation* ColladaLoader::Impl::CreateTransformerAnimation(domChannel
     auto* sampler = ResolveAs<domSampler>(channel->getSource());
     if (!sampler || sampler->getInput_array().getCount() == 0) {
         Log("  Input array not found in CreateTransformerAnimation\n");
-        return nullptr;
+        return {};
     }
     for (size_t i = 0; i < sampler->getInput_array().getCount(); ++i) {
         domInputLocal* input = sampler->getInput_array()[i];
@@ -130,10 +131,18 @@ TransformerAnimation* ColladaLoader::Impl::CreateTransformerAnimation(domChannel
         if (!a->SetKeyData(QString::fromUtf8(input->getSemantic() ? input->getSemantic() : ""), reader,
                            unitFactor)) {
             Log("  SetKeyPose error in CreateTransformerAnimation\n");
-            return nullptr;
+            return {};
         }
     }
-    return a.release();
+    // Every copy of a node instanced more than once plays the channel.
+    std::vector<TransformerAnimation*> made;
+    made.reserve(copies->second.size());
+    for (size_t k = 1; k < copies->second.size(); ++k) {
+        made.push_back(new TransformerAnimation(*a));
+        made.back()->targetNode = copies->second[k];
+    }
+    made.insert(made.begin(), a.release());
+    return made;
 }
 
 void ColladaLoader::Impl::AddConstantAnimations()

@@ -731,10 +731,29 @@ Matrix4 ColladaLoader::Impl::ReadMatrix(const double* v) const
     return m;
 }
 
-Transformer3D* ColladaLoader::Impl::NodeOf(const daeElement* node) const
+Transformer3D* ColladaLoader::Impl::NodeOf(const daeElement* node, const Transformer3D* near) const
 {
     const auto it = nodeTable.find(node);
-    return it == nodeTable.end() ? nullptr : it->second;
+    if (it == nodeTable.end() || it->second.empty()) return nullptr;
+    const std::vector<Transformer3D*>& copies = it->second;
+    if (copies.size() == 1 || !near) return copies.front();
+    // How far up from `near` each copy's ancestor line first meets it.
+    std::vector<const Transformer*> line;
+    for (const Transformer* t = near; t; t = t->parent) line.push_back(t);
+    Transformer3D* best = copies.front();
+    size_t bestUp = line.size();
+    for (Transformer3D* copy : copies)
+        for (const Transformer* t = copy; t; t = t->parent) {
+            const auto at = std::find(line.begin(), line.end(), t);
+            if (at == line.end()) continue;
+            const size_t up = size_t(at - line.begin());
+            if (up < bestUp) {
+                bestUp = up;
+                best = copy;
+            }
+            break;
+        }
+    return best;
 }
 
 void ColladaLoader::Impl::AddChildNode(Transformer3D* parent, const daeElement* element,
@@ -860,7 +879,7 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
             t->SetLocalMatrix(t->localMatrix.Multiply(m));
         }
     }
-    nodeTable[node] = t;
+    nodeTable[node].push_back(t);
     return t;
 }
 
@@ -909,14 +928,28 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, Transformer3D* t, i
             auto* instance = static_cast<domInstance_controller*>(e);
             SkinController* skin = FindController(instance);
             if (!skin || skin->GetKind() != 7 || !skin->renderShape) continue;
-            placedShapes.insert(skin->renderShape);
+            // A controller placed again (its node instanced more than once)
+            // skins a shape of its own, bound to its own instance's joints:
+            // it writes world positions, which two places cannot share.
+            if (!placedShapes.insert(skin->renderShape).second) {
+                auto* controller = ResolveAs<domController>(instance->getUrl());
+                domSkin* skinElement = controller ? controller->getSkin() : nullptr;
+                auto* geometry =
+                    skinElement ? daeSafeCast<domGeometry>(Resolve(skinElement->getSource())) : nullptr;
+                Shape* shape = geometry ? CreateShape(geometry) : nullptr;
+                if (!shape) continue;
+                skin = CreateSkinController(controller, skinElement, shape);
+                gLibrary.AddController(skin);
+                if (skin->GetKind() != 7 || !skin->renderShape) continue;
+                placedShapes.insert(skin->renderShape);
+            }
             auto* object = new MatShape(false, false, skin->renderShape);
             object->name = shapeName;
             if (instance->getBind_material()) BindMaterial(instance->getBind_material(), object);
             t->AddController(skin);
             t->AddSceneObject(object);
             resources.matShapes.push_back(object);
-            BindJoints(instance, skin, visualScene);
+            BindJoints(instance, skin, t, visualScene);
         } else if (type == domInstance_node::ID()) {
             // Each instance is a copy of its own, built under this node.
             auto* target = ResolveAs<domNode>(static_cast<domInstance_node*>(e)->getUrl());

@@ -124,9 +124,10 @@ struct ColladaLoader::Impl {
     std::unordered_map<const daeElement*, Source*> sourceTable;
     std::unordered_map<const daeElement*, int> sourceIndexTable;
     std::unordered_map<const daeElement*, Shape*> shapeTable;
-    // A node's transformer: the one built last for a node instanced more
-    // than once (joints and animation channels find their node here).
-    std::unordered_map<const daeElement*, Transformer3D*> nodeTable;
+    // A node's transformers in the order built: one copy for each time the
+    // node is instanced (joints and animation channels find their node
+    // here).
+    std::unordered_map<const daeElement*, std::vector<Transformer3D*>> nodeTable;
     // The transformer built under a transformer for its <node> or
     // <instance_node> element: every instance of a node is a copy of its
     // own, and the instances its content makes go onto that copy.
@@ -151,7 +152,7 @@ struct ColladaLoader::Impl {
     std::unordered_map<const daeElement*, SkinController*> controllerTable;
     std::unordered_map<const daeElement*, Material*> materialTable;
     // Node names to nodes, made when a joint is first looked up by name.
-    std::unordered_map<std::string, Transformer3D*> nodesByName;
+    std::unordered_map<std::string, const daeElement*> nodesByName;
     // Shapes in the order built, for the optimisation pass.
     std::vector<Shape*> shapesBuilt;
     ColladaDOM141::domInstance_effect* currentInstanceEffect = nullptr;
@@ -177,7 +178,9 @@ struct ColladaLoader::Impl {
     Transformer3D* CreateTransformer(ColladaDOM141::domNode* node);
     void CreateVisualScene(ColladaDOM141::domVisual_scene* scene);
     void CreateNodeInstances(ColladaDOM141::domNode* node, Transformer3D* transformer, int depth);
-    Transformer3D* NodeOf(const daeElement* node) const;
+    // The node's copy nearest to `near` (the one with the deepest ancestor
+    // in common: the copy in the same instance); the first without `near`.
+    Transformer3D* NodeOf(const daeElement* node, const Transformer3D* near = nullptr) const;
     void AddChildNode(Transformer3D* parent, const daeElement* element, Transformer3D* child);
     Transformer3D* ChildNode(const Transformer3D* parent, const daeElement* element) const;
     // Row-major values to a column-major matrix, translation in millimetres.
@@ -225,14 +228,18 @@ struct ColladaLoader::Impl {
     SkinController* CreateSkinController(ColladaDOM141::domController* controller,
                                          ColladaDOM141::domSkin* skin, Shape* shape);
     SkinController* FindController(ColladaDOM141::domInstance_controller* instance);
+    // The skin's joints and skeleton roots: of each node, the copy in the
+    // same instance as `near`, the node that instances the controller.
     void BindJoints(ColladaDOM141::domInstance_controller* instance, SkinController* skin,
-                    ColladaDOM141::domVisual_scene* scene);
+                    const Transformer3D* near, ColladaDOM141::domVisual_scene* scene);
     // False when the load is to end with null (accessory refusals).
     bool SkinStep(bool accessoryMode);
 
     // Animation (ColladaAnimation.cpp).
     void CreateAnimation(ColladaDOM141::domAnimation* element);
-    TransformerAnimation* CreateTransformerAnimation(ColladaDOM141::domChannel* channel);
+    // The channel's animation of each copy of its node, in the copies'
+    // order; none when the channel cannot be read.
+    std::vector<TransformerAnimation*> CreateTransformerAnimation(ColladaDOM141::domChannel* channel);
     void AddConstantAnimations();
 
     ColladaDOM141::domVisual_scene* visualScene = nullptr;

@@ -192,21 +192,21 @@ SkinController* ColladaLoader::Impl::FindController(domInstance_controller* inst
 }
 
 void ColladaLoader::Impl::BindJoints(domInstance_controller* instance, SkinController* skin,
-                                     domVisual_scene* scene)
+                                     const Transformer3D* near, domVisual_scene* scene)
 {
     skin->jointNodes.assign(skin->jointCount, nullptr);
     // A name not found as a SID is tried as a node id, then as a node name.
     auto byIdOrName = [&](const std::string& name) -> Transformer3D* {
         for (daeElement* e : dae.getDatabase()->idLookup(name))
             if (daeSafeCast<domNode>(e))
-                if (Transformer3D* t = NodeOf(e)) return t;
+                if (Transformer3D* t = NodeOf(e, near)) return t;
         if (nodesByName.empty())
             for (const auto& entry : nodeTable) {
                 const auto* node = static_cast<const domNode*>(entry.first);
-                if (node->getName()) nodesByName.emplace(node->getName(), entry.second);
+                if (node->getName()) nodesByName.emplace(node->getName(), entry.first);
             }
         const auto it = nodesByName.find(name);
-        return it == nodesByName.end() ? nullptr : it->second;
+        return it == nodesByName.end() ? nullptr : NodeOf(it->second, near);
     };
     auto bindFrom = [&](daeElement* start) {
         for (uint32_t j = 0; j < skin->jointCount; ++j) {
@@ -215,12 +215,12 @@ void ColladaLoader::Impl::BindJoints(domInstance_controller* instance, SkinContr
             Transformer3D* t = nullptr;
             if (skin->jointNamesAreSids) {
                 daeElement* e = daeSIDResolver(start, name.c_str()).getElement();
-                if (daeSafeCast<domNode>(e)) t = NodeOf(e);
+                if (daeSafeCast<domNode>(e)) t = NodeOf(e, near);
             } else {
                 daeIDRef ref(name.c_str());
                 ref.setContainer(start);
                 daeElement* e = ref.getElement();
-                if (daeSafeCast<domNode>(e)) t = NodeOf(e);
+                if (daeSafeCast<domNode>(e)) t = NodeOf(e, near);
             }
             if (!t) t = byIdOrName(name);
             if (t)
@@ -235,7 +235,7 @@ void ColladaLoader::Impl::BindJoints(domInstance_controller* instance, SkinContr
     for (size_t i = 0; i < skeletons.getCount(); ++i) {
         daeElement* node = Resolve(skeletons[i]->getValue());
         if (!node) continue;
-        Transformer3D* t = NodeOf(node);
+        Transformer3D* t = NodeOf(node, near);
         skin->skeletonRoots.push_back(t ? t : loader.root);
         bindFrom(node);
     }

@@ -221,7 +221,9 @@ public:
     // copy that fails its check shows why and nothing changes. One step;
     // nothing without a selected shape.
     void TurnSelectedShapes(float degrees);
-    void ScaleSelectedShapes(int kind, const Vector2& factors);
+    // About the pivot, or about centre when one is given (the anchor of the
+    // handle drag a typed scale ends).
+    void ScaleSelectedShapes(int kind, const Vector2& factors, const Vector2* centre = nullptr);
     void RedrawView2D();
     // The hover update: marks cleared, the shape under the pointer picked by
     // mode into the hovered shape, its marks and the cursor set.
@@ -1077,7 +1079,7 @@ private:
     // 2 in mode 14, 1 in mode 10, else 0.
     int PointEditKind() const;
     // The two commands' common run (kind 1 turns, others scale).
-    void TransformSelectedShapes(int kind, const Vector2& value);
+    void TransformSelectedShapes(int kind, const Vector2& value, const Vector2* centre = nullptr);
     // The drag's offset, angle or scale factors for the handle kind.
     Vector2 DragValue(int kind);
     bool PreviewCountsMatch();

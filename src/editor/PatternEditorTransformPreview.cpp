@@ -140,24 +140,24 @@ void PatternEditor::TurnSelectedShapes(float degrees)
     TransformSelectedShapes(1, Vector2(degrees, 0.0f));
 }
 
-void PatternEditor::ScaleSelectedShapes(int kind, const Vector2& factors)
+void PatternEditor::ScaleSelectedShapes(int kind, const Vector2& factors, const Vector2* centre)
 {
-    TransformSelectedShapes(kind, factors);
+    TransformSelectedShapes(kind, factors, centre);
 }
 
-void PatternEditor::TransformSelectedShapes(int kind, const Vector2& value)
+void PatternEditor::TransformSelectedShapes(int kind, const Vector2& value, const Vector2* centre)
 {
     int depth = 0;
     if (!dynamic_cast<Shape2D*>(FindDeepestSelected(depth))) return;
     // The box may not have been fitted since the selection changed (outside
     // the transform tool nothing draws it).
     if (!customPivot) RecentreTransformBox();
-    dragPivot = pivot;
+    dragPivot = centre ? *centre : pivot;
     BeginTransformPreview();
-    ApplyScaleToShapes(kind, PointEditKind(), previewShapes.elements, value, pivot, true);
+    ApplyScaleToShapes(kind, PointEditKind(), previewShapes.elements, value, dragPivot, true);
     if (PreviewCopiesValid()) {
         std::vector<ShapePointLine> records;
-        CollectTransformRecords(kind, records, value, PointEditKind(), pivot);
+        CollectTransformRecords(kind, records, value, PointEditKind(), dragPivot);
         const EditorRecordMakers& makers = EditorRecords();
         UnReFunction* record = nullptr;
         if (kind == 1 && makers.rotation)

@@ -7,6 +7,7 @@
 
 #include "core/ElementIdentityKey.h"
 #include "core/Matrix3.h"
+#include "core/SmallHelpers.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "editor/GarmentBeforeImages.h"
@@ -129,6 +130,10 @@ struct AmxRefreshMatch {
     AmxOutlineRecords outline;        // the placement's points, file coordinates
     std::unique_ptr<Shape2D> built;   // centred; null without line identities
     Vector2 centre;                   // the file point of the pattern's origin
+    // The placement's own side, which the import unfolds on the part's fold
+    // lines: the outline as unfolded, and the fold axes.
+    std::unique_ptr<Shape2D> unfolded;
+    std::vector<std::pair<Vector2, Vector2>> foldAxes;
 };
 
 // The document is refused before anything changes when a part the merge
@@ -148,6 +153,100 @@ const char* CheckAmxRefreshPart(const AmxPart& part)
             return "An internal line of the file does not hold together.";
     }
     return nullptr;
+}
+
+// The scratch outline unfolded on the part's fold lines, as the import
+// unfolds a placement's own side; what the unfold makes stays the
+// scratch's. The fold axes (in the scratch's frame, the pattern's) in
+// order; none when no fold line is the scratch's.
+std::vector<std::pair<Vector2, Vector2>> UnfoldAmxRefreshShape(Shape2D& shape, const AmxPart& part)
+{
+    std::vector<std::pair<Vector2, Vector2>> axes;
+    for (const auto& element : part.seamLines) {
+        if (!element->mirrorLine) continue;
+        Line* fold = nullptr;
+        for (Line* line : shape.Lines)
+            if (!fold && line && line->identity.Matches(element->identity)) fold = line;
+        if (!fold || !fold->start || !fold->end) continue;
+        const std::pair<Vector2, Vector2> axis(fold->start->position, fold->end->position);
+        ShapeGeometrySnapshot snapshot;
+        if (!shape.UnfoldOnLine(snapshot, fold, false)) continue;
+        axes.push_back(axis);
+        for (Point* point : snapshot.NewPoints()) shape.OwnedPoints.push_back(point);
+        for (Line* line : snapshot.NewLines()) shape.OwnedLines.push_back(line);
+        snapshot.NewPoints().elements.clear();
+        snapshot.NewLines().elements.clear();
+        snapshot.points.ownsElements = snapshot.lines.ownsElements = false;
+        snapshot.outerLineStitches.ownsElements = snapshot.thickLines.ownsElements = false;
+        // The fold line left the outline (the owning list deletes it).
+        shape.OwnedLines.Remove(fold);
+    }
+    return axes;
+}
+
+bool AmxRefreshNear(const Vector2& a, const Vector2& b)
+{
+    return std::fabs(a.x - b.x) <= 0.1f && std::fabs(a.y - b.y) <= 0.1f;
+}
+
+// A shape's outline against the same outline made from the file: points,
+// lines with their identities and control points, within 0.1 in the frame
+// both share.
+bool AmxRefreshOutlineDiffers(const Shape2D& shape, const Shape2D& made)
+{
+    if (shape.Points.size() != made.Points.size() || shape.Lines.size() != made.Lines.size()) return true;
+    for (size_t k = 0; k < shape.Points.size(); ++k)
+        if (!shape.Points[k] || !made.Points[k] ||
+            !AmxRefreshNear(shape.Points[k]->position, made.Points[k]->position))
+            return true;
+    for (size_t l = 0; l < shape.Lines.size(); ++l) {
+        const Line* a = shape.Lines[l];
+        const Line* b = made.Lines[l];
+        if (!a || !b || !a->identity.Matches(b->identity) || a->controlPoints.size() != b->controlPoints.size())
+            return true;
+        for (size_t m = 0; m < a->controlPoints.size(); ++m)
+            if (!a->controlPoints[m] || !b->controlPoints[m] ||
+                !AmxRefreshNear(a->controlPoints[m]->position, b->controlPoints[m]->position))
+                return true;
+    }
+    return false;
+}
+
+// A mark the file gives a pattern that no record names (a button's line or
+// circle, or the unfold's mirror image of an inner shape): its points in
+// the pattern's frame and whether it closes.
+struct AmxRefreshMark {
+    std::vector<Vector2> points;
+    bool closed = false;
+    Shape2D* source = nullptr; // an unfold's image: the shape it mirrors
+};
+
+std::vector<Vector2> AmxRefreshFramePoints(const Shape2D& shape)
+{
+    std::vector<Vector2> points;
+    points.reserve(shape.Points.size());
+    for (const Point* q : shape.Points)
+        if (q) points.push_back(TransformPoint2D(shape.matrix, q->position));
+    return points;
+}
+
+bool AmxRefreshShapeIsMark(const Shape2D& shape, const AmxRefreshMark& mark)
+{
+    if (shape.Lines.IsClosed() != mark.closed) return false;
+    const std::vector<Vector2> points = AmxRefreshFramePoints(shape);
+    if (points.size() != mark.points.size()) return false;
+    for (size_t k = 0; k < points.size(); ++k)
+        if (!AmxRefreshNear(points[k], mark.points[k])) return false;
+    return true;
+}
+
+Vector2 AmxRefreshMirrored(const Vector2& x, const std::pair<Vector2, Vector2>& axis)
+{
+    Vector2 d = axis.second - axis.first;
+    const float length = d.Length();
+    d = length > 1e-5f ? d * (1.0f / length) : Vector2(1.0f, 0.0f);
+    const Vector2 foot = axis.first + d * (x - axis.first).Dot(d);
+    return foot * 2.0f - x;
 }
 
 } // namespace
@@ -267,6 +366,13 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
                                                    match.outline.lineIdentities, true, false,
                                                    &match.centre);
                 if (!match.built) return refuse("A part's outline does not hold together.");
+                if (match.placement->identity.Matches(p->identity)) {
+                    Vector2 centre;
+                    match.unfolded = BuildAmxRefreshShape(match.outline.points, match.outline.kinds,
+                                                          match.outline.lineIdentities, true, false, &centre);
+                    if (match.unfolded) match.foldAxes = UnfoldAmxRefreshShape(*match.unfolded, *match.part);
+                    if (match.foldAxes.empty()) match.unfolded.reset();
+                }
             } else {
                 // Nothing to rebuild; the inner shapes still sit in the
                 // frame of the outline's box centre.
@@ -313,20 +419,23 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
             // The lines carry the placement's own identities only (the
             // import gives a mirrored side the same lines): the mirror
             // identities are not asked for.
-            if (p->DiffersFromOutlineRecord(local, match.outline.kinds, match.outline.lineIdentities, {})) {
+            // A side the import unfolded is held against the file's outline
+            // unfolded the same way, not against the half.
+            const bool differs =
+                match.unfolded ? AmxRefreshOutlineDiffers(*p, *match.unfolded)
+                               : p->DiffersFromOutlineRecord(local, match.outline.kinds,
+                                                             match.outline.lineIdentities, {});
+            if (differs) {
                 changed = true;
-                TakeAmxRefreshOutline(*p, *match.built, geometry, captured);
+                // An unfolded side takes the outline as the import's unfold
+                // makes it; the images of its inner shapes across the fold
+                // are seen to with the inner shapes.
+                TakeAmxRefreshOutline(*p, match.unfolded ? *match.unfolded : *match.built, geometry, captured);
                 // The pattern stands where the file puts it; its turn and
                 // mirror stay.
                 p->matrix[6] = match.centre.x;
                 p->matrix[7] = match.centre.y;
                 p->UpdateAll();
-                if (patterns.FindByGid(placement.identity))
-                    for (const auto& element : part.seamLines) {
-                        if (!element->mirrorLine) continue;
-                        if (Line* fold = p->FindLineByIdentity(element->identity))
-                            Unfold(p, fold, false);
-                    }
             }
         }
 
@@ -359,11 +468,49 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
             }
             if (!named) unnamed.push_back(shape);
         }
-        for (Shape2D* shape : unnamed) {
+        // The marks the import made of the part's buttons, in the
+        // pattern's frame: an unnamed shape that is one stays, one the file
+        // no longer has goes, a new one is made.
+        std::vector<AmxRefreshMark> marks;
+        for (const auto& button : part.buttons) {
+            for (const auto& element : button->lines) {
+                if (element->points.size() < 2) continue;
+                AmxRefreshMark mark;
+                for (const AmxPoint* q : element->points) mark.points.emplace_back(q->x, q->y);
+                marks.push_back(std::move(mark));
+            }
+            if (!button->hasEllipse) continue;
+            AmxRefreshMark circle;
+            std::vector<int> kinds;
+            BuildCirclePoints(button->centreX, button->centreY, button->radius, circle.points, kinds);
+            circle.closed = true;
+            marks.push_back(std::move(circle));
+        }
+        for (AmxRefreshMark& mark : marks) {
+            MirrorAmxPlacementPoints(this, mark.points, placement);
+            for (Vector2& q : mark.points) q = q - match.centre;
+        }
+        std::vector<bool> markFound(marks.size(), false);
+        const auto takeMark = [&](const Shape2D& shape) {
+            for (size_t m = 0; m < marks.size(); ++m)
+                if (!markFound[m] && AmxRefreshShapeIsMark(shape, marks[m])) {
+                    markFound[m] = true;
+                    return true;
+                }
+            return false;
+        };
+        std::vector<Shape2D*> unmatched;
+        for (Shape2D* shape : unnamed)
+            if (!takeMark(*shape)) unmatched.push_back(shape);
+        for (size_t m = 0; m < marks.size(); ++m) {
+            if (markFound[m]) continue;
             changed = true;
-            shape->DetachFromParent();
-            p->innerShapes.Remove(shape);
-            removedShapes.push_back(shape);
+            auto* made = new Shape2D(marks[m].points, nullptr, marks[m].closed, false, false);
+            made->matrix = Matrix3();
+            p->AddChild(made);
+            made->owner = p;
+            made->UpdateAll();
+            p->innerShapes.push_back(made);
         }
         for (size_t r = 0; r < part.internalLines.size(); ++r) {
             if (recordUsed[r]) continue;
@@ -384,6 +531,53 @@ bool PatternEditor::RefreshFromAmx(AmxFile& file)
             made->UpdateAll();
             made->SetFoldAngleSine(std::sin((group.foldAngle - 180.0f) / 360.0f * 3.14159265f));
             p->innerShapes.push_back(made);
+        }
+        // On an unfolded side every inner shape has its image across each
+        // fold, as the import's unfold made it: an image still there stays,
+        // a missing one is made from its shape.
+        for (const std::pair<Vector2, Vector2>& axis : match.foldAxes) {
+            const std::unordered_set<const Shape2D*> left(unmatched.begin(), unmatched.end());
+            std::vector<AmxRefreshMark> images;
+            for (Shape2D* shape : p->innerShapes.elements) {
+                if (!shape || left.count(shape)) continue;
+                AmxRefreshMark image;
+                image.source = shape;
+                image.closed = shape->Lines.IsClosed();
+                for (const Vector2& q : AmxRefreshFramePoints(*shape))
+                    image.points.push_back(AmxRefreshMirrored(q, axis));
+                images.push_back(std::move(image));
+            }
+            std::vector<bool> imageFound(images.size(), false);
+            for (auto it = unmatched.begin(); it != unmatched.end();) {
+                bool isImage = false;
+                for (size_t m = 0; m < images.size() && !isImage; ++m)
+                    if (!imageFound[m] && AmxRefreshShapeIsMark(**it, images[m])) isImage = imageFound[m] = true;
+                it = isImage ? unmatched.erase(it) : it + 1;
+            }
+            const Matrix3 world = p->GetWorldMatrix();
+            const Vector2 a = TransformPoint2D(world, axis.first), b = TransformPoint2D(world, axis.second);
+            for (size_t m = 0; m < images.size(); ++m) {
+                if (imageFound[m]) continue;
+                changed = true;
+                Shape2D& source = *images[m].source;
+                auto* copy = new Shape2D(source, a, b, p);
+                copy->kind = KindShape2D;
+                copy->owner = p;
+                if (copy->Lines.size() == source.Lines.size())
+                    for (size_t j = 0; j < copy->Lines.size(); ++j) {
+                        copy->Lines[j]->identity = source.Lines[j]->identity;
+                        copy->Lines[j]->identity.flag = true;
+                    }
+                p->AddChild(copy);
+                copy->UpdateAll();
+                p->innerShapes.push_back(copy);
+            }
+        }
+        for (Shape2D* shape : unmatched) {
+            changed = true;
+            shape->DetachFromParent();
+            p->innerShapes.Remove(shape);
+            removedShapes.push_back(shape);
         }
         p->ownedInnerShapes.elements = p->innerShapes.elements;
         p->ownedInnerShapes.ownsElements = true;

@@ -53,6 +53,25 @@ PuckeringProperty* ClonePuckering(const PuckeringProperty* from)
     return p;
 }
 
+// `to` takes `from`'s entries: each kept one copied in place, a missing one
+// cloned, one left over (or where `from` has none) deleted.
+template <class T, class Copy, class Clone>
+void AssignMultiStitchEntries(std::vector<T*>& to, const std::vector<T*>& from, Copy copy, Clone clone)
+{
+    for (size_t i = from.size(); i < to.size(); ++i) delete to[i];
+    to.resize(from.size(), nullptr);
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (!from[i]) {
+            delete to[i];
+            to[i] = nullptr;
+        } else if (to[i]) {
+            copy(*to[i], *from[i]);
+        } else {
+            to[i] = clone(from[i]);
+        }
+    }
+}
+
 // Lists of the same length whose entries are equal or both missing.
 template <class T, class Equal>
 bool SameEntries(const std::vector<T*>& a, const std::vector<T*>& b, Equal equal)
@@ -101,18 +120,12 @@ MultiStitchProperty& MultiStitchProperty::operator=(const MultiStitchProperty& o
     if (&other == this) return *this;
     name = other.name;
     presetIndex = other.presetIndex;
-    if (stitches.size() == other.stitches.size()) {
-        for (size_t i = 0; i < stitches.size(); ++i)
-            if (stitches[i] && other.stitches[i]) CopyStitch(*stitches[i], *other.stitches[i]);
-    } else {
-        stAssert(false, "MultiStitchProperty", 45);
-    }
-    if (puckerings.size() == other.puckerings.size()) {
-        for (size_t i = 0; i < puckerings.size(); ++i)
-            if (puckerings[i] && other.puckerings[i]) puckerings[i]->CopyFrom(*other.puckerings[i]);
-    } else {
-        stAssert(false, "MultiStitchProperty", 56);
-    }
+    // The other's entries, as many as it has: the common ones copied in
+    // place (pages and records name them), the rest made or let go.
+    AssignMultiStitchEntries(stitches, other.stitches, CopyStitch, CloneStitch);
+    AssignMultiStitchEntries(puckerings, other.puckerings,
+                  [](PuckeringProperty& to, const PuckeringProperty& from) { to.CopyFrom(from); },
+                  ClonePuckering);
     delete thumbnail;
     thumbnail = other.thumbnail ? new QPixmap(*other.thumbnail) : nullptr;
     return *this;

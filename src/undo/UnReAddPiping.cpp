@@ -42,6 +42,10 @@ UnReAddPiping::UnReAddPiping(PatternEditor* editor, std::vector<Piping*> pipings
       selectionAfter(std::move(selectionAfter_)),
       owner(editor)
 {
+    if (piping) {
+        listedStrip = piping->pattern;
+        listedPairs.assign(piping->seamPairs.begin(), piping->seamPairs.end());
+    }
     storedPairs.CopyStateOf(pairsBefore);
     if (editor && editor->mainFrame)
         editor->mainFrame->RefreshObjectBrowser(selectionAfter.empty() ? nullptr
@@ -54,10 +58,14 @@ UnReAddPiping::~UnReAddPiping()
     // garment; undone, nothing but this record does.
     const bool listed = owner && std::find(owner->pipings.begin(), owner->pipings.end(), piping) !=
                                      owner->pipings.end();
-    if (piping && !listed) {
-        delete piping;
+    if (piping && !listed) delete piping;
+    // Applied, the piping's own references keep the strip and pairs while
+    // the garment lists them; undone, nothing else names them.
+    if (listedStrip) listedStrip->MinusRefer();
+    for (SeamLinePair* pair : listedPairs)
+        if (pair) pair->MinusRefer();
+    if (piping && !listed)
         if (GarmentStore* store = DocumentStore()) store->DeleteUnreferencedElements();
-    }
     storedPairs.ownsElements = false;
     storedPairs.elements.clear();
 }

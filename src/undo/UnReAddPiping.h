@@ -4,7 +4,10 @@
 // them with the live ones on undo and redo, then restores the selection of
 // that side. It deletes the piping when it goes only while the piping is out
 // of the garment's list (undone); applied, the garment's list holds it and
-// deletes it. Update level 7. GUI thread only.
+// deletes it. The references the build took for listing the strip and its
+// pairs are the record's, as a creating record's are: given back when it
+// goes, so that an undone piping's strip and pairs go with it. Update level
+// 7. GUI thread only.
 #pragma once
 
 #include "core/SelectionSnapshot.h"
@@ -48,6 +51,9 @@ public:
 private:
     void Exchange(const std::vector<SelectionSnapshot>& selection);
     PatternEditor* owner = nullptr;
+    // Alive while the record holds their listing references.
+    Pattern* listedStrip = nullptr;
+    std::vector<SeamLinePair*> listedPairs;
 };
 
 } // namespace Sartorine

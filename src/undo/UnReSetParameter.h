@@ -1,8 +1,9 @@
 // UnReSetParameter<C,T>: undo record of one parameter changed on a list of
 // objects through a getter and a setter. Keeps the values for the next undo
 // or redo and those of the opposite direction; each undo and redo writes
-// one set through the setter and swaps them. Targets are not owned and must
-// outlive the record. Owned by the undo stack. GUI thread only.
+// one set through the setter and swaps them. Targets are not owned; an
+// element target is kept with its id, and one the document freed since is
+// left out. Owned by the undo stack. GUI thread only.
 #pragma once
 
 #include "core/Failure.h"
@@ -40,6 +41,7 @@ public:
         refreshProperties = true;
         otherValues.reserve(targets.size());
         for (C* target : targets) otherValues.push_back(target ? (target->*getter)() : T());
+        KeepIds();
     }
     // The same over a const getter (the model's getters are const); a
     // template so that a null getter still picks the constructor above.
@@ -52,13 +54,14 @@ public:
         refreshProperties = true;
         otherValues.reserve(targets.size());
         for (C* target : targets) otherValues.push_back(target ? (target->*constGetter)() : T());
+        KeepIds();
     }
 
     void Undo(Editor2D* editor) override
     {
         SwapSyncFlag(editor);
         for (size_t i = 0; i < targets.size() && i < nextValues.size(); ++i)
-            if (targets[i]) (targets[i]->*setter)(nextValues[i]);
+            if (C* target = Live(i)) (target->*setter)(nextValues[i]);
         std::swap(nextValues, otherValues);
     }
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
@@ -74,10 +77,15 @@ public:
             return updateLevel;
         }
         if (updateLevel == 0) return 0;
-        if constexpr (std::is_same_v<C, StitchProperty>) StampStitchShapes(targets, updateLevel);
+        if constexpr (std::is_same_v<C, StitchProperty>) {
+            std::vector<StitchProperty*> live;
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (C* target = Live(i)) live.push_back(target);
+            StampStitchShapes(live, updateLevel);
+        }
         if constexpr (std::is_base_of_v<Shape2D, C>) {
-            for (C* target : targets)
-                if (auto* pattern = dynamic_cast<Pattern*>(target))
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (auto* pattern = dynamic_cast<Pattern*>(Live(i)))
                     if (pattern->UpdateLevel < updateLevel) pattern->UpdateLevel = updateLevel;
         }
         return updateLevel;
@@ -90,6 +98,26 @@ public:
     ConstGetter constGetter = nullptr;
     Setter setter;
     int updateLevel = 0;
+
+private:
+    // A target the document freed since (an arrangement point or board of
+    // an avatar replaced, whose own steps went with it, while this step of
+    // the other side stays) is skipped: its id no longer names it.
+    void KeepIds()
+    {
+        if constexpr (std::is_base_of_v<Element, C>) {
+            targetIds.reserve(targets.size());
+            for (C* target : targets) targetIds.push_back(target ? unsigned(target->GetId()) : 0u);
+        }
+    }
+    C* Live(size_t i) const
+    {
+        C* target = targets[i];
+        if constexpr (std::is_base_of_v<Element, C>)
+            if (target && (i >= targetIds.size() || FindElementById(targetIds[i]) != target)) return nullptr;
+        return target;
+    }
+    std::vector<unsigned> targetIds;
 };
 
 // The same scheme over pattern lists: each target a copy of a list naming

@@ -273,11 +273,15 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         const Vector2 size((e.transformBox.Max.x - e.transformBox.Min.x) * scale.x,
                            (e.transformBox.Max.y - e.transformBox.Min.y) * scale.y);
         Vector2 percentages(scale.x * 100.0f, scale.y * 100.0f);
+        // The dialog previews about the drag's anchor: the typed scale is
+        // committed about it too.
+        const Vector2 anchor = e.dragPivot;
         const bool accepted = Dialogs().AskScale(DialogParent(), &e, false, size, percentages);
         StartTimer();
         e.ResetEditState();
         if (accepted)
-            e.ScaleSelectedShapes(handle, Vector2(percentages.x / 100.0f, percentages.y / 100.0f));
+            e.ScaleSelectedShapes(handle, Vector2(percentages.x / 100.0f, percentages.y / 100.0f),
+                                  &anchor);
         return;
     }
     if (mode == kTextureToolMode && button == Qt::RightButton && e.pickedShape && e.leftDrag &&
@@ -453,8 +457,11 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         if (PopupBindingHeld() && held == pressedButtons)
             PopupMenu(code, event->screenPos(), point);
     }
-    // 7. Bit toggles, kept as the window has always had them.
-    HeldButtonState ^= ViewShared::ButtonBits(event->button());
+    // 7. The released button's bit cleared: a toggle would set again a bit
+    // the editor's release already cleared (a right button let go during a
+    // left drag), and the left release after it would find the right
+    // button held and leave the drag on.
+    HeldButtonState &= ~ViewShared::ButtonBits(event->button());
     HeldKeyState ^= ViewShared::ModifierBits(event->modifiers());
     if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState ^= ViewKeySpace;
 }

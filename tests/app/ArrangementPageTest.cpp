@@ -173,7 +173,9 @@ TEST_F(ArrangementPage, TheFirstPatternsPointIsShownAndAChoicePlacesEveryPattern
     // The page was handed the selection again: the point shows unmixed.
     EXPECT_FALSE(page->pointName->label->styleSheet().contains("#D72E1D"));
     editor.Undo();
-    EXPECT_EQ(first->arrangement.name, "Back");
+    // Each pattern's own record comes back, as it was written.
+    EXPECT_EQ(first->arrangement.name, "BACK");
+    EXPECT_EQ(first->arrangement.positionX, 0.9f);
     EXPECT_EQ(twin->arrangement.name, "Front");
     editor.Redo();
     EXPECT_EQ(first->arrangement.name, "Front");
@@ -196,6 +198,38 @@ TEST_F(ArrangementPage, TheFirstPatternsPointIsShownAndAChoicePlacesEveryPattern
     // Choosing a point again shows them.
     combo->setCurrentIndex(1);
     EXPECT_TRUE(DependentRowsShown());
+}
+
+// Undo of a point choice gives each pattern its own record back: values
+// moved off the point before the choice, and its placement, come back too.
+TEST_F(ArrangementPage, UndoOfAPointChoiceGivesEachPatternItsOwnRecordBack)
+{
+    Pattern* moved = OnPoint("Back", 0.9f, 7.0f);
+    moved->arrangement.positionY = 0.1f;
+    moved->placement.SetTranslation(Vector3(5, 6, 7));
+    Pattern* twin = OnPoint("Back", 0.6f);
+    Twin(moved, twin);
+    page->SetElements({moved});
+    page->pointName->comboBox->setCurrentIndex(0);
+    for (Pattern* p : {moved, twin}) {
+        EXPECT_EQ(p->arrangement.name, "Front");
+        EXPECT_FLOAT_EQ(p->arrangement.positionX, 0.25f);
+        EXPECT_FLOAT_EQ(p->arrangement.offset, 10.0f);
+    }
+    EXPECT_EQ(moved->placement.GetTranslation(), Vector3());
+    ASSERT_EQ(Steps(), 1u);
+
+    editor.Undo();
+    EXPECT_EQ(moved->arrangement.name, "Back");
+    EXPECT_EQ(moved->arrangement.positionX, 0.9f);
+    EXPECT_EQ(moved->arrangement.positionY, 0.1f);
+    EXPECT_EQ(moved->arrangement.offset, 7.0f);
+    EXPECT_EQ(moved->placement.GetTranslation(), Vector3(5, 6, 7));
+    EXPECT_EQ(twin->arrangement.positionX, 0.6f);
+    editor.Redo();
+    EXPECT_EQ(moved->arrangement.name, "Front");
+    EXPECT_FLOAT_EQ(moved->arrangement.positionX, 0.25f);
+    EXPECT_EQ(moved->placement.GetTranslation(), Vector3());
 }
 
 TEST_F(ArrangementPage, ASelectionThatStartsWithoutAPatternLeavesTheRowsAndAnEmptyOneHidesThePage)

@@ -1,5 +1,5 @@
 // The wide-range real-value row: its slider scales, and on a real widget the
-// mixed display, the one-step drag, keyboard slider steps without a step, the
+// mixed display, the one-step drag, a step for each key or groove click, the
 // field's refusals and the unchanged entries that write nothing.
 #include "app/properties/STDoubleSpinSlider.h"
 #include "app/properties/SliderScales.h"
@@ -178,7 +178,7 @@ TEST_F(DoubleSpinSlider, OnScreenAMixedRowsLabelAndValueAreRedAndAnEqualRowsAreN
     EXPECT_FALSE(holdsRed(friction->lineReal));
 }
 
-TEST_F(DoubleSpinSlider, ADragIsOneStepOfThePressValuesAndKeyStepsRecordNone)
+TEST_F(DoubleSpinSlider, ADragIsOneStepOfThePressValuesAndEachKeyOrGrooveClickAStep)
 {
     std::vector<Fabric*> f = Fabrics({25000, 26000}, &Fabric::SetStretchWeft);
     SpinSliderRow* row = MakeRow(&Fabric::GetStretchWeft, &Fabric::SetStretchWeft, 0, 0);
@@ -207,11 +207,23 @@ TEST_F(DoubleSpinSlider, ADragIsOneStepOfThePressValuesAndKeyStepsRecordNone)
     editor.Redo();
     EXPECT_EQ(Values(f, &Fabric::GetStretchWeft), (std::vector<float>{40000, 40000}));
 
+    // Keys on the slider and a click on its groove: a step each.
     Focus(slider);
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(Values(f, &Fabric::GetStretchWeft), (std::vector<float>{50000, 50000}));
-    EXPECT_EQ(Steps(), 1u);
+    ASSERT_EQ(Steps(), 3u);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(2, Handle(slider).y()));
+    ASSERT_LT(slider->value(), 17);
+    const float paged = f[0]->GetStretchWeft();
+    EXPECT_LT(paged, 50000);
+    EXPECT_EQ(Values(f, &Fabric::GetStretchWeft), (std::vector<float>{paged, paged}));
+    ASSERT_EQ(Steps(), 4u);
+    editor.Undo();
+    EXPECT_EQ(Values(f, &Fabric::GetStretchWeft), (std::vector<float>{50000, 50000}));
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(Values(f, &Fabric::GetStretchWeft), (std::vector<float>{40000, 40000}));
 
     // A press and release on the handle without a move writes nothing.
     f[0]->SetStretchWeft(12345.6f);
@@ -219,7 +231,7 @@ TEST_F(DoubleSpinSlider, ADragIsOneStepOfThePressValuesAndKeyStepsRecordNone)
     QTest::mousePress(slider, Qt::LeftButton, {}, Handle(slider));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, Handle(slider));
     EXPECT_FLOAT_EQ(f[0]->GetStretchWeft(), 12345.6f);
-    EXPECT_EQ(Steps(), 1u);
+    EXPECT_EQ(Steps(), 4u);
 }
 
 TEST_F(DoubleSpinSlider, TheFieldRefusesNonNumbersAndRefusedValuesAndLeavingItUnchangedWritesNothing)

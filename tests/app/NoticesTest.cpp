@@ -8,7 +8,7 @@
 #include "app/startup/InitializeApplication.h"
 #include "app/startup/STTitleBar.h"
 #include "app/startup/TitleFrame.h"
-#include "app/startup/UrlOpener.h"
+#include "core/UrlOpener.h"
 #include "core/ClientInfo.h"
 #include "core/TitleBar.h"
 #include "core/VersionInfo.h"

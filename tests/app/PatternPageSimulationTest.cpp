@@ -89,13 +89,20 @@ TEST_F(PatternPageOnASimulation, LayerThicknessAndPressureReachTheSolverAtOnceAn
     EXPECT_TRUE(EveryTriangle(half, 2.0f));
     EXPECT_EQ(editor.undoStack.size(), 2u);
 
-    // A slider move is live: the solver has it before any step is kept.
+    // A slider drag is live: the solver has it before any step is kept;
+    // the release keeps it as one step.
+    const float oldPressure = pattern->GetPressure();
     QSlider* slider = page->pressure->hSlider;
+    slider->setSliderDown(true);
     slider->setValue(20);
     EXPECT_FLOAT_EQ(pattern->GetPressure(), 5.0f);
     EXPECT_TRUE(EveryTriangle(pressure, 5.0f));
     EXPECT_EQ(editor.undoStack.size(), 2u);
+    slider->setSliderDown(false);
+    EXPECT_EQ(editor.undoStack.size(), 3u);
 
+    editor.Undo();
+    EXPECT_TRUE(EveryTriangle(pressure, oldPressure));
     editor.Undo();
     EXPECT_TRUE(EveryTriangle(half, pattern->GetSimulationThickness() / 2.0f));
     editor.Undo();

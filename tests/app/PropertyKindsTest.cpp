@@ -338,7 +338,7 @@ TEST_F(PropertyKinds, ASpinSliderShowsMixedInRedAndEachCommittedSpinValueIsAStep
     EXPECT_EQ(Steps(), 4u);
 }
 
-TEST_F(PropertyKinds, ASpinSliderDragIsOneStepOfThePressValuesAndSliderKeysRecordNone)
+TEST_F(PropertyKinds, ASpinSliderDragIsOneStepOfThePressValuesAndEachKeyOrGrooveClickAStep)
 {
     auto* row = new SpinSlider(&Swatch::SetCount, &Swatch::GetCount, QStringLiteral("Count"), host.get());
     Show(row);
@@ -370,19 +370,36 @@ TEST_F(PropertyKinds, ASpinSliderDragIsOneStepOfThePressValuesAndSliderKeysRecor
     editor.Redo();
     EXPECT_EQ(twin->GetCount(), reached);
 
+    // A key on the slider and a click on its groove are no drag: each is
+    // a step of its own, which undo takes back.
     row->SetElements(list);
     Focus(slider);
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{reached + 1, reached + 1}));
-    EXPECT_EQ(Steps(), 1u);
+    ASSERT_EQ(Steps(), 2u);
+    const QPoint groove(slider->width() - 2, Handle(slider).y());
+    QTest::mouseClick(slider, Qt::LeftButton, {}, groove);
+    const int paged = slider->value();
+    ASSERT_GT(paged, reached + 1);
+    EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{paged, paged}));
+    EXPECT_EQ(row->spinBox->value(), paged);
+    ASSERT_EQ(Steps(), 3u);
+    editor.Undo();
+    EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{reached + 1, reached + 1}));
+    editor.Undo();
+    EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{reached, reached}));
+    EXPECT_EQ(twin->GetCount(), reached);
+    editor.Redo();
+    editor.Redo();
+    EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{paged, paged}));
 
     // A press and release without a move writes nothing.
     static_cast<Swatch*>(list[0])->SetCount(5);
     row->SetElements(list);
     QTest::mousePress(slider, Qt::LeftButton, {}, Handle(slider));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, Handle(slider));
-    EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{5, reached + 1}));
-    EXPECT_EQ(Steps(), 1u);
+    EXPECT_EQ(Values(list, &Swatch::GetCount), (std::vector<int>{5, paged}));
+    EXPECT_EQ(Steps(), 3u);
 }
 
 TEST_F(PropertyKinds, TheWheelStepsOnlyAFocusedSpinUnderThePointer)

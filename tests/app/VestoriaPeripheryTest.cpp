@@ -8,7 +8,7 @@
 #include "app/dialogs/PrintDialog.h"
 #include "app/preferences/DialogPreference.h"
 #include "app/startup/ProgramLauncher.h"
-#include "app/startup/UrlOpener.h"
+#include "core/UrlOpener.h"
 #include "cloth/ClothController.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/SettingsOrg.h"

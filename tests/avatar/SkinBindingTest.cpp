@@ -303,19 +303,28 @@ TEST_F(BoxAccessory, AccessoryMapsSkippedAndRefused)
         QByteArray text;
         bool ok;
         size_t taken;
+        QByteArray skinNode; // the body skin's node renamed to this, when given
     } cases[] = {
-        {"unknown node skipped", "VertexCount: 3|^^|bodyShape_skin 4 0.1 0.2 3|^^|other 1 0 0 0|^^|\n"
-                                 "bodyShape_skin 5 0.3 0.3 -1.5|^^|", true, 2},
-        {"no usable record", "VertexCount: 1|^^|other 1 0 0 0|^^|", false, 0},
-        {"triangle past the skin", "VertexCount: 2|^^|bodyShape_skin 4 0 0 0|^^|bodyShape_skin " + tri + " 0 0 0|^^|", false, 0},
-        {"negative triangle", "VertexCount: 1|^^|bodyShape_skin -1 0 0 0|^^|", false, 0},
-        {"bad number", "VertexCount: 1|^^|bodyShape_skin 4 zero 0 0|^^|", false, 0},
-        {"short file", "VertexCount: 3|^^|bodyShape_skin 4 0 0 0|^^|", false, 0},
-        {"missing separator", "VertexCount: 1|^^|bodyShape_skin 4 0 0 0", false, 0},
-        {"bad header", "Vertices: 1|^^|bodyShape_skin 4 0 0 0|^^|", false, 0},
-        {"name too long", "VertexCount: 1|^^|" + longName + " 4 0 0 0|^^|", false, 0},
-        {"longest name skipped", "VertexCount: 2|^^|" + longName.left(2047) + " 4 0 0 0|^^|bodyShape_skin 1 0 0 0|^^|", true, 1},
+        {"every entry taken in order", "VertexCount: 2|^^|bodyShape_skin 4 0.1 0.2 3|^^|\n"
+                                       "bodyShape_skin 5 0.3 0.3 -1.5|^^|", true, 2, {}},
+        // An entry dropped would move every later one onto the vertex
+        // before its own.
+        {"unknown node refused", "VertexCount: 3|^^|bodyShape_skin 4 0.1 0.2 3|^^|other 1 0 0 0|^^|\n"
+                                 "bodyShape_skin 5 0.3 0.3 -1.5|^^|", false, 0, {}},
+        {"no usable record", "VertexCount: 1|^^|other 1 0 0 0|^^|", false, 0, {}},
+        {"triangle past the skin", "VertexCount: 2|^^|bodyShape_skin 4 0 0 0|^^|bodyShape_skin " + tri + " 0 0 0|^^|", false, 0, {}},
+        {"negative triangle", "VertexCount: 1|^^|bodyShape_skin -1 0 0 0|^^|", false, 0, {}},
+        {"bad number", "VertexCount: 1|^^|bodyShape_skin 4 zero 0 0|^^|", false, 0, {}},
+        {"short file", "VertexCount: 3|^^|bodyShape_skin 4 0 0 0|^^|", false, 0, {}},
+        {"missing separator", "VertexCount: 1|^^|bodyShape_skin 4 0 0 0", false, 0, {}},
+        {"bad header", "Vertices: 1|^^|bodyShape_skin 4 0 0 0|^^|", false, 0, {}},
+        {"name too long", "VertexCount: 1|^^|" + longName + " 4 0 0 0|^^|", false, 0, longName},
+        {"longest name taken", "VertexCount: 1|^^|" + longName.left(2047) + " 4 0 0 0|^^|", true, 1,
+         longName.left(2047)},
     };
+    Transformer* skinNode = body.skin->parent;
+    ASSERT_TRUE(skinNode);
+    const QString skinName = skinNode->name;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SkinController& shoe = *box.skin;
@@ -323,12 +332,15 @@ TEST_F(BoxAccessory, AccessoryMapsSkippedAndRefused)
         shoe.accessoryTriangles = {1};
         shoe.accessoryCoordinates = {Vector3(1, 2, 3)};
         shoe.accessoryControllerIds = {42};
+        skinNode->name = c.skinNode.isEmpty() ? skinName : QString::fromLatin1(c.skinNode);
         EXPECT_EQ(shoe.ReadAccessoryMap(write("map.acc", c.text)), c.ok);
+        skinNode->name = skinName;
         ASSERT_EQ(shoe.accessoryTriangles.size(), 1 + c.taken);
         EXPECT_EQ(shoe.accessoryNodeNames.size(), 1 + int(c.taken));
         EXPECT_EQ(shoe.accessoryControllerIds.size(), 1 + c.taken);
         EXPECT_EQ(shoe.accessoryCoordinates[0], Vector3(1, 2, 3));
         if (c.taken == 2) {
+            EXPECT_EQ(shoe.accessoryTriangles[1], 4u);
             EXPECT_EQ(shoe.accessoryTriangles[2], 5u);
             EXPECT_EQ(shoe.accessoryCoordinates[2], Vector3(0.3f, 0.3f, -1.5f));
             EXPECT_EQ(shoe.accessoryControllerIds[1], body.skin->id);

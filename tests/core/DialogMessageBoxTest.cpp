@@ -75,6 +75,40 @@ TEST(DialogMessageBox, ActionButtonsKeepTheDialogOpen)
     warning.ClickButton("OK");
 }
 
+// REPORT opens the support page of the "SupportSiteUrl" setting only when
+// that makes a web page: a file, a user part or no host opens nothing.
+TEST(DialogMessageBox, ReportOpensOnlyAWebPage)
+{
+    VstTest::KeptSettings kept(VersionInfo::Instance().GetOrganizationName(), "preference");
+    struct Case {
+        const char* setting;
+        const char* opened; // null: nothing
+    } cases[] = {
+        {"https://help.example", "https://help.example/community/support/"},
+        {"http://help.example:8080", "http://help.example:8080/community/support/"},
+        {"file:///tmp", nullptr},
+        {"https://user:secret@help.example", nullptr},
+        {"", nullptr},
+        {"mailto:help@help.example", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")
+            .setValue("SupportSiteUrl", QString::fromLatin1(c.setting));
+        VstTest::OpenedUrls catcher;
+        DialogMessageBox warning("warn", 2, nullptr, QString());
+        warning.show();
+        ASSERT_TRUE(warning.ClickButton("REPORT"));
+        if (c.opened) {
+            ASSERT_EQ(catcher.urls.size(), 1);
+            EXPECT_EQ(catcher.urls[0].toString(), QString::fromLatin1(c.opened));
+        } else {
+            EXPECT_TRUE(catcher.urls.isEmpty());
+        }
+        warning.ClickButton("OK");
+    }
+}
+
 TEST(DialogMessageBox, RejectingButtonsCloseAsRejected)
 {
     DialogMessageBox box("q", 4, nullptr, QString());

@@ -215,6 +215,37 @@ TEST_F(PatternAdditions, InnerShapeOnAMirroredPatternGoesToBothInOneStep)
     editor.ClearAll();
 }
 
+// A pattern deleted as one step, the stack cleared, the garment emptied:
+// every holder the program has gives its reference back once, in either
+// history state, and only the fixture's is left, which its teardown gives
+// back (the store then deletes the pattern without a reference error).
+TEST_F(PatternAdditions, ADeletedPatternKeepsNoReferenceOnceItsStepAndTheGarmentGo)
+{
+    for (const bool undone : {false, true}) {
+        SCOPED_TRACE(undone ? "undone" : "applied");
+        Pattern* p = GarmentPattern(0, 0);
+        ASSERT_EQ(p->referenceCount, 1u);
+        gLibrary.DeselectAll();
+        for (Point* q : p->Points) q->selected = true;
+        for (Line* l : p->Lines) l->selected = true;
+        editor.DeleteSelection();
+        ASSERT_FALSE(editor.patterns.Contains(p));
+        ASSERT_EQ(p->referenceCount, 2u) << "the step's and the fixture's";
+        if (undone) {
+            editor.Undo();
+            EXPECT_TRUE(editor.patterns.Contains(p));
+        }
+        editor.ClearUndoStack();
+        editor.ClearAll();
+        EXPECT_EQ(p->referenceCount, 1u) << "the fixture's alone";
+        // The fixture's hold goes as its teardown lets it go, listed or not:
+        // then nothing holds the pattern, and the store deletes it without
+        // a reference error.
+        VstTest::ReleaseFixtureHolds();
+        EXPECT_EQ(p->referenceCount, 0u);
+    }
+}
+
 // What a drag moves: the selected, unlocked shapes with their twins, each
 // once, after what the list held already.
 TEST_F(PatternAdditions, EditableShapesTakeTheirTwinsOnce)

@@ -47,6 +47,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+        // Shapes take their colours from the scheme when made; the store's
+        // initialisation fills it, which this fixture does not run.
+        FillColorScheme();
         keptWorkMode = gLibrary.workMode;
         editor.camera.localMatrix = Matrix4();
         editor.camera.halfWidth = kSize / 2;

@@ -271,6 +271,9 @@ TEST_F(SewingCommands, DroppedAdditionsLeaveEachStitchWithOneOwner)
     const unsigned lastId = p->OuterLineStitches[1]->id;
     editor.ClearAll();
     editor.stitchTemplate.reset();
+    // The program's holders gave theirs back; the fixture's goes before the
+    // store deletes the pattern.
+    VstTest::ReleaseFixtureHolds();
     gLibrary.ClearAll();
     EXPECT_FALSE(VstTest::IsAlive(int(appliedId)));
     EXPECT_FALSE(VstTest::IsAlive(int(lastId)));

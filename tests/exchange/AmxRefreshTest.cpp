@@ -412,6 +412,85 @@ TEST_F(AmxRefresh, APlacementListedInTwoPartsIsUndoneExactly)
     EXPECT_EQ(State(), after);
 }
 
+// A half cut on a fold with an internal line and a button: the import
+// unfolds it and mirrors its inner shapes and marks. `circleX` places the
+// button's circle.
+std::string AmxFoldedText(double circleX)
+{
+    AmxText t;
+    t.Sized();
+    t.Part("Half", {{"isSetMirror", "true"}, {"mirrorX1", "0"}, {"mirrorY1", "0"},
+                    {"mirrorX2", "0"}, {"mirrorY2", "100"}});
+    t.Pos(1, 0, 0, 0, 100, 0);
+    t.SewLines(AmxText::Chain({{0, 100}, {0, 0}, {50, 0}, {50, 100}}), 10);
+    t.Open("internallines", {{"gid", "30"}});
+    t.Open("internalline", {{"gid", "31"}}).Line({{10, 20, 1}, {30, 20, 1}}).Close().Close();
+    t.Open("button").Open("unibutton").Line({{20, 60, 0}, {25, 60, 0}});
+    t.Leaf("ellipse", {{"x", std::to_string(circleX)}, {"y", "80"}, {"width", "6"}, {"height", "6"}});
+    t.Close().Close();
+    t.Close();
+    t.Open("arrangement").Group("all", "", {{"normalPos", 1, "", 50, true}}).Close();
+    return t.str();
+}
+
+// The world points of each inner shape, rounded to 0.1 mm, sorted: what the
+// pattern shows whatever the order or objects.
+std::vector<std::vector<long>> InnerWorldPoints(const Pattern& p)
+{
+    std::vector<std::vector<long>> all;
+    for (const Shape2D* inner : p.innerShapes) {
+        std::vector<long> points;
+        const Matrix3 world = inner->GetWorldMatrix();
+        for (const Point* q : inner->Points) {
+            const Vector2 w = TransformPoint2D(world, q->position);
+            points.push_back(std::lround(w.x * 10));
+            points.push_back(std::lround(w.y * 10));
+        }
+        all.push_back(points);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// The refresh keeps what the file still has of an unfolded half: the
+// outline is not rebuilt and unfolded again (its lines, and so its seams,
+// stay), and the import's marks and the unfold's mirror images stay the same
+// objects; a button the file moved moves, with its image.
+TEST_F(AmxRefresh, AnUnfoldedHalfAndItsButtonMarksKeepWhatTheFileStillHas)
+{
+    Import(AmxFoldedText(40));
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    Pattern& half = *editor.patterns[0];
+    half.UpdateBoundingBox(true);
+    ASSERT_NEAR(half.Box.Max.x - half.Box.Min.x, 100.0f, 1e-3f) << "unfolded on import";
+    // The line, the button's line and circle, and the three images.
+    ASSERT_EQ(half.innerShapes.size(), 6u);
+    const std::vector<Line*> lines = half.Lines.elements;
+    const std::vector<Shape2D*> shapes = half.innerShapes.elements;
+    const auto points = InnerWorldPoints(half);
+
+    ASSERT_TRUE(Refresh(AmxFoldedText(40)));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join("|").toStdString();
+    EXPECT_EQ(half.Lines.elements, lines) << "the outline is not made again";
+    EXPECT_EQ(half.innerShapes.elements, shapes);
+    EXPECT_EQ(InnerWorldPoints(half), points);
+
+    // The circle moved 5 mm towards the fold: it and its image are made
+    // again there; the rest stays.
+    ASSERT_TRUE(Refresh(AmxFoldedText(35)));
+    EXPECT_EQ(half.Lines.elements, lines);
+    ASSERT_EQ(half.innerShapes.size(), 6u);
+    size_t kept = 0;
+    for (Shape2D* shape : half.innerShapes) kept += std::count(shapes.begin(), shapes.end(), shape);
+    EXPECT_EQ(kept, 4u);
+    std::vector<std::vector<long>> moved = InnerWorldPoints(half);
+    EXPECT_NE(moved, points);
+    editor.Undo();
+    EXPECT_EQ(InnerWorldPoints(half), points);
+    editor.Redo();
+    EXPECT_EQ(InnerWorldPoints(half), moved);
+}
+
 // Pairs removed by identity, listed in the reverse order of the pairs, go
 // together in one step; undo brings both back.
 TEST_F(AmxRefresh, PairsRemovedByIdentityGoInOneStep)

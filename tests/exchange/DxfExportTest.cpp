@@ -10,6 +10,7 @@
 #include "exchange/DxfExport.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/CommaLocale.h"
 #include "support/DocumentFixture.h"
@@ -503,4 +504,87 @@ TEST_F(DxfExportRoundTrip, PiecesInnerShapesNotchesAndGrainComeBack)
     bool curved = false;
     for (const Line* line : editor.patterns[1]->Lines) curved = curved || line->IsCurved();
     EXPECT_TRUE(curved);
+}
+
+// Where the pattern window draws a base line (in its pattern's frame under
+// the pattern's world matrix), or its place in that frame from the centre
+// of the pattern's outline.
+std::vector<Vector2> BaseLinePoints(const Pattern& pattern, const DummyShape2D& line, bool world)
+{
+    Vector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+    for (const Point* q : pattern.Points) {
+        low = Vector2(std::min(low.x, q->position.x), std::min(low.y, q->position.y));
+        high = Vector2(std::max(high.x, q->position.x), std::max(high.y, q->position.y));
+    }
+    const Vector2 centre = world ? Vector2() : (low + high) * 0.5f;
+    const Matrix3 frame = world ? pattern.GetWorldMatrix().Multiply(line.matrix) : line.matrix;
+    std::vector<Vector2> points;
+    for (const Point* q : line.Points) points.push_back(TransformPoint2D(frame, q->position) - centre);
+    return points;
+}
+
+// The program's own export read back: every base line comes back on its
+// pattern where it was drawn, whether the piece stands at the origin or away
+// from it, or away from its own frame's origin. A turned piece is written in
+// its own frame (the export writes no turn): its base line comes back at its
+// place in that frame.
+TEST_F(DxfExportRoundTrip, BaseLinesComeBackWhereTheyWereDrawn)
+{
+    FillStartupVersionInfo(VersionInfo::Instance());
+    struct Piece {
+        const char* name;
+        float cx, cy;
+        float turn; // degrees
+        std::vector<Vector2> line; // in the pattern's frame
+        float shift = 0; // the outline moved along x in its frame: the origin off the box centre
+    } pieces[] = {
+        {"Centred", 0, 0, 0, {{-40, 10}, {30, 10}, {30, 40}}},
+        {"Away", 700, 300, 0, {{-90, 60}, {-30, 60}}},
+        {"Turned", -500, 200, 30, {{-20, -30}, {40, 20}}},
+        {"Off its box", 300, -400, 0, {{-20, -30}, {40, 20}}, 35},
+    };
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<std::vector<Vector2>> inFrame, drawn;
+    for (const Piece& piece : pieces) {
+        patterns.push_back(NamedSquare(piece.name, piece.cx, piece.cy, 200));
+        Pattern& p = *patterns.back();
+        if (piece.turn != 0) p.RotateAboutOrigin(piece.turn);
+        if (piece.shift != 0) {
+            for (Point* q : p.Points) q->position.x += piece.shift;
+            p.UpdateAll();
+        }
+        auto* line = new DummyShape2D(piece.line, std::vector<int>(piece.line.size(), 0), &p,
+                                      DummyShape2D::ORDINARY, false);
+        p.dummyShapes.push_back(line);
+        p.ownedDummyShapes.push_back(line);
+        p.ownedDummyShapes.ownsElements = true;
+        inFrame.push_back(BaseLinePoints(p, *line, false));
+        drawn.push_back(BaseLinePoints(p, *line, true));
+    }
+    std::vector<Pattern*> list;
+    for (auto& p : patterns) list.push_back(p.get());
+    VstTest::BuiltDxf built(ExportText(list, "/tmp/garment.dxf").toStdString());
+    ASSERT_TRUE(built.loaded);
+    ASSERT_TRUE(built.builder.IsOwnExport());
+    editor.patterns.ImportDxfPieces(&editor, "/tmp/garment.dxf", built.builder, 0);
+    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(editor.patterns.size(), patterns.size());
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        Pattern& read = *editor.patterns[i];
+        SCOPED_TRACE(read.name.toStdString());
+        std::vector<const DummyShape2D*> lines;
+        for (const DummyShape2D* d : read.dummyShapes)
+            if (d && d->dummyType == DummyShape2D::ORDINARY) lines.push_back(d);
+        ASSERT_EQ(lines.size(), 1u);
+        for (const bool world : {false, true}) {
+            if (world && pieces[i].turn != 0) continue;
+            const std::vector<Vector2>& want = world ? drawn[i] : inFrame[i];
+            const std::vector<Vector2> at = BaseLinePoints(read, *lines[0], world);
+            ASSERT_EQ(at.size(), want.size());
+            for (size_t k = 0; k < at.size(); ++k) {
+                EXPECT_NEAR(at[k].x, want[k].x, 0.01f) << k << (world ? " drawn" : " in the frame");
+                EXPECT_NEAR(at[k].y, want[k].y, 0.01f) << k << (world ? " drawn" : " in the frame");
+            }
+        }
+    }
 }

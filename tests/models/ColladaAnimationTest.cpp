@@ -148,6 +148,39 @@ TEST_F(ColladaAnimation, NestedAnimationsReadAndEveryOtherNodeHoldsStill)
     EXPECT_FLOAT_EQ(gLibrary.avatarMotion.currentTime, gLibrary.avatarMotion.startTime);
 }
 
+// A node instanced more than once: every copy plays the channels that
+// target the node, not only the copy built last.
+TEST_F(ColladaAnimation, EveryCopyOfAnInstancedNodePlaysItsChannels)
+{
+    const std::string library =
+        "<library_nodes><node id=\"spinner\" sid=\"spinner\" name=\"spinner\"><rotate sid=\"rotateY\">0 1 0 0</rotate>"
+        "<node id=\"arm\" name=\"arm\"><translate>3 0 0</translate></node></node></library_nodes>"
+        "<library_animations>" + Channel("spin", "spinner/rotateY.ANGLE", {0, 1}, {0, 180}, 1) +
+        "</library_animations>";
+    const std::string nodes = "<node name=\"left\"><instance_node url=\"#spinner\"/></node>"
+                              "<node name=\"right\"><translate>0 10 0</translate><instance_node url=\"#spinner\"/></node>";
+    Transformer3D* root = Load(ColladaDocument(library, nodes));
+    ASSERT_TRUE(root);
+    std::vector<Transformer*> all;
+    Transformer::CollectSubtree(root, all);
+    std::vector<Transformer3D*> arms;
+    for (Transformer* t : all)
+        if (t->name == "arm") arms.push_back(dynamic_cast<Transformer3D*>(t));
+    ASSERT_EQ(arms.size(), 2u);
+    // This document's animation only: earlier tests' stay in the motion.
+    ArticulatedBodyAnimation* animation = LastAnimation();
+    ASSERT_TRUE(animation);
+    bool applied = false;
+    animation->ApplyFrame(1.0f, 0.0, applied);
+    animation->ResetTarget();
+    for (Transformer3D* arm : arms) {
+        ASSERT_TRUE(arm);
+        arm->ComputeWorldFromRoot();
+        // Half a turn about y: the arm points the other way.
+        EXPECT_NEAR(arm->worldMatrix.m[12], -3000.0f, 0.5f);
+    }
+}
+
 // Rotations keyed in degrees turn by the angle between their keys, full
 // turns and all: keys 0, 360 and 720 spin the arm round twice, where the
 // shortest path between the keys' orientations would not move it at all.

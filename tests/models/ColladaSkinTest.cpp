@@ -153,6 +153,55 @@ TEST_F(ColladaSkin, SkinControllersAreValidOnlyWithConsistentArraysAndBoundJoint
     }
 }
 
+// A skinned character instanced twice: each copy's body has a skin of its
+// own, bound to the joints of its own copy of the skeleton.
+TEST_F(ColladaSkin, EachCopyOfAnInstancedCharacterSkinsWithItsOwnJoints)
+{
+    const SkinParts parts;
+    std::string document = parts.Document();
+    // The skeleton and the body in a library node, the scene two copies.
+    const std::string scene = kSkeleton + "<node name=\"body\"><instance_controller url=\"#skin\">" +
+                              parts.skeletons + "</instance_controller></node>";
+    const size_t at = document.find(scene);
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, scene.size(),
+                     "<node name=\"left\"><instance_node url=\"#character\"/></node>"
+                     "<node name=\"right\"><translate>5 0 0</translate><instance_node url=\"#character\"/></node>");
+    const size_t library = document.find("<library_visual_scenes>");
+    ASSERT_NE(library, std::string::npos);
+    document.insert(library, "<library_nodes><node id=\"character\" name=\"character\">" + scene +
+                                 "</node></library_nodes>");
+    for (const bool skins : {false, true}) {
+        SCOPED_TRACE(skins ? "with skins" : "without skins");
+        Reset();
+        Transformer3D* root = Load(document, skins);
+        ASSERT_TRUE(root);
+        std::vector<Transformer*> all;
+        Transformer::CollectSubtree(root, all);
+        std::vector<SkinController*> seen;
+        for (Transformer* t : all) {
+            if (t->name != "body") continue;
+            auto* body = dynamic_cast<Transformer3D*>(t);
+            ASSERT_TRUE(body && !body->controllers.empty());
+            auto* skin = dynamic_cast<SkinController*>(body->controllers[0]);
+            ASSERT_TRUE(skin);
+            seen.push_back(skin);
+            ASSERT_EQ(skin->jointNodes.size(), 3u);
+            const Transformer* character = body->parent;
+            for (const Transformer3D* joint : skin->jointNodes) {
+                ASSERT_TRUE(joint);
+                bool mine = false;
+                for (const Transformer* up = joint; up && !mine; up = up->parent) mine = up == character;
+                EXPECT_TRUE(mine) << joint->name.toStdString() << " of the other copy";
+            }
+            EXPECT_TRUE(skin->ready);
+        }
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_NE(seen[0], seen[1]);
+        EXPECT_NE(seen[0]->renderShape, seen[1]->renderShape);
+    }
+}
+
 TEST_F(ColladaSkin, InfluencesFollowTheOffsetsAndStayInsideTheArrays)
 {
     const std::vector<float> w = {0.5f, 0.3f, 0.2f};

@@ -358,12 +358,33 @@ TEST(MultiStitchProperty, CopyOfAnyLengthAndAssignmentOfUnequalLengths)
         EXPECT_FALSE(three.IsEqual(missing));
     }
 
-    VstTest::AssertRecorder recorder;
-    MultiStitchProperty five;
-    five = three;
-    EXPECT_TRUE(recorder.Failed("MultiStitchProperty", 45));
-    EXPECT_TRUE(recorder.Failed("MultiStitchProperty", 56));
-    EXPECT_EQ(five.stitches.size(), 5u);
+    // Assignment takes the other's entries whatever the counts: fewer,
+    // more, or one missing; the entries both have stay the same objects.
+    three.stitches[0]->offset = 7.0f;
+    MultiStitchProperty gap(three);
+    delete gap.stitches[1];
+    gap.stitches[1] = nullptr;
+    struct Case {
+        const char* name;
+        const MultiStitchProperty* from;
+        bool startEmpty;
+    } cases[] = {{"five from three", &three, false}, {"three from five", nullptr, false},
+                 {"none from three", &three, true}, {"one missing", &gap, false}};
+    const MultiStitchProperty fresh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Outside a recorder a failed internal check fails the test.
+        const MultiStitchProperty& from = c.from ? *c.from : fresh;
+        MultiStitchProperty to = c.from ? MultiStitchProperty() : MultiStitchProperty(three);
+        if (c.startEmpty) to.Clear();
+        const SewingStyleStitchProperty* first = to.stitches.empty() ? nullptr : to.stitches[0];
+        to = from;
+        EXPECT_EQ(to.stitches.size(), from.stitches.size());
+        EXPECT_EQ(to.puckerings.size(), from.puckerings.size());
+        EXPECT_TRUE(to.IsEqual(from));
+        EXPECT_TRUE(from.IsEqual(to));
+        if (first) EXPECT_EQ(to.stitches[0], first);
+    }
 }
 
 TEST(SewingStyleProperty, NewStyleAndCopies)

@@ -83,13 +83,35 @@ inline void ReleaseGarment(PatternEditor& editor)
 
 // Hands a pattern to the garment as a load does: the store's list, the
 // editor's list and tree, and the one reference the editor's list holds.
+// The patterns HoldInGarment took a reference on, by id. The program's
+// holders (the records, the spare garment of a read garment) give theirs
+// back themselves; this one is the fixture's, which the document's teardown
+// gives back whether the test left the pattern in the garment, deleted it
+// from there or emptied the garment.
+inline std::vector<int>& FixtureHeldPatterns()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
 inline Pattern* HoldInGarment(PatternEditor& editor, Pattern* p)
 {
     gLibrary.patterns.push_back(p);
     editor.patterns.push_back(p);
     editor.AddChild(p);
     ++p->referenceCount;
+    FixtureHeldPatterns().push_back(p->GetId());
     return p;
+}
+
+// The fixture's references given back, unless a test already forced the
+// counts down.
+inline void ReleaseFixtureHolds()
+{
+    for (int id : FixtureHeldPatterns())
+        if (auto* p = dynamic_cast<Pattern*>(FindElementById(unsigned(id))))
+            if (p->referenceCount > 0) p->MinusRefer();
+    FixtureHeldPatterns().clear();
 }
 
 // A w x h rectangle of the fabric with its corner at (x, y), particles 10 mm
@@ -130,6 +152,7 @@ protected:
         // Records hold references on document elements.
         editor.ClearUndoStack();
         ReleaseSpareGarment(editor);
+        ReleaseFixtureHolds();
         editor.DetachFromParent();
         editor.patterns.Clear(false);
         innerShapes.clear();

@@ -4,6 +4,7 @@
 // record was left on when the stack goes.
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/PipingPattern.h"
+#include "pattern/seams/ParametricLine.h"
 #include "sewing/Piping.h"
 #include "support/DocumentFixture.h"
 #include "undo/UnReAddPiping.h"
@@ -41,8 +42,9 @@ protected:
         return pair;
     }
 
-    // What the piping tool does: the lists copied, the strip, its pair and
-    // the piping added, the piping alone selected, the record pushed.
+    // What the piping tool does: the lists copied, the piping built along
+    // line 0 of the pattern (its strip and the pairs that sew it, listed as
+    // the build lists them), the piping alone selected, the record pushed.
     UnReAddPiping* MakePiping()
     {
         const std::vector<Piping*> pipingsBefore = editor.pipings;
@@ -51,12 +53,17 @@ protected:
         const PatternList patternsBefore(editor.patterns);
         std::vector<SelectionSnapshot> before{SelectionSnapshot(a)};
 
-        strip = new PipingPattern;
-        VstTest::HoldInGarment(editor, strip);
-        editor.patterns.vertexMap[{1, 0}] = 1;
         piping = new Piping;
-        piping->pattern = strip;
-        piping->seamPairs.push_back(AddPair(strip, a));
+        auto* stretch = new ParametricLine;
+        stretch->Set(a, a->Lines[0], a->Lines[0], 0.0f, 1.0f, true);
+        piping->Stretches.push_back(stretch);
+        const PipingLists lists{editor.patterns, &editor, editor.seamLinePairs, &gLibrary.patterns,
+                                &gLibrary.seamLinePairs};
+        EXPECT_TRUE(piping->BuildPattern(lists, nullptr));
+        piping->CreateSeamPairs(lists);
+        strip = piping->pattern;
+        EXPECT_EQ(piping->seamPairs.size(), 2u);
+        editor.patterns.vertexMap[{1, 0}] = 1;
         editor.pipings.push_back(piping);
         a->Deselect();
         piping->Select();
@@ -66,6 +73,13 @@ protected:
         pairsBefore.elements.clear();
         editor.AddUndo(record);
         return record;
+    }
+    // The ids of the strip and its pairs, to ask after they may be gone.
+    std::vector<int> MadeIds() const
+    {
+        std::vector<int> ids{strip->GetId()};
+        for (SeamLinePair* pair : piping->seamPairs) ids.push_back(pair->GetId());
+        return ids;
     }
 
     void ExpectBefore()
@@ -79,8 +93,9 @@ protected:
     void ExpectAfter()
     {
         EXPECT_EQ(editor.pipings, (std::vector<Piping*>{piping}));
-        ASSERT_EQ(editor.seamLinePairs.size(), 2u);
+        ASSERT_EQ(editor.seamLinePairs.size(), 3u);
         EXPECT_EQ(editor.seamLinePairs[1], piping->seamPairs[0]);
+        EXPECT_EQ(editor.seamLinePairs[2], piping->seamPairs[1]);
         EXPECT_EQ(editor.patterns.elements, (std::vector<Pattern*>{a, strip}));
         EXPECT_EQ(editor.patterns.vertexMap.size(), 2u);
         EXPECT_TRUE(piping->selected);
@@ -114,13 +129,12 @@ TEST_F(PipingRecord, UndoAndRedoExchangeTheThreeListsAndTheSelection)
     ExpectAfter();
     editor.Undo();
     ExpectBefore();
-    // Undone, the record is the piping's only holder: it goes with it (the
-    // sanitizers see a leak otherwise).
-    SeamLinePair* stripPair = piping->seamPairs[0];
+    // Undone, the record is the only holder of the piping, its strip and its
+    // pairs: they go with it.
+    const std::vector<int> made = MadeIds();
     editor.ClearUndoStack();
-    // The strip and its pair keep the references the garment's lists took.
-    strip->MinusRefer();
-    stripPair->MinusRefer();
+    for (int id : made) EXPECT_FALSE(VstTest::IsAlive(id)) << id;
+    EXPECT_TRUE(VstTest::IsAlive(existing->GetId()));
     editor.ClothItems::Clear();
 }
 
@@ -131,8 +145,19 @@ TEST_F(PipingRecord, StackEmptiedWithTheGarmentWhileAppliedDeletesThePipingOnce)
     editor.Redo();
     // The stack first, then the garment, as a new garment clears them; the
     // sanitizers see a second delete.
+    const std::vector<int> made = MadeIds();
+    const std::vector<SeamLinePair*> pairs(piping->seamPairs.begin(), piping->seamPairs.end());
     editor.ClearUndoStack();
     ASSERT_EQ(editor.pipings.size(), 1u);
+    for (int id : made) EXPECT_TRUE(VstTest::IsAlive(id)) << id;
+    // The fixture's own pattern and pair hold a reference for the lists,
+    // which the fixture's emptying gives back; the strip and its pairs hold
+    // none there: only the piping's own.
+    editor.patterns.Remove(strip);
+    for (SeamLinePair* pair : pairs) editor.seamLinePairs.Remove(pair);
     editor.ClothItems::Clear();
     EXPECT_TRUE(editor.pipings.empty());
+    // The strip and its pairs went with the garment, each reference given
+    // back once.
+    for (int id : made) EXPECT_FALSE(VstTest::IsAlive(id)) << id;
 }

@@ -1,12 +1,15 @@
 // Whole property values of the multi-stitch and seam-allowance pages, and a
 // parameter of pattern lists, exchanged by their undo records: undo, redo
 // and undo again each leave exactly the values after or before the change.
+#include "avatar/Arrangement.h"
 #include "support/DocumentFixture.h"
 #include "undo/UnReSetParameter.h"
 #include "undo/UnReSetStitchProperties.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace VstTest {
@@ -18,6 +21,31 @@ struct StyleFrame : RecordingFrame {
 };
 
 class PropertyValueRecords : public DocumentWithFrame<StyleFrame> {};
+
+// A parameter step on arrangement points outlives a point the document
+// freed (an avatar replaced takes its points, and the steps of its own side,
+// with it): undo gives the live point its value and writes nothing where the
+// freed one was.
+TEST_F(PropertyValueRecords, AParameterStepLeavesAFreedTargetAlone)
+{
+    Arrangement kept;
+    alignas(Arrangement) unsigned char storage[sizeof(Arrangement)];
+    auto* freed = new (storage) Arrangement;
+    kept.positionX = 0.1f;
+    freed->positionX = 0.2f;
+    const std::vector<float> before{kept.positionX, freed->positionX};
+    kept.positionX = freed->positionX = 0.4f;
+    UnReSetParameter<Arrangement, float> record(&editor, {&kept, freed}, before,
+                                                &Arrangement::GetStoredPositionX,
+                                                &Arrangement::SetStoredPositionX);
+    freed->~Arrangement();
+    std::memset(storage, 0x5A, sizeof storage);
+    record.Undo(&editor);
+    EXPECT_EQ(kept.positionX, 0.1f);
+    record.Redo(&editor);
+    EXPECT_EQ(kept.positionX, 0.4f);
+    for (unsigned char byte : storage) ASSERT_EQ(byte, 0x5A) << "written where the freed point was";
+}
 
 TEST_F(PropertyValueRecords, MultiStitchValuesSwapWithoutTheSeamRefreshUnlessAsked)
 {

@@ -2159,6 +2159,17 @@ TEST_F(View2D, TheTransformToolsTypedScaleIsOneStep)
         dialogs.calls.clear();
         Press(at);
         MoveTo(at + Vector2(20, 20));
+        // The corner the drag scales about, as the dialog's preview does.
+        const int handleKind = editor->GetHandleMode();
+        const auto anchorOf = [&] {
+            Vector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+            for (const Vector2& p : WorldOutline(*pattern)) {
+                low = Vector2(std::min(low.x, p.x), std::min(low.y, p.y));
+                high = Vector2(std::max(high.x, p.x), std::max(high.y, p.y));
+            }
+            return BoundingRectangle::GetAnchorPoint(handleKind, low, high);
+        };
+        const Vector2 anchor = anchorOf();
         Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
               Qt::LeftButton | Qt::RightButton);
         ASSERT_EQ(dialogs.calls, QStringList(QStringLiteral("scale")));
@@ -2166,6 +2177,7 @@ TEST_F(View2D, TheTransformToolsTypedScaleIsOneStep)
         Mouse(QEvent::GraphicsSceneMouseRelease, At(at + Vector2(20, 20)), Qt::RightButton,
               Qt::NoButton);
         EXPECT_NEAR(Span(*pattern), accept ? 300.0f : 200.0f, 1e-2f);
+        EXPECT_NEAR((anchorOf() - anchor).Length(), 0.0f, 1e-2f) << "scaled about the drag's anchor";
         EXPECT_EQ(editor->currentUndoIndex, steps + (accept ? 1 : 0));
 
 
@@ -2173,6 +2185,45 @@ TEST_F(View2D, TheTransformToolsTypedScaleIsOneStep)
         editor->Undo();
         EXPECT_NEAR(Span(*pattern), 200.0f, 1e-2f);
     }
+}
+
+// A right press that opens a dialog during a left drag, then the right
+// button let go before the left: the drag ends with the left release, and
+// undo is not refused for a drag nobody holds.
+TEST_F(View2D, TheLeftReleaseEndsTheDragWhenTheRightButtonWentFirst)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    struct Case {
+        const char* name;
+        int tool;
+        bool onHandle;
+    } cases[] = {{"typed scale", 19, true}, {"typed distance", 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.accept = false;
+        editor->SetToolMode(7);
+        editor->SetToolMode(c.tool);
+        gLibrary.DeselectAll();
+        // The transform tool drags the selected pattern's box; the point
+        // tool the point the press picks.
+        if (c.onHandle) pattern->Select();
+        editor->RecentreTransformBox();
+        const Vector2 at = c.onHandle ? editor->transformBox.GetHandlePosition(4, editor->camera)
+                                      : Vector2(100, 100);
+        dialogs.calls.clear();
+        Press(at);
+        MoveTo(at + Vector2(20, 20));
+        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        ASSERT_EQ(dialogs.calls.size(), 1);
+        Mouse(QEvent::GraphicsSceneMouseRelease, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::LeftButton);
+        Release(at + Vector2(20, 20));
+        EXPECT_FALSE(editor->leftDrag);
+        EXPECT_FALSE(editor->IsBusy());
+        EXPECT_EQ(HeldButtonState, 0);
+    }
+    dialogs.accept = true;
 }
 
 // The texture tool's scale dialog during a handle drag: opened with the

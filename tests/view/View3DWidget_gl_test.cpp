@@ -198,11 +198,24 @@ protected:
     }
     void TearDown() override
     {
+        if (cameraNamed) gLibrary.drawing.findCamera = savedFindCamera;
         View3DWidgetGL::TearDown();
         SetApplicationFolderForTests(savedFolder);
     }
+    // The garment reads the property layer at the window size of the camera
+    // the document names: this view's.
+    void NameTheViewsCamera()
+    {
+        static Camera* viewCamera;
+        viewCamera = scene->camera;
+        savedFindCamera = gLibrary.drawing.findCamera;
+        cameraNamed = true;
+        gLibrary.drawing.findCamera = [] { return viewCamera; };
+    }
     QTemporaryDir app;
     QString savedFolder;
+    decltype(gLibrary.drawing.findCamera) savedFindCamera{};
+    bool cameraNamed = false;
 };
 
 } // namespace
@@ -461,16 +474,7 @@ TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass
 {
     AddDrape();
     ASSERT_NE(scene->partialPropertyProgram, nullptr);
-    // The garment reads the property layer at the window size of the
-    // camera the document names: this view's.
-    static Camera* viewCamera;
-    viewCamera = scene->camera;
-    const auto savedFind = gLibrary.drawing.findCamera;
-    gLibrary.drawing.findCamera = [] { return viewCamera; };
-    struct Restore {
-        decltype(savedFind) find;
-        ~Restore() { gLibrary.drawing.findCamera = find; }
-    } restore{savedFind};
+    NameTheViewsCamera();
     Frame();
     const int passes = scene->propertyPassDraws;
     // A still scene's frames draw with the programs built for it.
@@ -524,10 +528,49 @@ TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass
         EXPECT_EQ(scene->propertyPassDraws, before + 1);
     }
 
-    // Without the property layer the garment shades otherwise: the layer the
-    // lit program makes itself is not a no-op.
+    // Without the property layer the garment shades the same: its own
+    // normals, stored blended and read back as blended, are its normals.
     scene->partialPropertyProgram = nullptr;
-    EXPECT_GT(largestDifference(Frame(), once), 4);
+    EXPECT_LE(largestDifference(Frame(), once), 2);
+}
+
+// A half-transparent fabric has the property pass drawn; the layer, blended
+// in and read back over its alpha, shades the garment as its own normals
+// do: as without the layer, not darker.
+TEST_F(View3DWidgetShadedGL, AHalfTransparentGarmentShadesAsWithoutThePropertyLayer)
+{
+    AddDrape();
+    ASSERT_NE(scene->partialPropertyProgram, nullptr);
+    NameTheViewsCamera();
+    int meshes = 0;
+    for (SceneObject* object : drape->garment->renderNode->sceneObjects)
+        if (auto* shape = dynamic_cast<MatShape*>(object))
+            for (MatMesh* m : shape->meshes)
+                if (dynamic_cast<PatternMatMesh*>(m) && m->material) {
+                    m->material->SetOpacity(50);
+                    ++meshes;
+                }
+    ASSERT_GT(meshes, 0);
+    Frame();
+    const int passes = scene->propertyPassDraws;
+    const QImage layered = Frame();
+    EXPECT_EQ(scene->propertyPassDraws, passes + 1) << "more than the garment's own normals to store";
+    EXPECT_FALSE(Drawing().propertyLayerOwn);
+
+    scene->partialPropertyProgram = nullptr;
+    const QImage plain = Frame();
+    // Where the garment's back shows through its front near the outline,
+    // the layer holds the front's normal: a thin strip may differ. Read as
+    // plain colour the layer darkened the whole half-transparent band.
+    int drawn = 0, off = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QColor a = layered.pixelColor(x, y), b = plain.pixelColor(x, y);
+            drawn += a != layered.pixelColor(0, 0);
+            off += ColourDistance(a, b.red(), b.green(), b.blue()) > 3;
+        }
+    ASSERT_GT(drawn, 1000) << "the garment and the body are drawn";
+    EXPECT_LT(off, drawn / 20);
 }
 
 TEST_F(View3DWidgetShadedGL, ADrapingGarmentsShadowLooksAsAWholeShadowMapWouldShowIt)

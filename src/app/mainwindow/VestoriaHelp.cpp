@@ -5,7 +5,7 @@
 // setting names. A link with no address set says so and opens nothing.
 #include "app/mainwindow/Vestoria.h"
 
-#include "app/startup/UrlOpener.h"
+#include "core/UrlOpener.h"
 #include "core/Failure.h"
 #include "core/VersionInfo.h"
 

@@ -1,6 +1,6 @@
 #include "app/notices/OnlineService.h"
 
-#include "app/startup/UrlOpener.h"
+#include "core/UrlOpener.h"
 #include "core/Failure.h"
 
 #include <QDebug>

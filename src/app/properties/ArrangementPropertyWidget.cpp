@@ -38,10 +38,15 @@ public:
     }
     void OnSetSliderValue() override
     {
+        if (SliderStepOfItsOwn()) {
+            OnSetSpinValue();
+            Q_EMIT SliderChanged();
+            return;
+        }
         SetConnected(false);
         spinBox->setValue(hSlider->value());
         Write(CollectTargets<Pattern>(), hSlider->value());
-        if (hSlider->isSliderDown()) dragged = true;
+        dragged = true;
         RedrawViews();
         Q_EMIT SliderChanged();
         SetConnected(true);
@@ -116,6 +121,8 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : QWidget(
     pointName = new STComboBoxT<Pattern, int>(&Pattern::SelectArrangementPoint, &Pattern::GetArrangementPointIndex,
                                               &Pattern::GetArrangementPointNames, tr("Point Name"), this);
     pointName->setObjectName(QStringLiteral("Point Name"));
+    // Undo gives each pattern its own record back, not the point it had.
+    pointName->RecordStoredValues(&Pattern::GetArrangementChoice, &Pattern::SetArrangementChoice);
     auto* pointRow = new STPropertyItem;
     pointRow->AddWidget(pointName);
     AddToLayout(pointRow, baseLayout);

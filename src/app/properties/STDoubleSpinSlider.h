@@ -3,7 +3,8 @@
 // field with the exact value and its unit; a fixed scale maps positions to
 // values. STDoubleSpinSliderT<C,T> is the row pages build: it shows the
 // selection and writes through the shared edit path, live while the slider
-// moves and as one undo step at release. GUI thread only.
+// is dragged and as one undo step at release; a click on the groove or a key
+// is one step of its own. GUI thread only.
 #pragma once
 
 #include "app/properties/STPropertyWidgetT.h"
@@ -430,6 +431,15 @@ public:
 
     void OnSliderValueChange() override
     {
+        if (!this->hSlider->isSliderDown()) {
+            // A click on the groove or a key: a step of its own, as a spin
+            // step is.
+            this->SetConnected(false);
+            this->spinBox->setValue(this->hSlider->value());
+            this->SetConnected(true);
+            OnEditingFinished();
+            return;
+        }
         this->SetConnected(false);
         const int p = this->hSlider->value();
         this->spinBox->setValue(p);

@@ -3,7 +3,8 @@
 // value only while the row has the focus and the pointer; otherwise the panel
 // scrolls. STSpinSliderT<C,T> is the row pages build: each committed spin
 // value is one undo step, a slider drag writes live and is one step at
-// release with the press values, keyboard slider steps write without a step.
+// release with the press values, a click on the groove or a key on the
+// slider is one step each.
 // STSpinSliderListT<L,T> is the row of one value of a pattern list built from
 // the selected patterns (a mean of them), written on the list as a whole.
 // GUI thread only.
@@ -115,6 +116,18 @@ public:
             label->setStyleSheet(QStringLiteral("QLabel { color: %1;}").arg(colour));
         }
         spinBox->setStyleSheet(QStringLiteral("color: %1; border-color: transparent;").arg(colour));
+    }
+
+    // A slider change that is no drag (a click on the groove, a key) is a
+    // step of its own, as a spin step is: the spin box takes the position
+    // and the row commits it as the spin box's value.
+    bool SliderStepOfItsOwn()
+    {
+        if (hSlider->isSliderDown()) return false;
+        this->SetConnected(false);
+        spinBox->setValue(hSlider->value());
+        this->SetConnected(true);
+        return true;
     }
 
     void StepByWheel(QWheelEvent* wheel)
@@ -328,10 +341,15 @@ public:
     }
     void OnSetSliderValue() override
     {
+        if (this->SliderStepOfItsOwn()) {
+            OnSetSpinValue();
+            Q_EMIT this->SliderChanged();
+            return;
+        }
         this->SetConnected(false);
         this->spinBox->setValue(this->hSlider->value());
         this->Apply(T(this->hSlider->value()), false);
-        if (this->hSlider->isSliderDown()) moved = true;
+        moved = true;
         Q_EMIT this->SliderChanged();
         this->SetConnected(true);
     }
@@ -406,11 +424,16 @@ public:
     }
     void OnSetSliderValue() override
     {
+        if (this->SliderStepOfItsOwn()) {
+            OnSetSpinValue();
+            Q_EMIT this->SliderChanged();
+            return;
+        }
         this->SetConnected(false);
         this->spinBox->setValue(this->hSlider->value());
         L list = BuildList();
         if (!list.empty()) Write(list, T(this->hSlider->value()));
-        if (this->hSlider->isSliderDown()) moved = true;
+        moved = true;
         STSubPropertyItemT::RedrawViews();
         Q_EMIT this->SliderChanged();
         this->SetConnected(true);
@@ -522,10 +545,14 @@ public:
     }
     void OnSetSliderValue() override
     {
+        if (this->SliderStepOfItsOwn()) {
+            OnSetSpinValue();
+            return;
+        }
         this->SetConnected(false);
         this->spinBox->setValue(this->hSlider->value());
         Write(T(this->hSlider->value()), false);
-        if (this->hSlider->isSliderDown()) moved = true;
+        moved = true;
         this->SetConnected(true);
         Q_EMIT this->editingFinished();
     }

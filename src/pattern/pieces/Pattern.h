@@ -722,6 +722,16 @@ public:
     // A copy of the document's point of the index; any other index ("not
     // assigned") a default arrangement.
     void SelectArrangementPoint(int index);
+    // What SetArrangement replaces, whole: the point's undo step keeps these,
+    // so that a value moved off the point before the choice comes back too.
+    struct ArrangementChoice {
+        QString name, boundingVolumeName;
+        float positionX = 0.0f, positionY = 0.0f, offset = 0.0f;
+        int32_t wrapDirection = 1, forceUpdate = 1;
+        Matrix4 placement;
+    };
+    ArrangementChoice GetArrangementChoice() const;
+    void SetArrangementChoice(ArrangementChoice choice);
     int GetArrangementShapeStyle() const { return arrangement.type; }
     void SetArrangementShapeStyle(int style);
     void SetArrangementOffset(float value);

@@ -139,14 +139,27 @@ void Pattern::AssignArrangement(const Arrangement& point) { SetArrangement(point
 
 void Pattern::SetArrangement(const Arrangement& point, const Matrix4& placementMatrix)
 {
-    placement = placementMatrix;
-    arrangement.name = point.name;
-    arrangement.boundingVolumeName = point.boundingVolumeName;
-    arrangement.positionX = point.positionX;
-    arrangement.positionY = point.positionY;
-    arrangement.offset = point.offset;
-    arrangement.wrapDirection = point.wrapDirection;
-    arrangement.forceUpdate = point.forceUpdate;
+    SetArrangementChoice({point.name, point.boundingVolumeName, point.positionX, point.positionY,
+                          point.offset, point.wrapDirection, point.forceUpdate, placementMatrix});
+}
+
+Pattern::ArrangementChoice Pattern::GetArrangementChoice() const
+{
+    const Arrangement& a = arrangement;
+    return {a.name, a.boundingVolumeName, a.positionX, a.positionY, a.offset, a.wrapDirection,
+            a.forceUpdate, placement};
+}
+
+void Pattern::SetArrangementChoice(ArrangementChoice choice)
+{
+    placement = choice.placement;
+    arrangement.name = choice.name;
+    arrangement.boundingVolumeName = choice.boundingVolumeName;
+    arrangement.positionX = choice.positionX;
+    arrangement.positionY = choice.positionY;
+    arrangement.offset = choice.offset;
+    arrangement.wrapDirection = choice.wrapDirection;
+    arrangement.forceUpdate = choice.forceUpdate;
     ReapplyArrangement();
 }
 

@@ -26,4 +26,9 @@ UrlOpener& Opener();
 // replaces.
 std::unique_ptr<UrlOpener> InstallUrlOpener(std::unique_ptr<UrlOpener> opener);
 
+// A page address built from a setting or an answer: only a web page (plain
+// or secured web transfer, a host, no user part) goes to the opener; any
+// other address is logged and not opened (false).
+bool OpenWebPage(const QUrl& url);
+
 } // namespace Sartorine
