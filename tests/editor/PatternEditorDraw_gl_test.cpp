@@ -234,7 +234,6 @@ TEST_F(PatternEditorDrawing, GarmentItemsDrawOverThePatterns)
 // base-line colour under the switch that shows the patterns' base lines.
 TEST_F(PatternEditorDrawing, TheGarmentsOwnBaseLinesShowWithTheBaseLineSwitch)
 {
-    FillColorScheme(); // the base-line colour
     editor.SetToolMode(7);
     editor.gridShown = false;
     editor.dummyShapes.push_back(
