@@ -369,14 +369,13 @@ bool AmxFile::Parse(QIODevice& device)
                     reader.skipCurrentElement();
                     const auto& range = ranges[size_t(k)];
                     QXmlStreamReader part(bytes.mid(range.first, range.second - range.first));
-                    if (part.readNextStartElement()) StreamParts(part);
+                    if (part.readNextStartElement()) e = ReadSubtree(part, tree);
                     while (!part.atEnd()) part.readNext();
                     if (part.hasError()) {
                         error.Take(part, std::count(bytes.constData(),
                                                     bytes.constData() + range.first, '\n'));
                         break;
                     }
-                    continue;
                 }
             } else if (tag != QLatin1String("size") && tag != QLatin1String("views") &&
                        tag != QLatin1String("sewing") && tag != QLatin1String("arrangement")) {
@@ -490,131 +489,12 @@ void AmxFile::ReadParts(const QDomElement& element)
         }
     }
 
-    AdoptPart(std::move(part), ax, ay, bx, by);
-}
-
-void AmxFile::AdoptPart(std::unique_ptr<AmxPart> part, float ax, float ay, float bx, float by)
-{
     if (part->setMirror) MergeMirrorLine(part->seamLines, ax, ay, bx, by);
     NormaliseElements(part->outlines);
     NormaliseElements(part->seamLines);
     NormaliseInternalLines(part->internalLines);
     for (AmxElementList& marks : part->linkMarks) NormaliseElements(marks);
     parts.push_back(std::move(part));
-}
-
-namespace {
-
-float AttributeFloat(const QXmlStreamAttributes& a, const char* name)
-{
-    bool ok = false;
-    const float v = a.value(QLatin1String(name)).toFloat(&ok);
-    return ok && std::isfinite(v) ? v : 0.0f;
-}
-
-bool AttributeFlag(const QXmlStreamAttributes& a, const char* name)
-{
-    return a.value(QLatin1String(name)) == QLatin1String("true");
-}
-
-} // namespace
-
-void AmxFile::StreamParts(QXmlStreamReader& reader)
-{
-    const QXmlStreamAttributes a = reader.attributes();
-    if (StreamInt(a, "size") != selectedSize_ || StreamInt(a, "layer") != 0 ||
-        StreamInt(a, "loopStat") != 1) {
-        reader.skipCurrentElement();
-        return;
-    }
-    auto part = std::make_unique<AmxPart>();
-    part->name = a.value(QLatin1String("name")).toString();
-    part->setMirror = AttributeFlag(a, "isSetMirror");
-    const float ax = AttributeFloat(a, "mirrorX1"), ay = AttributeFloat(a, "mirrorY1");
-    const float bx = AttributeFloat(a, "mirrorX2"), by = AttributeFloat(a, "mirrorY2");
-
-    while (reader.readNextStartElement()) {
-        const QStringRef tag = reader.name();
-        if (tag == QLatin1String("pos")) {
-            const QXmlStreamAttributes c = reader.attributes();
-            auto pos = std::make_unique<AmxPosition>();
-            pos->identity = Identity(StreamInt(c, "gid"), 0);
-            pos->mirrorIdentity = Identity(StreamInt(c, "mirrorGid"), 0);
-            pos->axisEndX = AttributeFloat(c, "x1");
-            pos->axisEndY = AttributeFloat(c, "y1");
-            pos->axisStartX = AttributeFloat(c, "x0");
-            pos->axisStartY = AttributeFloat(c, "y0");
-            pos->mirrored = AttributeFlag(c, "isMirrored");
-            part->placements.push_back(std::move(pos));
-            reader.skipCurrentElement();
-        } else if (tag == QLatin1String("line")) {
-            part->outlines.push_back(StreamElement(reader, AmxOutline, 0, 0));
-        } else if (tag == QLatin1String("sewlines")) {
-            while (reader.readNextStartElement()) {
-                const QXmlStreamAttributes c = reader.attributes();
-                const int gid = StreamInt(c, "gid"), mirGid = StreamInt(c, "mirGid");
-                while (reader.readNextStartElement())
-                    part->seamLines.push_back(StreamElement(reader, AmxSeamLine, gid, mirGid));
-            }
-        } else if (tag == QLatin1String("notch") || tag == QLatin1String("button") ||
-                   tag == QLatin1String("linkmark") || tag == QLatin1String("internallines") ||
-                   tag == QLatin1String("internalpnt")) {
-            const QString name = tag.toString();
-            QDomDocument tree;
-            const QDomElement c = ReadSubtree(reader, tree);
-            if (name == QLatin1String("notch"))
-                ReadNotch(c, *part);
-            else if (name == QLatin1String("button"))
-                ReadButtons(c, *part);
-            else if (name == QLatin1String("linkmark"))
-                ReadLinkMark(c, *part);
-            else if (name == QLatin1String("internallines"))
-                ReadInternalLines(c, *part);
-            else
-                ReadInternalPoint(c, *part);
-        } else {
-            reader.skipCurrentElement();
-        }
-    }
-    if (reader.hasError()) return;
-    AdoptPart(std::move(part), ax, ay, bx, by);
-}
-
-std::unique_ptr<AmxElement> AmxFile::StreamElement(QXmlStreamReader& reader, int role, int gid,
-                                                   int mirrorGid)
-{
-    // Every child node as the tree would hold it (text that is not blank,
-    // character data, comments and instructions) but a point is a stray.
-    auto element = std::make_unique<AmxElement>();
-    for (bool open = true; open && !reader.atEnd();) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (reader.name() == QLatin1String("startpt") || reader.name() == QLatin1String("pt")) {
-                const QXmlStreamAttributes c = reader.attributes();
-                auto* p = new AmxPoint;
-                p->x = AttributeFloat(c, "x");
-                p->y = AttributeFloat(c, "y");
-                p->kind = StreamInt(c, "type");
-                element->Adopt(p);
-            } else {
-                ReportProblem(AmxTr("Invalid Element Type"));
-            }
-            reader.skipCurrentElement();
-            break;
-        case QXmlStreamReader::EndElement: open = false; break;
-        case QXmlStreamReader::Characters:
-            if (reader.isCDATA() || !reader.isWhitespace()) ReportProblem(AmxTr("Invalid Element Type"));
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction: ReportProblem(AmxTr("Invalid Element Type")); break;
-        default: break;
-        }
-    }
-    element->role = role;
-    element->identity = Identity(0, gid);
-    element->mirrorIdentity = Identity(0, mirrorGid);
-    element->mirrorLine = 0;
-    return element;
 }
 
 std::unique_ptr<AmxElement> AmxFile::ReadElement(const QDomElement& line, int role, int gid,

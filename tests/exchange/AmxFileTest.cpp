@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -406,68 +405,6 @@ TEST_F(AmxFileTest, OnlyThePartsOfTheChosenSizeAreTokenised)
     EXPECT_FALSE(Read(late.str()));
     ASSERT_EQ(Texts().size(), 2u);
     EXPECT_TRUE(Texts()[1].startsWith("Error code : W14001 - Parse error at line 6")) << Texts()[1].toStdString();
-}
-
-// The chosen size's parts are read from the stream: each gives what the
-// document tree's step gives, strays and messages alike.
-TEST_F(AmxFileTest, StreamedPartsReadAsTheirTree)
-{
-    const std::string part =
-        "<parts size=\"0\" layer=\"0\" loopStat=\"1\" name=\"All\" isSetMirror=\"true\" mirrorX1=\"5\" "
-        "mirrorY1=\"-1\" mirrorX2=\"5\" mirrorY2=\"20\">\n"
-        " <pos gid=\"3\" mirrorGid=\"4\" x0=\"1\" y0=\"2\" x1=\"3\" y1=\"4.5\" isMirrored=\"true\"><extra/></pos>\n"
-        " <line>\n  <startpt x=\"0\" y=\"0\" type=\"1\"/>stray<pt x=\"10\" y=\"0\" type=\"2\"><inner/></pt>"
-        "<!-- c --><![CDATA[d]]><?pi x?><bogus/>\n  <pt x=\"10\" y=\"10\" type=\"1\"/><pt x=\"0,5\" y=\"nan\"/>\n </line>\n"
-        " <internalpnt gid=\"61\" x=\"1\" y=\"1\"/>\n"
-        " <sewlines><sl gid=\"7\" mirGid=\"8\"><g><pt x=\"5\" y=\"0\" type=\"1\"/><pt x=\"5\" y=\"10\" type=\"1\"/></g>"
-        "<h><pt x=\"5\" y=\"10\" type=\"1\"/><pt x=\"5\" y=\"20\" type=\"3\"/></h></sl><sl gid=\"9\"/></sewlines>\n"
-        " <notch><line><pt x=\"1\" y=\"0\" type=\"1\"/></line></notch>\n"
-        " <linkmark><line><pt x=\"2\" y=\"3\" type=\"1\"/></line></linkmark>\n"
-        " <button><unibutton><ellipse x=\"3\" y=\"4\" width=\"10\" height=\"10\"/></unibutton></button>\n"
-        " <unknown><line><pt x=\"9\" y=\"9\"/></line></unknown>\n"
-        "</parts>";
-    AmxText t;
-    t.Sized().Raw(part);
-    ASSERT_TRUE(Read(t.str()));
-    const size_t streamedMessages = Texts().size();
-    EXPECT_EQ(streamedMessages, 5u) << "text, character data, comment, instruction and element";
-    QDomDocument tree;
-    ASSERT_TRUE(tree.setContent(QByteArray::fromStdString(part)));
-    file.ReadParts(tree.documentElement());
-    ASSERT_EQ(file.parts.size(), 2u);
-    EXPECT_EQ(Texts().size(), 2 * streamedMessages);
-
-    const auto elements = [](const AmxElementList& list) {
-        std::vector<std::vector<float>> out;
-        for (const auto& e : list) {
-            out.push_back({float(e->role), float(e->mirrorLine), float(e->identity.first), float(e->identity.second),
-                           float(e->mirrorIdentity.second)});
-            for (const auto& point : AmxPointsOf(*e)) out.push_back(point);
-        }
-        return out;
-    };
-    const AmxPart& streamed = *file.parts[0];
-    const AmxPart& read = *file.parts[1];
-    EXPECT_EQ(streamed.name, read.name);
-    EXPECT_EQ(streamed.setMirror, read.setMirror);
-    EXPECT_EQ(elements(streamed.outlines), elements(read.outlines));
-    EXPECT_EQ(elements(streamed.seamLines), elements(read.seamLines));
-    EXPECT_FALSE(streamed.seamLines.empty());
-    ASSERT_EQ(streamed.placements.size(), 1u);
-    ASSERT_EQ(read.placements.size(), 1u);
-    const AmxPosition &a = *streamed.placements[0], &b = *read.placements[0];
-    EXPECT_EQ(std::vector<float>({a.axisStartX, a.axisStartY, a.axisEndX, a.axisEndY, float(a.mirrored),
-                                  float(a.identity.first), float(a.mirrorIdentity.first)}),
-              std::vector<float>({b.axisStartX, b.axisStartY, b.axisEndX, b.axisEndY, float(b.mirrored),
-                                  float(b.identity.first), float(b.mirrorIdentity.first)}));
-    EXPECT_EQ(streamed.notches.size(), read.notches.size());
-    EXPECT_EQ(streamed.buttons.size(), read.buttons.size());
-    ASSERT_EQ(streamed.linkMarks.size(), read.linkMarks.size());
-    for (size_t k = 0; k < read.linkMarks.size(); ++k)
-        EXPECT_EQ(elements(streamed.linkMarks[k]), elements(read.linkMarks[k]));
-    ASSERT_EQ(streamed.internalLines.size(), read.internalLines.size());
-    for (size_t k = 0; k < read.internalLines.size(); ++k)
-        EXPECT_EQ(elements(streamed.internalLines[k]->elements), elements(read.internalLines[k]->elements));
 }
 
 TEST_F(AmxFileTest, NumbersReadTheSameUnderACommaLocale)
