@@ -77,8 +77,7 @@ void ClothController::SyncPatternVerticesToCloth(uint32_t patternIndex, bool cle
 
     // The refresh writes the normals of neighbouring triangles: serial.
     if (!refreshCollisionNormals || running) return;
-    for (int64_t k = 0; k < n; ++k)
-        if (particles[k] >= 0) UpdateNormalsAroundVertex(uint32_t(particles[k]));
+    UpdateNormalsAroundVertices(particles, size_t(n));
 }
 
 void ClothController::SyncAllPatternVerticesToCloth()

@@ -273,29 +273,66 @@ bool Image::SetNormalMap(int strength)
     return true;
 }
 
-bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
+namespace {
+
+// The last file a colour change read, as it was read (8 and 16 bits made 24):
+// a slider that makes a picture per value would otherwise decode the same
+// file again for every new value. Found again by path, time and size.
+struct ColourSourceCache {
+    QString path;
+    QDateTime time;
+    qint64 bytes = -1;
+    FreeImageBitmap bitmap;
+};
+
+ColourSourceCache& LastColourSource()
 {
+    static ColourSourceCache cache;
+    return cache;
+}
+
+// The file's 24 or 32-bit pixels, held by the cache until another file is
+// read; null, with a line on the error stream, when there are none.
+FIBITMAP* ColourChangeSource(const QString& filePath)
+{
+    ColourSourceCache& cache = LastColourSource();
+    const QFileInfo info(filePath);
+    if (cache.bitmap && info.exists() && cache.path == info.absoluteFilePath() &&
+        cache.time == info.lastModified() && cache.bytes == info.size())
+        return cache.bitmap.Get();
+    cache.bitmap.Reset();
     FreeImageBitmap loaded = LoadFileForVariant(filePath, "Image::SetTextureColor");
-    if (!loaded) return false;
+    if (!loaded) return nullptr;
     const unsigned depth = FreeImage_GetBPP(loaded.Get());
     if (!UsableDepth(depth)) {
         std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%u) is not applicable !!\n", depth);
-        return false;
+        return nullptr;
     }
-    const FreeImageBitmap used = PalettedTo24Bits(std::move(loaded));
+    cache.bitmap = PalettedTo24Bits(std::move(loaded));
+    cache.path = info.absoluteFilePath();
+    cache.time = info.lastModified();
+    cache.bytes = info.size();
+    return cache.bitmap.Get();
+}
+
+} // namespace
+
+bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
+{
+    FIBITMAP* used = ColourChangeSource(filePath);
     if (!used) return false;
-    const int w = static_cast<int>(FreeImage_GetWidth(used.Get()));
-    const int h = static_cast<int>(FreeImage_GetHeight(used.Get()));
-    const int p = static_cast<int>(FreeImage_GetPitch(used.Get()));
-    const int bpp = static_cast<int>(FreeImage_GetBPP(used.Get()));
+    const int w = static_cast<int>(FreeImage_GetWidth(used));
+    const int h = static_cast<int>(FreeImage_GetHeight(used));
+    const int p = static_cast<int>(FreeImage_GetPitch(used));
+    const int bpp = static_cast<int>(FreeImage_GetBPP(used));
     const size_t size = static_cast<size_t>(p) * static_cast<size_t>(h);
     std::vector<unsigned char> shaded(size);
     TextureColorChangeHelper helper;
-    helper.Initialize(FreeImage_GetBits(used.Get()), shaded.data(), size, w, h, p, bpp);
+    helper.Initialize(FreeImage_GetBits(used), shaded.data(), size, w, h, p, bpp);
     if (helper.initialised) helper.ApplyIntensity(newIntensity, newGrayCoefficient);
     const int name = UploadTexture(shaded.data(), w, h, bpp == 32);
     if (name < 0) return false;
-    AdoptVariantTexture(name, used.Get());
+    AdoptVariantTexture(name, used);
     normalMap = false;
     normalStrength = 0;
     colourChanged = true;

@@ -1,6 +1,6 @@
 // Image: one picture file as the renderer knows it (path, time, size, depth,
 // resolution) and the GL texture its pixels were uploaded to; pixels are not
-// kept. ImageLibrary: the document store's owning list of every image, shared
+// kept (but for the last file a colour change read, kept by Image.cpp). ImageLibrary: the document store's owning list of every image, shared
 // by the textures through reference counts. GUI thread, GL context current.
 #pragma once
 

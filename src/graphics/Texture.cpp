@@ -214,17 +214,17 @@ void Texture::SetTextureColor(int intensity, int grayCoefficient)
         SetImage(Resources().images[static_cast<size_t>(found)]);
         return;
     }
-    const int at = Resources().images.Load(path, true);
-    if (at < 0) {
+    // The variant reads the file itself: the plain picture is not loaded and
+    // uploaded first only to be replaced.
+    const QFileInfo info(path);
+    auto* fresh = new Image;
+    fresh->filePath = info.absoluteFilePath();
+    if (path.isEmpty() || !info.exists() || !fresh->SetTextureColor(intensity, grayCoefficient)) {
         std::fprintf(stderr, "Texture::SetTextureColor: the picture cannot be loaded again\n");
+        delete fresh;
         return;
     }
-    Image* fresh = Resources().images[static_cast<size_t>(at)];
-    if (!fresh->SetTextureColor(intensity, grayCoefficient)) {
-        Resources().images.Remove(fresh);
-        if (!Resources().images.ownsElements) delete fresh;
-        return;
-    }
+    Resources().images.push_back(fresh);
     SetImage(fresh);
 }
 

@@ -100,7 +100,7 @@ void QtView3D::RollUpSelection(const Vector3& axis)
     cloth->RollUpSelectedParticles(axis, kOrientationHalfTurn, Vector3(0.0f, 0.0f, 1.0f), centre);
     if (auto* editor = dynamic_cast<PatternEditor*>(Editing())) {
         auto* record = new UnReRollUpPartialCloth(editor);
-        record->particles.insert(keys.begin(), keys.end());
+        record->particles = std::move(keys);
         record->pickedParticle = cloth->PickedParticle();
         record->storedPositions = std::move(before);
         editor->AddUndo(record);

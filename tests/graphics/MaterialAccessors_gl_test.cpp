@@ -7,6 +7,9 @@
 #include "pattern/pieces/Fabric.h"
 #include "support/GLDocument.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,6 +154,59 @@ TEST_F(MaterialAccessors, DesaturationWaitsForAColourTextureAndRefreshesTheFabri
     EXPECT_FALSE(colour->image->colourChanged) << "not while the texture shows plain";
     m.ReleaseTextures();
     gLibrary.fabricList.Remove(&fabric);
+}
+
+// The shading layer of each value comes from the file as it is now: a file
+// rewritten since the last value is read again, as one never read is.
+TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
+{
+    const auto halves = [&](const QString& name, bool leftRight, const QDateTime& time) {
+        QImage image(16, 8, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, (leftRight ? x < 8 : y < 4) ? qRgb(20, 40, 60) : qRgb(230, 200, 180));
+        const QString path = folder + "/" + name;
+        EXPECT_TRUE(image.save(path, "PNG"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime));
+        return path;
+    };
+    const auto shown = [&](Material& m) {
+        const Texture* colour = m.FindTextureByType(0);
+        EXPECT_TRUE(colour && colour->image && colour->image->colourChanged);
+        if (!colour || !colour->image) return QImage();
+        const QString out = folder + "/shown.png";
+        EXPECT_TRUE(colour->image->SaveGlTextureAsPng(out));
+        return QImage(out).convertToFormat(QImage::Format_RGB32);
+    };
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-100);
+    const QString path = halves("halves.png", true, then);
+    Material m;
+    Texture* t = Load(path);
+    ASSERT_NE(t, nullptr);
+    t->type = 0;
+    m.AddOrReplaceTexture(t);
+    m.SetDesaturated(true);
+    m.SetShadowIntensity(10);
+    const QImage before = shown(m);
+
+    halves("halves.png", false, then.addSecs(10));
+    m.SetShadowIntensity(20);
+    const QImage after = shown(m);
+    Material fresh;
+    Texture* other = Load(halves("other.png", false, then));
+    ASSERT_NE(other, nullptr);
+    other->type = 0;
+    fresh.AddOrReplaceTexture(other);
+    fresh.SetDesaturated(true);
+    fresh.SetShadowIntensity(20);
+    const QImage expected = shown(fresh);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(after, expected) << "the rewritten file, not the one read before";
+    EXPECT_NE(before.pixel(0, 0), before.pixel(15, 0)) << "the first file's halves run left to right";
+    EXPECT_NE(after.pixel(0, 0), after.pixel(0, 7));
+    m.ReleaseTextures();
+    fresh.ReleaseTextures();
 }
 
 TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)

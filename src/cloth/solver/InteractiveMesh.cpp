@@ -517,6 +517,50 @@ void InteractiveMesh::UpdateNormalsAroundVertex(uint32_t vertex)
     for (uint32_t v : more) refresh(v);
 }
 
+void InteractiveMesh::UpdateNormalsAroundVertices(const int32_t* vertices, size_t count)
+{
+    // Each call in turn recomputes the faces around its vertex, then every
+    // corner of them from the face normals as they then are; a face is the
+    // same whenever it is recomputed and each corner is refreshed after the
+    // last face it reads, so once each in the same order gives the same.
+    normalFaces_.clear();
+    normalCorners_.clear();
+    if (normalFaceMarks_.size() < faceNormals.size()) normalFaceMarks_.resize(faceNormals.size(), 0);
+    if (normalCornerMarks_.size() < vertexRecords.size()) normalCornerMarks_.resize(vertexRecords.size(), 0);
+    for (size_t k = 0; k < count; ++k) {
+        if (vertices[k] < 0) continue;
+        const uint32_t vertex = uint32_t(vertices[k]);
+        if (vertex >= vertexCount || vertex >= vertexRecords.size()) continue;
+        for (uint32_t t : vertexRecords[vertex].incidentTriangles) {
+            if (normalFaceMarks_[t]) continue;
+            normalFaceMarks_[t] = 1;
+            normalFaces_.push_back(t);
+        }
+    }
+    for (uint32_t t : normalFaces_) {
+        const uint32_t* c = &indices[3 * size_t(t)];
+        const Vector3 x0 = GetVertexPosition(c[0]);
+        Vector3 n = (GetVertexPosition(c[1]) - x0).Cross(GetVertexPosition(c[2]) - x0);
+        NormalizeVec3(n);
+        faceNormals[t] = n;
+        normalFaceMarks_[t] = 0;
+        for (int j = 0; j < 3; ++j) {
+            if (normalCornerMarks_[c[j]]) continue;
+            normalCornerMarks_[c[j]] = 1;
+            normalCorners_.push_back(c[j]);
+        }
+    }
+    for (uint32_t v : normalCorners_) {
+        normalCornerMarks_[v] = 0;
+        const std::vector<uint32_t>& around = vertexRecords[v].incidentTriangles;
+        if (around.empty()) continue;
+        Vector3 sum;
+        for (uint32_t t : around) sum += faceNormals[t];
+        NormalizeVec3(sum);
+        vertexNormals[v] = sum;
+    }
+}
+
 void InteractiveMesh::GetVertexFrame(uint32_t i, Vector3& tangent, Vector3& normal,
                                      Vector3& binormal) const
 {

@@ -138,6 +138,9 @@ public:
     // Face normals of the triangles around the vertex, then the vertex
     // normals of their corners; an index out of range changes nothing.
     void UpdateNormalsAroundVertex(uint32_t vertex);
+    // The same for each listed vertex (negative ones skipped), with every
+    // face and corner refreshed once: the result of the calls in turn.
+    void UpdateNormalsAroundVertices(const int32_t* vertices, size_t count);
     // Normal, tangent along the first incident edge, binormal = tangent x
     // normal. The vertex needs an incident edge.
     void GetVertexFrame(uint32_t i, Vector3& tangent, Vector3& normal,
@@ -279,6 +282,10 @@ public:
     int threadBufferCount = -1;
 
 protected:
+    // Scratch of UpdateNormalsAroundVertices: the faces and corners met, and
+    // their marks (all clear between calls).
+    std::vector<uint32_t> normalFaces_, normalCorners_;
+    std::vector<uint8_t> normalFaceMarks_, normalCornerMarks_;
     // The items of the passes whose order fixes their result: the records
     // with close pairs (ListPairedRecords) and the chunk scratch of
     // CollisionSearch::ListItems, with room for every record from

@@ -252,7 +252,9 @@ void Pattern::CollectSelectedParticles(std::set<std::pair<int, uint32_t>>& out)
         ST_ASSERT(false);
         return;
     }
-    for (uint32_t v : selectedParticles) out.insert({index, v});
+    // The particles come in order, and the patterns mostly in index order:
+    // an insert at the end is found in constant time.
+    for (uint32_t v : selectedParticles) out.emplace_hint(out.end(), index, v);
 }
 
 } // namespace Sartorine

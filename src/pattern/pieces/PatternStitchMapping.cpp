@@ -3,12 +3,18 @@
 // triangle records and one grid.
 #include "pattern/pieces/Pattern.h"
 
+#include "core/Failure.h"
 #include "core/Voxel.h"
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/SeamLine.h"
+#include "pattern/seams/ThickRegion.h"
 #include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/SeamLinePair.h"
+
+#include <exception>
+#include <unordered_set>
+#include <utility>
 
 namespace Sartorine {
 
@@ -57,6 +63,49 @@ void ForEachSeamLineOn(const Pattern& pattern, Visit&& visit)
     }
 }
 
+// Every band on the pattern (its own lines', its inner shapes' and its seam
+// lines') mapped onto the records. The rebuilds read the lines and run one
+// after another; the cuts touch only their own band and run at once, each
+// band's result the same as alone.
+void MapBands(Pattern& pattern, const std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+{
+    std::vector<std::pair<ThickRegion*, Pattern*>> bands;
+    std::unordered_set<const ThickRegion*> listed;
+    const auto add = [&](ThickParametricLine& line) {
+        for (ThickRegion* region : line.CurrentRegions)
+            if (region && listed.insert(region).second)
+                if (Pattern* host = region->BeginMapping()) bands.emplace_back(region, host);
+    };
+    for (ThickParametricLine* line : pattern.ThickLines)
+        if (line) add(*line);
+    for (Shape2D* inner : pattern.innerShapes)
+        if (inner)
+            for (ThickParametricLine* line : inner->ThickLines)
+                if (line) add(*line);
+    ForEachSeamLineOn(pattern, [&](SeamLine& line) { add(line); });
+    const int64_t jobs = int64_t(bands.size());
+    std::vector<char> agreed(bands.size(), 1);
+    std::vector<std::exception_ptr> failures(bands.size());
+#pragma omp parallel if (jobs > 1)
+    {
+        std::vector<uint8_t> seen;
+#pragma omp for schedule(dynamic, 1)
+        for (int64_t k = 0; k < jobs; ++k) {
+            try {
+                seen.assign(records.size(), 0);
+                const auto& [region, host] = bands[size_t(k)];
+                agreed[size_t(k)] = region->MapPieces(*host, records, grid, seen);
+            } catch (...) {
+                failures[size_t(k)] = std::current_exception();
+            }
+        }
+    }
+    for (size_t k = 0; k < bands.size(); ++k) {
+        if (failures[k]) std::rethrow_exception(failures[k]);
+        if (!agreed[k]) stAssert(false, "ThickRegion", 2916);
+    }
+}
+
 } // namespace
 
 void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
@@ -83,13 +132,7 @@ void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitch
     MapEach(*this, OuterLineStitches, records, grid);
     for (Shape2D* inner : innerShapes)
         if (inner) MapEach(*this, inner->OuterLineStitches, records, grid);
-    for (ThickParametricLine* line : ThickLines)
-        if (line) line->MapRegions(records, grid);
-    for (Shape2D* inner : innerShapes)
-        if (inner)
-            for (ThickParametricLine* line : inner->ThickLines)
-                if (line) line->MapRegions(records, grid);
-    ForEachSeamLineOn(*this, [&](SeamLine& line) { line.MapRegions(records, grid); });
+    MapBands(*this, records, grid);
     MapEach(*this, seamStitches, records, grid);
 }
 

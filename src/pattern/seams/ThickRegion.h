@@ -25,6 +25,7 @@ class Line;
 class MatMesh;
 class MatShape;
 struct MeshTriangleRecord;
+class Pattern;
 class PuckeringProperty;
 class SeamAllowanceProperty;
 class StitchProperty;
@@ -177,6 +178,15 @@ public:
     // fanned, every vertex bound to its triangle. Kind 0 puts its texture
     // coordinates into the mesh, the others into DrawTexCoords.
     void MapToPatternMesh(std::vector<MeshTriangleRecord>& records, const Voxel& grid);
+    // The same in two steps: the rebuild, which reads the line and its
+    // shape (the host pattern, or null when the band lies on none), then
+    // the cut, which touches only this band and reads the records and grid
+    // (seen: a scratch flag per record, all clear, cleared again), so that
+    // bands of one pattern may be cut at once on several threads. False
+    // when the cut's vertex lists disagree.
+    Pattern* BeginMapping();
+    bool MapPieces(const Pattern& host, const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
+                   std::vector<uint8_t>& seen);
     void ComputeDrawTexCoords();
     virtual void UpdateMeshTexCoords();
     // Positions and normals blended from the simulated pattern through the

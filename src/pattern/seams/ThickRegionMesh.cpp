@@ -47,21 +47,33 @@ Vector2 PieceTexCoordAt(const Vector2 q[4], const Vector2 t[4], const Vector2& x
 
 } // namespace
 
-void ThickRegion::MapToPatternMesh(std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+Pattern* ThickRegion::BeginMapping()
 {
-    if (!OwnerLine || !OwnerLine->OwnerShape) return;
-    Shape2D* shape = OwnerLine->OwnerShape;
-    Pattern* pattern = RegionPatternOf(shape);
-    if (!pattern) return;
+    if (!OwnerLine || !OwnerLine->OwnerShape) return nullptr;
+    Pattern* pattern = RegionPatternOf(OwnerLine->OwnerShape);
+    if (!pattern) return nullptr;
     Rebuild();
     Mesh2D::vertexCount = 0;
     Mesh2D::triangleCount = 0;
     bindings.clear();
     VertexPieces.clear();
     mapPositions_.clear();
+    return pattern;
+}
 
-    const Matrix3 w = shape->GetWorldMatrix();
-    const Mesh2D& host = *pattern;
+void ThickRegion::MapToPatternMesh(std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+{
+    Pattern* pattern = BeginMapping();
+    if (!pattern) return;
+    std::vector<uint8_t> seen(records.size(), 0);
+    if (!MapPieces(*pattern, records, grid, seen)) stAssert(false, "ThickRegion", 2916);
+}
+
+bool ThickRegion::MapPieces(const Pattern& pattern, const std::vector<MeshTriangleRecord>& records,
+                            const Voxel& grid, std::vector<uint8_t>& seen)
+{
+    const Matrix3 w = OwnerLine->OwnerShape->GetWorldMatrix();
+    const Mesh2D& host = pattern;
     const uint32_t hostVertices = host.HeldVertexCount();
     OverlapPoint overlap[3 + 4 + 12];
     auto emit = [&](const Vector2& p, const MeshTriangleRecord& record, const Vector2 t[3], int unit,
@@ -89,8 +101,8 @@ void ThickRegion::MapToPatternMesh(std::vector<MeshTriangleRecord>& records, con
         grid.ForEachCell2D(lo, hi, [&](const uint32_t* items, uint32_t count) {
             for (uint32_t k = 0; k < count; ++k) {
                 const uint32_t r = items[k];
-                if (r >= records.size() || records[r].visitMark == 1) continue;
-                records[r].visitMark = 1;
+                if (r >= records.size() || seen[r]) continue;
+                seen[r] = 1;
                 candidates_.push_back(r);
             }
         });
@@ -112,12 +124,9 @@ void ThickRegion::MapToPatternMesh(std::vector<MeshTriangleRecord>& records, con
             }
         }
         // Every triangle may be a candidate of the next piece again.
-        for (uint32_t r : candidates_) records[r].visitMark = 0;
+        for (uint32_t r : candidates_) seen[r] = 0;
     }
-    if (mapPositions_.size() != VertexPieces.size()) {
-        stAssert(false, "ThickRegion", 2916);
-        return;
-    }
+    if (mapPositions_.size() != VertexPieces.size()) return false;
     const uint32_t n = uint32_t(mapPositions_.size());
     positions.assign(mapPositions_.begin(), mapPositions_.end());
     Mesh2D::vertexCount = n;
@@ -131,6 +140,7 @@ void ThickRegion::MapToPatternMesh(std::vector<MeshTriangleRecord>& records, con
         UpdateMeshTexCoords();
     else
         ComputeDrawTexCoords();
+    return true;
 }
 
 void ThickRegion::ComputeTexCoords(std::vector<Vector2>& out) const

@@ -151,6 +151,48 @@ TEST(InteractiveMesh, PerElementWriters)
     EXPECT_EQ(mesh.triangleRecords[0].layer, 3);
 }
 
+// The refresh of many vertices at once leaves every normal as the calls one
+// by one do, stale normals of faces around none of them included.
+TEST(InteractiveMesh, NormalsAroundManyVerticesAsOneByOne)
+{
+    constexpr uint32_t kSide = 9;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> lift(-0.4f, 0.4f);
+    std::vector<Vector3> p;
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) p.emplace_back(float(x), float(y), lift(random));
+    std::vector<uint32_t> t;
+    for (uint32_t y = 0; y + 1 < kSide; ++y)
+        for (uint32_t x = 0; x + 1 < kSide; ++x) {
+            const uint32_t a = y * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
+            t.insert(t.end(), {a, b, d, a, d, c});
+        }
+    InteractiveMesh batch, single;
+    for (InteractiveMesh* mesh : {&batch, &single}) {
+        mesh->Setup(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
+        for (size_t k = 0; k < p.size(); ++k) mesh->positions[k].z += 0.5f * std::sin(float(k));
+        for (size_t f = 0; f < mesh->faceNormals.size(); ++f) mesh->faceNormals[f] = Vector3(float(f), 0, 0);
+        for (size_t v = 0; v < mesh->vertexNormals.size(); ++v) mesh->vertexNormals[v] = Vector3(0, float(v), 0);
+    }
+    const std::vector<int32_t> listed = {40, -1, 41, 40, 999, 0, 12, 13, 14, 80, 22};
+    batch.UpdateNormalsAroundVertices(listed.data(), listed.size());
+    for (int32_t v : listed)
+        if (v >= 0) single.UpdateNormalsAroundVertex(uint32_t(v));
+    ASSERT_EQ(batch.faceNormals.size(), single.faceNormals.size());
+    for (size_t f = 0; f < batch.faceNormals.size(); ++f) EXPECT_EQ(batch.faceNormals[f], single.faceNormals[f]) << f;
+    for (size_t v = 0; v < batch.vertexNormals.size(); ++v)
+        EXPECT_EQ(batch.vertexNormals[v], single.vertexNormals[v]) << v;
+    EXPECT_EQ(batch.faceNormals[104], Vector3(104, 0, 0)) << "the quad of 58, 59, 67 and 68 is around none";
+    // A second call finds its scratch clear.
+    batch.positions[60].z += 1.0f;
+    single.positions[60].z += 1.0f;
+    const int32_t moved[] = {60};
+    batch.UpdateNormalsAroundVertices(moved, 1);
+    single.UpdateNormalsAroundVertex(60);
+    for (size_t v = 0; v < batch.vertexNormals.size(); ++v)
+        EXPECT_EQ(batch.vertexNormals[v], single.vertexNormals[v]) << v;
+}
+
 TEST(InteractiveMesh, NormalsAroundAMovedVertexAndItsFrame)
 {
     std::unique_ptr<InteractiveMesh> made = MakeMesh();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -235,6 +236,7 @@ TEST_F(ThickMesh, SynchronisingMapsThePatternsThickLinesAndThoseOfItsInnerShape)
     own->Set(pattern, pattern->Lines[0], pattern->Lines[0], 0.0f, 0.0f, true);
     own->WholeLoop = true;
     own->CurrentRegions.push_back(new ThickRegion(own, stitch.get(), 0, false));
+    own->CurrentRegions.push_back(new ThickRegion(own, puckering.get(), false));
     pattern->ThickLines.push_back(own);
     auto* inner = new Shape2D({{30, 30}, {60, 30}, {60, 60}, {30, 60}}, nullptr, true, false, false);
     pattern->AddChild(inner);
@@ -254,6 +256,37 @@ TEST_F(ThickMesh, SynchronisingMapsThePatternsThickLinesAndThoseOfItsInnerShape)
     EXPECT_GT(own->CurrentRegions[0]->Mesh2D::vertexCount, 0u);
     EXPECT_GT(innerLine->CurrentRegions[0]->Mesh2D::vertexCount, 0u);
     EXPECT_GT(pair.firstLine.CurrentRegions[0]->Mesh2D::vertexCount, 0u);
+    // The bands are cut at once: each gives what it gives mapped alone.
+    struct Band {
+        std::vector<Vector2> positions, texCoords, drawTexCoords;
+        std::vector<MeshBinding> bindings;
+        std::vector<uint32_t> pieces;
+    };
+    const auto bandOf = [](const ThickRegion& r) {
+        return Band{r.positions, r.textureCoordinates, r.DrawTexCoords, r.bindings, r.VertexPieces};
+    };
+    const auto same = [](const Band& a, const Band& b) {
+        const auto points = [](const std::vector<Vector2>& u, const std::vector<Vector2>& v) {
+            return u.size() == v.size() &&
+                   std::equal(u.begin(), u.end(), v.begin(),
+                              [](const Vector2& p, const Vector2& q) { return p.x == q.x && p.y == q.y; });
+        };
+        return points(a.positions, b.positions) && points(a.texCoords, b.texCoords) &&
+               points(a.drawTexCoords, b.drawTexCoords) && a.pieces == b.pieces &&
+               a.bindings.size() == b.bindings.size() &&
+               std::equal(a.bindings.begin(), a.bindings.end(), b.bindings.begin(),
+                          [](const MeshBinding& x, const MeshBinding& y) {
+                              return x.hostVertex == y.hostVertex &&
+                                     std::equal(x.hostCorners, x.hostCorners + 3, y.hostCorners) &&
+                                     std::equal(x.weights, x.weights + 3, y.weights);
+                          });
+    };
+    for (ThickRegion* r : {own->CurrentRegions[0], own->CurrentRegions[1], innerLine->CurrentRegions[0],
+                           pair.firstLine.CurrentRegions[0]}) {
+        const Band together = bandOf(*r);
+        Map(*r);
+        EXPECT_TRUE(same(together, bandOf(*r)));
+    }
     editor.seamLinePairs.elements.clear();
     pattern->ThickLines.elements.clear();
     inner->ThickLines.elements.clear();
