@@ -28,6 +28,8 @@ void SkinController::DrawWithMatrix(bool outline, void* viewMatrix, bool)
 void SkinController::DrawSilhouette(bool outline, const Matrix4& view)
 {
     if (!outline) return;
+    // The lines walk the collision edges.
+    EnsureCollisionData();
     // The colour and the active texture unit are restored too, so the scene
     // drawn after the lines finds the state it left.
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_CURRENT_BIT |

@@ -115,6 +115,16 @@ void Mesh::RebuildTriangleAdjacency()
     adjacencyCurrent_ = true;
 }
 
+const uint32_t* Mesh::TrianglesAroundVertex(uint32_t v, size_t& count) const
+{
+    count = 0;
+    if (!adjacencyCurrent_ || adjacencyVertexCount_ != vertexCount ||
+        adjacencyTriangleCount_ != triangleCount || v >= adjacencyVertexCount_)
+        return nullptr;
+    count = vertexTriangleStart_[v + 1] - vertexTriangleStart_[v];
+    return vertexTriangles_.data() + vertexTriangleStart_[v];
+}
+
 void Mesh::ComputeNormals()
 {
     if (!PrepareNormals()) return;

@@ -123,6 +123,12 @@ public:
     float staticFriction = 0.8f;
     float kineticFriction = 0.05f;
 
+protected:
+    // The non-degenerate triangles around vertex v in increasing order, as
+    // the last ComputeNormals listed them: null (count 0) when that list is
+    // out of date or v is past it.
+    const uint32_t* TrianglesAroundVertex(uint32_t v, size_t& count) const;
+
 private:
     void RebuildTriangleAdjacency();
 

@@ -268,9 +268,11 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
         }
     }
 
-    // A COLLADA document is read and checked before the avatar goes.
-    ColladaLoader colladaDocument;
-    if (collada && !colladaDocument.Open(path)) {
+    // A COLLADA document is read and checked before the avatar goes. Only
+    // then is the reader made: making one sets up its whole element library.
+    std::unique_ptr<ColladaLoader> colladaDocument;
+    if (collada) colladaDocument = std::make_unique<ColladaLoader>();
+    if (collada && !colladaDocument->Open(path)) {
         RebuildAvatarOutline();
         display.Restore();
         if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
@@ -300,7 +302,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     bool reported = false;
     if (collada)
         model = LoadColladaModel(scene, avatar.root, path, true, scale, false, &reported,
-                                 &colladaDocument);
+                                 colladaDocument.get());
     else if (avatarFile)
         result = LoadAvatarFile(scene, path, addToWorkplace, false);
     else

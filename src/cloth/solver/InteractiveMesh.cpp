@@ -92,6 +92,29 @@ using CollisionSearch::GrowBox;
 void InteractiveMesh::Setup(uint32_t vertexCount_, const Vector3* positions_,
                             uint32_t triangleCount_, const uint32_t* indices_)
 {
+    SetupMesh(vertexCount_, positions_, triangleCount_, indices_);
+    BuildCollisionData();
+}
+
+void InteractiveMesh::SetupDeferred(uint32_t vertexCount_, const Vector3* positions_,
+                                    uint32_t triangleCount_, const uint32_t* indices_)
+{
+    // The records of the mesh before would not match the new one.
+    if (!vertexRecords.empty() || !edgeRecords.empty() || !triangleRecords.empty())
+        ReleaseCollisionData(false);
+    SetupMesh(vertexCount_, positions_, triangleCount_, indices_);
+    // The per-vertex arrays as the records' build leaves them.
+    clothVertexCount = static_cast<int>(vertexCount);
+    clothTriangleCount = static_cast<int>(triangleCount);
+    previousPositions = positions;
+    velocities.assign(vertexCount, Vector3());
+    previousFaceNormals = faceNormals;
+    collisionDataPending_ = true;
+}
+
+void InteractiveMesh::SetupMesh(uint32_t vertexCount_, const Vector3* positions_,
+                                uint32_t triangleCount_, const uint32_t* indices_)
+{
     movedLatched = moved = false;
     vertexAnimated = 0;
     animationSituation = 0;
@@ -101,11 +124,11 @@ void InteractiveMesh::Setup(uint32_t vertexCount_, const Vector3* positions_,
     threadContactIds.clear();
     ClearPaths();
     Mesh::Setup(vertexCount_, positions_, triangleCount_, indices_);
-    BuildCollisionData();
 }
 
 void InteractiveMesh::BuildCollisionData()
 {
+    collisionDataPending_ = false;
     clothVertexCount = static_cast<int>(vertexCount);
     clothTriangleCount = static_cast<int>(triangleCount);
     previousPositions.assign(positions.begin(), positions.begin() + vertexCount);
@@ -263,6 +286,7 @@ void InteractiveMesh::AssignOwnership()
 
 void InteractiveMesh::ReleaseCollisionData(bool all)
 {
+    collisionDataPending_ = false;
     std::vector<Vector3>().swap(previousPositions);
     std::vector<Vector3>().swap(velocities);
     std::vector<InteractiveTriangle>().swap(triangleRecords);

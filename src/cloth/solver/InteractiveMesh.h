@@ -119,6 +119,12 @@ public:
     // Copies the arrays (Mesh::Setup) and builds every collision record.
     void Setup(uint32_t vertexCount, const Vector3* positions, uint32_t triangleCount,
                const uint32_t* indices);
+    // As Setup, but the records wait for BuildCollisionData: until then
+    // there are none and CollisionDataPending holds. For a body that may
+    // never collide (an opened avatar until the cloth first steps).
+    void SetupDeferred(uint32_t vertexCount, const Vector3* positions, uint32_t triangleCount,
+                       const uint32_t* indices);
+    bool CollisionDataPending() const { return collisionDataPending_; }
     // Records, edges, adjacency and ownership from the current Mesh arrays.
     void BuildCollisionData();
     // Replaces the mesh by the record of a garment file (Mesh::Read) and
@@ -322,6 +328,10 @@ protected:
     void MarkListedCollisionsInIntersections();
 
 private:
+    bool collisionDataPending_ = false;
+    // Setup's resets and Mesh::Setup, the records left as they are.
+    void SetupMesh(uint32_t vertexCount, const Vector3* positions, uint32_t triangleCount,
+                   const uint32_t* indices);
     // Findings of one thread, merged in the order a one-thread run would
     // make them; aligned so two threads never share a cache line.
     struct alignas(64) SearchBuffer {

@@ -33,14 +33,20 @@ Vector3 SkinMesh::SurfaceDirection(uint32_t i) const
     // averaged normal alone leaves a box's faces only 1/sqrt(3) of the
     // offset out, and the cloth with them. Elsewhere the vertex normal: the
     // faces lie within 1.5 % of the offset.
-    const Vector3& N = vertexNormals[i];
-    if (i >= vertexRecords.size()) return N;
+    if (i >= vertexRecords.size()) return vertexNormals[i];
     const std::vector<uint32_t>& around = vertexRecords[i].incidentTriangles;
-    if (around.size() < 2) return N;
+    return SurfaceDirectionAround(i, around.data(), around.size());
+}
+
+Vector3 SkinMesh::SurfaceDirectionAround(uint32_t i, const uint32_t* around, size_t faces) const
+{
+    const Vector3& N = vertexNormals[i];
+    if (faces < 2) return N;
     constexpr size_t kMostFaces = 32;
     Vector3 f[kMostFaces];
     size_t count = 0;
-    for (uint32_t t : around) {
+    for (size_t k = 0; k < faces; ++k) {
+        const uint32_t t = around[k];
         if (count == kMostFaces) break;
         const uint32_t* c = &indices[3 * size_t(t)];
         Vector3 n = (positions[c[1]] - positions[c[0]]).Cross(positions[c[2]] - positions[c[0]]);
@@ -98,12 +104,28 @@ void SkinMesh::Initialize(uint32_t vertexCount_, const Vector3* positions_,
     surfacePositions.clear();
     previousSurfacePositions.clear();
     skinOffset = 3.0f;
-    Setup(vertexCount_, positions_, triangleCount_, indices_);
-    SetUniformHalfThickness(0.0f);
+    SetupDeferred(vertexCount_, positions_, triangleCount_, indices_);
     triangleFlags.assign(triangleCount, 1);
+    // The mesh's own lists of the triangles around each vertex are the
+    // records' (non-degenerate ones, in triangle order), so the surface is
+    // the one the records would give.
     surfacePositions.resize(vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i)
-        surfacePositions[i] = positions[i] + SurfaceDirection(i) * skinOffset;
+    const int64_t n = vertexCount;
+    Vector3* surface = surfacePositions.data();
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+    for (int64_t i = 0; i < n; ++i) {
+        size_t faces = 0;
+        const uint32_t* around = TrianglesAroundVertex(uint32_t(i), faces);
+        surface[i] = positions[size_t(i)] +
+                     SurfaceDirectionAround(uint32_t(i), around, faces) * skinOffset;
+    }
+}
+
+void SkinMesh::EnsureCollisionData()
+{
+    if (!CollisionDataPending()) return;
+    BuildCollisionData();
+    SetUniformHalfThickness(0.0f);
 }
 
 void SkinMesh::RebuildCollisionStructures(bool force)
@@ -115,6 +137,7 @@ void SkinMesh::RebuildCollisionStructures(bool force)
 
 void SkinMesh::Rebuild()
 {
+    EnsureCollisionData();
     surfacePositions.resize(vertexCount);
     previousSurfacePositions.resize(vertexCount);
     ++filing_;
@@ -145,6 +168,7 @@ void SkinMesh::Rebuild()
 
 void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
 {
+    EnsureCollisionData();
     const int64_t n = std::min<int64_t>(
         vertexCount, static_cast<int64_t>(std::min(positions.size(), vertexNormals.size())));
     surfacePositions.resize(vertexCount);

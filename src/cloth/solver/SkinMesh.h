@@ -20,9 +20,13 @@ public:
     SkinMesh() = default;
     ~SkinMesh() override = default;
 
-    // Takes the mesh with skin offset 3 and no thickness of its own.
+    // Takes the mesh with skin offset 3 and no thickness of its own. The
+    // collision records wait for EnsureCollisionData, which the rebuild,
+    // the surface update and the cloth's questions call: an opened body
+    // that never meets cloth never pays for them.
     void Initialize(uint32_t vertexCount, const Vector3* positions, uint32_t triangleCount,
                     const uint32_t* indices);
+    void EnsureCollisionData();
     // The surface follows at its next update.
     virtual void SetSkinOffset(float offset) { skinOffset = offset; }
 
@@ -101,6 +105,8 @@ public:
 
 private:
     void Rebuild();
+    // SurfaceDirection from the faces listed around vertex i.
+    Vector3 SurfaceDirectionAround(uint32_t i, const uint32_t* around, size_t faces) const;
     // The cloth triangles' kept candidates. A list is one cloth triangle's,
     // in the pool of its block of triangles: each block is one thread's at a
     // time, so a list is written by the thread that owns its triangle.

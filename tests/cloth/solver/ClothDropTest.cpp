@@ -445,6 +445,37 @@ TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
     }
 }
 
+// An opened body builds its collision records when the cloth first meets
+// it, after it was posed: the drape must be the one of a body whose records
+// were built at the open, before the pose.
+TEST_F(ThreadCount, ABodyWhoseRecordsWaitForTheFirstStepGivesTheDrapeOfOneBuiltAtTheOpen)
+{
+    omp_set_num_threads(2);
+    std::vector<Vector3> drapes[2];
+    for (int atOpen = 0; atOpen < 2; ++atOpen) {
+        ClothDropScene scene(20, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
+        scene.cloth.solverTeam.adapts = false;
+        SkinMesh& body = scene.sphere;
+        VstTest::BuildDropBox(body, ClothDropScene::kRadius, ClothDropScene::kRadius,
+                              ClothDropScene::kRadius);
+        ASSERT_TRUE(body.CollisionDataPending());
+        if (atOpen) body.EnsureCollisionData();
+        // The pose: turned about the vertical and moved.
+        const float c = std::cos(0.3f), s = std::sin(0.3f);
+        for (Vector3& p : body.positions)
+            p = Vector3(c * p.x + s * p.z + 20.0f, p.y - 5.0f, -s * p.x + c * p.z + 10.0f);
+        body.ComputeNormals();
+        scene.PrepareCollision();
+        for (int k = 0; k < 24; ++k) scene.cloth.Step(2);
+        EXPECT_GT(std::count(scene.cloth.constraintKinds.begin(), scene.cloth.constraintKinds.end(),
+                             DeforSartor::SlidingConstraint),
+                  10)
+            << atOpen;
+        drapes[atOpen] = scene.cloth.positions;
+    }
+    EXPECT_EQ(drapes[0], drapes[1]);
+}
+
 #if VST_WIDE_LANES
 namespace {
 

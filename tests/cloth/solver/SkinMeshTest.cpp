@@ -53,6 +53,11 @@ TEST_F(Skin, InitialisedWithTheSurfaceAtTheSkinOffset)
     EXPECT_EQ(skin.skinOffset, 3.0f);
     ExpectNear(skin.surfacePositions[1], {10, 0, 3});
     EXPECT_EQ(skin.triangleFlags, std::vector<int32_t>{1});
+    // The collision records wait for their first use.
+    EXPECT_TRUE(skin.CollisionDataPending());
+    EXPECT_TRUE(skin.vertexRecords.empty());
+    skin.EnsureCollisionData();
+    EXPECT_FALSE(skin.CollisionDataPending());
     EXPECT_EQ(skin.vertexRecords[0].halfThickness, 0.0f);
     EXPECT_EQ(skin.edgeRecords[2].halfThickness, 0.0f);
     EXPECT_TRUE(skin.previousSurfacePositions.empty());
@@ -138,6 +143,50 @@ bool CrossingFound(const Vector3& a, const Vector3& b, const Vector3& c, const V
 // The shortcut may only answer where the search finds nothing; it answers
 // for paths that stay on one side, and leaves crossings, paths that start on
 // the plane and values that are not finite to the search.
+// The surface of an opened skin is made before its collision records, from
+// the mesh's own lists of the faces around each vertex: it must be the
+// records' surface to the bit, on creases (a box), past the 32 faces a
+// vertex reads (a cone's apex of 40) and around a degenerate triangle.
+TEST(SkinSurface, MadeBeforeTheRecordsIsTheRecordsSurface)
+{
+    struct Body {
+        const char* name;
+        std::vector<Vector3> p;
+        std::vector<uint32_t> t;
+    };
+    std::vector<Body> bodies(2);
+    bodies[0].name = "box";
+    for (int k = 0; k < 8; ++k)
+        bodies[0].p.emplace_back(k & 1 ? 40.0f : -40.0f, k & 2 ? 25.0f : -25.0f, k & 4 ? 10.0f : -10.0f);
+    const uint32_t faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (const auto& f : faces) bodies[0].t.insert(bodies[0].t.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+    bodies[1].name = "cone";
+    const int segments = 40;
+    bodies[1].p.emplace_back(0.0f, 0.0f, 30.0f);
+    for (int s = 0; s < segments; ++s) {
+        const double a = 2.0 * M_PI * s / segments;
+        // Uneven radii, so the apex's faces are not alike.
+        const double r = 20.0 + 5.0 * std::sin(3.0 * a);
+        bodies[1].p.emplace_back(float(r * std::cos(a)), float(r * std::sin(a)), 0.0f);
+    }
+    for (int s = 0; s < segments; ++s)
+        bodies[1].t.insert(bodies[1].t.end(), {0u, uint32_t(1 + s), uint32_t(1 + (s + 1) % segments)});
+    // A sliver with a corner twice, on the apex and a rim vertex.
+    bodies[1].t.insert(bodies[1].t.end(), {0u, 1u, 1u});
+    for (const Body& body : bodies) {
+        SkinMesh skin;
+        skin.Initialize(uint32_t(body.p.size()), body.p.data(), uint32_t(body.t.size() / 3),
+                        body.t.data());
+        const std::vector<Vector3> made = skin.surfacePositions;
+        skin.EnsureCollisionData();
+        ASSERT_EQ(made.size(), skin.vertexCount) << body.name;
+        for (uint32_t v = 0; v < skin.vertexCount; ++v)
+            EXPECT_EQ(made[v], skin.positions[v] + skin.SurfaceDirection(v) * skin.skinOffset)
+                << body.name << " vertex " << v;
+    }
+}
+
 TEST(FixedTriangleMissed, AnswersOnlyWhereTheSearchFindsNoCrossing)
 {
     const float inf = std::numeric_limits<float>::infinity();
