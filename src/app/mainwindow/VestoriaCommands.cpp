@@ -14,6 +14,7 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
+#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -23,6 +24,8 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "sewing/Pin.h"
+#include "sewing/SeamLinePair.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -193,6 +196,7 @@ void Vestoria::ConnectCommandActions()
                                   row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
         if (!made) commandFailures << DescribeCommand(row);
     }
+    ConnectSelectionNeeds();
     // Once, when the event loop starts and the window stands.
     QTimer::singleShot(0, this, [this] {
         const QStringList skipped = SkippedCommands();
@@ -226,6 +230,72 @@ QStringList Vestoria::SkippedCommands() const
 }
 
 void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not available yet.")); }
+
+// The commands on the selection do nothing when there is none: they say
+// what they need. The 3D ones act on the patterns selected in the 3D window
+// (the flips also on selected mesh points), the 2D ones on the patterns or
+// the seams selected in the 2D window. Each is told after its command ran,
+// which with nothing selected changed nothing.
+void Vestoria::ConnectSelectionNeeds()
+{
+    struct Need {
+        const char* action;
+        int kind; // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin
+    };
+    static const Need needs[] = {
+        {"actionActivate_Pattern_with_Seam_Lines", 0}, {"actionFreeze_Only_Pattern", 0},
+        {"actionUnFreeze_Only_Pattern", 0}, {"actionPattern_Strengthen", 0},
+        {"action_Quadrangulate_Selected", 0}, {"action_Triangulate_Selected", 0},
+        {"actionFlip_Normal", 0}, {"actionReset_To_2D_Arrangement", 0},
+        {"actionInitialize_Selected_Pattern_Arrangement", 0}, {"actionReverse_Horizontally", 0},
+        {"actionReverse_Vertically", 0}, {"actionReverse_arrange_Horizontally", 0},
+        {"actionReverse_arrange_Vertically", 0}, {"actionArrange_to_Plane", 0},
+        {"actionFlip_Wrap_Direction", 0}, {"actionSuperimpose_Under", 0},
+        {"actionSuperimpose_Over", 0}, {"action_Flip_Texture_Horizontally", 1},
+        {"action_Flip_Texture_Vertically", 1}, {"actionDelete_Texture", 1},
+        {"actionReset_Fabric", 1}, {"action_ReflectLR", 1}, {"action_ReflectUD", 1},
+        {"actionTurn_Left_in_90", 1}, {"actionTurn_Right_in_90", 1},
+        {"action_Copy_As_Internal_Polygon", 1}, {"action_Bring_Forward", 1},
+        {"action_Bring_To_Front", 1}, {"action_Send_Backward", 1}, {"action_Send_To_Back", 1},
+        {"actionAttach_to_Avatar", 3}, {"actionDetach_from_Avatar", 3},
+        {"action_Reverse_SeamLine", 2},
+        {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
+    };
+    for (const Need& need : needs) {
+        QAction* action = FormAction(need.action);
+        if (!action) continue;
+        const int kind = need.kind;
+        connect(action, &QAction::triggered, this, [this, kind] {
+            PatternEditor* editor = gLibrary.GetPatternEditor();
+            ClothController* cloth = gLibrary.currentClothController;
+            bool any = false;
+            if (kind == 0) {
+                std::vector<Pattern*> selected;
+                if (cloth) cloth->CollectSelectedPatterns(selected);
+                any = !cloth || !selected.empty() || cloth->HasSelectedParticles();
+            } else if (kind == 3) {
+                std::vector<Pin*> pins;
+                if (cloth) cloth->CollectSelectedPins(pins);
+                any = !cloth || !pins.empty();
+            } else if (!editor) {
+                any = true;
+            } else if (kind == 1) {
+                for (Pattern* p : editor->patterns) {
+                    if (!p) continue;
+                    any = any || p->IsSelected();
+                    for (Shape2D* inner : p->innerShapes) any = any || (inner && inner->IsSelected());
+                }
+            } else {
+                for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
+            }
+            if (any) return;
+            ShowMessageBox(kind == 0   ? tr("Select a pattern in the 3D window first.")
+                           : kind == 1 ? tr("Select a pattern in the 2D window first.")
+                           : kind == 2 ? tr("Select a seam line first.")
+                                       : tr("Select a pin first."));
+        });
+    }
+}
 
 // ---- Commands of parts not built yet: they say so and change nothing ----
 // Video capture.

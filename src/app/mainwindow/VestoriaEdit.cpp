@@ -6,6 +6,7 @@
 
 #include "cloth/ClothController.h"
 #include "core/Element.h"
+#include "core/Failure.h"
 #include "core/SelectionSnapshot.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
@@ -43,6 +44,12 @@ void Vestoria::UndoOrRedo(bool undo)
     if (gLibrary.workMode == kSketchMode && gLibrary.currentSketchEditor)
         editor = gLibrary.currentSketchEditor;
     if (!editor) return;
+    const bool none = undo ? editor->currentUndoIndex < 0
+                           : editor->currentUndoIndex + 1 >= int(editor->undoStack.size());
+    if (none) {
+        ShowMessageBox(undo ? tr("There is nothing to undo.") : tr("There is nothing to redo."));
+        return;
+    }
     if (undo)
         editor->Undo();
     else
