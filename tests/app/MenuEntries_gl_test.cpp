@@ -167,17 +167,22 @@ public:
 // One menu entry on the road to it: how its menu is opened (with the right
 // click or the menu bar title that prepares it) and the entry.
 // Entries that rightly change nothing on this garment, by their action's
-// name: the textures did not change, every pattern is shown.
-const char* const kRightlySilent[] = {"actionRefresh_Textures", "actionShow_All_Patterns"};
+// name: the textures did not change, every pattern is shown, the patterns
+// already fill the 2D view, the property page already shows the simulation
+// properties, the pattern right-clicked on is already at the back.
+const char* const kRightlySilent[] = {
+    "actionRefresh_Textures", "actionShow_All_Patterns", "actionShow_All_Patterns_in_Window",
+    "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back"};
 
-// Entries known to do nothing yet, each waiting on its own mend: the
-// topstitch tools and Record without a motion (the broken commands), the
-// sketch tools, which act only in the sketch mode no command enters, the
-// animation controls without a motion, and the display switches of what
-// this garment has none of or whose drawing is not told apart here.
+// Entries known to do nothing yet here, each waiting on its own mend: the
+// topstitch tools and Record without a motion, the sketch tools, which act
+// only in the sketch mode no command of this window enters, and the
+// animation controls without a motion.
 const char* const kKnownSilent[] = {
-    "actionEdit_Stitch", "actionSegment_Stitching", "actionFree_Stitching", "actionSeamLine_Stitching",
-    "actionFree_Pen", "actionPoly_Pen", "actionComment", "action_SketchEdit",
+    "actionEdit_Stitch", "actionSegment_Stitching", "actionFree_Stitching",
+    "actionSeamLine_Stitching", "action_RecordAnimation", "actionFree_Pen", "actionPoly_Pen",
+    "actionComment", "action_SketchEdit", "actionAnimation_Play", "actionGo_to_Start",
+    "actionGo_to_End",
 };
 
 bool ExplainedSilence(const QAction* action)
@@ -631,6 +636,9 @@ public:
                     continue;
                 }
             }
+            // A switch that turned shows it in its menu: a setting changed,
+            // whatever it draws on this garment.
+            const bool wasChecked = entry.action->isChecked();
             const QString clipboard = ClipboardText();
             const int dialogs = Presented().count;
             const size_t messages = s.messages.Shown().size();
@@ -650,7 +658,7 @@ public:
             EXPECT_TRUE(closed) << "the click left the menu open";
             const bool changedSomething =
                 Presented().count != dialogs || s.messages.Shown().size() != messages ||
-                ClipboardText() != clipboard ||
+                (entry.action && entry.action->isChecked() != wasChecked) || ClipboardText() != clipboard ||
                 s.files.Shown().size() != files || DocumentText(true) != document ||
                 s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
                 s.Picture2D() != picture2D;
@@ -732,19 +740,30 @@ TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
     Window* w = &s;
     const struct {
         QString name;
-        std::function<void()> rightClick;
+        std::function<void(int)> rightClick;
     } spots[] = {
-        {QStringLiteral("2D empty area"), [w] { w->Click2D(QPoint(8, 8), Qt::RightButton); }},
+        {QStringLiteral("2D empty area"),
+         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }},
         {QStringLiteral("2D pattern"),
-         [w] { w->Click2D(w->InViewport2D(Vector2(-270.0f, 150.0f)), Qt::RightButton); }},
+         [w](int off) {
+             w->Click2D(w->InViewport2D(Vector2(-270.0f, 150.0f)) + QPoint(off, off), Qt::RightButton);
+         }},
     };
     std::vector<MenuEntry> entries;
     for (const auto& spot : spots) {
-        const std::function<void()> click = spot.rightClick;
+        const std::function<void(int)> click = spot.rightClick;
+        // Every other click a few pixels off: two at one place would make a
+        // double click, which opens no menu; a click the view took for one
+        // is made again.
         const auto open = [click]() -> QMenu* {
-            CloseMenus();
-            click();
-            return OpenedPopup();
+            static int clicks = 0;
+            QMenu* menu = nullptr;
+            for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+                CloseMenus();
+                click(++clicks % 2 * 8);
+                menu = OpenedPopup();
+            }
+            return menu;
         };
         QString stayed;
         s.BackToStart(stayed);

@@ -22,6 +22,7 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
 #include "sewing/Pin.h"
@@ -180,6 +181,9 @@ QString Vestoria::DescribeCommand(const CommandRow& row)
 void Vestoria::ConnectCommandActions()
 {
     rowsSkippedHere.clear();
+    // Before the commands, so that those connected here find the selection
+    // as the user left it.
+    ConnectSelectionNeeds();
     std::size_t count = 0;
     const CommandRow* rows = CommandRows(&count);
     const CommandNameIndex names(this);
@@ -196,7 +200,11 @@ void Vestoria::ConnectCommandActions()
                                   row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
         if (!made) commandFailures << DescribeCommand(row);
     }
-    ConnectSelectionNeeds();
+    if (action_Trace_Shape) {
+        action_Trace_Shape->setEnabled(false);
+        action_Trace_Shape->setToolTip(tr("Tracing is not available: the tool has no effect."));
+        action_Trace_Shape->setStatusTip(action_Trace_Shape->toolTip());
+    }
     // Once, when the event loop starts and the window stands.
     QTimer::singleShot(0, this, [this] {
         const QStringList skipped = SkippedCommands();
@@ -234,13 +242,12 @@ void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not avail
 // The commands on the selection do nothing when there is none: they say
 // what they need. The 3D ones act on the patterns selected in the 3D window
 // (the flips also on selected mesh points), the 2D ones on the patterns or
-// the seams selected in the 2D window. Each is told after its command ran,
-// which with nothing selected changed nothing.
+// the seams or lines selected in the 2D window.
 void Vestoria::ConnectSelectionNeeds()
 {
     struct Need {
         const char* action;
-        int kind; // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin
+        int kind; // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D line
     };
     static const Need needs[] = {
         {"actionActivate_Pattern_with_Seam_Lines", 0}, {"actionFreeze_Only_Pattern", 0},
@@ -258,6 +265,7 @@ void Vestoria::ConnectSelectionNeeds()
         {"action_Copy_As_Internal_Polygon", 1}, {"action_Bring_Forward", 1},
         {"action_Bring_To_Front", 1}, {"action_Send_Backward", 1}, {"action_Send_To_Back", 1},
         {"actionAttach_to_Avatar", 3}, {"actionDetach_from_Avatar", 3},
+        {"actionHide_Pattern", 0}, {"action_FlipMirror", 4},
         {"action_Reverse_SeamLine", 2},
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
     };
@@ -285,6 +293,10 @@ void Vestoria::ConnectSelectionNeeds()
                     any = any || p->IsSelected();
                     for (Shape2D* inner : p->innerShapes) any = any || (inner && inner->IsSelected());
                 }
+            } else if (kind == 4) {
+                for (Pattern* p : editor->patterns)
+                    if (p)
+                        for (Line* line : p->Lines) any = any || (line && line->selected);
             } else {
                 for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
             }
@@ -292,7 +304,8 @@ void Vestoria::ConnectSelectionNeeds()
             ShowMessageBox(kind == 0   ? tr("Select a pattern in the 3D window first.")
                            : kind == 1 ? tr("Select a pattern in the 2D window first.")
                            : kind == 2 ? tr("Select a seam line first.")
-                                       : tr("Select a pin first."));
+                           : kind == 3 ? tr("Select a pin first.")
+                                       : tr("Select a line in the 2D window first."));
         });
     }
 }
