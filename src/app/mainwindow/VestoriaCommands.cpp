@@ -280,11 +280,11 @@ void Vestoria::ConnectSelectionNeeds()
             if (kind == 0) {
                 std::vector<Pattern*> selected;
                 if (cloth) cloth->CollectSelectedPatterns(selected);
-                any = !cloth || !selected.empty() || cloth->HasSelectedParticles();
+                any = cloth && (!selected.empty() || cloth->HasSelectedParticles());
             } else if (kind == 3) {
                 std::vector<Pin*> pins;
                 if (cloth) cloth->CollectSelectedPins(pins);
-                any = !cloth || !pins.empty();
+                any = !pins.empty();
             } else if (!editor) {
                 any = true;
             } else if (kind == 1) {

@@ -46,10 +46,7 @@ void Vestoria::UndoOrRedo(bool undo)
     if (!editor) return;
     const bool none = undo ? editor->currentUndoIndex < 0
                            : editor->currentUndoIndex + 1 >= int(editor->undoStack.size());
-    if (none) {
-        ShowMessageBox(undo ? tr("There is nothing to undo.") : tr("There is nothing to redo."));
-        return;
-    }
+    if (none) ShowMessageBox(undo ? tr("There is nothing to undo.") : tr("There is nothing to redo."));
     if (undo)
         editor->Undo();
     else
