@@ -247,7 +247,9 @@ void Vestoria::ConnectSelectionNeeds()
 {
     struct Need {
         const char* action;
-        int kind; // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D line
+        // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
+        // line, 5 any pin
+        int kind;
     };
     static const Need needs[] = {
         {"actionActivate_Pattern_with_Seam_Lines", 0}, {"actionFreeze_Only_Pattern", 0},
@@ -265,7 +267,8 @@ void Vestoria::ConnectSelectionNeeds()
         {"action_Copy_As_Internal_Polygon", 1}, {"action_Bring_Forward", 1},
         {"action_Bring_To_Front", 1}, {"action_Send_Backward", 1}, {"action_Send_To_Back", 1},
         {"actionAttach_to_Avatar", 3}, {"actionDetach_from_Avatar", 3},
-        {"actionHide_Pattern", 0}, {"action_FlipMirror", 4},
+        {"actionHide_Pattern", 0}, {"action_FlipMirror", 4}, {"actionRemove_Pin", 3},
+        {"actionRemove_All_Pins", 5},
         {"action_Reverse_SeamLine", 2},
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
     };
@@ -285,6 +288,11 @@ void Vestoria::ConnectSelectionNeeds()
                 std::vector<Pin*> pins;
                 if (cloth) cloth->CollectSelectedPins(pins);
                 any = !pins.empty();
+            } else if (kind == 5) {
+                if (cloth)
+                    for (Pattern* p : cloth->patterns)
+                        for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
+                            any = p->IsVertexPinned(v);
             } else if (!editor) {
                 any = true;
             } else if (kind == 1) {
@@ -305,7 +313,8 @@ void Vestoria::ConnectSelectionNeeds()
                            : kind == 1 ? tr("Select a pattern in the 2D window first.")
                            : kind == 2 ? tr("Select a seam line first.")
                            : kind == 3 ? tr("Select a pin first.")
-                                       : tr("Select a line in the 2D window first."));
+                           : kind == 4 ? tr("Select a line in the 2D window first.")
+                                       : tr("There are no pins to remove."));
         });
     }
 }

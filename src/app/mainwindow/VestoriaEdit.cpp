@@ -99,7 +99,16 @@ void Vestoria::OnDelete()
         }
         return;
     }
-    if (View2DBase* view2D = GetView2D()) view2D->DeletePattern();
+    View2DBase* view2D = GetView2D();
+    if (!view2D) return;
+    // A delete that took something made its undo step; one that made none
+    // found nothing selected and says so.
+    Editor2D* editor = view2D->editor;
+    const size_t steps = editor ? editor->undoStack.size() : 0;
+    const int index = editor ? editor->currentUndoIndex : 0;
+    view2D->DeletePattern();
+    if (editor && editor->undoStack.size() == steps && editor->currentUndoIndex == index)
+        ShowMessageBox(tr("Select what to delete first."));
 }
 
 void Vestoria::OnEditCut()
