@@ -752,11 +752,12 @@ public:
     // fixed where it is, as a plain pin.
     void DetachPinFromAvatar(const VertexPair& particle);
     // The selected forms record their step even when nothing changed, the
-    // "all" forms only when something did. Nothing without simulation data.
+    // "all" forms only when something did, and give how many pins changed.
+    // Nothing without simulation data.
     void AttachSelectedPinsToAvatar();
-    void AttachAllPinsToAvatar();
+    int AttachAllPinsToAvatar();
     void DetachSelectedPinsFromAvatar();
-    void DetachAllPinsFromAvatar();
+    int DetachAllPinsFromAvatar();
     // The pin held again on the body nearest now, its binding and the
     // body's counts stored; unattached when no body triangle is found.
     bool AttachPinAgain(int patternIndex, Pin& pin);

@@ -202,9 +202,9 @@ void ClothController::AttachSelectedPinsToAvatar()
     if (PinSteps* steps = PinStepsPort()) steps->RecordAttachPins(recordedPatterns, recordedPins, before);
 }
 
-void ClothController::AttachAllPinsToAvatar()
+int ClothController::AttachAllPinsToAvatar()
 {
-    if (!HasSimulationData()) return;
+    if (!HasSimulationData()) return 0;
     // One tree per body for the whole command, not a scan per pin.
     std::vector<ClosestTriangleIndex> indexes(colliders.size());
     for (size_t c = 0; c < colliders.size(); ++c)
@@ -234,6 +234,7 @@ void ClothController::AttachAllPinsToAvatar()
     if (HasRenderShapes()) UpdateRenderMeshes();
     if (!recordedPins.empty())
         if (PinSteps* steps = PinStepsPort()) steps->RecordAttachPins(recordedPatterns, recordedPins, before);
+    return int(recordedPins.size());
 }
 
 void ClothController::DetachSelectedPinsFromAvatar()
@@ -256,9 +257,9 @@ void ClothController::DetachSelectedPinsFromAvatar()
     if (PinSteps* steps = PinStepsPort()) steps->RecordDetachPins(recordedPatterns, recordedPins);
 }
 
-void ClothController::DetachAllPinsFromAvatar()
+int ClothController::DetachAllPinsFromAvatar()
 {
-    if (!HasSimulationData()) return;
+    if (!HasSimulationData()) return 0;
     std::vector<Pattern*> recordedPatterns;
     PinList recordedPins;
     for (size_t i = 0; i < patterns.size(); ++i) {
@@ -275,6 +276,7 @@ void ClothController::DetachAllPinsFromAvatar()
     }
     if (!recordedPins.empty())
         if (PinSteps* steps = PinStepsPort()) steps->RecordDetachPins(recordedPatterns, recordedPins);
+    return int(recordedPins.size());
 }
 
 } // namespace Sartorine

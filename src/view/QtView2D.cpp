@@ -586,7 +586,14 @@ void QtView2D::OnDeleteBaseLine()
 
 void QtView2D::OnDeleteAllBaseLines()
 {
-    if (patternEditor) patternEditor->DeleteAllBaseLines();
+    if (!patternEditor) return;
+    bool any = false;
+    for (Pattern* p : patternEditor->patterns) any = any || (p && !p->dummyShapes.empty());
+    if (!any) {
+        ShowMessageBox(tr("There are no base lines to delete."));
+        return;
+    }
+    patternEditor->DeleteAllBaseLines();
 }
 
 void QtView2D::OnDeleteTexture()

@@ -529,6 +529,11 @@ void QtView3D::OnMeasureHide()
 {
     if (!form) return;
     measuresShown = Checked(form->actionShow_Measure);
+    // The switch is kept for the measures a file brings; without any, the
+    // user is told why nothing shows (no tool draws a measure).
+    ViewSession* session = Session();
+    if (measuresShown && session && session->SceneAvatar().measures.empty())
+        ShowMessageBox(tr("The avatar has no measurements to show."));
     RequestRedraw(false);
 }
 

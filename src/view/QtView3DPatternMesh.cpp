@@ -5,6 +5,7 @@
 #include "view/QtView3D.h"
 
 #include "cloth/ClothController.h"
+#include "core/Failure.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/form/VestoriaClass.h"
@@ -153,13 +154,15 @@ void QtView3D::OnShowWind()
 
 void QtView3D::OnAttachAllPinsToAvatar()
 {
-    if (ClothController* cloth = SessionCloth()) cloth->AttachAllPinsToAvatar();
+    if (ClothController* cloth = SessionCloth())
+        if (cloth->AttachAllPinsToAvatar() == 0) ShowMessageBox(tr("There is no pin to attach to the avatar."));
     RequestRedraw(false);
 }
 
 void QtView3D::OnDetachAllPinsFromAvatar()
 {
-    if (ClothController* cloth = SessionCloth()) cloth->DetachAllPinsFromAvatar();
+    if (ClothController* cloth = SessionCloth())
+        if (cloth->DetachAllPinsFromAvatar() == 0) ShowMessageBox(tr("No pin is attached to the avatar."));
     RequestRedraw(false);
 }
 

@@ -100,7 +100,9 @@ void QtView3D::OnZoomToSelected()
         ZoomToElements(elements);
         return;
     }
+    // The view stays; the user is told what the zoom needs.
     if (camera) camera->targetPoint = Vector3();
+    ShowMessageBox(tr("Select something in the 3D window first."));
 }
 
 void QtView3D::ZoomToElements(const std::vector<Element*>& elements)

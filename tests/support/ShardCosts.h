@@ -19,6 +19,13 @@ struct ShardCost {
 constexpr double kShardCostPerTest = 0.06;
 
 constexpr ShardCost kShardCosts[] = {
+    // The menu tables: the GCC build's seconds times three, not yet taken
+    // from a CI run.
+    {"EveryGarmentAndPatternEntry", 100.0},
+    {"EveryDisplayEntry", 70.0},
+    {"EveryOtherMenuBarEntry", 50.0},
+    {"EveryFileAndEditEntry", 40.0},
+    {"EveryContextMenuEntry", 35.0},
     {"Road.APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow", 43.7},
     {"Road.AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain", 35.3},
     {"ModesTest", 28.2},

@@ -871,6 +871,7 @@ public:
 
 private:
     void ShowNotAvailable();
+    void ConnectSelectionNeeds();
     void ReverseSelectedArrangement(PatternFlagGetter getter, PatternFlagSetter setter);
     // Opens the help page of the link, or says that none is set.
     void OpenHelpLink(const char* link);

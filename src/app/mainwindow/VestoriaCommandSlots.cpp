@@ -2,6 +2,7 @@
 // symmetry and the graded size of the size combo box.
 #include "app/mainwindow/Vestoria.h"
 
+#include "core/Failure.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
@@ -31,6 +32,9 @@ void Vestoria::OnEditCopy()
         sketch->CopySelection();
     } else if (PatternEditor* editor = EditorOf(view2D)) {
         editor->CopySelection();
+        if (editor->copiedPatterns.empty() && editor->copiedShapes.empty() &&
+            editor->copiedPrintTextures.empty())
+            ShowMessageBox(tr("Select what to copy in the 2D window first."));
     }
     UpdateCopyPasteMenu();
 }

@@ -14,6 +14,7 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
+#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -21,8 +22,11 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "sewing/Pin.h"
+#include "sewing/SeamLinePair.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -177,6 +181,9 @@ QString Vestoria::DescribeCommand(const CommandRow& row)
 void Vestoria::ConnectCommandActions()
 {
     rowsSkippedHere.clear();
+    // Before the commands, so that those connected here find the selection
+    // as the user left it.
+    ConnectSelectionNeeds();
     std::size_t count = 0;
     const CommandRow* rows = CommandRows(&count);
     const CommandNameIndex names(this);
@@ -192,6 +199,11 @@ void Vestoria::ConnectCommandActions()
         const bool made = connect(sender, Coded('2', row.signal), receiver, Coded('1', row.slot),
                                   row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
         if (!made) commandFailures << DescribeCommand(row);
+    }
+    if (action_Trace_Shape) {
+        action_Trace_Shape->setEnabled(false);
+        action_Trace_Shape->setToolTip(tr("Tracing is not available: the tool has no effect."));
+        action_Trace_Shape->setStatusTip(action_Trace_Shape->toolTip());
     }
     // Once, when the event loop starts and the window stands.
     QTimer::singleShot(0, this, [this] {
@@ -226,6 +238,86 @@ QStringList Vestoria::SkippedCommands() const
 }
 
 void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not available yet.")); }
+
+// The commands on the selection do nothing when there is none: they say
+// what they need. The 3D ones act on the patterns selected in the 3D window
+// (the flips also on selected mesh points), the 2D ones on the patterns or
+// the seams or lines selected in the 2D window.
+void Vestoria::ConnectSelectionNeeds()
+{
+    struct Need {
+        const char* action;
+        // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
+        // line, 5 any pin
+        int kind;
+    };
+    static const Need needs[] = {
+        {"actionActivate_Pattern_with_Seam_Lines", 0}, {"actionFreeze_Only_Pattern", 0},
+        {"actionUnFreeze_Only_Pattern", 0}, {"actionPattern_Strengthen", 0},
+        {"action_Quadrangulate_Selected", 0}, {"action_Triangulate_Selected", 0},
+        {"actionFlip_Normal", 0}, {"actionReset_To_2D_Arrangement", 0},
+        {"actionInitialize_Selected_Pattern_Arrangement", 0}, {"actionReverse_Horizontally", 0},
+        {"actionReverse_Vertically", 0}, {"actionReverse_arrange_Horizontally", 0},
+        {"actionReverse_arrange_Vertically", 0}, {"actionArrange_to_Plane", 0},
+        {"actionFlip_Wrap_Direction", 0}, {"actionSuperimpose_Under", 0},
+        {"actionSuperimpose_Over", 0}, {"action_Flip_Texture_Horizontally", 1},
+        {"action_Flip_Texture_Vertically", 1}, {"actionDelete_Texture", 1},
+        {"actionReset_Fabric", 1}, {"action_ReflectLR", 1}, {"action_ReflectUD", 1},
+        {"actionTurn_Left_in_90", 1}, {"actionTurn_Right_in_90", 1},
+        {"action_Copy_As_Internal_Polygon", 1}, {"action_Bring_Forward", 1},
+        {"action_Bring_To_Front", 1}, {"action_Send_Backward", 1}, {"action_Send_To_Back", 1},
+        {"actionAttach_to_Avatar", 3}, {"actionDetach_from_Avatar", 3},
+        {"actionHide_Pattern", 0}, {"action_FlipMirror", 4}, {"actionRemove_Pin", 3},
+        {"actionRemove_All_Pins", 5},
+        {"action_Reverse_SeamLine", 2},
+        {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
+    };
+    for (const Need& need : needs) {
+        QAction* action = FormAction(need.action);
+        if (!action) continue;
+        const int kind = need.kind;
+        connect(action, &QAction::triggered, this, [this, kind] {
+            PatternEditor* editor = gLibrary.GetPatternEditor();
+            ClothController* cloth = gLibrary.currentClothController;
+            bool any = false;
+            if (kind == 0) {
+                std::vector<Pattern*> selected;
+                if (cloth) cloth->CollectSelectedPatterns(selected);
+                any = cloth && (!selected.empty() || cloth->HasSelectedParticles());
+            } else if (kind == 3) {
+                std::vector<Pin*> pins;
+                if (cloth) cloth->CollectSelectedPins(pins);
+                any = !pins.empty();
+            } else if (kind == 5) {
+                if (cloth)
+                    for (Pattern* p : cloth->patterns)
+                        for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
+                            any = p->IsVertexPinned(v);
+            } else if (!editor) {
+                any = true;
+            } else if (kind == 1) {
+                for (Pattern* p : editor->patterns) {
+                    if (!p) continue;
+                    any = any || p->IsSelected();
+                    for (Shape2D* inner : p->innerShapes) any = any || (inner && inner->IsSelected());
+                }
+            } else if (kind == 4) {
+                for (Pattern* p : editor->patterns)
+                    if (p)
+                        for (Line* line : p->Lines) any = any || (line && line->selected);
+            } else {
+                for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
+            }
+            if (any) return;
+            ShowMessageBox(kind == 0   ? tr("Select a pattern in the 3D window first.")
+                           : kind == 1 ? tr("Select a pattern in the 2D window first.")
+                           : kind == 2 ? tr("Select a seam line first.")
+                           : kind == 3 ? tr("Select a pin first.")
+                           : kind == 4 ? tr("Select a line in the 2D window first.")
+                                       : tr("There are no pins to remove."));
+        });
+    }
+}
 
 // ---- Commands of parts not built yet: they say so and change nothing ----
 // Video capture.

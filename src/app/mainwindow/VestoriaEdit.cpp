@@ -6,6 +6,7 @@
 
 #include "cloth/ClothController.h"
 #include "core/Element.h"
+#include "core/Failure.h"
 #include "core/SelectionSnapshot.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
@@ -43,6 +44,9 @@ void Vestoria::UndoOrRedo(bool undo)
     if (gLibrary.workMode == kSketchMode && gLibrary.currentSketchEditor)
         editor = gLibrary.currentSketchEditor;
     if (!editor) return;
+    const bool none = undo ? editor->currentUndoIndex < 0
+                           : editor->currentUndoIndex + 1 >= int(editor->undoStack.size());
+    if (none) ShowMessageBox(undo ? tr("There is nothing to undo.") : tr("There is nothing to redo."));
     if (undo)
         editor->Undo();
     else
@@ -95,7 +99,16 @@ void Vestoria::OnDelete()
         }
         return;
     }
-    if (View2DBase* view2D = GetView2D()) view2D->DeletePattern();
+    View2DBase* view2D = GetView2D();
+    if (!view2D) return;
+    // A delete that took something made its undo step; one that made none
+    // found nothing selected and says so.
+    Editor2D* editor = view2D->editor;
+    const size_t steps = editor ? editor->undoStack.size() : 0;
+    const int index = editor ? editor->currentUndoIndex : 0;
+    view2D->DeletePattern();
+    if (editor && editor->undoStack.size() == steps && editor->currentUndoIndex == index)
+        ShowMessageBox(tr("Select what to delete first."));
 }
 
 void Vestoria::OnEditCut()

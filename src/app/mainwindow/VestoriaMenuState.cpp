@@ -206,8 +206,10 @@ void Vestoria::ApplyLockRules()
     for (QAction* a : edit) Enable(a, !both);
     // The topstitch display also needs a topstitch to show (written once, so
     // an unchanged tick does not flip it twice).
+    // The trace tool has no effect in the 2D window: it stays off.
     for (QAction* a : sewing)
-        Enable(a, !both && (a != actionShow_Stitch_Lines || derivedState.topstitch));
+        Enable(a, !both && a != action_Trace_Shape &&
+                      (a != actionShow_Stitch_Lines || derivedState.topstitch));
     for (QAction* a : create) Enable(a, !pattern);
     for (QAction* a : internal) Enable(a, !inner);
 }

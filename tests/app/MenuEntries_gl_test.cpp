@@ -1,0 +1,778 @@
+// Every entry of the real window's menu bar and context menus, chosen with
+// the mouse on a small garment of the session (two panels sewn into a tube,
+// synced, draped a few steps on the generated avatar): each enabled entry
+// changes the document, the view or a setting, opens a dialog (answered
+// through the installable presenters) or shows a message, and leaves no
+// progress panel behind; an entry that made an undo step is taken back by
+// undo after a few steps of simulation. Between the entries the window is put
+// back to where the table started. One window for each table.
+#include "SaveFixture.h"
+#include "app/dialogs/ColorDialog.h"
+#include "app/dialogs/FileDialog.h"
+#include "app/dialogs/PrintDialog.h"
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/widgets/STColorPalette.h"
+#include "app/widgets/STDialog.h"
+#include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/SeamLinePair.h"
+#include "support/MannequinFiles.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TestSeams.h"
+#include "tools/DialogCreateButtonHeadHole.h"
+#include "view/GraphicsView.h"
+#include "view/QtView2D.h"
+#include "view/QtView3D.h"
+#include "view/View2DWidget.h"
+#include "view/View3DWidget.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QGraphicsItem>
+#include <QMenu>
+#include <QMenuBar>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+// What the presenters answered: every dialog is cancelled, every message box
+// closed unanswered.
+struct PresentedDialogs {
+    int count = 0;
+    QStringList names;
+    void Saw(const QString& name)
+    {
+        ++count;
+        names << name;
+    }
+};
+
+PresentedDialogs& Presented()
+{
+    static PresentedDialogs presented;
+    return presented;
+}
+
+QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5); }
+
+// What the 2D window's copy holds: no undo step takes it back.
+QString ClipboardText()
+{
+    PatternEditor* e = gLibrary.GetPatternEditor();
+    if (!e) return QString();
+    return QStringLiteral("clipboard %1 %2 %3 %4;")
+        .arg(e->copiedPatterns.size())
+        .arg(e->copiedShapes.size())
+        .arg(e->copiedSeamLinePairs.size())
+        .arg(e->copiedPrintTextures.size());
+}
+
+// The document as far as the menus reach it.
+QString DocumentText(bool withVertices)
+{
+    PatternEditor* e = gLibrary.GetPatternEditor();
+    if (!e) return QStringLiteral("no editor");
+    QString s;
+    for (Pattern* p : e->patterns) {
+        if (!p) continue;
+        s += QStringLiteral("pattern %1 active %2 frozen %3 strong %4 shown %5 curved %6 wrap %7 "
+                            "reversed %8%9 locked %10 fabric %11 texture %12,%13 grain %14 inner %15 "
+                            "pins %16:")
+                 .arg(p->GetName())
+                 .arg(p->active)
+                 .arg(p->frozen)
+                 .arg(p->strengthened)
+                 .arg(p->shownIn3D)
+                 .arg(p->GetArrangementShapeStyle())
+                 .arg(p->GetWrapDirection())
+                 .arg(p->GetReverseLeftRight())
+                 .arg(p->GetReverseUpDown())
+                 .arg(p->Locked)
+                 .arg(p->GetFabric() ? p->GetFabric()->GetName() : QStringLiteral("-"))
+                 .arg(double(p->textureOffset.x))
+                 .arg(double(p->textureOffset.y))
+                 .arg(double(p->grainAngle))
+                 .arg(p->innerShapes.size())
+                 .arg(p->pins.size());
+        for (Point* point : p->Points)
+            s += QStringLiteral(" %1,%2").arg(double(point->position.x), 0, 'f', 2).arg(double(point->position.y), 0, 'f', 2);
+        if (withVertices) {
+            double sum = 0;
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
+                sum += double(p->vertices[v].x) + 3.0 * double(p->vertices[v].y) + 7.0 * double(p->vertices[v].z);
+            s += QStringLiteral(" vertices %1").arg(sum, 0, 'f', 1);
+        }
+        s += QLatin1Char(';');
+    }
+    for (SeamLinePair* pair : e->seamLinePairs)
+        if (pair)
+            s += QStringLiteral("seam %1 %2 %3 %4;")
+                     .arg(pair->GetActivate())
+                     .arg(pair->GetShow())
+                     .arg(pair->GetSewingStyleDirection())
+                     .arg(pair->firstLine.Forward != pair->secondLine.Forward);
+    s += QStringLiteral("avatar %1;").arg(gLibrary.avatar.root != nullptr);
+    for (Fabric* f : gLibrary.fabricList)
+        if (f)
+            for (int face = 0; face < 3; ++face)
+                s += QStringLiteral("face %1,%2;")
+                         .arg(double(f->GetFaceTextureSize(face).x))
+                         .arg(double(f->GetFaceTextureSize(face).y));
+    if (ClothController* c = gLibrary.currentClothController)
+        s += QStringLiteral("simulating %1;").arg(c->IsSimulating());
+    return s;
+}
+
+class PaintCounter : public QGraphicsItem {
+public:
+    PaintCounter()
+    {
+        setZValue(10);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
+    int paints = 0;
+};
+
+// One menu entry on the road to it: how its menu is opened (with the right
+// click or the menu bar title that prepares it) and the entry.
+// Entries that rightly change nothing on this garment, by their action's
+// name: the textures did not change, every pattern is shown, the patterns
+// already fill the 2D view, the property page already shows the simulation
+// properties, the pattern right-clicked on is already at the back.
+const char* const kRightlySilent[] = {
+    "actionRefresh_Textures", "actionShow_All_Patterns", "actionShow_All_Patterns_in_Window",
+    "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back"};
+
+// Entries known to do nothing yet here, each waiting on its own mend: the
+// topstitch tools and Record without a motion, the sketch tools, which act
+// only in the sketch mode no command of this window enters, and the
+// animation controls without a motion.
+const char* const kKnownSilent[] = {
+    "actionEdit_Stitch", "actionSegment_Stitching", "actionFree_Stitching",
+    "actionSeamLine_Stitching", "action_RecordAnimation", "actionFree_Pen", "actionPoly_Pen",
+    "actionComment", "action_SketchEdit", "actionAnimation_Play", "actionGo_to_Start",
+    "actionGo_to_End",
+};
+
+bool ExplainedSilence(const QAction* action)
+{
+    const QByteArray name = action->objectName().toLatin1();
+    for (const char* n : kRightlySilent)
+        if (name == n) return true;
+    for (const char* n : kKnownSilent)
+        if (name == n) return true;
+    return false;
+}
+
+struct MenuEntry {
+    QString path;
+    std::function<QMenu*()> open;
+    QPointer<QAction> action;
+    // Opened by a right click, which selects what it was on.
+    bool selects = false;
+};
+
+void CloseMenus()
+{
+    for (int i = 0; i < 6; ++i)
+        if (QWidget* open = QApplication::activePopupWidget()) open->close();
+}
+
+QMenu* OpenedPopup()
+{
+    QMenu* menu = nullptr;
+    (void)QTest::qWaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 500);
+    return menu;
+}
+
+// The entries below a menu that its opening shows; a submenu is opened as
+// the mouse would, next to its entry.
+void CollectEntries(QMenu* menu, const QString& path, const std::function<QMenu*()>& open,
+                    std::vector<MenuEntry>& out, bool selects = false)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString here = path + QStringLiteral(" > ") + a->text().trimmed();
+        if (QMenu* sub = a->menu()) {
+            const auto openSub = [open, sub, a]() -> QMenu* {
+                QMenu* parent = open();
+                if (!parent) return nullptr;
+                sub->popup(parent->mapToGlobal(parent->actionGeometry(a).topRight()));
+                QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000);
+                return sub;
+            };
+            if (QMenu* shown = openSub()) CollectEntries(shown, here, openSub, out, selects);
+            CloseMenus();
+            continue;
+        }
+        out.push_back({here, open, a, selects});
+    }
+}
+
+class MenuEntryTable : public ::testing::Test {
+public:
+    struct Window;
+    std::unique_ptr<Window> held;
+    void TearDown() override { held.reset(); }
+
+    // The suite's window and garment, and what the table puts back.
+    struct Window {
+        VstTest::KeptVersionInfo keptVersion;
+        const int keptSketchTool = gLibrary.sketchToolMode;
+        const int keptDisplayUnit = gLibrary.displayUnit;
+        QString previousSettings;
+        QString settingsFolder;
+        std::unique_ptr<ConverterRunner> previousConverter;
+        VstTest::ScriptedMessages messages;
+        VstTest::ScriptedFileDialogs files;
+        VstTest::OpenedUrls urls;
+        STDialog::Presenter dialogs;
+        ColorDialog::Presenter colours;
+        PrintDialog::Presenter printers;
+        PrintPreview::Presenter previews;
+        STColorPalette::Presenter palettes;
+        DialogCreateButtonHeadHole::Presenter buttons;
+        Vestoria::MenuPresenter menus;
+        std::unique_ptr<Vestoria> window;
+        QTimer watchdog;
+        PaintCounter* paints = nullptr; // the 2D scene's
+        Pattern* front = nullptr;
+        Pattern* back = nullptr;
+        // Where every entry starts.
+        struct Checked {
+            QPointer<QAction> action;
+            bool checked;
+        };
+        std::vector<Checked> checks;
+        std::vector<std::vector<Vector3>> vertices;
+        Matrix4 camera;
+        int toolMode = 0, actionMode = 0;
+        int startUndo = -1;
+        QByteArray layout;
+        QString document, documentWithoutVertices;
+        QString settings;
+        QImage picture3D, picture2D;
+
+        ~Window()
+        {
+            watchdog.stop();
+            CloseMenus();
+            window.reset();
+            gLibrary.mainFrame = nullptr;
+            gLibrary.ClearAll();
+            gLibrary.workMode = 1;
+            gLibrary.sketchToolMode = keptSketchTool;
+            gLibrary.displayUnit = keptDisplayUnit;
+            STDialog::SetPresenter(dialogs);
+            ColorDialog::SetPresenter(colours);
+            PrintDialog::SetPresenter(printers);
+            PrintPreview::SetPresenter(previews);
+            STColorPalette::SetPresenter(palettes);
+            DialogCreateButtonHeadHole::SetPresenter(buttons);
+            Vestoria::SetMenuPresenter(menus);
+            InstallConverter(std::move(previousConverter));
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+        }
+
+        QtView3D* Scene3D() const { return window->view3D->Scene(); }
+        QtView2D* Scene2D() const { return window->view2D->Scene(); }
+        PatternEditor* Editor() const { return gLibrary.GetPatternEditor(); }
+        ClothController* Cloth() const { return gLibrary.currentClothController; }
+        QWidget* Viewport2D() const { return window->view2D->Host()->viewport(); }
+
+        QString Settings() const
+        {
+            QString s;
+            QDirIterator it(settingsFolder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (file.open(QIODevice::ReadOnly)) s += file.fileName() + Digest(file.readAll()).toHex();
+            }
+            if (PatternEditor* e = Editor())
+                s += QStringLiteral(" snap %1 %2").arg(e->snapToGrid).arg(e->GetSnapping());
+            s += QStringLiteral(" unit %1 quality %2 mode %3")
+                     .arg(gLibrary.displayUnit)
+                     .arg(gLibrary.simulationProperties.GetName())
+                     .arg(gLibrary.workMode);
+            return s;
+        }
+        // What the views show that the pictures cannot tell: the cameras,
+        // the tools, the selection, the docks and bars, the property page.
+        QString ViewText() const
+        {
+            QString s;
+            const Camera* c = Scene3D()->camera;
+            for (int i = 0; i < 16; ++i) s += QString::number(double(c->localMatrix[i]), 'f', 2) + QLatin1Char(',');
+            s += QStringLiteral(" gliding %1 ").arg(c->IsInTransition());
+            const PatternEditor* e = Editor();
+            for (int i = 0; i < 9; ++i) s += QString::number(double(e->camera.localMatrix[i]), 'f', 2) + QLatin1Char(',');
+            s += QStringLiteral(" zoom %1 tool %2 3D tool %3 selected")
+                     .arg(double(e->camera.halfWidth))
+                     .arg(e->toolMode)
+                     .arg(gLibrary.actionMode3D);
+            for (Pattern* p : e->patterns) s += QString::number(p->IsSelected());
+            s += QString::fromLatin1(Digest(window->saveState()).toHex());
+            for (QMainWindow* host : window->findChildren<QMainWindow*>())
+                s += QString::fromLatin1(Digest(host->saveState()).toHex());
+            if (window->propertyStack) s += QStringLiteral(" page %1").arg(window->propertyStack->currentIndex());
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top != window.get() && !qobject_cast<QMenu*>(top))
+                    s += QStringLiteral(" window ") + QLatin1String(top->metaObject()->className());
+            return s;
+        }
+        QImage Picture3D() const { return window->GrabView3D(false); }
+        QImage Picture2D() const
+        {
+            const int before = paints->paints;
+            Scene2D()->RequestRedraw();
+            QTest::qWaitFor([&] { return paints->paints > before; }, 2000);
+            QCoreApplication::processEvents();
+            QWidget* v = Viewport2D();
+            const QPoint at = v->mapTo(window.get(), QPoint(0, 0));
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(window->winId(), at.x(), at.y(), v->width(), v->height())
+                .toImage();
+        }
+
+        // The 3D view's pixel of a world point, in the window.
+        QPoint InWindow3D(const Vector3& point) const
+        {
+            const Vector2 w = Scene3D()->camera->WorldToWindow(point);
+            const QPoint inView(int(w.x), window->view3D->height() - int(w.y));
+            return window->view3D->mapTo(window.get(), inView);
+        }
+        // The 2D view's pixel of a pattern point, in its viewport.
+        QPoint InViewport2D(const Vector2& p) const
+        {
+            const Camera& c = Editor()->camera;
+            const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
+            const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
+            return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
+                          int(Scene2D()->PaintedHeight() - ((p.y - eye.y) / c.halfHeight * h + h)));
+        }
+        void Click3D(const QPoint& at, Qt::MouseButton button)
+        {
+            QWindow* handle = window->windowHandle();
+            QTest::mouseMove(handle, at);
+            QTest::mousePress(handle, button, Qt::NoModifier, at);
+            QTest::mouseRelease(handle, button, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+        }
+        void Click2D(const QPoint& at, Qt::MouseButton button)
+        {
+            QWidget* v = Viewport2D();
+            QTest::mouseMove(v, at);
+            QTest::mousePress(v, button, Qt::NoModifier, at);
+            QTest::mouseRelease(v, button, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+        }
+
+        // Simulates until the view stepped the garment that many times more.
+        void Simulate(int steps)
+        {
+            const int from = Scene3D()->SimulationSteps();
+            if (!Cloth()->IsSimulating()) window->action_SimStop->trigger();
+            QTest::qWaitFor([&] { return Scene3D()->SimulationSteps() >= from + steps; }, 20000);
+            if (Cloth()->IsSimulating()) window->action_SimStop->trigger();
+            QCoreApplication::processEvents();
+        }
+
+        // Two panels sewn at both sides into a tube round the chest, on the
+        // generated avatar.
+        void BuildGarment()
+        {
+            if (!gLibrary.avatar.root)
+                EXPECT_TRUE(window->OpenFilePath(
+                    VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"))));
+            PatternEditor* editor = Editor();
+            auto* cotton = new Fabric(QStringLiteral("Cotton"));
+            gLibrary.AddFabric(cotton, false);
+            PatternList panels;
+            for (float x : {-500.0f, 40.0f}) {
+                auto* p = new Pattern(std::vector<Vector2>{{x, 0}, {x + 460, 0}, {x + 460, 300}, {x, 300}});
+                p->SetFabric(cotton);
+                p->particleDistance = 40.0f;
+                panels.push_back(p);
+            }
+            editor->AddPatternsWithUndo(panels);
+            front = panels[0];
+            back = panels[1];
+            SeamLinePairList seams;
+            for (int side : {1, 3}) {
+                auto* seam = new SeamLinePair;
+                Line* a = front->Lines[size_t(side)];
+                Line* b = back->Lines[size_t(4 - side)];
+                seam->firstLine.Set(front, a, a, 0.0f, 1.0f, true);
+                seam->secondLine.Set(back, b, b, 0.0f, 1.0f, side == 1);
+                seams.push_back(seam);
+            }
+            EXPECT_TRUE(editor->AddSeamLinePairsWithUndo(seams));
+            editor->DeselectEverything();
+            // Sync on, as its button turns it on.
+            if (window->action_SyncOption->isChecked()) window->action_SyncOption->trigger();
+            window->action_SyncOption->trigger();
+            EXPECT_TRUE(Cloth());
+            const QStringList points = Pattern::GetArrangementPointNames();
+            front->SelectArrangementPoint(int(points.indexOf(QStringLiteral("Front"))));
+            back->SelectArrangementPoint(int(points.indexOf(QStringLiteral("Back"))));
+            Simulate(6);
+            editor->FitAllInView();
+            // The garment's own steps stay: they hold what the garment is
+            // made of, as the steps of a user's session do.
+            startUndo = editor->currentUndoIndex;
+            window->documentModified = true;
+        }
+
+        void TakeStart()
+        {
+            checks.clear();
+            for (QAction* a : window->findChildren<QAction*>())
+                if (a->isCheckable()) checks.push_back({a, a->isChecked()});
+            vertices.clear();
+            for (Pattern* p : Cloth()->patterns)
+                vertices.emplace_back(p->vertices.get(), p->vertices.get() + p->Mesh3D::vertexCount);
+            camera = Scene3D()->camera->localMatrix;
+            toolMode = Editor()->toolMode;
+            actionMode = gLibrary.actionMode3D;
+            layout = window->saveState();
+            document = DocumentText(true);
+            documentWithoutVertices = DocumentText(false);
+            settings = Settings();
+            picture3D = Picture3D();
+            picture2D = Picture2D();
+        }
+
+        // Back to where the table started; false, with what stayed, when it
+        // could not be.
+        bool BackToStart(QString& stayed)
+        {
+            CloseMenus();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top != window.get() && !qobject_cast<QMenu*>(top)) top->hide();
+            // An entry that took the garment or the avatar away: both anew.
+            if (!Cloth() || !gLibrary.avatar.root || Editor()->patterns.size() != 2) {
+                window->ClearGarment();
+                BuildGarment();
+                TakeStart();
+            }
+            if (Cloth()->IsSimulating()) Cloth()->SetSimulating(false);
+            PatternEditor* e = Editor();
+            while (e->currentUndoIndex > startUndo) window->OnEditUndo();
+            while (e->currentUndoIndex < startUndo && e->currentUndoIndex + 1 < int(e->undoStack.size()))
+                window->OnEditRedo();
+            // The exclusive groups' members first take back their member.
+            for (int pass = 0; pass < 2; ++pass)
+                for (const Checked& c : checks)
+                    if (c.action && c.action->isChecked() != c.checked && c.action->isEnabled() &&
+                        (c.action->actionGroup() != nullptr) == (pass == 0) && (pass == 1 || c.checked))
+                        c.action->trigger();
+            gLibrary.DeselectAll();
+            e->DeselectEverything();
+            if (e->toolMode != toolMode) e->SetToolMode(toolMode);
+            if (gLibrary.actionMode3D != actionMode) window->actionMove_Pattern->trigger();
+            Camera* c = Scene3D()->camera;
+            c->transitionDuration = 0;
+            c->localMatrix = camera;
+            if (window->saveState() != layout) window->restoreState(layout);
+            size_t i = 0;
+            bool moved = false;
+            for (Pattern* p : Cloth()->patterns) {
+                if (i < vertices.size() && vertices[i].size() == p->Mesh3D::vertexCount &&
+                    !std::equal(vertices[i].begin(), vertices[i].end(), p->vertices.get())) {
+                    std::copy(vertices[i].begin(), vertices[i].end(), p->vertices.get());
+                    moved = true;
+                }
+                ++i;
+            }
+            if (moved) Cloth()->UpdateRenderMeshes();
+            QCoreApplication::processEvents();
+            window->documentModified = true;
+            stayed.clear();
+            const QString now = DocumentText(true);
+            if (now != document) stayed = QStringLiteral("document: ") + now + QStringLiteral(" against ") + document;
+            return stayed.isEmpty();
+        }
+    };
+
+    Window& Session()
+    {
+        if (held) return *held;
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        held = std::make_unique<Window>();
+        Window& s = *held;
+        FillStartupVersionInfo(VersionInfo::Instance());
+        s.previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        s.settingsFolder = VstTest::MakeScratchFolder();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.settingsFolder);
+        s.previousConverter = InstallConverter(std::make_unique<VstTest::NoConverter>());
+        Presented() = PresentedDialogs();
+        s.dialogs = STDialog::SetPresenter([](STDialog& d) {
+            Presented().Saw(QLatin1String(d.metaObject()->className()));
+            return int(QDialog::Rejected);
+        });
+        s.colours = ColorDialog::SetPresenter(
+            [](const QColor&, QWidget*, const QString&, QColorDialog::ColorDialogOptions) {
+                Presented().Saw(QStringLiteral("colour"));
+                return QColor();
+            });
+        s.printers = PrintDialog::SetPresenter([](QPrinter&, QWidget*, const PrintDialog::Setup&) {
+            Presented().Saw(QStringLiteral("print"));
+            return false;
+        });
+        s.previews = PrintPreview::SetPresenter([](QPrintPreviewDialog&) { Presented().Saw(QStringLiteral("preview")); });
+        s.palettes = STColorPalette::SetPresenter([](STColorPalette&) {
+            Presented().Saw(QStringLiteral("palette"));
+            return int(QDialog::Rejected);
+        });
+        s.buttons = DialogCreateButtonHeadHole::SetPresenter([](DialogCreateButtonHeadHole&) {
+            Presented().Saw(QStringLiteral("button layers"));
+            return int(QDialog::Rejected);
+        });
+        s.menus = Vestoria::SetMenuPresenter([](QMenu&, const QPoint&) -> QAction* {
+            Presented().Saw(QStringLiteral("menu"));
+            return nullptr;
+        });
+        // A modal window no presenter answers would hold the table: it is
+        // closed, and the entry fails.
+        QObject::connect(&s.watchdog, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                Presented().Saw(QStringLiteral("UNPRESENTED ") + QLatin1String(modal->metaObject()->className()));
+                modal->close();
+            }
+        });
+        s.watchdog.start(250);
+
+        gLibrary.Initialize();
+        gLibrary.workMode = 1;
+        s.window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        gLibrary.mainFrame = s.window.get();
+        s.window->resize(1000, 640);
+        s.window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(s.window.get()));
+        // The program's tick, which steps the simulation and keeps the
+        // actions in step with the document.
+        s.Scene3D()->CreateTimer();
+        QTest::qWaitFor([&] { return s.Scene3D()->paintedFrames > 2; }, 5000);
+        s.paints = new PaintCounter;
+        s.Scene2D()->addItem(s.paints);
+
+        s.BuildGarment();
+        s.TakeStart();
+        return s;
+    }
+
+    // The table: each entry chosen by a click after its menu was opened as
+    // the user opens it; the verdicts of the entries that did nothing.
+    static QStringList Walk(Window& s, const std::vector<MenuEntry>& entries, const QString& context)
+    {
+        QStringList silent;
+        for (const MenuEntry& entry : entries) {
+            SCOPED_TRACE((context + QStringLiteral(": ") + entry.path).toStdString());
+            QString stayed;
+            if (!s.BackToStart(stayed)) {
+                ADD_FAILURE() << "the table could not start again: " << stayed.toStdString();
+                s.TakeStart();
+            }
+            qInfo().noquote() << "ENTRY" << entry.path;
+            QMenu* menu = entry.open();
+            if (!menu || !entry.action) {
+                ADD_FAILURE() << "the entry's menu did not open";
+                CloseMenus();
+                continue;
+            }
+            // Disabled, or the choice already made of a group of choices;
+            // Quit goes to the title frame the program starts in, which this
+            // window has not (the program's own suite quits it).
+            const QActionGroup* group = entry.action->actionGroup();
+            if (!entry.action->isEnabled() || !entry.action->isVisible() ||
+                entry.action->objectName() == QLatin1String("action_AppExit") ||
+                (entry.action->isChecked() && group && group->isExclusive())) {
+                CloseMenus();
+                continue;
+            }
+            // The entry starts where the opening left the window: a right
+            // click selected what it was on, a menu over the 2D view is
+            // closed for its picture and opened again.
+            if (entry.selects) CloseMenus();
+            const QString document = DocumentText(true), settings = s.Settings();
+            const QImage picture3D = s.Picture3D(), picture2D = s.Picture2D();
+            if (entry.selects) {
+                menu = entry.open();
+                if (!menu || !entry.action || !entry.action->isEnabled()) {
+                    ADD_FAILURE() << "the entry's menu did not open again";
+                    CloseMenus();
+                    continue;
+                }
+            }
+            // A switch that turned shows it in its menu: a setting changed,
+            // whatever it draws on this garment.
+            const bool wasChecked = entry.action->isChecked();
+            const QString clipboard = ClipboardText();
+            const int dialogs = Presented().count;
+            const size_t messages = s.messages.Shown().size();
+            const size_t files = s.files.Shown().size();
+            const QString view = s.ViewText();
+            const QRect row = menu->actionGeometry(entry.action);
+            QTest::mouseMove(menu, row.center());
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, row.center());
+            const bool closed = !menu->isVisible();
+            CloseMenus();
+            // What the program's tick applies shows in its next frames.
+            for (int frame = 0; frame < 2; ++frame) {
+                const int frames = s.Scene3D()->paintedFrames;
+                s.Scene3D()->RequestRedraw(false);
+                (void)QTest::qWaitFor([&] { return s.Scene3D()->paintedFrames > frames; }, 500);
+            }
+            EXPECT_TRUE(closed) << "the click left the menu open";
+            const bool changedSomething =
+                Presented().count != dialogs || s.messages.Shown().size() != messages ||
+                (entry.action && entry.action->isChecked() != wasChecked) || ClipboardText() != clipboard ||
+                s.files.Shown().size() != files || DocumentText(true) != document ||
+                s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
+                s.Picture2D() != picture2D;
+            if (!changedSomething && !ExplainedSilence(entry.action))
+                silent << entry.path + QStringLiteral(" (") + entry.action->objectName() + QLatin1Char(')');
+            for (const QString& name : Presented().names)
+                EXPECT_FALSE(name.startsWith(QStringLiteral("UNPRESENTED"))) << name.toStdString();
+            Presented().names.clear();
+            STProgressManager* progress = StoreProgress();
+            EXPECT_FALSE(progress && progress->IsActive()) << "a progress panel stayed";
+            // An undoable entry: its step survives a few steps of simulation,
+            // and undo takes back what it changed.
+            PatternEditor* e = s.Editor();
+            if (e->currentUndoIndex > s.startUndo) {
+                if (s.Cloth()) s.Simulate(2);
+                while (e->currentUndoIndex > s.startUndo) s.window->OnEditUndo();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(DocumentText(false).toStdString(), s.documentWithoutVertices.toStdString())
+                    << "undo did not take the entry back";
+            }
+        }
+        return silent;
+    }
+};
+
+class EveryFileAndEditEntry : public MenuEntryTable {};
+class EveryGarmentAndPatternEntry : public MenuEntryTable {};
+class EveryDisplayEntry : public MenuEntryTable {};
+class EveryOtherMenuBarEntry : public MenuEntryTable {};
+class EveryContextMenuEntry : public MenuEntryTable {};
+
+} // namespace
+
+// The menu bar's menus in four tables of a window each, so that no one
+// table runs long: a title in none of the first three goes to the last.
+const QStringList kMenuBarTables[] = {
+    {QStringLiteral("File"), QStringLiteral("Edit")},
+    {QStringLiteral("3D Garment"), QStringLiteral("2D Pattern"), QStringLiteral("Sewing"),
+     QStringLiteral("Materials")},
+    {QStringLiteral("Display")},
+};
+
+void WalkMenuBar(MenuEntryTable::Window& s, int table)
+{
+    std::vector<MenuEntry> entries;
+    for (QAction* title : s.window->myMenuBar->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu || !title->isVisible()) continue;
+        const QString name = title->text().remove(QLatin1Char('&'));
+        int in = 3;
+        for (int t = 0; t < 3; ++t)
+            if (kMenuBarTables[t].contains(name)) in = t;
+        if (in != table) continue;
+        Vestoria* window = s.window.get();
+        const auto open = [menu, window]() -> QMenu* {
+            menu->popup(window->mapToGlobal(QPoint(80, 20)));
+            (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000);
+            return menu;
+        };
+        if (open()) CollectEntries(menu, name, open, entries);
+        CloseMenus();
+    }
+    EXPECT_FALSE(entries.empty());
+    const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("menu bar"));
+    EXPECT_TRUE(silent.isEmpty()) << "changed nothing and said nothing:\n"
+                                  << silent.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(EveryFileAndEditEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 0); }
+TEST_F(EveryGarmentAndPatternEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 1); }
+TEST_F(EveryDisplayEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 2); }
+TEST_F(EveryOtherMenuBarEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 3); }
+
+// The 2D window's context menus, each opened by a right click on what it is
+// the menu of.
+TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
+{
+    Window& s = Session();
+    Window* w = &s;
+    const struct {
+        QString name;
+        std::function<void(int)> rightClick;
+    } spots[] = {
+        {QStringLiteral("2D empty area"),
+         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }},
+        {QStringLiteral("2D pattern"),
+         [w](int off) {
+             w->Click2D(w->InViewport2D(Vector2(-270.0f, 150.0f)) + QPoint(off, off), Qt::RightButton);
+         }},
+    };
+    std::vector<MenuEntry> entries;
+    for (const auto& spot : spots) {
+        const std::function<void(int)> click = spot.rightClick;
+        // Every other click a few pixels off: two at one place would make a
+        // double click, which opens no menu; a click the view took for one
+        // is made again.
+        const auto open = [click]() -> QMenu* {
+            static int clicks = 0;
+            QMenu* menu = nullptr;
+            for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+                CloseMenus();
+                click(++clicks % 2 * 8);
+                menu = OpenedPopup();
+            }
+            return menu;
+        };
+        QString stayed;
+        s.BackToStart(stayed);
+        const size_t before = entries.size();
+        if (QMenu* menu = open()) CollectEntries(menu, spot.name, open, entries, true);
+        CloseMenus();
+        EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu";
+    }
+    const QStringList silent = Walk(s, entries, QStringLiteral("context menu"));
+    EXPECT_TRUE(silent.isEmpty()) << "changed nothing and said nothing:\n"
+                                  << silent.join(QLatin1Char('\n')).toStdString();
+}
