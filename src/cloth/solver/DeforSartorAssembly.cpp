@@ -336,11 +336,12 @@ AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
     else if (wing.restAngle > 0.9f && s < -0.9f)
         delta = s - wing.restAngle - 2.0f;
 
-    // The force weights are 2 S times the gradient of the fold angle (which
-    // falls as a tip rises along its own normal), so the force that undoes
-    // the fold is -delta along them. Taken as +delta it drove every fold
-    // further, and a hanging drape drew itself up with no input.
-    const float f = -delta * kPi * kb;
+    // With the hinge as the garment's wings have it (hinge0 after hinge1 in
+    // triangle0's winding) the force weights point against the measure's
+    // growth, so +delta along them undoes the fold, and the hinges' parts
+    // carry the tips' moment. Taken as -delta every fold deepened by itself
+    // and a flat sheet crinkled.
+    const float f = delta * kPi * kb;
     const float h = timeStep;
     const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
     const float damp = mu * kb;
@@ -835,7 +836,7 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     delta = Choose(delta, _mm256_sub_ps(turn, two), down);
 
     const float h = timeStep;
-    const __m256 f = _mm256_mul_ps(_mm256_mul_ps(_mm256_xor_ps(delta, negativeZero), _mm256_set1_ps(kPi)), kb);
+    const __m256 f = _mm256_mul_ps(_mm256_mul_ps(delta, _mm256_set1_ps(kPi)), kb);
     const __m256 sigma = _mm256_mul_ps(
         _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kC1 * h), mu), _mm256_set1_ps(kC2 * h * h)), kb);
     const __m256 damp = _mm256_mul_ps(mu, kb);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <omp.h>
@@ -283,12 +284,14 @@ TEST(DeforSartorAssembly, WingSlotBlocksLieAlongTheirFacesNormals)
 
 TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
 {
-    // One wing of a square, tip1 turned about the hinge by phi either way,
-    // the square as laid out or mirrored (its triangles then face down): at
-    // every angle the force on
+    // One wing of a square, built as the garment builds its wings, tip1
+    // turned about the hinge by phi either way, the square as laid out or
+    // mirrored (its triangles then face down): at every angle the force on
     // each tip does negative work as the fold deepens, so a fold left alone
-    // opens instead of closing further. Taken with the wrong sign it closed
-    // every fold and a hanging drape climbed.
+    // opens instead of closing further, and the four forces of the wing
+    // neither push nor turn it as a whole. Taken with the wrong sign every
+    // fold deepened and a flat sheet crinkled by itself; with the hinge
+    // forces on the wrong hinges the wing turned itself.
     const float kDegree = 3.14159265f / 180.0f;
     for (bool mirrored : {false, true}) {
         VstTest::Sheet sheet(1, 1, 10.0f);
@@ -321,6 +324,17 @@ TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
             EXPECT_LT(s.rightHandSide[size_t(wing.tip1)].Dot(move1), 0.0f)
                 << "mirrored " << mirrored << ", " << degrees << " degrees";
             EXPECT_LT(s.rightHandSide[size_t(wing.tip0)].Dot(move0), 0.0f)
+                << "mirrored " << mirrored << ", " << degrees << " degrees";
+            Vector3 force, moment;
+            float largest = 0.0f;
+            for (int32_t v : {wing.tip0, wing.tip1, wing.hinge0, wing.hinge1}) {
+                const Vector3& f = s.rightHandSide[size_t(v)];
+                force += f;
+                moment += (s.positions[size_t(v)] - origin).Cross(f);
+                largest = std::max(largest, f.Length());
+            }
+            EXPECT_LT(force.Length(), 1e-4f * largest) << "mirrored " << mirrored << ", " << degrees << " degrees";
+            EXPECT_LT(moment.Length(), 1e-4f * 10.0f * largest)
                 << "mirrored " << mirrored << ", " << degrees << " degrees";
         }
     }
