@@ -283,6 +283,7 @@ void TopCases(benchmark::internal::Benchmark* b)
     for (int preset : {1, 2, 4}) b->Args({preset, 10, 1});
     for (int quality : {0, 2, 3}) b->Args({2, 10, quality});
     b->Args({2, 20, 1});
+    b->Args({2, 40, 1});
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
