@@ -20,9 +20,9 @@
 
 namespace VstTest {
 
-// A round pillar of radius r, its top at height top, 200 mm tall, its
-// triangles facing out.
-inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top)
+// A round pillar of radius r, its top at height top, 200 mm tall, its rim
+// rounded to the edge radius (0: a sharp edge), its triangles facing out.
+inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top, float edge = 0.0f)
 {
     using Sartorine::Vector3;
     constexpr int segments = 96, rings = 6, wall = 8;
@@ -34,22 +34,30 @@ inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top)
         const double a = 2.0 * M_PI * s / segments;
         return Vector3(float(radius * std::cos(a)), y, float(radius * std::sin(a)));
     };
-    // Rings of the top face, then the wall's rings down, then the bottom.
+    // Rings of the top face, of the rounded rim, then the wall's rings down,
+    // then the bottom.
+    const float fillet = edge;
+    const int arc = fillet > 0.0f ? 4 : 0;
     for (int k = 1; k <= rings; ++k)
-        for (int s = 0; s < segments; ++s) p.push_back(ringPoint(r * float(k) / rings, top, s));
+        for (int s = 0; s < segments; ++s) p.push_back(ringPoint((r - fillet) * float(k) / rings, top, s));
+    for (int k = 1; k <= arc; ++k) {
+        const double a = 0.5 * M_PI * k / arc;
+        for (int s = 0; s < segments; ++s)
+            p.push_back(ringPoint(r - fillet + fillet * float(std::sin(a)), top - fillet + fillet * float(std::cos(a)), s));
+    }
     for (int k = 1; k <= wall; ++k)
-        for (int s = 0; s < segments; ++s) p.push_back(ringPoint(r, top - (top - bottom) * float(k) / wall, s));
+        for (int s = 0; s < segments; ++s) p.push_back(ringPoint(r, top - fillet - (top - fillet - bottom) * float(k) / wall, s));
     p.emplace_back(0.0f, bottom, 0.0f);
     const uint32_t last = uint32_t(p.size() - 1);
     auto at = [](int ring, int s) { return uint32_t(1 + (ring - 1) * segments + (s % segments)); };
     // The rings run clockwise seen from above, so (centre, s + 1, s) faces up.
     for (int s = 0; s < segments; ++s) t.insert(t.end(), {0u, at(1, s + 1), at(1, s)});
-    for (int k = 1; k < rings + wall; ++k)
+    for (int k = 1; k < rings + arc + wall; ++k)
         for (int s = 0; s < segments; ++s) {
             const uint32_t a = at(k, s), b = at(k, s + 1), c = at(k + 1, s + 1), d = at(k + 1, s);
             t.insert(t.end(), {a, b, c, a, c, d});
         }
-    for (int s = 0; s < segments; ++s) t.insert(t.end(), {at(rings + wall, s), at(rings + wall, s + 1), last});
+    for (int s = 0; s < segments; ++s) t.insert(t.end(), {at(rings + arc + wall, s), at(rings + arc + wall, s + 1), last});
     pillar.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
 }
 
@@ -127,6 +135,9 @@ inline int CountNodes(const Sartorine::Vector3* positions, const std::vector<uin
 // The specimen (radius specimenRadius, particles distance apart) of the
 // fabric, flat and centred 6 mm above the top of a pillar of radius
 // diskRadius whose top is at height top; the store's garment, simulating.
+// The disk's rim is rounded by 5 mm, as a real disk's edge is: over a sharp
+// 90-degree edge the skin's offset surface mitres, and cloth bent over it
+// chatters between the two faces and never rests.
 class DiskDrape {
 public:
     DiskDrape(const Sartorine::PatternPhysicalProperty& fabric, float specimenRadius, float diskRadius,
@@ -151,7 +162,7 @@ public:
         }
         for (Line* line : pattern->Lines)
             for (uint32_t v : line->meshVertices) rim.push_back(v);
-        BuildPillar(pillar, disk, top);
+        BuildPillar(pillar, disk, top, 5.0f);
         garment = doc.MakeGarment({&pillar});
         view = std::make_unique<ViewSteps>(*garment);
     }
