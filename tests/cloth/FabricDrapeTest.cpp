@@ -18,12 +18,12 @@ struct SmallDrape {
     double coefficient = 0.0, crinkle = 0.0, speed = 0.0;
 };
 
-// Two seconds of ticks of the preset's specimen.
-SmallDrape DrapeOnSmallDisk(const char* preset)
+// Two seconds of ticks of the preset's specimen, particles distance apart.
+SmallDrape DrapeOnSmallDisk(const char* preset, float distance = 12.0f)
 {
     PatternPhysicalProperty fabric;
     LoadPhysicalPropertyPreset(fabric, VstTest::ResourcesDir() + "/Model/Cloth/PSP/" + preset + ".PSP");
-    VstTest::DiskDrape drape(fabric, 90.0f, 54.0f, 12.0f);
+    VstTest::DiskDrape drape(fabric, 90.0f, 54.0f, distance);
     EXPECT_TRUE(drape.Ready());
     if (!drape.Ready()) return {};
     ClothController& g = *drape.garment;
@@ -52,6 +52,17 @@ TEST(FabricDrape, StiffFabricStandsOffTheDiskWhereASoftOneFalls)
         EXPECT_LT(d.crinkle, 0.2);
         EXPECT_LT(d.speed, 20.0);
     }
+}
+
+// A stiff fabric drapes alike on a fine and a coarse mesh (0.90 and 0.89).
+// With the bending's Jacobian holding a whole turn of each hinge's two
+// triangles as hard as a fold, the finer mesh held the specimen stiffer
+// (0.98 against 0.91).
+TEST(FabricDrape, StiffFabricDrapesAlikeOnAFineAndACoarseMesh)
+{
+    const SmallDrape fine = DrapeOnSmallDisk("Denim_Raw", 5.0f);
+    const SmallDrape coarse = DrapeOnSmallDisk("Denim_Raw", 15.0f);
+    EXPECT_NEAR(fine.coefficient, coarse.coefficient, 0.04);
 }
 
 } // namespace

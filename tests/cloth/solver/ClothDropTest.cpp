@@ -1135,13 +1135,18 @@ TEST(ClothDrop, CrumpledSheetWithoutGravityOnlyLosesEnergy)
     c.RebuildCollisionStructures(true);
     c.InitializeContactState();
     c.gravity = Vector3();
-    double before = VstTest::DrapeEnergy(c);
+    // The energy is the bending force's potential to first order only: once
+    // the sheet has lost nearly all of it, what remains may wobble by a few
+    // per cent of itself, a ten-thousandth of the start.
+    const double start = VstTest::DrapeEnergy(c);
+    double lowest = start;
     for (int step = 0; step < 40; ++step) {
         c.Step(2);
         const double now = VstTest::DrapeEnergy(c);
-        ASSERT_LE(now, before * (1.0 + 1e-6) + 1e-3) << "step " << step;
-        before = now;
+        ASSERT_LE(now, lowest + 1e-4 * start) << "step " << step;
+        lowest = std::min(lowest, now);
     }
+    EXPECT_LT(lowest, 1e-3 * start);
 }
 
 namespace {
