@@ -7,7 +7,9 @@
 // which should cost no more than its R12 twin. Last, the undoable import
 // through the main frame, replacing or merging into a garment of 50
 // patterns: its bookkeeping (before and after snapshots, the undo record,
-// the store's registration) beside the plain load, build and import.
+// the store's registration) beside the plain load, build and import. And a
+// file that piles every piece on one place, which the import lays out side
+// by side: its overlap search should cost about what the placement does.
 #include "exchange/DxfText.h"
 
 #include "core/DialogMessageBox.h"
@@ -33,7 +35,7 @@ using VstTest::DxfText;
 
 namespace {
 
-std::string GeneratedAama(int pieces, bool form2000)
+std::string GeneratedAama(int pieces, bool form2000, bool piled = false)
 {
     constexpr int kBoundaryPoints = 1000;
     constexpr int kInternalLines = 10;
@@ -68,7 +70,8 @@ std::string GeneratedAama(int pieces, bool form2000)
         t.Text("PIECE NAME: Piece " + std::to_string(p)).Text("QUANTITY: 2").EndBlock();
     }
     t.EndSection().Section("ENTITIES").Text("Author: someone").Text("VERSION:2");
-    for (int p = 0; p < pieces; ++p) t.Insert("P" + std::to_string(p), 700.0 * p, 0.0);
+    for (int p = 0; p < pieces; ++p)
+        t.Insert("P" + std::to_string(p), piled ? 500.0 : 700.0 * p, piled ? 500.0 : 0.0);
     t.EndSection().End();
     return t.str();
 }
@@ -81,12 +84,12 @@ bool WriteFile(const QString& path, const std::string& text)
 }
 
 // withImport: the pieces also become patterns of a fresh garment.
-void RunDxfRead(benchmark::State& state, bool withImport, bool form2000 = false)
+void RunDxfRead(benchmark::State& state, bool withImport, bool form2000 = false, bool piled = false)
 {
     const int pieces = int(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath("generated.dxf");
-    const std::string text = GeneratedAama(pieces, form2000);
+    const std::string text = GeneratedAama(pieces, form2000, piled);
     if (!WriteFile(path, text)) {
         state.SkipWithError("cannot write the generated file");
         return;
@@ -194,6 +197,10 @@ void BM_DxfLoadAndBuild(benchmark::State& state) { RunDxfRead(state, false); }
 void BM_DxfLoadBuildAndImport(benchmark::State& state) { RunDxfRead(state, true); }
 void BM_DxfLoadAndBuild2000(benchmark::State& state) { RunDxfRead(state, false, true); }
 void BM_DxfLoadBuildAndImport2000(benchmark::State& state) { RunDxfRead(state, true, true); }
+void BM_DxfLoadBuildAndImportPiled(benchmark::State& state)
+{
+    RunDxfRead(state, true, false, true);
+}
 
 } // namespace
 
@@ -201,6 +208,7 @@ BENCHMARK(BM_DxfLoadAndBuild)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMill
 BENCHMARK(BM_DxfLoadBuildAndImport)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfLoadAndBuild2000)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfLoadBuildAndImport2000)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfLoadBuildAndImportPiled)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfUndoableReplace)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfUndoableMerge)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 

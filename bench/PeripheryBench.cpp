@@ -103,7 +103,7 @@ void PrintHundredPatternsOnA4At150Dpi(benchmark::State& state)
         page.fill(Qt::white);
         QPainter painter(&page);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        editor.PrintPatterns(&painter, page.width(), page.height());
+        editor.PaintForPrint(&painter, page.width(), page.height());
         painter.end();
         benchmark::DoNotOptimize(page.constBits());
     }

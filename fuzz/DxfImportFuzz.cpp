@@ -60,6 +60,20 @@ void VstFuzz::WriteSeeds()
     lw.EndSection().End();
     Seed("lwpolyline-astm-2000.dxf", lw.str());
 
+    // Pieces the file piles up, a refused one among them: laid out beside
+    // the one placed apart.
+    DxfText piled;
+    piled.Section("BLOCKS");
+    for (int i = 0; i < 3; ++i)
+        piled.Block("P" + std::to_string(i))
+            .Polyline("1", Rectangle(0, 0, 100 + 10.0 * i, 50), true)
+            .EndBlock();
+    piled.Block("X").Polyline("1", {{0, 0}, {100, 50}, {100, 0}, {0, 50}}, true).EndBlock();
+    piled.EndSection().Section("ENTITIES");
+    for (const char* name : {"P0", "P1", "X"}) piled.Insert(name, 500, 500);
+    piled.Insert("P2", -900, 0).EndSection().End();
+    Seed("piled-inserts.dxf", piled.str());
+
     DxfText lines;
     lines.Section("ENTITIES").Polyline("8", {{0, 0}, {40, 10}, {80, 0}}, false).EndSection().End();
     Seed("base-lines.dxf", lines.str());

@@ -8,6 +8,7 @@
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
+#include "models/ModelExtent.h"
 #include "models/ObjLoader.h"
 
 #include <QFile>
@@ -115,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteInput("input.obj", reinterpret_cast<const uint8_t*>(obj.data()), obj.size());
     WriteInput("input.mtl", reinterpret_cast<const uint8_t*>(mtl.data()), mtl.size());
     const bool readGroups = size % 2 == 1, mirrored = size % 3 == 1, guessUnit = size % 5 == 1;
+    // The size read ahead for the import options: a length or nothing.
+    const double extent = ModelExtent::OfObjFile(path);
+    Require(std::isfinite(extent) && extent >= 0.0, "the size read ahead is no length");
     const DocumentSnapshot before = TakeSnapshot();
     bool refused = false;
     {

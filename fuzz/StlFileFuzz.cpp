@@ -6,7 +6,10 @@
 #include "graphics/MatShape.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
+#include "models/ModelExtent.h"
 #include "models/StlLoader.h"
+
+#include <cmath>
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -46,11 +49,17 @@ void VstFuzz::WriteSeeds()
     Seed("utf16be.stl", Utf16WithMark(two, false));
     Seed("no-solid.stl", Facet("0 0 0", "1 0 0", "0 1 0"));
     Seed("no-facet.stl", "solid empty\nendsolid empty\n");
+    // Auto Scale on a model far from the origin: its unit may carry it past
+    // the float range.
+    Seed("far-small.stl", "solid far\n" + Facet("3e38 0 0", "3e38 1 0", "3e38 0 1") + "endsolid far\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = WriteInput("input.stl", data, size);
+    // The size read ahead for the import options: a length or nothing.
+    const double extent = ModelExtent::OfStlFile(path);
+    Require(std::isfinite(extent) && extent >= 0.0, "the size read ahead is no length");
     const DocumentSnapshot before = TakeSnapshot();
     {
         StlLoader loader(path, 10.0f, size % 2 == 1, 0, size % 3 == 1 ? 2 : 1,

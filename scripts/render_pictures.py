@@ -11,7 +11,8 @@ colour) or a short label tells related commands apart. A "themed" drawing
 (backgrounds, tracks, handles) takes the state's surface colours for its
 $top, $bottom, $edge and $mark; a "cursor=SHAPE@X,Y" picture is a pointer, a
 cross or its glyph centred at its hot spot X,Y, with the tool's glyph on a
-light plate; a "tab" picture is a title bar mode button's background: its glyph
+light plate; an "inset=L,T" picture leaves its L left columns and T top rows
+empty; a "tab" picture is a title bar mode button's background: its glyph
 on the state's background.
 Usage: scripts/render_pictures.py OUTPUT_FOLDER"""
 import concurrent.futures
@@ -86,16 +87,21 @@ def glyph_body(glyph, colour):
     return body
 
 
-def compose(name, width, height, glyph, badge, label, state):
+def compose(name, width, height, glyph, badge, label, state, inset=(0, 0)):
     background, colour, accent = STATES[state]
     if state == 'on' and glyph.startswith(('checkbox', 'radio')):
         colour = CHECKED
-    side = min(width, height)
-    x0, y0 = (width - side) / 2, (height - side) / 2
+    # An inset leaves the picture's left columns and top rows empty: a button
+    # that draws its picture over its margin shows its face below and right
+    # of them.
+    left, top = inset
+    side = min(width - left, height - top)
+    x0, y0 = left + (width - left - side) / 2, top + (height - top - side) / 2
     parts = []
     if background:
-        parts.append('<rect x="0.5" y="0.5" width="%g" height="%g" rx="%g" fill="%s"/>'
-                     % (width - 1, height - 1, max(side / 8, 1), background))
+        parts.append('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
+                     % (left + 0.5, top + 0.5, width - left - 1, height - top - 1,
+                        max(side / 8, 1), background))
     # Small pictures (arrows, check boxes) use the whole box; larger ones keep
     # a margin.
     pad = side * 0.12 if side >= 18 else 0
@@ -260,7 +266,8 @@ def render(out, entry):
     elif kind == 'tab':
         source = tab(width, height, glyph, label, state).encode()
     else:
-        source = compose(name, width, height, glyph, badge, label, state).encode()
+        inset = tuple(int(v) for v in options.get('inset', '0,0').split(','))
+        source = compose(name, width, height, glyph, badge, label, state, inset).encode()
     subprocess.run(['rsvg-convert', '-w', str(width), '-h', str(height), '-o', target],
                    input=source, check=True)
     return options.get('prefix', '/Vestoria'), name

@@ -147,10 +147,17 @@ void Avatar::BeginSizeTransition(const std::vector<float>& target, float steps)
 
 Vector3 Avatar::GetBoundingBoxCenter() const
 {
-    Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    Vector3 lo, hi;
+    return GetBoundingBox(lo, hi) ? (lo + hi) * 0.5f : Vector3();
+}
+
+bool Avatar::GetBoundingBox(Vector3& low, Vector3& high) const
+{
+    low = Vector3(FLT_MAX, FLT_MAX, FLT_MAX);
+    high = Vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     bool any = false;
-    if (root) JoinSkinBounds(root, lo, hi, any);
-    return any ? (lo + hi) * 0.5f : Vector3();
+    if (root) JoinSkinBounds(root, low, high, any);
+    return any;
 }
 
 float Avatar::GetSkinOffset() const

@@ -98,6 +98,8 @@ public:
     // Centre of the union of the skin controllers' boxes; the origin without
     // one.
     Vector3 GetBoundingBoxCenter() const;
+    // That union; false without a skin controller.
+    bool GetBoundingBox(Vector3& low, Vector3& high) const;
     // A timed size transition from the current body's size values to the
     // target (Body::CollectSizeValues' order) over a number of steps; it
     // runs only with an avatar loaded.

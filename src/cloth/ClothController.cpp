@@ -118,10 +118,10 @@ void ClothController::InitDefaults()
 }
 
 void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
-                              const ClothControllerDisplayState& display)
+                              const ClothControllerDisplayState& display, SeamVertexSource sides)
 {
     ClothControllerDisplayState::CopyFrom(display);
-    TakeOverItems(source);
+    TakeOverItems(source, sides);
     for (Pattern* p : patterns)
         if (p) p->clothController = this;
     seamDrawing = true;
@@ -142,7 +142,7 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
     MarkCrossedSeams();
 }
 
-void ClothController::TakeOverItems(ClothItems& source)
+void ClothController::TakeOverItems(ClothItems& source, SeamVertexSource sides)
 {
     ClothItems::Reset(holdsItemReferences);
     ClothItems::Assign(source);
@@ -150,8 +150,9 @@ void ClothController::TakeOverItems(ClothItems& source)
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair) continue;
         // Sides that do not match are left unsewn rather than ending the
-        // program: a garment file can hold them.
-        RebuildSeamVertexLists(*pair);
+        // program. A read garment has no segments yet (no seam build ran
+        // on it): its lists are the file's.
+        if (sides == SeamVertexSource::FromSegments) RebuildSeamVertexLists(*pair);
         pair->AllocateRibbon();
     }
 }

@@ -87,11 +87,17 @@ public:
                     const std::vector<Mesh*>& colliderList, const DeforSartorProperties& properties,
                     const ClothControllerDisplayState& display, uint8_t fitToAvatar,
                     uint8_t& sizeDataMissing);
+    // Where the seam pairs' vertex lists of a garment being made come from:
+    // matched along the segments the seam build left on their lines (the
+    // sync), or as the items hold them (a garment file keeps them).
+    enum class SeamVertexSource { FromSegments, AsHeld };
+    // The one way a garment is made from its items: the new-garment
+    // constructor and the load constructor both end here.
     void InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
-                 const ClothControllerDisplayState& display);
-    // Shares the source's items with one reference each, and the seam
-    // pairs' vertex lists follow the segments their lines cover.
-    void TakeOverItems(ClothItems& source);
+                 const ClothControllerDisplayState& display, SeamVertexSource sides = SeamVertexSource::FromSegments);
+    // Shares the source's items with one reference each, the seam pairs'
+    // vertex lists as sides says.
+    void TakeOverItems(ClothItems& source, SeamVertexSource sides = SeamVertexSource::FromSegments);
     void ReleaseGarmentItems();
     // Drops the solver set-up, both maps and the join sets; in the map
     // display modes the data are built again at once.
@@ -404,6 +410,10 @@ public:
     void TranslatePatterns(const Vector3& offset, const std::vector<Pattern*>& moved);
     void RotatePatterns(const Vector3& axis, float angle, const Vector3& centre,
                         const std::vector<Pattern*>& moved);
+    // The button heads on a moved pattern (the sorted list), or moved
+    // themselves, placed again on their pattern: their placement carried by
+    // the move, their particles handed to the solver.
+    void PlaceHeadsAfterMove(const Matrix4& move, const std::vector<const Pattern*>& sorted);
     // After a move: the pipings along the selected patterns are placed
     // again round their seams, then the render meshes follow.
     void RefreshPipingsAfterMove();
@@ -601,7 +611,8 @@ public:
     void SyncAllPatternVerticesToCloth();
     // Each pattern vertex takes the cloth position at the particle index the
     // garment file gave it; a vertex whose index names no particle stays.
-    void CopyParticlePositionsToPatterns();
+    void CopyParticlePositionsToPatterns() { CopyParticlePositionsToPatterns(patterns); }
+    void CopyParticlePositionsToPatterns(PatternList& to);
     // Fresh seam join sets from every pair that connects patterns, sewn or
     // not.
     void RebuildSeamJoinSets() override;

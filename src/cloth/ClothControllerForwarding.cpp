@@ -11,6 +11,7 @@
 #include "pattern/seams/ParametricLine.h"
 #include "sewing/Piping.h"
 #include "scene/Camera.h"
+#include "sewing/ButtonHead.h"
 #include "sewing/SeamLinePair.h"
 
 #include <algorithm>
@@ -46,6 +47,15 @@ std::vector<const Pattern*> SortedPatterns(const std::vector<Pattern*>& moved)
 bool IsAmong(const std::vector<const Pattern*>& sorted, const Pattern* p)
 {
     return std::binary_search(sorted.begin(), sorted.end(), p);
+}
+
+// A button head goes with the pattern it sits on: moved itself or with that
+// pattern, it is placed on it again, never shifted on its own. For a move of
+// the selection this is the head's HasValidAttachment.
+bool HeadFollowsMove(const ButtonHead& head, const std::vector<const Pattern*>& sorted)
+{
+    const Pattern* host = head.attachments.empty() ? nullptr : head.attachments.front().mainPoint.pattern;
+    return IsAmong(sorted, &head) || (host && IsAmong(sorted, host));
 }
 
 } // namespace
@@ -120,16 +130,31 @@ void ClothController::TranslatePatterns(const Vector3& offset, const std::vector
     patterns.UpdateIndices();
     DisableSeamsAcross(moved);
     const std::vector<const Pattern*> sorted = SortedPatterns(moved);
+    const Matrix4 move = Matrix4::Translation(offset);
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
-        if (!p || !IsAmong(sorted, p)) continue;
-        CarryPlacement(*p, Matrix4::Translation(offset));
+        if (!p || dynamic_cast<ButtonHead*>(p) || !IsAmong(sorted, p)) continue;
+        CarryPlacement(*p, move);
         for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
             p->Mesh3D::vertices[v] += offset;
         p->MarkChanged();
         SyncPatternVerticesToCloth(i, true, true);
     }
+    PlaceHeadsAfterMove(move, sorted);
     UpdateRenderMeshes(patterns);
+}
+
+void ClothController::PlaceHeadsAfterMove(const Matrix4& move, const std::vector<const Pattern*>& sorted)
+{
+    // After every other pattern: a head is placed on its host where the
+    // host now is, whatever their order in the list.
+    for (uint32_t i = 0; i < patterns.size(); ++i) {
+        auto* head = dynamic_cast<ButtonHead*>(patterns[i]);
+        if (!head || !HeadFollowsMove(*head, sorted)) continue;
+        CarryPlacement(*head, move);
+        head->PlaceOnPattern(false);
+        SyncPatternVerticesToCloth(i, true, true);
+    }
 }
 
 void ClothController::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
@@ -162,12 +187,13 @@ void ClothController::RotatePatterns(const Vector3& axis, float angle, const Vec
     const std::vector<const Pattern*> sorted = SortedPatterns(moved);
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
-        if (!p || !IsAmong(sorted, p)) continue;
+        if (!p || dynamic_cast<ButtonHead*>(p) || !IsAmong(sorted, p)) continue;
         CarryPlacement(*p, about);
         for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
             p->TransformParticle(v, r, centre);
         SyncPatternVerticesToCloth(i, true, true);
     }
+    PlaceHeadsAfterMove(about, sorted);
     UpdateRenderMeshes(patterns);
 }
 

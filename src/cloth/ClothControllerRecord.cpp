@@ -67,14 +67,9 @@ bool ClothController::ReadBinary(FILE* file, uint32_t version, ClothItems& items
     }
 
     if (!renderNode) renderNode = new Transformer3D(QStringLiteral("Render Transformer"));
-    ClothControllerDisplayState::CopyFrom(display);
-    // The old solver's particles stay only for the copy into the patterns
-    // below: without a cloth mesh the controller has no simulation data.
-    const uint32_t oldParticleCount = vertexCount;
-    vertexCount = triangleCount = 0;
-    clothVertexCount = clothTriangleCount = 0;
-
-    TakeOverItems(items);
+    // Files before 200 kept the particles in their solver block: the
+    // patterns take them before the garment is made from the patterns.
+    if (version < 200) CopyParticlePositionsToPatterns(items.patterns);
 
     if (sizeDataPresent && fitToAvatar) {
         Avatar* avatar = CurrentAvatar();
@@ -84,8 +79,13 @@ bool ClothController::ReadBinary(FILE* file, uint32_t version, ClothItems& items
             sizeDataMissing = 1;
     }
 
+    // The file keeps 0 in the wing range start of a sewn pair, -1 otherwise.
+    for (SeamLinePair* pair : items.seamLinePairs)
+        if (pair && pair->firstFoldElement >= 0) pair->sewn = true;
+    // Made as the sync makes a garment, with the file's seam sides.
+    InitNew(items, colliderList, display, SeamVertexSource::AsHeld);
     for (Pattern* p : patterns)
-        if (p) p->clothController = this;
+        if (p) p->UpdateLines3D();
 
     if (HasSimulationData()) {
         if (version <= 33) AssignInternalLineBendingWings();
@@ -99,22 +99,6 @@ bool ClothController::ReadBinary(FILE* file, uint32_t version, ClothItems& items
                         if (inner) inner->PushFoldStrength(this);
         }
     }
-
-    if (version < 200) {
-        vertexCount = oldParticleCount;
-        CopyParticlePositionsToPatterns();
-        vertexCount = 0;
-    }
-    UpdatePinConstraints();
-    ResolveTackColliders();
-    for (Pattern* p : patterns)
-        if (p) p->UpdateLines3D();
-    // The file keeps 0 in the wing range start of a sewn pair, -1 otherwise.
-    for (SeamLinePair* pair : seamLinePairs)
-        if (pair && pair->firstFoldElement >= 0) pair->sewn = true;
-    PlaceUnplacedPipings();
-    sewnBoundaryGraph.Clear();
-    sewnBoundaryGraph.Build(patterns, seamLinePairs);
     return true;
 }
 

@@ -88,21 +88,21 @@ void ClothController::SyncAllPatternVerticesToCloth()
     ComputeNormals();
 }
 
-void ClothController::CopyParticlePositionsToPatterns()
+void ClothController::CopyParticlePositionsToPatterns(PatternList& to)
 {
     const int64_t clothCount = int64_t(std::min<size_t>(vertexCount, positions.size()));
     const Vector3* from = positions.data();
-    for (Pattern* pattern : patterns) {
+    for (Pattern* pattern : to) {
         if (!pattern || !pattern->Mesh3D::vertices) continue;
         // The indices come from the file: one that names no particle of the
         // cloth leaves its vertex where it is.
         const std::vector<int32_t>& particles = pattern->legacyParticleTable;
         const int64_t n = int64_t(std::min<size_t>(particles.size(), pattern->Mesh3D::vertexCount));
-        Vector3* to = pattern->Mesh3D::vertices.get();
+        Vector3* out = pattern->Mesh3D::vertices.get();
 #pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (n >= ParallelLightLoopCount)
         for (int64_t k = 0; k < n; ++k) {
             const int32_t i = particles[size_t(k)];
-            if (i >= 0 && i < clothCount) to[k] = from[i];
+            if (i >= 0 && i < clothCount) out[k] = from[i];
         }
         pattern->MarkChanged();
     }

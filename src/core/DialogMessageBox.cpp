@@ -177,9 +177,11 @@ DialogMessageBox::DialogMessageBox(const QString& text, int kind_, QWidget*, con
         resultCode = MessageResultCancel;
         break;
     case 8:
+        // The numbered refusals (a file the program does not read, a picture
+        // that does not load, a geometry check): no crash, so no crash
+        // report. Only a failed internal check (kind 9) offers one.
         caption = tr("Information") + " - " + product + version;
         AddButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole, OkIconPath);
-        AddButton(QStringLiteral("REPORT CRASH"), QDialogButtonBox::ActionRole, nullptr);
         resultCode = MessageResultOk;
         break;
     case 9:

@@ -1,5 +1,6 @@
 #include "core/STProgressBar.h"
 
+#include <QBitmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,9 @@ STProgressBar::STProgressBar(QWidget* parent, const QPoint& anchor) : QWidget(pa
     LoadBarPieces();
     background = new QPixmap(QStringLiteral(":Vestoria/Resources/Common/progress_bg.png"));
     setGeometry(0, 0, background->width(), background->height());
+    // Without a compositor the window system shows the picture's clear
+    // corners black: the window takes the picture's shape instead.
+    if (background->hasAlphaChannel()) setMask(background->mask());
 
     layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("formLayout"));

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/NoticeProgressWidget.h"
 #include "core/STProgressBar.h"
+#include "core/ShowPainted.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/StoreHooks.h"
 
@@ -69,12 +70,12 @@ void STProgressManager::Begin(const bool& stopSimulation)
             }
             progressBar = new STProgressBar(parentWidget, anchor);
         }
-        if (progressBar) progressBar->show();
+        if (progressBar) ShowPainted(progressBar);
     } else if (displayMode == 0) {
         if (!notice) {
             notice = new NoticeProgressWidget(ownerWidget, parentWidget, anchor);
             notice->ResetProgress();
-            notice->show();
+            ShowPainted(notice);
         }
     }
     ProcessEvents();

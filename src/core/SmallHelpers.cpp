@@ -91,14 +91,14 @@ int CombineFlagAndTypeIndex(bool flag, int type)
     return flag ? type : type + 3;
 }
 
-QString FormatSecondsAsClock(float seconds)
+QString SecondsToTimeString(float seconds)
 {
     const ClockParts c = SplitClock(seconds);
     return QString::number(c.hours) + " : " + QString::number(c.minutes) + " : " +
            QString::number(c.seconds) + "." + c.decimals;
 }
 
-QStringList SplitSecondsIntoClock(float seconds)
+QStringList SecondsToHmsList(float seconds)
 {
     const ClockParts c = SplitClock(seconds);
     return {QString::number(c.hours), QString::number(c.minutes), QString::number(c.seconds)};

@@ -29,9 +29,9 @@ float SnapAngleTo45(float angle, float tolerance);
 int CombineFlagAndTypeIndex(bool flag, int type);
 
 // "h : m : s.cc" of a time in seconds, rounded to two decimals first.
-QString FormatSecondsAsClock(float seconds);
+QString SecondsToTimeString(float seconds);
 // Hours, minutes and whole seconds of the same clock, as three texts.
-QStringList SplitSecondsIntoClock(float seconds);
+QStringList SecondsToHmsList(float seconds);
 
 // Language id of the checked language menu entry (5000 Korean .. 5009
 // Spanish, 5007 English when none is checked); writes the language's name

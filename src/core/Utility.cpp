@@ -143,6 +143,7 @@ bool CanOpenReadWrite(const QString& path)
 namespace {
 
 unsigned uniqueFolderCounter = 0;
+QString instanceFolderName;
 
 bool IsPrivateFolder(const QByteArray& path)
 {
@@ -151,8 +152,8 @@ bool IsPrivateFolder(const QByteArray& path)
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
 }
 
-QString WorkFolderPath() { return GetPrivateTempFolder() + "/tav3d"; }
-QString AutosaveFolderPath() { return GetPrivateTempFolder() + "/tav3d_autosave"; }
+QString WorkFolderPath() { return GetInstanceFolder() + "/tav3d"; }
+QString AutosaveFolderPath() { return GetInstanceFolder() + "/tav3d_autosave"; }
 
 QString EnsureFolder(const QString& path)
 {
@@ -206,6 +207,25 @@ QString GetPrivateTempFolder()
         return cached;
     }
     return QDir::tempPath();
+}
+
+void SetInstanceFolderName(const QString& name)
+{
+    // One path component: the name comes from the program, not from a file.
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (safe == QLatin1String(".") || safe == QLatin1String("..")) safe.clear();
+    instanceFolderName = safe;
+}
+
+QString GetInstanceFolder()
+{
+    const QString user = GetPrivateTempFolder();
+    if (instanceFolderName.isEmpty()) return user;
+    const QString path = user + "/" + instanceFolderName;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) return user;
+    return IsPrivateFolder(encoded) ? path : user;
 }
 
 QString GetWorkFolder() { return EnsureFolder(WorkFolderPath()); }

@@ -59,9 +59,16 @@ bool CanOpenReadWrite(const QString& path);
 // without a trailing "/". Work folders and bug reports live below it, never
 // directly in a shared temporary folder.
 QString GetPrivateTempFolder();
-// "tav3d" below the private folder, created on first use, with a trailing "/".
+// The running program's own folder below the private one (mode 0700), named
+// after its instance, so that two programs of one user never share or delete
+// each other's working files; the private folder itself while no instance
+// name is set (tests, tools). Without a trailing "/".
+QString GetInstanceFolder();
+// Set once by the application object before anything asks for a work folder.
+void SetInstanceFolderName(const QString& name);
+// "tav3d" below the instance folder, created on first use, with a trailing "/".
 QString GetWorkFolder();
-// "tav3d_autosave" below the private folder, created on first use, with a
+// "tav3d_autosave" below the instance folder, created on first use, with a
 // trailing "/".
 QString GetAutosaveFolder();
 // Where the automated snapshot run reports "completed" or "Failed":

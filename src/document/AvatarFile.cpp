@@ -563,7 +563,7 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
         avatar.LoadMeasureFile(r.measure, false);
 
     gLibrary.avatarFile.SetFilePath(path);
-    if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+    AvatarLoadingSupport::FrameAvatar(scene);
     if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
     return finish(true);
 }

@@ -10,6 +10,7 @@
 namespace Sartorine {
 
 class ColladaLoader;
+class FBXLoader;
 class SceneGraph;
 class Transformer3D;
 
@@ -33,8 +34,22 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
 // An FBX body model, replacing the current avatar once the file's scene
 // was read (a refused file leaves the avatar as it was and shows why). The
 // scale is millimetres per file unit unless the file's own unit is used.
-// True when the scene was read.
-bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale);
+// True when the scene was read. A loader that imported the file already
+// (FBXLoader::Import, to measure the body before its options are asked)
+// is built from instead of reading the file again.
+bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale,
+                   FBXLoader* imported = nullptr);
+
+// A body file's size before it is read, for its import options: the largest
+// extent of its model in the file's units and the millimetres per unit that
+// Auto Scale gives it; zeros when unknown (a zip, an unreadable file, a
+// reader the size is not read ahead for).
+struct ModelFileSize {
+    double extent = 0.0;
+    double autoScaleMillimetres = 0.0;
+};
+ModelFileSize MeasureMeshFile(const QString& path, MeshChoice choice = MeshChoice::ByExtension);
+ModelFileSize MeasureFbxScene(const FBXLoader& imported);
 
 // An OBJ or STL mesh with the vertex count of one of the avatar's shapes,
 // played as a morph of that shape over frameCount frames at 30 per second.

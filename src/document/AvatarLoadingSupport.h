@@ -7,6 +7,7 @@
 
 namespace Sartorine {
 
+class SceneGraph;
 class Transformer3D;
 
 namespace AvatarLoadingSupport {
@@ -28,6 +29,10 @@ QString FindObjFile(const QString& path);
 void AddSkinsToCloth(Transformer3D* tree);
 // The pattern window's avatar outline follows the changed avatar.
 void RebuildAvatarOutline();
+// The 3D view's front view of the avatar just loaded (Camera::FrameBox),
+// whatever its size: at this distance when a body fits it.
+constexpr float kAvatarViewDistance = 3000.0f;
+void FrameAvatar(SceneGraph& scene);
 // The avatar's display mode and X-ray flag, taken when a load begins and
 // put back at its end.
 struct AvatarDisplay {

@@ -102,8 +102,7 @@ void Avatar::SetSelectedMeasuresShown(bool shown)
         }
     if (changed.empty()) return;
     auto* record = new UnReShowHideMeasure(gLibrary.GetPatternEditor(), changed);
-    if (MainFrameBase* frame = MainFrame())
-        frame->SelectInMeasureTree(std::vector<Element*>(changed.begin(), changed.end()));
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshMeasureItems(changed);
     if (PatternEditor* editor = gLibrary.GetPatternEditor())
         editor->AddUndo(record);
     else

@@ -21,6 +21,7 @@
 #include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
+#include "models/ModelExtent.h"
 #include "models/ObjLoader.h"
 #include "models/StlLoader.h"
 #include "scene/Camera.h"
@@ -80,6 +81,16 @@ void AddSkinsToCloth(Transformer3D* tree)
     CollectSkinControllers(tree, skins);
     for (SkinController* skin : skins) cloth->colliders.push_back(skin);
     cloth->UpdatePinConstraints();
+}
+
+void FrameAvatar(SceneGraph& scene)
+{
+    if (!scene.camera) return;
+    Vector3 low, high;
+    if (gLibrary.avatar.GetBoundingBox(low, high))
+        scene.camera->FrameBox(low, high, kAvatarViewDistance);
+    else
+        scene.camera->ResetToDefaultView(kAvatarViewDistance);
 }
 
 void RebuildAvatarOutline()
@@ -224,7 +235,7 @@ void AdoptModelNode(SceneGraph& scene, Transformer3D* model, const QString& path
         LoadPanFile(ReplaceFileExtension(path, QStringLiteral("pan")), false);
     gLibrary.avatarModelFile.SetFilePath(path);
     gLibrary.SetModelParameter(ModelEntryAvatar, p);
-    if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+    FrameAvatar(scene);
 }
 
 } // namespace
@@ -310,12 +321,20 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     return result;
 }
 
-bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale)
+bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale,
+                   FBXLoader* imported)
 {
     ShowStoreProgress(LoadingTr("Load Fbx File"), 2);
-    FBXLoader loader(path);
-    QStringList messages;
-    const bool read = loader.CreateImporter(messages) && loader.ImportScene(messages);
+    std::unique_ptr<FBXLoader> own;
+    FBXLoader* taken = imported && imported->importRan && imported->path == path ? imported : nullptr;
+    if (!taken) {
+        own = std::make_unique<FBXLoader>(path);
+        own->Import();
+        taken = own.get();
+    }
+    FBXLoader& loader = *taken;
+    const QStringList messages = loader.importMessages;
+    const bool read = loader.imported;
     loader.CreateWalker();
     // The avatar goes only once the file's scene is there: a refused file
     // leaves it in place.
@@ -349,11 +368,34 @@ bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool aut
         avatar.UpdateRestPose(model, false);
         avatar.SelectMainSkinController(model);
         AddSkinsToCloth(model);
-        if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+        FrameAvatar(scene);
     }
     if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
     RebuildAvatarOutline();
     return true;
+}
+
+ModelFileSize MeasureMeshFile(const QString& path, MeshChoice choice)
+{
+    ModelFileSize size;
+    const MeshReader reader = MeshReaderFor(path, choice);
+    // A zip is measured once it is extracted by its read.
+    if (reader == MeshReader::Obj && !HasExtension(path, ".zip"))
+        size.extent = ModelExtent::OfObjFile(path);
+    else if (reader == MeshReader::Stl)
+        size.extent = ModelExtent::OfStlFile(path);
+    if (size.extent > 0.0)
+        size.autoScaleMillimetres = ObjLoader::GuessedUnitFactor(float(size.extent));
+    return size;
+}
+
+ModelFileSize MeasureFbxScene(const FBXLoader& imported)
+{
+    ModelFileSize size;
+    if (!imported.imported) return size;
+    size.extent = imported.MeshExtent();
+    size.autoScaleMillimetres = imported.FileUnitMillimetres();
+    return size;
 }
 
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,

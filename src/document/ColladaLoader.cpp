@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace Sartorine {
@@ -352,24 +353,26 @@ bool Starts(const char* s, size_t n, size_t at, const char* text)
 
 // The numbers of [begin, end) into out, when every one of them reads whole
 // as the DOM would read it; false (out undefined) otherwise: such a list is
-// left to the DOM.
-template <class T> bool ReadNumbers(const char* begin, const char* end, std::vector<T>& out)
+// left to the DOM. One pass over the text; lines counts its line ends.
+template <class T>
+bool ReadNumbers(const char* begin, const char* end, std::vector<T>& out, size_t& lines)
 {
     out.clear();
+    // A number takes two bytes at least; most take four or more.
+    out.reserve(size_t(end - begin) / 4 + 1);
+    lines = 0;
     for (const char* p = begin;;) {
-        while (p < end && IsXmlBlank(*p)) ++p;
+        while (p < end && IsXmlBlank(*p)) lines += *p++ == '\n';
         if (p == end) return true;
-        const char* token = p;
-        while (p < end && !IsXmlBlank(*p)) ++p;
-        // Only plain decimal numbers: infinities, NaN and hexadecimal floats
-        // stay the DOM's.
-        for (const char* c = token; c < p; ++c)
-            if (!((*c >= '0' && *c <= '9') || *c == '-' || *c == '.' || *c == 'e' || *c == 'E' ||
-                  (*c == '+' && c > token)))
-                return false;
+        // Only plain decimal numbers: a digit or a point after an optional
+        // minus (infinities, NaN and hexadecimal floats stay the DOM's).
+        const char* digits = p + (*p == '-');
+        if (digits == end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return false;
         T value{};
-        const std::from_chars_result r = std::from_chars(token, p, value);
-        if (r.ec != std::errc() || r.ptr != p) return false;
+        const std::from_chars_result r = std::from_chars(p, end, value);
+        // Read whole: up to a blank or the end of the list.
+        if (r.ec != std::errc() || (r.ptr < end && !IsXmlBlank(*r.ptr))) return false;
+        p = r.ptr;
         out.push_back(value);
     }
 }
@@ -435,11 +438,11 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
             }
         }
         if (e >= n) break;
-        const std::string name(s + nameStart, nameEnd - nameStart);
+        const std::string_view name(s + nameStart, nameEnd - nameStart);
         const bool empty = s[e - 1] == '/';
         at = e + 1;
         if (utf8 && !closing && (name == "node" || name == "material"))
-            writtenNames[name].push_back(NameAttribute(s + nameEnd, s + e));
+            writtenNames[std::string(name)].push_back(NameAttribute(s + nameEnd, s + e));
         if (name == "library_geometries" || name == "library_controllers" ||
             name == "library_animations") {
             if (closing && libraries > 0) --libraries;
@@ -456,24 +459,27 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         if (!next) break;
         const size_t end = size_t(static_cast<const char*>(next) - s);
         // Text alone up to the element's own end tag.
-        if (!Starts(s, n, end, ("</" + name + ">").c_str())) continue;
+        if (end + 3 + name.size() > n || s[end + 1] != '/' ||
+            std::string_view(s + end + 2, name.size()) != name || s[end + 2 + name.size()] != '>')
+            continue;
         bool read = false;
-        size_t count = 0;
-        if (kind == 0) read = ReadNumbers(s + at, s + end, floats), count = floats.size();
-        if (kind == 1) read = ReadNumbers(s + at, s + end, uints), count = uints.size();
-        if (kind == 2) read = ReadNumbers(s + at, s + end, ints), count = ints.size();
+        size_t count = 0, lines = 0;
+        if (kind == 0) read = ReadNumbers(s + at, s + end, floats, lines), count = floats.size();
+        if (kind == 1) read = ReadNumbers(s + at, s + end, uints, lines), count = uints.size();
+        if (kind == 2) read = ReadNumbers(s + at, s + end, ints, lines), count = ints.size();
         if (!read || count < kShadowLeast) continue;
         size_t place = 0;
-        if (kind == 0) place = shadowFloats.size(), shadowFloats.push_back(floats);
-        if (kind == 1) place = shadowUInts.size(), shadowUInts.push_back(uints);
-        if (kind == 2) place = shadowInts.size(), shadowInts.push_back(ints);
+        // Moved in: the next list reads into a fresh one.
+        if (kind == 0) place = shadowFloats.size(), shadowFloats.push_back(std::move(floats));
+        if (kind == 1) place = shadowUInts.size(), shadowUInts.push_back(std::move(uints));
+        if (kind == 2) place = shadowInts.size(), shadowInts.push_back(std::move(ints));
         if (out.isEmpty()) out.reserve(text.size() / 2);
         out.append(s + copied, int(at - copied));
         out.append(QByteArray::number(kShadowMark))
             .append(' ')
             .append(QByteArray::number(qulonglong(place)));
         // The lines stay where they were for the XML reader's messages.
-        out.append(QByteArray(int(std::count(s + at, s + end, '\n')), '\n'));
+        out.append(QByteArray(int(lines), '\n'));
         copied = end;
         at = end;
     }

@@ -42,7 +42,7 @@ public:
         if constexpr (kServed) {
             ElementPointerLibrary<SewingStyleProperty>* backing = gLibrary.sewingStyles;
             if (!backing) return;
-            backing->DeleteUnreferenced();
+            gLibrary.DeleteUnreferencedSewingStyles();
             SewingStylePropertyLibrary& list = gLibrary.sewingStyleList;
             list.Clear(false);
             for (SewingStyleProperty* s : *backing)

@@ -346,6 +346,7 @@ class UnReLoadSewingStyle : public UnReLoadElement<SewingStyleProperty> {
 public:
     using UnReLoadElement<SewingStyleProperty>::UnReLoadElement;
     const char* ClassName() const override { return "UnReLoadSewingStyle"; }
+    bool DumpsClothLine() const override { return true; }
 };
 
 } // namespace Sartorine

@@ -157,6 +157,47 @@ bool FBXLoader::ImportScene(QStringList& messages)
     return false;
 }
 
+bool FBXLoader::Import()
+{
+    importRan = true;
+    importMessages.clear();
+    imported = CreateImporter(importMessages) && ImportScene(importMessages);
+    return imported;
+}
+
+double FBXLoader::MeshExtent() const
+{
+    if (!scene || !scene->GetRootNode()) return 0.0;
+    std::vector<FbxNode*> meshes;
+    ZDFbxSkeletonMesh::CollectMeshNodes(scene->GetRootNode(), meshes);
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    bool any = false;
+    for (FbxNode* node : meshes) {
+        const FbxMesh* mesh = node->GetMesh();
+        if (!mesh) continue;
+        double bake[16];
+        GetMeshBakeMatrix(node, bake);
+        const FbxAMatrix m = FbxAMatrix::FromColumnMajor(bake);
+        const FbxVector4* points = mesh->GetControlPoints();
+        for (int j = 0; j < mesh->GetControlPointsCount(); ++j) {
+            const FbxVector4 p = m.MultT({points[j].x, points[j].y, points[j].z, 1.0});
+            const double v[3] = {p.x, p.y, p.z};
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
+            for (int i = 0; i < 3; ++i) {
+                low[i] = any ? std::min(low[i], v[i]) : v[i];
+                high[i] = any ? std::max(high[i], v[i]) : v[i];
+            }
+            any = true;
+        }
+    }
+    return any ? std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}) : 0.0;
+}
+
+double FBXLoader::FileUnitMillimetres() const
+{
+    return scene ? scene->GetGlobalSettings().GetSystemUnit().GetScaleFactor() * 10.0 : 0.0;
+}
+
 void FBXLoader::CreateWalker()
 {
     delete walker;
@@ -230,7 +271,7 @@ void FBXLoader::ReleaseSdkObjects()
 
 void FBXLoader::GetMeshBakeMatrix(FbxNode* node, double out[16])
 {
-    const FbxAMatrix m = node->EvaluateLocalTransform() * node->GetGeometricTransform();
+    const FbxAMatrix m = node->EvaluateGlobalTransform() * node->GetGeometricTransform();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) out[4 * c + r] = m.Get(c, r);
 }
@@ -242,19 +283,22 @@ ZDFbxSkeletonMesh::ZDFbxSkeletonMesh(const QString& path_) : path(path_) {}
 Transformer3D* ZDFbxSkeletonMesh::BuildTransformerTree(FbxNode* start)
 {
     auto* top = new Transformer3D(QStringLiteral("Fbx Root"));
+    const FbxAMatrix identity;
     for (int i = 0; i < start->GetChildCount(); ++i)
         if (FbxNode* child = start->GetChild(i))
-            if (Transformer3D* t = BuildTransformer(child)) top->AddChild(t);
+            if (Transformer3D* t = BuildTransformer(child, identity)) top->AddChild(t);
     return top;
 }
 
-Transformer3D* ZDFbxSkeletonMesh::BuildTransformer(FbxNode* node)
+Transformer3D* ZDFbxSkeletonMesh::BuildTransformer(FbxNode* node, const FbxAMatrix& above)
 {
     Transformer3D* made = nullptr;
+    FbxAMatrix world = above;
     FbxSkeleton* skeleton = node->GetSkeleton();
     if (skeleton && skeleton->GetSkeletonType() == FbxSkeleton::eLimbNode) {
         made = new Joint(QString(node->GetName()));
-        const Matrix4 m = CopyMatrix(node->EvaluateLocalTransform(), scale);
+        world = node->EvaluateGlobalTransform();
+        const Matrix4 m = CopyMatrix(above.Inverse() * world, scale);
         made->poseLayers.push_back(m);
         made->SetLocalMatrix(made->localMatrix.Multiply(m));
         jointNodes.push_back(node);
@@ -267,7 +311,7 @@ Transformer3D* ZDFbxSkeletonMesh::BuildTransformer(FbxNode* node)
     for (int i = 0; i < node->GetChildCount(); ++i) {
         FbxNode* child = node->GetChild(i);
         if (!child) continue;
-        Transformer3D* r = BuildTransformer(child);
+        Transformer3D* r = BuildTransformer(child, world);
         transformers[child] = r;
         // The first child's subtree takes the place of a camera or light.
         if (!made) return r;

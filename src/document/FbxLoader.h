@@ -18,6 +18,7 @@
 
 namespace Sartorine {
 
+class FbxAMatrix;
 class FbxFileTexture;
 class FbxGeometryConverter;
 class FbxImporter;
@@ -38,7 +39,12 @@ public:
     virtual ~ZDFbxSkeletonMesh() = default;
 
     Transformer3D* BuildTransformerTree(FbxNode* start);
-    Transformer3D* BuildTransformer(FbxNode* node);
+    // above: the world matrix (file units) of the scene node the new one
+    // hangs under. Only joints carry a transform: the one that takes them
+    // from there to their place in the file, so that the skeleton stands
+    // where the bind matrices and the baked meshes have it, whatever the
+    // nodes between (an armature turned or scaled by its exporter).
+    Transformer3D* BuildTransformer(FbxNode* node, const FbxAMatrix& above);
 
     void LoadShapes(FBXLoader& loader, FbxNode* start, FbxGeometryConverter* converter);
     static void CollectMeshNodes(FbxNode* node, std::vector<FbxNode*>& list);
@@ -75,6 +81,18 @@ public:
 
     bool CreateImporter(QStringList& messages);
     bool ImportScene(QStringList& messages);
+    // The two steps above in one, their messages kept in importMessages;
+    // true when the scene was read. A window that measures the body before
+    // asking its options imports it once this way.
+    bool Import();
+    bool importRan = false;
+    bool imported = false;
+    QStringList importMessages;
+    // Of an imported scene: the largest extent of its meshes in the file's
+    // units (control points through their bake matrices; 0 without a mesh),
+    // and the millimetres per file unit its own unit gives.
+    double MeshExtent() const;
+    double FileUnitMillimetres() const;
     // The walk state; made by the caller after the two steps above.
     void CreateWalker();
     void ConvertAxisAndUnit(bool useFileUnit, float scale);
@@ -84,8 +102,9 @@ public:
     Transformer3D* BuildScene();
     void ReleaseSdkObjects();
 
-    // The matrix that bakes a mesh node's vertices: its local transform
-    // times its geometric transform.
+    // The matrix that bakes a mesh node's vertices into the file's space:
+    // the node's global transform (its own and every node's above it) times
+    // its geometric transform. The scene nodes above a mesh carry none.
     static void GetMeshBakeMatrix(FbxNode* node, double out[16]);
 
     Transformer3D* root = nullptr;

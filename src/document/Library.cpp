@@ -74,6 +74,7 @@
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -824,7 +825,27 @@ void Library::DeleteUnreferencedElements()
     textures.DeleteUnreferenced();
     images.DeleteUnreferenced();
     cameras.DeleteUnreferenced();
-    if (sewingStyles) sewingStyles->DeleteUnreferenced();
+    DeleteUnreferencedSewingStyles();
+}
+
+void Library::DeleteUnreferencedSewingStyles()
+{
+    if (!sewingStyles) return;
+    std::vector<SewingStyleProperty*> doomed;
+    for (SewingStyleProperty* s : *sewingStyles)
+        if (s && s->referenceCount == 0) doomed.push_back(s);
+    if (doomed.empty()) return;
+    const std::unordered_set<SewingStyleProperty*> going(doomed.begin(), doomed.end());
+    auto& shown = sewingStyleList.elements;
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [&](SewingStyleProperty* s) { return going.count(s) != 0; }),
+                shown.end());
+    // The file's map keeps its positions: thick-line records name styles by them.
+    for (SewingStyleProperty*& s : extraEntries)
+        if (going.count(s)) s = nullptr;
+    auto& owned = sewingStyles->elements;
+    owned.erase(std::remove_if(owned.begin(), owned.end(), [&](SewingStyleProperty* s) { return going.count(s) != 0; }),
+                owned.end());
+    for (SewingStyleProperty* s : doomed) delete s;
 }
 
 // Scene props -----------------------------------------------------------------
@@ -887,7 +908,7 @@ void Library::ReplaceSewingStyles(const std::vector<Element*>& styles)
 void Library::RefreshSewingStyles(int kind)
 {
     if (kind != KindSewingStyleProperty || !sewingStyles) return;
-    sewingStyles->DeleteUnreferenced();
+    DeleteUnreferencedSewingStyles();
     sewingStyleList.elements.clear();
     for (SewingStyleProperty* s : *sewingStyles)
         if (s) sewingStyleList.push_back(s);

@@ -227,6 +227,10 @@ public:
     // general element lists only.
     void DeleteUnreferencedGarmentElements();
     void DeleteUnreferencedFabrics();
+    // The one purge of the sewing styles: the backing library deletes the
+    // styles nothing references, after the shown list and the file's style
+    // map, which only point at them, have let them go.
+    void DeleteUnreferencedSewingStyles();
 
     PatternEditor* GetPatternEditor() const;
     Camera* GetCamera() const;
@@ -376,9 +380,12 @@ public:
     // Reads a fabric section into the fabric library: with keepExisting every
     // fabric is added and firstIndex is the library size before them;
     // otherwise a first fabric equal to the default fabric is dropped (the
-    // default stands for it). A damaged section adds nothing (false).
+    // default stands for it), and so is any fabric equal to one already
+    // listed, which stands for it. out gets the fabrics added, fileOrder (when
+    // given) the fabric each record stands for, in file order. A damaged
+    // section adds nothing (false).
     bool ReadFabrics(FILE* file, const QString& folder, unsigned version, std::vector<Fabric*>& out,
-                     int& firstIndex, bool keepExisting);
+                     int& firstIndex, bool keepExisting, std::vector<Fabric*>* fileOrder = nullptr);
     // Appends one preset per "*.PSP" file of "Model/Cloth/PSP/" below the
     // program folder, in name order without regard to case.
     void LoadPhysicalPropertyPresets();

@@ -30,7 +30,8 @@ bool Library::WriteFabrics(FILE* file)
 }
 
 bool Library::ReadFabrics(FILE* file, const QString& folder, unsigned version,
-                          std::vector<Fabric*>& out, int& firstIndex, bool keepExisting)
+                          std::vector<Fabric*>& out, int& firstIndex, bool keepExisting,
+                          std::vector<Fabric*>* fileOrder)
 {
     if (!file) return false;
     RecordReader in(file);
@@ -52,19 +53,34 @@ bool Library::ReadFabrics(FILE* file, const QString& folder, unsigned version,
         read.push_back(fabric);
     }
 
+    // A replacing read lets a listed fabric stand for an equal one of the
+    // file (the default for the first, as before; the fabrics of a garment
+    // opened before stay listed, and opening it again must not list them
+    // twice). Only fabrics listed before this read are taken.
+    std::vector<Fabric*> listedBefore;
+    if (!keepExisting)
+        for (Fabric* f : fabricLibrary)
+            if (f && f->GetFlagA()) listedBefore.push_back(f);
+    auto standIn = [&](size_t i, const Fabric& fabric) -> Fabric* {
+        if (keepExisting) return nullptr;
+        Fabric* basic = fabricLibrary.empty() ? nullptr : fabricLibrary[0];
+        if (i == 0 && basic && basic->IsEqual(fabric)) return basic;
+        for (Fabric* f : listedBefore)
+            if (f != basic && f->IsEqual(fabric)) return f;
+        return nullptr;
+    };
     if (keepExisting) firstIndex = static_cast<int>(fabricLibrary.size());
     for (size_t i = 0; i < read.size(); ++i) {
         Fabric* fabric = read[i];
-        if (!keepExisting && i == 0) {
-            Fabric* standIn = fabricLibrary.empty() ? nullptr : fabricLibrary[0];
-            if (standIn && standIn->IsEqual(*fabric)) {
-                DeleteUnlistedFabric(fabric);
-                continue;
-            }
-            firstIndex = static_cast<int>(fabricLibrary.size());
+        if (Fabric* same = standIn(i, *fabric)) {
+            DeleteUnlistedFabric(fabric);
+            if (fileOrder) fileOrder->push_back(same);
+            continue;
         }
+        if (!keepExisting && i == 0) firstIndex = static_cast<int>(fabricLibrary.size());
         out.push_back(fabric);
         AddFabric(fabric, false);
+        if (fileOrder) fileOrder->push_back(fabric);
     }
 
     // Garments of versions 202..210 refresh the fabric list later.

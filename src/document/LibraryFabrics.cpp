@@ -194,7 +194,7 @@ void Library::ReleaseDefaultSewingStyle(Element* style)
 {
     if (!style) return;
     style->MinusRefer();
-    if (sewingStyles) sewingStyles->DeleteUnreferenced();
+    DeleteUnreferencedSewingStyles();
     materials.DeleteUnreferenced();
     textures.DeleteUnreferenced();
     images.DeleteUnreferenced();

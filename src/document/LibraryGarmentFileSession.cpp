@@ -16,9 +16,9 @@ class DocumentGarmentFileSession final : public GarmentFileSession {
 public:
     bool WriteFabrics(FILE* f) override { return gLibrary.WriteFabrics(f); }
     bool ReadFabrics(FILE* f, const QString& folder, unsigned version, std::vector<Fabric*>& out,
-                     int& firstIndex, bool keepExisting) override
+                     int& firstIndex, bool keepExisting, std::vector<Fabric*>& fileOrder) override
     {
-        return gLibrary.ReadFabrics(f, folder, version, out, firstIndex, keepExisting);
+        return gLibrary.ReadFabrics(f, folder, version, out, firstIndex, keepExisting, &fileOrder);
     }
     bool WriteSewingStyles(FILE* f) override { return gLibrary.WriteSewingStyles(f); }
     bool ReadSewingStyles(FILE* f, const QString& folder, unsigned version,

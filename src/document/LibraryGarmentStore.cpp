@@ -41,7 +41,7 @@ public:
     void DeleteUnreferencedFabrics() override { PurgeUnreferencedFabrics(); }
     void DeleteUnreferencedSewingStyles() override
     {
-        if (gLibrary.sewingStyles) gLibrary.sewingStyles->DeleteUnreferenced();
+        gLibrary.DeleteUnreferencedSewingStyles();
         Resources().materials.DeleteUnreferenced();
         Resources().textures.DeleteUnreferenced();
         Resources().images.DeleteUnreferenced();

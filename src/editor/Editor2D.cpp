@@ -262,7 +262,7 @@ void Editor2D::AppendSelectedPatterns(std::vector<Pattern*>& out)
 
 // Mesh2D's "Mesh Type" setter lives beside the selection it walks, so the
 // mesh stays below the editor.
-void Mesh2D::SetMeshTypeOfSelection(int index)
+void Mesh2D::SetQuadModeOfSelected(int index)
 {
     PatternEditor* editor = gLibrary.GetPatternEditor();
     if (!editor) return;

@@ -799,7 +799,7 @@ public:
     // The patterns on a page of that device size, the view's width of
     // pattern space across it; the camera keeps the page size until the
     // next draw.
-    void PrintPatterns(QPainter* painter, int width, int height);
+    void PaintForPrint(QPainter* painter, int width, int height);
     // Every pattern for GL selection, named by its index in the list (the
     // cloth tools' hover pick).
     void DrawPatternsForPicking();
@@ -1182,6 +1182,10 @@ private:
     void PasteInnerShapes(Pattern& target);
     void PastePrintTextures(Pattern& target);
     void ReleaseTextureTool(const Vector2& drag);
+    // The seam-line tool's right click: a seam line under the pointer (on an
+    // inner shape also within the sewing radius) current and selected, 20;
+    // over another line its shape picked, 26; elsewhere 1. Fewer than two
+    // selected pairs and no selected pattern are deselected first.
     int ContextSeamModify(const Vector2& point);
     // The pattern of the selection the texture tools work on: a textured
     // front in mode 11, a pattern in mode 37; null when none.

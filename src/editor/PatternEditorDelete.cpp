@@ -291,8 +291,9 @@ bool PatternEditor::DeleteSelection()
                                      [&](Piping* p) { return gone.count(p) != 0; }),
                       pipings.end());
     }
+    // A removed pattern keeps its render shape: the cloth lists it, and
+    // draws and picks it, until the next sync makes the cloth without it.
     SelectedRemoval removal(*this);
-    for (Pattern* p : removal.patterns) p->renderShapeId = 0;
     const bool changed = !removal.patterns.empty() || !pipingsGone.empty() ||
                          TakesSomething(removal.patternSnapshots, removal.shapeSnapshots);
     ForgetPickedPairs(seamLinePairs, removal.pairs);
@@ -358,7 +359,6 @@ void PatternEditor::DeletePatternWithUndo(Pattern* pattern)
         gone.push_back(pattern);
         placementAction->ForgetPatterns(gone);
     }
-    pattern->renderShapeId = 0;
     step.Record({}, {});
 }
 

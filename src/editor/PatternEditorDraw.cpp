@@ -178,6 +178,9 @@ void PatternEditor::DrawScene(int width, int height)
     } else {
         patterns.Draw2D(displayFlags, syncFlag, PatternShading(mode), camera);
     }
+    // The base lines that belong to no pattern (a file read as lines), under
+    // the switch that shows the patterns' own.
+    if (displayFlags & ShowDummyShapesA) dummyShapes.DrawAll();
     // 7.
     if (show2DSeamLines) seamLinePairs.Draw2D(0, showSeamLineLengths, false, camera);
     // 8.
@@ -562,7 +565,7 @@ void PatternEditor::RebuildAvatarDisplayList()
     RequestView2DRedraw();
 }
 
-void PatternEditor::PrintPatterns(QPainter* painter, int width, int height)
+void PatternEditor::PaintForPrint(QPainter* painter, int width, int height)
 {
     if (!painter || width <= 0 || height <= 0) return;
     // 1. The page shows the view's width of pattern space.

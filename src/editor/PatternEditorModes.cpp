@@ -308,10 +308,14 @@ void PatternEditor::ClearAll()
         action = nullptr;
         ResetEditState();
         toolMode = EditPatternMode;
-        show2DSeamLines = showStitchLines = false;
         if (mainFrame) mainFrame->ShowFabricTab();
         ApplyModeDisplay(EditPatternMode);
     }
+    // The seams show as at the start, whatever tool the last garment was
+    // left in: a garment opened after sewing draws them as it does in a
+    // fresh window.
+    show2DSeamLines = true;
+    showStitchLines = false;
     if (GarmentStore* store = OwnStore()) {
         store->DetachCurrentCloth();
         ReleaseWorkLines();

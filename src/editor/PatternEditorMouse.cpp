@@ -15,6 +15,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
+#include "sewing/SeamLinePair.h"
 #include "scene/DrawContext.h"
 
 namespace Sartorine {
@@ -351,11 +352,31 @@ bool PatternEditor::MoveSewing(bool firstMove)
     }
 }
 
-// --- Modes whose tools are not built yet: each step does nothing. ---
-int PatternEditor::ContextSeamModify(const Vector2&)
+int PatternEditor::ContextSeamModify(const Vector2& point)
 {
-    DeselectEverything();
-    return 1;
+    // A right click keeps a selection of several pairs or of patterns, which
+    // the menu's commands then act on.
+    std::vector<SeamLinePair*> selectedPairs;
+    CollectSelectedSeamLinePairs(selectedPairs);
+    std::vector<Pattern*> selectedPatterns;
+    GetSelectedPatterns(selectedPatterns);
+    if (selectedPairs.size() < 2 && selectedPatterns.empty()) DeselectEverything();
+    Shape2D* shape = PickWithMask(point, PickLines, false);
+    if (!shape) {
+        DeselectEverything();
+        return 1;
+    }
+    SeamLinePairList& pairs = seamLinePairs;
+    const QPointF screen(pressScreenPoint.x, pressScreenPoint.y);
+    const auto pickSeamLine = [&](float radius) {
+        if (!pairs.PickSeamLine(shape, point, radius, screen) || !pairs.pickedLine) return false;
+        pairs.pickedLine->SelectedPart = uint32_t(pairs.pickedEnd);
+        return true;
+    };
+    if (pickSeamLine(PickTolerance())) return 20;
+    if (shape->kind == KindShape2D && pickSeamLine(kSewingPickRadius * camera.GetHalfPixelSize())) return 20;
+    pickedShape = shape;
+    return 26;
 }
 
 } // namespace Sartorine

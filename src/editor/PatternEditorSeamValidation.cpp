@@ -17,6 +17,7 @@
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
 #include "sewing/Basting.h"
+#include "sewing/ButtonHead.h"
 #include "sewing/SeamLinePair.h"
 
 #include <algorithm>
@@ -380,6 +381,16 @@ bool PatternEditor::ValidateAndBuildSeams()
         if (b) b->RelocateEnds();
     for (ParametricBasePolyline* line : basePolylines)
         if (line) line->RelocateAll();
+    // The buttons' attachments and tacks name triangles of the old meshes.
+    std::vector<ButtonHead*> rebound;
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        for (ButtonHead* head : p->buttons) {
+            if (!head || std::find(rebound.begin(), rebound.end(), head) != rebound.end()) continue;
+            head->RebindToPatterns();
+            rebound.push_back(head);
+        }
+    }
     dropRunPairs();
     return true;
 }

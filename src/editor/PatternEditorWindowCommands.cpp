@@ -60,11 +60,7 @@ public:
     }
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override
-    {
-        UnReFunction::Dump(file);
-        std::fputs("- Cloth\n", file);
-    }
+    bool DumpsClothLine() const override { return true; }
 
     static void Unlink(Pattern& pattern)
     {

@@ -17,6 +17,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(Editor2D* editor,
     : UnReFunctionCloth(editor),
       pairs(std::move(changed))
 {
+    RefreshSeamLinePairRows(editor, pairs);
 }
 
 UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(
@@ -35,6 +36,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(
     if (GarmentLink* garment = CurrentGarment(); garment && garment->HasSimulationData())
         garment->ResetSimulationData();
     CapturePositions();
+    RefreshSeamLinePairRows(editor, pairs);
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
     if (!frame) return;
     if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
@@ -94,6 +96,7 @@ void UnReActivatePatternAndSeamLine::Undo(Editor2D* editor)
         pair->SetActivate(active);
         pair->firstLine.Active = pair->secondLine.Active = active;
     }
+    RefreshSeamLinePairRows(editor, pairs);
 }
 
 } // namespace Sartorine

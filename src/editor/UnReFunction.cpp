@@ -1,6 +1,8 @@
 #include "editor/UnReFunction.h"
 
+#include "core/frame/MainFrameBase.h"
 #include "editor/PatternEditor.h"
+#include "sewing/SeamLinePair.h"
 
 namespace Sartorine {
 
@@ -9,6 +11,13 @@ namespace {
 PatternEditor* AsPatternEditor(Editor2D* editor) { return dynamic_cast<PatternEditor*>(editor); }
 
 } // namespace
+
+void RefreshSeamLinePairRows(Editor2D* editor, const std::vector<SeamLinePair*>& pairs)
+{
+    MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
+    if (!frame || pairs.empty()) return;
+    frame->RefreshBrowserItems(std::vector<Element*>(pairs.begin(), pairs.end()), false);
+}
 
 UnReFunction::UnReFunction(Editor2D* owner)
 {
@@ -35,6 +44,12 @@ void UnReFunction::SwapSyncFlag(Editor2D* editor)
 UnReFunctionCloth::UnReFunctionCloth(Editor2D* owner) : UnReFunction(owner)
 {
     if (owner) savedTransformCenter = owner->pivot;
+}
+
+void UnReFunctionCloth::Dump(FILE* file)
+{
+    UnReFunction::Dump(file);
+    if (DumpsClothLine()) std::fputs("- Cloth\n", file);
 }
 
 void UnReFunctionCloth::ApplyState(Editor2D*, bool) {}

@@ -15,10 +15,12 @@
 #include "core/Vector2.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace Sartorine {
 
 class Editor2D;
+class SeamLinePair;
 
 class UnReFunction {
 public:
@@ -38,6 +40,9 @@ public:
     virtual const char* ClassName() const { return "UnReFunction"; }
     // The sync-start marker, which the range replays skip.
     virtual bool IsSyncStart() const { return false; }
+    // Whether undoing or redoing the record changes what a save writes (a
+    // selection step does not).
+    virtual bool ChangesDocument() const { return true; }
     // Runs just before the stack deletes this record, undone, to make room
     // for a new step: the document goes on from the state before the
     // record, and what that state lists must outlive it.
@@ -52,6 +57,10 @@ public:
     bool savedSyncFlag = false;
 };
 
+// After a record changed the pairs' shown or active flags: their rows in the
+// object browser are drawn anew (nothing for no pairs or no main frame).
+void RefreshSeamLinePairRows(Editor2D* editor, const std::vector<SeamLinePair*>& pairs);
+
 // Base of the garment-side records: keeps the editor's pivot at the time of
 // recording, which the stack exchanges back after every undo and redo.
 class UnReFunctionCloth : public UnReFunction {
@@ -59,6 +68,11 @@ public:
     explicit UnReFunctionCloth(Editor2D* owner);
 
     const char* ClassName() const override { return "UnReFunctionCloth"; }
+    // The base line, then "- Cloth" for the records that carry it.
+    void Dump(FILE* file) override;
+    // Most garment records keep the plain line; the few whose history
+    // names the garment side answer true.
+    virtual bool DumpsClothLine() const { return false; }
     // A hook for records with one more piece of state to exchange; the
     // record's own Undo calls it with true, its Redo with false.
     virtual void ApplyState(Editor2D* editor, bool undoing);

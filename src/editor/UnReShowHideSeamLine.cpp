@@ -14,6 +14,7 @@ UnReShowHideSeamLine::UnReShowHideSeamLine(Editor2D* editor, std::vector<SeamLin
     : UnReFunctionCloth(editor),
       pairs(std::move(changed))
 {
+    RefreshSeamLinePairRows(editor, pairs);
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
     if (!frame) return;
     if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
@@ -24,6 +25,7 @@ void UnReShowHideSeamLine::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
     for (SeamLinePair* pair : pairs) pair->SetShow(!pair->GetShow());
+    RefreshSeamLinePairRows(editor, pairs);
 }
 
 } // namespace Sartorine

@@ -13,7 +13,8 @@ class SeamLinePair;
 
 class UnReShowHideSeamLine : public UnReFunctionCloth {
 public:
-    // Both views are asked to redraw.
+    // The pairs' browser rows are drawn anew and both views asked to redraw;
+    // undo and redo refresh the rows again.
     UnReShowHideSeamLine(Editor2D* editor, std::vector<SeamLinePair*> pairs);
 
     void Undo(Editor2D* editor) override;

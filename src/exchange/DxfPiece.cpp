@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace Sartorine {
 
@@ -262,6 +263,68 @@ void MarkCurvePoints(std::vector<DxfPolyline>& lines, const std::vector<Vector2>
     }
 }
 
+int RemoveReturningSpurs(std::vector<Vector2>& points, std::vector<int>& kinds, float tolerance)
+{
+    const size_t n = points.size();
+    if (n < 3 || kinds.size() != n) return 0;
+    // Legs no longer than the merge spacing are near-duplicates, which the
+    // merging step takes; a longer leg whose end lies within the tolerance
+    // of the other leg turns back by a few degrees at most.
+    const auto isSpur = [&](size_t a, size_t tip, size_t c) {
+        const Vector2& pa = points[a];
+        const Vector2& pt = points[tip];
+        const Vector2& pc = points[c];
+        if (Distance(pa, pt) <= kMergeSpacing || Distance(pt, pc) <= kMergeSpacing) return false;
+        return DistancePointToSegment2D(pa, pt, pc) < tolerance ||
+               DistancePointToSegment2D(pt, pc, pa) < tolerance;
+    };
+    int removed = 0;
+    std::deque<size_t> kept;
+    for (size_t i = 0; i < n; ++i) {
+        kept.push_back(i);
+        // Taking a tip out joins its neighbours, which may make the spur
+        // below it (a spur of several vertices folds up from its tip).
+        while (kept.size() >= 3 &&
+               isSpur(kept[kept.size() - 3], kept[kept.size() - 2], kept.back())) {
+            const size_t back = kept.back();
+            kept.pop_back();
+            kept.pop_back();
+            ++removed;
+            if (Distance(points[kept.back()], points[back]) >= tolerance) kept.push_back(back);
+        }
+    }
+    // Round the join of the ring: a tip at the last or the first point.
+    for (bool changed = true; changed && kept.size() >= 3;) {
+        changed = false;
+        const size_t m = kept.size();
+        if (isSpur(kept[m - 2], kept[m - 1], kept[0])) {
+            kept.pop_back();
+            if (kept.size() >= 2 && Distance(points[kept.back()], points[kept.front()]) < tolerance)
+                kept.pop_back();
+        } else if (isSpur(kept[m - 1], kept[0], kept[1])) {
+            kept.pop_front();
+            if (kept.size() >= 2 && Distance(points[kept.back()], points[kept.front()]) < tolerance)
+                kept.pop_front();
+        } else {
+            break;
+        }
+        ++removed;
+        changed = true;
+    }
+    if (removed == 0) return 0;
+    std::vector<Vector2> keptPoints;
+    std::vector<int> keptKinds;
+    keptPoints.reserve(kept.size());
+    keptKinds.reserve(kept.size());
+    for (size_t i : kept) {
+        keptPoints.push_back(points[i]);
+        keptKinds.push_back(kinds[i]);
+    }
+    points.swap(keptPoints);
+    kinds.swap(keptKinds);
+    return removed;
+}
+
 bool NormalizePolylinePoints(const std::vector<Vector2>& points, const std::vector<int>& kinds,
                              std::vector<Vector2>& outPoints, std::vector<int>& outKinds,
                              bool outlineMode)
@@ -474,6 +537,9 @@ bool DxfPiece::FinishOutline()
         p.pop_back();
         outline.kinds.pop_back();
     }
+    // A run that comes back along itself (a slit notch drawn into the cut
+    // line) encloses nothing and would fail the pattern's outline check.
+    spursRemoved = RemoveReturningSpurs(p, outline.kinds, kJoinTolerance);
     if (p.size() < 3 || std::count(outline.kinds.begin(), outline.kinds.end(), 0) == 0) return false;
     for (size_t i = 1; i + 1 < p.size(); ++i)
         if (Distance(p[i], p.back()) < kJoinTolerance) return false;

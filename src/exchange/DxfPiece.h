@@ -97,6 +97,9 @@ public:
 
     float grainAngle = 0.0f;
     Vector2 position;
+    // Spurs FinishOutline took out of the outline (runs that came back
+    // along themselves), for the import's word about repaired pieces.
+    int spursRemoved = 0;
 };
 
 // 0 for fewer than 2 points; else the closed perimeter (last to first included).
@@ -108,6 +111,12 @@ float AngleBetweenDirections(Vector2 a, Vector2 b);
 void JoinPolylineList(DxfPiece& piece, std::vector<DxfPolyline>& list);
 // Kind 2 for every vertex that lies within 1e-5 of a curve point.
 void MarkCurvePoints(std::vector<DxfPolyline>& lines, const std::vector<Vector2>& curvePoints);
+// Takes out every spur of no area: a vertex whose outgoing segment comes
+// back along its incoming one (the far end within the tolerance of the other
+// segment, both longer than the merge spacing), with the return point when
+// it lands on the spur's base; a closed ring is followed round its join. The
+// kinds go with their points. Returns the spurs taken out.
+int RemoveReturningSpurs(std::vector<Vector2>& points, std::vector<int>& kinds, float tolerance);
 // Merges points closer than 0.55 and finds curve runs (segments shorter than
 // 20 bending less than 30 degrees); false when too few points or no turn
 // point remain.

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -14,25 +15,55 @@ namespace Sartorine {
 
 namespace {
 
-// Group codes and integer values as the C library reads them, clamped to int.
-int ParseDxfInt(const char* text)
+const char* SkipDxfBlanks(const char* text)
 {
-    const long v = std::strtol(text, nullptr, 10);
+    while (*text == ' ' || *text == '\t' || *text == '\v' || *text == '\f') ++text;
+    return text;
+}
+
+// The readers below take a whole line buffer: a number ends at the text's
+// terminating zero at the latest, which no number holds, so the buffer's
+// end bounds the scan without measuring the text first (every line of a
+// file goes through here).
+
+// Group codes and integer values as the C library reads them (blanks and a
+// sign before the digits, anything after them ignored), clamped to int, in
+// any locale.
+template <size_t N> int ParseDxfInt(const char (&text)[N])
+{
+    const char* p = SkipDxfBlanks(text);
+    const bool negative = *p == '-';
+    if (*p == '+' && p[1] != '-') ++p;
+    long long v = 0;
+    const auto r = std::from_chars(p, text + N, v);
+    if (r.ec == std::errc::result_out_of_range) return negative ? INT_MIN : INT_MAX;
+    if (r.ec != std::errc()) return 0;
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
 }
 
-// Not-a-number and infinite values read as 0: no later geometry step has a
-// meaning for them, and sorting or comparing them is undefined.
-double ParseNumber(const char* text)
+// A real value as the C library reads it, in any locale: the leading number,
+// 0 when there is none; out of range it is the library's own reading (an
+// infinity, or 0 for an underflow).
+template <size_t N> double ParseDxfReal(const char (&text)[N])
 {
-    const double v = std::strtod(text, nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    const char* p = SkipDxfBlanks(text);
+    if (*p == '+' && p[1] != '-') ++p;
+    double v = 0.0;
+    const auto r = std::from_chars(p, text + N, v);
+    if (r.ec == std::errc::result_out_of_range) return std::strtod(text, nullptr);
+    return r.ec == std::errc() ? v : 0.0;
 }
 
-int16_t ParseInt16(const char* text) { return static_cast<int16_t>(ParseDxfInt(text)); }
-uint8_t ParseInt8(const char* text) { return static_cast<uint8_t>(ParseDxfInt(text)); }
+template <size_t N> int16_t ParseInt16(const char (&text)[N])
+{
+    return static_cast<int16_t>(ParseDxfInt(text));
+}
+template <size_t N> uint8_t ParseInt8(const char (&text)[N])
+{
+    return static_cast<uint8_t>(ParseDxfInt(text));
+}
 
 void CopyText(char* target, int capacity, const char* text)
 {
@@ -40,6 +71,14 @@ void CopyText(char* target, int capacity, const char* text)
     std::memcpy(target, text, n);
     target[n] = 0;
 }
+
+// A value line as the reader holds it, with its real value (0 when the
+// group is not a real one or its number is not finite).
+using DxfValueLine = char[kDxfTextCapacity];
+struct DxfPairValue {
+    const DxfValueLine& text;
+    double number;
+};
 
 template <int N>
 void CopyText(char (&target)[N], const char* text)
@@ -70,70 +109,70 @@ uint16_t EntityTypeOfName(const char* name)
 }
 
 // Groups 6, 8, 39, 48 and 62 (the INSERT takes only 6, 8 and 62).
-bool ApplyHeaderGroup(DxfParsedEntity& e, int code, const char* value, bool insert)
+bool ApplyHeaderGroup(DxfParsedEntity& e, int code, const DxfPairValue& value, bool insert)
 {
     switch (code) {
-    case 6: CopyText(e.lineTypeName, value); return true;
-    case 8: CopyText(e.layerName, value); return true;
-    case 62: e.header.colour = ParseInt16(value); return true;
+    case 6: CopyText(e.lineTypeName, value.text); return true;
+    case 8: CopyText(e.layerName, value.text); return true;
+    case 62: e.header.colour = ParseInt16(value.text); return true;
     case 39:
         if (insert) return false;
-        e.header.thickness = ParseNumber(value);
+        e.header.thickness = value.number;
         return true;
     case 48:
         if (insert) return false;
-        e.header.lineTypeScale = ParseNumber(value);
+        e.header.lineTypeScale = value.number;
         return true;
     default: return false;
     }
 }
 
 // Groups 10+i, 20+i, 30+i into a point.
-bool ApplyPointGroup(double* point, int code, int base, const char* value)
+bool ApplyPointGroup(double* point, int code, int base, const DxfPairValue& value)
 {
     for (int axis = 0; axis < 3; ++axis)
         if (code == base + 10 * axis) {
-            point[axis] = ParseNumber(value);
+            point[axis] = value.number;
             return true;
         }
     return false;
 }
 
-void ApplyEntityGroup(DxfParsedEntity& e, uint16_t type, int code, const char* value)
+void ApplyEntityGroup(DxfParsedEntity& e, uint16_t type, int code, const DxfPairValue& value)
 {
     DxfEntityData& d = e.data;
     switch (type) {
     case DxfEntityLine:
-        if (code == 8) d.line.layer = ParseInt16(value);
+        if (code == 8) d.line.layer = ParseInt16(value.text);
         if (!ApplyPointGroup(d.line.start, code, 10, value)) ApplyPointGroup(d.line.end, code, 11, value);
         break;
     case DxfEntityPoint:
-        if (code == 8) d.point.layer = ParseInt16(value);
-        if (code == 50) d.point.angle = ParseNumber(value);
+        if (code == 8) d.point.layer = ParseInt16(value.text);
+        if (code == 50) d.point.angle = value.number;
         ApplyPointGroup(d.point.point, code, 10, value);
         break;
     case DxfEntityCircle:
-        if (code == 40) d.circle.radius = ParseNumber(value);
+        if (code == 40) d.circle.radius = value.number;
         ApplyPointGroup(d.circle.centre, code, 10, value);
         break;
     case DxfEntityText:
         switch (code) {
-        case 40: d.text.height = ParseNumber(value); break;
-        case 50: d.text.rotation = ParseNumber(value); break;
-        case 41: d.text.widthFactor = ParseNumber(value); break;
-        case 72: d.text.horizontalJustification = ParseInt8(value); break;
-        case 73: d.text.verticalJustification = ParseInt8(value); break;
-        case 7: CopyText(e.styleName, value); break;
-        case 1: CopyText(d.text.text, value); break;
+        case 40: d.text.height = value.number; break;
+        case 50: d.text.rotation = value.number; break;
+        case 41: d.text.widthFactor = value.number; break;
+        case 72: d.text.horizontalJustification = ParseInt8(value.text); break;
+        case 73: d.text.verticalJustification = ParseInt8(value.text); break;
+        case 7: CopyText(e.styleName, value.text); break;
+        case 1: CopyText(d.text.text, value.text); break;
         default:
             if (!ApplyPointGroup(d.text.point, code, 10, value))
                 ApplyPointGroup(d.text.alignment, code, 11, value);
         }
         break;
     case DxfEntityArc:
-        if (code == 40) d.arc.radius = ParseNumber(value);
-        if (code == 50) d.arc.startAngle = ParseNumber(value);
-        if (code == 51) d.arc.endAngle = ParseNumber(value);
+        if (code == 40) d.arc.radius = value.number;
+        if (code == 50) d.arc.startAngle = value.number;
+        if (code == 51) d.arc.endAngle = value.number;
         ApplyPointGroup(d.arc.centre, code, 10, value);
         break;
     case DxfEntitySolid:
@@ -141,9 +180,9 @@ void ApplyEntityGroup(DxfParsedEntity& e, uint16_t type, int code, const char* v
             if (ApplyPointGroup(d.solid.corners[corner], code, 10 + corner, value)) break;
         break;
     case DxfEntityInsert:
-        if (code == 41 || code == 42 || code == 43) d.insert.scale[code - 41] = ParseNumber(value);
-        if (code == 50) d.insert.rotation = ParseNumber(value);
-        if (code == 2) CopyText(e.blockName, value);
+        if (code == 41 || code == 42 || code == 43) d.insert.scale[code - 41] = value.number;
+        if (code == 50) d.insert.rotation = value.number;
+        if (code == 2) CopyText(e.blockName, value.text);
         ApplyPointGroup(d.insert.point, code, 10, value);
         break;
     default: break; // ELLIPSE, DIMENSION: read over
@@ -274,7 +313,12 @@ void DxfReader::ReadPair()
     // The real-valued groups: coordinates, distances, scales and angles.
     const bool real = (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
                       (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
-    if (real && !std::isfinite(std::strtod(value, nullptr))) damaged = true;
+    // Each real value is read once, here.
+    number = real ? ParseDxfReal(value) : 0.0;
+    if (!std::isfinite(number)) {
+        damaged = true;
+        number = 0.0;
+    }
 }
 
 void DxfReader::Rewind()
@@ -380,9 +424,9 @@ void DxfReader::ReadLineTypeEntry(DxfLineType& lineType)
         case 3: CopyText(lineType.description, value); break;
         case 70: lineType.flags = ParseInt8(value); break;
         case 73: lineType.dashCount = ParseInt16(value); break;
-        case 40: lineType.patternLength = ParseNumber(value); break;
+        case 40: lineType.patternLength = number; break;
         case 49:
-            if (dashes < kDxfDashCapacity) lineType.dashLengths[dashes++] = ParseNumber(value);
+            if (dashes < kDxfDashCapacity) lineType.dashLengths[dashes++] = number;
             break;
         default: break;
         }
@@ -401,10 +445,10 @@ void DxfReader::ReadTextStyleEntry(DxfTextStyle& style)
         switch (code) {
         case 2: CopyText(style.name, value); break;
         case 3: CopyText(style.fontFile, value); break;
-        case 40: style.fixedHeight = ParseNumber(value); break;
-        case 41: style.widthFactor = ParseNumber(value); break;
-        case 42: style.lastHeight = ParseNumber(value); break;
-        case 50: style.obliqueAngle = ParseNumber(value); break;
+        case 40: style.fixedHeight = number; break;
+        case 41: style.widthFactor = number; break;
+        case 42: style.lastHeight = number; break;
+        case 50: style.obliqueAngle = number; break;
         case 70: style.flags = ParseInt8(value); break;
         case 71: style.generationFlags = ParseInt8(value); break;
         default: break;
@@ -475,7 +519,7 @@ void DxfReader::ReadBlockHeader(DxfBlockHeader& header)
         case 3: CopyText(header.name, value); break;
         case 8: CopyText(header.layer, value); break;
         case 70: header.flags = ParseInt8(value); break;
-        default: ApplyPointGroup(header.base, code, 10, value); break;
+        default: ApplyPointGroup(header.base, code, 10, {value, number}); break;
         }
         SetMark();
         ReadPair();
@@ -522,8 +566,8 @@ bool DxfReader::ReadGroups(DxfParsedEntity& e, uint32_t type)
     SetMark();
     ReadPair();
     while (code != 0) {
-        if (!ApplyHeaderGroup(e, code, value, insert) || code == 8)
-            ApplyEntityGroup(e, static_cast<uint16_t>(type), code, value);
+        if (!ApplyHeaderGroup(e, code, {value, number}, insert) || code == 8)
+            ApplyEntityGroup(e, static_cast<uint16_t>(type), code, {value, number});
         SetMark();
         ReadPair();
     }
@@ -536,7 +580,7 @@ void DxfReader::ReadPolyline(DxfParsedEntity& e)
     SetMark();
     ReadPair();
     while (code != 0) {
-        if (!ApplyHeaderGroup(e, code, value, false)) {
+        if (!ApplyHeaderGroup(e, code, {value, number}, false)) {
             if (code == 70) p.flags = ParseInt16(value);
             if (code == 250) p.role = static_cast<uint16_t>(ParseDxfInt(value));
         }
@@ -550,10 +594,10 @@ void DxfReader::ReadPolyline(DxfParsedEntity& e)
         ReadPair();
         while (code != 0) {
             switch (code) {
-            case 10: v.x = ParseNumber(value); break;
-            case 20: v.y = ParseNumber(value); break;
-            case 30: v.z = ParseNumber(value); break;
-            case 42: v.bulge = ParseNumber(value); break;
+            case 10: v.x = number; break;
+            case 20: v.y = number; break;
+            case 30: v.z = number; break;
+            case 42: v.bulge = number; break;
             case 8: p.vertexLayer = ParseInt16(value); break;
             default: break;
             }
@@ -577,26 +621,26 @@ void DxfReader::ReadLwPolyline(DxfParsedEntity& e)
     while (code != 0) {
         switch (code) {
         case 8:
-            ApplyHeaderGroup(e, code, value, false);
+            ApplyHeaderGroup(e, code, {value, number}, false);
             p.vertexLayer = ParseInt16(value);
             break;
         case 70: p.flags = static_cast<int16_t>(ParseDxfInt(value) & 1); break;
         case 38:
-            elevation = ParseNumber(value);
+            elevation = number;
             elevated = true;
             break;
-        case 10: x = ParseNumber(value); break;
+        case 10: x = number; break;
         case 20: {
             DxfVertex v;
             v.x = x;
-            v.y = ParseNumber(value);
+            v.y = number;
             e.vertices.push_back(v);
             break;
         }
         case 42:
-            if (!e.vertices.empty()) e.vertices.back().bulge = ParseNumber(value);
+            if (!e.vertices.empty()) e.vertices.back().bulge = number;
             break;
-        default: ApplyHeaderGroup(e, code, value, false); break;
+        default: ApplyHeaderGroup(e, code, {value, number}, false); break;
         }
         SetMark();
         ReadPair();
@@ -612,11 +656,11 @@ void DxfReader::ReadSpline(DxfParsedEntity& e)
     SetMark();
     ReadPair();
     while (code != 0) {
-        if (code == 10) x = ParseNumber(value);
+        if (code == 10) x = number;
         if (code == 20) {
             DxfVertex v;
             v.x = x;
-            v.y = ParseNumber(value);
+            v.y = number;
             e.vertices.push_back(v);
         }
         SetMark();

@@ -119,6 +119,9 @@ private:
     int code = 0;
     char codeText[kCodeCapacity] = {};
     char value[kValueCapacity] = {};
+    // The value of a real group as read, 0 for other groups and for a
+    // number that is not finite.
+    double number = 0.0;
 };
 
 } // namespace Sartorine

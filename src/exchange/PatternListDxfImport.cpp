@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 #include <unordered_set>
 
@@ -40,49 +41,182 @@ void NumberLinesByIndex(Shape2D& shape, const QString& path, int& counter)
         if (line) line->identity = ElementIdentity(path, index++, counter++);
 }
 
-void AddEditorBaseLine(PatternEditor* editor, const std::vector<Vector2>& points,
-                       const std::vector<int>& kinds, bool closed, const QString& path, int first,
-                       int& counter)
+DummyShape2D* AddEditorBaseLine(PatternEditor* editor, const std::vector<Vector2>& points,
+                                const std::vector<int>& kinds, bool closed, const QString& path,
+                                int first, int& counter)
 {
     auto* dummy = new DummyShape2D(points, kinds, nullptr, DummyShape2D::ORDINARY, closed);
     NumberLines(*dummy, path, first, counter);
-    if (editor)
-        editor->dummyShapes.push_back(dummy);
-    else
+    if (!editor) {
         delete dummy;
+        return nullptr;
+    }
+    editor->dummyShapes.push_back(dummy);
+    return dummy;
 }
 
 // Each line record of the list with at least 2 points, numbered by its place
-// in the piece from `first` on.
+// in the piece from `first` on; the new base lines are appended to `made`.
 void AddEditorBaseLines(PatternEditor* editor, const std::vector<DxfPolyline>& records, int first,
-                        const QString& path, int& counter)
+                        const QString& path, int& counter, std::vector<DummyShape2D*>& made)
 {
     int index = first;
     for (const DxfPolyline& record : records) {
         if (record.points.size() >= 2)
-            AddEditorBaseLine(editor, record.points, record.kinds, record.closed != 0, path, index,
-                              counter);
+            if (DummyShape2D* line = AddEditorBaseLine(editor, record.points, record.kinds,
+                                                       record.closed != 0, path, index, counter))
+                made.push_back(line);
         ++index;
     }
 }
 
 bool IsInnerShapeLayer(int layer) { return layer == 1 || layer == 14 || layer == 84; }
 
-// The fixed first line keeps the message plain text, whatever the names
+// The fixed first lines keep the message plain text, whatever the names
 // hold; a file of thousands of stray pieces gets a message that fits a screen.
-QString RefusedPiecesText(const QStringList& lines, size_t pieces)
+QString ImportPieceListText(const QString& head, const QStringList& lines)
 {
     constexpr int kShown = 20;
-    QString text =
-        QCoreApplication::translate("PatternList", "%1 of %2 pieces did not become patterns:")
-            .arg(lines.size())
-            .arg(pieces) +
-        QLatin1Char('\n') + lines.mid(0, kShown).join(QLatin1Char('\n'));
+    QString text = head + QLatin1Char('\n') + lines.mid(0, kShown).join(QLatin1Char('\n'));
     if (lines.size() > kShown)
         text +=
             QLatin1Char('\n') +
             QCoreApplication::translate("PatternList", "and %1 more").arg(lines.size() - kShown);
     return text;
+}
+
+QString DxfImportReportText(const QStringList& repaired, const QStringList& refused, size_t pieces)
+{
+    QStringList parts;
+    if (!repaired.isEmpty())
+        parts << ImportPieceListText(
+            QCoreApplication::translate("PatternList", "%1 of %2 pieces were repaired:")
+                .arg(repaired.size())
+                .arg(pieces),
+            repaired);
+    if (!refused.isEmpty())
+        parts << ImportPieceListText(
+            QCoreApplication::translate("PatternList", "%1 of %2 pieces did not become patterns:")
+                .arg(refused.size())
+                .arg(pieces),
+            refused);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+// One imported piece as the placement moves it: its pattern, or the base
+// lines of a piece that made none. Old patterns of the garment stand as
+// fixed ones.
+struct ImportedPiecePlace {
+    Pattern* pattern = nullptr;
+    std::vector<DummyShape2D*> lines;
+    Vector2 position;
+    Vector2 min, max;
+
+    void UpdateBox()
+    {
+        min = Vector2(FLT_MAX, FLT_MAX);
+        max = Vector2(-FLT_MAX, -FLT_MAX);
+        const auto take = [&](Shape2D* shape) {
+            if (!shape) return;
+            shape->UpdateBoundingBox(true);
+            if (shape->Box.IsEmpty()) return;
+            min = Vector2(std::min(min.x, shape->Box.Min.x), std::min(min.y, shape->Box.Min.y));
+            max = Vector2(std::max(max.x, shape->Box.Max.x), std::max(max.y, shape->Box.Max.y));
+        };
+        take(pattern);
+        for (DummyShape2D* line : lines) take(line);
+    }
+    bool IsEmpty() const { return max.x < min.x || max.y < min.y; }
+    Vector2 Centre() const { return (min + max) * 0.5f; }
+    void MoveBy(const Vector2& offset)
+    {
+        if (pattern) {
+            pattern->TranslateLinked(offset);
+            pattern->UpdateGeometry(true);
+        }
+        for (DummyShape2D* line : lines) {
+            line->TranslateLinked(offset);
+            line->UpdateGeometry(true);
+        }
+        min = min + offset;
+        max = max + offset;
+    }
+};
+
+// Two pieces lie on one another: their boxes meet and, for two patterns,
+// their outlines cross or one holds the other (a piece nested in another's
+// hollow side lies beside it).
+bool ImportedPiecesOverlap(const ImportedPiecePlace& a, const ImportedPiecePlace& b)
+{
+    if (a.IsEmpty() || b.IsEmpty() || a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y ||
+        b.max.y < a.min.y)
+        return false;
+    if (!a.pattern || !b.pattern) return true;
+    // Crossing, or b inside a; else a inside b when a's first point is.
+    if (!a.pattern->IsShapeOutside(*b.pattern)) return true;
+    const Pattern& inner = *a.pattern;
+    if (inner.Points.empty() || !inner.Points[0]) return false;
+    const Vector2 world = TransformPoint2D(inner.GetWorldMatrix(), inner.Points[0]->position);
+    return b.pattern->ContainsPoint(TransformPoint2D(b.pattern->GetInverseWorldMatrix(), world));
+}
+
+// Flags every piece from `first` on that overlaps another piece of the list;
+// pieces before `first` stand fixed and are flagged never. A sweep along x,
+// so only pieces whose boxes share an x range are compared.
+std::vector<bool> FindOverlappingImports(const std::vector<ImportedPiecePlace>& pieces,
+                                         size_t first)
+{
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return pieces[a].min.x < pieces[b].min.x; });
+    std::vector<bool> overlapping(pieces.size(), false);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const ImportedPiecePlace& a = pieces[order[i]];
+        if (a.IsEmpty()) continue;
+        for (size_t j = i + 1; j < order.size() && pieces[order[j]].min.x <= a.max.x; ++j) {
+            const size_t k = order[j];
+            // Fixed pieces never move, and two pieces already found on
+            // others move anyway: a pile of n pieces takes n tests, not n².
+            const bool settled =
+                (order[i] < first || overlapping[order[i]]) && (k < first || overlapping[k]);
+            if (settled || !ImportedPiecesOverlap(a, pieces[k])) continue;
+            if (order[i] >= first) overlapping[order[i]] = true;
+            if (k >= first) overlapping[k] = true;
+        }
+    }
+    return overlapping;
+}
+
+constexpr int kImportLayoutColumns = 5;
+constexpr float kImportLayoutGap = 20.0f;
+
+// The pieces side by side in rows of five, each row above the one before;
+// the first piece's box starts at `corner`, or is centred on the origin when
+// there is none.
+void LayOutImportsInRows(std::vector<ImportedPiecePlace*>& pieces, const Vector2* corner)
+{
+    float x = 0.0f, bottom = 0.0f, top = -FLT_MAX, left = 0.0f;
+    int column = 0;
+    bool first = true;
+    for (ImportedPiecePlace* piece : pieces) {
+        if (piece->IsEmpty()) continue;
+        const Vector2 size = piece->max - piece->min;
+        if (first) {
+            const Vector2 start = corner ? *corner : Vector2() - size * 0.5f;
+            left = x = start.x;
+            bottom = start.y;
+            first = false;
+        } else if (column == kImportLayoutColumns) {
+            column = 0;
+            x = left;
+            bottom = top + kImportLayoutGap;
+        }
+        piece->MoveBy(Vector2(x, bottom) - piece->min);
+        x = piece->max.x + kImportLayoutGap;
+        top = std::max(top, piece->max.y);
+        ++column;
+    }
 }
 
 // The piece's lines cut at their turn points, as line records: row 0 the
@@ -223,8 +357,16 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
     const int step = pieces.size() > 30 ? 0 : 30 / static_cast<int>(pieces.size());
     int percent = 60;
     int counter = 1;
-    std::vector<Vector2> positions;
-    QStringList refused;
+    if (firstIndex < 0) firstIndex = 0;
+    // The garment's own patterns stand fixed; then the new patterns in the
+    // list's order, then the base lines of the pieces that made none.
+    std::vector<ImportedPiecePlace> placed;
+    for (size_t k = 0; k < size() && k < size_t(firstIndex); ++k)
+        if (Pattern* old = (*this)[k])
+            placed.push_back(ImportedPiecePlace{old, {}, Vector2(), {}, {}});
+    const size_t fixedCount = placed.size();
+    std::vector<ImportedPiecePlace> refusedLines;
+    QStringList refused, repaired;
     const auto refuse = [&](const DxfPiece& piece, const char* why) {
         if (!baseLinesOnly && piece.HasLines())
             refused.append(piece.name + QStringLiteral(": ") +
@@ -237,6 +379,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
         const DxfPiece& piece = pieces[i];
         const DxfPolyline& boundary = piece.outline;
         const int pieceIndex = static_cast<int>(i);
+        ImportedPiecePlace lines{nullptr, {}, piece.position, {}, {}};
         if (boundary.points.size() >= 3 && boundary.kinds.size() >= 3) {
             std::unique_ptr<Pattern> candidate;
             if (!baseLinesOnly) {
@@ -246,49 +389,91 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
             if (!candidate) {
                 refuse(piece,
                        QT_TRANSLATE_NOOP("PatternList", "outline crosses itself or folds back"));
-                AddEditorBaseLine(editor, boundary.points, boundary.kinds, false, path, pieceIndex,
-                                  counter);
-                AddEditorBaseLines(editor, piece.pieceLines, 0, path, counter);
-                continue;
+                if (DummyShape2D* line = AddEditorBaseLine(editor, boundary.points, boundary.kinds,
+                                                           false, path, pieceIndex, counter))
+                    lines.lines.push_back(line);
+                AddEditorBaseLines(editor, piece.pieceLines, 0, path, counter, lines.lines);
+            } else {
+                Pattern* pattern =
+                    CreatePatternFromPiece(editor, *candidate, piece, path, pieceIndex, counter);
+                candidate.reset();
+                pattern->ImportPieceLines(editor, builder, piece, builder.IsOwnExport(), path,
+                                          counter);
+                placed.push_back(ImportedPiecePlace{pattern, {}, piece.position, {}, {}});
+                if (piece.spursRemoved > 0)
+                    repaired.append(piece.name + QStringLiteral(": ") +
+                                    QCoreApplication::translate(
+                                        "PatternList", "the outline ran back along itself; the "
+                                                       "run was taken out"));
             }
-            Pattern* pattern =
-                CreatePatternFromPiece(editor, *candidate, piece, path, pieceIndex, counter);
-            candidate.reset();
-            pattern->ImportPieceLines(editor, builder, piece, builder.IsOwnExport(), path, counter);
-            positions.push_back(piece.position);
         } else if (boundary.points.size() >= 2) {
             refuse(piece, QT_TRANSLATE_NOOP("PatternList", "no closed outline"));
-            AddEditorBaseLine(editor, boundary.points, boundary.kinds, false, path, pieceIndex,
-                              counter);
+            if (DummyShape2D* line = AddEditorBaseLine(editor, boundary.points, boundary.kinds,
+                                                       false, path, pieceIndex, counter))
+                lines.lines.push_back(line);
         } else if (!baseLinesOnly) {
             refuse(piece, QT_TRANSLATE_NOOP("PatternList", "no closed outline"));
         } else {
             // The notice promised every line as a base line: without a
             // boundary the piece's lines were kept apart from the outline.
-            AddEditorBaseLines(editor, piece.pieceLines, 0, path, counter);
+            AddEditorBaseLines(editor, piece.pieceLines, 0, path, counter, lines.lines);
             AddEditorBaseLines(editor, piece.looseLines, static_cast<int>(piece.pieceLines.size()),
-                               path, counter);
+                               path, counter, lines.lines);
         }
+        if (!lines.lines.empty()) refusedLines.push_back(std::move(lines));
     }
     ShowStoreProgress(90);
-    if (!refused.isEmpty()) ShowMessageBox(RefusedPiecesText(refused, pieces.size()));
+    if (!refused.isEmpty() || !repaired.isEmpty())
+        ShowMessageBox(DxfImportReportText(repaired, refused, pieces.size()));
 
-    if (firstIndex < 0) firstIndex = 0;
-    if (builder.IsOwnExport() && builder.GetVersion() <= 1) return;
+    const size_t added = size() > size_t(firstIndex) ? size() - size_t(firstIndex) : 0;
+    ST_ASSERT(added == placed.size() - fixedCount);
+    if (added != placed.size() - fixedCount) return;
+    // The program's own early export keeps the file's coordinates; a drawing
+    // read as base lines only is kept as drawn.
+    if ((builder.IsOwnExport() && builder.GetVersion() <= 1) || baseLinesOnly) return;
+    const size_t firstRefused = placed.size();
+    for (ImportedPiecePlace& lines : refusedLines) placed.push_back(std::move(lines));
+    std::vector<bool> moving(placed.size(), false);
     if (builder.NeedsAutomaticLayout()) {
         ArrangeInRows(firstIndex, 5);
-        return;
+        // The base lines of the refused pieces follow in rows of their own,
+        // beside the laid-out patterns.
+        for (size_t k = firstRefused; k < placed.size(); ++k) moving[k] = true;
+    } else {
+        for (size_t k = fixedCount; k < placed.size(); ++k) {
+            ImportedPiecePlace& piece = placed[k];
+            if (piece.pattern) {
+                piece.pattern->matrix(0, 2) = piece.position.x;
+                piece.pattern->matrix(1, 2) = piece.position.y;
+                piece.pattern->UpdateGeometry(true);
+            } else {
+                // The base lines take the place their pattern would have had.
+                piece.UpdateBox();
+                if (!piece.IsEmpty()) piece.MoveBy(piece.position - piece.Centre());
+            }
+        }
+        // The file's placement stands where it puts no piece on another;
+        // the pieces it piles up are laid out beside the others.
+        for (ImportedPiecePlace& piece : placed) piece.UpdateBox();
+        moving = FindOverlappingImports(placed, fixedCount);
     }
-    const size_t added = size() > size_t(firstIndex) ? size() - size_t(firstIndex) : 0;
-    ST_ASSERT(added == positions.size());
-    if (added != positions.size()) return;
-    for (size_t k = 0; k < added; ++k) {
-        Pattern* pattern = (*this)[size_t(firstIndex) + k];
-        if (!pattern) continue;
-        pattern->matrix(0, 2) = positions[k].x;
-        pattern->matrix(1, 2) = positions[k].y;
-        pattern->UpdateGeometry(true);
+    // Right of everything that stays, level with its foot.
+    std::vector<ImportedPiecePlace*> moved;
+    Vector2 min(FLT_MAX, FLT_MAX), max(-FLT_MAX, -FLT_MAX);
+    for (size_t k = 0; k < placed.size(); ++k) {
+        ImportedPiecePlace& piece = placed[k];
+        piece.UpdateBox();
+        if (moving[k]) {
+            moved.push_back(&piece);
+        } else if (!piece.IsEmpty()) {
+            min = Vector2(std::min(min.x, piece.min.x), std::min(min.y, piece.min.y));
+            max = Vector2(std::max(max.x, piece.max.x), std::max(max.y, piece.max.y));
+        }
     }
+    if (moved.empty()) return;
+    const Vector2 corner(max.x + kImportLayoutGap, min.y);
+    LayOutImportsInRows(moved, max.x >= min.x ? &corner : nullptr);
 }
 
 Pattern* PatternList::CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate,
@@ -312,6 +497,15 @@ void Pattern::ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& b
                                int& counter)
 {
     (void)editor;
+    // Base lines are drawn in the pattern's frame; the file gives them where
+    // the piece lies.
+    const Matrix3 inverse = GetInverseWorldMatrix();
+    std::vector<Vector2> local;
+    const auto inFrame = [&](const std::vector<Vector2>& points) -> const std::vector<Vector2>& {
+        local.resize(points.size());
+        for (size_t i = 0; i < points.size(); ++i) local[i] = TransformPoint2D(inverse, points[i]);
+        return local;
+    };
     if (ownExport) {
         int number = 0;
         for (const DxfPolyline& record : piece.pieceLines) {
@@ -342,7 +536,7 @@ void Pattern::ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& b
                 innerShapes.push_back(shape);
                 NumberLines(*shape, path, number, counter);
             } else {
-                auto* dummy = new DummyShape2D(record.points, record.kinds, this,
+                auto* dummy = new DummyShape2D(inFrame(record.points), record.kinds, this,
                                                DummyShape2D::ORDINARY, closed);
                 dummyShapes.push_back(dummy);
                 NumberLines(*dummy, path, number, counter);
@@ -351,20 +545,20 @@ void Pattern::ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& b
     } else {
         for (const DxfPolyline& record : piece.pieceLines) {
             if (record.points.size() < 2) continue;
-            auto* dummy = new DummyShape2D(record.points, record.kinds, this, DummyShape2D::ORDINARY,
-                                           record.IsClosed());
+            auto* dummy = new DummyShape2D(inFrame(record.points), record.kinds, this,
+                                           DummyShape2D::ORDINARY, record.IsClosed());
             dummyShapes.push_back(dummy);
             NumberLinesByIndex(*dummy, path, counter);
         }
         // An outline that was chosen but never finished has no copy to show.
         if (piece.outlineCopy.points.size() >= 3)
-            dummyShapes.push_back(new DummyShape2D(piece.outlineCopy.points, piece.outlineCopy.kinds,
-                                                   this, DummyShape2D::PIECE_BOUNDARY, true));
+            dummyShapes.push_back(new DummyShape2D(inFrame(piece.outlineCopy.points),
+                                                   piece.outlineCopy.kinds, this,
+                                                   DummyShape2D::PIECE_BOUNDARY, true));
     }
 
     if (!piece.notches.empty()) {
-        const Matrix3 inverse = GetInverseWorldMatrix();
-        std::vector<Vector2> local;
+        local.clear();
         local.reserve(piece.notches.size());
         for (const DxfNotch& notch : piece.notches)
             local.push_back(TransformPoint2D(inverse, Vector2(notch.x, notch.y)));

@@ -5,6 +5,7 @@
 #include "avatar/AnimationController.h"
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/Avatar.h"
+#include "avatar/BvhRetarget.h"
 #include "core/Failure.h"
 #include "core/FileContainer.h"
 #include "core/STFileInfo.h"
@@ -263,9 +264,12 @@ namespace {
 
 // The read motion checked and matched against the avatar's nodes, or said
 // why not: the count of its joints that name a node, 0 for a refused file.
+// A motion of a common motion-capture skeleton matches through its joints'
+// common names (in `common`) when they match more than its own names do.
 size_t MatchBvhToAvatar(Transformer* root, const BvhMotion& motion,
-                        std::map<QString, Transformer*>& nodes)
+                        std::map<QString, Transformer*>& nodes, std::vector<BvhJointTarget>& common)
 {
+    common.clear();
     const uint64_t keys = uint64_t(motion.joints.size()) * uint64_t(std::max(motion.frameCount, 0));
     if (!motion.success || keys > kMaxBvhKeys) {
         ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
@@ -273,10 +277,20 @@ size_t MatchBvhToAvatar(Transformer* root, const BvhMotion& motion,
     }
     Transformer::BuildNameMap(root, nodes);
     const size_t matched = MatchedJoints(motion, nodes);
-    if (matched == 0)
+    if (matched < motion.joints.size()) {
+        std::vector<Transformer*> tree;
+        Transformer::CollectSubtree(root, tree);
+        std::vector<Transformer3D*> avatarNodes;
+        avatarNodes.reserve(tree.size());
+        for (Transformer* t : tree)
+            if (auto* node = dynamic_cast<Transformer3D*>(t)) avatarNodes.push_back(node);
+        common = MatchCommonJointNames(motion, avatarNodes);
+        if (common.size() <= matched) common.clear();
+    }
+    if (matched == 0 && common.empty())
         ShowMessageBox(
             QCoreApplication::translate("Motion", "None of the motion's joints matches the avatar."));
-    return matched;
+    return common.empty() ? matched : common.size();
 }
 
 } // namespace
@@ -286,7 +300,8 @@ bool Avatar::CheckBvhFile(const QString& path)
     if (!root) return false;
     const BvhMotion motion(path.toLocal8Bit());
     std::map<QString, Transformer*> nodes;
-    return MatchBvhToAvatar(root, motion, nodes) > 0;
+    std::vector<BvhJointTarget> common;
+    return MatchBvhToAvatar(root, motion, nodes, common) > 0;
 }
 
 bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
@@ -296,9 +311,25 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
     if (!root || !s) return false;
     const BvhMotion motion(path.toLocal8Bit());
     std::map<QString, Transformer*> nodes;
-    const size_t matched = MatchBvhToAvatar(root, motion, nodes);
+    std::vector<BvhJointTarget> common;
+    const size_t matched = MatchBvhToAvatar(root, motion, nodes, common);
     if (matched == 0) return false;
-    if (matched < motion.joints.size())
+    if (!common.empty() && matched == motion.joints.size())
+        ShowMessageBoxOfKind(
+            QCoreApplication::translate("Motion", "All %1 of the motion's joints were matched "
+                                                  "to the avatar's joints by their common "
+                                                  "names.")
+                .arg(matched),
+            0);
+    else if (!common.empty())
+        ShowMessageBoxOfKind(
+            QCoreApplication::translate("Motion", "%1 of the motion's %2 joints were matched "
+                                                  "to the avatar's joints by their common "
+                                                  "names; the others move nothing.")
+                .arg(matched)
+                .arg(motion.joints.size()),
+            0);
+    else if (matched < motion.joints.size())
         ShowMessageBoxOfKind(QCoreApplication::translate("Motion",
                                                          "%1 of the motion's %2 joints match the "
                                                          "avatar; the others move nothing.")
@@ -308,10 +339,14 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
     ResetSkinCollisionState();
     AnimationController& controller = s->Animations();
     controller.RemoveAvatarAnimations();
-    controller.AddAnimation(new ArticulatedBodyAnimation(GetFileName(path), motion, scale, axisX,
-                                                         axisY, axisZ, negateX, negateY, negateZ,
-                                                         nodes),
-                            0.0f, true);
+    const int axes[3] = {axisX, axisY, axisZ};
+    const bool flips[3] = {negateX, negateY, negateZ};
+    Animation* animation =
+        common.empty()
+            ? new ArticulatedBodyAnimation(GetFileName(path), motion, scale, axisX, axisY, axisZ,
+                                           negateX, negateY, negateZ, nodes)
+            : RetargetBvhMotion(GetFileName(path), motion, common, restPose, scale, axes, flips);
+    controller.AddAnimation(animation, 0.0f, true);
     FinishMotionLoad(*this, *s, path, createTransition);
     return true;
 }

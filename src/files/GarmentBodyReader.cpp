@@ -59,14 +59,11 @@ GarmentBodyRead::~GarmentBodyRead()
     if (!committed) Rollback();
 }
 
-void GarmentBodyRead::ShowOnlyFileFabrics()
+void GarmentBodyRead::ShowOnlyFileFabrics(const std::vector<Fabric*>& fileFabrics)
 {
     FabricLibrary& lib = FileSession()->FabricLibraryList();
     fabricViewSaved = lib.elements;
-    std::vector<Fabric*> view;
-    if (!fabricViewSaved.empty()) view.push_back(fabricViewSaved[0]);
-    view.insert(view.end(), newFabrics.begin(), newFabrics.end());
-    lib.elements = view;
+    lib.elements = fileFabrics;
     fabricViewChanged = true;
 }
 
@@ -85,8 +82,9 @@ bool GarmentBodyRead::Read(FILE* f, unsigned version_, const QString& path)
     QString folder;
     GetDirectoryWithSlash(path, folder);
     int fabricBase = 0;
+    std::vector<Fabric*> fileFabrics;
     if (version >= kFirstFabricSectionVersion &&
-        !session->ReadFabrics(f, folder, version, newFabrics, fabricBase, merge))
+        !session->ReadFabrics(f, folder, version, newFabrics, fabricBase, merge, fileFabrics))
         return false;
     if (version >= kFirstStyleSectionVersion) {
         styleListBefore = session->ShownSewingStyles();
@@ -95,12 +93,16 @@ bool GarmentBodyRead::Read(FILE* f, unsigned version_, const QString& path)
         if (!session->ReadSewingStyles(f, folder, version, newStyles, merge)) return false;
     }
 
-    // A replacing read counts the file's fabrics from the default fabric
-    // that stands for its first, or from the first it brought.
+    // A replacing read counts the file's fabrics as the file lists them,
+    // each the fabric that stands for it or the one it brought.
     if (!merge && version >= kFirstFabricSectionVersion) {
-        const bool standIn = fabricBase < int(session->FabricLibraryList().size()) - int(newFabrics.size());
-        ShowOnlyFileFabrics();
-        fabricBase = standIn || fabricViewSaved.empty() ? 0 : 1;
+        const Fabric* basic = session->FabricLibraryList().empty() ? nullptr : session->FabricLibraryList()[0];
+        for (Fabric* f : fileFabrics)
+            if (f != basic && std::find(newFabrics.begin(), newFabrics.end(), f) == newFabrics.end() &&
+                std::find(standIns.begin(), standIns.end(), f) == standIns.end())
+                standIns.push_back(f);
+        ShowOnlyFileFabrics(fileFabrics);
+        fabricBase = 0;
     }
     std::vector<Fabric*> oldFileFabrics;
     const QByteArray encoded = QFile::encodeName(path);
@@ -236,11 +238,12 @@ void GarmentBodyRead::TakeSnapshot()
 {
     // The snapshot's lists count a reference on each fabric and style, given
     // back when the editor is emptied.
-    for (Fabric* f : newFabrics) {
-        if (!f) continue;
-        ++f->referenceCount;
-        editor->garmentFabrics.push_back(f);
-    }
+    for (const std::vector<Fabric*>* list : {&newFabrics, &standIns})
+        for (Fabric* f : *list) {
+            if (!f) continue;
+            ++f->referenceCount;
+            editor->garmentFabrics.push_back(f);
+        }
     for (SewingStyleProperty* s : newStyles) {
         if (!s) continue;
         ++s->referenceCount;

@@ -43,9 +43,10 @@ private:
     void Rollback();
     void CleanUpLegacyFabrics();
     void TakeSnapshot();
-    // Only the file's own fabrics are visible to the pattern records while
-    // a replacing read runs (the library's first, default fabric first).
-    void ShowOnlyFileFabrics();
+    // Only the file's fabrics are visible to the pattern records while a
+    // replacing read runs, in the file's order: each record's own, or the
+    // listed fabric that stands for it.
+    void ShowOnlyFileFabrics(const std::vector<Fabric*>& fileFabrics);
     void RestoreFabricView();
 
     PatternEditor* editor;
@@ -56,6 +57,8 @@ private:
     PatternEditor scratch;
     std::vector<Pattern*> added;
     std::vector<Fabric*> newFabrics;
+    // Listed fabrics (not the default) that stand for fabrics of the file.
+    std::vector<Fabric*> standIns;
     std::vector<SewingStyleProperty*> newStyles;
     std::vector<Fabric*> fabricViewSaved;
     bool fabricViewChanged = false;

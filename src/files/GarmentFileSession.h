@@ -32,8 +32,10 @@ class GarmentFileSession {
 public:
     // The store's sections of the garment file.
     virtual bool WriteFabrics(FILE* file) = 0;
+    // fileOrder: the fabric each record stands for, in file order.
     virtual bool ReadFabrics(FILE* file, const QString& folder, unsigned version,
-                             std::vector<Fabric*>& out, int& firstIndex, bool keepExisting) = 0;
+                             std::vector<Fabric*>& out, int& firstIndex, bool keepExisting,
+                             std::vector<Fabric*>& fileOrder) = 0;
     virtual bool WriteSewingStyles(FILE* file) = 0;
     virtual bool ReadSewingStyles(FILE* file, const QString& folder, unsigned version,
                                   std::vector<SewingStyleProperty*>& out, bool keepExisting) = 0;

@@ -3,19 +3,11 @@
 #include "core/frame/MainFrameBase.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
 namespace Sartorine {
-
-bool IsOpenableFileExtension(const QString& extension)
-{
-    using FK = MainFrameBase::FileKind;
-    // A zip is told apart by its entries; by name alone it is a model.
-    const int kind = MainFrameBase::GetFileKindFromExtension(QStringLiteral("file.") + extension);
-    return kind != int(FK::None) && kind != int(FK::Image) && kind != int(FK::ViewPicture) &&
-           kind != int(FK::MultiViewPicture);
-}
 
 namespace {
 
@@ -28,39 +20,37 @@ bool InSet(const QString& extension, std::initializer_list<const char*> set)
 
 } // namespace
 
-bool IsPictureFileExtension(const QString& extension)
+bool IsImageFileExtension(const QString& extension)
 {
     return InSet(extension,
                  {"bmp", "gif", "jpg", "jpeg", "png", "pbm", "pgm", "ppm", "tiff", "xbm", "xpm"});
 }
 
-bool IsThumbnailFileExtension(const QString& extension)
+bool IsContainerFileExtension(const QString& extension)
 {
     return InSet(extension, {"zpac", "zprj", "avt", "pos", "anm", "fab", "zfab", "stp", "sew",
                              "sap", "mstp"});
 }
 
-bool IsImageFileExtension(const QString& extension)
+bool IsImageFilterExtension(const QString& extension)
 {
-    return InSet(extension,
-                 {"jpg", "jpeg", "png", "bmp", "wbmp", "psd", "ico", "tga", "tif", "tiff",
-                  "gif", "mng", "jng", "dds", "hdr", "koa", "lbm", "iff", "pbm", "pcd",
-                  "pcx", "pgm", "ppm", "ras", "cut", "xmb", "xpm", "sgi", "g3", "exr",
-                  "j2k", "jp2", "pfm", "pict", "pct"});
+    static const QStringList patterns =
+        QString::fromLatin1(ImageFilePatterns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return patterns.contains(QStringLiteral("*.") + extension, Qt::CaseInsensitive);
 }
 
-bool IsWorkspaceFileExtension(const QString& extension)
+bool IsOpenableFileExtension(const QString& extension)
 {
-    return InSet(extension, {"avt", "pacx", "pac", "zpac", "dxf", "dae", "obj", "stl", "mdl",
-                             "zip", "dsn"});
+    // FBX bodies and BVH motions are read by the program too: a drop or a
+    // library double click that refused them would leave a readable file
+    // reachable only through one menu.
+    return InSet(extension, {"amx", "aam", "aama", "avt", "arr", "anm", "cmt", "cmp", "dae", "dxf",
+                             "obj", "mdd", "mc",  "mea", "mdl", "zip", "dsn", "mtn", "pc2", "pac",
+                             "pos", "pan", "pacx", "stl", "tco", "zpac", "zprj", "sew", "btn", "bth",
+                             "fbx", "bvh"});
 }
 
-bool IsCadFileExtension(const QString& extension)
-{
-    return InSet(extension, {"mdl", "zip", "dsn"});
-}
-
-QString GetLibraryIconFileName(const QString& extension)
+QString GetLibraryIconName(const QString& extension)
 {
     static const char* const withIcon[] = {
         "anm", "arr", "avs", "avt", "cmp", "cmt", "fab", "zfab", "mea", "mtn",
@@ -70,6 +60,17 @@ QString GetLibraryIconFileName(const QString& extension)
         if (extension == QLatin1String(e))
             return QStringLiteral("library_img_file_") + extension + QStringLiteral(".png");
     return QStringLiteral("library_img_file_other.png");
+}
+
+bool HasLibraryContextMenu(const QString& extension)
+{
+    return InSet(extension, {"avt", "pacx", "pac", "zpac", "dxf", "dae", "obj", "stl", "mdl",
+                             "zip", "dsn"});
+}
+
+bool IsCadDesignFileExtension(const QString& extension)
+{
+    return InSet(extension, {"mdl", "zip", "dsn"});
 }
 
 } // namespace Sartorine

@@ -898,16 +898,25 @@ bool MatShape::IsPrint()
     return dynamic_cast<PrintOverlayMatMesh*>(GetMatMesh(&zero)) != nullptr;
 }
 
-bool MatShape::PushNodeMatrix()
+bool MatShape::NodeMatrixToTakeOut(Matrix4& inverse) const
 {
     if (!shape || !shape->controller) return false;
     if (!parent) {
         ST_ASSERT(false);
         return false;
     }
-    glPushMatrix();
     const Matrix4 world = parent->GetMatrix();
-    glMultMatrixf(world.m);
+    if (world == Matrix4::Identity()) return false;
+    inverse = InvertMatrix4(world);
+    return true;
+}
+
+bool MatShape::PushNodeMatrix()
+{
+    Matrix4 inverse;
+    if (!NodeMatrixToTakeOut(inverse)) return false;
+    glPushMatrix();
+    glMultMatrixf(inverse.m);
     return true;
 }
 
@@ -1150,12 +1159,12 @@ void MatShape::DrawPlainEdges(const double* projection, const double* modelView,
 {
     if (!shown || !shape) return;
     double placed[16], clip[16];
-    const bool pushed = PushNodeMatrix();
+    Matrix4 inverse;
+    const bool pushed = NodeMatrixToTakeOut(inverse) && PushNodeMatrix();
     if (pushed) {
-        const Matrix4 world = parent->GetMatrix();
-        double worldD[16];
-        std::copy(world.m, world.m + 16, worldD);
-        MultiplyColumnMajor(modelView, worldD, placed);
+        double inverseD[16];
+        std::copy(inverse.m, inverse.m + 16, inverseD);
+        MultiplyColumnMajor(modelView, inverseD, placed);
         modelView = placed;
     }
     MultiplyColumnMajor(projection, modelView, clip);

@@ -27,6 +27,7 @@ namespace Sartorine {
 
 class ClothRenderLink;
 class IndexedMesh;
+struct Matrix4;
 class Material;
 class MatShape;
 class ObjLoader;
@@ -302,8 +303,12 @@ public:
 
 private:
     void AppendMeshes(bool cloth, bool print, const std::vector<Material*>* materials);
-    // Pushes the parent node's world matrix when the shape has a controller;
-    // true when it pushed.
+    // A controller (skin or cloth) writes world positions, while the node
+    // walks draw every scene object inside its node's world matrix: such a
+    // shape takes that matrix out again. The inverse; false when there is
+    // nothing to take out (no controller, or a node at the identity).
+    bool NodeMatrixToTakeOut(Matrix4& inverse) const;
+    // Pushes NodeMatrixToTakeOut's inverse; true when it pushed.
     bool PushNodeMatrix();
     void DrawShaderPass(cwc::glShader* program);
 };

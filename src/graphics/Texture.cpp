@@ -44,13 +44,14 @@ Texture::Texture(const Texture& source, VariantOf) : Element(), TextureValues()
 Texture::~Texture()
 {
     if (image) image->MinusRefer();
-    delete thumbnail;
+    delete thumbnail_;
 }
 
 void Texture::Reset()
 {
     image = nullptr;
-    thumbnail = nullptr;
+    thumbnail_ = nullptr;
+    thumbnailMade_ = false;
     static_cast<TextureValues&>(*this) = TextureValues();
 }
 
@@ -71,8 +72,7 @@ bool Texture::LoadImage(const QString& path, const QString& folder)
     const int at = Resources().images.Load(found, false);
     if (at < 0) return false;
     SetImage(Resources().images[static_cast<size_t>(at)]);
-    delete thumbnail;
-    thumbnail = MakeThumbnail();
+    ForgetThumbnail();
     return true;
 }
 
@@ -111,11 +111,28 @@ void Texture::CopyParameters(const Texture& source)
     if (&source == this) return;
     static_cast<TextureValues&>(*this) = source;
     angle = ReduceAngle(source.angle);
-    delete thumbnail;
-    thumbnail = source.thumbnail ? new QPixmap(*source.thumbnail) : nullptr;
+    delete thumbnail_;
+    thumbnail_ = source.thumbnail_ ? new QPixmap(*source.thumbnail_) : nullptr;
+    thumbnailMade_ = source.thumbnailMade_;
 }
 
-QPixmap* Texture::MakeThumbnail() const
+QPixmap* Texture::Thumbnail() const
+{
+    if (!thumbnailMade_) {
+        thumbnailMade_ = true;
+        thumbnail_ = MakeIconPixmap();
+    }
+    return thumbnail_;
+}
+
+void Texture::ForgetThumbnail()
+{
+    delete thumbnail_;
+    thumbnail_ = nullptr;
+    thumbnailMade_ = false;
+}
+
+QPixmap* Texture::MakeIconPixmap() const
 {
     if (!image) return nullptr;
     QPixmap picture;

@@ -66,10 +66,17 @@ public:
     // Width and height in millimetres from the image's pixels and resolution;
     // false (size unchanged) without an image.
     bool GetPhysicalSize(float& width, float& height) const;
-    // Everything but the image; the thumbnail becomes a copy of the source's.
+    // Everything but the image; the thumbnail becomes a copy of the source's
+    // (or is made again when asked, the source having made none).
     void CopyParameters(const Texture& source);
     // A 75 x 37 preview of the picture, owned by the caller; null without one.
-    QPixmap* MakeThumbnail() const;
+    QPixmap* MakeIconPixmap() const;
+    // The texture's preview, made the first time it is asked for: a picture
+    // is decoded once at its load, for its GL texture, and again only for a
+    // list or page that shows it. Null without a picture.
+    QPixmap* Thumbnail() const;
+    // The picture changed: the preview is made again at the next asking.
+    void ForgetThumbnail();
 
     // Enables and binds the image's GL texture on the active unit with the
     // sampling values; without image texturing is switched off there.
@@ -107,9 +114,11 @@ public:
     static float ReduceAngle(float degrees);
 
     Image* image = nullptr;
-    QPixmap* thumbnail = nullptr;
 
 private:
+    mutable QPixmap* thumbnail_ = nullptr;
+    mutable bool thumbnailMade_ = false;
+
     bool ReadBinaryFields(FILE* file, QString& path);
     bool ReadTextFields(FILE* file, QString& path);
 };

@@ -347,7 +347,7 @@ void Mesh2D::BuildQuadSides()
     quadTriangleCount = triangleFaces;
 }
 
-QStringList Mesh2D::GetMeshTypeItems()
+QStringList Mesh2D::GetMeshTypeNames()
 {
     return {QStringLiteral("Triangle"), QStringLiteral("Quad")};
 }

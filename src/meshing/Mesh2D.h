@@ -88,15 +88,15 @@ public:
     uint32_t HeldVertexCount() const;
 
     // The "Mesh Type" property of the pattern page.
-    static QStringList GetMeshTypeItems();
-    int GetMeshType() const { return quadCount != 0 ? 1 : 0; }
+    static QStringList GetMeshTypeNames();
+    int IsQuadMesh() const { return quadCount != 0 ? 1 : 0; }
     // Marks the mesh for the next mesh build; the present faces stay.
     void SetMeshType(int index) { quadMode = index != 0; }
     // What the next mesh build makes: 1 quads, 0 triangles.
     int GetMeshBuildType() const { return quadMode ? 1 : 0; }
     // The same for every pattern selected in the pattern editor, whichever
     // mesh it is called on (the page binds it on the one shown).
-    void SetMeshTypeOfSelection(int index);
+    void SetQuadModeOfSelected(int index);
 
     uint32_t triangleCount = 0;
     std::vector<Vector2> positions;     // vertexCount entries, mm

@@ -221,10 +221,20 @@ bool BvhMotion::ReadText(const QByteArray& bytes)
     values.assign(static_cast<size_t>(cells), 0.0);
     for (int i = 0; i < frameCount; ++i) {
         if (!lines.Next(begin, stop)) return false;
-        Split(begin, stop, tokens);
-        if (tokens.size() < static_cast<size_t>(channelCount)) return false;
         double* row = values.data() + static_cast<size_t>(i) * static_cast<size_t>(channelCount);
-        for (int j = 0; j < channelCount; ++j) row[j] = ToDouble(tokens[j].first, tokens[j].second);
+        // Each token's leading number read where it stands: no separator
+        // can be part of a number, so the read stops at the token's end.
+        const char* p = begin;
+        for (int j = 0; j < channelCount; ++j) {
+            while (p < stop && IsSeparator(*p)) ++p;
+            if (p >= stop) return false;
+            const char* q = *p == '+' ? p + 1 : p;
+            double v = 0.0;
+            const auto r = std::from_chars(q, stop, v);
+            row[j] = r.ec == std::errc() ? v : 0.0;
+            if (r.ec == std::errc()) p = r.ptr;
+            while (p < stop && !IsSeparator(*p)) ++p;
+        }
     }
     success = true;
     return true;

@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -838,8 +839,17 @@ bool IsStrictBase64(const char* begin, const char* end)
     if (n == 0 || n % 4 != 0) return false;
     size_t padding = 0;
     while (padding < 2 && end[-1 - ptrdiff_t(padding)] == '=') ++padding;
+    // The alphabet by table: a picture's text runs to megabytes.
+    static const auto alphabet = [] {
+        std::array<bool, 256> in{};
+        for (int c = 'A'; c <= 'Z'; ++c) in[size_t(c)] = true;
+        for (int c = 'a'; c <= 'z'; ++c) in[size_t(c)] = true;
+        for (int c = '0'; c <= '9'; ++c) in[size_t(c)] = true;
+        in[size_t('+')] = in[size_t('/')] = true;
+        return in;
+    }();
     for (const char* c = begin; c < end - padding; ++c)
-        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '+' && *c != '/') return false;
+        if (!alphabet[static_cast<unsigned char>(*c)]) return false;
     return true;
 }
 
@@ -913,11 +923,19 @@ bool FbxImporter::Import(FbxScene* scene)
         // Only the ASCII form carries its pictures as text.
         const bool binary = file.gcount() == sizeof head &&
                             std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
-        file.clear();
-        file.seekg(0);
         std::string text;
-        if (!binary)
-            text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!binary) {
+            // Read whole in one go.
+            file.clear();
+            file.seekg(0, std::ios::end);
+            const std::streamoff size = file.tellg();
+            file.seekg(0);
+            if (size > 0) {
+                text.resize(size_t(size));
+                file.read(&text[0], size);
+                text.resize(size_t(std::max<std::streamsize>(file.gcount(), 0)));
+            }
+        }
         if (!binary && CutMalformedContent(text)) {
             if (!copy.open() ||
                 copy.write(text.data(), qint64(text.size())) != qint64(text.size()) ||

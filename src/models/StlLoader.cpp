@@ -201,7 +201,7 @@ bool StlLoader::IsStlFile(const QString& path)
     return BeginsAsAsciiStl(text.constData() + mark, text.constData() + text.size());
 }
 
-StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
+StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSource, int ySource,
                      int zSource, bool negateX, bool negateY, bool negateZ)
 {
     FileText bytes;
@@ -217,7 +217,7 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
     const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2),
               sz = std::clamp(zSource, 0, 2);
     const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
-    const float factor = keepUnscaled ? 1.0f : scale;
+    const float factor = guessUnit ? 1.0f : scale;
     auto mapped = [&](const float* in, float f) {
         return Vector3(sign[0] * in[sx] * f, sign[1] * in[sy] * f, sign[2] * in[sz] * f);
     };
@@ -290,6 +290,24 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
     if (closed == 0) {
         refuse(kNoFacetMessage, 2);
         return;
+    }
+    if (guessUnit && !mesh.positions.empty()) {
+        Vector3 low = mesh.positions.front(), high = low;
+        for (const Vector3& v : mesh.positions) {
+            low = Vector3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+            high = Vector3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+        }
+        const float unit = ObjLoader::GuessedUnitFactor(
+            std::max({high.x - low.x, high.y - low.y, high.z - low.z}));
+        if (unit != 1.0f)
+            for (Vector3& v : mesh.positions) v = Vector3(v.x * unit, v.y * unit, v.z * unit);
+        // A guessed unit can carry positions far from the origin past the
+        // float range.
+        for (const Vector3& v : mesh.positions)
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                refuse(kBadStlNumberMessage, 2);
+                return;
+            }
     }
     if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), 80);
     if (ObjLoader::Mirrors(xSource, ySource, zSource, negateX, negateY, negateZ)) {

@@ -17,9 +17,10 @@ namespace Sartorine {
 
 class StlLoader {
 public:
-    // The axis and flip options are the OBJ reader's; keepUnscaled leaves
-    // the positions unscaled.
-    StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
+    // The axis and flip options are the OBJ reader's; with guessUnit (the
+    // import's Auto Scale) the scale is not applied and the unit is guessed
+    // from the model's largest extent as the OBJ reader guesses it.
+    StlLoader(const QString& path, float scale, bool guessUnit, int xSource, int ySource,
               int zSource, bool negateX, bool negateY, bool negateZ);
     virtual ~StlLoader() = default;
 

@@ -46,8 +46,8 @@ void Camera::InitDefaults()
     SetLocalMatrix(Matrix4::Identity());
     projectionMode = ProjectionPerspective;
     SetLocalMatrix(Matrix4::Identity());
-    nearDistance = 10.0f;
-    farDistance = 100000.0f;
+    nearDistance = kDefaultNear;
+    farDistance = kDefaultFar;
     fieldOfView = 40.0f;
     viewport[0] = 0;
     viewport[1] = 0;
@@ -337,7 +337,11 @@ void Camera::Pan(int width, int height, const Vector2& movement)
 
 void Camera::SetTurnedView(float distance, float eyeLift, float turn)
 {
-    const Vector3 c = PresetViewCenter();
+    SetTurnedViewAbout(PresetViewCenter(), distance, eyeLift, turn);
+}
+
+void Camera::SetTurnedViewAbout(const Vector3& c, float distance, float eyeLift, float turn)
+{
     targetPoint = c;
     const float h = defaultViewOffset.y;
     SetEyePosition(Vector3(c.x, c.y + eyeLift, c.z + distance));
@@ -359,6 +363,48 @@ void Camera::SetVerticalView(float height, float angle)
 void Camera::ResetToDefaultView(float distance)
 {
     SetTurnedView(distance, defaultViewOffset.y, 0.0f);
+}
+
+void Camera::FrameBox(const Vector3& low, const Vector3& high, float presetDistance)
+{
+    const Vector3 centre = (low + high) * 0.5f;
+    const Vector3 half = (high - low) * 0.5f;
+    const bool usable = std::isfinite(centre.x) && std::isfinite(centre.y) &&
+                        std::isfinite(centre.z) && std::isfinite(half.x) &&
+                        std::isfinite(half.y) && std::isfinite(half.z) && half.x >= 0.0f &&
+                        half.y >= 0.0f && half.z >= 0.0f;
+    if (!usable) {
+        ResetToDefaultView(presetDistance);
+        return;
+    }
+    // A tenth around the box, its front at the distance that fits its face.
+    constexpr float kMargin = 1.1f;
+    float distance = presetDistance;
+    if (projectionMode == ProjectionPerspective) {
+        const float tanV = std::tan(fieldOfView * kPi / 180.0f * 0.5f);
+        const float aspect = halfHeight > 0.0f && halfWidth > 0.0f ? halfWidth / halfHeight : 1.0f;
+        const float fit =
+            std::max(half.y / tanV, half.x / (tanV * aspect)) * kMargin + half.z;
+        // A body the preset view holds whole and shows at a third of its
+        // height or more keeps the view the user knows.
+        if (!(fit <= presetDistance && fit * 3.0f >= presetDistance) && fit > 0.0f) distance = fit;
+        // Its front beyond the near plane, its back before the far one; at
+        // the defaults again when they hold it.
+        const float front = distance - half.z, back = distance + half.z;
+        nearDistance = front * 0.5f < kDefaultNear ? std::max(front * 0.5f, 1e-4f) : kDefaultNear;
+        farDistance = std::max(kDefaultFar, back * 2.0f);
+    } else if (projectionMode == ProjectionOrthoKeepWidth ||
+               projectionMode == ProjectionOrthoKeepHeight) {
+        const float aspect = halfHeight > 0.0f && halfWidth > 0.0f ? halfWidth / halfHeight : 1.0f;
+        const float wide = std::max(half.x, half.y * aspect) * kMargin;
+        if (wide > 0.0f) {
+            halfWidth = wide;
+            halfHeight = wide / aspect;
+        }
+        farDistance = std::max(kDefaultFar, (presetDistance + half.z) * 2.0f);
+    }
+    UpdateHalfExtents(viewport[2], viewport[3]);
+    SetTurnedViewAbout(centre, distance, defaultViewOffset.y, 0.0f);
 }
 void Camera::SetBackView(float distance) { SetTurnedView(distance, defaultViewOffset.y, kPi); }
 void Camera::SetLeftView(float distance)

@@ -110,6 +110,17 @@ public:
     void SetTopView();    // from 3500 mm, screen up towards -z
     void SetBottomView(); // from -1500 mm, screen up towards +z
 
+    // The front view of a world box (a body just loaded), about its centre:
+    // at the preset distance when the box fits that view and fills a fair
+    // part of it, else at the distance where it just fills the view, the
+    // near and far planes moved so that it lies between them (and back to
+    // their defaults when it fits those). An empty or not finite box gets
+    // the front view at the preset distance. Orthographic modes keep the
+    // preset distance and take the box's size as their half extents.
+    void FrameBox(const Vector3& low, const Vector3& high, float presetDistance);
+    static constexpr float kDefaultNear = 10.0f;
+    static constexpr float kDefaultFar = 100000.0f;
+
     // A one-second animated move to a camera-to-world matrix; replaces a
     // running one, starting from wherever the camera is.
     void StartTransition(const Matrix4& target);
@@ -193,6 +204,7 @@ private:
     // centre raised by the offset, then turned about the vertical through
     // the centre.
     void SetTurnedView(float distance, float eyeLift, float turn);
+    void SetTurnedViewAbout(const Vector3& centre, float distance, float eyeLift, float turn);
     void SetVerticalView(float height, float angle);
 };
 

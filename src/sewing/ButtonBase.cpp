@@ -55,7 +55,23 @@ void ButtonBase::AppendChainTacks()
     }
 }
 
-bool ButtonBase::IsHostPatternSelected() const
+void ButtonBase::RebindToPatterns()
+{
+    for (ButtonAttachment& a : attachments) {
+        for (ParametricPoint& p : a.points) p.Relocate();
+        a.mainPoint.Relocate();
+    }
+    // The bind ends on a head's own model keep their triangles.
+    const Pattern* self = dynamic_cast<const Pattern*>(this);
+    for (Tack* tack : tacks) {
+        if (!tack) continue;
+        for (std::vector<ParametricPoint>* ends : {&tack->firstEnds, &tack->secondEnds})
+            for (ParametricPoint& end : *ends)
+                if (end.pattern != self) end.Relocate();
+    }
+}
+
+bool ButtonBase::HasValidAttachment() const
 {
     return !attachments.empty() && attachments.front().mainPoint.pattern &&
            attachments.front().mainPoint.pattern->IsSelected();

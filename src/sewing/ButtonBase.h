@@ -56,7 +56,11 @@ public:
     virtual void DrawTacks3D() {}
 
     // The first attachment's pattern is selected: the button moves with it.
-    bool IsHostPatternSelected() const;
+    bool HasValidAttachment() const;
+    // After its patterns were meshed anew: every attachment point, and every
+    // tack end on a pattern other than the button itself, bound again to its
+    // pattern's mesh from its place on the pattern.
+    void RebindToPatterns();
 
     ButtonStyleBase* style = nullptr; // one reference held
     std::vector<Tack*> tacks;         // owned

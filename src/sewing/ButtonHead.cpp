@@ -68,7 +68,7 @@ ButtonHead::ButtonHead(ButtonHeadStyle* headStyle, const std::vector<ParametricP
     ClearParticleSelection();
 }
 
-bool ButtonHead::IsEntirelySelected(bool) { return IsSelected() || IsHostPatternSelected(); }
+bool ButtonHead::IsEntirelySelected(bool) { return IsSelected() || HasValidAttachment(); }
 
 void ButtonHead::RebuildTacks()
 {

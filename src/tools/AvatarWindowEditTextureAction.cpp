@@ -235,7 +235,7 @@ void AvatarWindowEditTextureAction::PickAt(const Vector2& mouse, bool press, int
     const int t = item->IntersectRayTriangles(eye, dir, &uvt);
     if (t < 0) return;
     Vector3 u, v;
-    if (!item->GetTextureAxes3D(unsigned(t), &u, &v)) return;
+    if (!item->GetTextureAxesAt(unsigned(t), &u, &v)) return;
     const float facing = ViewDirection(*camera).Dot(u.Cross(v));
     manipulator.PlaceAt(eye + dir * uvt.z, u, v, facing);
     manipulator.target = picked;
@@ -291,7 +291,7 @@ void AvatarWindowEditTextureAction::DragScale(FabricShape2D* item, const Vector2
         if (!e || e == item || e->GetFabric() != fabric || !PatternOfShape(e) ||
             dynamic_cast<CurvedPattern*>(e) || !FrontTextured(e))
             continue;
-        e->ScaleTextureOrigin(delta, e->GetBoxCentre());
+        e->AnchorTextureForResize(delta, e->GetBoxCentre());
     }
     item->ResizeTexture(delta, PivotOf(item, item));
     for (FabricShape2D* e : captured)
@@ -315,7 +315,7 @@ void AvatarWindowEditTextureAction::DragRing(FabricShape2D* item, Pattern* owner
         const float wanted = savedAngles[size_t(firstEntry[i])] + s * turn;
         e->RotateTexture(wanted - e->grainAngle, PivotOf(e, item));
         if (e == item && manipulator.target && manipulator.hitTriangle >= 0)
-            item->GetTextureAxes3D(unsigned(manipulator.hitTriangle), &manipulator.axisU, &manipulator.axisV);
+            item->GetTextureAxesAt(unsigned(manipulator.hitTriangle), &manipulator.axisU, &manipulator.axisV);
         e->BuildRenderMeshes(0);
     }
 }
@@ -339,7 +339,7 @@ bool AvatarWindowEditTextureAction::DragCloth(FabricShape2D* item, const Vector2
     for (size_t i = 0; i < captured.size(); ++i) {
         FabricShape2D* e = captured[i];
         if (!e || firstEntry[i] < 0 || !FrontTextured(e)) continue;
-        e->MoveTextureOrigin(TurnedBy(shift, e->GetWorldRotation()), 0);
+        e->ShiftTextureOffset(TurnedBy(shift, e->GetWorldRotation()), 0);
         e->BuildRenderMeshes(0);
     }
     return true;

@@ -31,6 +31,7 @@ public:
     void Redo(Editor2D* editor) override { Undo(editor); }
     int GetUpdateLevel() override { return updateLevel; }
     int StampUpdateLevel() override { return updateLevel; }
+    bool DumpsClothLine() const override { return true; }
 
     int32_t updateLevel;
     std::vector<ThickParametricLine*> lines;
@@ -53,6 +54,7 @@ public:
     void Redo(Editor2D* editor) override { Apply(editor, true); }
     int GetUpdateLevel() override { return 7; }
     int StampUpdateLevel() override { return 7; }
+    bool DumpsClothLine() const override { return true; }
 
     std::vector<ThickParametricLine*> lines;
     std::vector<SewingStyleProperty*> firstStyles;

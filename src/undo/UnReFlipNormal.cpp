@@ -26,10 +26,4 @@ int UnReFlipNormal::StampUpdateLevel()
     return 6;
 }
 
-void UnReFlipNormal::Dump(FILE* file)
-{
-    UnReFunction::Dump(file);
-    std::fprintf(file, "- Cloth\n");
-}
-
 } // namespace Sartorine

@@ -20,7 +20,7 @@ public:
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
     int GetUpdateLevel() override { return 6; }
     int StampUpdateLevel() override;
-    void Dump(FILE* file) override;
+    bool DumpsClothLine() const override { return true; }
     const char* ClassName() const override { return "UnReFlipNormal"; }
 
     std::vector<Pattern*> patterns;

@@ -47,10 +47,4 @@ void UnReMoveBasting::Undo(Editor2D* editor)
         ExchangeBastingState(*liveAvatarTack, *storedAvatarTack);
 }
 
-void UnReMoveBasting::Dump(FILE* file)
-{
-    UnReFunction::Dump(file);
-    std::fprintf(file, "- Cloth\n");
-}
-
 } // namespace Sartorine

@@ -24,8 +24,7 @@ public:
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    // The base line, then "- Cloth".
-    void Dump(FILE* file) override;
+    bool DumpsClothLine() const override { return true; }
     const char* ClassName() const override { return "UnReMoveBasting"; }
 
     std::unique_ptr<Tack> storedTack;

@@ -19,6 +19,7 @@ public:
                   const std::vector<SelectionSnapshot>& after);
 
     const char* ClassName() const override { return "UnReSelection"; }
+    bool ChangesDocument() const override { return false; }
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
 

@@ -55,6 +55,7 @@ void UnReShowHide3DPattern::Undo(Editor2D* editor)
 UnReShowHideSeam::UnReShowHideSeam(Editor2D* owner, const std::vector<SeamLinePair*>& pairs_)
     : UnReFunctionCloth(owner), pairs(pairs_)
 {
+    RefreshSeamLinePairRows(owner, pairs);
     // The commands that record it redraw nothing of their own.
     MainFrameBase* frame = owner ? owner->mainFrame : nullptr;
     if (!frame) return;
@@ -67,6 +68,7 @@ void UnReShowHideSeam::Undo(Editor2D* editor)
     SwapSyncFlag(editor);
     for (SeamLinePair* pair : pairs)
         if (pair) pair->seamShown = !pair->seamShown;
+    RefreshSeamLinePairRows(editor, pairs);
 }
 
 int UnReShowHideSeam::StampUpdateLevel()

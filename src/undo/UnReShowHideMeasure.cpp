@@ -21,7 +21,7 @@ void UnReShowHideMeasure::Undo(Editor2D* editor)
     for (Measure* m : measures) m->SetShown(!m->IsShown());
     RequestRedraw3D();
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
-    if (frame) frame->SelectInMeasureTree(std::vector<Element*>(measures.begin(), measures.end()));
+    if (frame) frame->RefreshMeasureItems(measures);
 }
 
 } // namespace Sartorine

@@ -1,6 +1,7 @@
 // The command line and a second start's messages: the gate, the secret, the
 // output folder, and the runner on a recording window (and on the real one)
 // with a recording launcher, so nothing here starts a program or quits.
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/startup/AppMessageRunner.h"
 #include "app/startup/AutomationAccess.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -656,6 +658,62 @@ TEST_F(CommandLine, TheWindowRunsMessagesOnItsOwnServices)
     }
     // Without automation the secret is a name no file has, and says so.
     EXPECT_EQ(boxes.Shown().size(), built ? 0u : 3u);
+}
+
+// The window's own test commands: the install test's three pictures, and a
+// test open of a motion that opens the start-up project first.
+TEST_F(CommandLine, TheWindowsTestCommandsPictureTheAvatarEditorAndOpenMotionsOnTheProject)
+{
+    if (!AutomationBuilt()) GTEST_SKIP() << "a build without automation";
+    VstTest::ScriptedMessages boxes;
+    Vestoria window(nullptr, nullptr, nullptr, QString());
+
+    window.AppMessage(Message({"-Test", "-Install", "1", "2"}));
+    const QDir results(AutomationOutputFolder() + "/Auto-test/Test-Release/Results/Install-Test/v" +
+                       VersionInfo::Instance().GetVersionText() + "/Linux_" +
+                       VersionInfo::Instance().GetOrganizationName() + "_x64");
+    for (const char* name : {"AvatarStyleWidget.png", "AvatarSizingWidget.png", "MainWidget.png"}) {
+        SCOPED_TRACE(name);
+        const QImage picture(results.filePath(name));
+        EXPECT_FALSE(picture.isNull());
+    }
+    EXPECT_EQ(QImage(results.filePath("MainWidget.png")).size(), window.size());
+    EXPECT_FALSE(QImage(results.filePath("AvatarStyleWidget.png")) ==
+                 QImage(results.filePath("AvatarSizingWidget.png")));
+    ASSERT_TRUE(window.AvatarEditor());
+    EXPECT_TRUE(window.AvatarEditor()->isHidden());
+    EXPECT_FALSE(window.action_AvatarStyle->isChecked());
+
+    // A garment its reader refuses: the dispatcher ran, but the tool hears
+    // "X".
+    starts.clear();
+    window.AppMessage(Message({"-Open_test", "-nolog", program, garment}));
+    EXPECT_EQ(starts, QStringList{program + " " + garment + " X"});
+
+    // No avatar for the motion once the empty project is in: the tool hears
+    // "X"; a project that does not open stops the test open.
+    const QString project = Write(
+        "start.ZPrj",
+        "OSW File Version: 6|^^|Avatar link: 1|^^|AvatarModel: NULL|^^|Cloth link: 1|^^|"
+        "ClothModel: NULL|^^|SceneProp link: 1|^^|ScenePropModel: NULL|^^|"
+        "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|Animation: NULL|^^|"
+        "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 1.000000|^^|PointCacheShapeName: NULL|^^|");
+    const QString motion = Write("walk.mtn", "not a motion");
+    QSettings paths(VersionInfo::Instance().GetOrganizationName(), "Path");
+    for (const auto& [projectPath, expected] :
+         {std::pair{project, QStringList{program + " " + motion + " X"}},
+          std::pair{folder + "/none.ZPrj", QStringList{}}}) {
+        SCOPED_TRACE(projectPath.toStdString());
+        paths.setValue("projectFilePath", projectPath);
+        paths.sync();
+        starts.clear();
+        const size_t shown = boxes.Shown().size();
+        window.AppMessage(Message({"-Open_test", "-nolog", program, motion}));
+        EXPECT_EQ(starts, expected);
+        ASSERT_GT(boxes.Shown().size(), shown);
+        EXPECT_EQ(boxes.Shown().back().text, expected.isEmpty() ? "Failed to open ZPrj file - " + projectPath
+                                                                : QString("No Avatars."));
+    }
 }
 
 TEST_F(CommandLine, TheWindowSizesItsAvatarByTheCodesThroughATimedMorph)

@@ -2,6 +2,9 @@
 // starts where it is told, shows the filters, and hands back the chosen path
 // and filter; an installed presenter takes its place and gives it back.
 #include "app/dialogs/FileDialog.h"
+#include "app/startup/ApplicationFont.h"
+#include "app/style/ApplicationStyleSheet.h"
+#include "app/style/STStyle.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 
@@ -9,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QStyleFactory>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +137,54 @@ TEST(FileDialogTest, ScriptedPresenterAnswersAndIsTakenOutAgain)
     AnswerNextDialog(timer, seen, "", "");
     EXPECT_TRUE(FileDialog::GetOpenFileName(nullptr, "Open File", "/", "a (*.a)").isEmpty());
     EXPECT_TRUE(seen.found);
+}
+
+// In the program's look the detail view's size, type and date columns are
+// as wide as what they show: at their first widths the program's font cut
+// them ("825...tes", "31 Dec ...3:33:09").
+TEST(FileDialogTest, TheDetailViewShowsWholeSizesTypesAndDates)
+{
+    const QString keptStyle = QApplication::style()->objectName();
+    const QFont keptFont = QApplication::font();
+    QApplication::setStyle(new STStyle);
+    SelectApplicationFont();
+    qApp->setStyleSheet(BuildApplicationStyleSheet());
+    const QString folder = VstTest::MakeScratchFolder();
+    for (const char* name : {"mannequin.png", "a garment with a long name.zpac"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(825, 'x'));
+    }
+    {
+        FileDialog::Request request{FileDialog::Mode::OpenFile, nullptr, "Open File", folder,
+                                    "Garment File (*.pac *.zpac *.png)", QString()};
+        QFileDialog dialog(nullptr, request.caption, request.folder, request.filter);
+        FileDialog::Prepare(dialog, request);
+        dialog.show();
+        auto* view = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QModelIndex root = view->rootIndex();
+                return view->model()->rowCount(root) == 2 &&
+                       !view->model()->index(0, 3, root).data().toString().isEmpty();
+            },
+            5000));
+        QTest::qWait(0);
+        const int margin =
+            view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 1; column < 4; ++column) {
+                const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                const QString text = index.data().toString();
+                const int room = view->visualRect(index).width() - 2 * margin;
+                EXPECT_EQ(view->fontMetrics().elidedText(text, Qt::ElideRight, room), text)
+                    << column << ": " << text.toStdString() << " in " << room;
+            }
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(QStyleFactory::create(keptStyle));
+    QApplication::setFont(keptFont);
 }
 
 } // namespace

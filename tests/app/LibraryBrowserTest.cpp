@@ -199,7 +199,11 @@ TEST_F(LibraryBrowserTest, FolderViewListsFoldersFirstWithoutPreviewsAndHiddenKi
         {"preview beside A.ZPAC", {"A.ZPAC", "A.png"}, {"A.ZPAC"}},
         {"a.png beside A.zpac", {"A.zpac", "a.png"}, {"A.zpac"}},
         {"a.PNG stays", {"a.zpac", "a.PNG"}, {"a.PNG", "a.zpac"}},
-        {"hidden kinds", {"m.mpac", "w.bvh", "x.mtl", "y.MTL", "mtl/"}, {"y.MTL"}},
+        {"hidden kinds", {"m.mpac", "x.mtl", "y.MTL", "mtl/"}, {"y.MTL"}},
+        // A BVH motion is opened from the library as a motion.
+        {"motions of other programs show",
+         {"idle.bvh", "walk.BVH", "w.mtn"},
+         {"idle.bvh", "w.mtn", "walk.BVH"}},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -397,6 +397,65 @@ TEST_F(ObjectBrowserTreeTest, TheShowColumnTogglesEverySelectedSeamPairInOneStep
     EXPECT_EQ(window->seamMenus.size(), 1u);
 }
 
+// The pattern window's show, hide, activate and deactivate commands, their
+// undo and redo: the pair's row takes its colour and "Show" picture at once.
+TEST_F(ObjectBrowserTreeTest, APairsRowFollowsItsShowAndActivateStepsAndTheirUndo)
+{
+    std::vector<SeamLinePair*> pairs;
+    for (const char* name : {"Side", "Hem"}) {
+        auto* pair = new SeamLinePair;
+        pair->name = name;
+        pair->referenceCount = 1;
+        gLibrary.seamLinePairs.push_back(pair);
+        editor.seamLinePairs.push_back(pair);
+        pairs.push_back(pair);
+    }
+    ShowTab("tabScene");
+    window->RefreshSceneTree(nullptr);
+    SelectTreeCtrl* tree = window->sceneTree;
+    tree->header()->resizeSection(0, 120);
+    QTreeWidgetItem* side = ItemOf(tree, pairs[0]);
+    QTreeWidgetItem* hem = ItemOf(tree, pairs[1]);
+    ASSERT_TRUE(side && hem);
+    // The "Show" cell as drawn, and the picture the row holds, each
+    // against the untouched row's.
+    const auto showCell = [&](QTreeWidgetItem* item) {
+        QRect cell = tree->visualItemRect(item);
+        cell.setLeft(tree->header()->sectionViewportPosition(1));
+        cell.setWidth(tree->header()->sectionSize(1));
+        return tree->viewport()->grab(cell).toImage();
+    };
+    const auto picture = [](QTreeWidgetItem* item) { return item->icon(1).pixmap(16, 16).toImage(); };
+    const auto shownLikeHem = [&] {
+        return picture(side) == picture(hem) && showCell(side) == showCell(hem);
+    };
+    const QColor normal(140, 140, 142), dim(0, 0, 0);
+    ASSERT_TRUE(shownLikeHem());
+    ASSERT_EQ(side->foreground(0).color(), normal);
+    pairs[0]->Select();
+
+    editor.ShowSelectedSeamLines(false);
+    ASSERT_FALSE(pairs[0]->GetShow());
+    EXPECT_FALSE(shownLikeHem());
+    editor.Undo();
+    EXPECT_TRUE(shownLikeHem());
+    editor.Redo();
+    EXPECT_FALSE(shownLikeHem());
+    editor.Undo();
+
+    editor.SetSelectedSeamLinesActive(false);
+    ASSERT_FALSE(pairs[0]->GetActivate());
+    EXPECT_EQ(side->foreground(0).color(), dim);
+    EXPECT_EQ(hem->foreground(0).color(), normal);
+    editor.Undo();
+    EXPECT_EQ(side->foreground(0).color(), normal);
+    editor.Redo();
+    EXPECT_EQ(side->foreground(0).color(), dim);
+    editor.Undo();
+    EXPECT_TRUE(shownLikeHem());
+    pairs[0]->Deselect();
+}
+
 } // namespace
 
 namespace {

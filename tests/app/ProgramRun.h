@@ -47,15 +47,8 @@ class ProgramRun {
 public:
     ProgramRun() : folder(VstTest::MakeScratchFolder())
     {
-        QDir().mkpath(folder + "/config");
+        QuietSettings(folder + "/config");
         QDir().mkpath(folder + "/tmp");
-        // The preview notice and the avatar editor would cover the window
-        // being checked.
-        QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf",
-                  QSettings::IniFormat)
-            .setValue("show", false);
-        QSettings(folder + "/config/Vestoria 4 Dorozuro/AvatarEditor.conf", QSettings::IniFormat)
-            .setValue("dialogOpenCheckBox", true);
     }
     ~ProgramRun()
     {
@@ -82,7 +75,10 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    QProcess* Start(const QStringList& arguments)
+    // environment: variables of this start only, over the run's own (another
+    // display, settings folder or report).
+    QProcess* Start(const QStringList& arguments,
+                    const std::map<QString, QString>& environment = {})
     {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -95,6 +91,7 @@ public:
         env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
         // As in the suites: the dynamic-TLS hook crashed the leak check.
         env.insert("ASAN_OPTIONS", "intercept_tls_get_addr=0");
+        for (const auto& [name, value] : environment) env.insert(name, value);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
@@ -110,11 +107,22 @@ public:
         return kept;
     }
     QString ReportPath() const { return folder + "/report.json"; }
-    QJsonObject Report() const
+    QJsonObject Report() const { return ReportAt(ReportPath()); }
+    static QJsonObject ReportAt(const QString& path)
     {
-        QFile f(ReportPath());
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    // A settings folder in which the preview notice and the avatar editor,
+    // which would cover the window being checked, stay away.
+    static void QuietSettings(const QString& config)
+    {
+        QDir().mkpath(config);
+        QSettings(config + "/Vestoria 4 Dorozuro/Beta Preview Notice.conf", QSettings::IniFormat)
+            .setValue("show", false);
+        QSettings(config + "/Vestoria 4 Dorozuro/AvatarEditor.conf", QSettings::IniFormat)
+            .setValue("dialogOpenCheckBox", true);
     }
 
     QString folder;

@@ -268,6 +268,95 @@ TEST(Program, TheGateEndsARefusedStartAndABadArgumentLeavesTheProgramRunning)
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+// One user's programs on two displays, or with two settings folders, are
+// programs of their own, side by side; a start on a display with a settings
+// folder where a program runs hands its file to that one alone.
+TEST(Program, ProgramsOnAnotherDisplayOrWithAnotherSettingsFolderRunApart)
+{
+    ProgramRun run;
+    // A second display of our own; it names itself once it takes clients.
+    struct OwnDisplay {
+        QProcess server;
+        ~OwnDisplay()
+        {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    } second;
+    second.server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                                 "tcp"});
+    ASSERT_TRUE(second.server.waitForStarted(10000)) << "Xvfb is needed";
+    QByteArray number;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            second.server.waitForReadyRead(50);
+            number += second.server.readAllStandardOutput();
+            return number.contains('\n');
+        },
+        10000));
+    const QString otherDisplay = ":" + QString::fromLatin1(number).trimmed();
+    const QString otherConfig = run.folder + "/config-other";
+    ProgramRun::QuietSettings(otherConfig);
+    const QString displayReport = run.folder + "/other-display.json";
+    const QString settingsReport = run.folder + "/other-settings.json";
+
+    QProcess* first = run.Start({});
+    const QString file = run.folder + "/dress.zpac";
+    QProcess* onOtherDisplay =
+        run.Start({file}, {{"DISPLAY", otherDisplay}, {"VESTORIA_TEST_REPORT", displayReport}});
+    QProcess* withOtherSettings = run.Start(
+        {}, {{"XDG_CONFIG_HOME", otherConfig}, {"VESTORIA_TEST_REPORT", settingsReport}});
+    const auto windowShown = [](const QJsonObject& report) {
+        return report["titleFrame"].toObject()["visible"].toBool() &&
+               report["startupTickDone"].toBool();
+    };
+    const auto allRunning = [&] {
+        for (QProcess* p : {first, onOtherDisplay, withOtherSettings})
+            if (p->state() != QProcess::Running) return false;
+        return true;
+    };
+    for (QProcess* p : {first, onOtherDisplay, withOtherSettings})
+        ASSERT_TRUE(p->waitForStarted(10000));
+    // A start that took the others for its own program ends at once.
+    QTest::qWaitFor(
+        [&] {
+            return !allRunning() ||
+                   (windowShown(run.Report()) && windowShown(ProgramRun::ReportAt(displayReport)) &&
+                    windowShown(ProgramRun::ReportAt(settingsReport)));
+        },
+        90000);
+    ASSERT_TRUE(allRunning()) << "a start ended";
+    ASSERT_TRUE(windowShown(ProgramRun::ReportAt(displayReport)) &&
+                windowShown(ProgramRun::ReportAt(settingsReport)))
+        << "three windows";
+    // The file went to the program on its own display.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProgramRun::ReportAt(displayReport)["messages"].toArray().size() == 1; },
+        20000));
+    EXPECT_EQ(ProgramRun::ReportAt(displayReport)["messages"].toArray()[0].toString(),
+              ProgramPath() + "^" + file + "^");
+    EXPECT_EQ(run.Report()["messages"].toArray().size(), 0);
+    // Each has its own work folder below the user's private one.
+    QDir user(run.folder + "/tmp");
+    const QStringList privateFolders = user.entryList({"vestoria-*"}, QDir::Dirs);
+    ASSERT_EQ(privateFolders.size(), 1);
+    user.cd(privateFolders[0]);
+    EXPECT_EQ(user.entryList({"Vestoria-*"}, QDir::Dirs).size(), 3)
+        << user.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+
+    // The first one's display and folder: the file goes to it and the start
+    // ends; the other two see nothing of it.
+    QProcess* handOver = run.Start({file});
+    ASSERT_TRUE(handOver->waitForFinished(30000));
+    EXPECT_EQ(handOver->exitCode(), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 1; }, 20000));
+    EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + file + "^");
+    EXPECT_EQ(ProgramRun::ReportAt(displayReport)["messages"].toArray().size(), 1);
+    EXPECT_EQ(ProgramRun::ReportAt(settingsReport)["messages"].toArray().size(), 0);
+    EXPECT_TRUE(allRunning());
+}
+
 TEST(OpenGLProbe, TheDriverUnderXvfbOffersOpenGL13AndNamesItsRenderer)
 {
     QString renderer = "unset";

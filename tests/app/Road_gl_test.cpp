@@ -842,6 +842,10 @@ bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
 
 } // namespace
 
+// A new user's road from a pattern file: import, sync, place, sew, drape,
+// save, close; then, in a new start with the file, simulate the opened
+// garment (it stays on the body, its seams holding), delete a piece, sync
+// and start a new garment, without an internal check.
 TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -1026,6 +1030,31 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     shots.Keep("4-sewn-2d", first.view2D);
     if (HasFailure()) return;
 
+    // The seam tool's right click on a seam opens the seam menu; the basic
+    // style sits on both lines, so it cannot be moved to one of them.
+    {
+        KeyIn(first.windowId, "b");
+        const QPoint seam = PieceOnScreen(run, first.process, first.windowId, "Front", true, true);
+        Xdotool({"mousemove", QString::number(seam.x() + 3), QString::number(seam.y() + 3)});
+        Xdotool({"mousemove", QString::number(seam.x()), QString::number(seam.y())});
+        Xdotool({"click", "3"});
+        QJsonObject transfer;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue& i : run.Report()["openMenu"].toArray())
+                    if (i.toObject()["text"].toString() == "Transfer Sewing Style To This Line")
+                        transfer = i.toObject();
+                return !transfer.isEmpty();
+            },
+            20000))
+            << "the seam menu";
+        EXPECT_FALSE(transfer["enabled"].toBool(true));
+        shots.Keep("4-seam-menu", QRect());
+        KeyIn(first.windowId, "Escape");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["openMenu"].toArray().isEmpty(); }, 20000));
+    }
+    if (HasFailure()) return;
+
     // 5. The speed line on (Display > Show Frame Rate), and Space until the
     //    garment has settled.
     EXPECT_TRUE(run.Report()["sync"].toBool());
@@ -1099,6 +1128,87 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     const GarmentShape reopened = ReadShape(run.Report()["shapeFile"].toString());
     EXPECT_LT(LargestShift(hung, reopened), 1.0f) << "the same shape within 1 mm";
     shots.Keep("6-reopened-3d", again.view3D);
+
+    // 7. Space simulates the reopened garment: its seams hold and it stays
+    //    on the body, close to where it was saved; Space stops.
+    QFile::remove(run.ReportPath() + ".shape");
+    KeyIn(again.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    QElapsedTimer resimulated;
+    resimulated.start();
+    QTest::qWaitFor(
+        [&] {
+            const double speed = run.Report()["meanSpeed"].toDouble(-1.0);
+            return resimulated.elapsed() > 4000 && speed >= 0.0 && speed < 5.0;
+        },
+        60000);
+    KeyIn(again.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report()["shapeFile"].toString().isEmpty(); }, 20000));
+    shots.Keep("7-resimulated-3d", again.view3D);
+    const GarmentShape resimulatedShape = ReadShape(run.Report()["shapeFile"].toString());
+    {
+        SCOPED_TRACE("simulated again after the reopen");
+        ExpectHangsOnTheBody(resimulatedShape);
+    }
+    EXPECT_LT(LargestShift(reopened, resimulatedShape), 30.0f) << "it stays where it was saved";
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+
+    // 8. The back piece, clicked in the 2D window, goes with Delete. Sync is
+    //    off after an open: 3D keeps the piece, drawn and picked without an
+    //    internal check, until Sync (Ctrl+D) takes it out there too.
+    Click(PieceOnScreen(run, again.process, again.windowId, "Back"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PatternNamed(run.Report(), "Back")["selected"].toBool(); },
+                                20000))
+        << "the back piece selected";
+    const int wholeGarment = run.Report()["garmentVertices"].toInt();
+    KeyIn(again.windowId, "Delete");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 1; }, 20000))
+        << "the back piece deleted";
+    shots.Keep("8-deleted-2d", again.view2D);
+    KeyIn(again.windowId, "ctrl+d");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            const QJsonObject front = PatternNamed(r, "Front");
+            const int left = r["garmentVertices"].toInt();
+            return r["sync"].toBool() && !front.isEmpty() && front.contains("middle3D") && left > 0 &&
+                   left < wholeGarment;
+        },
+        30000))
+        << "the front piece alone in 3D after the sync";
+    shots.Keep("8-synchronised-3d", again.view3D);
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+    ExpectNoInternalErrorBox(run, again.process);
+
+    // 9. File > New (Ctrl+N) empties the garment and the program goes on:
+    //    the 3D window shows the skin where the front piece was.
+    const QPoint frontAt = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]) - again.view3D.topLeft();
+    KeyIn(again.windowId, "ctrl+n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["patterns"].toArray().isEmpty() && r["garmentVertices"].toInt() == 0;
+        },
+        30000))
+        << "File > New empties the garment in both windows";
+    QTest::qWaitFor([&] { return VisibleWindows(again.process).size() == 1; }, 20000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage view = Screen(again.view3D);
+            if (!view.valid(frontAt)) return false;
+            const QColor c = view.pixelColor(frontAt);
+            return c.red() > c.blue() + 20;
+        },
+        20000))
+        << "the garment gone from the 3D window";
+    shots.Keep("9-new-3d", again.view3D);
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+    ExpectNoInternalErrorBox(run, again.process);
+    Xdotool({"mousemove", QString::number(again.closeButton.center().x()),
+             QString::number(again.closeButton.center().y()), "click", "1"});
+    ASSERT_TRUE(again.process->waitForFinished(60000));
+    EXPECT_EQ(again.process->exitCode(), 0);
 }
 
 // The first start's graphic option dialog as a user meets it: its top-left
@@ -1238,7 +1348,9 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "the About box closes";
 
     // 3. File > Video Capture > Turntable floats the 3D window; Escape in
-    //    the capture dialog docks it again where it was.
+    //    the capture dialog docks it again where it was (since the pattern
+    //    page was shown: the panel took the room the page needs).
+    b.view3D = RectOf(run.Report()["widget3d"].toObject());
     ASSERT_TRUE(MenuItem(run, "File", "Video Capture"));
     QPoint turntable;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -1282,4 +1394,451 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     Screen().save(shots.folder + "/10-after-capture.png");
     b.process->kill();
     b.process->waitForFinished(20000);
+}
+
+namespace {
+
+// A basic block as pattern programs write it: four pieces, each in its own
+// block about its corner, every INSERT at one place (the pieces piled), the
+// back's cut line running back over 3 mm of itself at a notch.
+QByteArray PiledBlockDxf()
+{
+    DxfText t;
+    t.Header("AC1009").Section("BLOCKS");
+    const std::vector<std::pair<const char*, std::vector<std::pair<double, double>>>> pieces = {
+        {"FRONTPANEL1", {{0, 0}, {260, 0}, {260, 560}, {180, 640}, {90, 650}, {0, 560}}},
+        {"BACKPANEL1",
+         {{0, 0},
+          {130, 0},
+          {130, 3},
+          {130.05, 0},
+          {270, 0},
+          {270, 430},
+          {230, 600},
+          {100, 660},
+          {0, 650}}},
+        {"SLEEVE1", {{0, 0}, {300, 0}, {340, 420}, {150, 600}, {-40, 420}}},
+        {"COLLAR1", {{0, 0}, {400, 0}, {400, 80}, {0, 80}}},
+    };
+    for (const auto& piece : pieces) {
+        t.Block(piece.first).Polyline("1", piece.second, true).Point("4", 100, 0);
+        t.Line("7", 100, 100, 100, 300).Text(std::string("PIECE NAME: ") + piece.first).EndBlock();
+    }
+    t.EndSection().Section("ENTITIES");
+    for (const auto& piece : pieces) t.Insert(piece.first, 1000, 500);
+    return QByteArray::fromStdString(t.EndSection().End().str());
+}
+
+// The box of a piece's corners on the screen.
+QRect PieceBox(const QJsonObject& piece)
+{
+    QRect box;
+    for (const QJsonValue& c : piece["corners2D"].toArray()) box |= QRect(PointOf(c), QSize(1, 1));
+    return box;
+}
+
+void ImportThroughTheShortcut(ProgramRun& run, const Blank& b, const QString& path,
+                              const std::function<bool()>& done)
+{
+    const int dialogsBefore = run.Report()["dialogsShown"].toArray().size();
+    for (int tries = 0; tries < 3; ++tries) {
+        KeyIn(b.windowId, "ctrl+shift+d");
+        if (QTest::qWaitFor(
+                [&] { return run.Report()["dialogsShown"].toArray().size() > dialogsBefore; },
+                10000))
+            break;
+    }
+    EXPECT_TRUE(AnswerFileDialog(b.process, path, done)) << path.toStdString();
+}
+
+bool MessageShown(ProgramRun& run, const QString& text)
+{
+    for (const QJsonValue& m : run.Report()["messageBoxes"].toArray())
+        if (m.toString() == text) return true;
+    return false;
+}
+
+} // namespace
+
+// A pattern file whose pieces lie piled on one place comes in laid out side
+// by side, every piece whole (the one whose cut line runs back over itself
+// repaired, and said so), and the pattern window fitted to them; a flat
+// drawing's lines come in as base lines, shown and fitted.
+TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString folder = run.folder + "/patterns";
+    QDir().mkpath(folder);
+    const QString dxf = folder + "/block.dxf";
+    const QString flat = folder + "/lines.dxf";
+    {
+        QFile f(dxf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PiledBlockDxf());
+        DxfText lines;
+        lines.Section("ENTITIES");
+        for (int i = 0; i < 3; ++i)
+            lines.Polyline(
+                "0", {{3000.0 + 300 * i, 2000}, {3200.0 + 300 * i, 2000}, {3200.0 + 300 * i, 2400}},
+                false);
+        QFile g(flat);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray::fromStdString(lines.EndSection().End().str()));
+    }
+    Blank b = StartBlank(run, {});
+    if (HasFailure()) return;
+
+    ImportThroughTheShortcut(run, b, dxf,
+                             [&] { return run.Report()["patterns"].toArray().size() == 4; });
+    ASSERT_EQ(run.Report()["patterns"].toArray().size(), 4) << "every piece came in";
+    EXPECT_TRUE(MessageShown(run, "1 of 4 pieces were repaired:\nBACKPANEL1: the outline ran back "
+                                  "along itself; the run was taken out"));
+    QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
+    // Fitted: every corner inside the window; laid out: no two pieces'
+    // boxes on one another.
+    std::vector<QRect> boxes;
+    for (const char* name : {"FRONTPANEL1", "BACKPANEL1", "SLEEVE1", "COLLAR1"}) {
+        PieceOnScreen(run, b.process, b.windowId, name); // drawn where the report has it
+        const QJsonObject piece = PatternNamed(run.Report(), name);
+        ASSERT_FALSE(piece.isEmpty()) << name;
+        for (const QJsonValue& c : piece["corners2D"].toArray())
+            EXPECT_TRUE(b.view2D.contains(PointOf(c))) << name;
+        boxes.push_back(PieceBox(piece));
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t k = i + 1; k < boxes.size(); ++k)
+            EXPECT_FALSE(
+                boxes[i].adjusted(1, 1, -1, -1).intersects(boxes[k].adjusted(1, 1, -1, -1)))
+                << i << " " << k;
+    Settled(b.view2D, 20000);
+    Screen().save(shots.folder + "/11-piled-block.png");
+
+    // The flat drawing: the notice, then its lines in the base-line colour.
+    ImportThroughTheShortcut(run, b, flat, [&] {
+        return run.Report()["patterns"].toArray().isEmpty() &&
+               MessageShown(
+                   run, "This software fully supports for DXF-AAMA format only, however, the "
+                        "loaded file is not formatted in DXF-AAMA. Therefore, all lines will be "
+                        "loaded as base lines.");
+    });
+    int baseLine = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage view = Screen(b.view2D);
+            baseLine = 0;
+            for (int y = 0; y < view.height(); ++y)
+                for (int x = 0; x < view.width(); ++x)
+                    baseLine += Near(view.pixelColor(x, y), QColor(127, 117, 188), 30);
+            return baseLine > 300;
+        },
+        20000))
+        << "the base lines show: " << baseLine << " pixels";
+    Settled(b.view2D, 20000);
+    Screen().save(shots.folder + "/12-flat-lines.png");
+    b.process->kill();
+    b.process->waitForFinished(20000);
+}
+
+namespace {
+
+// A walk of the two common motion-capture namings in T pose, y up, facing
+// +z, in centimetres: the motion library's (with joints between the hips and
+// the legs and a back joint, which the avatar has not) and the character
+// tools' ("mixamorig:" before each name).
+QByteArray WalkBvh(bool library)
+{
+    struct J {
+        const char* name;
+        int parent;
+        double x, y, z;
+    };
+    std::vector<J> joints = {{"Hips", -1, 0, 0, 0}};
+    const auto add = [&](const char* name, int parent, double x, double y, double z) {
+        joints.push_back({name, parent, x, y, z});
+        return int(joints.size()) - 1;
+    };
+    const int spine =
+        library ? add("Spine", add("LowerBack", 0, 0, 2, 0), 0, 10, 0) : add("Spine", 0, 0, 10, 0);
+    const int chest = library ? add("Spine1", spine, 0, 24, 0)
+                              : add("Spine2", add("Spine1", spine, 0, 12, 0), 0, 14, 0);
+    add("Head", add("Neck", chest, 0, 16, 0), 0, 9, 2);
+    for (int side : {1, -1}) {
+        const bool left = side > 0;
+        const int arm = add(left ? "LeftArm" : "RightArm",
+                            add(left ? "LeftShoulder" : "RightShoulder", chest, side * 4.0, 12, 0),
+                            side * 14.0, 0, 0);
+        add(left ? "LeftHand" : "RightHand",
+            add(left ? "LeftForeArm" : "RightForeArm", arm, side * 27.0, 0, 0), side * 24.0, 0, 0);
+        const int hip = library ? add(left ? "LHipJoint" : "RHipJoint", 0, side * 9.0, -6, 0) : 0;
+        const int up = add(left ? "LeftUpLeg" : "RightUpLeg", hip, library ? 0 : side * 9.0,
+                           library ? 0 : -6, 0);
+        add(left ? "LeftToeBase" : "RightToeBase",
+            add(left ? "LeftFoot" : "RightFoot", add(left ? "LeftLeg" : "RightLeg", up, 0, -40, 0),
+                0, -39, 0),
+            0, -5, 12);
+    }
+    const QByteArray prefix = library ? "" : "mixamorig:";
+    QByteArray text = "HIERARCHY\n";
+    std::vector<int> order;
+    std::function<void(int, int)> write = [&](int j, int depth) {
+        const QByteArray in(depth * 2, ' ');
+        const J& joint = joints[size_t(j)];
+        text +=
+            in + (depth ? "JOINT " : "ROOT ") + prefix + joint.name + "\n" + in + "{\n" + in +
+            "  OFFSET " + QByteArray::number(joint.x) + " " + QByteArray::number(joint.y) + " " +
+            QByteArray::number(joint.z) + "\n" + in +
+            (depth ? "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                   : "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n");
+        order.push_back(j);
+        bool leaf = true;
+        for (size_t c = 0; c < joints.size(); ++c)
+            if (joints[c].parent == j) leaf = false, write(int(c), depth + 1);
+        if (leaf)
+            text += in + "  End Site\n" + in + "  {\n" + in + "    OFFSET 0 5 0\n" + in + "  }\n";
+        text += in + "}\n";
+    };
+    write(0, 0);
+    constexpr int kFrames = 60;
+    text += "MOTION\nFrames: " + QByteArray::number(kFrames) + "\nFrame Time: 0.0333333\n";
+    for (int f = 0; f < kFrames; ++f) {
+        const double phase = 2.0 * 3.14159265 * f / 30.0;
+        QByteArray line;
+        for (int j : order) {
+            const QByteArray name = joints[size_t(j)].name;
+            double z = 0, x = 0;
+            if (name == "LeftUpLeg") x = 30 * std::sin(phase);
+            if (name == "RightUpLeg") x = -30 * std::sin(phase);
+            if (name == "LeftArm") z = -70, x = -25 * std::sin(phase);
+            if (name == "RightArm") z = 70, x = 25 * std::sin(phase);
+            if (j == 0) line += "0 92 " + QByteArray::number(1.2 * f) + " ";
+            line += QByteArray::number(z) + " " + QByteArray::number(x) + " 0 ";
+        }
+        text += line.trimmed() + "\n";
+    }
+    return text;
+}
+
+// The avatar's joints where the report's last vertex file has them.
+std::map<QString, Vector3> Joints(ProgramRun& run)
+{
+    std::map<QString, Vector3> out;
+    QFile f(run.Report()["shapeFile"].toString());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(' ');
+        if (words.size() == 5 && words[0] == "joint")
+            out[words[1]] = Vector3(words[2].toFloat(), words[3].toFloat(), words[4].toFloat());
+    }
+    return out;
+}
+
+bool HasMotion(ProgramRun& run, const QString& name)
+{
+    for (const QJsonValue& m : run.Report()["motions"].toArray())
+        if (m.toString() == name) return true;
+    return false;
+}
+
+QJsonObject NamedIn(const QJsonArray& list, const QString& text)
+{
+    for (const QJsonValue& v : list)
+        if (v.toObject()["text"].toString() == text) return v.toObject();
+    return {};
+}
+
+} // namespace
+
+// A motion of each common motion-capture naming opens from File > Open >
+// Joint Motion, says how its joints were matched and moves the avatar's
+// joints when the timeline is scrubbed and when it plays; the motion the
+// program ships opens from the library's Motion folder.
+TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString folder = run.folder + "/motions";
+    QDir().mkpath(folder);
+    Blank b = StartBlank(run, {});
+    if (HasFailure()) return;
+    const std::map<QString, Vector3> standing = Joints(run);
+    ASSERT_TRUE(standing.count("j_l_lowarm") && standing.count("j_l_upleg"))
+        << "the avatar's joints";
+
+    struct Naming {
+        const char* file;
+        bool library;
+        const char* said;
+    } namings[] = {
+        {"walk-library.bvh", true,
+         "21 of the motion's 24 joints were matched to the avatar's joints by their common names; "
+         "the "
+         "others move nothing."},
+        {"walk-tools.bvh", false,
+         "All 22 of the motion's joints were matched to the avatar's joints by their common "
+         "names."},
+    };
+    bool animationMode = false;
+    for (const Naming& n : namings) {
+        SCOPED_TRACE(n.file);
+        const QString path = folder + "/" + n.file;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(WalkBvh(n.library));
+        }
+        ASSERT_TRUE(MenuItem(run, "File", "Open"));
+        QPoint item;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                item = RectOf(NamedIn(run.Report()["openMenu"].toArray(), "Joint Motion")).center();
+                return !item.isNull();
+            },
+            20000));
+        Click(item);
+        ASSERT_TRUE(AnswerFileDialog(b.process, path, [&] { return HasMotion(run, n.file); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return MessageShown(run, n.said); }, 20000)) << n.said;
+        QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
+        if (!animationMode) {
+            Click(RectOf(run.Report()["animationButton"].toObject()).center());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return run.Report()["timeline"].toObject()["visible"].toBool(); }, 20000))
+                << "the animation editor shows";
+            animationMode = true;
+        }
+        // Scrubbed on the timeline's ruler past the transition: the avatar's
+        // arm hangs down and a leg swings.
+        const QRect timeline = RectOf(run.Report()["timeline"].toObject());
+        Click(QPoint(timeline.left() + 90, timeline.top() + 6));
+        std::map<QString, Vector3> scrubbed;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (run.Report()["motionTime"].toDouble() < 1.6) return false;
+                scrubbed = Joints(run);
+                return scrubbed.count("j_l_lowarm") &&
+                       (scrubbed["j_l_lowarm"] - standing.at("j_l_lowarm")).Length() > 50.0f;
+            },
+            30000))
+            << "the time " << run.Report()["motionTime"].toDouble();
+        if (scrubbed.count("j_l_lowarm") && scrubbed.count("j_l_upperarm")) {
+            const Vector3 arm = scrubbed["j_l_lowarm"] - scrubbed["j_l_upperarm"];
+            EXPECT_LT(arm.y, -0.8f * arm.Length()) << "the upper arm points down";
+        }
+        Settled(RectOf(run.Report()["widget3d"].toObject()), 20000);
+        Screen().save(shots.folder + "/13-scrubbed-" + QString(n.file) + ".png");
+        // Played: the time runs on, Space again stops it.
+        const double at = run.Report()["motionTime"].toDouble();
+        KeyIn(b.windowId, "space");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return run.Report()["motionTime"].toDouble() > at + 0.1; }, 30000))
+            << "the motion plays";
+        KeyIn(b.windowId, "space");
+    }
+
+    // The library's Motion folder holds the shipped motion; a double click
+    // opens it.
+    const QRect bar = RectOf(run.Report()["leftDockingBar"].toObject());
+    Click(QPoint(bar.center().x(), bar.top() + 40));
+    QPoint motionFolder;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject f = NamedIn(run.Report()["libraryFavorites"].toArray(), "Motion");
+            motionFolder = RectOf(f).center();
+            return f["visible"].toBool();
+        },
+        20000))
+        << "the library shows";
+    Click(motionFolder);
+    QPoint idle;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject f = NamedIn(run.Report()["libraryFiles"].toArray(), "idle.bvh");
+            idle = RectOf(f).center();
+            return f["visible"].toBool();
+        },
+        20000))
+        << "the Motion folder shows idle.bvh";
+    Xdotool({"mousemove", QString::number(idle.x()), QString::number(idle.y())});
+    Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasMotion(run, "idle.bvh"); }, 30000))
+        << "idle.bvh opens";
+    Screen().save(shots.folder + "/14-library-motion.png");
+    ExpectNoInternalErrorBox(run, b.process);
+    b.process->kill();
+    b.process->waitForFinished(20000);
+}
+
+// ---- A body read in another unit than its file's ----
+
+// A body in metres opened at the options' default unit (millimetres, Auto
+// Scale off): 1.7 mm tall, it is seen whole and large, not lost as a speck
+// with the floor grid seen edge on. The options window is found by its
+// operation's name and answered by Return.
+TEST(Road, ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString path = run.folder + "/metres.obj";
+    {
+        // A red box body 0.5 x 1.7 x 0.3 m.
+        QFile mtl(run.folder + "/metres.mtl");
+        ASSERT_TRUE(mtl.open(QIODevice::WriteOnly));
+        mtl.write("newmtl red\nKa 0.6 0.1 0.1\nKd 0.9 0.1 0.1\nKs 0 0 0\n");
+        QFile obj(path);
+        ASSERT_TRUE(obj.open(QIODevice::WriteOnly));
+        QByteArray text = "mtllib metres.mtl\nusemtl red\n";
+        for (int k = 0; k < 8; ++k)
+            text += QByteArray("v ") + (k & 1 ? "0.25" : "-0.25") + (k & 2 ? " 1.7" : " 0") +
+                    (k & 4 ? " 0.15\n" : " -0.15\n");
+        text += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+        obj.write(text);
+    }
+    QFile::remove(run.ReportPath());
+    QProcess* process = run.Start({path});
+    QString options;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            options = Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId()),
+                               "--name", "^Import OBJ$"})
+                          .section('\n', -1);
+            return !options.isEmpty();
+        },
+        120000))
+        << "the options window, named after its operation";
+    // The box's eight corners become the avatar's skin.
+    const auto loaded = [&] {
+        QFile shape(run.ReportPath() + ".shape");
+        return shape.open(QIODevice::ReadOnly) && shape.readAll().contains("\nskin 8\n");
+    };
+    for (int tries = 0; tries < 5 && !loaded(); ++tries) {
+        KeyIn(options, "Return");
+        QTest::qWaitFor(loaded, 10000);
+    }
+    ASSERT_TRUE(loaded()) << "the body replaced the avatar";
+    const QRect view = RectOf(run.Report()["widget3d"].toObject());
+    ASSERT_FALSE(view.isEmpty());
+    // The view glides nowhere: once two grabs agree, the body's red fills a
+    // large part of the 3D window.
+    int red = 0;
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = Settled(view, 10000);
+            red = 0;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2) {
+                    const QColor c = shot.pixelColor(x, y);
+                    red += c.red() > 90 && c.red() > c.green() + 50 && c.red() > c.blue() + 50;
+                }
+            return red * 4 > shot.width() * shot.height() / 8;
+        },
+        30000))
+        << "the body covers " << red * 4 << " of " << shot.width() * shot.height() << " pixels";
+    shot.save(shots.folder + "/body-in-metres.png");
+    process->kill();
+    process->waitForFinished(20000);
 }

@@ -446,6 +446,59 @@ TEST_F(ContextMenus, SewingMenu2DNarrowsToTheSelectedPairsStates)
     }
 }
 
+// The style moves to the picked line only where each selected pair has one
+// line selected and a one-sided style (side 2 puts it on both lines).
+TEST_F(ContextMenus, SewingMenu2DOffersTheStyleTransferOnlyOntoOneLineOfEachPair)
+{
+    Vestoria& w = VstTest::SharedWindow::Get();
+    PatternEditor* editor = dynamic_cast<PatternEditor*>(w.GetView2D()->editor);
+    ASSERT_TRUE(editor);
+    enum Lines { None, First, Second, Both };
+    struct Pair {
+        Lines selected;
+        int side;
+    };
+    const struct {
+        const char* name;
+        bool picked;
+        std::vector<Pair> pairs;
+        bool enabled;
+    } cases[] = {
+        {"one line of one pair", true, {{First, 0}}, true},
+        {"the second line, side 1", true, {{Second, 1}}, true},
+        {"one line of each of two pairs", true, {{First, 0}, {Second, 0}}, true},
+        {"nothing picked", false, {{First, 0}}, false},
+        {"both lines of the pair", true, {{Both, 0}}, false},
+        {"a style on both lines", true, {{First, 2}}, false},
+        {"one pair with both lines", true, {{First, 0}, {Both, 1}}, false},
+        {"no selected pair", true, {{None, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<SeamLinePair>> made;
+        for (const Pair& p : c.pairs) {
+            made.push_back(std::make_unique<SeamLinePair>());
+            SeamLinePair& pair = *made.back();
+            pair.firstLine.SelectedPart = (p.selected == First || p.selected == Both) ? 3 : 0;
+            pair.secondLine.SelectedPart = (p.selected == Second || p.selected == Both) ? 3 : 0;
+            pair.styleSide = p.side;
+            editor->seamLinePairs.push_back(&pair);
+        }
+        if (c.picked) {
+            editor->seamLinePairs.pickedPair = made.front().get();
+            editor->seamLinePairs.pickedLine = &made.front()->firstLine;
+        }
+        QMenu* menu = Shown([&] { w.PopupMenu2DSeam(5, 5); });
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(w.action_Bring_SewingStyle_To_This_Line->isVisible());
+        EXPECT_EQ(w.action_Bring_SewingStyle_To_This_Line->isEnabled(), c.enabled);
+        Close(menu);
+        editor->seamLinePairs.pickedPair = nullptr;
+        editor->seamLinePairs.pickedLine = nullptr;
+        editor->seamLinePairs.Clear(false);
+    }
+}
+
 // The internal-shape menu only over an internal shape, a hole offering the
 // way back; the pattern-sewing menu only over a pattern some pair touches,
 // one of each two opposite entries by those pairs' states.

@@ -18,6 +18,7 @@
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "editor/UnReFunction.h"
+#include "undo/UnReSelection.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/PatternPropertyWidget.h"
@@ -373,6 +374,34 @@ TEST_F(MainFrameTest, TheDocumentIsModifiedWheneverItsUndoPositionLeftTheSavedOn
     }
 }
 
+// Only steps that change what a save writes count between the saved and the
+// current position: pieces picked after an open or a save ask nothing at
+// the quit, a change among them or undone past the save does.
+TEST_F(MainFrameTest, SelectionStepsAloneLeaveTheDocumentAsSaved)
+{
+    W().documentModified = false;
+    editor.savedUndoIndex = editor.currentUndoIndex;
+    const int saved = editor.currentUndoIndex;
+    editor.AddUndo(new UnReSelection(&editor, {}, {}));
+    editor.AddUndo(new UnReSelection(&editor, {}, {}));
+    EXPECT_FALSE(W().IsDocumentModified()) << "picked after the save";
+    editor.AddUndo(new UnReFunction(&editor));
+    EXPECT_TRUE(W().IsDocumentModified()) << "a change after the picks";
+    editor.Undo();
+    EXPECT_FALSE(W().IsDocumentModified());
+    editor.savedUndoIndex = editor.currentUndoIndex;
+    editor.Undo();
+    editor.Undo();
+    ASSERT_EQ(editor.currentUndoIndex, saved);
+    EXPECT_FALSE(W().IsDocumentModified()) << "picks undone past the save";
+    editor.savedUndoIndex = editor.currentUndoIndex + 3;
+    EXPECT_TRUE(W().IsDocumentModified()) << "a change between";
+    editor.savedUndoIndex = editor.currentUndoIndex + 10;
+    EXPECT_TRUE(W().IsDocumentModified()) << "saved at a step no longer there";
+    editor.ClearUndoStack();
+    editor.savedUndoIndex = editor.currentUndoIndex;
+}
+
 TEST_F(MainFrameTest, TheClothDisplaySwitchesCallTheRenderModeOnlyAcrossThickMode)
 {
     ClothController cloth;
@@ -711,11 +740,17 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
             W().sceneTree->RebuildCount(), W().arrangementPointTree->RebuildCount(),
             W().boundingVolumeTree->RebuildCount(), W().measureTree->RebuildCount()};
     };
-    const std::vector<int> before = rebuilds();
-    W().RefreshObjectBrowser(point); // in the second tree: the last two stay
+    std::vector<int> before = rebuilds();
+    // Listed but not selected: no selection of its kind is found, all four.
+    W().RefreshObjectBrowser(point);
+    EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2] + 1, before[3] + 1}));
+    before = rebuilds();
+    point->Select();
+    W().RefreshObjectBrowser(point); // its selection in the second tree: the last two stay
     EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}));
     EXPECT_EQ(W().arrangementPointTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(SelectTreeCtrl::ElementOf(W().arrangementPointTree->currentItem()), point);
+    point->Deselect();
 
     W().view2D.requests = 0;
     W().RefreshObjectBrowser(nullptr); // nothing to find: all four

@@ -226,6 +226,8 @@ TEST_F(ModelRowsTest, TheOptionsDialogShowsWhatEachOperationUses)
         // With an avatar loaded the OBJ may become a morph target.
         {8, "Import OBJ", Type | Scale | Axes, true, true, false, true, false},
         {11, "Import Point Cache (.pc2)", Object | Fps | Scale | Axes, true, false, true, false, false},
+        {13, "Load STL", Type | Scale | Axes, true, false, false, true, false},
+        {14, "Load STL Avatar", Scale | Axes, true, true, false, false, false},
         {15, "Load FBX", Scale, true, true, false, false, false},
         {16, "Export OBJ", Object | Scale | Axes | File, false, false, true, false, true},
         {17, "Export OBJ Animation", Object | Scale | Axes | Animation, false, false, false, false, false},
@@ -237,6 +239,8 @@ TEST_F(ModelRowsTest, TheOptionsDialogShowsWhatEachOperationUses)
         SCOPED_TRACE(c.code);
         DialogImportOBJ d(nullptr, c.code, nullptr);
         EXPECT_EQ(d.titleBar->captionLabel->text(), c.title);
+        // The window list shows the operation's name as well.
+        EXPECT_EQ(d.windowTitle(), c.title);
         EXPECT_EQ(d.isImport, c.import);
         const std::pair<QWidget*, int> groups[] = {
             // (in the table's order)
@@ -422,6 +426,93 @@ TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
         again.rb_feet->click();
         again.okButton->click();
     }
+}
+
+// Where the chosen unit makes a body shorter than 10 cm or taller than 10 m,
+// the Scale group says so and offers the unit that gives a human height;
+// taking it hides the note. Props and bodies of a body's size get none.
+TEST_F(ModelRowsTest, TheOptionsSayWhenAUnitMakesNoBodysSizeAndOfferOne)
+{
+    const struct {
+        const char* name;
+        int code;
+        double extent, autoScale; // file units, millimetres per unit by Auto Scale
+        QRadioButton* DialogImportOBJ::*unit;
+        bool autoScaleOn;
+        bool note;
+        QRadioButton* DialogImportOBJ::*offered; // null: no unit fits
+    } cases[] = {
+        {"metres at mm", DialogImportOBJ::AvatarObj, 1.7, 1000.0, &DialogImportOBJ::rb_mm, false, true,
+         &DialogImportOBJ::rb_m},
+        {"inches at mm", DialogImportOBJ::Obj, 66.9, 25.4, &DialogImportOBJ::rb_mm, false, true,
+         &DialogImportOBJ::rb_inch},
+        {"millimetres at m", DialogImportOBJ::AvatarStl, 1700.0, 1.0, &DialogImportOBJ::rb_m, false, true,
+         &DialogImportOBJ::rb_mm},
+        {"centimetres at mm: 17 cm", DialogImportOBJ::AvatarObj, 170.0, 10.0, &DialogImportOBJ::rb_mm, false,
+         false, nullptr},
+        {"metres with Auto Scale", DialogImportOBJ::AvatarObj, 1.7, 1000.0, &DialogImportOBJ::rb_mm, true,
+         false, nullptr},
+        {"an FBX in centimetres, its own unit", DialogImportOBJ::Fbx, 170.0, 10.0, &DialogImportOBJ::rb_mm, true,
+         false, nullptr},
+        {"a prop in metres at mm", DialogImportOBJ::PropObj, 1.7, 1000.0, &DialogImportOBJ::rb_mm, false, false,
+         nullptr},
+        {"a speck no unit makes a body", DialogImportOBJ::AvatarObj, 1e-6, 2438.4, &DialogImportOBJ::rb_mm, false,
+         true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogImportOBJ d(nullptr, c.code, nullptr);
+        if (d.checkBoxAutoScale->isChecked() != c.autoScaleOn) d.checkBoxAutoScale->click();
+        if (!c.autoScaleOn) (d.*c.unit)->click();
+        d.SetModelSize(c.extent, c.autoScale);
+        ASSERT_EQ(d.frameSizeNote->isVisibleTo(&d), c.note);
+        if (!c.note) continue;
+        EXPECT_TRUE(d.labelSizeNote->text().contains("measures")) << d.labelSizeNote->text().toStdString();
+        EXPECT_EQ(d.buttonSizeUnit->isVisibleTo(&d), c.offered != nullptr);
+        if (!c.offered) continue;
+        d.buttonSizeUnit->click();
+        EXPECT_TRUE((d.*c.offered)->isChecked());
+        EXPECT_FALSE(d.frameSizeNote->isVisibleTo(&d));
+        EXPECT_GT(d.ModelMillimetres(), 100.0);
+        EXPECT_LT(d.ModelMillimetres(), 10000.0);
+    }
+    // The type of load decides: a morph or a prop needs no body's size.
+    DialogImportOBJ obj(nullptr, DialogImportOBJ::Obj, nullptr);
+    obj.rb_mm->click();
+    obj.SetModelSize(1.7, 1000.0);
+    EXPECT_TRUE(obj.frameSizeNote->isVisibleTo(&obj));
+    obj.ui_Option2->click();
+    EXPECT_FALSE(obj.frameSizeNote->isVisibleTo(&obj));
+    obj.ui_Option1->click();
+    EXPECT_TRUE(obj.frameSizeNote->isVisibleTo(&obj));
+}
+
+// Through the window: an OBJ body in metres opened with the millimetres the
+// dialog starts at says so; its unit taken, the body comes in at its size.
+TEST_F(ModelRowsTest, ABodyInMetresIsOfferedItsUnitThroughTheWindow)
+{
+    const QString path =
+        Write("metres.obj", "v -0.25 0 -0.15\nv 0.25 0 -0.15\nv 0 1.7 0.15\nv 0 0 0.15\n"
+                            "f 1 2 3\nf 1 3 4\nf 2 4 3\nf 1 4 2\n");
+    {
+        DialogImportOBJ remembered(nullptr, DialogImportOBJ::Obj, nullptr);
+        remembered.rb_mm->click();
+        if (remembered.checkBoxAutoScale->isChecked()) remembered.checkBoxAutoScale->click();
+        remembered.okButton->click();
+    }
+    bool noted = false;
+    answerOptions = [&](DialogImportOBJ& d) {
+        noted = d.frameSizeNote->isVisibleTo(&d);
+        d.ui_Option1->click();
+        d.buttonSizeUnit->click();
+        return true;
+    };
+    dialogs.Choose(path);
+    window->OnImportOBJ();
+    EXPECT_TRUE(noted);
+    Vector3 low, high;
+    ASSERT_TRUE(gLibrary.avatar.GetBoundingBox(low, high));
+    EXPECT_NEAR(high.y - low.y, 1700.0f, 1.0f);
 }
 
 TEST_F(ModelRowsTest, ListsComeInNaturalNameOrderAndACacheTakesTheOneCheckedMesh)
@@ -1069,6 +1160,25 @@ TEST_F(ModelRowsTest, AnFbxBodyOpensThroughItsOptionsAndTheRowRemembersTheFile)
     EXPECT_EQ(bodyShapes(), fbx);
     EXPECT_EQ(Keys(), QStringList{"CurrentFbxFilePath"});
     EXPECT_EQ(Key("CurrentFbxFilePath"), bad);
+
+    // Dropped on the window or opened from the library, the file goes the
+    // command's way: its options, then the body.
+    const std::function<void()> ways[] = {[&] { EXPECT_TRUE(window->OpenFilePath(path)); },
+                                          [&] { window->OpenFile(path, false); }};
+    for (const auto& open : ways) {
+        ASSERT_TRUE(LoadAvatarModel(
+            window->view,
+            Write("back.dae", QByteArray::fromStdString(VstTest::AvatarBodyDocument())), 1.0f,
+            false, 0, 1, 2, false, false, false, false, true));
+        ASSERT_NE(bodyShapes(), fbx);
+        titles.clear();
+        const int said = Texts().size();
+        open();
+        EXPECT_EQ(titles, QStringList{"Load FBX"});
+        EXPECT_FALSE(Texts().mid(said).contains("Files of this kind cannot be opened yet."));
+        EXPECT_EQ(bodyShapes(), fbx);
+        EXPECT_EQ(Key("CurrentFbxFilePath"), path);
+    }
 }
 
 // Noise and text under the extensions of the program's own files, opened

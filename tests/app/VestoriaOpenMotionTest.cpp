@@ -11,6 +11,7 @@
 #include "core/frame/View3DBase.h"
 #include "files/AnimationFiles.h"
 #include "support/AvatarScene.h"
+#include "support/MannequinFiles.h"
 #include "support/SceneView3D.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Sartorine;
@@ -170,11 +172,198 @@ TEST_F(OpenMotionTest, MotionsAndBvhFilesOpenWithTheTransitionQuestionAndRemembe
     messages.Answer("YES");
     window->OnFileLoadMotion();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].filter, "Motion File (*.mtn)");
+    EXPECT_EQ(dialogs.Shown()[0].filter, "Motion File (*.mtn *.bvh)");
     EXPECT_EQ(Texts().size(), 2);
     EXPECT_EQ(window->titles, QStringList{"Load Motion Type"});
     EXPECT_EQ(Animations(), (std::vector<QString>{"walk.mtn", "Transition"}));
     EXPECT_EQ(Key("CurrentMotionFilePath"), folder + "/");
+
+    // A BVH file picked in the motion dialog is read as one.
+    dialogs.Choose(bvh);
+    messages.Answer("NO");
+    window->OnFileLoadMotion();
+    EXPECT_EQ(Texts().size(), 3);
+    EXPECT_EQ(Animations(), std::vector<QString>{"walk.bvh"});
+}
+
+namespace {
+
+// A walker of a common motion-capture skeleton in T pose, the avatar's way
+// up and forward, in centimetres: joint names with the naming's prefix,
+// parents and offsets. The motion library's naming has joints between the
+// hips and the legs and a back joint below the spine, which match nothing.
+struct MocapJoint {
+    const char* name;
+    int parent;
+    double offset[3];
+};
+std::vector<MocapJoint> MocapSkeleton(bool library)
+{
+    std::vector<MocapJoint> j = {{"Hips", -1, {0, 0, 0}}};
+    const auto add = [&](const char* name, int parent, double x, double y, double z) {
+        j.push_back({name, parent, {x, y, z}});
+        return int(j.size()) - 1;
+    };
+    int chest;
+    if (library) {
+        const int back = add("LowerBack", 0, 0, 2, 0);
+        const int spine = add("Spine", back, 0, 10, 0);
+        chest = add("Spine1", spine, 0, 24, 0);
+    } else {
+        const int spine = add("Spine", 0, 0, 10, 0);
+        const int spine1 = add("Spine1", spine, 0, 12, 0);
+        chest = add("Spine2", spine1, 0, 14, 0);
+    }
+    add("Head", add("Neck", chest, 0, 16, 0), 0, 9, 2);
+    for (int side : {1, -1}) {
+        const bool left = side > 0;
+        const int shoulder = add(left ? "LeftShoulder" : "RightShoulder", chest, side * 4.0, 12, 0);
+        const int arm = add(left ? "LeftArm" : "RightArm", shoulder, side * 14.0, 0, 0);
+        add(left ? "LeftHand" : "RightHand",
+            add(left ? "LeftForeArm" : "RightForeArm", arm, side * 27.0, 0, 0), side * 24.0, 0, 0);
+        int hip = 0;
+        double x = side * 9.0, y = -6;
+        if (library) {
+            hip = add(left ? "LHipJoint" : "RHipJoint", 0, x, y, 0);
+            x = y = 0;
+        }
+        const int up = add(left ? "LeftUpLeg" : "RightUpLeg", hip, x, y, 0);
+        const int knee = add(left ? "LeftLeg" : "RightLeg", up, 0, -40, 0);
+        add(left ? "LeftToeBase" : "RightToeBase",
+            add(left ? "LeftFoot" : "RightFoot", knee, 0, -39, 0), 0, -5, 12);
+    }
+    return j;
+}
+
+// Two frames: at rest standing, then the left thigh 30 degrees about X, the
+// left arm 60 degrees down about Z and the hips 10 further along X.
+QByteArray MocapWalk(bool library, const QByteArray& prefix)
+{
+    const std::vector<MocapJoint> joints = MocapSkeleton(library);
+    QByteArray text = "HIERARCHY\n";
+    std::vector<int> order;
+    std::function<void(int, int)> write = [&](int j, int depth) {
+        const QByteArray indent(depth * 2, ' ');
+        text += indent + (depth ? "JOINT " : "ROOT ") + prefix + joints[size_t(j)].name + "\n" +
+                indent + "{\n";
+        text += indent + QByteArray("  OFFSET %1 %2 %3\n")
+                             .replace("%1", QByteArray::number(joints[size_t(j)].offset[0]))
+                             .replace("%2", QByteArray::number(joints[size_t(j)].offset[1]))
+                             .replace("%3", QByteArray::number(joints[size_t(j)].offset[2]));
+        text +=
+            indent +
+            (depth ? "  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                   : "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n");
+        order.push_back(j);
+        bool leaf = true;
+        for (size_t c = 0; c < joints.size(); ++c)
+            if (joints[c].parent == j) {
+                write(int(c), depth + 1);
+                leaf = false;
+            }
+        if (leaf)
+            text += indent + "  End Site\n" + indent + "  {\n" + indent + "    OFFSET 0 5 0\n" +
+                    indent + "  }\n";
+        text += indent + "}\n";
+    };
+    write(0, 0);
+    text += "MOTION\nFrames: 2\nFrame Time: 0.5\n";
+    for (int frame = 0; frame < 2; ++frame) {
+        QByteArray line;
+        for (int j : order) {
+            const QByteArray name = joints[size_t(j)].name;
+            double z = 0, x = 0;
+            if (frame == 1 && name == "LeftUpLeg") x = 30;
+            if (frame == 1 && name == "LeftArm") z = -60;
+            if (j == 0) line += QByteArray::number(frame ? 10 : 0) + " 90 0 ";
+            line += QByteArray::number(z) + " " + QByteArray::number(x) + " 0 ";
+        }
+        text += line.trimmed() + "\n";
+    }
+    return text;
+}
+
+Vector3 WorldPlace(Transformer3D* node)
+{
+    node->ComputeWorldFromRoot();
+    return node->worldMatrix.GetTranslation();
+}
+
+} // namespace
+
+// A motion of each common naming, opened from the motion dialog, is matched
+// to the avatar's joints by the name table and said so; the avatar's joints
+// then point as the motion's bones do, keep their own lengths, and the
+// pelvis travels by the motion's root scaled to the avatar's legs.
+TEST_F(OpenMotionTest, MotionsOfTheCommonNamingsMoveTheAvatarsJoints)
+{
+    ASSERT_TRUE(LoadAvatarModel(window->view,
+                                VstTest::MannequinFile("Model/Avatar/Body/mannequin.dae"), 1.0f,
+                                false, 0, 1, 2, false, false, false, false, true));
+    const auto node = [&](const char* name) {
+        Transformer3D* n = Find(QLatin1String(name));
+        EXPECT_TRUE(n) << name;
+        return n;
+    };
+    Transformer3D *hip = node("j_l_upleg"), *knee = node("j_l_lowleg"), *arm = node("j_l_upperarm"),
+                  *elbow = node("j_l_lowarm"), *pelvis = node("pelvis");
+    ASSERT_TRUE(hip && knee && arm && elbow && pelvis);
+    const float thigh = (WorldPlace(knee) - WorldPlace(hip)).Length();
+    const float upperArm = (WorldPlace(elbow) - WorldPlace(arm)).Length();
+    const Vector3 standing = WorldPlace(pelvis);
+    // The avatar's leg (hip to knee to ankle) over the motion's, 79.
+    const float legRatio =
+        (thigh + (WorldPlace(node("j_l_ankle")) - WorldPlace(knee)).Length()) / 79.0f;
+    const float rad = 3.14159265f / 180.0f;
+
+    struct Case {
+        const char* name;
+        bool library;
+        QByteArray prefix;
+        QString said;
+    } cases[] = {
+        {"the motion library's", true, "",
+         "21 of the motion's 24 joints were matched to the avatar's joints "
+         "by their common names; the others move nothing."},
+        {"the character tools'", false, "mixamorig:",
+         "All 22 of the motion's joints were matched to the avatar's joints by their common "
+         "names."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(QStringLiteral("walk.bvh"), MocapWalk(c.library, c.prefix));
+        const int before = Texts().size();
+        dialogs.Choose(path);
+        messages.Answer("NO");
+        window->OnFileLoadMotion();
+        EXPECT_EQ(Texts().mid(before), (QStringList{kTransition, c.said}));
+        ASSERT_EQ(Animations(), std::vector<QString>{"walk.bvh"});
+
+        struct Pose {
+            float time;
+            Vector3 thighWay, armWay;
+            float travel;
+        } poses[] = {
+            {0.0f, Vector3(0, -1, 0), Vector3(1, 0, 0), 0.0f},
+            {0.5f, Vector3(0, -std::cos(30 * rad), -std::sin(30 * rad)),
+             Vector3(std::cos(60 * rad), -std::sin(60 * rad), 0), 10.0f},
+        };
+        for (const Pose& p : poses) {
+            SCOPED_TRACE(p.time);
+            gLibrary.avatarMotion.SetTime(AnimationController::AllAnimations, p.time, 0.0);
+            const Vector3 thighNow = WorldPlace(knee) - WorldPlace(hip);
+            const Vector3 armNow = WorldPlace(elbow) - WorldPlace(arm);
+            EXPECT_NEAR(thighNow.Length(), thigh, 0.01f);
+            EXPECT_NEAR(armNow.Length(), upperArm, 0.01f);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(thighNow[k] / thigh, p.thighWay[k], 1e-3f) << k;
+                EXPECT_NEAR(armNow[k] / upperArm, p.armWay[k], 1e-3f) << k;
+            }
+            const Vector3 pelvisNow = WorldPlace(pelvis);
+            EXPECT_NEAR(pelvisNow.x - standing.x, p.travel * legRatio, 0.05f);
+            EXPECT_NEAR(pelvisNow.z, standing.z, 0.05f);
+        }
+    }
 }
 
 TEST_F(OpenMotionTest, APoseOpensOntoTheAvatarAndAnAnimationFileReplacesTheAnimations)

@@ -99,7 +99,7 @@ TEST_F(PeripheryGL, ARefreshShowsAChangedPictureAndKeepsTheOldOneWhenTheFileNoLo
     window->view3D->doneCurrent();
     window->RebuildFabricList();
     Texture* texture = fabric->front->FindTextureByType(0);
-    ASSERT_TRUE(texture && texture->image && texture->thumbnail);
+    ASSERT_TRUE(texture && texture->image && texture->Thumbnail());
     Image* image = texture->image;
     EXPECT_EQ(image->filePath.toStdString(), QFileInfo(path).absoluteFilePath().toStdString());
     const int row = window->GetFabricIndex(fabric);
@@ -127,9 +127,9 @@ TEST_F(PeripheryGL, ARefreshShowsAChangedPictureAndKeepsTheOldOneWhenTheFileNoLo
     EXPECT_EQ(window->recording2D.requests, redraws + 2);
     EXPECT_EQ(texture->image, image) << "reloaded in place";
     EXPECT_LE(Distance(TexturePixel(*image), blue), 3);
-    ASSERT_TRUE(texture->thumbnail);
-    EXPECT_EQ(texture->thumbnail->size(), QSize(75, 37));
-    EXPECT_LE(Distance(texture->thumbnail->toImage().pixel(3, 3), blue), 3);
+    ASSERT_TRUE(texture->Thumbnail());
+    EXPECT_EQ(texture->Thumbnail()->size(), QSize(75, 37));
+    EXPECT_LE(Distance(texture->Thumbnail()->toImage().pixel(3, 3), blue), 3);
     EXPECT_LE(Distance(fabric->thumbnail.pixel(3, 3), blue), 60);
     EXPECT_LE(Distance(rowPicture(), blue), 60);
 

@@ -73,6 +73,7 @@ public:
     View2DBase* GetView2D() override { return withView2D ? &recording2D : nullptr; }
     QPixmap* RenderThumbnail(const QSize& size) override
     {
+        avatarShownAtPictures.push_back(gLibrary.avatar.root && gLibrary.avatar.root->shown);
         if (!picture) return nullptr;
         if (failingPictures > 0) {
             --failingPictures;
@@ -99,6 +100,7 @@ public:
     bool picture = true;
     bool noisyPicture = false;
     int failingPictures = 0; // the next pictures asked for fail
+    std::vector<bool> avatarShownAtPictures;
 };
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
@@ -712,6 +714,43 @@ TEST_F(SaveTest, TheThumbnailLookIsGivenBackAfterTheSave)
     }
     gLibrary.sceneProps.erase(5);
     avatar.root = nullptr;
+}
+
+// The view keeps its own look while the save dialog is open (it repaints
+// behind the dialog) and takes the thumbnail's only for the picture; a
+// cancelled dialog leaves it untouched.
+TEST_F(SaveTest, TheThumbnailLookComesOnlyOnceTheDialogHasGone)
+{
+    MakeGarment();
+    QtView3D* scene = window->view3D->Scene();
+    ASSERT_TRUE(scene && scene->camera);
+    Camera& camera = *scene->camera;
+    camera.SetEyePosition(Vector3(500.0f, 100.0f, 900.0f));
+    Transformer3D avatarRoot;
+    gLibrary.avatar.root = &avatarRoot;
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        window->avatarShownAtPictures.clear();
+        bool avatarDuring = false;
+        float eyeDuring = 0.0f;
+        VstTest::ScriptedFileDialogs files;
+        files.Add({cancelled ? QString() : folder + "/look.zpac", QString(), [&] {
+                       avatarDuring = avatarRoot.shown;
+                       eyeDuring = camera.GetEyePosition().x;
+                   }});
+        EXPECT_EQ(window->SaveFileOfKind(29, false, QString(), true), !cancelled);
+        EXPECT_TRUE(avatarDuring) << "the avatar shown behind the dialog";
+        EXPECT_FLOAT_EQ(eyeDuring, 500.0f) << "the camera as the user left it";
+        if (!cancelled) {
+            ASSERT_FALSE(window->avatarShownAtPictures.empty());
+            for (bool shown : window->avatarShownAtPictures) EXPECT_FALSE(shown) << "the garment's picture";
+        } else {
+            EXPECT_TRUE(window->avatarShownAtPictures.empty());
+        }
+        EXPECT_TRUE(avatarRoot.shown);
+        EXPECT_FLOAT_EQ(camera.GetEyePosition().x, 500.0f);
+    }
+    gLibrary.avatar.root = nullptr;
 }
 
 TEST_F(SaveTest, UndoAndRedoStepTheEditorOfTheWorkMode)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace VstTest {
 namespace {
 
@@ -52,7 +54,10 @@ TEST(WidgetsToolBar, ButtonsLineUpBetweenTheCapsInCallOrder)
         ASSERT_NE(button, nullptr) << i;
         EXPECT_EQ(button->defaultAction(), expected[i]);
         EXPECT_EQ(button->objectName(), "STToolButton");
-        EXPECT_EQ(button->minimumSize(), QSize(36, 30));
+        // 36 x 30 at least; these show their texts, which they never cut.
+        EXPECT_EQ(button->minimumHeight(), 30);
+        EXPECT_GE(button->minimumWidth(),
+                  std::max(36, button->fontMetrics().horizontalAdvance(button->text())));
         EXPECT_EQ(button->styleSheet(), look.styleSheet()) << i;
     }
     // A widget put in front of the right cap also ends before it.

@@ -15,6 +15,7 @@
 #include "scene/Joint.h"
 #include "support/AvatarScene.h"
 #include "support/FbxBody.h"
+#include "support/NamedNode.h"
 
 #include <QFile>
 
@@ -191,6 +192,52 @@ TEST_F(FbxAvatar, ABodyWithPivotsAndGeometricTransformsLiesWhereTheFileSays)
     EXPECT_EQ(got, want);
 }
 
+// Exporters hang the body and its skeleton under an armature node that
+// turns and scales them: the body lies where the file's nodes put it, its
+// joints stand where its bind matrices have them, and the skin at rest
+// leaves it there (dropping the armature's transform, the skin moved the
+// body by its inverse: a hundredfold body lying on its back).
+TEST_F(FbxAvatar, ABodyUnderATurnedAndScaledArmatureLiesWhereTheFileSays)
+{
+    FbxBody body;
+    body.armature = true;
+    aiMatrix4x4 turn, grow;
+    aiMatrix4x4::RotationX(float(M_PI / 2), turn);
+    aiMatrix4x4::Scaling(aiVector3D(3.0f, 3.0f, 3.0f), grow);
+    body.armatureTransform = grow * turn;
+    const QString path = dir.filePath("armature.fbx");
+    ASSERT_TRUE(body.Write(path, kFbxFormat));
+    ASSERT_TRUE(LoadFbx(path));
+    // Grid point (10 i, 10 j, 0) turned about x onto (10 i, 0, 10 j), three
+    // times as large: millimetres at one per unit.
+    std::set<std::tuple<int, int, int>> want, got;
+    for (int j = 0; j < body.n; ++j)
+        for (int i = 0; i < body.n; ++i) want.insert({30 * i, 0, 30 * j});
+    const std::vector<MatShape*> shapes = ShapesOf(Model());
+    ASSERT_EQ(shapes.size(), 1u);
+    auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+    ASSERT_TRUE(skin);
+    ASSERT_TRUE(skin->ready);
+    for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+        const Vector3& p = skin->bindPositions[v];
+        got.insert({int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.z))});
+    }
+    EXPECT_EQ(got, want);
+    // The knee, 10 units up the hips in the file, stands 30 mm along z.
+    Transformer3D* knee = FindNode(Model(), "knee");
+    ASSERT_TRUE(knee);
+    knee->ComputeWorldFromRoot();
+    EXPECT_NEAR(knee->worldMatrix.m[12], 0.0f, 1e-3f);
+    EXPECT_NEAR(knee->worldMatrix.m[13], 0.0f, 1e-3f);
+    EXPECT_NEAR(knee->worldMatrix.m[14], 30.0f, 1e-3f);
+    skin->ApplySkinning(true, 0.0f);
+    for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+        EXPECT_NEAR(skin->positions[v].x, skin->bindPositions[v].x, 1e-3f) << v;
+        EXPECT_NEAR(skin->positions[v].y, skin->bindPositions[v].y, 1e-3f) << v;
+        EXPECT_NEAR(skin->positions[v].z, skin->bindPositions[v].z, 1e-3f) << v;
+    }
+}
+
 // A body without clusters is bound rigidly to its node; its material is
 // named after the node and takes the surface's colour (its texture, which
 // needs GL, is checked in FbxAvatarTexture_gl_test.cpp).
@@ -330,15 +377,17 @@ TEST_F(FbxAvatar, TheWalkBuildsNodesJointsAndInfluencesAsTheSceneHasThem)
     EXPECT_TRUE(names[0].startsWith("noName_"));
     EXPECT_EQ(names[1], "body");
     EXPECT_EQ(names[2], "first");
-    // A group keeps none of its transform; a limb node keeps its own; an
-    // effector is a plain node.
+    // A group carries no transform: the limb node below it takes the
+    // group's with its own, so that it stands where its bind matrix says;
+    // an effector is a plain node.
     auto* groupNode = dynamic_cast<Transformer3D*>(root->children[0]);
     ASSERT_TRUE(groupNode);
     EXPECT_FLOAT_EQ(groupNode->localMatrix.m[13], 0.0f);
     ASSERT_EQ(groupNode->children.size(), 1u);
     auto* hipsJoint = dynamic_cast<Joint*>(groupNode->children[0]);
     ASSERT_TRUE(hipsJoint);
-    EXPECT_FLOAT_EQ(hipsJoint->localMatrix.m[13], 20.0f);
+    EXPECT_FLOAT_EQ(hipsJoint->localMatrix.m[13], 30.0f);
+    EXPECT_FLOAT_EQ(dynamic_cast<Joint*>(hipsJoint->children[0])->localMatrix.m[13], 20.0f);
     ASSERT_EQ(hipsJoint->children.size(), 1u);
     ASSERT_EQ(hipsJoint->children[0]->children.size(), 1u);
     EXPECT_FALSE(dynamic_cast<Joint*>(hipsJoint->children[0]->children[0]));

@@ -5,6 +5,9 @@
 #include "ClothControllerFixture.h"
 #include "support/VectorNear.h"
 
+#include "sewing/ButtonHead.h"
+#include "sewing/ButtonStyleBase.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +129,89 @@ TEST_F(Moves, ADragEndReleasesHeldParticlesThatNothingElseFixes)
     VstTest::AssertRecorder recorder;
     cloth->ReleaseHeldParticles();
     EXPECT_EQ(recorder.Failures().size(), 1u);
+}
+
+// A (2 x 1 cells) with a button head (a pattern of four particles) on its
+// first triangle, placed there; the head comes after its host in the list.
+class HeadMoves : public VstTest::ClothGarment {
+protected:
+    void SetUp() override
+    {
+        ClothGarment::SetUp();
+        a = Grid(2, 1, 10.0f, Vector2(0, 0));
+        head = GridOf<ButtonHead>(1, 1, 4.0f, Vector2(100, 0));
+        auto* style = new ButtonHeadStyle;
+        gLibrary.buttonHeadStyles.push_back(style);
+        style->Mesh3D::CopyFrom(static_cast<const Mesh3D&>(*head));
+        style->heightOffset = 3.0f;
+        head->SetStyle(style);
+        ParametricPoint at;
+        const float third[3] = {1.0f / 3, 1.0f / 3, 1.0f / 3};
+        at.Set(a, 0, third);
+        head->attachments.emplace_back(at, 0);
+        Build();
+        gLibrary.currentClothController = cloth.get();
+        head->PlaceOnPattern(false);
+    }
+    void TearDown() override
+    {
+        gLibrary.currentClothController = nullptr;
+        ClothGarment::TearDown();
+    }
+    Vector3 HostPoint() const { return head->attachments.front().mainPoint.Position3D(); }
+    std::vector<Vector3> HeadVertices() const
+    {
+        return std::vector<Vector3>(head->Mesh3D::vertices.get(),
+                                    head->Mesh3D::vertices.get() + head->Mesh3D::vertexCount);
+    }
+    // The head sits where it sat, shifted as its host point was, and the
+    // solver holds it there.
+    void ExpectHeadShiftedBy(const std::vector<Vector3>& before, const Vector3& shift)
+    {
+        ASSERT_EQ(head->Mesh3D::vertexCount, before.size());
+        for (size_t k = 0; k < before.size(); ++k) {
+            SCOPED_TRACE(k);
+            ExpectNear(head->Mesh3D::vertices[k], before[k] + shift, 1e-4f);
+            ExpectNear(cloth->positions[size_t(Particle(1, int(k)))], head->Mesh3D::vertices[k], 1e-4f);
+        }
+    }
+
+    Pattern* a = nullptr;
+    ButtonHead* head = nullptr;
+};
+
+TEST_F(HeadMoves, AHeadIsPlacedAgainOnItsPatternAfterEveryWholePatternMove)
+{
+    ASSERT_EQ(head->Mesh3D::vertexCount, 4u);
+    std::vector<Vector3> before = HeadVertices();
+    Vector3 host = HostPoint();
+
+    // Moved with its host, though not selected itself.
+    a->Select();
+    cloth->Translate(Vector3(0, 5, 2));
+    EXPECT_FALSE(head->IsSelected());
+    ExpectHeadShiftedBy(before, HostPoint() - host);
+    ExpectNear(HostPoint() - host, Vector3(0, 5, 2), 1e-5f);
+
+    // Turned about the host's normal: the same head at the turned point.
+    before = HeadVertices();
+    host = HostPoint();
+    cloth->RotateSelection(Vector3(0, 0, 1), float(M_PI) / 2.0f, Vector3(0, 0, 0), false);
+    ExpectHeadShiftedBy(before, HostPoint() - host);
+    ExpectNear(HostPoint(), Vector3(-host.y, host.x, host.z), 1e-4f);
+
+    // The undo record moves the patterns it kept, not the selection.
+    a->Deselect();
+    before = HeadVertices();
+    host = HostPoint();
+    cloth->TranslatePatterns(Vector3(-1, 0, 0), {a});
+    ExpectHeadShiftedBy(before, Vector3(-1, 0, 0));
+
+    // A head moved without its host stays on the host.
+    head->Select();
+    before = HeadVertices();
+    cloth->Translate(Vector3(0, 0, 9));
+    ExpectHeadShiftedBy(before, Vector3());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // A garment through its file records: two meshed rectangles sewn along their
-// facing sides are written as the garment body (pattern list, seam pairs,
-// the empty trim sections), then the controller block; read back and built
-// by the load constructor, the garment simulates like the one the
-// new-garment constructor builds. Before either is simulated, a drag's end
+// facing sides, made into a cloth as the sync makes it, are written as the
+// garment body (pattern list, seam pairs with their sides' vertex lists, the
+// empty trim sections), then the controller block; read back and built by
+// the load constructor, with no seam build on the read patterns, the garment
+// simulates like the one the new-garment constructor builds. Before either is simulated, a drag's end
 // finds the held flags of every mesh, meshed or read.
 #include "ClothControllerFixture.h"
 
@@ -130,6 +131,9 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
     editor.seamLinePairs.push_back(seam);
     ++seam->referenceCount;
 
+    // Saved as a garment is: its cloth made, which matched the seam's sides.
+    ClothController& made = NewController();
+    ASSERT_FALSE(seam->firstLine.MeshVertexIndices.empty());
     // The body's records in the file's order: the pattern list, the seam
     // pairs, then the sub-layer, piping, basting and polyline counts (none
     // here); then the controller block without size data.
@@ -139,9 +143,9 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
         for (int section = 0; section < 4; ++section) out.WriteI32(0);
         return ok && out.Ok();
     }) + std::string(1, '\0') + "library";
-    const Drape made = Simulate(NewController());
-    ASSERT_GT(made.particles, 0);
-    ASSERT_EQ(made.sewn, std::vector<bool>{true});
+    const Drape madeDrape = Simulate(made);
+    ASSERT_GT(madeDrape.particles, 0);
+    ASSERT_EQ(madeDrape.sewn, std::vector<bool>{true});
 
     VstTest::Stream in(bytes);
     std::vector<Fabric*> fabrics;
@@ -160,8 +164,8 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
     Pattern* readLeft = loadedItems.patterns[0];
     Pattern* readRight = loadedItems.patterns[1];
     EXPECT_EQ(readLeft->Mesh3D::vertexCount, left->Mesh3D::vertexCount);
-    // The seam build of the loaded patterns stands in for the editor's.
-    CoverSeam(*loadedItems.seamLinePairs[0], readLeft, readRight);
+    // A read garment has no seam segments: its sides are the file's.
+    EXPECT_TRUE(loadedItems.seamLinePairs[0]->firstLine.CoveredSegments.empty());
 
     uint8_t missing = 9;
     bool ok = false;
@@ -192,14 +196,14 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
     loaded->ResetSimulationData();
 
     const Drape read = Simulate(*loaded);
-    EXPECT_EQ(read.particles, made.particles);
-    EXPECT_EQ(read.springs, made.springs);
-    EXPECT_EQ(read.wings, made.wings);
-    EXPECT_EQ(read.sewn, made.sewn);
-    ASSERT_EQ(read.positions.size(), made.positions.size());
+    EXPECT_EQ(read.particles, madeDrape.particles);
+    EXPECT_EQ(read.springs, madeDrape.springs);
+    EXPECT_EQ(read.wings, madeDrape.wings);
+    EXPECT_EQ(read.sewn, madeDrape.sewn);
+    ASSERT_EQ(read.positions.size(), madeDrape.positions.size());
     bool fell = false;
     for (size_t k = 0; k < read.positions.size(); ++k) {
-        EXPECT_NEAR((read.positions[k] - made.positions[k]).Length(), 0.0f, 1e-3f) << k;
+        EXPECT_NEAR((read.positions[k] - madeDrape.positions[k]).Length(), 0.0f, 1e-3f) << k;
         fell = fell || read.positions[k].y < 299.0f;
     }
     EXPECT_TRUE(fell);

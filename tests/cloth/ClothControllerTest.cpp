@@ -95,9 +95,10 @@ TEST_F(Garment, FirstCollisionPreparationForcesTheColliders)
 }
 
 // The first preparation of a run sets the contact state from the colliders:
-// a free vertex resting on the skin slides on it, a sliding vertex that
-// touches nothing is released, a held one keeps its kind. Later
-// preparations leave the state to the steps.
+// a free vertex resting on the skin sticks to it (static friction holds it
+// until a step finds the pull too strong; one that moves slides), a sliding
+// vertex that touches nothing is released, a held one keeps its kind.
+// Later preparations leave the state to the steps.
 TEST_F(Garment, FirstCollisionPreparationSetsTheContactState)
 {
     BuildParticles();
@@ -106,6 +107,7 @@ TEST_F(Garment, FirstCollisionPreparationSetsTheContactState)
     // A skin triangle facing the cloth (z = 0), its surface (3 mm out along
     // the normal) 0.5 mm below it; vertex 1 is moved away from it.
     cloth.positions[1] = cloth.previousPositions[1] = Vector3(1, 0, 50);
+    cloth.velocities[0] = Vector3();
     const Vector3 p[3] = {{-10, -10, -3.5f}, {10, -10, -3.5f}, {0, 10, -3.5f}};
     const uint32_t i[3] = {0, 1, 2};
     SkinMesh skin;
@@ -114,7 +116,7 @@ TEST_F(Garment, FirstCollisionPreparationSetsTheContactState)
 
     cloth.PrepareCollision();
     EXPECT_EQ(cloth.constraintKinds,
-              (std::vector<int32_t>{DeforSartor::SlidingConstraint, 0,
+              (std::vector<int32_t>{DeforSartor::StickingConstraint, 0,
                                     DeforSartor::StickingConstraint}));
     EXPECT_EQ(cloth.vertices[0].solid, &skin);
     EXPECT_TRUE(cloth.vertices[0].onSolidTriangle);
@@ -124,6 +126,14 @@ TEST_F(Garment, FirstCollisionPreparationSetsTheContactState)
     cloth.constraintKinds[1] = DeforSartor::SlidingConstraint;
     cloth.PrepareCollision();
     EXPECT_EQ(cloth.constraintKinds[1], DeforSartor::SlidingConstraint);
+
+    // A run prepared afresh while the vertex moves: it slides.
+    cloth.built = false;
+    cloth.constraintKinds[0] = 0;
+    cloth.velocities[0] = Vector3(0, 5, 0);
+    cloth.PrepareCollision();
+    EXPECT_EQ(cloth.constraintKinds[0], DeforSartor::SlidingConstraint);
+    EXPECT_EQ(cloth.vertices[0].solid, &skin);
 }
 
 TEST_F(Garment, AnimationFramesMoveThePatternsAndTheParticlesFollow)

@@ -88,7 +88,9 @@ TEST_F(CrashReportPost, DialogPostsFormBodyWithOnlyTheAttachedReportAndOpensTheA
     const QString decoy = VstTest::WriteScratchFile("private.txt", "do not send");
     server.answer = (server.Base() + "/report/42").toLatin1();
 
-    DialogMessageBox box("Error code : E12004 - Image Loading Error! " + decoy, 8, nullptr, QString());
+    // The fatal kind, the one that offers the crash report; the form takes
+    // whatever code and text the message holds.
+    DialogMessageBox box("Error code : E12004 - Image Loading Error! " + decoy, 9, nullptr, QString());
     box.SetAttachedReportPath(report);
     ASSERT_TRUE(box.ClickButton("REPORT CRASH"));
     ASSERT_TRUE(WaitForRequests(1));

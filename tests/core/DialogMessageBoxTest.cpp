@@ -32,7 +32,7 @@ TEST(DialogMessageBox, KindsHaveTheirCaptionsButtonsAndCloseResults)
         {4, product + version, {"YES", "NO", "CANCEL"}, 2},
         {6, product + version, {"OVERWRITE", "SAVE AS", "NO", "CANCEL"}, 2},
         {7, product + version, {"SAVE AS", "NO", "CANCEL"}, 2},
-        {8, "Information - " + product + version, {"OK", "REPORT CRASH"}, 0},
+        {8, "Information - " + product + version, {"OK"}, 0},
         {9, "Error" + version, {"OK", "REPORT CRASH"}, 0},
     };
     for (const Case& c : cases) {

@@ -348,6 +348,9 @@ TEST(FileKindFromExtension, LooksUpTheLoweredExtension)
         {"/d/a.stp", 45},
         {"/d/a.sap", 47},
         {"/d/a.sew", 48},
+        // An FBX file opens by its name too, as the FBX import command opens it.
+        {"/d/a.fbx", 50},
+        {"/d/A.FBX", 50},
         // Any case.
         {"/d/A.OBJ", 12},
         {"/d/a.ZPrj", 27},
@@ -365,7 +368,6 @@ TEST(FileKindFromExtension, LooksUpTheLoweredExtension)
         // Kinds that are never taken from an extension.
         {"/d/a.mea", int(Kind::None)},
         {"/d/a.png", int(Kind::None)},
-        {"/d/a.fbx", int(Kind::None)},
         {"/d/a.objx", int(Kind::None)},
         // Hostile texts.
         {QString(1 << 20, '.'), int(Kind::None)},

@@ -106,12 +106,12 @@ TEST(ClockTexts, RoundToTwoDecimalsBeforeSplitting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(FormatSecondsAsClock(c.seconds), QString(c.clock));
-        EXPECT_EQ(SplitSecondsIntoClock(c.seconds), c.parts);
+        EXPECT_EQ(SecondsToTimeString(c.seconds), QString(c.clock));
+        EXPECT_EQ(SecondsToHmsList(c.seconds), c.parts);
     }
     // No decimal point to split at: still a clock text.
-    EXPECT_EQ(FormatSecondsAsClock(std::numeric_limits<float>::quiet_NaN()), QString("0 : 0 : 0.00"));
-    EXPECT_EQ(SplitSecondsIntoClock(std::numeric_limits<float>::infinity()).size(), 3);
+    EXPECT_EQ(SecondsToTimeString(std::numeric_limits<float>::quiet_NaN()), QString("0 : 0 : 0.00"));
+    EXPECT_EQ(SecondsToHmsList(std::numeric_limits<float>::infinity()).size(), 3);
 }
 
 TEST(ReadLanguageSetting, FirstCheckedEntryInTableOrderWins)

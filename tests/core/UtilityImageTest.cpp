@@ -56,7 +56,8 @@ TEST(LoadImageToPixmap, UnreadableFilesGiveTheirMessageCodesAndKeepThePixmap)
         EXPECT_TRUE(shown.text.contains(c.code)) << shown.text.toStdString();
         if (c.kind == 8) {
             EXPECT_EQ(shown.kind, 8);
-            EXPECT_TRUE(shown.buttons.contains("REPORT CRASH"));
+            // A picture that does not load is no crash.
+            EXPECT_EQ(shown.buttons, QStringList({"OK"}));
         } else {
             EXPECT_TRUE(shown.text.contains(path));
         }

@@ -119,6 +119,49 @@ TEST_F(WorkFolders, LieInThePrivateFolderAndAreCreated)
     EXPECT_EQ(GetHomeFolder(), QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/");
 }
 
+// A running program's work folders lie in a private folder of its own,
+// named after its instance, so that two programs of one user keep apart; a
+// name is one path component.
+TEST_F(WorkFolders, LieInTheInstancesOwnFolderOnceItIsNamed)
+{
+    const QString priv = GetPrivateTempFolder();
+    struct Unnamed {
+        ~Unnamed() { SetInstanceFolderName(QString()); }
+    } unnamedAfter;
+    struct Case {
+        const char* name;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"Vestoria-0123456789abcdef", priv + "/Vestoria-0123456789abcdef"},
+        {"Vestoria-fedcba9876543210", priv + "/Vestoria-fedcba9876543210"},
+        {"../escape", priv + "/.._escape"},
+        {"..", priv},
+        {"", priv},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetInstanceFolderName(QString::fromLatin1(c.name));
+        EXPECT_EQ(GetInstanceFolder(), c.folder);
+        EXPECT_EQ(GetWorkFolder(), c.folder + "/tav3d/");
+        EXPECT_EQ(GetAutosaveFolder(), c.folder + "/tav3d_autosave/");
+        EXPECT_TRUE(FolderExists(GetWorkFolder()));
+        EXPECT_EQ(QFileInfo(c.folder).permissions() &
+                      (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup |
+                       QFile::WriteGroup | QFile::ExeGroup),
+                  QFile::Permissions());
+    }
+    // One program's clean-up leaves the other's files.
+    SetInstanceFolderName("Vestoria-0123456789abcdef");
+    ASSERT_TRUE(WriteBytes(GetWorkFolder() + "mine.tmp", "a"));
+    SetInstanceFolderName("Vestoria-fedcba9876543210");
+    EXPECT_TRUE(DeleteFolderRecursively(GetWorkFolder()));
+    SetInstanceFolderName("Vestoria-0123456789abcdef");
+    EXPECT_EQ(ReadBytes(GetWorkFolder() + "mine.tmp"), "a");
+    for (const char* name : {"Vestoria-0123456789abcdef", "Vestoria-fedcba9876543210", ".._escape"})
+        QDir(priv + "/" + name).removeRecursively();
+}
+
 // The automation status file is the user's own, never a fixed shared path.
 TEST(WorkingStatusFile, LiesInThePrivateFolderUnlessASettingNamesAnAbsolutePath)
 {

@@ -57,41 +57,58 @@ TEST_F(FabricSection, FabricsInUseRoundTripAndAreAppendedWithKeepExisting)
     EXPECT_EQ(frame.fabricRefreshes, 1);
 }
 
-TEST_F(FabricSection, AFirstFabricEqualToTheDefaultIsNotAdded)
+// A replacing read adds only fabrics nothing listed stands for: the default
+// for the file's first, a listed fabric for any equal one (the fabrics of a
+// garment opened before stay listed, and opening it again adds none). A
+// merge adds every fabric. Each record's fabric is named in file order.
+TEST_F(FabricSection, AListedFabricStandsForAnEqualOneOfAReplacingRead)
 {
     Fabric* basic = gLibrary.fabricLibrary[0];
     Fabric* other = NewFabric("Other");
     other->shear = 1.0f;
+    Fabric* listed = NewFabric("Listed");
+    listed->shear = 2.0f;
+    // A fabric of another garment, no longer listed here.
+    other->DeselectAndClearFlagA();
     struct Case {
         const char* label;
         std::vector<Fabric*> section;
         bool keepExisting;
         size_t added;
         bool firstSet;
+        std::vector<Fabric*> standIns; // per record, null for an added one
     } cases[] = {
-        {"only the default", {basic}, false, 0, false},
-        {"default, then another", {basic, other}, false, 1, false},
-        {"another first", {other, basic}, false, 2, true},
-        {"keep existing adds the default too", {basic}, true, 1, true},
+        {"only the default", {basic}, false, 0, false, {basic}},
+        {"default, then another", {basic, other}, false, 1, false, {basic, nullptr}},
+        {"another first", {other, basic}, false, 2, true, {nullptr, nullptr}},
+        {"a listed one", {other, listed}, false, 1, true, {nullptr, listed}},
+        {"a listed one first", {listed, other}, false, 1, false, {listed, nullptr}},
+        {"keep existing adds the default too", {basic}, true, 1, true, {nullptr}},
+        {"and a listed one", {listed}, true, 1, true, {nullptr}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string bytes = Section(c.section);
         const size_t fabrics = gLibrary.fabricLibrary.size();
-        const size_t listed = gLibrary.fabricList.size();
+        const size_t listedCount = gLibrary.fabricList.size();
         const size_t materials = gLibrary.materials.size();
-        std::vector<Fabric*> out;
+        std::vector<Fabric*> out, order;
         int first = -7;
         Stream in(bytes);
-        ASSERT_TRUE(gLibrary.ReadFabrics(in.File(), QString(), 241, out, first, c.keepExisting));
+        ASSERT_TRUE(gLibrary.ReadFabrics(in.File(), QString(), 241, out, first, c.keepExisting, &order));
         EXPECT_EQ(out.size(), c.added);
         EXPECT_EQ(gLibrary.fabricLibrary.size(), fabrics + c.added);
-        EXPECT_EQ(gLibrary.fabricList.size(), listed + c.added);
+        EXPECT_EQ(gLibrary.fabricList.size(), listedCount + c.added);
         EXPECT_EQ(first, c.firstSet ? static_cast<int>(fabrics) : -7);
+        ASSERT_EQ(order.size(), c.section.size());
+        for (size_t i = 0, a = 0; i < order.size(); ++i)
+            EXPECT_EQ(order[i], c.standIns[i] ? c.standIns[i] : out[a++]) << i;
         // The dropped fabric takes its faces along.
         if (c.added == 0) {
             EXPECT_EQ(gLibrary.materials.size(), materials);
         }
+        // What a read added is unlisted again, so the next case starts alike.
+        for (Fabric* f : out) f->DeselectAndClearFlagA();
     }
 }
 

@@ -56,6 +56,9 @@ TEST_F(GarmentSections, FabricsStylesAndSketchLayersReadBackInTurnFromTheContain
         ASSERT_TRUE(written);
     }
     gLibrary.ClearSketchEditors();
+    // Read as a fresh window reads it, where the written fabric is not
+    // listed (a listed equal one would stand for it).
+    silk->DeselectAndClearFlagA();
     const size_t fabrics = gLibrary.fabricLibrary.size();
 
     FileContainer in(path, StorageStream, FileKindZpac, "r");

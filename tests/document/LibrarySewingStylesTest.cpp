@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 using namespace Sartorine;
 
@@ -117,6 +120,45 @@ TEST_F(SewingStyleSection, NoStyleLibraryWritesNothing)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.size(), 0);
+}
+
+// A style a file brought that nothing holds any more goes at every purge of
+// the store, and first out of the shown list and the file's style map,
+// which only point at it: their refresh then reads no freed style. A style
+// something still holds stays listed.
+TEST_F(SewingStyleSection, AFreedStyleLeavesTheListsThatShowedIt)
+{
+    Write();
+    using Purge = std::function<void()>;
+    const std::pair<const char*, Purge> purges[] = {
+        {"the store's purge", [] { gLibrary.DeleteUnreferencedElements(); }},
+        {"the style purge", [] { gLibrary.DeleteUnreferencedSewingStyles(); }},
+        {"the style list's refresh", [] { gLibrary.RefreshSewingStyles(KindSewingStyleProperty); }},
+    };
+    for (const auto& [name, purge] : purges) {
+        SCOPED_TRACE(name);
+        std::vector<SewingStyleProperty*> out;
+        ASSERT_TRUE(Read(out, false));
+        ASSERT_EQ(out.size(), 1u);
+        SewingStyleProperty* read = out[0];
+        ASSERT_EQ(gLibrary.sewingStyleList.elements.back(), read);
+        ASSERT_EQ(gLibrary.extraEntries.back(), read);
+        const unsigned id = read->id;
+        // Held, it stays.
+        ++read->referenceCount;
+        purge();
+        EXPECT_EQ(gLibrary.sewingStyleList.elements.back(), read);
+        --read->referenceCount;
+        purge();
+        EXPECT_EQ(ElementIdMap().count(id), 0u) << "not freed";
+        const auto& shown = gLibrary.sewingStyleList.elements;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), read), 0);
+        EXPECT_EQ(std::count(gLibrary.extraEntries.begin(), gLibrary.extraEntries.end(), read), 0);
+        // The file's map keeps its places.
+        EXPECT_EQ(gLibrary.extraEntries.size(), 2u);
+        gLibrary.sewingStyleList.MarkUsedStyles();
+        EXPECT_EQ(gLibrary.sewingStyleList[0], defaultStyle);
+    }
 }
 
 TEST_F(SewingStyleSection, KeepExistingAppendsToTheList)

@@ -7,6 +7,7 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "core/Matrix3.h"
+#include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/ButtonHead.h"
@@ -153,7 +154,7 @@ TEST_F(PatternEditorDrawing, PrintingPutsThePatternsOnThePage)
     QImage page(kSize, kSize, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    editor.PrintPatterns(&painter, kSize, kSize);
+    editor.PaintForPrint(&painter, kSize, kSize);
     painter.end();
     // y up: the pattern's top edge (y = 27) is 73 pixels from the page's top.
     const auto dark = [&](int x, int y) {
@@ -224,6 +225,33 @@ TEST_F(PatternEditorDrawing, GarmentItemsDrawOverThePatterns)
     EXPECT_TRUE(Near(At(-10.5f, 15.5f), 255, 255, 0, 25)) << At(-10.5f, 15.5f).name().toStdString();
     // Not between the two patterns, so not over the square's right side.
     EXPECT_LE(Distance(At(40.5f, 0.5f), kGround), 3);
+}
+
+// The garment's own base lines (a file read as lines only) show in the
+// base-line colour under the switch that shows the patterns' base lines.
+TEST_F(PatternEditorDrawing, TheGarmentsOwnBaseLinesShowWithTheBaseLineSwitch)
+{
+    editor.SetToolMode(7);
+    editor.gridShown = false;
+    editor.dummyShapes.push_back(
+        new DummyShape2D(std::vector<Vector2>{{-80, -80.5f}, {-40, -80.5f}}, std::vector<int>{0, 0},
+                         nullptr, DummyShape2D::ORDINARY, false));
+    const int kept = editor.displayFlags;
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        if (shown)
+            editor.displayFlags |= PatternEditor::ShowDummyShapesA;
+        else
+            editor.displayFlags &= ~PatternEditor::ShowDummyShapesA;
+        Draw();
+        const QColor at = At(-60.5f, -80.5f);
+        if (shown)
+            EXPECT_TRUE(Near(at, 127, 117, 188, 25)) << at.name().toStdString();
+        else
+            EXPECT_LE(Distance(at, kGround), 3) << at.name().toStdString();
+    }
+    editor.displayFlags = kept;
+    editor.dummyShapes.Clear(true);
 }
 
 // Picked outer-line stitches lie on top of unpicked ones whatever their

@@ -247,6 +247,8 @@ TEST_F(PatternEditorFrame, FitsAddTheMarginToTheHalfWidth)
     EXPECT_EQ(editor.camera.halfWidth, kept);
 }
 
+// ClearAll leaves the avatar's records and the editor as a fresh start has
+// it: the edit tool, its display flags and the seams shown.
 TEST_F(PatternEditorFrame, ClearAllKeepsAvatarRecordsAndReturnsToEditMode)
 {
     auto* avatarA = new AvatarRecord(&editor);
@@ -268,6 +270,18 @@ TEST_F(PatternEditorFrame, ClearAllKeepsAvatarRecordsAndReturnsToEditMode)
     EXPECT_EQ(gLiveProbes, 0);
     EXPECT_EQ(editor.seamCounter, 0u);
     EXPECT_EQ(editor.displayFlags & 0xC, 0x4);
+
+    // The seam display as at the start, whichever tool the garment was left
+    // in and however its switches were set.
+    for (const int mode : {int(PatternEditor::SegmentSewingMode), int(PatternEditor::ClothBoxPinMode),
+                           int(PatternEditor::EditPatternMode)}) {
+        SCOPED_TRACE(mode);
+        editor.SetToolMode(mode);
+        editor.show2DSeamLines = mode != PatternEditor::EditPatternMode;
+        editor.ClearAll();
+        EXPECT_TRUE(editor.show2DSeamLines);
+        EXPECT_FALSE(editor.showStitchLines);
+    }
 }
 
 TEST_F(PatternEditorFrame, ClearAllReleasesTheGarmentLibrariesAndTheSpareGarment)

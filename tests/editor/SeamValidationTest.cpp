@@ -4,6 +4,7 @@
 #include "pattern/pieces/PatternMeshBuild.h"
 #include "pattern/seams/SegmentSet.h"
 #include "pattern/seams/UBP.h"
+#include "sewing/ButtonHead.h"
 #include "sewing/Pin.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
@@ -181,6 +182,52 @@ TEST_F(SeamValidation, TwoPatternsSewnAlongOneSeam)
     EXPECT_EQ(a->Segments.size(), segmentsA);
     EXPECT_EQ(editor.segmentSets.size(), setCount);
     ExpectInvariants();
+}
+
+// The new mesh of a run names other triangles: a button's attachment points
+// and the tack ends on its pattern are bound to it again at their places;
+// an end on the button's own model keeps its triangle.
+TEST_F(SeamValidation, AButtonKeepsItsPlaceOnThePatternsNewMesh)
+{
+    Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    const auto place = [](const ParametricPoint& q) {
+        const Mesh2D& mesh = *q.pattern;
+        Vector2 w;
+        for (size_t k = 0; k < 3; ++k)
+            w += mesh.positions[mesh.triangles[3 * size_t(q.triangle) + k]] * q.weights[k];
+        return w;
+    };
+    ParametricPoint at;
+    const float weights[3] = {0.2f, 0.3f, 0.5f};
+    at.Set(a, int32_t(a->Mesh2D::triangleCount / 2), weights);
+    const Vector2 there = place(at);
+    auto head = std::make_unique<ButtonHead>();
+    head->attachments.emplace_back(at, 0);
+    head->attachments.front().points[1].Set(a, 0, weights);
+    const Vector2 corner = place(head->attachments.front().points[1]);
+    ParametricPoint own;
+    own.pattern = head.get();
+    own.triangle = 2;
+    head->tacks.push_back(new Tack(own, at));
+    a->buttons.push_back(head.get());
+
+    a->particleDistance = 7.0f;
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    const ButtonAttachment& moved = head->attachments.front();
+    const ParametricPoint* const atThere[] = {&moved.mainPoint, &moved.points[0], &moved.points[2],
+                                              &head->tacks.front()->secondEnds.front()};
+    for (const ParametricPoint* q : atThere) {
+        ASSERT_GE(q->triangle, 0);
+        const Vector2 now = place(*q);
+        EXPECT_NEAR(now.x, there.x, 1e-3f);
+        EXPECT_NEAR(now.y, there.y, 1e-3f);
+    }
+    const Vector2 now = place(moved.points[1]);
+    EXPECT_NEAR(now.x, corner.x, 1e-3f);
+    EXPECT_NEAR(now.y, corner.y, 1e-3f);
+    EXPECT_EQ(head->tacks.front()->firstEnds.front().triangle, 2);
+    a->buttons.clear();
 }
 
 TEST_F(SeamValidation, InnerLinesHolesAndLinesOffTheCloth)

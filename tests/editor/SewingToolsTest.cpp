@@ -739,6 +739,44 @@ TEST_F(SeamModify, ABandFromEmptySpaceSelectsTheSeamLinesInsideIt)
     EXPECT_TRUE(Moves().empty());
 }
 
+// The right click of the seam-line tool: over a seam line it makes that
+// line current and selected for the seam menu; over an unsewn line it picks
+// the shape for the pattern's seam menu; elsewhere the empty-space menu. A
+// selection of two pairs stays for the menu's commands.
+TEST_F(SeamModify, ARightClickPicksTheSeamLineForTheSeamMenu)
+{
+    SeamLinePair* side = editor.seamLinePairs[0];
+    SeamLinePair* top = editor.seamLinePairs[1];
+    const auto rightClick = [&](const Vector2& at) {
+        Move(at);
+        PatternEditor::SetInputState(ViewButtonRight, 0);
+        int cursor = 0;
+        const float screen[2] = {at.x, at.y};
+        editor.MousePress(0, at, cursor, false, screen);
+        const int code = editor.MouseRelease(at);
+        PatternEditor::SetInputState(0, 0);
+        return code;
+    };
+    top->Select();
+    EXPECT_EQ(rightClick({100, 50}), 20);
+    EXPECT_EQ(editor.seamLinePairs.pickedPair, side);
+    EXPECT_EQ(editor.seamLinePairs.pickedLine, &side->firstLine);
+    EXPECT_NE(side->firstLine.SelectedPart, 0u);
+    EXPECT_EQ(side->secondLine.SelectedPart, 0u);
+    EXPECT_FALSE(top->IsSelected()) << "one pair selected before: deselected";
+
+    top->Select();
+    EXPECT_EQ(rightClick({201, 50}), 20);
+    EXPECT_EQ(editor.seamLinePairs.pickedLine, &side->secondLine);
+    EXPECT_TRUE(top->IsSelected()) << "two pairs selected before: kept";
+
+    top->Deselect();
+    EXPECT_EQ(rightClick({50, 0.5f}), 26);
+    EXPECT_EQ(editor.pickedShape, a);
+    EXPECT_FALSE(side->IsSelected());
+    EXPECT_EQ(rightClick({150, 300}), 1);
+}
+
 TEST_F(SegmentSewing, DeleteTakesTheSelectedSeamsOutAsOneStep)
 {
     // Three seams: A right to B left, A top to B top, A bottom to B bottom.

@@ -207,10 +207,11 @@ TEST_F(DxfImport, FileWithoutBoundariesLoadsEveryLineAsBaseLine)
     EXPECT_TRUE(editor.dummyShapes[1]->Lines.IsClosed());
 }
 
-// A cut line that folds back on itself (a spike whose two sides lie within
-// 0.1 of each other) is refused by the pattern's check and named, with the
-// reason, in the one message after the import; the other pieces come in.
-TEST_F(DxfImport, PiecesThatFailTheOutlineCheckAreNamedInOneMessage)
+// A cut line that runs back along itself (a spike whose two sides lie
+// within 0.1 of each other) comes in repaired, a cut line that crosses
+// itself is refused; both are named, with the reason, in the one message
+// after the import, and the other pieces come in.
+TEST_F(DxfImport, RepairedAndRefusedPiecesAreNamedInOneMessage)
 {
     DxfText t;
     t.Section("BLOCKS");
@@ -219,18 +220,24 @@ TEST_F(DxfImport, PiecesThatFailTheOutlineCheckAreNamedInOneMessage)
     t.Block("S").Polyline(
         "1", {{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50.05, 90}, {50.1, 50}, {0, 50}}, true);
     t.Text("PIECE NAME: Sleeve").EndBlock();
+    t.Block("X").Polyline("1", {{0, 0}, {100, 50}, {100, 0}, {0, 50}}, true).EndBlock();
     t.Block("L").Polyline("8", {{0, 0}, {40, 10}}, false).EndBlock();
     t.EndSection().End();
     Import(t.str());
 
-    EXPECT_EQ(editor.patterns.size(), 3u);
+    ASSERT_EQ(editor.patterns.size(), 4u);
+    EXPECT_EQ(editor.patterns[3]->name, "Sleeve");
+    EXPECT_EQ(editor.patterns[3]->Lines.size(), 5u); // the spike's three points gone
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "2 of 5 pieces did not become patterns:\n"
-                                        "Sleeve: outline crosses itself or folds back\n"
-                                        "L: no closed outline");
+    EXPECT_EQ(messages.Shown()[0].text,
+              "1 of 6 pieces were repaired:\n"
+              "Sleeve: the outline ran back along itself; the run was taken out\n\n"
+              "2 of 6 pieces did not become patterns:\n"
+              "X: outline crosses itself or folds back\n"
+              "L: no closed outline");
     // The refused outline still comes in, as a base line of the editor.
     ASSERT_EQ(editor.dummyShapes.size(), 1u);
-    EXPECT_EQ(editor.dummyShapes[0]->Lines.size(), 6u);
+    EXPECT_EQ(editor.dummyShapes[0]->Lines.size(), 3u);
 
     // Many stray pieces: the first twenty are named, the rest counted.
     DxfText many;
@@ -354,6 +361,147 @@ TEST_F(DxfImport, PlacementFollowsProducerVersionAndPositions)
     }
 }
 
+// Where the file's placement puts pieces on one another (or on a pattern
+// already in the garment), those pieces are laid out side by side, right of
+// what stays and level with its foot (or, when nothing stays, from the
+// origin); the others keep the file's places. A refused piece's base lines
+// take its place like a pattern.
+TEST_F(DxfImport, PiledPiecesAreLaidOutBesideThoseTheFileKeepsApart)
+{
+    using P = std::pair<double, double>;
+    struct Case {
+        const char* name;
+        std::vector<P> inserts; // one per piece: a rectangle 100 + 10 i by 50
+        std::vector<bool> kept; // each piece where the file put it
+        Vector2 corner;         // the first moved piece's lower left
+        bool centred = false;   // the first moved piece centred on the origin instead
+        bool oldSquare = false; // a 200 mm square of the garment at (500, 600)
+        int crossingAt = -1;    // this piece's outline crosses itself
+    };
+    const Case cases[] = {
+        {"all at one point",
+         {{1000, 500}, {1000, 500}, {1000, 500}, {1000, 500}},
+         {false, false, false, false},
+         {},
+         true},
+        {"six at one point: a second row",
+         std::vector<P>(6, {30, 30}),
+         std::vector<bool>(6, false),
+         {},
+         true},
+        {"two piled, two apart",
+         {{500, 600}, {500, 600}, {-300, 40}, {80, -500}},
+         {false, false, true, true},
+         {80 + 65 + 20, -500 - 25}},
+        {"one on the garment's square",
+         {{500, 600}, {-300, 40}, {0, 900}, {80, -70}},
+         {false, true, true, true},
+         {600 + 20, -70 - 25},
+         false,
+         true},
+        {"a refused piece apart keeps its place",
+         {{0, 0}, {300, 0}, {600, 0}, {2000, 0}},
+         {true, true, true, true},
+         {},
+         false,
+         false,
+         3},
+        // Base lines on a pattern: both go.
+        {"a refused piece on a pattern",
+         {{0, 0}, {300, 0}, {600, 0}, {300, 0}},
+         {true, false, true, false},
+         {600 + 60 + 20, -25},
+         false,
+         false,
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oldSquare) AddSquare(500, 600, 200);
+        const size_t first = editor.patterns.size();
+        DxfText t;
+        t.Section("BLOCKS");
+        for (size_t i = 0; i < c.inserts.size(); ++i) {
+            t.Block("P" + std::to_string(i));
+            if (int(i) == c.crossingAt)
+                t.Polyline("1", {{0, 0}, {130, 50}, {130, 0}, {0, 50}}, true);
+            else
+                t.Polyline("1", Rectangle(0, 0, 100 + 10 * double(i), 50), true);
+            t.EndBlock();
+        }
+        t.EndSection().Section("ENTITIES").Text("Author: someone");
+        for (size_t i = 0; i < c.inserts.size(); ++i)
+            t.Insert("P" + std::to_string(i), c.inserts[i].first, c.inserts[i].second);
+        t.EndSection().End();
+        Import(t.str());
+
+        // Each piece's shape: its pattern, or its base line.
+        std::vector<Shape2D*> shapes;
+        size_t nextPattern = first;
+        for (size_t i = 0; i < c.inserts.size(); ++i) {
+            if (int(i) == c.crossingAt) {
+                ASSERT_EQ(editor.dummyShapes.size(), 1u);
+                shapes.push_back(editor.dummyShapes[0]);
+            } else {
+                ASSERT_LT(nextPattern, editor.patterns.size());
+                shapes.push_back(editor.patterns[nextPattern++]);
+            }
+            shapes.back()->UpdateBoundingBox(true);
+        }
+        const Shape2D* previous = nullptr;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const BoundingRectangle& box = shapes[i]->Box;
+            if (c.kept[i]) {
+                EXPECT_NEAR(box.Centre().x, float(c.inserts[i].first), 1e-3f) << i;
+                EXPECT_NEAR(box.Centre().y, float(c.inserts[i].second), 1e-3f) << i;
+                continue;
+            }
+            if (!previous && c.centred) {
+                EXPECT_NEAR(box.Centre().x, 0.0f, 1e-3f) << i;
+                EXPECT_NEAR(box.Centre().y, 0.0f, 1e-3f) << i;
+            } else if (!previous) {
+                EXPECT_NEAR(box.Min.x, c.corner.x, 1e-3f) << i;
+                EXPECT_NEAR(box.Min.y, c.corner.y, 1e-3f) << i;
+            } else if (i == 5) {
+                // Rows of five: the sixth starts a row above the first.
+                EXPECT_NEAR(box.Min.x, shapes[0]->Box.Min.x, 1e-3f);
+                EXPECT_NEAR(box.Min.y, shapes[0]->Box.Max.y + 20.0f, 1e-3f);
+            } else {
+                EXPECT_NEAR(box.Min.x, previous->Box.Max.x + 20.0f, 1e-3f) << i;
+                EXPECT_NEAR(box.Min.y, previous->Box.Min.y, 1e-3f) << i;
+            }
+            previous = shapes[i];
+        }
+        // No two pieces on one another any more, nor on the garment's own.
+        for (size_t i = 0; i < editor.patterns.size(); ++i)
+            for (size_t k = i + 1; k < editor.patterns.size(); ++k) {
+                Pattern& a = *editor.patterns[i];
+                Pattern& b = *editor.patterns[k];
+                EXPECT_TRUE(a.IsShapeOutside(b) && b.IsShapeOutside(a)) << i << " " << k;
+            }
+        DropPatterns();
+        editor.dummyShapes.Clear(true);
+    }
+}
+
+// A piece in another's hollow (an L with a square in its inner corner) lies
+// beside it, not on it: the file's placement stays.
+TEST_F(DxfImport, APieceNestedInAnothersHollowKeepsItsPlace)
+{
+    DxfText t;
+    t.Section("BLOCKS");
+    t.Block("L").Polyline("1", {{0, 0}, {300, 0}, {300, 100}, {100, 100}, {100, 300}, {0, 300}},
+                          true);
+    t.EndBlock().Block("S").Polyline("1", Rectangle(0, 0, 150, 150), true).EndBlock();
+    t.EndSection().Section("ENTITIES").Insert("L", 150, 150).Insert("S", 210, 210);
+    t.EndSection().End();
+    Import(t.str());
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    EXPECT_NEAR(WorldBoxCentre(*editor.patterns[0]).x, 150.0f, 1e-3f);
+    EXPECT_NEAR(WorldBoxCentre(*editor.patterns[1]).x, 210.0f, 1e-3f);
+    EXPECT_NEAR(WorldBoxCentre(*editor.patterns[1]).y, 210.0f, 1e-3f);
+}
+
 // Rows break at multiples of the column count over the whole list: with
 // three patterns already there, the fourth new one (index 5) starts a row.
 TEST_F(DxfImport, RowLayoutCountsColumnsOverTheWholeList)
@@ -438,6 +586,92 @@ TEST_F(DxfImport, EditorReadsADxfFileIntoTheGarment)
     EXPECT_EQ(editor.patterns[1]->identity.first, 0);
     EXPECT_EQ(editor.toolMode, 7);
     EXPECT_EQ(gLibrary.garmentFile.path, QStringLiteral("kept.zpac"));
+}
+
+// The window is fitted to what came in, wherever the file put it: the
+// patterns of a piled file (laid out), with each piece's boundary as read
+// on its outline and its lines at their place on it, or a flat drawing's
+// base lines where it drew them.
+TEST_F(DxfImport, TheWindowIsFittedToTheImportedPiecesWithTheirLinesOnThem)
+{
+    const auto view = [&] {
+        const Vector3 eye = editor.camera.GetEyePosition();
+        const Vector2 half(editor.camera.halfWidth, editor.camera.halfHeight);
+        return std::make_pair(Vector2(eye.x, eye.y) - half, Vector2(eye.x, eye.y) + half);
+    };
+    // Inside the view, and filling it but for the margin along one side.
+    const auto expectFitted = [&](const std::vector<Shape2D*>& shapes) {
+        BoundingRectangle box;
+        for (Shape2D* s : shapes) s->UpdateBoundingBox(true);
+        box.FitShapes(shapes);
+        const auto [low, high] = view();
+        EXPECT_LE(low.x, box.Min.x);
+        EXPECT_LE(low.y, box.Min.y);
+        EXPECT_GE(high.x, box.Max.x);
+        EXPECT_GE(high.y, box.Max.y);
+        const float slackX = (high.x - low.x) - (box.Max.x - box.Min.x);
+        const float slackY = (high.y - low.y) - (box.Max.y - box.Min.y);
+        EXPECT_NEAR(std::min(slackX, slackY), 2 * PatternEditor::kFitMargin, 1e-2f);
+    };
+    editor.camera.halfWidth = 5000.0f; // far out before the import
+    editor.camera.halfHeight = 4000.0f;
+
+    DxfText t;
+    t.Section("BLOCKS");
+    for (const char* name : {"A", "B"}) {
+        t.Block(name).Polyline("1", Rectangle(0, 0, 200, 400), true);
+        t.Polyline("8", {{20, 10}, {180, 10}}, false).EndBlock();
+    }
+    t.EndSection().Section("ENTITIES").Insert("A", 3000, 2000).Insert("B", 3000, 2000);
+    t.EndSection().End();
+    VstTest::DxfTestFile file(t.str());
+    const QString dxfPath = QFile::decodeName(file.Path());
+    editor.ReadGarmentBody(nullptr, 241, false, dxfPath, 1.0f, 5.0f, false, 1, false, false,
+                           dxfPath);
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    expectFitted({editor.patterns[0], editor.patterns[1]});
+    for (Pattern* p : editor.patterns) {
+        const Matrix3 world = p->GetWorldMatrix();
+        ASSERT_EQ(p->dummyShapes.size(), 2u);
+        const auto worldBox = [&](Shape2D& s) {
+            BoundingRectangle b;
+            b.Reset();
+            for (const Point* q : s.Points)
+                b.Extend(TransformPoint2D(world.Multiply(s.matrix), q->position));
+            return b;
+        };
+        // The boundary as read lies on the outline; the line 10 above its foot.
+        const BoundingRectangle read = worldBox(*p->dummyShapes[1]);
+        EXPECT_EQ(p->dummyShapes[1]->dummyType, DummyShape2D::PIECE_BOUNDARY);
+        EXPECT_NEAR(read.Min.x, p->Box.OutlineMin.x, 1e-2f);
+        EXPECT_NEAR(read.Min.y, p->Box.OutlineMin.y, 1e-2f);
+        EXPECT_NEAR(read.Max.x, p->Box.OutlineMax.x, 1e-2f);
+        EXPECT_NEAR(read.Max.y, p->Box.OutlineMax.y, 1e-2f);
+        const BoundingRectangle line = worldBox(*p->dummyShapes[0]);
+        EXPECT_NEAR(line.Min.x, p->Box.OutlineMin.x + 20, 1e-2f);
+        EXPECT_NEAR(line.Min.y, p->Box.OutlineMin.y + 10, 1e-2f);
+        EXPECT_NEAR(line.Max.x, p->Box.OutlineMin.x + 180, 1e-2f);
+    }
+
+    // A flat drawing: its lines as base lines of the editor, where drawn.
+    DxfText flat;
+    flat.Section("ENTITIES");
+    for (int i = 0; i < 3; ++i) flat.Polyline("0", Loop(1000 + 300.0 * i, 2000, 200, 400), true);
+    flat.EndSection().End();
+    VstTest::DxfTestFile flatFile(flat.str());
+    const QString flatPath = QFile::decodeName(flatFile.Path());
+    editor.ReadGarmentBody(nullptr, 241, false, flatPath, 1.0f, 5.0f, false, 1, false, false,
+                           flatPath);
+    EXPECT_TRUE(editor.patterns.empty());
+    ASSERT_EQ(editor.dummyShapes.size(), 3u);
+    std::vector<Shape2D*> lines(editor.dummyShapes.begin(), editor.dummyShapes.end());
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 centre = WorldBoxCentre(*lines[size_t(i)]);
+        EXPECT_NEAR(centre.x, 1100.0f + 300.0f * i, 1e-2f);
+        EXPECT_NEAR(centre.y, 2200.0f, 1e-2f);
+    }
+    expectFitted(lines);
+    EXPECT_TRUE(editor.displayFlags & PatternEditor::ShowDummyShapesA);
 }
 
 // A binary DXF is refused with the loader's message and changes nothing:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Sartorine;
@@ -124,10 +125,86 @@ TEST(DxfPiece, FinishOutlineDropsTheRepeatedLastPointAndNeedsATurnPoint)
     EXPECT_FALSE(curves.FinishOutline());
     EXPECT_EQ(curves.outline.points.size(), 4u); // stays as chosen
 
-    // A middle point closer than 0.1 to the last point.
+    // A middle point closer than 0.1 to the last point, a loop between them.
     DxfPiece pinched;
-    pinched.outline = Poly({Vector2(0, 0), Vector2(50, 0), Vector2(0, 50.05f), Vector2(30, 30), Vector2(0, 50)});
+    pinched.outline = Poly({Vector2(0, 0), Vector2(50, 0), Vector2(0, 50.05f), Vector2(20, 70),
+                            Vector2(40, 60), Vector2(0, 50)});
     EXPECT_FALSE(pinched.FinishOutline());
+}
+
+// A run that comes back along itself within 0.1 (a slit notch drawn into
+// the cut line) is taken out wherever it sits on the ring; a return past its
+// base keeps the corner; narrow real shapes, crossings and doubled points
+// are left alone.
+TEST(DxfPiece, SpursThatRunBackAlongThemselvesAreTakenOut)
+{
+    using V = Vector2;
+    const std::vector<V> square = {V(0, 0), V(40, 0), V(100, 0), V(100, 50), V(0, 50)};
+    struct Case {
+        const char* what;
+        std::vector<V> points;
+        int removed;
+        std::vector<V> expected;
+    };
+    const Case cases[] = {
+        {"a slit notch on the lower side",
+         {V(0, 0), V(40, 0), V(40, 3), V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50)},
+         1,
+         square},
+        {"its tip the first point of the ring",
+         {V(40, 3), V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0)},
+         1,
+         {V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0)}},
+        {"its tip the last point of the ring",
+         {V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0), V(40, 0), V(40, 3)},
+         1,
+         {V(40.05f, 0), V(100, 0), V(100, 50), V(0, 50), V(0, 0)}},
+        {"a spur of two vertices folds up from its tip",
+         {V(0, 0), V(40, 0), V(40, 3), V(42, 6), V(40.02f, 3.01f), V(40.05f, 0), V(100, 0),
+          V(100, 50), V(0, 50)},
+         2,
+         square},
+        {"a return past the base keeps the corner",
+         {V(0, 0), V(100, 0), V(100, 50), V(60, 50), V(60, 80), V(60, 20), V(0, 20)},
+         1,
+         {V(0, 0), V(100, 0), V(100, 50), V(60, 50), V(60, 20), V(0, 20)}},
+        {"a dart a millimetre wide stays",
+         {V(0, 0), V(40, 0), V(40.5f, 30), V(41, 0), V(100, 0), V(100, 50), V(0, 50)},
+         0,
+         {}},
+        {"a crossing outline stays", {V(0, 0), V(100, 50), V(100, 0), V(0, 50)}, 0, {}},
+        {"a doubled point is the merging's",
+         {V(0, 0), V(50, 0), V(50, 0), V(100, 0), V(100, 50), V(0, 50)},
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<V> points = c.points;
+        // The kinds travel with their points.
+        std::vector<int> kinds;
+        for (size_t i = 0; i < points.size(); ++i) kinds.push_back(i % 2 ? 2 : 0);
+        EXPECT_EQ(RemoveReturningSpurs(points, kinds, 0.1f), c.removed);
+        EXPECT_EQ(points, c.removed ? c.expected : c.points);
+        // The kept points in ring order from where the first of them stood.
+        ASSERT_EQ(kinds.size(), points.size());
+        size_t from =
+            size_t(std::find(c.points.begin(), c.points.end(), points[0]) - c.points.begin());
+        for (size_t i = 0; i < points.size(); ++i, ++from) {
+            for (size_t step = 0;
+                 step < c.points.size() && c.points[from % c.points.size()] != points[i]; ++step)
+                ++from;
+            ASSERT_EQ(c.points[from % c.points.size()], points[i]) << i;
+            EXPECT_EQ(kinds[i], from % c.points.size() % 2 ? 2 : 0) << i;
+        }
+    }
+
+    // The finished outline is the repaired one, and the piece says so.
+    DxfPiece piece;
+    piece.outline = Poly(cases[0].points, true);
+    ASSERT_TRUE(piece.FinishOutline());
+    EXPECT_EQ(piece.spursRemoved, 1);
+    EXPECT_EQ(piece.outline.points, square);
 }
 
 TEST(DxfPiece, CloseTurnPointsMergeAndSmoothRunsBecomeCurves)

@@ -662,7 +662,9 @@ TEST_F(GarmentFileTest, ReplaceAgainstMerge)
         editor.editorFileValue = 9;
         gLibrary.garmentFile.SetFilePath(folder + "/kept.pac");
         const size_t undoBefore = editor.undoStack.size();
+        const size_t listedBefore = gLibrary.fabricList.size();
         ASSERT_TRUE(Load(path, c.merge));
+        if (!c.merge) EXPECT_EQ(gLibrary.fabricList.size(), listedBefore) << "its fabrics listed once";
 
         EXPECT_EQ(editor.undoStack.size() - undoBefore, c.undoSteps);
         EXPECT_EQ(editor.syncFlag, c.sync);

@@ -410,14 +410,14 @@ TEST(Mesh2D, QuadSidesOfQuadsAndTriangleFaces)
                                                   6, 6, 4, 6, 4}));
     EXPECT_EQ(m.quadTriangleCount, 2u);
     EXPECT_EQ(m.quadTriangles, (std::vector<uint32_t>{3, 7, 9, 4, 5, 6}));
-    EXPECT_EQ(m.GetMeshType(), 1);
+    EXPECT_EQ(m.IsQuadMesh(), 1);
 
     // No quad list: nothing is rebuilt.
     Mesh2D empty;
     empty.quadSides = {1, 2};
     empty.BuildQuadSides();
     EXPECT_EQ(empty.quadSides, (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(empty.GetMeshType(), 0);
+    EXPECT_EQ(empty.IsQuadMesh(), 0);
 }
 
 TEST(Mesh2D, TriangleBoxesAreGrownByOneAndGiveTheMeanExtent)
@@ -437,11 +437,11 @@ TEST(Mesh2D, TriangleBoxesAreGrownByOneAndGiveTheMeanExtent)
 
 TEST(Mesh2D, MeshTypeItemsAndSetting)
 {
-    EXPECT_EQ(Mesh2D::GetMeshTypeItems(), (QStringList{"Triangle", "Quad"}));
+    EXPECT_EQ(Mesh2D::GetMeshTypeNames(), (QStringList{"Triangle", "Quad"}));
     Mesh2D m = SquareMesh(false);
     m.SetMeshType(1);
     EXPECT_TRUE(m.quadMode);
-    EXPECT_EQ(m.GetMeshType(), 0); // the faces wait for the next mesh build
+    EXPECT_EQ(m.IsQuadMesh(), 0); // the faces wait for the next mesh build
     m.SetMeshType(0);
     EXPECT_FALSE(m.quadMode);
 }

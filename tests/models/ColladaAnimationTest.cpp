@@ -147,3 +147,35 @@ TEST_F(ColladaAnimation, NestedAnimationsReadAndEveryOtherNodeHoldsStill)
     EXPECT_FLOAT_EQ(gLibrary.avatarMotion.instances.back().startOffset, -2.0f);
     EXPECT_FLOAT_EQ(gLibrary.avatarMotion.currentTime, gLibrary.avatarMotion.startTime);
 }
+
+// Rotations keyed in degrees turn by the angle between their keys, full
+// turns and all: keys 0, 360 and 720 spin the arm round twice, where the
+// shortest path between the keys' orientations would not move it at all.
+TEST_F(ColladaAnimation, AnglesKeyedInFullTurnsTurnThroughThem)
+{
+    const std::string nodes =
+        "<node id=\"spinner\" sid=\"spinner\" name=\"spinner\"><rotate sid=\"rotateY\">0 1 0 0</rotate>"
+        "<node id=\"arm\" name=\"arm\"><translate>3 0 0</translate></node></node>";
+    const std::string animations =
+        "<library_animations>" + Channel("spin", "spinner/rotateY.ANGLE", {0, 1, 2}, {0, 360, 720}, 1) +
+        "</library_animations>";
+    Transformer3D* root = Load(ColladaDocument(animations, nodes));
+    ASSERT_TRUE(root);
+    Transformer3D* arm = FindNode(root, "arm");
+    ASSERT_TRUE(arm);
+    ArticulatedBodyAnimation* animation = LastAnimation();
+    ASSERT_TRUE(animation);
+    const struct {
+        float time;
+        float x, z; // the arm, millimetres
+    } cases[] = {{0.0f, 3000, 0}, {0.25f, 0, -3000}, {0.5f, -3000, 0}, {1.0f, 3000, 0}, {1.75f, 0, 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        bool applied = false;
+        animation->ApplyFrame(c.time, 0.0, applied);
+        animation->ResetTarget();
+        arm->ComputeWorldFromRoot();
+        EXPECT_NEAR(arm->worldMatrix.m[12], c.x, 0.5f);
+        EXPECT_NEAR(arm->worldMatrix.m[14], c.z, 0.5f);
+    }
+}

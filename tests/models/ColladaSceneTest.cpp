@@ -394,3 +394,54 @@ TEST_F(ColladaScene, EveryInstanceOfANodeIsACopyOfItsOwnWithItsShapes)
         EXPECT_EQ(controllers.size(), skins ? 4u : 0u);
     }
 }
+
+// An instanced node brings its whole subtree under the instancing node,
+// every node's transforms composed in document order (translate, then
+// rotate, then scale applies first): placements computed by hand.
+TEST_F(ColladaScene, InstancedSubtreesLieWhereTheirTransformsComposeThem)
+{
+    // The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0), metres.
+    const std::string library =
+        kTriangle +
+        "<library_nodes><node id=\"leg\" name=\"leg\"><translate>1 0 0</translate><rotate>0 0 1 90</rotate>"
+        "<instance_geometry url=\"#g\"/></node>"
+        "<node id=\"table\" name=\"table\"><node name=\"corner\"><translate>0 2 0</translate>"
+        "<instance_node url=\"#leg\"/></node></node></library_nodes>";
+    // A room moved 10 along x and doubled; a copy turned half round y by a
+    // matrix, written row by row.
+    const std::string nodes =
+        "<node name=\"room\"><translate>10 0 0</translate><scale>2 2 2</scale><instance_node url=\"#table\"/></node>"
+        "<node name=\"turned\"><matrix>-1 0 0 0 0 1 0 0 0 0 -1 0 0 0 0 1</matrix><instance_node url=\"#table\"/></node>";
+    // Corner (x, y): turned 90 degrees about z to (-y, x), moved to
+    // (1 - y, x + 2); then in the room (2 (1 - y) + 10, 2 (x + 2)), turned
+    // (y - 1, x + 2, 0).
+    const std::set<std::array<long, 3>> want = {
+        {12000, 4000, 0}, {12000, 6000, 0}, {10000, 4000, 0},
+        {-1000, 2000, 0}, {-1000, 3000, 0}, {0, 2000, 0}};
+    for (const bool skins : {false, true}) {
+        SCOPED_TRACE(skins ? "with skins" : "without skins");
+        Reset();
+        Transformer3D* root = Load(ColladaDocument(library, nodes), skins);
+        ASSERT_TRUE(root);
+        std::vector<Transformer*> all;
+        Transformer::CollectSubtree(root, all);
+        std::set<std::array<long, 3>> got;
+        for (Transformer* t : all) {
+            auto* node = dynamic_cast<Transformer3D*>(t);
+            if (!node || t->name != "leg") continue;
+            node->ComputeWorldFromRoot();
+            for (SceneObject* o : node->sceneObjects) {
+                auto* object = dynamic_cast<MatShape*>(o);
+                ASSERT_TRUE(object && object->shape);
+                // A rigid skin holds its shape where the node places it.
+                const Matrix4 place = skins ? Matrix4() : node->worldMatrix;
+                const float* p = object->shape->GetPositions();
+                for (uint32_t v = 0; v < object->shape->GetVertexCount(); ++v) {
+                    const Vector3 w = place.TransformPoint(Vector3(p[3 * v], p[3 * v + 1], p[3 * v + 2]));
+                    got.insert({std::lround(w.x), std::lround(w.y), std::lround(w.z)});
+                }
+            }
+        }
+        EXPECT_EQ(got, want);
+    }
+}

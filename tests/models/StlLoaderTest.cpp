@@ -12,10 +12,10 @@ using namespace Sartorine;
 
 namespace {
 
-StlLoader LoadStl(const QByteArray& text, float scale = 1.0f, bool keepUnscaled = false, int x = 0,
+StlLoader LoadStl(const QByteArray& text, float scale = 1.0f, bool guessUnit = false, int x = 0,
                   int y = 1, int z = 2)
 {
-    return StlLoader(VstTest::WriteScratchFile("model.stl", text), scale, keepUnscaled, x, y, z,
+    return StlLoader(VstTest::WriteScratchFile("model.stl", text), scale, guessUnit, x, y, z,
                      false, false, false);
 }
 
@@ -108,8 +108,10 @@ TEST(StlLoader, AxesFlipsAndScale)
     EXPECT_FLOAT_EQ(scaled.mesh.positions[0].z, 30.0f);
     EXPECT_FLOAT_EQ(scaled.normals[0].z, 1.0f);
     EXPECT_EQ(scaled.mesh.groups[0].corners, (std::vector<uint32_t>{0, 1, 2}));
-    const StlLoader unscaled = LoadStl(text, 10.0f, true);
-    EXPECT_FLOAT_EQ(unscaled.mesh.positions[0].z, 3.0f);
+    // Auto Scale: the scale is not applied, the unit is guessed from the
+    // largest extent, 6 units: feet.
+    const StlLoader guessed = LoadStl(text, 10.0f, true);
+    EXPECT_FLOAT_EQ(guessed.mesh.positions[0].z, 3.0f * 304.8f);
     // (0, 2, 1) mirrors: A, B, C becomes C, B, A.
     const StlLoader swapped = LoadStl(text, 1.0f, false, 0, 2, 1);
     EXPECT_FLOAT_EQ(swapped.mesh.positions[0].y, 3.0f);
@@ -119,6 +121,33 @@ TEST(StlLoader, AxesFlipsAndScale)
                             false, true);
     EXPECT_EQ(flipped.mesh.groups[0].corners, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_FLOAT_EQ(flipped.mesh.positions[0].z, -2.0f);
+}
+
+// Auto Scale reads a body in the unit its size suggests, as the OBJ reader
+// does: a model 8 units across was 8 mm tall and out of sight.
+TEST(StlLoader, AutoScaleTakesTheUnitTheModelsSizeSuggests)
+{
+    const struct {
+        float extent, factor;
+    } cases[] = {{1.8f, 1000.0f}, {8.0f, 25.4f}, {170.0f, 10.0f}, {1700.0f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extent);
+        const QByteArray third = "0 " + QByteArray::number(double(c.extent)) + " 0";
+        const StlLoader stl =
+            LoadStl("solid a\n" + Facet("0 0 0", "1 0 0", third.constData()) + "endsolid a\n", 0.5f, true);
+        ASSERT_TRUE(stl.success);
+        ASSERT_EQ(stl.mesh.positions.size(), 3u);
+        EXPECT_FLOAT_EQ(stl.mesh.positions[2].y, c.extent * c.factor);
+        EXPECT_FLOAT_EQ(stl.mesh.positions[1].x, c.factor);
+    }
+    // A small model far out: the guessed unit carries it past the float
+    // range, and the file is refused as holding no usable number.
+    VstTest::ScriptedMessages messages;
+    const StlLoader far =
+        LoadStl("solid a\n" + Facet("3e38 0 0", "3e38 1 0", "3e38 0 1") + "endsolid a\n", 1.0f, true);
+    EXPECT_FALSE(far.success);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(messages.Shown()[0].text.contains("Invalid number"));
 }
 
 TEST(StlLoader, BinaryAndBrokenFilesAreRefused)

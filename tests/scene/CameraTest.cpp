@@ -213,3 +213,45 @@ TEST(Camera, DefaultViewTakesTheHeightOffsetAndTilt)
 }
 
 } // namespace
+
+namespace {
+
+// Framing a box: where the eye goes, and the depth range it leaves.
+TEST(Camera, FramingABoxMovesTheEyeAndTheDepthRangeToHoldIt)
+{
+    const struct {
+        const char* name;
+        Vector3 low, high;
+        float distance; // of the eye from the box's centre
+        float nearPlane, farPlane;
+    } cases[] = {
+        // A body the preset view shows keeps it and the default planes.
+        {"human", {-300, 0, -150}, {300, 1700, 150}, 3000.0f, 10.0f, 100000.0f},
+        // 1.7 mm: fitted, the near plane before its front.
+        {"speck", {-0.3f, 0, -0.15f}, {0.3f, 1.7f, 0.15f}, 0.85f / 0.36397f * 1.1f + 0.15f, -1.0f, 100000.0f},
+        // 1.7 km: fitted, the far plane behind its back.
+        {"tower", {-3e5f, 0, -1.5e5f}, {3e5f, 1.7e6f, 1.5e5f}, 8.5e5f / 0.36397f * 1.1f + 1.5e5f, 10.0f, -1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera;
+        camera.SetViewport(0, 0, 100, 100);
+        camera.FrameBox(c.low, c.high, 3000.0f);
+        const Vector3 centre = (c.low + c.high) * 0.5f;
+        ExpectNear(camera.GetEyePosition(), centre + Vector3(0, 0, c.distance), 1e-3f * c.distance);
+        ExpectNear(camera.targetPoint, centre, 1e-3f);
+        const float front = c.distance - (c.high.z - c.low.z) * 0.5f;
+        const float back = c.distance + (c.high.z - c.low.z) * 0.5f;
+        if (c.nearPlane > 0.0f) EXPECT_EQ(camera.nearDistance, c.nearPlane);
+        EXPECT_LT(camera.nearDistance, front);
+        if (c.farPlane > 0.0f) EXPECT_EQ(camera.farDistance, c.farPlane);
+        EXPECT_GT(camera.farDistance, back);
+    }
+    // A box of no finite size leaves the preset front view.
+    Camera camera;
+    const float nan = std::nanf("");
+    camera.FrameBox(Vector3(nan, 0, 0), Vector3(1, 1, 1), 3000.0f);
+    ExpectNear(camera.GetEyePosition(), Vector3(0, 0, 3000), 1e-3f);
+}
+
+} // namespace

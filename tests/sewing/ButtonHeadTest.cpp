@@ -275,7 +275,7 @@ TEST_F(ButtonHeads, HeadFromAPresetTiesItselfWithBindThenChainTacks)
         // Selected through its host.
         EXPECT_FALSE(head.IsEntirelySelected(false));
         host->Select();
-        EXPECT_TRUE(head.IsHostPatternSelected());
+        EXPECT_TRUE(head.HasValidAttachment());
         EXPECT_TRUE(head.IsEntirelySelected(false));
         host->Deselect();
     }

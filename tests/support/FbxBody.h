@@ -31,6 +31,10 @@ struct FbxBody {
     std::string texture;          // diffuse texture file name, when set
     std::string embedded;         // the texture's encoded picture carried in the file, when set
     aiColor3D diffuse{0.8f, 0.2f, 0.1f};
+    // When set, the body and its skeleton hang under a node "Armature" that
+    // carries this transform, as some exporters write them.
+    bool armature = false;
+    aiMatrix4x4 armatureTransform;
 
     static float HipsWeight(int j, int n) { return 1.0f - float(j) / float(n - 1); }
 
@@ -99,7 +103,14 @@ struct FbxBody {
         knee->addChildren(1, &tip);
         hips->addChildren(1, &knee);
         aiNode* top[2] = {body, hips};
-        scene->mRootNode->addChildren(2, top);
+        if (armature) {
+            auto* holder = new aiNode("Armature");
+            holder->mTransformation = armatureTransform;
+            holder->addChildren(2, top);
+            scene->mRootNode->addChildren(1, &holder);
+        } else {
+            scene->mRootNode->addChildren(2, top);
+        }
         if (skinned) {
             mesh->mNumBones = 2;
             mesh->mBones = new aiBone*[2];

@@ -27,6 +27,7 @@ constexpr ShardCost kShardCosts[] = {
     {"Program.StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments", 12.0},
     {"ProgramRestart.TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWasLeft", 11.8},
     {"Road.ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose", 11.0},
+    {"Road.ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge", 12.0},
     {"ProgramRestart.AFirstStartShowsTheNoticeBesideTheWindowAndTheAvatarEditor", 10.9},
     {"SketchPanelTest", 10.1},
     {"OpenTest", 9.9},

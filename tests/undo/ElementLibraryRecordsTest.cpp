@@ -1,12 +1,16 @@
 // The sewing-style panel's library records: entries added, fixed, deleted
 // and reset, each undone, redone and undone again.
 #include "document/ElementLibraryRecords.h"
+#include "editor/UnReShowHideSeamLine.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "support/DocumentFixture.h"
+#include "support/RecordDump.h"
+#include "undo/UnReChangeThickParametricLine.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -207,6 +211,36 @@ TEST_F(ElementLibraryRecords, PresetLoadedIntoTwoStylesExchangesThemWhole)
     record.reset();
     EXPECT_FALSE(IsAlive(id)) << "purged with the record";
     b = nullptr;
+}
+
+// The garment side's history line: the base line, and "- Cloth" for the
+// records whose step names the garment side; most keep the base line only.
+TEST_F(ElementLibraryRecords, GarmentRecordsWriteTheClothLineWhereTheirStepNamesIt)
+{
+    editor.syncFlag = true;
+    std::unique_ptr<UnReFunction> records[] = {
+        std::make_unique<UnReLoadSewingStyle>(&editor, std::vector<SewingStyleProperty*>{},
+                                              std::vector<SewingStyleProperty*>{}),
+        std::make_unique<UnReChangeThickParametricLine>(&editor, std::vector<int32_t>{}, std::vector<int32_t>{},
+                                                        std::vector<ThickParametricLine*>{}, 5),
+        std::make_unique<UnReChangeThickParametricLineFromFile>(
+            &editor, std::vector<SewingStyleProperty*>{}, std::vector<SewingStyleProperty*>{},
+            std::vector<ThickParametricLine*>{}),
+        std::make_unique<UnReAddElement<SewingStyleProperty>>(&editor, Shown(), std::vector<SewingStyleProperty*>{},
+                                                              std::vector<SelectionSnapshot>{},
+                                                              std::vector<SelectionSnapshot>{}),
+        std::make_unique<UnReShowHideSeamLine>(&editor, std::vector<SeamLinePair*>{}),
+        std::make_unique<UnReFunctionCloth>(&editor),
+    };
+    const char* const lines[] = {
+        "O UnReLoadSewingStyle\n- Cloth\n",
+        "O UnReChangeThickParametricLine\n- Cloth\n",
+        "O UnReChangeThickParametricLineFromFile\n- Cloth\n",
+        "O UnReAddElement\n",
+        "O UnReShowHideSeamLine\n",
+        "O UnReFunctionCloth\n",
+    };
+    for (size_t i = 0; i < std::size(records); ++i) EXPECT_EQ(DumpOf(*records[i]), lines[i]) << i;
 }
 
 } // namespace

@@ -592,7 +592,7 @@ void Ui_DialogAvatarEditor::retranslateUi(QDialog* dialog)
     TranslateRows(dialog, kLengthRows);
     TranslateRows(dialog, kWidthRows);
     unitComboBox->clear();
-    unitComboBox->insertItems(0, {Tr("Feet"), Tr("Inch"), Tr("Centimeter"), Tr("Milimeter")});
+    unitComboBox->insertItems(0, {Tr("Feet"), Tr("Inch"), Tr("Centimeter"), Tr("Millimeter")});
     avatarEditor->setTabText(avatarEditor->indexOf(avatarStyle), Tr("AVATAR STYLE"));
     avatarEditor->setTabText(avatarEditor->indexOf(avatarSize), Tr("AVATAR SIZE"));
 }

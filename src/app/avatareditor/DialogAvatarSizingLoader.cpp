@@ -298,7 +298,7 @@ DialogAvatarSizingLoader::DialogAvatarSizingLoader(QWidget* mainWindow)
     outerLayout->addWidget(tabWidget_2);
 
     label_19 = new QLabel(
-        tr("* All measurements shoulde be given in milimeter as the default unit is milimeter."));
+        tr("* All measurements should be given in millimeter as the default unit is millimeter."));
     outerLayout->addWidget(label_19);
     auto* buttons = new QHBoxLayout;
     saveButton = SizingLoaderButton(tr("SAVE"), 73, 29);

@@ -165,7 +165,7 @@ void FinderIconProvider::InitIconLabel(QFrame* pictureFrame)
 void FinderIconProvider::UseKindIcon(const QString& extension)
 {
     picture = std::make_unique<QPixmap>(QString::fromLatin1(ResourceFolder()) +
-                                        GetLibraryIconFileName(extension));
+                                        GetLibraryIconName(extension));
 }
 
 void FinderIconProvider::SetScaledPicture(const QPixmap& source)
@@ -184,8 +184,8 @@ bool FinderIconProvider::LoadThumbnail()
         return true;
     }
     const QString extension = Extension();
-    if (IsPictureFileExtension(extension)) return LoadPictureFile();
-    if (IsThumbnailFileExtension(extension)) {
+    if (IsImageFileExtension(extension)) return LoadPictureFile();
+    if (IsContainerFileExtension(extension)) {
         LoadContainerThumbnail(extension);
         return true;
     }
@@ -281,13 +281,13 @@ void FinderIconProvider::mousePressEvent(QMouseEvent* event)
     const QRect pictureRect(0, 0, TileWidth, kPictureLabelHeight);
     if (!pictureRect.contains(event->pos())) return;
     if (event->button() == Qt::LeftButton) {
-        if (IsOpenableFileExtension(extension) || IsImageFileExtension(extension))
+        if (IsOpenableFileExtension(extension) || IsImageFilterExtension(extension))
             pressPosition = event->pos();
         return;
     }
-    if (event->button() != Qt::RightButton || !IsWorkspaceFileExtension(extension)) return;
+    if (event->button() != Qt::RightButton || !HasLibraryContextMenu(extension)) return;
     QMenu* menu = workspaceMenu;
-    if (IsCadFileExtension(extension) && Converter().IsAvailable()) {
+    if (IsCadDesignFileExtension(extension) && Converter().IsAvailable()) {
         PatternEditor* editor = gLibrary.GetPatternEditor();
         const bool patterns = editor && editor->EditedPatterns().size() > 0;
         addCadAction->setEnabled(patterns);
@@ -343,7 +343,7 @@ void FinderIconProvider::mouseDoubleClickEvent(QMouseEvent* event)
     const QString extension = GetFileExtension(GetFileName(path)).toLower();
     if (IsOpenableFileExtension(extension)) {
         if (mainWindow) mainWindow->OpenFile(path, false);
-    } else if (IsImageFileExtension(extension)) {
+    } else if (IsImageFilterExtension(extension)) {
         Message("Please drop the image file onto pattern.");
     } else {
         Message("File type not supported.");
@@ -382,7 +382,7 @@ void FinderIconProvider::OnAddToWorkplace()
 
 void FinderIconProvider::OnOpenCadFile()
 {
-    if (IsCadFileExtension(Extension()) && mainWindow) mainWindow->OpenFile(path, false);
+    if (IsCadDesignFileExtension(Extension()) && mainWindow) mainWindow->OpenFile(path, false);
 }
 
 void FinderIconProvider::OnAddCadFile()
@@ -397,7 +397,7 @@ void FinderIconProvider::OnAddCadFile()
 
 void FinderIconProvider::OnUpdateCadFile()
 {
-    if (IsCadFileExtension(Extension()) && mainWindow) mainWindow->OpenFile(path, true);
+    if (IsCadDesignFileExtension(Extension()) && mainWindow) mainWindow->OpenFile(path, true);
 }
 
 } // namespace Sartorine

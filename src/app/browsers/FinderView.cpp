@@ -61,9 +61,8 @@ bool FinderView::GetEntryList(const QString& folder, QStringList& entries)
     for (const QString& name : names) {
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
         const QString extension = GetFileExtension(name);
-        if (extension == QLatin1String("mpac") || extension == QLatin1String("bvh") ||
-            extension == QLatin1String("mtl"))
-            continue;
+        // A BVH motion shows: the library opens it as a motion.
+        if (extension == QLatin1String("mpac") || extension == QLatin1String("mtl")) continue;
         if (extension == QLatin1String("png") &&
             names.contains(ReplaceFileExtension(name, QStringLiteral("zpac")), Qt::CaseInsensitive))
             continue;
@@ -96,7 +95,7 @@ void FinderView::Populate(const QString& folder)
     // The pictures are decoded side by side first; each tile takes its own.
     std::vector<int> pictures;
     for (int k = 0; k < n; ++k)
-        if (IsPictureFileExtension(GetFileExtension(entries[k]).toLower()) &&
+        if (IsImageFileExtension(GetFileExtension(entries[k]).toLower()) &&
             QFileInfo(folder + QStringLiteral("/") + entries[k]).isFile())
             pictures.push_back(k);
     std::vector<FinderIconProvider::DecodedPicture> decoded(static_cast<size_t>(n));

@@ -229,6 +229,12 @@ SelectTreeCtrl::SelectTreeCtrl(QWidget* parent, MainFrameBase* mainWindow)
             Qt::UniqueConnection);
     connect(this, SIGNAL(itemClicked(QTreeWidgetItem*, int)), this,
             SLOT(OnValueChanged(QTreeWidgetItem*, int)));
+    const auto rowsChanged = [this] {
+        namesWidth = -1;
+        FitColumns();
+    };
+    connect(this, &QTreeWidget::itemExpanded, this, rowsChanged);
+    connect(this, &QTreeWidget::itemCollapsed, this, rowsChanged);
 }
 
 SelectTreeCtrl::~SelectTreeCtrl()
@@ -314,8 +320,29 @@ void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, const QStrin
     }
     setSortingEnabled(sorting);
     ++rebuilds;
+    namesWidth = -1;
+    FitColumns();
     setUpdatesEnabled(true);
     blockSignals(blocked);
+}
+
+void SelectTreeCtrl::FitColumns()
+{
+    QHeaderView* head = header();
+    if (columnCount() != 2 || head->isHidden()) return;
+    // The names' width is measured when the rows change, not at every step
+    // of a resize; the view measures at most its header's precision of rows.
+    if (namesWidth < 0) namesWidth = sizeHintForColumn(0);
+    const int show = head->sectionSizeHint(1);
+    head->setStretchLastSection(false);
+    head->resizeSection(1, show);
+    head->resizeSection(0, std::max(namesWidth, viewport()->width() - show));
+}
+
+void SelectTreeCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    FitColumns();
 }
 
 void SelectTreeCtrl::RefreshScene(Transformer* root, Element* mark) { Rebuild({}, {}, root, mark); }

@@ -104,9 +104,17 @@ public Q_SLOTS:
     // The "Show" column never sorts: the indicator goes back to the first.
     void OnTreeCtrlSortIndicatorChanged(int logicalIndex, Qt::SortOrder order);
 
+    // A tree with a name column and a "Show" column: the names as wide as
+    // the longest one shown (at least the room beside "Show", so a short one
+    // leaves no gap), "Show" as wide as its header. No name is elided; a long
+    // one brings the horizontal scroll bar. Run after every rebuild, expand,
+    // collapse and resize.
+    void FitColumns();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // 18 pixels a level plus the characters of each name up the path, at
@@ -125,6 +133,9 @@ private:
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     // Set when a selection sync widened the name column under the focus.
     bool columnResized = false;
+    // The widest name with its indentation, measured when the rows change;
+    // -1 until then.
+    int namesWidth = -1;
     // Element id to item, made with the items.
     QHash<int, QTreeWidgetItem*> itemOfElement;
     // The scene root's children's ids to their position.

@@ -230,6 +230,13 @@ DialogImportOBJ::DialogImportOBJ(QWidget* parent, int code, Transformer3D* scene
                 &DialogImportOBJ::OnListItemSelectionChanged);
     connect(rb_scale, &QRadioButton::clicked, this, &DialogImportOBJ::OnSelectScaleSpin);
     connect(resetButton, &QPushButton::clicked, this, &DialogImportOBJ::OnLoadDefaultSetting);
+    // The size note follows every change of the scale and of the load type.
+    connect(scaleSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &DialogImportOBJ::UpdateSizeNote);
+    connect(checkBoxAutoScale, &QCheckBox::toggled, this, &DialogImportOBJ::UpdateSizeNote);
+    connect(objectTypeGroup, QOverload<int, bool>::of(&QButtonGroup::idToggled), this,
+            &DialogImportOBJ::UpdateSizeNote);
+    connect(buttonSizeUnit, &QPushButton::clicked, this, &DialogImportOBJ::OnUseSuggestedUnit);
 
     OnLoadCurrentRegistry();
     if (IsExportList()) ApplyThinRule();
@@ -343,6 +350,18 @@ void DialogImportOBJ::BuildForm()
     grid->addWidget(scaleSpin, 3, 2);
     scaleBox->addWidget(unitFrame);
     checkBoxAutoScale = Check(inner, "checkBoxAutoScale", tr("Auto Scale"));
+    frameSizeNote = Row(inner, "frameSizeNote");
+    labelSizeNote = new QLabel(frameSizeNote);
+    labelSizeNote->setObjectName(QStringLiteral("labelSizeNote"));
+    labelSizeNote->setWordWrap(true);
+    labelSizeNote->setMinimumWidth(220);
+    buttonSizeUnit = new QPushButton(frameSizeNote);
+    buttonSizeUnit->setObjectName(QStringLiteral("buttonSizeUnit"));
+    buttonSizeUnit->setAutoDefault(false);
+    frameSizeNote->layout()->addWidget(labelSizeNote);
+    frameSizeNote->layout()->addWidget(buttonSizeUnit);
+    scaleBox->addWidget(frameSizeNote);
+    frameSizeNote->hide();
     column->addWidget(frame_Scale);
 
     frame_AxisConversion = GroupFrame(outer, "frame_AxisConversion", inner);
@@ -482,7 +501,93 @@ void DialogImportOBJ::SetUpOperation()
         break;
     default: break;
     }
-    if (known) titleBar->captionLabel->setText(QCoreApplication::translate("DialogImportOBJ", Title(o)));
+    if (known) {
+        // The window list names the operation too, not the form's "Import OBJ".
+        const QString title = QCoreApplication::translate("DialogImportOBJ", Title(o));
+        titleBar->captionLabel->setText(title);
+        setWindowTitle(title);
+    }
+}
+
+namespace {
+
+// Lengths a body may have (millimetres), and the one a unit is offered for.
+constexpr double kShortestBody = 100.0;
+constexpr double kTallestBody = 10000.0;
+constexpr double kBodyHeight = 1700.0;
+
+QString BodyLengthText(double mm)
+{
+    if (mm < 1.0) return QStringLiteral("%1 mm").arg(mm, 0, 'g', 2);
+    if (mm < 100.0) return QStringLiteral("%1 mm").arg(mm, 0, 'f', 1);
+    if (mm < 100000.0) return QStringLiteral("%1 m").arg(mm / 1000.0, 0, 'f', 2);
+    return QStringLiteral("%1 m").arg(mm / 1000.0, 0, 'f', 0);
+}
+
+const char* const kBodyUnitNames[] = {"mm", "cm", "in", "ft", "m", "8 ft (Poser)", "8.6 ft (Poser)"};
+
+} // namespace
+
+bool DialogImportOBJ::LoadsBody() const
+{
+    const int o = operation;
+    const bool bodyCode = o == AvatarCollada || o == AvatarObj || o == Collada || o == Obj ||
+                          o == Stl || o == AvatarStl || o == Fbx;
+    return bodyCode && objectTypeGroup && objectTypeGroup->checkedId() == 0;
+}
+
+void DialogImportOBJ::SetModelSize(double extent, double autoScale)
+{
+    modelExtent = std::isfinite(extent) && extent > 0.0 ? extent : 0.0;
+    autoScaleMillimetres = std::isfinite(autoScale) && autoScale > 0.0 ? autoScale : 0.0;
+    UpdateSizeNote();
+}
+
+double DialogImportOBJ::ModelMillimetres() const
+{
+    if (modelExtent <= 0.0) return 0.0;
+    if (checkBoxAutoScale->isChecked()) return modelExtent * autoScaleMillimetres;
+    return modelExtent * scaleSpin->value() * 0.01;
+}
+
+void DialogImportOBJ::UpdateSizeNote()
+{
+    if (!frameSizeNote) return;
+    suggestedUnit = -1;
+    const double size = ModelMillimetres();
+    const bool out = LoadsBody() && size > 0.0 && (size < kShortestBody || size > kTallestBody);
+    frameSizeNote->setVisible(out);
+    if (!out) return;
+    // The unit whose body comes nearest a human height.
+    double best = 0.0;
+    for (int id = 0; id < kUserScale; ++id) {
+        const double at = modelExtent * kUnits[id].importValue * 0.01;
+        if (at < kShortestBody || at > kTallestBody) continue;
+        const double off = std::fabs(std::log(at / kBodyHeight));
+        if (suggestedUnit < 0 || off < best) suggestedUnit = id, best = off;
+    }
+    QString text = size < kShortestBody
+                       ? tr("At this scale the model measures %1: too small to see as a body.")
+                       : tr("At this scale the model measures %1: taller than a body.");
+    text = text.arg(BodyLengthText(size));
+    if (suggestedUnit >= 0)
+        text += QLatin1Char(' ') +
+                tr("In %1 it measures %2.")
+                    .arg(QLatin1String(kBodyUnitNames[suggestedUnit]),
+                         BodyLengthText(modelExtent * kUnits[suggestedUnit].importValue * 0.01));
+    labelSizeNote->setText(text);
+    buttonSizeUnit->setVisible(suggestedUnit >= 0);
+    if (suggestedUnit >= 0)
+        buttonSizeUnit->setText(tr("Use %1").arg(QLatin1String(kBodyUnitNames[suggestedUnit])));
+}
+
+void DialogImportOBJ::OnUseSuggestedUnit()
+{
+    const int id = suggestedUnit;
+    if (id < 0) return;
+    // A unit chosen by hand: Auto Scale goes off first.
+    if (checkBoxAutoScale->isChecked()) checkBoxAutoScale->click();
+    if (QAbstractButton* b = unitGroup->button(id)) b->click();
 }
 
 float DialogImportOBJ::ScaleFactor() const

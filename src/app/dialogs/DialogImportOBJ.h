@@ -92,6 +92,16 @@ public:
     // starts at that unit, or at the user scale that gives it, unless Auto
     // Scale is on.
     void StartAtFileUnit(double millimetres);
+    // A body's size before it is read: its largest extent in the file's
+    // units and the millimetres per unit Auto Scale gives it (0 when
+    // unknown). Where the chosen unit makes a body shorter than 10 cm or
+    // taller than 10 m, the Scale group says so and offers the unit that
+    // gives a human height.
+    void SetModelSize(double extent, double autoScaleMillimetres);
+    // The millimetres the body measures at the chosen scale; 0 when unknown.
+    double ModelMillimetres() const;
+    // The unit the note offers (an id of unitGroup), -1 for none.
+    int SuggestedUnit() const { return suggestedUnit; }
     // The scale the readers and writers take: the percentage times 0.01.
     float ScaleFactor() const;
     // The results of an accepted dialog.
@@ -118,6 +128,10 @@ public:
     QRadioButton* radioButton60 = nullptr;
     QDoubleSpinBox* DirectInputBox = nullptr;
     QCheckBox* checkBoxAutoScale = nullptr;
+    // The size note below the units and its button taking the unit it offers.
+    QFrame* frameSizeNote = nullptr;
+    QLabel* labelSizeNote = nullptr;
+    QPushButton* buttonSizeUnit = nullptr;
     QRadioButton* rb_mm = nullptr;
     QRadioButton* rb_cm = nullptr;
     QRadioButton* rb_inch = nullptr;
@@ -186,6 +200,8 @@ public Q_SLOTS:
     void OnLoadCurrentRegistry();
     void OnSelectScaleSpin();
     void OnListItemSelectionChanged(QListWidgetItem* item);
+    void UpdateSizeNote();
+    void OnUseSuggestedUnit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,7 +220,13 @@ private:
     bool IsExportList() const { return operation == ExportObj || operation == ExportSelectedObj; }
     bool IsCacheImport() const { return operation >= MayaCacheImport && operation <= MddCacheImport; }
 
+    // Whether the operation may load a body (its type group says avatar).
+    bool LoadsBody() const;
+
     int operation = 0;
+    double modelExtent = 0.0;
+    double autoScaleMillimetres = 0.0;
+    int suggestedUnit = -1;
 };
 
 } // namespace Sartorine

@@ -1,6 +1,8 @@
 #include "app/dialogs/FileDialog.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace Sartorine {
 
@@ -44,21 +46,42 @@ QString FileDialog::GetExistingDirectory(QWidget* parent, const QString& caption
     return Present(request, nullptr);
 }
 
+void FileDialog::Prepare(QFileDialog& dialog, const Request& request)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    switch (request.mode) {
+    case Mode::OpenFile: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case Mode::SaveFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case Mode::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.mode != Mode::Folder && !request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
+    // The detail view's columns after the name are as wide as what they
+    // show: at their first widths the program's font cut the sizes and
+    // dates ("825...tes"). The name takes the rest.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 QString FileDialog::RunQtDialog(Request& request)
 {
-    const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-    switch (request.mode) {
-    case Mode::OpenFile:
-        return QFileDialog::getOpenFileName(request.parent, request.caption, request.folder,
-                                            request.filter, &request.selectedFilter, options);
-    case Mode::SaveFile:
-        return QFileDialog::getSaveFileName(request.parent, request.caption, request.folder,
-                                            request.filter, &request.selectedFilter, options);
-    case Mode::Folder:
-        return QFileDialog::getExistingDirectory(request.parent, request.caption, request.folder,
-                                                 options | QFileDialog::ShowDirsOnly);
-    }
-    return QString();
+    QFileDialog dialog(request.parent, request.caption, request.folder,
+                       request.mode == Mode::Folder ? QString() : request.filter);
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    if (request.mode != Mode::Folder) request.selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace Sartorine

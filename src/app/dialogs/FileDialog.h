@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace Sartorine {
@@ -45,6 +46,8 @@ public:
 
     // What runs when no presenter is installed: Qt's own dialog.
     static QString RunQtDialog(Request& request);
+    // Sets a Qt dialog up for the request as RunQtDialog shows it.
+    static void Prepare(QFileDialog& dialog, const Request& request);
 
 private:
     static QString Present(Request& request, QString* selectedFilter);

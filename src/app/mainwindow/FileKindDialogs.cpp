@@ -26,7 +26,8 @@ namespace {
 // the general lists the command sets.
 const FileKindDialog kRows[] = {
     {0, "Garment File (*.pac *.zpac *.png)", nullptr, "CurrentPacFilePath", nullptr, nullptr},
-    {2, "Motion File (*.mtn)", "Motion File (*.mtn)", "CurrentMotionFilePath", nullptr,
+    // The motions of other programs (BVH) open with the program's own.
+    {2, "Motion File (*.mtn *.bvh)", "Motion File (*.mtn)", "CurrentMotionFilePath", nullptr,
      "Model/Avatar/Motion/"},
     {3, "Pose File (*.pos)", "Pose File (*.pos)", "CurrentPoseFilePath", nullptr,
      "Model/Avatar/Pose"},

@@ -54,6 +54,7 @@ class QActionGroup;
 namespace Sartorine {
 struct ImportOptions;
 struct ExportOptions;
+struct ModelFileSize;
 } // namespace Sartorine
 class QImage;
 class QApplication;
@@ -227,6 +228,9 @@ public:
     // Set while LoadFileOfKind runs: a nested call (from a dialog's or the
     // progress display's event loop) is refused.
     bool loadingFile = false;
+    // Whether the last LoadFileOfKind read its file: the dispatcher answers
+    // true also when its loader refused the file.
+    bool lastLoadOpened = false;
 
 private:
     // True, after a line on the standard output, while an open is at work.
@@ -240,7 +244,10 @@ private:
     // test flag; false when cancelled. A COLLADA file's dialog starts at the
     // unit the document states, and the scale handed back is then relative
     // to that unit (the reader applies the document's own unit itself).
-    bool AskImportOptions(int mode, ImportOptions& options, const QString& path = QString());
+    // A body's size read ahead (size) lets the dialog say when the chosen
+    // unit makes it no body's size.
+    bool AskImportOptions(int mode, ImportOptions& options, const QString& path = QString(),
+                          const ModelFileSize* size = nullptr);
     // The model rows (scene props, morph targets, COLLADA, OBJ, STL): true
     // when the file was loaded; cancelled tells that the options dialog was.
     bool LoadModelStep(int kind, const QString& path, bool add, bool& cancelled);
@@ -417,6 +424,8 @@ public:
     void SelectInMeasureTree(const std::vector<Element*>& measures) override;
     void RefreshMeasureTree(Element* selected) override;
     void RefreshMeasureTreeFromSelection() override;
+    void RefreshSeamLinePairItems(const std::vector<Element*>& pairs, bool showPage) override;
+    void RefreshMeasureItems(const std::vector<Measure*>& measures) override;
     void RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected) override;
     void RefreshArrangementPointTree(const void* unused, Element* selected) override;
     void ClearFabricSelection() override;

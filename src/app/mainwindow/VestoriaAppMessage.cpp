@@ -3,10 +3,12 @@
 // does not have log "not available" and change nothing.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/startup/AppMessageRunner.h"
 #include "app/startup/TitleFrame.h"
 #include "avatar/Avatar.h"
 #include "core/DialogMessageBox.h"
+#include "core/Failure.h"
 #include "core/STProgressManager.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -22,7 +24,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QSettings>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,8 +193,32 @@ public:
     }
     bool WriteInstallTestImages(const QString& folder) override
     {
-        NotAvailable("the avatar editor's pages", folder);
-        return false;
+        DialogAvatarEditor* editor = window->AvatarEditor();
+        if (!editor) return false;
+        if (editor->isHidden()) {
+            editor->show();
+            editor->activateWindow();
+            if (window->action_AvatarStyle) window->action_AvatarStyle->setChecked(true);
+        }
+        const QDir into(folder);
+        const auto save = [&](const QPixmap& picture, const char* name) {
+            const QString path = into.filePath(QLatin1String(name));
+            if (!picture.save(path, "PNG")) Log(QStringLiteral("%1 was not written").arg(path));
+        };
+        // Each page as it shows when current.
+        if (QTabWidget* tabs = editor->avatarEditor) {
+            const int current = tabs->currentIndex();
+            const char* const names[] = {"AvatarStyleWidget.png", "AvatarSizingWidget.png"};
+            for (int page = 0; page < 2 && page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                save(tabs->widget(page)->grab(), names[page]);
+            }
+            tabs->setCurrentIndex(current);
+        }
+        editor->hide();
+        if (window->action_AvatarStyle) window->action_AvatarStyle->setChecked(false);
+        save(window->grab(), "MainWidget.png");
+        return true;
     }
     void StartUiTest(const QString& folder, const QString& argument) override
     {
@@ -198,8 +227,8 @@ public:
     }
     TestOpen OpenForTest(const QString& path) override
     {
-        window->OnNewGarmentFile();
-        window->OnClearAvatar();
+        window->ClearGarment();
+        if (gLibrary.avatar.root) window->OnClearAvatar();
         // Motions, poses, animations and vertex caches play on a project.
         using Kind = MainFrameBase::FileKind;
         static const Kind kNeedProject[] = {
@@ -209,16 +238,29 @@ public:
         const int kind = MainFrameBase::GetFileKindFromExtension(path);
         if (std::find(std::begin(kNeedProject), std::end(kNeedProject), Kind(kind)) !=
             std::end(kNeedProject)) {
-            NotAvailable("opening the start-up project", path);
-            return TestOpen::ProjectNotOpened;
+            // The window's constructor fills the setting when it is empty.
+            const QString project =
+                QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"))
+                    .value(QStringLiteral("projectFilePath"))
+                    .toString();
+            if (project.isEmpty()) {
+                ST_ASSERT(false);
+                return TestOpen::ProjectNotOpened;
+            }
+            if (!window->OpenProjectFile(project)) {
+                Log(QStringLiteral("the project %1 did not open").arg(project));
+                return TestOpen::ProjectNotOpened;
+            }
         }
         const bool previous = AutomatedTestMode;
         AutomatedTestMode = true;
         QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
         QString folder;
         GetDirectoryWithSlash(path, folder);
+        // The tool hears whether the file was read, not only dispatched.
         const bool opened =
-            window->LoadFileOfKind(kind, false, settings, folder, QString(), path, false);
+            window->LoadFileOfKind(kind, false, settings, folder, QString(), path, false) &&
+            window->lastLoadOpened;
         AutomatedTestMode = previous;
         return opened ? TestOpen::Opened : TestOpen::NotOpened;
     }

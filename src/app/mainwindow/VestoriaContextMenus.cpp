@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -473,6 +474,19 @@ void Vestoria::PopupMenu2DSeam(int x, int y)
         if (!someShown) SetShownAndEnabled(actionHide_Seam_Line, false);
         if (!someInactive) SetShownAndEnabled(actionActivate_Seam_Line, false);
         if (!someActive) SetShownAndEnabled(actionDeactivate_Seam_Line, false);
+        // The style goes to the one line picked of each pair; a pair whose
+        // style both lines carry (side 2) has no other line to take it.
+        const bool picked = editor->seamLinePairs.pickedPair && editor->seamLinePairs.pickedLine;
+        const bool transferable =
+            picked && !pairs.empty() && std::all_of(pairs.begin(), pairs.end(), [](const SeamLinePair* pair) {
+                const bool first = pair->firstLine.SelectedPart != 0;
+                const bool second = pair->secondLine.SelectedPart != 0;
+                return first != second && pair->GetSewingStyleDirection() != 2;
+            });
+        if (action_Bring_SewingStyle_To_This_Line)
+            action_Bring_SewingStyle_To_This_Line->setEnabled(transferable);
+    } else if (action_Bring_SewingStyle_To_This_Line) {
+        action_Bring_SewingStyle_To_This_Line->setEnabled(false);
     }
     ShowContextMenu(otherContextMenus[11], x, y);
 }

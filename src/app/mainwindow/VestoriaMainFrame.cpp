@@ -19,11 +19,14 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "editor/SketchEditor.h"
+#include "editor/UnReFunction.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QGraphicsScene>
 #include <QLabel>
 
@@ -35,7 +38,17 @@ bool Vestoria::IsDocumentModified()
     // a new step does, -1 included.
     if (documentModified) return true;
     PatternEditor* editor = gLibrary.GetPatternEditor();
-    return editor && editor->currentUndoIndex != editor->savedUndoIndex;
+    if (!editor) return false;
+    // Only the steps between the two positions that change the file count:
+    // picking pieces after an open or a save is no change to ask about.
+    const int from = std::min(editor->currentUndoIndex, editor->savedUndoIndex) + 1;
+    const int to = std::max(editor->currentUndoIndex, editor->savedUndoIndex);
+    for (int i = std::max(from, 0); i <= to; ++i) {
+        const UnReFunction* step =
+            size_t(i) < editor->undoStack.size() ? editor->undoStack[size_t(i)] : nullptr;
+        if (!step || step->ChangesDocument()) return true;
+    }
+    return false;
 }
 
 bool Vestoria::Is2DSceneFocused()

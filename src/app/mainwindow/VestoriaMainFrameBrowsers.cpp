@@ -50,11 +50,11 @@ void Vestoria::RefreshSceneTree(Element* current)
 
 void Vestoria::RefreshObjectBrowser(Element* selected)
 {
-    // Each later tree only while the element has not been found; a null one
-    // never is, so then all four are rebuilt.
+    // Each later tree only while no tree holds the element's selection of
+    // its kind; a null element has none, so then all four are rebuilt.
     std::vector<Element*> found;
     auto look = [&](SelectTreeCtrl* tree) {
-        if (tree && selected) tree->FindElementItem(selected, found);
+        if (tree && selected) tree->CollectSelectedSiblings(selected, found);
     };
     if (sceneTree) {
         sceneTree->RefreshScene(&gLibrary.root, selected);
@@ -131,6 +131,18 @@ void Vestoria::SelectInMeasureTree(const std::vector<Element*>& measures)
     const std::vector<Element*> copy = measures;
     if (measureTree) measureTree->SelectMeasures(copy);
     ShowPropertiesAndRedraw(copy);
+}
+
+void Vestoria::RefreshSeamLinePairItems(const std::vector<Element*>& pairs, bool showPage)
+{
+    if (sceneTree) sceneTree->RefreshSeamLinePairItems(pairs);
+    if (showPage) ShowPropertiesAndRedraw(pairs);
+}
+
+void Vestoria::RefreshMeasureItems(const std::vector<Measure*>& measures)
+{
+    if (measureTree) measureTree->RefreshMeasureIcons(measures);
+    ShowPropertiesAndRedraw(std::vector<Element*>(measures.begin(), measures.end()));
 }
 
 void Vestoria::RefreshMeasureTree(Element* selected)

@@ -20,6 +20,7 @@
 #include "document/AvatarLoading.h"
 #include "document/AvatarLoadingSupport.h"
 #include "document/ColladaLoader.h"
+#include "document/FbxLoader.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/ClothItems.h"
@@ -255,6 +256,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         }
     } running{*this};
     loadingFile = true;
+    lastLoadOpened = false;
 
     STProgressManager* progress = gLibrary.progress;
     if (progress && progress->IsActive()) return false;
@@ -276,6 +278,8 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (path.isEmpty()) return false;
     GetDirectoryWithSlash(path, folder);
     if (kind == kGeneral) kind = GetFileKindFromFilter(selectedFilter);
+    // A BVH file chosen in the motion dialog is read as one.
+    if (kind == int(FK::Motion) && EndsWith(path, ".bvh")) kind = int(FK::Bvh);
     if (!CheckKindCanBeOpened(kind)) return false;
     // The general list's motions and poses need the avatar too.
     if (original == kGeneral && !CheckAvatarForKind(kind)) return false;
@@ -419,9 +423,15 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         // options were cancelled or the reader refused the file.
         loaded = false;
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) {
+            // Read before its options, so that they can tell the body's size;
+            // a refused file says why without asking for any.
+            FBXLoader read(path);
             ImportOptions o;
-            cancelled = !AskImportOptions(DialogImportOBJ::Fbx, o);
-            if (!cancelled) loaded = LoadFbxAvatar(*scene, path, o.scale, o.autoScale);
+            if (read.Import()) {
+                const ModelFileSize size = MeasureFbxScene(read);
+                cancelled = !AskImportOptions(DialogImportOBJ::Fbx, o, path, &size);
+            }
+            if (!cancelled) loaded = LoadFbxAvatar(*scene, path, o.scale, o.autoScale, &read);
             settings.setValue(OpenKeyOfKind(kind), path);
             RefreshSceneTreeFromSelection();
         }
@@ -434,6 +444,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     default: break;
     }
     if (loaded) settings.setValue(QLatin1String(LastFilePathKey), folder);
+    lastLoadOpened = loaded;
     if (progress) progress->End();
     // What was read shows at once, not at the next input that repaints.
     if (loaded) {
@@ -445,7 +456,8 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     return true;
 }
 
-bool Vestoria::AskImportOptions(int mode, ImportOptions& options, const QString& path)
+bool Vestoria::AskImportOptions(int mode, ImportOptions& options, const QString& path,
+                                const ModelFileSize* size)
 {
     // The lists need the scene: the cache targets and the FBX import.
     auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
@@ -457,6 +469,7 @@ bool Vestoria::AskImportOptions(int mode, ImportOptions& options, const QString&
                          mode == DialogImportOBJ::PropCollada || mode == DialogImportOBJ::Collada;
     const double meter = collada && !path.isEmpty() ? ColladaLoader::ReadUnitMeter(path) : 0.0;
     if (meter > 0.0) dialog.StartAtFileUnit(meter * 1000.0);
+    if (size) dialog.SetModelSize(size->extent, size->autoScaleMillimetres);
     if (automatedTest) dialog.SetAutoAccept(true);
     if (dialog.exec() != QDialog::Accepted) return false;
     options = dialog.ReadImportOptions();
@@ -480,8 +493,9 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
         const int mode = EndsWith(path, ".dae")   ? DialogImportOBJ::AvatarCollada
                          : EndsWith(path, ".obj") ? DialogImportOBJ::AvatarObj
                                                   : DialogImportOBJ::AvatarStl;
+        const ModelFileSize size = MeasureMeshFile(path);
         ImportOptions o;
-        if (!AskImportOptions(mode, o, path)) {
+        if (!AskImportOptions(mode, o, path, &size)) {
             cancelled = true;
             return false;
         }
@@ -509,17 +523,18 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
     case FK::Stl: mode = DialogImportOBJ::Stl; break;
     default: break;
     }
-    ImportOptions o;
-    if (!AskImportOptions(mode, o, path)) {
-        cancelled = true;
-        return false;
-    }
     // The OBJ, STL and morph-target commands know the file is a mesh: its
     // content picks the reader, so a file without extension loads.
     const MeshChoice choice = kind == int(FK::Stl) ? MeshChoice::ContentOrStl
                               : kind == int(FK::Obj) || kind == int(FK::MorphTarget)
                                   ? MeshChoice::ContentOrObj
                                   : MeshChoice::ByExtension;
+    const ModelFileSize size = MeasureMeshFile(path, choice);
+    ImportOptions o;
+    if (!AskImportOptions(mode, o, path, &size)) {
+        cancelled = true;
+        return false;
+    }
     int as = o.loadAs;
     if (kind == int(FK::Environment)) as = 1;
     if (kind == int(FK::MorphTarget)) as = 2;

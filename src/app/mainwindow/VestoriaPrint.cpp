@@ -41,7 +41,7 @@ void Vestoria::OnRealPrint(QPrinter* printer)
     painter.eraseRect(0, 0, width, height);
     View2DBase* view = GetView2D();
     if (auto* editor = view ? dynamic_cast<PatternEditor*>(view->editor) : nullptr)
-        editor->PrintPatterns(&painter, width, height);
+        editor->PaintForPrint(&painter, width, height);
     painter.end();
 }
 

@@ -480,7 +480,6 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     ResetViewInteraction();
     view3D->SetTimerRunning(false);
     SetOverlayPanelsVisible(false);
-    PrepareViewForCapture(lookKind);
 
     QSettings folders(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     const QString key = SaveKeyOfKind(kind);
@@ -499,6 +498,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
         existed = QFileInfo::exists(path);
         thumbnailExisted = QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("png")));
         reported = true;
+        PrepareViewForCapture(lookKind);
         result = SaveGarmentOfKind(path, kind, true, folders, startFolder);
         if (result && !m_keepFileTitle) ShowSavedFileName(kind, path);
     } else {
@@ -514,10 +514,12 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
             ResetViewInteraction();
             view3D->SetTimerRunning(true);
             SetOverlayPanelsVisible(true);
-            RestoreViewAfterCapture(lookKind);
             m_keepFileTitle = false;
             return false;
         }
+        // The thumbnail's look only once the dialog has gone: the view
+        // repaints behind a dialog and would show it meanwhile.
+        PrepareViewForCapture(lookKind);
         if (kind == int(FileKind::AsPicked)) kind = GetFileKindFromFilter(selectedFilter);
         if (IsGarmentKind(kind)) path = SavedGarmentPath(path, kind);
         existed = QFileInfo::exists(path);

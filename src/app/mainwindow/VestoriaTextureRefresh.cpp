@@ -51,8 +51,7 @@ void Vestoria::OnRefreshTextures()
                     material->RefreshDerivedTextures();
             if (!TextureRefreshShows(fabric->front, image)) continue;
             Texture* texture = fabric->front->FindTextureByType(0);
-            delete texture->thumbnail;
-            texture->thumbnail = texture->MakeThumbnail();
+            texture->ForgetThumbnail();
             fabric->UpdateThumbnail();
             RefreshFabricThumbnail(fabric);
         }

@@ -10,14 +10,34 @@
 
 namespace Sartorine {
 
-PreviewNoticeWindow::PreviewNoticeWindow(QWidget*, const QRect& area)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+// A window of its own was placed once, where the frame was asked to be:
+// a window manager that moved the frame (below its panel, say) left the
+// notice over the title bar's mode switch.
+PreviewNoticeWindow::PreviewNoticeWindow(QWidget* frame, const QRect& area)
+    : QWidget(frame, frame ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("PreviewNoticeWindow"));
     setWindowTitle(QStringLiteral("PreviewNoticeWindow"));
-    const int x = std::max(area.left(), area.left() + area.width() - kWidth - 20);
-    setGeometry(x, area.top() + 40, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
+    if (frame) {
+        move(PlaceIn(frame->rect()));
+        frame->installEventFilter(this);
+        raise();
+    } else {
+        move(PlaceIn(area));
+    }
+}
+
+QPoint PreviewNoticeWindow::PlaceIn(const QRect& area)
+{
+    return QPoint(std::max(area.left(), area.left() + area.width() - kWidth - 20), area.top() + 40);
+}
+
+bool PreviewNoticeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        move(PlaceIn(parentWidget()->rect()));
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewNoticeWindow::paintEvent(QPaintEvent*)

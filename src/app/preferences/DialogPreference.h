@@ -101,6 +101,11 @@ private:
 
     void LoadViewControlWidget(QObject* object, const QStringList& storedKeys, QSettings& settings);
     void ApplyMouseBindingLock(QComboBox* box);
+    // The four fixed presets, each one column of the preset table.
+    void WriteDefaultPreset() { WritePresetColumn(0); }
+    void WriteMayaPreset() { WritePresetColumn(1); }
+    void Write3dsMaxPreset() { WritePresetColumn(2); }
+    void WriteStyleCadPreset() { WritePresetColumn(3); }
     void WritePresetColumn(int column);
     void WriteUserPreset();
     void StoreBindingIndex(const QString& name, int index);

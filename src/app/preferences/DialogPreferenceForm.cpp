@@ -459,7 +459,7 @@ void Ui::DialogPreference::retranslateUi(QDialog* dialog)
     label_5->setText(tr("Unit"));
     inchRadioButton->setText(tr("inch"));
     centimeterRadioButton->setText(tr("centimeter"));
-    milimeterRadioButton->setText(tr("milimeter"));
+    milimeterRadioButton->setText(tr("millimeter"));
     label_24->setText(tr("Property"));
     checkBoxKeepTheLatestStitchProperties->setText(tr("Keep the latest stitch properties"));
     view_point->setText(tr("View Point"));

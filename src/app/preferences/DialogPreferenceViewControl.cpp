@@ -322,12 +322,12 @@ void DialogPreference::OnChangeDefaultViewControl(int preset)
         SetBindingBoxesEnabled(true);
     }
     switch (preset) {
-    case 1: WritePresetColumn(0); break;
-    case 2: WritePresetColumn(1); break;
-    case 3: WritePresetColumn(2); break;
+    case 1: WriteDefaultPreset(); break;
+    case 2: WriteMayaPreset(); break;
+    case 3: Write3dsMaxPreset(); break;
     case kStyleCadPreset:
         AddStyleCadEntries();
-        WritePresetColumn(3);
+        WriteStyleCadPreset();
         break;
     default: WriteUserPreset(); break;
     }

@@ -36,8 +36,8 @@ QString LengthLabel() { return PatternPageText("Length") + QStringLiteral(" (") 
 class PatternMeshTypeRow : public STComboBoxT<Pattern, int> {
 public:
     PatternMeshTypeRow(const QString& text, QWidget* parent)
-        : STComboBoxT<Pattern, int>(&Mesh2D::SetMeshTypeOfSelection, &Mesh2D::GetMeshType,
-                                    &Mesh2D::GetMeshTypeItems, text, parent, 7)
+        : STComboBoxT<Pattern, int>(&Mesh2D::SetQuadModeOfSelected, &Mesh2D::IsQuadMesh,
+                                    &Mesh2D::GetMeshTypeNames, text, parent, 7)
     {
     }
 
@@ -102,7 +102,7 @@ PatternPropertyWidget::PatternPropertyWidget(QWidget* parent) : QWidget(parent)
     foldAngle->SetRange(0, 360);
     foldAngle->valueCollector = &ShapeRowValues::FoldAngle;
     AddSubPropertyItem(foldGroup, foldAngle, true);
-    foldRendering = new STCheckboxT<Shape2D, bool>(&Shape2D::SetInnerShapeFoldRendering,
+    foldRendering = new STCheckboxT<Shape2D, bool>(&Shape2D::SetFoldRendering,
                                                    &Shape2D::GetFoldRendering, PatternPageText("Fold Rendering"),
                                                    this);
     AddSubPropertyItem(foldGroup, foldRendering, true);

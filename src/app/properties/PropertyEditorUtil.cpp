@@ -6,14 +6,50 @@
 #include "pattern/shapes/Shape2D.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace Sartorine {
+
+namespace {
+
+// At least as wide as its rows have needed, with room for the vertical
+// scroll bar. The widest need is kept: a page whose rows hide with the
+// selection would let the panel shrink and the views beside it jump at every
+// selection.
+class PropertyPageScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QScrollArea::minimumSizeHint();
+        if (const QWidget* rows = widget())
+            widestRows = std::max(widestRows, rows->minimumSizeHint().width() + 2 * frameWidth() +
+                                                  verticalScrollBar()->sizeHint().width());
+        least.setWidth(std::max(least.width(), widestRows));
+        return least;
+    }
+
+protected:
+    // The rows' least width changes as rows show and hide.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    mutable int widestRows = 0;
+};
+
+} // namespace
 
 void PropertyEditorUtil::SetupPageUi(QWidget* page, const QString& name, bool withScroll)
 {
@@ -35,11 +71,12 @@ void PropertyEditorUtil::SetupPageUi(QWidget* page, const QString& name, bool wi
     horizontalLayout->setObjectName(QStringLiteral("HorizontalLayout"));
     horizontalLayout->setSpacing(0);
     horizontalLayout->setContentsMargins(0, 1, 0, 1);
-    scrollArea = new QScrollArea(page);
+    scrollArea = new PropertyPageScrollArea(page);
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
-    // A page as big as its rows would take the room of the docks and views
-    // beside it: it scrolls instead, and asks for no size of its own.
-    scrollArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // A page as tall as its rows would take the room of the docks and views
+    // below it: it scrolls instead. Across, it asks for its rows' least
+    // width, so that it never is wider than its panel.
+    scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     scrollArea->setMinimumSize(0, 0);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);

@@ -96,7 +96,7 @@ void ShapePropertyWidget::SetupPage()
     foldAngle->valueCollector = &ShapeRowValues::FoldAngle;
     AddSubPropertyItem(foldGroup, foldAngle, true);
     foldRendering =
-        new STCheckboxT<Shape2D, bool>(&Shape2D::SetFoldRendering, &Shape2D::GetFoldRendering,
+        new STCheckboxT<Shape2D, bool>(&Shape2D::SetFoldRenderingAnyKind, &Shape2D::GetFoldRendering,
                                        ShapePageText("Fold Rendering"), this);
     AddSubPropertyItem(foldGroup, foldRendering, true);
     foldGroup->ShowSubItem(true);

@@ -49,8 +49,8 @@ void SketchPropertyWidget::SetupPage()
     basicInfoGroup->ShowSubItem(true);
 
     strokeGroup = AddGroup(SketchPageText("Stroke"));
-    thickness = new STDoubleSpinboxT<Shape2D, float>(&Shape2D::SetStrokeWidthInUnits,
-                                                     &Shape2D::GetStrokeWidthInUnits, true,
+    thickness = new STDoubleSpinboxT<Shape2D, float>(&Shape2D::SetStrokeThickness,
+                                                     &Shape2D::GetStrokeThickness, true,
                                                      SketchPageText("Thickness"), this);
     thickness->setObjectName(QStringLiteral("Thickness"));
     thickness->SetConnected(false);

@@ -13,6 +13,7 @@
 #include "app/startup/OpenGLProbe.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/STTitleBar.h"
+#include "app/startup/SingleInstancePeer.h"
 #include "app/startup/ShutDown.h"
 #include "app/startup/SplashWidget.h"
 #include "app/startup/StartupArguments.h"
@@ -23,7 +24,13 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/FinderFavoriteList.h"
+#include "app/browsers/FinderIconProvider.h"
+#include "app/browsers/FinderView.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
+#include "app/browsers/ThumbnailExplorer.h"
+#include "app/browsers/TimeLineCell.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -36,6 +43,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,6 +128,29 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     QJsonObject bars;
     for (STToolBar* bar : window->ToolBars()) bars[bar->objectName()] = Describe(bar);
     report["toolBars"] = bars;
+    // The library's favourite folders and the files it shows, and the
+    // animation editor's track pane, where a click takes each.
+    QJsonArray favorites, files;
+    if (ThumbnailExplorer* library = window->thumbnailExplorer) {
+        if (FinderFavoriteList* list = library->GetFavoriteList())
+            for (FinderListWidgetItem* item : list->GetItems())
+                if (item) {
+                    QJsonObject o = Describe(item);
+                    o["text"] = item->GetName();
+                    favorites.append(o);
+                }
+        if (FinderView* view = library->GetView())
+            for (FinderIconProvider* tile : view->m_iconProviders)
+                if (tile && !tile->GetPath().isEmpty()) {
+                    QJsonObject o = Describe(tile);
+                    o["text"] = QFileInfo(tile->GetPath()).fileName();
+                    files.append(o);
+                }
+    }
+    report["libraryFavorites"] = favorites;
+    report["libraryFiles"] = files;
+    report["timeline"] =
+        Describe(window->animationEditor ? window->animationEditor->TrackPane() : nullptr);
 }
 
 } // namespace
@@ -154,6 +185,7 @@ void InitializeApplication::OnApplicationStart()
     disconnect(startupTimer, &QTimer::timeout, this, &InitializeApplication::OnApplicationStart);
 
     if (!ProbeOpenGL()) {
+        InstallApplicationLook();
         ShowMessageBox(QString::fromLatin1(kNoOpenGL));
         Quit();
         return;
@@ -169,14 +201,8 @@ void InitializeApplication::OnApplicationStart()
         AbsoluteFileArguments(ArgumentsBeforeFirstEmpty(QCoreApplication::arguments()));
     startupArguments = BuildStartupArgumentString(collected);
 
-    if (application && application->isRunning()) {
-        if (startupArguments.isEmpty()) {
-            ShowMessageBox(tr("The program is already running."));
-        } else if (!application->sendMessage(startupArguments, HandOffTimeoutMs)) {
-            std::fprintf(stderr,
-                         "vestoria: the running instance did not take the arguments within %d ms\n",
-                         HandOffTimeoutMs);
-        }
+    if (application && application->Peer() &&
+        HandOverToRunningInstance(*application->Peer(), startupArguments)) {
         Quit();
         return;
     }
@@ -190,9 +216,7 @@ void InitializeApplication::OnApplicationStart()
     testMode = gate.testMode;
     if (gate.autoAccept) AutomatedTestMode = true;
 
-    QApplication::setStyle(new STStyle);
-    SelectApplicationFont();
-    ApplyStyleSheet();
+    InstallApplicationLook();
 
     {
         RunGraphicOptions(testMode || AutomatedTestMode);
@@ -209,6 +233,31 @@ void InitializeApplication::OnApplicationStart()
 
         CreateMainWindow();
     }
+}
+
+void InitializeApplication::InstallApplicationLook()
+{
+    // With a sheet applied the application's style is the sheet's wrapper:
+    // the sheet tells whether the look is in place.
+    if (qApp->styleSheet() == BuildApplicationStyleSheet()) return;
+    QApplication::setStyle(new STStyle);
+    SelectApplicationFont();
+    ApplyStyleSheet();
+}
+
+bool InitializeApplication::HandOverToRunningInstance(SingleInstancePeer& peer,
+                                                      const QString& arguments)
+{
+    if (!peer.isRunning()) return false;
+    if (arguments.isEmpty()) {
+        InstallApplicationLook();
+        ShowMessageBox(tr("The program is already running."));
+    } else if (!peer.sendMessage(arguments, HandOffTimeoutMs)) {
+        std::fprintf(stderr,
+                     "vestoria: the running instance did not take the arguments within %d ms\n",
+                     HandOffTimeoutMs);
+    }
+    return true;
 }
 
 bool InitializeApplication::RunGraphicOptions(bool automatic)
@@ -235,6 +284,7 @@ void InitializeApplication::CreateMainWindow()
 
     QString renderer;
     if (!ProbeOpenGL(&renderer)) {
+        InstallApplicationLook();
         ShowMessageBox(QString::fromLatin1(kNoOpenGL));
         Quit();
         return;
@@ -308,7 +358,7 @@ void InitializeApplication::CreateMainWindow()
                                 .value(QStringLiteral("show"), true)
                                 .toBool();
     if (showNotice) {
-        previewNotice = new PreviewNoticeWindow(nullptr, titleFrame->geometry());
+        previewNotice = new PreviewNoticeWindow(titleFrame, titleFrame->geometry());
         previewNotice->show();
     }
 }
@@ -367,6 +417,8 @@ void InitializeApplication::WriteTestReport()
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
     report["closeButton"] =
         Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("CloseButton")));
+    report["animationButton"] =
+        Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("AnimationButton")));
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;
     QJsonArray messages;
@@ -391,6 +443,7 @@ void InitializeApplication::WriteTestReport()
                 item["width"] = r.width();
                 item["height"] = r.height();
                 item["checked"] = action->isChecked();
+                item["enabled"] = action->isEnabled();
                 items.append(item);
             }
         report["openMenu"] = items;

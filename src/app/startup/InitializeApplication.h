@@ -27,6 +27,7 @@ namespace Sartorine {
 
 class PreviewNoticeWindow;
 class STSingleApplication;
+class SingleInstancePeer;
 class SplashWidget;
 class TitleFrame;
 
@@ -39,6 +40,13 @@ public:
     void CreateMainWindow();
     // The whole program's style sheet, once, after the style and the fonts.
     static void ApplyStyleSheet();
+    // The style, the font and the style sheet, unless they are in place: a
+    // message the start shows before its window is drawn in them too.
+    static void InstallApplicationLook();
+    // When another instance runs on this display with these settings: the
+    // arguments go to it, or without any the user is told so. True when this
+    // start is to end.
+    static bool HandOverToRunningInstance(SingleInstancePeer& peer, const QString& arguments);
     // The start-up graphic options dialog, unless "Don't show again" is
     // stored; its answer is not needed. Returns whether it was run.
     static bool RunGraphicOptions(bool automatic);
@@ -75,7 +83,7 @@ private:
     QTimer* startupTimer = nullptr;
     int argumentCount = 0;
     char** argumentVector = nullptr;
-    PreviewNoticeWindow* previewNotice = nullptr;
+    QPointer<PreviewNoticeWindow> previewNotice; // a child of the title frame
     bool windowCreated = false;
     bool testMode = false;
     bool quitting = false;

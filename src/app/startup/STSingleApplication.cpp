@@ -1,16 +1,31 @@
 #include "app/startup/STSingleApplication.h"
 
+#include "app/startup/InstanceName.h"
 #include "app/startup/ShutDown.h"
 #include "app/startup/SingleInstancePeer.h"
+
+#include "core/Utility.h"
 
 #include <QMetaMethod>
 
 namespace Sartorine {
 
+// The display argument is read before the toolkit takes it out of argv.
 STSingleApplication::STSingleApplication(const QString& appId, int& argc, char** argv)
-    : QApplication(argc, argv),
-      peer(new SingleInstancePeer(appId, this))
+    : STSingleApplication(appId, DisplayArgument(argc, argv), argc, argv)
 {
+}
+
+STSingleApplication::STSingleApplication(const QString& appId, const QString& displayArgument,
+                                         int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    const QString display =
+        SessionDisplay(platformName(), displayArgument, qEnvironmentVariable("DISPLAY"),
+                       qEnvironmentVariable("WAYLAND_DISPLAY"));
+    instanceId = InstanceName(appId, display, SettingsFolder());
+    SetInstanceFolderName(instanceId);
+    peer = new SingleInstancePeer(instanceId, this);
     connect(this, SIGNAL(aboutToQuit()), this, SLOT(executeAfterQuit()));
 }
 

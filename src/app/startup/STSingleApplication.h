@@ -1,7 +1,8 @@
-// STSingleApplication: the program's application object, one per user: its
-// peer tells whether another instance runs and carries a second start's
-// messages. Made first in main and never destroyed before the process ends.
-// GUI thread only.
+// STSingleApplication: the program's application object, one per user,
+// display and settings folder (InstanceName.h): its peer tells whether
+// another instance runs there and carries a second start's messages, and
+// the instance names the program's own work folder. Made first in main and
+// never destroyed before the process ends. GUI thread only.
 #pragma once
 
 #include <QApplication>
@@ -22,6 +23,8 @@ public:
     bool sendMessage(const QString& message, int timeoutMs);
 
     bool event(QEvent* event) override;
+    // What this instance is called: the id and the hash of its key.
+    QString InstanceId() const { return instanceId; }
 
 Q_SIGNALS:
     // A second start's message, queued; messages that arrive before anything
@@ -35,6 +38,10 @@ private Q_SLOTS:
     void executeAfterQuit();
 
 private:
+    STSingleApplication(const QString& appId, const QString& displayArgument, int& argc,
+                        char** argv);
+
+    QString instanceId;
     SingleInstancePeer* peer = nullptr;
     bool forwarding = false;
 };

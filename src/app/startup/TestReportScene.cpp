@@ -1,6 +1,7 @@
 #include "app/startup/TestReportScene.h"
 
 #include "app/mainwindow/Vestoria.h"
+#include "avatar/AnimationController.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "avatar/SkinController.h"
@@ -114,6 +115,13 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
         report["seamPairs"] = int(editor->seamLinePairs.size());
     }
     report["patterns"] = patterns;
+
+    // The avatar's motions by name, and the time they stand at.
+    QJsonArray motions;
+    for (const AnimationInstance& i : gLibrary.avatarMotion.instances)
+        if (i.animation && i.animation->IsAvatarAnimation()) motions.append(i.animation->name);
+    report["motions"] = motions;
+    report["motionTime"] = double(gLibrary.avatarMotion.currentTime);
 
     // The mean speed over the time since the previous report.
     std::vector<Vector3> now;

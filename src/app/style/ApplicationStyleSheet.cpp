@@ -439,9 +439,50 @@ QString Piece21()
 
 QString Piece22()
 {
-    return QStringLiteral("QFrame#TitleBarFrame {border-image: "
-                          "url(:Vestoria/Resources/TitleBar/titlebar_img_bg.png) 5; border-width: 5px;}"
-                          "QFrame#TitleBarFrame QWidget {icon-size: 20px;}");
+    QString text = Fill(
+        "QFrame#TitleBarFrame {border-image: "
+        "url(:Vestoria/Resources/TitleBar/titlebar_img_bg.png) 5; border-width: 5px;}"
+        "QFrame#TitleBarFrame QWidget {icon-size: 20px;}"
+        "QFrame#TitleBarFrame QLabel {background-clip: margin; background-origin: content; "
+        "margin: 0px;}"
+        "QFrame#TitleBarFrame QLabel#VersionLabel {margin-right: 13px; font: %1; color: %2;}"
+        "QFrame#TitleBarFrame QLabel#VersionTitleLabel {margin-left: 13px; font: %3; color: %4;}"
+        "QFrame#TitleBarFrame QToolButton {background-clip: margin; background-origin: margin; "
+        "margin-top: 7px; padding: 0px; border: none;}"
+        "QFrame#TitleBarFrame QToolButton#SaveButton {padding-left: 10px;}"
+        "QFrame#TitleBarFrame QToolButton#NoticeButton {padding-left: 10px; padding-right: 10px;}"
+        "QFrame#TitleBarFrame QToolButton#FeedBackButton {padding-right: 1px; width: 84px; "
+        "height: 23px;}",
+        {kSmall, kBright, kSmallBold, kDisabledItem});
+    // The pictures of the bar's own buttons: at rest, and under the pointer.
+    struct Picture {
+        const char* button;
+        const char* stem;
+        const char* position; // null: the top left
+    };
+    static const Picture pictures[] = {{"SaveButton", "titlebar_btn_save", nullptr},
+                                       {"OpenButton", "titlebar_btn_open", nullptr},
+                                       {"UndoButton", "titlebar_btn_undo", nullptr},
+                                       {"RedoButton", "titlebar_btn_redo", nullptr},
+                                       {"MinButton", "titlebar_btn_win_small", "bottom"},
+                                       {"CloseButton", "titlebar_btn_win_close", "bottom"},
+                                       {"NoticeButton", "titlebar_btn_notice", "bottom"},
+                                       {"FeedBackButton", "titlebar_btn_feedback", "center"}};
+    for (const Picture& p : pictures) {
+        const QString position = p.position ? QStringLiteral(" background-position: %1;")
+                                                  .arg(QLatin1String(p.position))
+                                            : QString();
+        text += QStringLiteral("QFrame#TitleBarFrame QToolButton#%1 {background-image: "
+                               "url(:Vestoria/Resources/TitleBar/%2_none.png); "
+                               "background-repeat: no-repeat;%3}"
+                               "QFrame#TitleBarFrame QToolButton#%1:hover {background-image: "
+                               "url(:Vestoria/Resources/TitleBar/%2_over.png);}")
+                    .arg(QLatin1String(p.button), QLatin1String(p.stem), position);
+    }
+    text += QStringLiteral("QFrame#TitleBarFrame QToolButton#FeedBackButton:pressed "
+                           "{background-image: url(:Vestoria/Resources/TitleBar/"
+                           "titlebar_btn_feedback_on.png);}");
+    return text;
 }
 
 } // namespace

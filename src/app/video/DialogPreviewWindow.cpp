@@ -53,7 +53,7 @@ QAction* PreviewAction(QToolBar* bar, const char* name, const char* normal, cons
 
 QString PreviewTimeText(float current, float end)
 {
-    return FormatSecondsAsClock(current) + QStringLiteral(" / ") + FormatSecondsAsClock(end);
+    return SecondsToTimeString(current) + QStringLiteral(" / ") + SecondsToTimeString(end);
 }
 
 } // namespace

@@ -449,7 +449,7 @@ QPixmap DialogVideoCapture::DigitPixmap(const QString& text, bool tens)
 
 void DialogVideoCapture::UpdateTimeDisplay(float seconds)
 {
-    const QStringList parts = SplitSecondsIntoClock(seconds);
+    const QStringList parts = SecondsToHmsList(seconds);
     // One image for the hours: its ones digit, 9 from ten hours on.
     const QString hours = parts.value(0);
     ShowDigit(HourLabel, QPixmap(DigitImagePath(hours.size() == 1 ? hours : QStringLiteral("9"))));

@@ -199,7 +199,7 @@ private:
             RefreshSeamsAndThickLines(*editor);
         }
         if (MainFrameBase* frame = MainFrame()) frame->RebuildSewingStyleList();
-        SetPixmap(texture->thumbnail);
+        SetPixmap(texture->Thumbnail());
         return true;
     }
     void ShowFirstTexture()
@@ -212,7 +212,7 @@ private:
                         first = (target->*getter)();
                         break;
                     }
-            SetPixmap(first ? first->thumbnail : nullptr);
+            SetPixmap(first ? first->Thumbnail() : nullptr);
             return;
         }
         for (Material* m : CollectMaterials())
@@ -220,7 +220,7 @@ private:
                 first = (target->*getter)();
                 break;
             }
-        SetPixmap(first ? first->thumbnail : nullptr);
+        SetPixmap(first ? first->Thumbnail() : nullptr);
     }
     bool GiveMeshes(const QString& path)
     {
@@ -230,7 +230,7 @@ private:
         std::vector<UnReChangeMeshTextures::State> before = UnReChangeMeshTextures::Take(meshes);
         for (MatMesh* mesh : meshes) mesh->AddTexture(texture);
         RecordMeshTextures(meshes, std::move(before));
-        SetPixmap(texture->thumbnail);
+        SetPixmap(texture->Thumbnail());
         return true;
     }
     // One step when the maps of the meshes changed.
@@ -256,7 +256,7 @@ private:
         first->AddOrReplaceTexture(texture);
         if (PatternEditor* editor = gLibrary.GetPatternEditor())
             if (!multis.empty()) editor->AddUndo(new UnReSetMultiStitchProperty(editor, multis, copies, true));
-        SetPixmap(texture->thumbnail);
+        SetPixmap(texture->Thumbnail());
         return true;
     }
     void GiveFabrics(const QString& path, const std::vector<Fabric*>& fabrics)

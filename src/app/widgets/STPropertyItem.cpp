@@ -130,6 +130,11 @@ void STPropertyItem::AddWidget(QWidget* widget)
         connect(radio, &STRadioButton::SubItemTriggered, this, &STPropertyItem::ShowSubItem);
     // A typed row shows and hides this row with its values.
     if (auto* typed = dynamic_cast<STSubPropertyItemT*>(widget)) typed->SetOwnerRow(this);
+    // A row's label is never narrower than its text: with the forms' least
+    // width of 15 pixels the row's spacer kept its room and the label was
+    // cut. The page asks its panel for the room instead (PropertyEditorUtil).
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        if (label->minimumWidth() != label->maximumWidth()) label->setMinimumWidth(0);
     horizontalLayout->addWidget(widget, 0);
 }
 

@@ -2,7 +2,10 @@
 // the restyle on turning, and the focus hand-back.
 #include "app/widgets/STToolBar.h"
 
+#include <QActionEvent>
 #include <QMainWindow>
+
+#include <algorithm>
 #include <QWidgetAction>
 
 namespace Sartorine {
@@ -51,6 +54,10 @@ const char* const kButtonStyle =
 // rectangle, so a cap cannot lie under its neighbour: it keeps the visible
 // end of its picture, whose rest its negative margin pushes outside.
 constexpr int kCapWidth = 6;
+// Between a text button's text and its border picture, on each side.
+constexpr int kTextMargin = 6;
+// A picture button's least width.
+constexpr int kLeastWidth = 36;
 
 QToolButton* MakeCap(QWidget* parent, const char* name)
 {
@@ -66,7 +73,7 @@ void ShapeToolButton(QToolButton* button)
 {
     button->setObjectName(QStringLiteral("STToolButton"));
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    button->setMinimumSize(36, 30);
+    button->setMinimumSize(kLeastWidth, 30);
 }
 
 } // namespace
@@ -161,6 +168,42 @@ STToolButton::STToolButton(QWidget* toolBar) : QToolButton(toolBar)
     else
         ApplyToolButtonStyle(this);
     connect(this, &QToolButton::triggered, this, &STToolButton::OnActionTriggered);
+}
+
+bool STToolButton::ShowsText() const { return icon().isNull() && !text().isEmpty(); }
+
+QSize STToolButton::sizeHint() const
+{
+    QSize hint = QToolButton::sizeHint();
+    if (ShowsText())
+        hint.setWidth(std::max(hint.width(),
+                               fontMetrics().horizontalAdvance(text()) + 2 * kTextMargin));
+    return hint;
+}
+
+void STToolButton::FitLeastWidth()
+{
+    const int least = ShowsText() ? std::max(kLeastWidth, sizeHint().width()) : kLeastWidth;
+    if (minimumWidth() != least) setMinimumWidth(least);
+}
+
+void STToolButton::setIcon(const QIcon& icon)
+{
+    QToolButton::setIcon(icon);
+    FitLeastWidth();
+}
+
+void STToolButton::actionEvent(QActionEvent* event)
+{
+    QToolButton::actionEvent(event);
+    FitLeastWidth();
+}
+
+void STToolButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitLeastWidth();
 }
 
 void STToolButton::OnActionTriggered(QAction*)

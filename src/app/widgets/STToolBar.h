@@ -52,8 +52,24 @@ public:
     // InsertBeforeRightCap places it; on any other parent at once.
     explicit STToolButton(QWidget* toolBar);
 
+    // A button without a picture shows its action's text: the look's negative
+    // side padding, made for the pictures, would cut it, and a tool bar's
+    // extension squeezed it to the least width of a picture button. Such a
+    // button is as wide as its text needs, and never narrower.
+    QSize sizeHint() const override;
+    // QAbstractButton's, and the least width follows whether a text shows.
+    void setIcon(const QIcon& icon);
+
+protected:
+    void actionEvent(QActionEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private Q_SLOTS:
     void OnActionTriggered(QAction* action);
+
+private:
+    bool ShowsText() const;
+    void FitLeastWidth();
 };
 
 // The look of an STToolButton on any tool button (the main window's own).

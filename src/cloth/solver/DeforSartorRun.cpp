@@ -131,7 +131,11 @@ void DeforSartor::InitializeContactState()
         contact.solid = list.front().collider;
         contact.onSolidTriangle = true;
         contact.solidTriangle = list.front().triangle;
-        constraintKinds[v] = SlidingConstraint;
+        // A vertex at rest on the skin is held by static friction until a
+        // step finds the pull stronger (a garment rebuilt at rest, a read
+        // one, stays where it lay); a moving one slides.
+        const bool resting = v < velocities.size() && velocities[v].LengthSquared() == 0.0f;
+        constraintKinds[v] = resting ? StickingConstraint : SlidingConstraint;
         constraintNormals[v] = contact.solid->faceNormals[list.front().triangle];
     }
 }

@@ -131,6 +131,9 @@ const ExtensionKind kExtensionKinds[] = {
     {"stp", FK::StitchPreset},
     {"sap", FK::SeamAllowancePreset},
     {"sew", FK::SewingStylePreset},
+    // Dropped or picked in the library, an FBX file opens as its import
+    // command opens it.
+    {"fbx", FK::Fbx},
 };
 
 } // namespace

@@ -138,7 +138,8 @@
 //         RefreshElementList, UpdateSketchThumbnail, RefreshSketchPanel,
 //         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode,
 //         RefreshSelectionViews, IsFeatureSwitchOn, AddSketchFromView,
-//         CompleteSketchFromView
+//         CompleteSketchFromView, RefreshSeamLinePairItems
+//         (RefreshBrowserItems), RefreshMeasureItems
 #pragma once
 
 #include <cstdint>
@@ -160,6 +161,7 @@ class Element;
 class Fabric;
 class Material;
 class MatShape;
+class Measure;
 class Pan;
 class SketchEditor;
 class View2DBase;
@@ -471,6 +473,18 @@ public:
     // camera completes the current one.
     virtual void AddSketchFromView() {}
     virtual void CompleteSketchFromView() {}
+    // The scene tree's rows of the seam-line pairs take their colour (dim
+    // when inactive) and "Show" picture again; with showPage the pairs'
+    // page is shown and both views redraw. The records' name for it is
+    // RefreshBrowserItems.
+    virtual void RefreshSeamLinePairItems(const std::vector<Element*>& /*pairs*/, bool /*showPage*/) {}
+    void RefreshBrowserItems(const std::vector<Element*>& pairs, bool showPage)
+    {
+        RefreshSeamLinePairItems(pairs, showPage);
+    }
+    // The measure tree's pictures of the measures, their page shown and both
+    // views redrawn.
+    virtual void RefreshMeasureItems(const std::vector<Measure*>& /*measures*/) {}
     // The garment file of the 2D view's editor at the path (files/); false
     // without an editor or when a write failed.
     bool SaveGarmentFile(const QString& path);

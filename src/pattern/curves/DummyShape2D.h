@@ -28,7 +28,8 @@ public:
 
     DummyShape2D();
     // The outline from positions and point kinds (see Shape2D::InitFromPoints),
-    // never a hole, centred on its box.
+    // never a hole, centred on its box. A pattern draws its dummy shapes in
+    // its own frame: their positions are given in it.
     DummyShape2D(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
                  Transformer* owner, int32_t dummyType, bool closed);
     // A copy of the source, mirrored in x about its box centre when asked

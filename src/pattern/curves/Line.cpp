@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -132,8 +133,18 @@ Line::~Line()
 
 void Line::AdoptControlPoints()
 {
-    for (Point* p : controlPoints)
-        if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
+    // A curve of a read pattern file holds hundreds of control points: past
+    // a few, the owned ones are looked up by hash, not by a scan per point.
+    constexpr size_t kScanned = 16;
+    if (controlPoints.size() <= kScanned) {
+        for (Point* p : controlPoints)
+            if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
+    } else {
+        std::unordered_set<const Point*> owned(ownedControlPoints.begin(),
+                                               ownedControlPoints.end());
+        for (Point* p : controlPoints)
+            if (p && owned.insert(p).second) ownedControlPoints.push_back(p);
+    }
     ownedControlPoints.ownsElements = true;
 }
 

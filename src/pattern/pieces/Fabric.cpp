@@ -282,8 +282,9 @@ void Fabric::UpdateThumbnail()
     std::vector<unsigned char> recoloured;
     const unsigned char* source = nullptr;
     int pitch = 0;
-    if (texture && texture->thumbnail && !texture->thumbnail->isNull()) {
-        texels = texture->thumbnail->toImage()
+    const QPixmap* preview = texture ? texture->Thumbnail() : nullptr;
+    if (preview && !preview->isNull()) {
+        texels = preview->toImage()
                      .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
         pitch = texels.bytesPerLine();

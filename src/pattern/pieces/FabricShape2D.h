@@ -108,17 +108,17 @@ public:
     void InvalidateRayIndex() { Mesh3D::MarkChanged(); }
     // The 3D directions of the texture's axes over the triangle; false when
     // the triangle's 2D corners give no frame.
-    bool GetTextureAxes3D(unsigned triangle, Vector3* uAxis, Vector3* vAxis);
+    bool GetTextureAxesAt(unsigned triangle, Vector3* uAxis, Vector3* vAxis);
 
     // Texture placement, in the world 2D frame. Moving and resizing need a
     // colour texture on the face (the front for resizing); rotating and
     // scaling the origin always act.
-    void MoveTextureOrigin(const Vector2& worldDelta, int face);
+    void ShiftTextureOffset(const Vector2& worldDelta, int face);
     // The texture origin put at the world point (the texture tool's move).
     void SetTextureOrigin(const Vector2& worldPoint, int face);
     void RotateTexture(float degrees, const Vector2& pivot);
     void ResizeTexture(const Vector2& delta, const Vector2& pivot);
-    void ScaleTextureOrigin(const Vector2& delta, const Vector2& pivot);
+    void AnchorTextureForResize(const Vector2& delta, const Vector2& pivot);
     void GetTextureFrameInverse(Matrix3* out);
     // The fabric texture's placement on the shape: the grain rotation, and
     // the texture origin in the frame of the shape's world rotation.

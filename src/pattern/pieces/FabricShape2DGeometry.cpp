@@ -254,7 +254,7 @@ int FabricShape2D::IntersectGraphic(const Vector3& origin, const Vector3& dir, V
     return result;
 }
 
-bool FabricShape2D::GetTextureAxes3D(unsigned triangle, Vector3* uAxis, Vector3* vAxis)
+bool FabricShape2D::GetTextureAxesAt(unsigned triangle, Vector3* uAxis, Vector3* vAxis)
 {
     const float angle = (GetWorldRotation() + grainAngle) * kDegrees;
     if (!IsValidTriangle(triangle)) return false;
@@ -334,7 +334,7 @@ bool FabricShape2D::FaceHasColourTexture(int face)
     return material && material->FindTextureByType(TextureTypeDiffuse);
 }
 
-void FabricShape2D::MoveTextureOrigin(const Vector2& worldDelta, int face)
+void FabricShape2D::ShiftTextureOffset(const Vector2& worldDelta, int face)
 {
     if (!FaceHasColourTexture(face)) return;
     Matrix3 linear = GetWorldMatrix();
@@ -378,7 +378,7 @@ Vector2 FabricShape2D::TextureScaleFactors(const Vector2& delta)
                    size.y != 0.0f ? (size.y + delta.y) / size.y : 1.0f);
 }
 
-void FabricShape2D::ScaleTextureOrigin(const Vector2& delta, const Vector2& pivot)
+void FabricShape2D::AnchorTextureForResize(const Vector2& delta, const Vector2& pivot)
 {
     ScaleTextureOriginBy(TextureScaleFactors(delta), pivot);
 }

@@ -494,8 +494,8 @@ public:
     static QStringList GetLineTypeItems();
     void SetStrokeColor(QColor colour);
     QColor GetStrokeColor() const;
-    void SetStrokeWidthInUnits(float width);
-    float GetStrokeWidthInUnits() const;
+    void SetStrokeThickness(float width);
+    float GetStrokeThickness() const;
 
     // --- Line properties of the selected lines (Shape2DLineProperties.cpp).
     // The selected lines, in outline order: selected here or at the same
@@ -543,9 +543,10 @@ public:
     GarmentLink* CurrentSimulatingController();
     // The fold shows in the render mesh; the render meshes of the current
     // garment follow unless the cloth is due to be rebuilt (update level
-    // 7). The inner-shape form acts on kind 17 only.
+    // 7). SetFoldRendering acts on inner shapes (kind 17) only, the other
+    // form on a shape of any kind.
+    void SetFoldRenderingAnyKind(bool value);
     void SetFoldRendering(bool value);
-    void SetInnerShapeFoldRendering(bool value);
     // --- end of line properties
 
     // --- Splitting a line and inserting points on the hovered line

@@ -126,7 +126,7 @@ void Shape2D::ApplyLinePropertiesToCloth(const std::vector<Vector2>& positions,
     }
 }
 
-void Shape2D::SetFoldRendering(bool value)
+void Shape2D::SetFoldRenderingAnyKind(bool value)
 {
     FoldRendering = value;
     // A cloth due to be rebuilt takes the value with its build.
@@ -136,9 +136,9 @@ void Shape2D::SetFoldRendering(bool value)
     if (controller && controller == CurrentGarment()) controller->RefreshPatternRenderMeshes();
 }
 
-void Shape2D::SetInnerShapeFoldRendering(bool value)
+void Shape2D::SetFoldRendering(bool value)
 {
-    if (kind == KindShape2D) SetFoldRendering(value);
+    if (kind == KindShape2D) SetFoldRenderingAnyKind(value);
 }
 
 std::vector<bool> Shape2D::GetSelectedLineElastic() { return LineProperties::Elastic({this}); }

@@ -151,12 +151,12 @@ QColor Shape2D::GetStrokeColor() const
     return QColor(byte(StrokeColor[0]), byte(StrokeColor[1]), byte(StrokeColor[2]), 255);
 }
 
-void Shape2D::SetStrokeWidthInUnits(float width)
+void Shape2D::SetStrokeThickness(float width)
 {
     const float millimetres = width * StrokeUnitFactor();
     if (millimetres >= 1.0f) StrokeWidth = millimetres;
 }
 
-float Shape2D::GetStrokeWidthInUnits() const { return StrokeWidth / StrokeUnitFactor(); }
+float Shape2D::GetStrokeThickness() const { return StrokeWidth / StrokeUnitFactor(); }
 
 } // namespace Sartorine

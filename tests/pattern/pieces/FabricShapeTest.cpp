@@ -273,7 +273,7 @@ TEST_F(FabricShape, TexturePlacement)
     p.textureOffset = Vector2(10, 0);
 
     // Without a colour texture the origin stays.
-    p.MoveTextureOrigin(Vector2(5, 0), 0);
+    p.ShiftTextureOffset(Vector2(5, 0), 0);
     EXPECT_EQ(p.textureOffset, Vector2(10, 0));
 
     // 350 degrees twice leaves 340; the origin turns about the world pivot.
@@ -287,7 +287,7 @@ TEST_F(FabricShape, TexturePlacement)
 
     GiveTexture(p.fabric->GetMaterial(0), 100.0f, 50.0f);
     // A world move along x is a move along -y in the turned frame.
-    p.MoveTextureOrigin(Vector2(5, 0), 0);
+    p.ShiftTextureOffset(Vector2(5, 0), 0);
     EXPECT_NEAR(p.textureOffset.x, 10.0f, 1e-5f);
     EXPECT_NEAR(p.textureOffset.y, -5.0f, 1e-5f);
     p.textureOffset = Vector2(10, 0);
@@ -386,11 +386,11 @@ TEST_F(FabricShape, MeshTypeOfTheSelectionReachesTheSelectedPatternsOnly)
     Pattern* other = AddPattern(fabric);
     chosen->quadMode = other->quadMode = false;
     chosen->Select();
-    other->SetMeshTypeOfSelection(1);
+    other->SetQuadModeOfSelected(1);
     EXPECT_TRUE(chosen->quadMode);
     EXPECT_FALSE(other->quadMode);
     EXPECT_EQ(chosen->quadCount, 0u);
-    chosen->SetMeshTypeOfSelection(0);
+    chosen->SetQuadModeOfSelected(0);
     EXPECT_FALSE(chosen->quadMode);
 }
 

@@ -157,11 +157,11 @@ TEST(PatternLineProperties, FoldRenderingSetters)
     Pattern pattern;
     pattern.kind = KindPattern;
     Shape2D inner;
-    pattern.SetInnerShapeFoldRendering(false);
-    EXPECT_TRUE(pattern.GetFoldRendering()); // patterns are not inner shapes
-    inner.SetInnerShapeFoldRendering(false);
-    EXPECT_FALSE(inner.GetFoldRendering());
     pattern.SetFoldRendering(false);
+    EXPECT_TRUE(pattern.GetFoldRendering()); // patterns are not inner shapes
+    inner.SetFoldRendering(false);
+    EXPECT_FALSE(inner.GetFoldRendering());
+    pattern.SetFoldRenderingAnyKind(false);
     EXPECT_FALSE(pattern.GetFoldRendering());
 }
 

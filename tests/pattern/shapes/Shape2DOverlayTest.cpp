@@ -129,9 +129,9 @@ TEST(ShapeOverlay, StrokeAccessors)
         SCOPED_TRACE(c.name);
         DisplayUnit unit(c.unit);
         Shape2D shape;
-        shape.SetStrokeWidthInUnits(c.value);
+        shape.SetStrokeThickness(c.value);
         EXPECT_NEAR(shape.StrokeWidth, c.storedMm, 1e-4f);
-        EXPECT_NEAR(shape.GetStrokeWidthInUnits() * MmPer(c.unit), c.storedMm, 1e-4f);
+        EXPECT_NEAR(shape.GetStrokeThickness() * MmPer(c.unit), c.storedMm, 1e-4f);
     }
 
     Shape2D shape;

@@ -1,0 +1,213 @@
+// Each model reader beside assimp on the same file, as the window opens a
+// body: our open (the size read ahead for the options, the read, the
+// render shapes, the skins, the framing and the pattern window's outline,
+// with the GL textures of its pictures) against assimp's import of the file
+// without post-processing. The files: a skinned COLLADA body of 29,000
+// triangles (40 joints, four influences a vertex, two small pictures), a
+// small FBX body carrying a 1024 x 1024 picture, an OBJ body of 25,000
+// vertices and an ASCII STL of 20,000 facets. Run under a display for the
+// textures (xvfb-run); without one the pictures are not made.
+#include "AvatarBenchSession.h"
+#include "BenchGLContext.h"
+#include "core/DialogMessageBox.h"
+#include "document/AvatarLoading.h"
+#include "document/FbxLoader.h"
+#include "support/ColladaBuilder.h"
+#include "support/FbxBody.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace Sartorine;
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString ColladaFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkYellow);
+        picture.save(Folder().filePath("skinA.png"));
+        picture.save(Folder().filePath("skinB.png"));
+        path = Folder().filePath("body.dae");
+        VstTest::WriteTextFile(path.toStdString(), VstTest::ColladaBody(146, 100, 40, 4, 0).Text());
+    }
+    return path;
+}
+
+QString FbxFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        const int side = 1024;
+        QImage picture(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                picture.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 3) & 255, ((x * y) >> 6) & 255));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        // assimp's ASCII writer spoils a picture whose size is a multiple of three.
+        if (png.size() % 3 == 0) png.append('\0');
+        VstTest::FbxBody body;
+        body.n = 20;
+        body.texture = "skin.png";
+        body.embedded = png.toStdString();
+        path = Folder().filePath("embedded.fbx");
+        if (!body.Write(path, VstTest::kFbxFormat)) path.clear();
+    }
+    return path;
+}
+
+QString ObjFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        const int side = 158;
+        std::string text;
+        char line[160];
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", x * 10.0,
+                              20.0 * std::sin(x * 0.05) * std::cos(y * 0.07), y * 10.0);
+                text += line;
+            }
+        for (int y = 0; y + 1 < side; ++y)
+            for (int x = 0; x + 1 < side; ++x) {
+                const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+                std::snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
+                text += line;
+            }
+        path = Folder().filePath("body.obj");
+        VstTest::WriteTextFile(path.toStdString(), text);
+    }
+    return path;
+}
+
+QString StlFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        const int side = 101;
+        std::string text = "solid body\n";
+        char line[200];
+        auto vertex = [&](int x, int y) {
+            std::snprintf(line, sizeof line, "      vertex %e %e %e\n", x * 10.0,
+                          20.0 * std::sin(x * 0.05) * std::cos(y * 0.07), y * 10.0);
+            text += line;
+        };
+        for (int y = 0; y + 1 < side; ++y)
+            for (int x = 0; x + 1 < side; ++x)
+                for (int t = 0; t < 2; ++t) {
+                    text += "  facet normal 0 1 0\n    outer loop\n";
+                    vertex(x, y);
+                    vertex(x + 1, y + t);
+                    vertex(x + t, y + 1);
+                    text += "    endloop\n  endfacet\n";
+                }
+        text += "endsolid body\n";
+        path = Folder().filePath("body.stl");
+        VstTest::WriteTextFile(path.toStdString(), text);
+    }
+    return path;
+}
+
+QString FileOf(int which)
+{
+    switch (which) {
+    case 0: return ColladaFile();
+    case 1: return FbxFile();
+    case 2: return ObjFile();
+    default: return StlFile();
+    }
+}
+
+void Files(benchmark::internal::Benchmark* b)
+{
+    for (int i = 0; i < 4; ++i) b->Arg(i);
+    b->Unit(benchmark::kMillisecond);
+}
+
+std::unique_ptr<VstBench::GLContext> gl;
+
+void BM_OpenAsBody(benchmark::State& state)
+{
+    const QString path = FileOf(int(state.range(0)));
+    VstBench::AvatarSession session;
+    const bool fbx = state.range(0) == 1;
+    for (auto _ : state) {
+        bool loaded = false;
+        if (fbx) {
+            FBXLoader read(path);
+            if (read.Import()) MeasureFbxScene(read);
+            loaded = LoadFbxAvatar(*session.scene, path, 1.0f, false, &read);
+        } else {
+            MeasureMeshFile(path);
+            loaded = session.Load(path);
+        }
+        if (!loaded) {
+            state.SkipWithError("the body did not load");
+            break;
+        }
+        state.PauseTiming();
+        session.frame.RemoveAvatar();
+        state.ResumeTiming();
+    }
+    state.SetLabel(gl && gl->valid ? "with GL textures" : "no GL: pictures not made");
+}
+BENCHMARK(BM_OpenAsBody)->Apply(Files);
+
+void BM_AssimpImport(benchmark::State& state)
+{
+    const std::string path = FileOf(int(state.range(0))).toStdString();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (!scene) {
+            state.SkipWithError(importer.GetErrorString());
+            break;
+        }
+        benchmark::DoNotOptimize(scene->mNumMeshes);
+    }
+}
+BENCHMARK(BM_AssimpImport)->Apply(Files);
+
+} // namespace
+
+// The open needs a widget application (the main frame's stand-in) and, for
+// the textures, a GL context.
+int main(int argc, char** argv)
+{
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    // The FBX version notice and any other message answer themselves.
+    DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+    if (display) gl = std::make_unique<VstBench::GLContext>(64);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gl.reset();
+    return 0;
+}
