@@ -79,10 +79,9 @@ protected:
     ButtonHead* head = nullptr;
 };
 
-// Near the outer corner of the left pattern, where the draped cloth hangs
-// steepest down the sphere's side: a loose head slides off there (higher
-// up the cloth's slope holds it back).
-const Vector2 kOuterEdge(25.0f, 50.0f);
+// Near the outer edge of the left pattern, which slides far down the
+// sphere once draped.
+const Vector2 kOuterEdge(25.0f, 200.0f);
 
 TEST_F(ButtonDrape, TiedHeadStaysOnItsHostPoint)
 {
