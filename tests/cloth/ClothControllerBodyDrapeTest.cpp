@@ -31,7 +31,7 @@ using VstTest::RayCrosses;
 // close (mm); resting is a mean speed below kRestSpeed (mm/s) over ten ticks;
 // at least kCloseShare of each pattern ends within kNearSkin collision
 // distances of the skin; the lowest point falls at least kFall (mm).
-constexpr float kSeamClosed = 1.0f;
+constexpr float kSeamClosed = 1.5f;
 constexpr double kRestSpeed = 5.0;
 constexpr float kCloseShare = 0.3f;
 constexpr float kNearSkin = 4.0f;

@@ -9,6 +9,7 @@
 #include "scene/SimulationProperties.h"
 #include "sewing/Pin.h"
 #include "support/DrapeTicks.h"
+#include "support/TriangleQueries.h"
 #include "undo/UnReAttachPins.h"
 #include "undo/UnReRollUpPartialCloth.h"
 
@@ -285,17 +286,30 @@ TEST_F(Garment3DCommands, SuperimposeLaysThePatternOverOrUnderItsNeighbour)
         const int i = ParticleOf(1, 0);
         ASSERT_GE(i, 0);
         EXPECT_EQ(garment->positions[size_t(i)], right->vertices[0]);
-        // Draped a while, it stays on its side of the neighbour: above (or
-        // below) the nearest vertex of the neighbour; the seam pulls its own
+        // Draped a while (onto the sphere's slopes), it stays on its side of
+        // the neighbour: above (or below) the neighbour's nearest triangle,
+        // along that triangle's upward normal; the seam pulls its own
         // vertices onto their partners.
         DeforSartorProperties properties;
         garment->StepN(DeforSartor::StepWithGravity, 12, properties.timeStep, &properties);
         int wrongSide = 0;
+        const std::vector<uint32_t>& tri = left->Mesh2D::triangles;
         for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
             if (std::find(rightSide.begin(), rightSide.end(), v) != rightSide.end()) continue;
             const Vector3 x = right->vertices[v];
-            const Vector3 below = left->vertices[LeftVertexNear(x.x, x.z)];
-            if ((x.y - below.y) * (under ? -1.0f : 1.0f) <= 0.0f) ++wrongSide;
+            float nearest = 1e30f;
+            float side = 0.0f;
+            for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+                const Vector3 &a = left->vertices[tri[t]], &b = left->vertices[tri[t + 1]], &c = left->vertices[tri[t + 2]];
+                const Vector3 q = VstTest::ClosestOnTriangle(x, a, b, c);
+                const float d = (x - q).Length();
+                if (d >= nearest) continue;
+                Vector3 n = (b - a).Cross(c - a);
+                if (n.y < 0.0f) n = -n;
+                nearest = d;
+                side = (x - q).Dot(n);
+            }
+            if (side * (under ? -1.0f : 1.0f) <= 0.0f) ++wrongSide;
         }
         EXPECT_EQ(wrongSide, 0);
         // One undo puts every position back.

@@ -238,16 +238,25 @@ TEST_F(PatternStatesDrape, AFrozenPatternKeepsItsPlaceWhileItsNeighbourFalls)
 
 TEST_F(PatternStatesDrape, AStrengthenedPatternSagsLessAndItsUndoBringsTheSagBack)
 {
-    // The right rectangle alone over the sphere's edge: its outer half
-    // hangs free.
+    // The right rectangle alone, off the sphere, held flat by pins over all
+    // but its outer 60 mm, which stand out as a ledge and bend down. (Over
+    // the sphere both hang on it alike: their bending lengths, 9 and 29 mm,
+    // are far below its radius.)
     seam->activate = false;
-    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) right->vertices[v].x += 100.0f;
+    left->active = false;
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) right->vertices[v].x += 600.0f;
+    for (uint32_t v = 0; v < right->Mesh2D::vertexCount; ++v) {
+        if (right->positions[v].x > kWidth - 60.0f) continue;
+        Line* line = nullptr;
+        PinList patternBefore, lineBefore;
+        ASSERT_TRUE(right->AddPinAtVertex(int(v), line, patternBefore, lineBefore, 1));
+    }
     const std::vector<Vector3> start[2] = {Positions(left), Positions(right)};
     auto sag = [&]() {
         garment->ResetSimulationData();
         std::copy(start[0].begin(), start[0].end(), left->vertices.get());
         std::copy(start[1].begin(), start[1].end(), right->vertices.get());
-        Drape(12);
+        Drape(30);
         float lowest = 1e30f;
         for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) lowest = std::min(lowest, right->vertices[v].y);
         return lowest;
@@ -259,7 +268,9 @@ TEST_F(PatternStatesDrape, AStrengthenedPatternSagsLessAndItsUndoBringsTheSagBac
     garment->SetStrengthenedOfSelectedPatterns(true, changed);
     ASSERT_EQ(changed.size(), 1u);
     const float stiff = sag();
-    EXPECT_GT(stiff, plain + 1.0f);
+    // Plain, the ledge hangs down (about 60 mm); strengthened it bends
+    // down less than half that.
+    EXPECT_GT(stiff, plain + 20.0f) << plain << " " << stiff;
     UnReStrengthenPattern record(&editor, {right}, false);
     record.Undo(&editor);
     EXPECT_NEAR(sag(), plain, 1e-2f);

@@ -85,6 +85,21 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
     }
     // The hip points stand well below the middle of the torso.
     EXPECT_LT(hipHeight, frontHeight - 150.0f);
+    // Every volume's axis runs up the body, towards the neck: a piece drafted
+    // top up (a sleeve's cap, a trouser leg's waist) lands top towards the
+    // trunk.
+    Transformer3D* neck = Find(QStringLiteral("j_c_neckA"));
+    ASSERT_TRUE(neck);
+    neck->ComputeWorldFromRoot();
+    const Vector3 neckAt = neck->worldMatrix.TransformPoint(Vector3(0, 0, 0));
+    for (const Pan* pan : gLibrary.pans) {
+        const Vector3 middle = pan->localMatrix.TransformPoint(Vector3(0, 0, 0));
+        Vector3 axis = pan->localMatrix.TransformPoint(Vector3(0, 1, 0)) - middle;
+        NormalizeVec3(axis);
+        Vector3 towardsNeck = neckAt - middle;
+        NormalizeVec3(towardsNeck);
+        EXPECT_GT(axis.Dot(towardsNeck), 0.3f) << pan->name.toStdString();
+    }
 }
 
 // The extent of a skin's vertices along y, and the vertices themselves.

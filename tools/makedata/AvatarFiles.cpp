@@ -40,6 +40,12 @@ using namespace Sartorine;
 
 namespace {
 
+// The sleeve points' height on the upper arm, a share of its length from
+// its middle towards the shoulder: halfway to the elbow, so that a long
+// sleeve's cap lies a little past the shoulder and a short one's a little
+// below it, both within reach of the armhole.
+constexpr float kSleeveHeight = -0.25f;
+
 // A front view of the avatar's main skin, flat shaded by facing, on grey:
 // through GL when the tool has a context of the thumbnail's size, else
 // painted.
@@ -387,14 +393,19 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
         const float margin = 20.0f;
         Pan* torso = MakePan(QStringLiteral("Torso"), QStringLiteral("pelvis"), QStringLiteral("j_c_neckA"), 200.0f,
                              margin, rest, owned, errors);
-        Pan* arms[2] = {MakePan(QStringLiteral("Left Upper Arm"), QStringLiteral("j_l_upperarm"),
-                                QStringLiteral("j_l_lowarm"), 90.0f, margin, rest, owned, errors),
-                        MakePan(QStringLiteral("Right Upper Arm"), QStringLiteral("j_r_upperarm"),
-                                QStringLiteral("j_r_lowarm"), 90.0f, margin, rest, owned, errors)};
-        Pan* thighs[2] = {MakePan(QStringLiteral("Left Thigh"), QStringLiteral("j_l_upleg"),
-                                  QStringLiteral("j_l_lowleg"), 100.0f, margin, rest, owned, errors),
-                          MakePan(QStringLiteral("Right Thigh"), QStringLiteral("j_r_upleg"),
-                                  QStringLiteral("j_r_lowleg"), 100.0f, margin, rest, owned, errors)};
+        // Every volume's axis runs up the body, as the torso's does: a piece
+        // is placed with its 2D top towards the axis's second joint, so a
+        // sleeve or a trouser leg drafted top up lands top towards the
+        // trunk (with the axis the other way a sleeve lay cap at the elbow
+        // and its seams dragged it up the arm into a ball).
+        Pan* arms[2] = {MakePan(QStringLiteral("Left Upper Arm"), QStringLiteral("j_l_lowarm"),
+                                QStringLiteral("j_l_upperarm"), 90.0f, margin, rest, owned, errors),
+                        MakePan(QStringLiteral("Right Upper Arm"), QStringLiteral("j_r_lowarm"),
+                                QStringLiteral("j_r_upperarm"), 90.0f, margin, rest, owned, errors)};
+        Pan* thighs[2] = {MakePan(QStringLiteral("Left Thigh"), QStringLiteral("j_l_lowleg"),
+                                  QStringLiteral("j_l_upleg"), 100.0f, margin, rest, owned, errors),
+                          MakePan(QStringLiteral("Right Thigh"), QStringLiteral("j_r_lowleg"),
+                                  QStringLiteral("j_r_upleg"), 100.0f, margin, rest, owned, errors)};
         ok = errors.isEmpty();
         if (ok) {
             AddPoint(QStringLiteral("Front"), torso, Vector3(0, 0, 1), 50.0f, owned);
@@ -404,8 +415,8 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             // Skirts and trousers start at the hips, near the torso's foot.
             AddPoint(QStringLiteral("Front Hip"), torso, Vector3(0, 0, 1), 50.0f, owned, -0.4f);
             AddPoint(QStringLiteral("Back Hip"), torso, Vector3(0, 0, -1), 50.0f, owned, -0.4f);
-            AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f, owned);
-            AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f, owned);
+            AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f, owned, kSleeveHeight);
+            AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f, owned, kSleeveHeight);
             // Trouser legs go round the thighs: a point on the front of each.
             AddPoint(QStringLiteral("Left Leg"), thighs[0], Vector3(0, 0, 1), 30.0f, owned);
             AddPoint(QStringLiteral("Right Leg"), thighs[1], Vector3(0, 0, 1), 30.0f, owned);

@@ -68,13 +68,13 @@ void DeforSartor::ClearState()
     elementForceSlots.clear();
     vertexForceTerms.clear();
     wingTerms.clear();
+    wingMeanWeights.clear();
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();
     vertexForceStart.clear();
     dynamicEnds.clear();
     partialSums.clear();
-    matrixCouplings.clear();
     edgeSlotCount = 0;
     lastIterationCount = 0;
 }

@@ -398,10 +398,8 @@ private:
     int keptPairsWait_ = 0, keptPairsBackOff_ = 0;
     void ResizeVertexArrays(uint32_t n);
     void BuildAssemblySlots();
-    // The rows of the spring table; rebuilt when a line turns a wing's
-    // tip-to-tip entry into a spring or back.
+    // The rows of the spring table, every entry coupling its two ends.
     void BuildMatrixStructure();
-    static bool CouplesInMatrix(const DeforSartorSpring& s);
     void ApplySpringForce(uint32_t entry, Block6& k, Block6& c);
     void ApplyTackSprings();
     void ComputeTriangleElement(uint32_t t);
@@ -540,15 +538,26 @@ private:
     // gather streams through them, and the elements' few scattered writes
     // wait for nothing.
     // A wing's terms are two sides of 48 bytes, nA's (slots 0, 1, 2) and
-    // nB's (slots 2, 3, 4): an entry of slot 0, 1, 3 or 4 reads one side.
-    // A slot's stiffness and damping multiples are side by side.
+    // nB's (slots 2, 3, 4), and the mean normal's part over all six slots
+    // (the tip-to-tip one 5 too). A slot's stiffness and damping multiples
+    // are side by side.
     struct WingSide {
         Block6 outer; // n n^T, formed once for the side's three slots
         float multiples[3][2] = {}; // stiffness, damping per slot
     };
+    struct WingMean {
+        Block6 outer; // m m^T with m = (nA + nB) / 2
+        float multiples[6][2] = {};
+    };
     struct WingTerms {
         WingSide a, b;
+        WingMean mean;
     };
+    // Per wing, the weights of the mean normal's part on its six slots:
+    // -1/S times the products of the two vertices' whole gradient weights
+    // (a hinge's nA and nB parts together), from its force and spare weights.
+    std::vector<float> wingMeanWeights;
+    static constexpr uint32_t WingSlots = 6;
     // A triangle edge's stiffness and damping blocks in one place, as the
     // eight-lane reduction reads them: (xx xy xz yy) of the stiffness then
     // of the damping, then (yz zz) of each.
@@ -570,7 +579,6 @@ private:
     std::vector<uint32_t> entryBlockStart, entryBlocks;
     std::vector<uint32_t> vertexForceStart;
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
-    std::vector<bool> matrixCouplings; // per entry: it has rows in the matrix
     uint32_t edgeSlotCount = 0; // the wings' tip-to-tip entries follow
     // Partial sums of the solve, packed: every thread reads all of them
     // after each dot product, from a few cache lines instead of one each.

@@ -336,24 +336,40 @@ AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
     else if (wing.restAngle > 0.9f && s < -0.9f)
         delta = s - wing.restAngle - 2.0f;
 
-    // The force weights are 2 S times the gradient of the fold angle (which
-    // falls as a tip rises along its own normal), so the force that undoes
-    // the fold is -delta along them. Taken as +delta it drove every fold
-    // further, and a hanging drape drew itself up with no input.
-    const float f = -delta * kPi * kb;
+    // With the hinge as the garment's wings have it (hinge0 after hinge1 in
+    // triangle0's winding) the force weights point against the measure's
+    // growth, so +delta along them undoes the fold, and the hinges' parts
+    // carry the tips' moment. Taken as -delta every fold deepened by itself
+    // and a flat sheet crinkled.
+    const float f = delta * kPi * kb;
     const float h = timeStep;
     const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
     const float damp = mu * kb;
+    // The fold's Jacobian: the mean normal m = (nA + nB) / 2 couples all
+    // four vertices, the two tips too, and each face's own part comes in as
+    // the faces turn apart, by 2 (1 - w^2) with w = |m|^2 = (1 + nA.nB) / 2.
+    // A flat wing's blocks are then the whole Gauss-Newton block of the
+    // fold, which leaves the wing turning whole about its hinge free (the
+    // faces' parts alone held such a turn as hard as a fold, and the step
+    // slowed every drape to a creep, the more so the finer the mesh), and at
+    // every angle the blocks hold a fold no less than the Gauss-Newton block
+    // does, so that the step stays stable.
+    const float apart = cosine < 0.0f ? 0.0f : cosine * (2.0f - 0.5f * cosine);
+    const float sigmaApart = sigma * apart, dampApart = damp * apart;
     using namespace BlockLanes;
     const Lane la = Load(nA), lb = Load(nB);
     Store(out.a.outer, Outer(1.0f, la));
     Store(out.b.outer, Outer(1.0f, lb));
+    Store(out.mean.outer, Outer(1.0f, Mul(Add(la, lb), 0.5f)));
     float force[6];
+    const float* meanWeights = &wingMeanWeights[WingSlots * size_t(index)];
     for (int j = 0; j < 6; ++j) {
         force[j] = f * wing.forceWeights[j];
         float* multiples = (j < 3 ? out.a : out.b).multiples[j % 3];
-        multiples[0] = sigma * wing.blockWeights[j];
-        multiples[1] = damp * wing.blockWeights[j];
+        multiples[0] = sigmaApart * wing.blockWeights[j];
+        multiples[1] = dampApart * wing.blockWeights[j];
+        out.mean.multiples[j][0] = sigma * meanWeights[j];
+        out.mean.multiples[j][1] = damp * meanWeights[j];
     }
     // A tip's force is along its own normal, a hinge's nA's part plus nB's.
     const Lane forces[4] = {Mul(la, force[0]), Mul(lb, force[1]),
@@ -385,8 +401,6 @@ AssemblyKernel void DeforSartor::FinishEntry(uint32_t e, const Block6& K, const 
 
 AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
 {
-    // An entry without rows has no block, and no force reaches a vertex.
-    if (!matrixCouplings[e]) return;
     Block6 K, C;
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);
@@ -407,22 +421,24 @@ AssemblyKernel void DeforSartor::ReduceEntry(uint32_t e, float h)
             c = Add(c, cb);
             continue;
         }
-        const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
+        const uint32_t w = (b - triangleBlocks) / WingSlots, slot = b - triangleBlocks - WingSlots * w;
         const WingTerms& terms = wingTerms[w];
-        Block ks, cs;
+        const Block outerM = Load(terms.mean.outer);
+        Block ks = Scaled(outerM, terms.mean.multiples[slot][0]);
+        Block cs = Scaled(outerM, terms.mean.multiples[slot][1]);
         if (slot < 3) {
             const Block outerA = Load(terms.a.outer);
-            ks = Scaled(outerA, terms.a.multiples[slot][0]);
-            cs = Scaled(outerA, terms.a.multiples[slot][1]);
+            ks = AddScaled(ks, outerA, terms.a.multiples[slot][0]);
+            cs = AddScaled(cs, outerA, terms.a.multiples[slot][1]);
             if (slot == 2) {
                 const Block outerB = Load(terms.b.outer);
                 ks = AddScaled(ks, outerB, terms.b.multiples[0][0]);
                 cs = AddScaled(cs, outerB, terms.b.multiples[0][1]);
             }
-        } else {
+        } else if (slot < 5) {
             const Block outerB = Load(terms.b.outer);
-            ks = Scaled(outerB, terms.b.multiples[slot - 2][0]);
-            cs = Scaled(outerB, terms.b.multiples[slot - 2][1]);
+            ks = AddScaled(ks, outerB, terms.b.multiples[slot - 2][0]);
+            cs = AddScaled(cs, outerB, terms.b.multiples[slot - 2][1]);
         }
         k = Add(k, ks);
         c = Add(c, cs);
@@ -835,29 +851,52 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     delta = Choose(delta, _mm256_sub_ps(turn, two), down);
 
     const float h = timeStep;
-    const __m256 f = _mm256_mul_ps(_mm256_mul_ps(_mm256_xor_ps(delta, negativeZero), _mm256_set1_ps(kPi)), kb);
+    const __m256 f = _mm256_mul_ps(_mm256_mul_ps(delta, _mm256_set1_ps(kPi)), kb);
     const __m256 sigma = _mm256_mul_ps(
         _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kC1 * h), mu), _mm256_set1_ps(kC2 * h * h)), kb);
     const __m256 damp = _mm256_mul_ps(mu, kb);
+    // The faces' share of the Jacobian and the mean normal's part, as the
+    // plain kernel forms them.
+    const __m256 apart = _mm256_andnot_ps(
+        Less(cosine, _mm256_setzero_ps()),
+        _mm256_mul_ps(cosine, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(half, cosine))));
+    const __m256 sigmaApart = _mm256_mul_ps(sigma, apart), dampApart = _mm256_mul_ps(damp, apart);
 
     WingTerms& out0 = wingTerms[index];
     WingTerms& out1 = wingTerms[index + 1];
     const PairBlock outerA = PairOuter(one, nA), outerB = PairOuter(one, nB);
-    const PairBlock outers[2] = {outerA, outerB};
-    WingSide* sides[2][2] = {{&out0.a, &out1.a}, {&out0.b, &out1.b}};
-    for (int k = 0; k < 2; ++k) {
-        _mm_storeu_ps(&sides[k][0]->outer.xx, _mm256_castps256_ps128(outers[k].lo));
-        _mm_storeu_ps(&sides[k][1]->outer.xx, _mm256_extractf128_ps(outers[k].lo, 1));
-        StoreTwo(&sides[k][0]->outer.yz, _mm256_castps256_ps128(outers[k].hi));
-        StoreTwo(&sides[k][1]->outer.yz, _mm256_extractf128_ps(outers[k].hi, 1));
+    const PairBlock outerM = PairOuter(one, _mm256_mul_ps(_mm256_add_ps(nA, nB), half));
+    const PairBlock outers[3] = {outerA, outerB, outerM};
+    Block6* outerTo[3][2] = {{&out0.a.outer, &out1.a.outer}, {&out0.b.outer, &out1.b.outer},
+                             {&out0.mean.outer, &out1.mean.outer}};
+    for (int k = 0; k < 3; ++k) {
+        _mm_storeu_ps(&outerTo[k][0]->xx, _mm256_castps256_ps128(outers[k].lo));
+        _mm_storeu_ps(&outerTo[k][1]->xx, _mm256_extractf128_ps(outers[k].lo, 1));
+        StoreTwo(&outerTo[k][0]->yz, _mm256_castps256_ps128(outers[k].hi));
+        StoreTwo(&outerTo[k][1]->yz, _mm256_extractf128_ps(outers[k].hi, 1));
     }
-    // Stiffness and damping multiples of slots 0 to 3, then of 4 and 5,
-    // side by side as WingSide keeps them.
+    // The mean normal's stiffness and damping multiples of slots 0 to 3,
+    // then of 4 and 5, side by side as WingMean keeps them.
+    {
+        const float* w0 = &wingMeanWeights[WingSlots * size_t(index)];
+        const float* w1 = w0 + WingSlots;
+        const __m256 weights = JoinFour(w0, w1), lastWeights = JoinTwo(w0 + 4, w1 + 4);
+        const __m256 first = _mm256_unpacklo_ps(_mm256_mul_ps(sigma, weights), _mm256_mul_ps(damp, weights));
+        const __m256 second = _mm256_unpackhi_ps(_mm256_mul_ps(sigma, weights), _mm256_mul_ps(damp, weights));
+        const __m256 last = _mm256_unpacklo_ps(_mm256_mul_ps(sigma, lastWeights), _mm256_mul_ps(damp, lastWeights));
+        const __m256 parts[3] = {first, second, last};
+        for (int k = 0; k < 3; ++k) {
+            _mm_storeu_ps(out0.mean.multiples[2 * k], _mm256_castps256_ps128(parts[k]));
+            _mm_storeu_ps(out1.mean.multiples[2 * k], _mm256_extractf128_ps(parts[k], 1));
+        }
+    }
+    // The faces' stiffness and damping multiples of slots 0 to 3, then of 4
+    // and 5, side by side as WingSide keeps them.
     const __m256 weights = JoinFour(g0.blockWeights, g1.blockWeights);
     const __m256 lastWeights = JoinTwo(g0.blockWeights + 4, g1.blockWeights + 4);
-    const __m256 first = _mm256_unpacklo_ps(_mm256_mul_ps(sigma, weights), _mm256_mul_ps(damp, weights));
-    const __m256 second = _mm256_unpackhi_ps(_mm256_mul_ps(sigma, weights), _mm256_mul_ps(damp, weights));
-    const __m256 last = _mm256_unpacklo_ps(_mm256_mul_ps(sigma, lastWeights), _mm256_mul_ps(damp, lastWeights));
+    const __m256 first = _mm256_unpacklo_ps(_mm256_mul_ps(sigmaApart, weights), _mm256_mul_ps(dampApart, weights));
+    const __m256 second = _mm256_unpackhi_ps(_mm256_mul_ps(sigmaApart, weights), _mm256_mul_ps(dampApart, weights));
+    const __m256 last = _mm256_unpacklo_ps(_mm256_mul_ps(sigmaApart, lastWeights), _mm256_mul_ps(dampApart, lastWeights));
     _mm_storeu_ps(out0.a.multiples[0], _mm256_castps256_ps128(first));
     _mm_storeu_ps(out1.a.multiples[0], _mm256_extractf128_ps(first, 1));
     StoreTwo(out0.a.multiples[2], _mm256_castps256_ps128(second));
@@ -888,7 +927,6 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     // ReduceEntry with the stiffness and the damping side by side: the
     // (xx xy xz yy) of each in one register, the (yz zz) of the stiffness
     // on lanes 0 and 1 of another and of the damping on its lanes 6 and 7.
-    if (!matrixCouplings[e]) return;
     springForces[e] = Vector3();
     // A plain edge starts from zeros in registers: its blocks would come
     // back through memory as narrower stores than the loads that read them.
@@ -925,17 +963,21 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
             hi = _mm256_add_ps(hi, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x.hi)));
             continue;
         }
-        const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
+        const uint32_t w = (b - triangleBlocks) / WingSlots, slot = b - triangleBlocks - WingSlots * w;
         const WingTerms& terms = wingTerms[w];
-        const WingSide& side = slot < 3 ? terms.a : terms.b;
-        const uint32_t j = slot < 3 ? slot : slot - 2;
-        __m256 m = _mm256_permutevar_ps(SpreadTwo(side.multiples[j]), pick);
-        __m256 sLo = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(&side.outer.xx)), m);
-        __m256 sHi = _mm256_mul_ps(SpreadTwo(&side.outer.yz), m);
-        if (slot == 2) {
-            m = _mm256_permutevar_ps(SpreadTwo(terms.b.multiples[0]), pick);
-            sLo = _mm256_add_ps(sLo, _mm256_mul_ps(m, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&terms.b.outer.xx))));
-            sHi = _mm256_add_ps(sHi, _mm256_mul_ps(m, SpreadTwo(&terms.b.outer.yz)));
+        // The mean normal's part, then the faces' (ReduceEntry's order).
+        __m256 m = _mm256_permutevar_ps(SpreadTwo(terms.mean.multiples[slot]), pick);
+        __m256 sLo = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(&terms.mean.outer.xx)), m);
+        __m256 sHi = _mm256_mul_ps(SpreadTwo(&terms.mean.outer.yz), m);
+        // Up to two faces' sides: nA's for slots 0 to 2, nB's for 2 to 4.
+        const WingSide* faces[2] = {slot < 3 ? &terms.a : slot < 5 ? &terms.b : nullptr,
+                                    slot == 2 ? &terms.b : nullptr};
+        const uint32_t at[2] = {slot < 3 ? slot : slot - 2, 0};
+        for (int k = 0; k < 2 && faces[k]; ++k) {
+            const WingSide& side = *faces[k];
+            const __m256 ms = _mm256_permutevar_ps(SpreadTwo(side.multiples[at[k]]), pick);
+            sLo = _mm256_add_ps(sLo, _mm256_mul_ps(ms, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&side.outer.xx))));
+            sHi = _mm256_add_ps(sHi, _mm256_mul_ps(ms, SpreadTwo(&side.outer.yz)));
         }
         lo = _mm256_add_ps(lo, sLo);
         hi = _mm256_add_ps(hi, sHi);
@@ -1102,25 +1144,19 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 #define VST_ASSEMBLY_KERNEL(name, ...) name(__VA_ARGS__)
 #endif
 
-    // The elements need neither the structure nor the dynamic springs: they
-    // share a region with the look for wing entries that became or stopped
-    // being line springs, which changes the structure and reads every wing.
-    bool restructure = false;
     // The teams of the regions, for the splits (WorkSplit).
     int elementTeam = 1, reduceTeam = 1;
     using Clock = std::chrono::steady_clock;
     auto secondsSince = [](Clock::time_point from) {
         return std::chrono::duration<double>(Clock::now() - from).count();
     };
-    const int64_t wingEnd = int64_t(edgeSlotCount) + int64_t(bendingWingCount);
-    // The structure, the tacks and the dynamic rows are serial. Contact
+    // The tacks and the dynamic rows are serial. Contact
     // forces run their own regions there; without them the serial part is a
     // single in one region, which saves a region start.
     const bool contactForces =
         proximityVertexTriangle || proximityEdgeEdge || intersectionResolution;
     auto betweenRegions = [&] {
         if (initialize) FinishInitialization();
-        if (restructure) BuildMatrixStructure();
         // The tack slots start empty; the springs of the previous step go.
         for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s)
             systemMatrix.dynamicValues[s] = Block6();
@@ -1186,14 +1222,6 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         const int team = omp_get_num_threads(), thread = omp_get_thread_num();
         const auto elementsStart = Clock::now();
         int64_t first = 0, last = 0;
-        elementSplit_.Range(team, thread, wingEnd - int64_t(edgeSlotCount), first, last);
-        bool restructures = false;
-        for (int64_t e = int64_t(edgeSlotCount) + first; e < int64_t(edgeSlotCount) + last; ++e)
-            if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)])) restructures = true;
-        if (restructures) {
-#pragma omp atomic write
-            restructure = true;
-        }
         // Two triangles at a time: on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(T / 2), first, last);
         int64_t elements = last - first;

@@ -306,20 +306,12 @@ void DeforSartor::SetCollisionGroups(
     }
 }
 
-bool DeforSartor::CouplesInMatrix(const DeforSartorSpring& s)
-{
-    // A wing's tip-to-tip entry carries a block only as a line spring.
-    return s.kind != 2 || s.elastic || s.lineSpring;
-}
-
 void DeforSartor::BuildMatrixStructure()
 {
     std::vector<uint32_t> ends(2 * size_t(springCount));
     for (uint32_t e = 0; e < springCount; ++e) {
-        const bool coupled = CouplesInMatrix(springs[e]);
-        // An entry left out gets equal ends, which give it no row.
         ends[2 * e] = springs[e].vertexA;
-        ends[2 * e + 1] = coupled ? springs[e].vertexB : springs[e].vertexA;
+        ends[2 * e + 1] = springs[e].vertexB;
     }
     systemMatrix.Build(uint32_t(clothVertexCount), springCount, ends.data());
     systemMatrix.ReserveDynamic(uint32_t(dynamicSprings.size()));
@@ -340,8 +332,6 @@ void DeforSartor::BuildMatrixStructure()
     sweepWaits_.assign(2 * sweepRuns_.size(), 0);
     sweepCouplings_.reserve(2 * dynamicSprings.size());
     sweepFixRows_.reserve(2 * dynamicSprings.size());
-    matrixCouplings.resize(springCount);
-    for (uint32_t e = 0; e < springCount; ++e) matrixCouplings[e] = CouplesInMatrix(springs[e]);
 }
 
 void DeforSartor::BuildAssemblySlots()
@@ -356,6 +346,23 @@ void DeforSartor::BuildAssemblySlots()
     springForces.assign(springCount, Vector3());
     elementBlocks.assign(3 * size_t(T), ElementBlock());
     wingTerms.assign(W, WingTerms());
+    // The mean normal's weights: the wing's gradient weights, a tip's one
+    // and a hinge's two summed (they lie on one normal where the wing is
+    // flat), each pair's product times -1/S = 2 spare / (fw0 fw1): for a
+    // flat wing the slots then hold the whole Gauss-Newton block of the
+    // fold, which a rigid turn of the wing leaves at zero.
+    wingMeanWeights.assign(WingSlots * size_t(W), 0.0f);
+    for (uint32_t w = 0; w < W; ++w) {
+        const BendingWing& g = bendingWings[w];
+        const float* fw = g.forceWeights;
+        const float tips = fw[0] * fw[1];
+        if (tips == 0.0f || g.spareWeight == 0.0f) continue;
+        const float scale = 2.0f * g.spareWeight / tips;
+        const float c[4] = {fw[0], fw[1], fw[2] + fw[3], fw[4] + fw[5]}; // tip0, tip1, hinge0, hinge1
+        const int pairs[WingSlots][2] = {{0, 2}, {0, 3}, {2, 3}, {1, 2}, {1, 3}, {0, 1}};
+        for (uint32_t j = 0; j < WingSlots; ++j)
+            wingMeanWeights[WingSlots * w + j] = scale * c[pairs[j][0]] * c[pairs[j][1]];
+    }
 
     // Element blocks per entry, triangles then wings; a block whose pair the
     // entry does not join (an edge without a slot) is left out. Both tables
@@ -374,13 +381,14 @@ void DeforSartor::BuildAssemblySlots()
         }
         for (uint32_t w = 0; w < W; ++w) {
             const BendingWing& g = bendingWings[w];
-            const uint32_t pairs[5][2] = {{uint32_t(g.tip0), uint32_t(g.hinge0)},
-                                          {uint32_t(g.tip0), uint32_t(g.hinge1)},
-                                          {uint32_t(g.hinge0), uint32_t(g.hinge1)},
-                                          {uint32_t(g.tip1), uint32_t(g.hinge0)},
-                                          {uint32_t(g.tip1), uint32_t(g.hinge1)}};
-            for (uint32_t j = 0; j < 5; ++j)
-                contribute(uint32_t(g.springSlots[j]), wingBlockBase + 5 * w + j, pairs[j][0],
+            const uint32_t pairs[WingSlots][2] = {{uint32_t(g.tip0), uint32_t(g.hinge0)},
+                                                  {uint32_t(g.tip0), uint32_t(g.hinge1)},
+                                                  {uint32_t(g.hinge0), uint32_t(g.hinge1)},
+                                                  {uint32_t(g.tip1), uint32_t(g.hinge0)},
+                                                  {uint32_t(g.tip1), uint32_t(g.hinge1)},
+                                                  {uint32_t(g.tip0), uint32_t(g.tip1)}};
+            for (uint32_t j = 0; j < WingSlots; ++j)
+                contribute(uint32_t(g.springSlots[j]), wingBlockBase + WingSlots * w + j, pairs[j][0],
                            pairs[j][1]);
         }
     };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <omp.h>
@@ -98,18 +99,17 @@ TEST(DeforSartorAssembly, PairBlocksMatchTheFiniteDifferenceJacobian)
         }
         return position;
     };
-    for (uint32_t e = 0; e < s.springCount; ++e) {
-        // The wing's tip-to-tip entry is no spring here and has no block.
-        const int32_t position = checkEntry(e);
-        EXPECT_EQ(position == BlockSparseMatrix::NoPosition, s.springs[e].kind == 2) << e;
-    }
-    // Made a line spring, under a small extension, it couples its tips.
+    // Every entry couples its ends, the wing's tip-to-tip one too (its
+    // block, with bending left out, is zero here).
+    for (uint32_t e = 0; e < s.springCount; ++e) EXPECT_NE(checkEntry(e), BlockSparseMatrix::NoPosition) << e;
+    // Made a line spring, under a small extension, it is a spring between
+    // the tips.
     DeforSartorSpring& tips = s.springs[8];
     ASSERT_EQ(tips.kind, 2);
     tips.elastic = true;
     const float L = (s.previousPositions[tips.vertexA] - s.previousPositions[tips.vertexB]).Length();
     tips.restLength = (L - 0.5f) / tips.lineRatio;
-    EXPECT_NE(checkEntry(8), BlockSparseMatrix::NoPosition);
+    checkEntry(8);
 }
 
 TEST(DeforSartorAssembly, StretchElementBucklesUnderCompression)
@@ -233,12 +233,47 @@ TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
             << degrees;
 }
 
-TEST(DeforSartorAssembly, WingSlotBlocksLieAlongTheirFacesNormals)
+// A wing's hinge as a sheet lays it out: tip1 turned about it by phi.
+struct WingHinge {
+    Vector3 origin, axis, flat;
+    WingHinge(const std::vector<Vector3>& positions, const BendingWing& wing)
+        : origin(positions[size_t(wing.hinge0)]),
+          axis((positions[size_t(wing.hinge1)] - origin) / (positions[size_t(wing.hinge1)] - origin).Length()),
+          flat(positions[size_t(wing.tip1)] - origin)
+    {
+    }
+    Vector3 Turned(float phi) const
+    {
+        return origin + flat * std::cos(phi) + axis.Cross(flat) * std::sin(phi) +
+               axis * (axis.Dot(flat) * (1 - std::cos(phi)));
+    }
+};
+
+// The quadratic form u^T A u of a wing's six slot entries alone: each entry
+// (a, b, K) gives (u_a - u_b)^T K (u_a - u_b); damping uses their damping
+// blocks.
+double WingForm(const DeforSartor& s, const BendingWing& wing, const std::vector<Vector3>& u, bool damping)
 {
-    // One wing folded to a right angle, the triangles without stretch and
-    // shear, so its five entries hold the bending blocks alone: tip0's two
-    // along nA nA^T, tip1's two along nB nB^T, the hinge's along both, each
-    // its block weight times one factor (one for stiffness, one for damping).
+    double form = 0.0;
+    for (int j = 0; j < 6; ++j) {
+        const uint32_t e = uint32_t(wing.springSlots[j]);
+        const int32_t at = s.systemMatrix.positionA[e];
+        if (at == BlockSparseMatrix::NoPosition) return std::nan("");
+        const Block6& K = damping ? s.dampingBlocks[e] : s.systemMatrix.values[size_t(at)];
+        const Vector3 d = u[s.springs[e].vertexA] - u[s.springs[e].vertexB];
+        form += double(d.Dot(K.Apply(d)));
+    }
+    return form;
+}
+
+TEST(DeforSartorAssembly, WingJacobianLeavesAWholeTurnFreeAndHoldsEveryFold)
+{
+    // One wing of a square without stretch and shear, so that its six slot
+    // entries hold the bending blocks alone. Flat, a turn of the whole wing
+    // about its hinge (or about any line) costs nothing in the Jacobian and
+    // a fold does; folded, the blocks hold no motion with a negative form.
+    // The faces' own blocks alone held the whole turn as hard as a fold, and
+    // every drape crept and depended on the mesh.
     VstTest::Sheet sheet(1, 1, 10.0f);
     auto in = sheet.Input();
     DeforSartor s;
@@ -249,46 +284,57 @@ TEST(DeforSartorAssembly, WingSlotBlocksLieAlongTheirFacesNormals)
     s.SetStretchWarp(uint32_t(all.size()), all.data(), 0.0f);
     s.SetShear(uint32_t(all.size()), all.data(), 0.0f);
     const BendingWing wing = s.bendingWings[0];
-    const Vector3 axis = (sheet.positions[wing.hinge1] - sheet.positions[wing.hinge0]) / std::sqrt(200.0f);
-    const Vector3 p = sheet.positions[wing.tip1] - sheet.positions[wing.hinge0];
-    s.positions[wing.tip1] = sheet.positions[wing.hinge0] + axis.Cross(p) + axis * axis.Dot(p);
-    s.previousPositions = s.positions;
-    s.ComputeNormals();
-    const Vector3 nA = s.faceNormals[wing.triangle0];
-    const Vector3 nB = s.faceNormals[wing.triangle1] * (wing.flipSecondNormal ? -1.0f : 1.0f);
-    ASSERT_LT(std::fabs(nA.Dot(nB)), 1e-4f);
-    AssembleAtRest(s, true);
-    const float* bw = wing.blockWeights;
-    const float alongA[5] = {bw[0], bw[1], bw[2], 0.0f, 0.0f};
-    const float alongB[5] = {0.0f, 0.0f, bw[3], bw[4], bw[5]};
-    for (int damping = 0; damping < 2; ++damping) {
-        Block6 blocks[5];
-        for (int j = 0; j < 5; ++j) {
-            const uint32_t e = uint32_t(wing.springSlots[j]);
-            ASSERT_NE(s.systemMatrix.positionA[e], BlockSparseMatrix::NoPosition);
-            blocks[j] = damping ? s.dampingBlocks[e] : s.systemMatrix.values[size_t(s.systemMatrix.positionA[e])];
-        }
-        // n n^T m = n (n.m): with nA and nB orthogonal, the block applied to
-        // each normal gives that normal's part alone.
-        const float factor = blocks[0].Apply(nA).Dot(nA) / alongA[0];
-        ASSERT_GT(std::fabs(factor), 0.0f) << damping;
-        for (int j = 0; j < 5; ++j) {
-            const Vector3 a = blocks[j].Apply(nA), b = blocks[j].Apply(nB);
-            const float tolerance = 1e-4f * std::fabs(factor) * (std::fabs(alongA[j]) + std::fabs(alongB[j]));
-            for (const auto& [got, expected] : {std::pair{a, nA * (factor * alongA[j])}, std::pair{b, nB * (factor * alongB[j])}})
-                EXPECT_LE((got - expected).Length(), tolerance) << "damping " << damping << " slot " << j;
+    const WingHinge hinge(sheet.positions, wing);
+    const Vector3 origin = hinge.origin, axis = hinge.axis;
+    auto assembleAt = [&](float phi) {
+        s.positions = sheet.positions;
+        s.positions[size_t(wing.tip1)] = hinge.Turned(phi);
+        s.previousPositions = s.positions;
+        s.ComputeNormals();
+        AssembleAtRest(s, true);
+    };
+    // A rigid motion: a small turn about the line through p along a.
+    auto turn = [&](const Vector3& p, const Vector3& a) {
+        std::vector<Vector3> u(s.positions.size());
+        for (size_t v = 0; v < u.size(); ++v) u[v] = a.Cross(s.positions[v] - p);
+        return u;
+    };
+    assembleAt(0.0f);
+    const Vector3 normal = s.faceNormals[size_t(wing.triangle0)];
+    std::vector<Vector3> fold(s.positions.size());
+    fold[size_t(wing.tip1)] = normal;
+    for (bool damping : {false, true}) {
+        const double folded = WingForm(s, wing, fold, damping);
+        ASSERT_GT(folded, 0.0) << damping;
+        const Vector3 across = normal.Cross(axis);
+        for (const std::vector<Vector3>& u : {turn(origin, axis), turn(origin, across), turn(s.positions[wing.tip0], axis)})
+            EXPECT_LT(std::fabs(WingForm(s, wing, u, damping)), 1e-4 * folded) << damping;
+    }
+    // Folded either way, a fold's form stays positive, and so does that of
+    // any motion of the four (a few spread over them).
+    const float kDegree = 3.14159265f / 180.0f;
+    for (float degrees : {-150.0f, -90.0f, -30.0f, 30.0f, 90.0f, 150.0f}) {
+        assembleAt(degrees * kDegree);
+        for (uint32_t k = 0; k < 12; ++k) {
+            std::vector<Vector3> u(s.positions.size());
+            for (uint32_t v = 0; v < 4; ++v)
+                u[v] = Vector3(std::sin(1.3f * float(k + 3 * v + 1)), std::cos(0.7f * float(2 * k + v)),
+                               std::sin(0.9f * float(k * v + 2)));
+            EXPECT_GE(WingForm(s, wing, u, false), -1e-6 * WingForm(s, wing, fold, false)) << degrees << " " << k;
         }
     }
 }
 
 TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
 {
-    // One wing of a square, tip1 turned about the hinge by phi either way,
-    // the square as laid out or mirrored (its triangles then face down): at
-    // every angle the force on
+    // One wing of a square, built as the garment builds its wings, tip1
+    // turned about the hinge by phi either way, the square as laid out or
+    // mirrored (its triangles then face down): at every angle the force on
     // each tip does negative work as the fold deepens, so a fold left alone
-    // opens instead of closing further. Taken with the wrong sign it closed
-    // every fold and a hanging drape climbed.
+    // opens instead of closing further, and the four forces of the wing
+    // neither push nor turn it as a whole. Taken with the wrong sign every
+    // fold deepened and a flat sheet crinkled by itself; with the hinge
+    // forces on the wrong hinges the wing turned itself.
     const float kDegree = 3.14159265f / 180.0f;
     for (bool mirrored : {false, true}) {
         VstTest::Sheet sheet(1, 1, 10.0f);
@@ -299,13 +345,9 @@ TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
         s.Setup(in);
         ASSERT_EQ(s.bendingWingCount, 1u);
         const BendingWing wing = s.bendingWings[0];
-        const Vector3 origin = sheet.positions[wing.hinge0];
-        const Vector3 axis = (sheet.positions[wing.hinge1] - origin) / std::sqrt(200.0f);
-        const Vector3 flat = sheet.positions[wing.tip1] - origin;
-        auto turned = [&](float phi) {
-            return origin + flat * std::cos(phi) + axis.Cross(flat) * std::sin(phi) +
-                   axis * (axis.Dot(flat) * (1 - std::cos(phi)));
-        };
+        const WingHinge hinge(sheet.positions, wing);
+        const Vector3 origin = hinge.origin, axis = hinge.axis;
+        auto turned = [&](float phi) { return hinge.Turned(phi); };
         for (float degrees : {-170.0f, -120.0f, -60.0f, -5.0f, 5.0f, 60.0f, 120.0f, 170.0f}) {
             const float phi = degrees * kDegree;
             const float deeper = phi + (phi > 0 ? 1e-3f : -1e-3f);
@@ -321,6 +363,17 @@ TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
             EXPECT_LT(s.rightHandSide[size_t(wing.tip1)].Dot(move1), 0.0f)
                 << "mirrored " << mirrored << ", " << degrees << " degrees";
             EXPECT_LT(s.rightHandSide[size_t(wing.tip0)].Dot(move0), 0.0f)
+                << "mirrored " << mirrored << ", " << degrees << " degrees";
+            Vector3 force, moment;
+            float largest = 0.0f;
+            for (int32_t v : {wing.tip0, wing.tip1, wing.hinge0, wing.hinge1}) {
+                const Vector3& f = s.rightHandSide[size_t(v)];
+                force += f;
+                moment += (s.positions[size_t(v)] - origin).Cross(f);
+                largest = std::max(largest, f.Length());
+            }
+            EXPECT_LT(force.Length(), 1e-4f * largest) << "mirrored " << mirrored << ", " << degrees << " degrees";
+            EXPECT_LT(moment.Length(), 1e-4f * 10.0f * largest)
                 << "mirrored " << mirrored << ", " << degrees << " degrees";
         }
     }

@@ -87,7 +87,7 @@ TEST(DeforSartorSetup, SpringTableLayoutAndValues)
     const uint32_t edgeSprings[3][3] = {{0, 1, 2}, {2, 3, 4}, {5, 6, 7}};
     for (int t = 0; t < 3; ++t)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(s.triangles[t].edgeSprings[k], edgeSprings[t][k]);
-    const int32_t slots[6] = {1, 0, 2, 3, 4, 8};
+    const int32_t slots[6] = {0, 1, 2, 4, 3, 8};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(s.bendingWings[0].springSlots[k], slots[k]) << k;
 
     // Constraint kinds: cloth free, the rest fixed.

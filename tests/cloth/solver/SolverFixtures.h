@@ -39,8 +39,9 @@ struct Sheet {
         AddWings();
     }
 
-    // A wing at every edge shared by two triangles; hinge0 and hinge1 are
-    // the corners W and W + 1 of the first triangle.
+    // A wing at every edge shared by two triangles, as the garment's wing
+    // build makes it: hinge0 and hinge1 are the corners W + 1 and W of the
+    // first triangle (its winding runs tip0, hinge1, hinge0).
     void AddWings()
     {
         std::map<std::pair<uint32_t, uint32_t>, std::pair<uint32_t, int>> firstSide;
@@ -59,8 +60,8 @@ struct Sheet {
                 Sartorine::BendingWing wing;
                 wing.triangle0 = int32_t(t0);
                 wing.triangle1 = int32_t(t);
-                wing.hinge0 = int32_t(triangles[3 * t0 + w]);
-                wing.hinge1 = int32_t(triangles[3 * t0 + (w + 1) % 3]);
+                wing.hinge0 = int32_t(triangles[3 * t0 + (w + 1) % 3]);
+                wing.hinge1 = int32_t(triangles[3 * t0 + w]);
                 wing.tip0 = int32_t(triangles[3 * t0 + (w + 2) % 3]);
                 wing.tip1 = int32_t(triangles[3 * t + (k + 2) % 3]);
                 wings.push_back(wing);
@@ -120,8 +121,8 @@ struct TwoPatterns {
         Sartorine::BendingWing wing;
         wing.triangle0 = 0;
         wing.triangle1 = 1;
-        wing.hinge0 = 2; // corners W = 2 and W + 1 = 0 of triangle 0
-        wing.hinge1 = 0;
+        wing.hinge0 = 0; // corners W + 1 = 0 and W = 2 of triangle 0
+        wing.hinge1 = 2;
         wing.tip0 = 1;
         wing.tip1 = 3;
         in.bendingWings = {wing};

@@ -1,0 +1,345 @@
+// Drape figures a user's eye would check, run on the solver's own classes
+// and printed (nothing is asserted):
+// DiskDrape: the textile trade's drape test. A 300 mm circle of a shipped
+// fabric preset, meshed by the pattern mesher at the given particle
+// distance, is laid flat on a 180 mm disk (a skin collider: a round pillar)
+// and ticked as the 3D view ticks it until it rests. drape_coefficient is
+// the projected area beyond the disk over the specimen's area beyond it,
+// nodes the number of folds round the rim (maxima of the rim's radius over
+// the angle), rest_s the simulated time from which the mean speed stays
+// below 1 mm/s (-1: not within the run), crinkle the share of interior
+// mesh edges whose two triangles meet at more than 20 degrees at the end.
+// Arguments: preset (0 Silk_Charmeuse, 1 Jersey_Knit, 2 Cotton_Poplin,
+// 3 Wool_Melton, 4 Denim_Raw), particle distance (mm), simulation quality
+// (0 Fast, 1 Normal, 2 Complete, 3 Best: the shipped .smp files).
+// SleevedTop: a top of the user's own making on the default avatar (the
+// generated west woman): front and back 500 x 650 mm with 220 mm armholes
+// at the top of their sides, two sleeves tapering from a 440 mm cap to a
+// 300 mm cuff over 550 mm, ten seams, placed on the Front, Back and sleeve
+// arrangement points and run through the view's pre-stages and ticks:
+// rest_s, each sleeve's cap-to-cuff length at the end over its flat length
+// (sleeve_left, sleeve_right) and the least of those on the way
+// (sleeve_least, a sleeve rolled into a ball falls far below 1), the share
+// of cloth vertices inside the skin at the end (inside), crinkle, and the
+// mean speed over the last second (end_speed, mm/s). Arguments: preset,
+// particle distance, quality.
+// SheetCrinkle: the step benchmark's sheet (1 m, N x N vertices) dropped
+// onto the 300 mm sphere with the cotton preset's values and left for
+// 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
+// Blender's cloth on the same sheet (bench/compare_crinkle.py runs both).
+// Argument: N.
+// With DRAPE_PICTURE=prefix in the environment the disk and top cases also
+// write pictures of the cloth (shaded by its normals, the body in blue):
+// prefix_top.png and prefix_front.png of the specimen at the end, and
+// prefix_placed, prefix_sewn and prefix_end (front and side) of the top.
+#include "../tests/cloth/solver/ClothDropScene.h"
+#include "../tests/support/DiskDrape.h"
+#include "../tests/support/SleevedTop.h"
+
+#include "avatar/SkinController.h"
+#include "core/Failure.h"
+#include "scene/SimulationProperties.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Sartorine;
+
+const char* const kPresets[] = {"Silk_Charmeuse", "Jersey_Knit", "Cotton_Poplin", "Wool_Melton",
+                                "Denim_Raw"};
+const char* const kQualities[] = {"Fast", "Normal", "Complete", "Best"};
+constexpr double kRestSpeed = 1.0; // mm/s
+
+PatternPhysicalProperty Preset(int64_t index)
+{
+    PatternPhysicalProperty p;
+    LoadPhysicalPropertyPreset(p, QStringLiteral(VST_PRESET_FOLDER "/%1.PSP").arg(QLatin1String(kPresets[index])));
+    return p;
+}
+
+void LoadQuality(int64_t index)
+{
+    gLibrary.simulationProperties.ReadSmpFile(
+        QStringLiteral(VST_SMP_FOLDER "/%1.smp").arg(QLatin1String(kQualities[index])));
+    gLibrary.simulationProperties.ApplyProperties();
+}
+
+// Mean distance moved per second between two position snapshots dt apart.
+double MeanSpeed(const std::vector<Vector3>& before, const Vector3* now, size_t n, double dt)
+{
+    double moved = 0.0;
+    for (size_t i = 0; i < n; ++i) moved += (now[i] - before[i]).Length();
+    return n && dt > 0.0 ? moved / double(n) / dt : 0.0;
+}
+
+// The mean speeds of a run: the simulated time from which they stay below
+// the rest speed, and their mean over the run's last second.
+struct RestClock {
+    double restSince = -1.0;
+    std::vector<std::pair<double, double>> speeds; // (time, speed)
+    void Observe(double time, double speed)
+    {
+        speeds.emplace_back(time, speed);
+        if (speed >= kRestSpeed)
+            restSince = -1.0;
+        else if (restSince < 0.0)
+            restSince = time;
+    }
+    double LastSecond() const
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (auto it = speeds.rbegin(); it != speeds.rend() && speeds.back().first - it->first < 1.0; ++it)
+            sum += it->second, ++count;
+        return count ? sum / count : -1.0;
+    }
+};
+
+// Diagnostic picture: the cloth's triangles shaded by their normal, seen
+// along the given axis (0 from above, 1 from the front), written as PNG.
+void WritePicture(const Mesh& cloth, uint32_t triangleCount, const QString& path, int view, float scale,
+                  const Vector3& centre, const Mesh* body = nullptr)
+{
+    const int side = 800;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<float> depth(size_t(side) * side, 1e30f);
+    auto project = [&](const Vector3& p, float& u, float& v, float& d) {
+        const Vector3 q = p - centre;
+        if (view == 0) u = q.x, v = -q.z, d = -q.y;
+        else if (view == 1) u = q.x, v = q.y, d = -q.z;
+        else u = -q.z, v = q.y, d = -q.x;
+        u = side / 2 + u * scale, v = side / 2 - v * scale;
+    };
+    const Vector3 light = Vector3(0.3f, 0.8f, 0.5f) / Vector3(0.3f, 0.8f, 0.5f).Length();
+    for (int m = 0; m < 2; ++m) {
+    const Mesh& c = m == 0 ? cloth : *body;
+    if (m == 1 && !body) break;
+    const uint32_t count = m == 0 ? triangleCount : body->triangleCount;
+    for (uint32_t t = 0; t < count; ++t) {
+        const uint32_t* k = &c.indices[3 * size_t(t)];
+        Vector3 n = (c.positions[k[1]] - c.positions[k[0]]).Cross(c.positions[k[2]] - c.positions[k[0]]);
+        if (n.Length() <= 0.0f) continue;
+        n = n / n.Length();
+        const int shade = int(40 + 200 * std::fabs(n.Dot(light)));
+        float u[3], v[3], d[3];
+        for (int j = 0; j < 3; ++j) project(c.positions[k[j]], u[j], v[j], d[j]);
+        const int x0 = std::max(0, int(std::min({u[0], u[1], u[2]}))), x1 = std::min(side - 1, int(std::max({u[0], u[1], u[2]})) + 1);
+        const int y0 = std::max(0, int(std::min({v[0], v[1], v[2]}))), y1 = std::min(side - 1, int(std::max({v[0], v[1], v[2]})) + 1);
+        const float det = (u[1] - u[0]) * (v[2] - v[0]) - (u[2] - u[0]) * (v[1] - v[0]);
+        if (std::fabs(det) < 1e-9f) continue;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y) {
+                const float a = ((u[1] - x) * (v[2] - y) - (u[2] - x) * (v[1] - y)) / det;
+                const float b = ((u[2] - x) * (v[0] - y) - (u[0] - x) * (v[2] - y)) / det;
+                if (a < 0 || b < 0 || a + b > 1) continue;
+                const float z = a * d[0] + b * d[1] + (1 - a - b) * d[2];
+                float& dz = depth[size_t(y) * side + x];
+                if (z >= dz) continue;
+                dz = z;
+                image.setPixel(x, y, m == 0 ? qRgb(shade, shade, int(shade * 0.9)) : qRgb(shade / 2, shade / 2, shade));
+            }
+    }
+    }
+    image.save(path);
+}
+
+void BM_DiskDrape(benchmark::State& state)
+{
+    const PatternPhysicalProperty preset = Preset(state.range(0));
+    const float distance = float(state.range(1));
+    for (auto _ : state) {
+        // The quality is the store's: read once the document exists; every tick takes it.
+        VstTest::DiskDrape drape(preset, 150.0f, 90.0f, distance);
+        LoadQuality(state.range(2));
+        if (!drape.Ready()) {
+            state.SkipWithError("the specimen was not meshed");
+            break;
+        }
+        ClothController& g = *drape.garment;
+        const double tick = double(gLibrary.simulationProperties.timeStep);
+        const int ticks = int(std::ceil(15.0 / tick));
+        RestClock clock;
+        std::vector<Vector3> before;
+        double time = 0.0;
+        for (int k = 0; k < ticks; ++k) {
+            drape.Tick();
+            if (!g.HasSimulationData()) break;
+            const size_t n = size_t(g.clothVertexCount);
+            if (before.size() == n) clock.Observe(time + tick, MeanSpeed(before, g.positions.data(), n, tick));
+            before.assign(g.positions.begin(), g.positions.begin() + long(n));
+            time += tick;
+            // Rested for two seconds: the figures will not change.
+            if (clock.restSince >= 0.0 && time - clock.restSince > 2.0) break;
+        }
+        const uint32_t triangles = uint32_t(g.clothTriangleCount);
+        if (qEnvironmentVariableIsSet("DRAPE_PICTURE")) {
+            const QString base = qEnvironmentVariable("DRAPE_PICTURE");
+            WritePicture(g, triangles, base + "_top.png", 0, 2.4f, Vector3(0, drape.height, 0));
+            WritePicture(g, triangles, base + "_front.png", 1, 2.4f, Vector3(0, drape.height, 0));
+        }
+        state.counters["drape_coefficient"] = drape.Coefficient();
+        state.counters["nodes"] = drape.Nodes();
+        state.counters["rest_s"] = clock.restSince;
+        state.counters["end_speed"] = clock.LastSecond();
+        state.counters["crinkle"] = VstTest::Crinkle(g, triangles);
+        state.counters["vertices"] = double(g.clothVertexCount);
+    }
+}
+
+void DiskCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"preset", "distance", "quality"});
+    for (int preset = 0; preset < 5; ++preset)
+        for (int distance : {5, 10, 15}) b->Args({preset, distance, 1});
+    for (int preset : {0, 2})
+        for (int quality : {0, 2, 3}) b->Args({preset, 10, quality});
+}
+
+BENCHMARK(BM_DiskDrape)->Apply(DiskCases)->Unit(benchmark::kSecond)->Iterations(1);
+
+
+void BM_SleevedTop(benchmark::State& state)
+{
+    const PatternPhysicalProperty preset = Preset(state.range(0));
+    const float distance = float(state.range(1));
+    for (auto _ : state) {
+        VstTest::SleevedTop top;
+        LoadQuality(state.range(2));
+        if (!top.Build(preset, distance)) {
+            state.SkipWithError("the top was not built");
+            break;
+        }
+        ClothController& g = *top.garment;
+        const SkinMesh* skin = gLibrary.avatar.mainSkinController;
+        auto snapshot = [&](const char* name) {
+            if (!qEnvironmentVariableIsSet("DRAPE_PICTURE") || !g.HasSimulationData()) return;
+            const QString base = qEnvironmentVariable("DRAPE_PICTURE") + QLatin1String(name);
+            const uint32_t triangles = uint32_t(g.clothTriangleCount);
+            WritePicture(g, triangles, base + "_front.png", 1, 0.7f, Vector3(0, 1150, 0), skin);
+            WritePicture(g, triangles, base + "_side.png", 2, 0.7f, Vector3(0, 1150, 0), skin);
+        };
+        VstTest::ViewSteps view(g);
+        const double tick = double(gLibrary.simulationProperties.timeStep);
+        const int ticks = int(std::ceil(30.0 / tick));
+        RestClock clock;
+        std::vector<Vector3> before;
+        double time = 0.0, least = 1e30;
+        int sewnSnapshot = 0;
+        for (int k = 0; k < ticks; ++k) {
+            const bool drape = view.Running() || k == 0;
+            view.Tick();
+            if (k == 0) snapshot("_placed");
+            if (sewnSnapshot == 1) snapshot("_sewn");
+            if (sewnSnapshot > 0) --sewnSnapshot;
+            if (drape && !view.Running()) sewnSnapshot = 1;
+            if (!g.HasSimulationData()) continue;
+            const size_t n = size_t(g.clothVertexCount);
+            // The pre-stages' ticks are 0.01 s of simulated time.
+            const double dt = drape ? 0.01 : tick;
+            least = std::min({least, top.SleeveShare(0), top.SleeveShare(1)});
+            if (before.size() == n && !view.Running())
+                clock.Observe(time + dt, MeanSpeed(before, g.positions.data(), n, dt));
+            before.assign(g.positions.begin(), g.positions.begin() + long(n));
+            time += dt;
+            if (clock.restSince >= 0.0 && time - clock.restSince > 3.0) break;
+        }
+        // Inside the skin as it stands.
+        double inside = -1.0;
+        if (skin) {
+            const std::vector<Vector3> points(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
+            const std::vector<uint32_t> triangles(skin->indices.begin(),
+                                                  skin->indices.begin() + 3 * size_t(skin->triangleCount));
+            const VstTest::MeshInterior interior(points, triangles);
+            long in = 0;
+            for (int v = 0; v < g.clothVertexCount; ++v) in += interior.Inside(g.positions[size_t(v)]) ? 1 : 0;
+            inside = double(in) / double(std::max(1, g.clothVertexCount));
+        }
+        snapshot("_end");
+        state.counters["rest_s"] = clock.restSince;
+        state.counters["sleeve_left"] = top.SleeveShare(0);
+        state.counters["sleeve_right"] = top.SleeveShare(1);
+        state.counters["sleeve_least"] = least;
+        state.counters["inside"] = inside;
+        state.counters["crinkle"] = VstTest::Crinkle(g, uint32_t(g.clothTriangleCount));
+        state.counters["end_speed"] = clock.LastSecond();
+        state.counters["vertices"] = double(g.clothVertexCount);
+    }
+}
+
+void TopCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"preset", "distance", "quality"});
+    for (int preset : {1, 2, 4}) b->Args({preset, 10, 1});
+    for (int quality : {0, 2, 3}) b->Args({2, 10, quality});
+    b->Args({2, 20, 1});
+    b->Args({2, 40, 1});
+}
+
+BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The sheet's triangles all take the preset's values, as a fabric's push
+// gives them to a pattern's triangles.
+void ApplyPreset(DeforSartor& c, const PatternPhysicalProperty& f)
+{
+    std::vector<uint32_t> all(size_t(c.clothTriangleCount));
+    for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
+    const uint32_t n = uint32_t(all.size());
+    const uint32_t* t = all.data();
+    c.SetDensity(n, t, f.density);
+    c.SetStretchWeft(n, t, f.stretchWeft);
+    c.SetStretchWarp(n, t, f.stretchWarp);
+    c.SetShear(n, t, f.shear);
+    c.SetBendingWeft(n, t, f.bendingWeft);
+    c.SetBendingWarp(n, t, f.bendingWarp);
+    c.SetBucklingRatioWeft(n, t, f.bucklingRatioWeft);
+    c.SetBucklingRatioWarp(n, t, f.bucklingRatioWarp);
+    c.SetInternalDamping(n, t, f.internalDamping);
+    c.SetFriction(n, t, f.friction);
+    c.SetBucklingStiffnessWeft(n, t, f.bucklingStiffnessWeft);
+    c.SetBucklingStiffnessWarp(n, t, f.bucklingStiffnessWarp);
+}
+
+void BM_SheetCrinkle(benchmark::State& state)
+{
+    const uint32_t n = uint32_t(state.range(0));
+    for (auto _ : state) {
+        VstTest::ClothDropScene scene(n, 1.0f / 120.0f, true);
+        ApplyPreset(scene.cloth, Preset(2));
+        for (int k = 0; k < 360; ++k) scene.cloth.Step(2);
+        state.counters["crinkle"] = VstTest::Crinkle(scene.cloth, uint32_t(scene.cloth.clothTriangleCount));
+        state.counters["spacing_mm"] = VstTest::ClothDropScene::kSide / float(n - 1);
+    }
+}
+
+BENCHMARK(BM_SheetCrinkle)->ArgName("vertices_per_side")->Arg(101)->Arg(51)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+// A failed internal check ends the run with its place instead of a dialog.
+static void AbortOnFailedCheck(const char* file, int line)
+{
+    std::fprintf(stderr, "failed check %s:%d\n", file, line);
+    std::abort();
+}
+
+int main(int argc, char** argv)
+{
+    SetAssertHandler(AbortOnFailedCheck);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
