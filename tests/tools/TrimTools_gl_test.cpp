@@ -556,13 +556,9 @@ TEST_F(PipingToolGL, AClickAndADoubleClickLayAPipingAlongTheBoundary)
     Editor().Undo();
     EXPECT_TRUE(Editor().pipings.empty());
     EXPECT_EQ(Editor().patterns.size(), patternsBefore);
-    // Undone, the record is the piping's only holder and takes it along;
-    // the strip and its pairs keep the references the garment's lists took.
-    PipingPattern* strip = piping->pattern;
-    const std::vector<SeamLinePair*> stripPairs(piping->seamPairs.begin(), piping->seamPairs.end());
+    // Undone, the record is the only holder of the piping, its strip and
+    // its pairs, and takes them along.
     Editor().ClearUndoStack();
-    strip->MinusRefer();
-    for (SeamLinePair* pair : stripPairs) pair->MinusRefer();
 
     // Inside the pattern, far from its boundary: no hover.
     tool = Enter();

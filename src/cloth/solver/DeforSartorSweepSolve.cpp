@@ -591,7 +591,11 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
         for (uint32_t v = runFirst; v < runLast; ++v) {
             if (IsHeld(v)) continue;
             const uint32_t place = o.position[v];
-            displacements[v] += Vector3(X[0][place], X[1][place], X[2][place]);
+            // The sweeps' rounding leaves a trace along a sliding row's
+            // normal; the row keeps its plane exactly, as the plain solve's.
+            Vector3 change(X[0][place], X[1][place], X[2][place]);
+            FilterPlane(v, change);
+            displacements[v] += change;
         }
         if (measure) solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
 #pragma omp master
