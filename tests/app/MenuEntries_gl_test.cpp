@@ -175,14 +175,13 @@ const char* const kRightlySilent[] = {
     "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back"};
 
 // Entries known to do nothing yet here, each waiting on its own mend: the
-// topstitch tools and Record without a motion, the sketch tools, which act
-// only in the sketch mode no command of this window enters, and the
-// animation controls without a motion.
+// sketch tools, which act only in the sketch mode no command of this window
+// enters, and the animation controls without a motion. Record is left out
+// too: without a motion it records the cloth over the coming ticks, which
+// the table's one look after the click does not see (the road test walks it).
 const char* const kKnownSilent[] = {
-    "actionEdit_Stitch", "actionSegment_Stitching", "actionFree_Stitching",
-    "actionSeamLine_Stitching", "action_RecordAnimation", "actionFree_Pen", "actionPoly_Pen",
-    "actionComment", "action_SketchEdit", "actionAnimation_Play", "actionGo_to_Start",
-    "actionGo_to_End",
+    "actionFree_Pen",       "actionPoly_Pen",    "actionComment",     "action_SketchEdit",
+    "actionAnimation_Play", "actionGo_to_Start", "actionGo_to_End",   "action_RecordAnimation",
 };
 
 bool ExplainedSilence(const QAction* action)

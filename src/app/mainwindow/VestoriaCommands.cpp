@@ -46,6 +46,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace Sartorine {
 
@@ -200,10 +201,16 @@ void Vestoria::ConnectCommandActions()
                                   row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
         if (!made) commandFailures << DescribeCommand(row);
     }
-    if (action_Trace_Shape) {
-        action_Trace_Shape->setEnabled(false);
-        action_Trace_Shape->setToolTip(tr("Tracing is not available: the tool has no effect."));
-        action_Trace_Shape->setStatusTip(action_Trace_Shape->toolTip());
+    // Entries without an action of their own stay off and say why.
+    const std::pair<QAction*, QString> withoutAction[] = {
+        {action_Trace_Shape, tr("Tracing is not available: the tool has no effect.")},
+        {actionSeamLine_Stitching,
+         tr("Seam line topstitching is not available: use Segment or Free Topstitch.")}};
+    for (const auto& [action, why] : withoutAction) {
+        if (!action) continue;
+        action->setEnabled(false);
+        action->setToolTip(why);
+        action->setStatusTip(why);
     }
     // Once, when the event loop starts and the window stands.
     QTimer::singleShot(0, this, [this] {
