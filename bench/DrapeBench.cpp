@@ -28,6 +28,10 @@
 // 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
 // Blender's cloth on the same sheet (bench/compare_crinkle.py runs both).
 // Argument: N.
+// With DRAPE_TRACE=N the top case prints a line for each of its first N
+// ticks (the pre-stages' included) and stops there: the sleeves' shares, the
+// widest seam gap (mm), the mean speed (mm/s), the vertices touching the
+// skin and the crinkle figure, to see when and where the sewing goes wrong.
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -236,6 +240,7 @@ void BM_SleevedTop(benchmark::State& state)
         std::vector<Vector3> before;
         double time = 0.0, least = 1e30;
         int sewnSnapshot = 0;
+        const int traced = qEnvironmentVariableIntValue("DRAPE_TRACE");
         for (int k = 0; k < ticks; ++k) {
             const bool drape = view.Running() || k == 0;
             view.Tick();
@@ -248,6 +253,18 @@ void BM_SleevedTop(benchmark::State& state)
             // The pre-stages' ticks are 0.01 s of simulated time.
             const double dt = drape ? 0.01 : tick;
             least = std::min({least, top.SleeveShare(0), top.SleeveShare(1)});
+            if (k < traced) {
+                const std::vector<float> gaps = top.SeamGaps();
+                const float gap = gaps.empty() ? 0.0f : *std::max_element(gaps.begin(), gaps.end());
+                const long touching =
+                    std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind != 0; });
+                std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld crinkle %.3f\n", k,
+                            drape ? "draping" : "simulating", top.SleeveShare(0), top.SleeveShare(1), gap,
+                            before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
+                            VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)));
+            } else if (traced > 0) {
+                break;
+            }
             if (before.size() == n && !view.Running())
                 clock.Observe(time + dt, MeanSpeed(before, g.positions.data(), n, dt));
             before.assign(g.positions.begin(), g.positions.begin() + long(n));
