@@ -10,7 +10,8 @@
 // below 1 mm/s (-1: not within the run), crinkle the share of interior
 // mesh edges whose two triangles meet at more than 20 degrees at the end.
 // Arguments: preset (0 Silk_Charmeuse, 1 Jersey_Knit, 2 Cotton_Poplin,
-// 3 Wool_Melton, 4 Denim_Raw), particle distance (mm), simulation quality
+// 3 Wool_Melton, 4 Denim_Raw, 5 the basic fabric a new document gives its
+// pieces), particle distance (mm), simulation quality
 // (0 Fast, 1 Normal, 2 Complete, 3 Best: the shipped .smp files).
 // SleevedTop: a top of the user's own making on the default avatar (the
 // generated west woman): front and back 500 x 650 mm with 220 mm armholes
@@ -67,6 +68,7 @@ constexpr double kRestSpeed = 1.0; // mm/s
 PatternPhysicalProperty Preset(int64_t index)
 {
     PatternPhysicalProperty p;
+    if (index == 5) return p;
     LoadPhysicalPropertyPreset(p, QStringLiteral(VST_PRESET_FOLDER "/%1.PSP").arg(QLatin1String(kPresets[index])));
     return p;
 }
@@ -301,6 +303,8 @@ void TopCases(benchmark::internal::Benchmark* b)
     for (int quality : {0, 2, 3}) b->Args({2, 10, quality});
     b->Args({2, 20, 1});
     b->Args({2, 40, 1});
+    // A new user's first top: the basic fabric at the default particle distance.
+    b->Args({5, 20, 1});
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
