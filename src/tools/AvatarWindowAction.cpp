@@ -147,6 +147,7 @@ bool AvatarWindowAction::DispatchMouseMove(AvatarWindowAction* tool, const Vecto
 {
     if (!tool) return false;
     tool->handled = false;
+    tool->cameraOnlyMove = false;
     const bool result = tool->MouseMove(pos, shift, ctrl, cursor);
     if (auto* camera = dynamic_cast<AvatarWindowCameraAction*>(tool)) camera->lastPoint = pos;
     return result;

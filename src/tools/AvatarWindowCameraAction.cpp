@@ -117,12 +117,12 @@ bool AvatarWindowCameraAction::MouseMove(const Vector2& pos, bool shift, bool ct
         if (b->zoomDirection == 0) k = -k;
         camera->Dolly((pos.y - lastPoint.y) * k);
         cursor = CursorZoom;
-        handled = true;
+        handled = cameraOnlyMove = true;
         return true;
     }
     if (IsToolDrag()) return false;
     if (b->IsPanningBindingPressed()) {
-        handled = true;
+        handled = cameraOnlyMove = true;
         Vector2 d = pos - lastPoint;
         if (b->IsAxisMovementKeyPressed() && !panLatch) {
             horizontal = std::fabs(d.x) >= std::fabs(d.y);
@@ -142,7 +142,7 @@ bool AvatarWindowCameraAction::MouseMove(const Vector2& pos, bool shift, bool ct
     if (RotationHeld(*b)) {
         Orbit(pos);
         cursor = CursorRotate;
-        handled = true;
+        handled = cameraOnlyMove = true;
         return true;
     }
     return false;

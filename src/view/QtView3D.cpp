@@ -92,6 +92,9 @@ void QtView3D::drawBackground(QPainter* painter, const QRectF&)
     painter->beginNativePainting();
     if (!renderResourcesReady) {
         renderResourcesReady = true;
+        // The shadow map is made for the frame's size.
+        frameWidth = paintedWidth;
+        frameHeight = paintedHeight;
         InitRenderResources(useShaderOption != 0, viewShadowOption != 0);
     }
     Draw(float(paintedWidth), float(paintedHeight));

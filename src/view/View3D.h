@@ -129,7 +129,8 @@ public:
     // The selected pipings hidden as one undo step; nothing without one.
     void HideSelectedPiping();
     // Asks for a 3D redraw and one of the 2D view; a used move in texture
-    // editing (mode 6) leaves the 2D view alone.
+    // editing (mode 6) or one that only moved the camera leaves the 2D view
+    // alone.
     void RedrawAfterTool(bool move);
 
     MainFrameBase* mainFrame = nullptr; // not owned

@@ -31,6 +31,21 @@ std::string ShaderPath(const char* file)
     return QFile::encodeName(GetApplicationFolder() + "Source/Shader/" + file).toStdString();
 }
 
+// The largest square depth texture up to kLargestShadowMap the driver
+// says it takes, asked of the proxy target (nothing is allocated); 0 when
+// it takes none of them.
+int LargestProxyShadowMap()
+{
+    for (int size = kLargestShadowMap; size >= kSmallestShadowMap; size /= 2) {
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        if (width == size) return size;
+    }
+    return 0;
+}
+
 // A depth texture of the shadow map's size that compares against R.
 GLuint CreateShadowDepthTexture(int width, int height, GLint filter)
 {
@@ -94,8 +109,14 @@ void View3D::ChooseShadowTarget()
     shadowTextureUnit = unit;
     bool sizeLoopFailed = false;
     if (GLEW_EXT_framebuffer_object && cwc::IsNonIntelRenderer()) {
-        for (int size = kLargestShadowMap; size >= kSmallestShadowMap && !shadowFramebuffer;
-             size /= 2) {
+        // The first map is made at the size the view asks (the largest, 64
+        // MB, would only be resized by the first frame) and the framebuffer
+        // is tested on it; the limit is the largest the proxy takes.
+        const int proxyLimit = LargestProxyShadowMap();
+        const int limit = proxyLimit > 0 ? proxyLimit : kLargestShadowMap;
+        const int first =
+            shadowMapFollowsView ? ViewShadowSize(CentrePixelMillimetres(), limit) : limit;
+        for (int size = first; size >= kSmallestShadowMap && !shadowFramebuffer; size /= 2) {
             shadowMapWidth = shadowMapHeight = size;
             shadowDepthTexture = CreateShadowDepthTexture(size, size, GL_NEAREST);
             auto* target = new FramebufferObject;
@@ -108,7 +129,7 @@ void View3D::ChooseShadowTarget()
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
             if (complete) {
                 shadowFramebuffer = target;
-                shadowMapLimit = size;
+                shadowMapLimit = size == first ? limit : size;
             } else {
                 glDeleteTextures(1, &shadowDepthTexture);
                 shadowDepthTexture = 0;

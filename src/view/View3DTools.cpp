@@ -90,6 +90,8 @@ void View3D::RedrawAfterTool(bool move)
 {
     RequestRedraw(false);
     if (move && Drawing().actionMode3D == kTextureEditMode) return;
+    // Turning, panning or zooming the 3D camera changes nothing in 2D.
+    if (move && currentAction && currentAction->cameraOnlyMove) return;
     if (View2DBase* view2D = mainFrame ? mainFrame->GetView2D() : nullptr) view2D->RequestRedraw();
 }
 

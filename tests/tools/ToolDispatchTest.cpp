@@ -651,6 +651,51 @@ TEST_F(SceneInput, SketchModeKeysFollowTheSketchTable)
     gLibrary.sketchToolMode = savedSketchMode;
 }
 
+// A used move asks the pattern window to redraw, unless it only turned,
+// panned or zoomed the 3D camera (nothing there changed) or it is texture
+// editing's.
+TEST_F(SceneInput, AMoveThatOnlyMovedTheCameraLeavesThePatternWindowAlone)
+{
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+        bool toolUses;
+        int mode;
+        bool cameraMoves, redraws2D;
+    } cases[] = {
+        {"orbit", Qt::RightButton, Qt::RightButton, false, 0, true, false},
+        {"pan", Qt::MiddleButton, Qt::MiddleButton, false, 0, true, false},
+        // The right button held, then the left.
+        {"zoom", Qt::LeftButton, Qt::LeftButton | Qt::RightButton, false, 0, true, false},
+        {"orbit, a tool that uses moves", Qt::RightButton, Qt::RightButton, true, 0, true, false},
+        {"the tool's own drag", Qt::LeftButton, Qt::LeftButton, true, 0, false, true},
+        {"the tool's drag in texture editing", Qt::LeftButton, Qt::LeftButton, true, 6, false,
+         false},
+        {"an unused drag", Qt::LeftButton, Qt::LeftButton, false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->SetActionMode(c.mode);
+        RecordingTool* tool = Tool();
+        ASSERT_NE(tool, nullptr);
+        tool->used = c.toolUses;
+        if (c.held != c.button)
+            Send(QEvent::GraphicsSceneMousePress, Qt::RightButton, Qt::RightButton, {100, 100});
+        Send(QEvent::GraphicsSceneMousePress, c.button, c.held, {100, 100});
+        const Matrix4 before = scene->camera->localMatrix;
+        const int redraws2D = view2D.requests;
+        Send(QEvent::GraphicsSceneMouseMove, Qt::NoButton, c.held, {140, 120});
+        Send(QEvent::GraphicsSceneMouseMove, Qt::NoButton, c.held, {160, 130});
+        bool moved = false;
+        for (int i = 0; i < 16; ++i) moved = moved || scene->camera->localMatrix[i] != before[i];
+        EXPECT_EQ(moved, c.cameraMoves);
+        EXPECT_EQ(view2D.requests > redraws2D, c.redraws2D);
+        Send(QEvent::GraphicsSceneMouseRelease, c.button, Qt::NoButton, {160, 130});
+        scene->camera->SetLocalMatrix(before);
+    }
+}
+
 TEST_F(SceneInput, WheelWithoutACameraStillSetsTheCursorAndRepaints)
 {
     Camera* camera = scene->camera;

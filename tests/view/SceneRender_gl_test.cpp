@@ -30,6 +30,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -268,8 +269,11 @@ protected:
 
     // A view of a box at the origin, seen from the front at 3000 mm, lit by
     // one directional light from the eye's side. The window's own scene
-    // where its commands are tried.
-    void MakeView(bool useShader, bool viewShadow, bool windowScene = false)
+    // where its commands are tried. initFrame: the frame's size known to the
+    // resources' creation (0: none, as in a bare view; -1: none, and the
+    // shadow map made at the largest size, following the view from the
+    // first frame on).
+    void MakeView(bool useShader, bool viewShadow, bool windowScene = false, int initFrame = 0)
     {
         gl.BeginFrame();
         view.reset();
@@ -277,7 +281,10 @@ protected:
             view = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
         else
             view = std::make_unique<TestView>();
+        view->frameWidth = view->frameHeight = std::max(initFrame, 0);
+        view->shadowMapFollowsView = initFrame >= 0;
         view->InitRenderResources(useShader, viewShadow);
+        view->shadowMapFollowsView = true;
         view->camera->SetEyePosition(Vector3(0.0f, 0.0f, 3000.0f));
         view->camera->SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
         view->camera->UpdateWorldMatrix();
@@ -369,10 +376,13 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
                 << "program " << p.id << ": " << UniformName(slot);
     }
 
-    // The shadow target: the largest framebuffer object, and a depth texture
-    // that compares.
+    // The shadow target: a framebuffer object whose limit is the largest
+    // map, its map made at the size the view asks, and a depth texture that
+    // compares.
     ASSERT_NE(view->shadowFramebuffer, nullptr);
-    EXPECT_EQ(view->shadowMapWidth, 4096);
+    EXPECT_EQ(view->shadowMapLimit, 4096);
+    EXPECT_EQ(view->shadowMapWidth,
+              SceneGraph::ViewShadowSize(view->CentrePixelMillimetres(), 4096));
     EXPECT_EQ(view->shadowTextureUnit, cwc::TextureUnitCount - 1);
     glBindTexture(GL_TEXTURE_2D, view->shadowDepthTexture);
     GLint compare = 0, function = 0, width = 0;
@@ -382,7 +392,7 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(compare, GL_COMPARE_R_TO_TEXTURE);
     EXPECT_EQ(function, GL_LEQUAL);
-    EXPECT_EQ(width, 4096);
+    EXPECT_EQ(width, view->shadowMapWidth);
 
     // The cartoon and the overlay program are set up as the main one: all
     // validate.
@@ -582,6 +592,37 @@ TEST_F(SceneRenderGL, AShadowMapSizedToTheViewShowsTheShadowOfTheLargestMap)
         EXPECT_LE(differing, kSize / 4);
     }
     EXPECT_GT(sizes[1], sizes[0]) << "finer when zoomed in";
+}
+
+// With the frame's size known, the first map is made at the size the view
+// asks rather than the largest, the limit stays the largest the driver
+// takes, and the first frame is the one of a map made at the largest.
+TEST_F(SceneRenderGL, TheFirstShadowMapIsMadeForTheFrameAndKeepsTheLimit)
+{
+    QImage pictures[2];
+    int madeAt[2] = {0, 0}, limits[2] = {0, 0};
+    for (int sized = 0; sized < 2; ++sized) {
+        SCOPED_TRACE(sized);
+        MakeView(true, true, false, sized ? kSize : -1);
+        madeAt[sized] = view->shadowMapWidth;
+        limits[sized] = view->shadowMapLimit;
+        AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+        view->floorShown = true;
+        view->floorHeight = 0.0f;
+        node->SetLocalMatrix(Matrix4::Translation({0, 600, 0}));
+        node->UpdateWorldMatrix();
+        view->camera->SetTopView();
+        pictures[sized] = Frame();
+    }
+    ASSERT_GT(limits[0], 256) << "a framebuffer map";
+    EXPECT_EQ(madeAt[0], limits[0]);
+    EXPECT_LT(madeAt[1], limits[1]);
+    EXPECT_EQ(limits[1], limits[0]);
+    EXPECT_TRUE(pictures[1] == pictures[0]) << "the same first frame";
+    // Zoomed in, the map grows past the size it was made at.
+    view->camera->fieldOfView = 10.0f;
+    Frame();
+    EXPECT_GT(view->shadowMapWidth, madeAt[1]);
 }
 
 TEST(ViewShadowSize, TheSmallestPowerOfTwoWithTexelsOfTwoThirdsOfAPixelWithinTheLimit)

@@ -62,6 +62,10 @@ public:
     static bool DispatchMouseRelease(AvatarWindowAction* tool, const Vector2& pos,
                                      const Points& points, int& cursor);
 
+    // Set by the navigation when the last move only moved the camera, which
+    // the pattern window does not show; cleared by the move's dispatch.
+    bool cameraOnlyMove = false;
+
     // Exactly the left button held, with key flags neither exactly Alt nor
     // exactly Space: the drag belongs to the tool, not to navigation.
     static bool IsToolDrag();
