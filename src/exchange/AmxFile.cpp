@@ -188,8 +188,9 @@ constexpr size_t kAmxMostChildren = 100000;
 
 // The element the reader stands on, with everything inside it, as a tree of
 // the document: only what a step reads is built, the rest of a large file
-// streams past.
-QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
+// streams past. `level` is the element's own depth in the document (the
+// root's children are at 2).
+QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document, int level = 2)
 {
     auto start = [&]() {
         QDomElement e = document.createElement(reader.name().toString());
@@ -209,8 +210,7 @@ QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
     for (int depth = 1; depth > 0 && !reader.atEnd();) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            // The subtree's root is a child of the document's root.
-            if (depth + 2 > kAmxDeepest) {
+            if (level + depth > kAmxDeepest) {
                 reader.raiseError(XmlTooDeepText(kAmxDeepest));
                 break;
             }
@@ -255,6 +255,89 @@ int StreamInt(const QXmlStreamAttributes& attributes, const char* name)
 }
 
 } // namespace
+
+// A part read straight from the stream keeps the bounds its tree would
+// have: every token passes through here, nesting is counted from the part
+// (a child of the document's root) and each open element's children as the
+// tree counts them, so a deep or crowded part is refused as it is read,
+// skipped children included.
+class AmxPartStream {
+public:
+    // The reader stands on the part's start tag.
+    explicit AmxPartStream(QXmlStreamReader& r) : reader(r) {}
+
+    QXmlStreamReader::TokenType Next()
+    {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (Level() + 1 > kAmxDeepest) {
+                reader.raiseError(XmlTooDeepText(kAmxDeepest));
+                break;
+            }
+            Count();
+            open_.push_back(0);
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!open_.empty()) open_.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA() || !reader.isWhitespace()) Count();
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: Count(); break;
+        default: break;
+        }
+        return reader.hasError() ? QXmlStreamReader::Invalid : token;
+    }
+    // As QXmlStreamReader's: true on the next child's start tag, false on
+    // the current element's end tag or an error.
+    bool NextStartElement()
+    {
+        for (;;) {
+            switch (Next()) {
+            case QXmlStreamReader::StartElement: return true;
+            case QXmlStreamReader::EndElement:
+            case QXmlStreamReader::Invalid: return false;
+            default:
+                if (reader.atEnd()) return false;
+            }
+        }
+    }
+    // On to the current element's end tag.
+    void SkipCurrentElement()
+    {
+        for (size_t depth = 1; depth > 0;) {
+            const QXmlStreamReader::TokenType token = Next();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Invalid || reader.atEnd())
+                return;
+        }
+    }
+    // The current element as a tree, under the same bounds.
+    QDomElement Subtree(QDomDocument& document)
+    {
+        const QDomElement e = ReadSubtree(reader, document, Level());
+        if (!open_.empty()) open_.pop_back();
+        return e;
+    }
+
+    QXmlStreamReader& reader;
+
+private:
+    // The document depth of the innermost open element.
+    int Level() const { return int(open_.size()) + 1; }
+    void Count()
+    {
+        if (!open_.empty() && ++open_.back() > kAmxMostChildren) reader.raiseError(XmlTooManyChildrenText(kAmxMostChildren));
+    }
+
+    // The children so far of each open element, the part first.
+    std::vector<size_t> open_{0};
+};
 
 void AmxFile::Show(const QString& text)
 {
@@ -390,13 +473,14 @@ bool AmxFile::Parse(QIODevice& device)
                     reader.skipCurrentElement();
                     const auto& range = ranges[size_t(k)];
                     QXmlStreamReader part(bytes.mid(range.first, range.second - range.first));
-                    if (part.readNextStartElement()) e = ReadSubtree(part, tree);
+                    if (part.readNextStartElement()) StreamParts(part);
                     while (!part.atEnd()) part.readNext();
                     if (part.hasError()) {
                         error.Take(part, std::count(bytes.constData(),
                                                     bytes.constData() + range.first, '\n'));
                         break;
                     }
+                    continue;
                 }
             } else if (tag != QLatin1String("size") && tag != QLatin1String("views") &&
                        tag != QLatin1String("sewing") && tag != QLatin1String("arrangement")) {
@@ -510,12 +594,133 @@ void AmxFile::ReadParts(const QDomElement& element)
         }
     }
 
+    AdoptPart(std::move(part), ax, ay, bx, by);
+}
+
+void AmxFile::AdoptPart(std::unique_ptr<AmxPart> part, float ax, float ay, float bx, float by)
+{
     if (part->setMirror) MergeMirrorLine(part->seamLines, ax, ay, bx, by);
     NormaliseElements(part->outlines);
     NormaliseElements(part->seamLines);
     NormaliseInternalLines(part->internalLines);
     for (AmxElementList& marks : part->linkMarks) NormaliseElements(marks);
     parts.push_back(std::move(part));
+}
+
+namespace {
+
+float AttributeFloat(const QXmlStreamAttributes& a, const char* name)
+{
+    bool ok = false;
+    const float v = a.value(QLatin1String(name)).toFloat(&ok);
+    return ok && std::isfinite(v) ? v : 0.0f;
+}
+
+bool AttributeFlag(const QXmlStreamAttributes& a, const char* name)
+{
+    return a.value(QLatin1String(name)) == QLatin1String("true");
+}
+
+} // namespace
+
+void AmxFile::StreamParts(QXmlStreamReader& reader)
+{
+    AmxPartStream stream(reader);
+    const QXmlStreamAttributes a = reader.attributes();
+    if (StreamInt(a, "size") != selectedSize_ || StreamInt(a, "layer") != 0 ||
+        StreamInt(a, "loopStat") != 1) {
+        stream.SkipCurrentElement();
+        return;
+    }
+    auto part = std::make_unique<AmxPart>();
+    part->name = a.value(QLatin1String("name")).toString();
+    part->setMirror = AttributeFlag(a, "isSetMirror");
+    const float ax = AttributeFloat(a, "mirrorX1"), ay = AttributeFloat(a, "mirrorY1");
+    const float bx = AttributeFloat(a, "mirrorX2"), by = AttributeFloat(a, "mirrorY2");
+
+    while (stream.NextStartElement()) {
+        const QStringRef tag = reader.name();
+        if (tag == QLatin1String("pos")) {
+            const QXmlStreamAttributes c = reader.attributes();
+            auto pos = std::make_unique<AmxPosition>();
+            pos->identity = Identity(StreamInt(c, "gid"), 0);
+            pos->mirrorIdentity = Identity(StreamInt(c, "mirrorGid"), 0);
+            pos->axisEndX = AttributeFloat(c, "x1");
+            pos->axisEndY = AttributeFloat(c, "y1");
+            pos->axisStartX = AttributeFloat(c, "x0");
+            pos->axisStartY = AttributeFloat(c, "y0");
+            pos->mirrored = AttributeFlag(c, "isMirrored");
+            part->placements.push_back(std::move(pos));
+            stream.SkipCurrentElement();
+        } else if (tag == QLatin1String("line")) {
+            part->outlines.push_back(StreamElement(stream, AmxOutline, 0, 0));
+        } else if (tag == QLatin1String("sewlines")) {
+            while (stream.NextStartElement()) {
+                const QXmlStreamAttributes c = reader.attributes();
+                const int gid = StreamInt(c, "gid"), mirGid = StreamInt(c, "mirGid");
+                while (stream.NextStartElement())
+                    part->seamLines.push_back(StreamElement(stream, AmxSeamLine, gid, mirGid));
+            }
+        } else if (tag == QLatin1String("notch") || tag == QLatin1String("button") ||
+                   tag == QLatin1String("linkmark") || tag == QLatin1String("internallines") ||
+                   tag == QLatin1String("internalpnt")) {
+            const QString name = tag.toString();
+            QDomDocument tree;
+            const QDomElement c = stream.Subtree(tree);
+            if (name == QLatin1String("notch"))
+                ReadNotch(c, *part);
+            else if (name == QLatin1String("button"))
+                ReadButtons(c, *part);
+            else if (name == QLatin1String("linkmark"))
+                ReadLinkMark(c, *part);
+            else if (name == QLatin1String("internallines"))
+                ReadInternalLines(c, *part);
+            else
+                ReadInternalPoint(c, *part);
+        } else {
+            stream.SkipCurrentElement();
+        }
+    }
+    if (reader.hasError()) return;
+    AdoptPart(std::move(part), ax, ay, bx, by);
+}
+
+std::unique_ptr<AmxElement> AmxFile::StreamElement(AmxPartStream& stream, int role, int gid,
+                                                   int mirrorGid)
+{
+    // Every child node as the tree would hold it (text that is not blank,
+    // character data, comments and instructions) but a point is a stray.
+    QXmlStreamReader& reader = stream.reader;
+    auto element = std::make_unique<AmxElement>();
+    for (bool open = true; open && !reader.atEnd();) {
+        switch (stream.Next()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("startpt") || reader.name() == QLatin1String("pt")) {
+                const QXmlStreamAttributes c = reader.attributes();
+                auto* p = new AmxPoint;
+                p->x = AttributeFloat(c, "x");
+                p->y = AttributeFloat(c, "y");
+                p->kind = StreamInt(c, "type");
+                element->Adopt(p);
+            } else {
+                ReportProblem(AmxTr("Invalid Element Type"));
+            }
+            stream.SkipCurrentElement();
+            break;
+        case QXmlStreamReader::EndElement: open = false; break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA() || !reader.isWhitespace()) ReportProblem(AmxTr("Invalid Element Type"));
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: ReportProblem(AmxTr("Invalid Element Type")); break;
+        default: break;
+        }
+    }
+    element->role = role;
+    element->identity = Identity(0, gid);
+    element->mirrorIdentity = Identity(0, mirrorGid);
+    element->mirrorLine = 0;
+    return element;
 }
 
 std::unique_ptr<AmxElement> AmxFile::ReadElement(const QDomElement& line, int role, int gid,
