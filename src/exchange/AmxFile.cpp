@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,6 +147,12 @@ ElementIdentity AmxFile::Identity(int first, int second) const
 
 void AmxFile::ReportProblem(const QString& text)
 {
+    // Counted when shown, so that problems read side by side count in the
+    // document's order.
+    if (deferMessages_) {
+        deferred_.push_back({text, true});
+        return;
+    }
     if (problemsShown_ < kShownProblems) {
         ++problemsShown_;
         Show(text);
@@ -342,7 +349,7 @@ private:
 void AmxFile::Show(const QString& text)
 {
     if (deferMessages_)
-        deferred_.push_back(text);
+        deferred_.push_back({text, false});
     else
         ShowMessageBox(text);
 }
@@ -441,11 +448,25 @@ struct AmxParseError {
 
 } // namespace
 
+// A part of the chosen size, cut out of the document and read after it on
+// a thread of its own: its place among the parts and its messages' place
+// among the document's.
+struct AmxPendingPart {
+    std::pair<int, int> range;
+    int size = 0;
+    size_t part = 0, message = 0;
+    std::unique_ptr<AmxFile> read;
+    bool failed = false;
+    AmxParseError error;
+    std::exception_ptr failure;
+};
+
 bool AmxFile::Parse(QIODevice& device)
 {
     // One pass over the document: the parts of other sizes and layers are
-    // skipped unread. Messages wait until the whole document proved well
-    // formed, so a damaged file says only that.
+    // skipped unread, those of the chosen size read afterwards side by side.
+    // Messages wait until the whole document proved well formed, so a
+    // damaged file says only that.
     const QByteArray bytes = device.readAll();
     device.close();
     std::vector<std::pair<int, int>> ranges;
@@ -455,6 +476,7 @@ bool AmxFile::Parse(QIODevice& device)
     std::vector<AmxSizeIndex> sizes;
     deferMessages_ = true;
     deferred_.clear();
+    std::vector<AmxPendingPart> pending;
     if (reader.readNextStartElement()) {
         while (!error.failed && reader.readNextStartElement()) {
             const QString tag = reader.name().toString();
@@ -471,15 +493,13 @@ bool AmxFile::Parse(QIODevice& device)
                 const int k = a.value(QLatin1String(kRangeAttribute)).toInt(&cut);
                 if (cut && k >= 0 && size_t(k) < ranges.size()) {
                     reader.skipCurrentElement();
-                    const auto& range = ranges[size_t(k)];
-                    QXmlStreamReader part(bytes.mid(range.first, range.second - range.first));
-                    if (part.readNextStartElement()) StreamParts(part);
-                    while (!part.atEnd()) part.readNext();
-                    if (part.hasError()) {
-                        error.Take(part, std::count(bytes.constData(),
-                                                    bytes.constData() + range.first, '\n'));
-                        break;
-                    }
+                    AmxPendingPart next;
+                    next.range = ranges[size_t(k)];
+                    next.size = selectedSize_;
+                    next.part = parts.size();
+                    next.message = deferred_.size();
+                    pending.push_back(std::move(next));
+                    parts.push_back(nullptr);
                     continue;
                 }
             } else if (tag != QLatin1String("size") && tag != QLatin1String("views") &&
@@ -503,6 +523,29 @@ bool AmxFile::Parse(QIODevice& device)
         // Whatever follows the root must be well formed too.
         while (!error.failed && !reader.atEnd()) reader.readNext();
     }
+    ReadPendingParts(bytes, pending);
+    // Each part read stands where it was met, and so do its messages; the
+    // first damaged part is where a reading in order would have stopped,
+    // before any fault the document's reader found after it.
+    std::vector<AmxDeferredMessage> messages;
+    size_t next = 0;
+    for (AmxPendingPart& p : pending) {
+        if (p.failure) std::rethrow_exception(p.failure);
+        if (p.failed && !error.failed) error = p.error;
+        if (error.failed) break;
+        messages.insert(messages.end(), std::make_move_iterator(deferred_.begin() + ptrdiff_t(next)),
+                        std::make_move_iterator(deferred_.begin() + ptrdiff_t(p.message)));
+        next = p.message;
+        messages.insert(messages.end(), std::make_move_iterator(p.read->deferred_.begin()),
+                        std::make_move_iterator(p.read->deferred_.end()));
+        if (!p.read->parts.empty()) parts[p.part] = std::move(p.read->parts.front());
+    }
+    if (!error.failed) {
+        messages.insert(messages.end(), std::make_move_iterator(deferred_.begin() + ptrdiff_t(next)),
+                        std::make_move_iterator(deferred_.end()));
+        deferred_ = std::move(messages);
+        parts.erase(std::remove(parts.begin(), parts.end(), nullptr), parts.end());
+    }
     deferMessages_ = false;
     if (!error.failed && (reader.hasError() || reader.tokenType() == QXmlStreamReader::Invalid))
         error.Take(reader);
@@ -520,12 +563,43 @@ bool AmxFile::Parse(QIODevice& device)
                              8);
         return false;
     }
-    for (const QString& text : deferred_) ShowMessageBox(text);
+    for (const AmxDeferredMessage& m : deferred_) {
+        if (m.problem)
+            ReportProblem(m.text);
+        else
+            ShowMessageBox(m.text);
+    }
     deferred_.clear();
     ApplyArrangement();
     MarkSidesOnInternalLines();
     FinishProblems();
     return true;
+}
+
+void AmxFile::ReadPendingParts(const QByteArray& bytes, std::vector<AmxPendingPart>& pending) const
+{
+    const int64_t count = int64_t(pending.size());
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
+    for (int64_t k = 0; k < count; ++k) {
+        AmxPendingPart& p = pending[size_t(k)];
+        try {
+            // A reader of its own with the document's choices, its messages held.
+            p.read = std::make_unique<AmxFile>();
+            p.read->filePath_ = filePath_;
+            p.read->selectedSize_ = p.size;
+            p.read->deferMessages_ = true;
+            QXmlStreamReader part(
+                QByteArray::fromRawData(bytes.constData() + p.range.first, p.range.second - p.range.first));
+            if (part.readNextStartElement()) p.read->StreamParts(part);
+            while (!part.atEnd()) part.readNext();
+            if (part.hasError()) {
+                p.failed = true;
+                p.error.Take(part, std::count(bytes.constData(), bytes.constData() + p.range.first, '\n'));
+            }
+        } catch (...) {
+            p.failure = std::current_exception();
+        }
+    }
 }
 
 void AmxFile::ReadSizeIndexes(const QDomElement& size, std::vector<AmxSizeIndex>& list)

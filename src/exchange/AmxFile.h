@@ -21,6 +21,7 @@ class QIODevice;
 namespace Sartorine {
 
 class AmxPartStream;
+struct AmxPendingPart;
 
 struct SewingRecord;
 
@@ -251,6 +252,9 @@ private:
     std::unique_ptr<AmxElement> StreamElement(AmxPartStream& stream, int role, int gid, int mirrorGid);
     // Shown now, or once the document has been read whole.
     void Show(const QString& text);
+    // The chosen parts cut out of the document, each read by a reader of its
+    // own, side by side.
+    void ReadPendingParts(const QByteArray& bytes, std::vector<AmxPendingPart>& pending) const;
 
     int selectedSize_ = -1;
     QString filePath_;
@@ -258,7 +262,11 @@ private:
     int problemsShown_ = 0;
     int problemsHidden_ = 0;
     bool deferMessages_ = false;
-    std::vector<QString> deferred_;
+    struct AmxDeferredMessage {
+        QString text;
+        bool problem = false; // counted against kShownProblems when shown
+    };
+    std::vector<AmxDeferredMessage> deferred_;
 };
 
 class PatternEditor;

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <functional>
 
+#include <omp.h>
+
 using namespace Sartorine;
 using VstTest::AmxPt;
 using VstTest::AmxText;
@@ -554,6 +556,59 @@ TEST_F(AmxFileTest, StreamedPartsReadAsTheirTree)
     ASSERT_EQ(streamed.internalLines.size(), read.internalLines.size());
     for (size_t k = 0; k < read.internalLines.size(); ++k)
         EXPECT_EQ(elements(streamed.internalLines[k]->elements), elements(read.internalLines[k]->elements));
+}
+
+// The chosen parts are read side by side after the rest of the document:
+// on any number of threads they keep the file's order, their problems count
+// against the cap where they stand among the document's messages, and the
+// first damaged part is what a refusal names, before a fault after it.
+TEST_F(AmxFileTest, PartsReadSideBySideKeepTheDocumentsOrder)
+{
+    // No size table: the view fails, and the parts of size -1 are the chosen ones.
+    AmxText t;
+    t.View(9, 9);
+    for (int k = 0; k < 12; ++k) {
+        std::vector<AmxPt> points;
+        for (int i = 0; i <= k; ++i) points.push_back({double(i), double(k), 0});
+        t.Part("p" + std::to_string(k), {{"size", "-1"}}).Line(points).Raw("<line><bogus/></line>").Close();
+    }
+    t.View(9, 9);
+    const int team = omp_get_max_threads();
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        AmxFile read;
+        const size_t shown = messages.Shown().size();
+        const QString path = dir.filePath("parts.amx");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(t.str().data(), qint64(t.str().size()));
+        f.close();
+        const bool opened = read.Open(path);
+        omp_set_num_threads(team);
+        ASSERT_TRUE(opened);
+        std::vector<QString> expected{"Size Load Failed"};
+        expected.insert(expected.end(), 10, "Invalid Element Type");
+        expected.push_back("Size Load Failed");
+        expected.push_back(QString::fromUtf8("\u2026 and 2 more problems in this file."));
+        std::vector<QString> texts;
+        for (size_t i = shown; i < messages.Shown().size(); ++i) texts.push_back(messages.Shown()[i].text);
+        EXPECT_EQ(texts, expected);
+        ASSERT_EQ(read.parts.size(), 12u);
+        for (size_t k = 0; k < 12; ++k) {
+            EXPECT_EQ(read.parts[k]->name, QString("p%1").arg(k));
+            ASSERT_EQ(read.parts[k]->outlines.size(), 2u);
+            EXPECT_EQ(read.parts[k]->outlines[0]->points.size(), k + 1);
+        }
+    }
+
+    AmxText broken;
+    broken.Sized().Part("Whole").Close().Raw("\n<parts size=\"0\" layer=\"0\" loopStat=\"1\"><line></parts>");
+    broken.Raw("\n\n<parts size=\"0\" layer=\"0\" loopStat=\"1\"><pos></parts>").Raw("<views>");
+    EXPECT_FALSE(Read(broken.str()));
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_TRUE(Texts().back().startsWith("Error code : W14001 - Parse error at line 2")) << Texts().back().toStdString();
+    EXPECT_TRUE(file.parts.empty());
 }
 
 TEST_F(AmxFileTest, NumbersReadTheSameUnderACommaLocale)
