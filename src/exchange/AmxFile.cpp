@@ -683,14 +683,14 @@ void AmxFile::AdoptPart(std::unique_ptr<AmxPart> part, float ax, float ay, float
 
 namespace {
 
-float AttributeFloat(const QXmlStreamAttributes& a, const char* name)
+float AmxAttributeFloat(const QXmlStreamAttributes& a, const char* name)
 {
     bool ok = false;
     const float v = a.value(QLatin1String(name)).toFloat(&ok);
     return ok && std::isfinite(v) ? v : 0.0f;
 }
 
-bool AttributeFlag(const QXmlStreamAttributes& a, const char* name)
+bool AmxAttributeFlag(const QXmlStreamAttributes& a, const char* name)
 {
     return a.value(QLatin1String(name)) == QLatin1String("true");
 }
@@ -708,9 +708,9 @@ void AmxFile::StreamParts(QXmlStreamReader& reader)
     }
     auto part = std::make_unique<AmxPart>();
     part->name = a.value(QLatin1String("name")).toString();
-    part->setMirror = AttributeFlag(a, "isSetMirror");
-    const float ax = AttributeFloat(a, "mirrorX1"), ay = AttributeFloat(a, "mirrorY1");
-    const float bx = AttributeFloat(a, "mirrorX2"), by = AttributeFloat(a, "mirrorY2");
+    part->setMirror = AmxAttributeFlag(a, "isSetMirror");
+    const float ax = AmxAttributeFloat(a, "mirrorX1"), ay = AmxAttributeFloat(a, "mirrorY1");
+    const float bx = AmxAttributeFloat(a, "mirrorX2"), by = AmxAttributeFloat(a, "mirrorY2");
 
     while (stream.NextStartElement()) {
         const QStringRef tag = reader.name();
@@ -719,11 +719,11 @@ void AmxFile::StreamParts(QXmlStreamReader& reader)
             auto pos = std::make_unique<AmxPosition>();
             pos->identity = Identity(StreamInt(c, "gid"), 0);
             pos->mirrorIdentity = Identity(StreamInt(c, "mirrorGid"), 0);
-            pos->axisEndX = AttributeFloat(c, "x1");
-            pos->axisEndY = AttributeFloat(c, "y1");
-            pos->axisStartX = AttributeFloat(c, "x0");
-            pos->axisStartY = AttributeFloat(c, "y0");
-            pos->mirrored = AttributeFlag(c, "isMirrored");
+            pos->axisEndX = AmxAttributeFloat(c, "x1");
+            pos->axisEndY = AmxAttributeFloat(c, "y1");
+            pos->axisStartX = AmxAttributeFloat(c, "x0");
+            pos->axisStartY = AmxAttributeFloat(c, "y0");
+            pos->mirrored = AmxAttributeFlag(c, "isMirrored");
             part->placements.push_back(std::move(pos));
             stream.SkipCurrentElement();
         } else if (tag == QLatin1String("line")) {
@@ -772,8 +772,8 @@ std::unique_ptr<AmxElement> AmxFile::StreamElement(AmxPartStream& stream, int ro
             if (reader.name() == QLatin1String("startpt") || reader.name() == QLatin1String("pt")) {
                 const QXmlStreamAttributes c = reader.attributes();
                 auto* p = new AmxPoint;
-                p->x = AttributeFloat(c, "x");
-                p->y = AttributeFloat(c, "y");
+                p->x = AmxAttributeFloat(c, "x");
+                p->y = AmxAttributeFloat(c, "y");
                 p->kind = StreamInt(c, "type");
                 element->Adopt(p);
             } else {
