@@ -125,6 +125,16 @@ void VstFuzz::WriteSeeds()
             nested(row.second));
         Seed(row.first, t.Close().str());
     }
+    // The same bound through a point, a notch and a seam line of the chosen
+    // part, each read straight from the stream.
+    for (const auto& row : {std::make_pair("33-levels-in-a-point.amx", "<line><pt>" + nested(29) + "</pt></line>"),
+                            std::make_pair("33-levels-in-a-notch.amx", "<notch>" + nested(30) + "</notch>"),
+                            std::make_pair("33-levels-in-a-seam-line.amx",
+                                           "<sewlines><sl><g>" + nested(28) + "</g></sl></sewlines>")}) {
+        AmxText t;
+        t.Sized().Part("p").Pos(1, 0, 0, 0, 0, 100).SewLines(AmxText::ChainRect(0, 0, 50, 40), 10).Raw(row.second);
+        Seed(row.first, t.Close().str());
+    }
     AmxText other;
     other.Sized().Part("q", {{"size", "5"}}).Raw(nested(5000)).Close();
     other.Part("p").Pos(1, 0, 0, 0, 0, 100).SewLines(AmxText::ChainRect(0, 0, 50, 40), 10).Close();

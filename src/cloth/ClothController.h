@@ -191,6 +191,8 @@ public:
     // The unpinned particles of the set join the selection.
     void MarkParticlesSelected(const std::set<VertexPair>& particles);
     void SelectParticles(const std::set<VertexPair>& particles);
+    // The same from particles in ascending order, each once.
+    void SelectSortedParticles(const std::vector<VertexPair>& particles);
     // Keeps only the fixed particles (keepFixed) or only the others.
     void FilterParticlesByPinned(bool keepFixed, std::set<VertexPair>& particles) const;
     // Keeps only the particles a pin holds (pinned) or only the others.
@@ -434,6 +436,8 @@ public:
                                  const Vector3& centre);
     // Emptied, then every selected particle of every pattern.
     void CollectSelectedVertices(std::set<VertexPair>& out);
+    // The same in a vector, in ascending order, each once.
+    void CollectSelectedVertices(std::vector<VertexPair>& out);
     // Clears every held flag; a particle nothing else fixes becomes free.
     void ReleaseHeldParticles();
     // A drag ended on a simulated pattern.

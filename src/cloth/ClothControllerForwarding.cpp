@@ -78,6 +78,16 @@ void ClothController::CollectSelectedVertices(std::set<VertexPair>& out)
         if (p) p->CollectSelectedParticles(out);
 }
 
+void ClothController::CollectSelectedVertices(std::vector<VertexPair>& out)
+{
+    out.clear();
+    for (Pattern* p : patterns)
+        if (p) p->CollectSelectedParticles(out);
+    // The patterns come in index order unless one is listed twice.
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 void ClothController::CollectSelectedPatterns(std::vector<Pattern*>& out) const
 {
     out.clear();

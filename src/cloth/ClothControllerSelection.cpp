@@ -246,14 +246,28 @@ void ClothController::DeselectParticle(const VertexPair& particle)
     if (Pattern* p = ListedPattern(particle.first)) p->selectedParticles.erase(particle.second);
 }
 
-void ClothController::MarkParticlesSelected(const std::set<VertexPair>& particles)
+namespace {
+
+// Each listed pattern marks its own of the particles, given in ascending
+// order (each pattern's set is then filled at its end).
+template <class Particles>
+void MarkParticlesOfSelectionPatterns(PatternList& patterns, const Particles& particles)
 {
     std::vector<std::set<uint32_t>> parts(patterns.size());
-    for (const VertexPair& particle : particles)
-        if (particle.first >= 0 && size_t(particle.first) < parts.size())
-            parts[size_t(particle.first)].insert(particle.second);
+    for (const auto& particle : particles)
+        if (particle.first >= 0 && size_t(particle.first) < parts.size()) {
+            std::set<uint32_t>& part = parts[size_t(particle.first)];
+            part.emplace_hint(part.end(), particle.second);
+        }
     for (size_t i = 0; i < patterns.size(); ++i)
         if (patterns[i] && !parts[i].empty()) patterns[i]->MarkParticles(parts[i]);
+}
+
+} // namespace
+
+void ClothController::MarkParticlesSelected(const std::set<VertexPair>& particles)
+{
+    MarkParticlesOfSelectionPatterns(patterns, particles);
 }
 
 void ClothController::SelectParticles(const std::set<VertexPair>& particles)
@@ -261,6 +275,13 @@ void ClothController::SelectParticles(const std::set<VertexPair>& particles)
     for (Pattern* p : patterns)
         if (p) p->ClearParticleSelection();
     MarkParticlesSelected(particles);
+}
+
+void ClothController::SelectSortedParticles(const std::vector<VertexPair>& particles)
+{
+    for (Pattern* p : patterns)
+        if (p) p->ClearParticleSelection();
+    MarkParticlesOfSelectionPatterns(patterns, particles);
 }
 
 void ClothController::FilterParticlesByPinned(bool keepFixed, std::set<VertexPair>& particles) const

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,6 +147,12 @@ ElementIdentity AmxFile::Identity(int first, int second) const
 
 void AmxFile::ReportProblem(const QString& text)
 {
+    // Counted when shown, so that problems read side by side count in the
+    // document's order.
+    if (deferMessages_) {
+        deferred_.push_back({text, true});
+        return;
+    }
     if (problemsShown_ < kShownProblems) {
         ++problemsShown_;
         Show(text);
@@ -188,8 +195,9 @@ constexpr size_t kAmxMostChildren = 100000;
 
 // The element the reader stands on, with everything inside it, as a tree of
 // the document: only what a step reads is built, the rest of a large file
-// streams past.
-QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
+// streams past. `level` is the element's own depth in the document (the
+// root's children are at 2).
+QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document, int level = 2)
 {
     auto start = [&]() {
         QDomElement e = document.createElement(reader.name().toString());
@@ -209,8 +217,7 @@ QDomElement ReadSubtree(QXmlStreamReader& reader, QDomDocument& document)
     for (int depth = 1; depth > 0 && !reader.atEnd();) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            // The subtree's root is a child of the document's root.
-            if (depth + 2 > kAmxDeepest) {
+            if (level + depth > kAmxDeepest) {
                 reader.raiseError(XmlTooDeepText(kAmxDeepest));
                 break;
             }
@@ -256,10 +263,93 @@ int StreamInt(const QXmlStreamAttributes& attributes, const char* name)
 
 } // namespace
 
+// A part read straight from the stream keeps the bounds its tree would
+// have: every token passes through here, nesting is counted from the part
+// (a child of the document's root) and each open element's children as the
+// tree counts them, so a deep or crowded part is refused as it is read,
+// skipped children included.
+class AmxPartStream {
+public:
+    // The reader stands on the part's start tag.
+    explicit AmxPartStream(QXmlStreamReader& r) : reader(r) {}
+
+    QXmlStreamReader::TokenType Next()
+    {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (Level() + 1 > kAmxDeepest) {
+                reader.raiseError(XmlTooDeepText(kAmxDeepest));
+                break;
+            }
+            Count();
+            open_.push_back(0);
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!open_.empty()) open_.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA() || !reader.isWhitespace()) Count();
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: Count(); break;
+        default: break;
+        }
+        return reader.hasError() ? QXmlStreamReader::Invalid : token;
+    }
+    // As QXmlStreamReader's: true on the next child's start tag, false on
+    // the current element's end tag or an error.
+    bool NextStartElement()
+    {
+        for (;;) {
+            switch (Next()) {
+            case QXmlStreamReader::StartElement: return true;
+            case QXmlStreamReader::EndElement:
+            case QXmlStreamReader::Invalid: return false;
+            default:
+                if (reader.atEnd()) return false;
+            }
+        }
+    }
+    // On to the current element's end tag.
+    void SkipCurrentElement()
+    {
+        for (size_t depth = 1; depth > 0;) {
+            const QXmlStreamReader::TokenType token = Next();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Invalid || reader.atEnd())
+                return;
+        }
+    }
+    // The current element as a tree, under the same bounds.
+    QDomElement Subtree(QDomDocument& document)
+    {
+        const QDomElement e = ReadSubtree(reader, document, Level());
+        if (!open_.empty()) open_.pop_back();
+        return e;
+    }
+
+    QXmlStreamReader& reader;
+
+private:
+    // The document depth of the innermost open element.
+    int Level() const { return int(open_.size()) + 1; }
+    void Count()
+    {
+        if (!open_.empty() && ++open_.back() > kAmxMostChildren) reader.raiseError(XmlTooManyChildrenText(kAmxMostChildren));
+    }
+
+    // The children so far of each open element, the part first.
+    std::vector<size_t> open_{0};
+};
+
 void AmxFile::Show(const QString& text)
 {
     if (deferMessages_)
-        deferred_.push_back(text);
+        deferred_.push_back({text, false});
     else
         ShowMessageBox(text);
 }
@@ -358,11 +448,25 @@ struct AmxParseError {
 
 } // namespace
 
+// A part of the chosen size, cut out of the document and read after it on
+// a thread of its own: its place among the parts and its messages' place
+// among the document's.
+struct AmxPendingPart {
+    std::pair<int, int> range;
+    int size = 0;
+    size_t part = 0, message = 0;
+    std::unique_ptr<AmxFile> read;
+    bool failed = false;
+    AmxParseError error;
+    std::exception_ptr failure;
+};
+
 bool AmxFile::Parse(QIODevice& device)
 {
     // One pass over the document: the parts of other sizes and layers are
-    // skipped unread. Messages wait until the whole document proved well
-    // formed, so a damaged file says only that.
+    // skipped unread, those of the chosen size read afterwards side by side.
+    // Messages wait until the whole document proved well formed, so a
+    // damaged file says only that.
     const QByteArray bytes = device.readAll();
     device.close();
     std::vector<std::pair<int, int>> ranges;
@@ -372,6 +476,7 @@ bool AmxFile::Parse(QIODevice& device)
     std::vector<AmxSizeIndex> sizes;
     deferMessages_ = true;
     deferred_.clear();
+    std::vector<AmxPendingPart> pending;
     if (reader.readNextStartElement()) {
         while (!error.failed && reader.readNextStartElement()) {
             const QString tag = reader.name().toString();
@@ -388,15 +493,14 @@ bool AmxFile::Parse(QIODevice& device)
                 const int k = a.value(QLatin1String(kRangeAttribute)).toInt(&cut);
                 if (cut && k >= 0 && size_t(k) < ranges.size()) {
                     reader.skipCurrentElement();
-                    const auto& range = ranges[size_t(k)];
-                    QXmlStreamReader part(bytes.mid(range.first, range.second - range.first));
-                    if (part.readNextStartElement()) e = ReadSubtree(part, tree);
-                    while (!part.atEnd()) part.readNext();
-                    if (part.hasError()) {
-                        error.Take(part, std::count(bytes.constData(),
-                                                    bytes.constData() + range.first, '\n'));
-                        break;
-                    }
+                    AmxPendingPart next;
+                    next.range = ranges[size_t(k)];
+                    next.size = selectedSize_;
+                    next.part = parts.size();
+                    next.message = deferred_.size();
+                    pending.push_back(std::move(next));
+                    parts.push_back(nullptr);
+                    continue;
                 }
             } else if (tag != QLatin1String("size") && tag != QLatin1String("views") &&
                        tag != QLatin1String("sewing") && tag != QLatin1String("arrangement")) {
@@ -419,6 +523,29 @@ bool AmxFile::Parse(QIODevice& device)
         // Whatever follows the root must be well formed too.
         while (!error.failed && !reader.atEnd()) reader.readNext();
     }
+    ReadPendingParts(bytes, pending);
+    // Each part read stands where it was met, and so do its messages; the
+    // first damaged part is where a reading in order would have stopped,
+    // before any fault the document's reader found after it.
+    std::vector<AmxDeferredMessage> messages;
+    size_t next = 0;
+    for (AmxPendingPart& p : pending) {
+        if (p.failure) std::rethrow_exception(p.failure);
+        if (p.failed && !error.failed) error = p.error;
+        if (error.failed) break;
+        messages.insert(messages.end(), std::make_move_iterator(deferred_.begin() + ptrdiff_t(next)),
+                        std::make_move_iterator(deferred_.begin() + ptrdiff_t(p.message)));
+        next = p.message;
+        messages.insert(messages.end(), std::make_move_iterator(p.read->deferred_.begin()),
+                        std::make_move_iterator(p.read->deferred_.end()));
+        if (!p.read->parts.empty()) parts[p.part] = std::move(p.read->parts.front());
+    }
+    if (!error.failed) {
+        messages.insert(messages.end(), std::make_move_iterator(deferred_.begin() + ptrdiff_t(next)),
+                        std::make_move_iterator(deferred_.end()));
+        deferred_ = std::move(messages);
+        parts.erase(std::remove(parts.begin(), parts.end(), nullptr), parts.end());
+    }
     deferMessages_ = false;
     if (!error.failed && (reader.hasError() || reader.tokenType() == QXmlStreamReader::Invalid))
         error.Take(reader);
@@ -436,12 +563,43 @@ bool AmxFile::Parse(QIODevice& device)
                              8);
         return false;
     }
-    for (const QString& text : deferred_) ShowMessageBox(text);
+    for (const AmxDeferredMessage& m : deferred_) {
+        if (m.problem)
+            ReportProblem(m.text);
+        else
+            ShowMessageBox(m.text);
+    }
     deferred_.clear();
     ApplyArrangement();
     MarkSidesOnInternalLines();
     FinishProblems();
     return true;
+}
+
+void AmxFile::ReadPendingParts(const QByteArray& bytes, std::vector<AmxPendingPart>& pending) const
+{
+    const int64_t count = int64_t(pending.size());
+#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
+    for (int64_t k = 0; k < count; ++k) {
+        AmxPendingPart& p = pending[size_t(k)];
+        try {
+            // A reader of its own with the document's choices, its messages held.
+            p.read = std::make_unique<AmxFile>();
+            p.read->filePath_ = filePath_;
+            p.read->selectedSize_ = p.size;
+            p.read->deferMessages_ = true;
+            QXmlStreamReader part(
+                QByteArray::fromRawData(bytes.constData() + p.range.first, p.range.second - p.range.first));
+            if (part.readNextStartElement()) p.read->StreamParts(part);
+            while (!part.atEnd()) part.readNext();
+            if (part.hasError()) {
+                p.failed = true;
+                p.error.Take(part, std::count(bytes.constData(), bytes.constData() + p.range.first, '\n'));
+            }
+        } catch (...) {
+            p.failure = std::current_exception();
+        }
+    }
 }
 
 void AmxFile::ReadSizeIndexes(const QDomElement& size, std::vector<AmxSizeIndex>& list)
@@ -510,12 +668,133 @@ void AmxFile::ReadParts(const QDomElement& element)
         }
     }
 
+    AdoptPart(std::move(part), ax, ay, bx, by);
+}
+
+void AmxFile::AdoptPart(std::unique_ptr<AmxPart> part, float ax, float ay, float bx, float by)
+{
     if (part->setMirror) MergeMirrorLine(part->seamLines, ax, ay, bx, by);
     NormaliseElements(part->outlines);
     NormaliseElements(part->seamLines);
     NormaliseInternalLines(part->internalLines);
     for (AmxElementList& marks : part->linkMarks) NormaliseElements(marks);
     parts.push_back(std::move(part));
+}
+
+namespace {
+
+float AmxAttributeFloat(const QXmlStreamAttributes& a, const char* name)
+{
+    bool ok = false;
+    const float v = a.value(QLatin1String(name)).toFloat(&ok);
+    return ok && std::isfinite(v) ? v : 0.0f;
+}
+
+bool AmxAttributeFlag(const QXmlStreamAttributes& a, const char* name)
+{
+    return a.value(QLatin1String(name)) == QLatin1String("true");
+}
+
+} // namespace
+
+void AmxFile::StreamParts(QXmlStreamReader& reader)
+{
+    AmxPartStream stream(reader);
+    const QXmlStreamAttributes a = reader.attributes();
+    if (StreamInt(a, "size") != selectedSize_ || StreamInt(a, "layer") != 0 ||
+        StreamInt(a, "loopStat") != 1) {
+        stream.SkipCurrentElement();
+        return;
+    }
+    auto part = std::make_unique<AmxPart>();
+    part->name = a.value(QLatin1String("name")).toString();
+    part->setMirror = AmxAttributeFlag(a, "isSetMirror");
+    const float ax = AmxAttributeFloat(a, "mirrorX1"), ay = AmxAttributeFloat(a, "mirrorY1");
+    const float bx = AmxAttributeFloat(a, "mirrorX2"), by = AmxAttributeFloat(a, "mirrorY2");
+
+    while (stream.NextStartElement()) {
+        const QStringRef tag = reader.name();
+        if (tag == QLatin1String("pos")) {
+            const QXmlStreamAttributes c = reader.attributes();
+            auto pos = std::make_unique<AmxPosition>();
+            pos->identity = Identity(StreamInt(c, "gid"), 0);
+            pos->mirrorIdentity = Identity(StreamInt(c, "mirrorGid"), 0);
+            pos->axisEndX = AmxAttributeFloat(c, "x1");
+            pos->axisEndY = AmxAttributeFloat(c, "y1");
+            pos->axisStartX = AmxAttributeFloat(c, "x0");
+            pos->axisStartY = AmxAttributeFloat(c, "y0");
+            pos->mirrored = AmxAttributeFlag(c, "isMirrored");
+            part->placements.push_back(std::move(pos));
+            stream.SkipCurrentElement();
+        } else if (tag == QLatin1String("line")) {
+            part->outlines.push_back(StreamElement(stream, AmxOutline, 0, 0));
+        } else if (tag == QLatin1String("sewlines")) {
+            while (stream.NextStartElement()) {
+                const QXmlStreamAttributes c = reader.attributes();
+                const int gid = StreamInt(c, "gid"), mirGid = StreamInt(c, "mirGid");
+                while (stream.NextStartElement())
+                    part->seamLines.push_back(StreamElement(stream, AmxSeamLine, gid, mirGid));
+            }
+        } else if (tag == QLatin1String("notch") || tag == QLatin1String("button") ||
+                   tag == QLatin1String("linkmark") || tag == QLatin1String("internallines") ||
+                   tag == QLatin1String("internalpnt")) {
+            const QString name = tag.toString();
+            QDomDocument tree;
+            const QDomElement c = stream.Subtree(tree);
+            if (name == QLatin1String("notch"))
+                ReadNotch(c, *part);
+            else if (name == QLatin1String("button"))
+                ReadButtons(c, *part);
+            else if (name == QLatin1String("linkmark"))
+                ReadLinkMark(c, *part);
+            else if (name == QLatin1String("internallines"))
+                ReadInternalLines(c, *part);
+            else
+                ReadInternalPoint(c, *part);
+        } else {
+            stream.SkipCurrentElement();
+        }
+    }
+    if (reader.hasError()) return;
+    AdoptPart(std::move(part), ax, ay, bx, by);
+}
+
+std::unique_ptr<AmxElement> AmxFile::StreamElement(AmxPartStream& stream, int role, int gid,
+                                                   int mirrorGid)
+{
+    // Every child node as the tree would hold it (text that is not blank,
+    // character data, comments and instructions) but a point is a stray.
+    QXmlStreamReader& reader = stream.reader;
+    auto element = std::make_unique<AmxElement>();
+    for (bool open = true; open && !reader.atEnd();) {
+        switch (stream.Next()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("startpt") || reader.name() == QLatin1String("pt")) {
+                const QXmlStreamAttributes c = reader.attributes();
+                auto* p = new AmxPoint;
+                p->x = AmxAttributeFloat(c, "x");
+                p->y = AmxAttributeFloat(c, "y");
+                p->kind = StreamInt(c, "type");
+                element->Adopt(p);
+            } else {
+                ReportProblem(AmxTr("Invalid Element Type"));
+            }
+            stream.SkipCurrentElement();
+            break;
+        case QXmlStreamReader::EndElement: open = false; break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA() || !reader.isWhitespace()) ReportProblem(AmxTr("Invalid Element Type"));
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: ReportProblem(AmxTr("Invalid Element Type")); break;
+        default: break;
+        }
+    }
+    element->role = role;
+    element->identity = Identity(0, gid);
+    element->mirrorIdentity = Identity(0, mirrorGid);
+    element->mirrorLine = 0;
+    return element;
 }
 
 std::unique_ptr<AmxElement> AmxFile::ReadElement(const QDomElement& line, int role, int gid,

@@ -15,9 +15,13 @@
 #include <vector>
 
 class QDomElement;
+class QXmlStreamReader;
 class QIODevice;
 
 namespace Sartorine {
+
+class AmxPartStream;
+struct AmxPendingPart;
 
 struct SewingRecord;
 
@@ -200,6 +204,12 @@ public:
     void ReadSizeIndexes(const QDomElement& size, std::vector<AmxSizeIndex>& list);
     void ReadViews(const QDomElement& views, const std::vector<AmxSizeIndex>& list);
     void ReadParts(const QDomElement& part);
+    // The same read straight from the stream, the reader on the part's start
+    // tag and left on its end tag: the placements and lines without a tree,
+    // the other children through their tree steps, under the tree read's
+    // bounds of depth and children. The part is kept only when the stream
+    // stayed well formed.
+    void StreamParts(QXmlStreamReader& reader);
     std::unique_ptr<AmxElement> ReadElement(const QDomElement& line, int role, int gid,
                                             int mirrorGid);
     void ReadLinkMark(const QDomElement& linkmark, AmxPart& part);
@@ -207,6 +217,8 @@ public:
     void ReadInternalPoint(const QDomElement& internalpnt, AmxPart& part);
     void ReadNotch(const QDomElement& notch, AmxPart& part);
     void ReadButtons(const QDomElement& button, AmxPart& part);
+    // A read part's mirror merge and normalising, then the part kept.
+    void AdoptPart(std::unique_ptr<AmxPart> part, float ax, float ay, float bx, float by);
     void ReadSewing(const QDomElement& sewing);
     void ReadSideLineRefs(const QDomElement& sideElement, AmxSeamSide& side);
     void ReadArrangement(const QDomElement& arrangement);
@@ -237,8 +249,12 @@ public:
 
 private:
     ElementIdentity Identity(int first, int second) const;
+    std::unique_ptr<AmxElement> StreamElement(AmxPartStream& stream, int role, int gid, int mirrorGid);
     // Shown now, or once the document has been read whole.
     void Show(const QString& text);
+    // The chosen parts cut out of the document, each read by a reader of its
+    // own, side by side.
+    void ReadPendingParts(const QByteArray& bytes, std::vector<AmxPendingPart>& pending) const;
 
     int selectedSize_ = -1;
     QString filePath_;
@@ -246,7 +262,11 @@ private:
     int problemsShown_ = 0;
     int problemsHidden_ = 0;
     bool deferMessages_ = false;
-    std::vector<QString> deferred_;
+    struct AmxDeferredMessage {
+        QString text;
+        bool problem = false; // counted against kShownProblems when shown
+    };
+    std::vector<AmxDeferredMessage> deferred_;
 };
 
 class PatternEditor;

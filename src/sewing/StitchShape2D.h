@@ -88,12 +88,14 @@ public:
 
     // Rebuilds the mesh by clipping the cells against the pattern's 2D
     // triangles and binds every vertex to its triangle. The records and the
-    // grid are the pattern's, shared by all its stitch shapes; their visit
-    // marks are back at 0 on return. Without outline shape, owning pattern
-    // or pattern triangles nothing changes.
+    // grid are the pattern's, shared by all its stitch shapes and only read:
+    // the triangles met are marked in `seen` (the caller's, one per thread,
+    // or one of the call's own), so that shapes map at once. Without outline
+    // shape, owning pattern or pattern triangles nothing changes.
     void MapToPatternMesh(const Vector2* patternPositions, uint32_t patternVertexCount,
                           uint32_t patternTriangleCount, const uint32_t* patternTriangles,
-                          std::vector<MeshTriangleRecord>& records, const Voxel& grid);
+                          const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
+                          std::vector<uint8_t>* seen = nullptr);
 
     // Appends a point (its index set) and returns that index.
     uint32_t AppendPathPoint(float x, float y);

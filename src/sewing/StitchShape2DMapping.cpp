@@ -25,10 +25,14 @@ constexpr size_t kMaxPieces = 3 + kMaxCorners + 3 * kMaxCorners;
 void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t patternVertexCount,
                                      uint32_t patternTriangleCount,
                                      const uint32_t* patternTriangles,
-                                     std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+                                     const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
+                                     std::vector<uint8_t>* seen)
 {
     (void)patternTriangles; // the records carry each triangle's corners
     if (!OwnerShape || !GetPattern() || patternTriangleCount == 0 || !patternPositions) return;
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& marks = seen ? *seen : own;
+    marks.assign(records.size(), 0);
 
     const Matrix3 w = OwnerShape->GetWorldMatrix();
     std::vector<Vector2> newPositions;
@@ -72,8 +76,8 @@ void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t p
         grid.ForEachCell2D(lo, hi, [&](const uint32_t* items, uint32_t count) {
             for (uint32_t k = 0; k < count; ++k) {
                 const uint32_t r = items[k];
-                if (r >= records.size() || records[r].visitMark != 0) continue;
-                records[r].visitMark = 1;
+                if (r >= records.size() || marks[r] != 0) continue;
+                marks[r] = 1;
                 candidates.push_back(r);
             }
         });
@@ -83,7 +87,7 @@ void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t p
         for (uint32_t r : candidates) {
             const MeshTriangleRecord& t = records[r];
             if (t.boxMax.x < lo.x || t.boxMin.x > hi.x || t.boxMax.y < lo.y || t.boxMin.y > hi.y) {
-                records[r].visitMark = 0;
+                marks[r] = 0;
                 continue;
             }
             candidates[near++] = r;
@@ -110,7 +114,7 @@ void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t p
                 emit(pieces[k + 1].p, t, tv, 2, int32_t(ci), false);
             }
         }
-        for (uint32_t r : candidates) records[r].visitMark = 0;
+        for (uint32_t r : candidates) marks[r] = 0;
     }
 
     if (newCells.size() != newPositions.size()) {

@@ -28,7 +28,7 @@ void UnReRollUpPartialCloth::Exchange()
         stAssert(false, "UndoFunctions", 7460);
         return;
     }
-    cloth->SelectParticles(particles);
+    cloth->SelectSortedParticles(particles);
     std::swap(cloth->pickedParticle, pickedParticle);
     size_t rank = 0;
     for (const Particle& particle : particles) {

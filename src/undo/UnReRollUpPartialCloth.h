@@ -8,7 +8,6 @@
 #include "editor/UnReFunction.h"
 
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -24,9 +23,9 @@ public:
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
 
-    std::set<Particle> particles;
+    std::vector<Particle> particles; // ascending, each once
     std::pair<int, int> pickedParticle{-1, -1};
-    std::vector<Vector3> storedPositions; // one per particle, in set order
+    std::vector<Vector3> storedPositions; // one per particle, in their order
 
 private:
     void Exchange();

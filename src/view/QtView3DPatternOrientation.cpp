@@ -87,7 +87,7 @@ void QtView3D::RollUpSelection(const Vector3& axis)
     if (!CollectOrientationTargets(PickedElement(), c)) return;
     if (c.picked->selectedParticles.empty()) return;
     ClothController* cloth = SessionCloth();
-    std::set<ClothController::VertexPair> keys;
+    std::vector<ClothController::VertexPair> keys;
     cloth->CollectSelectedVertices(keys);
     std::vector<Vector3> before;
     before.reserve(keys.size());

@@ -452,7 +452,7 @@ TEST_F(Garment3DCommands, RollUpMirrorsTheSelectionAndItsRecordIsItsOwnInverse)
     const std::vector<Vector3> rolled = Positions(left);
 
     UnReRollUpPartialCloth record(&editor);
-    record.particles = strip;
+    record.particles.assign(strip.begin(), strip.end());
     for (const auto& [p, v] : strip) record.storedPositions.push_back(before[v]);
     // The sync flag turned since the record was made: undo then redo must
     // leave it as it is now.
@@ -473,6 +473,43 @@ TEST_F(Garment3DCommands, RollUpMirrorsTheSelectionAndItsRecordIsItsOwnInverse)
 // Sewn, the two rectangles share one particle per seam vertex pair: a strip
 // of the left one across the seam rolled up takes the right one's seam
 // vertices along, and the record's undo and redo keep them together.
+// The roll-up and its record take the selection as a sorted vector: it
+// holds what the set holds, also when a pattern is listed twice, and
+// selecting from it gives the selection the set gives.
+TEST_F(Garment3DCommands, TheSelectionAsAVectorIsTheSetInOrder)
+{
+    BuildSewnGarment();
+    Build();
+    ASSERT_TRUE(garment->HasSimulationData());
+    using Particles = std::set<ClothController::VertexPair>;
+    const Particles chosen{{0, 1}, {0, 7}, {0, 3}, {1, 0}, {1, 5}};
+    const auto selection = [&] {
+        std::vector<std::set<uint32_t>> out;
+        for (Pattern* p : garment->patterns) out.push_back(p->selectedParticles);
+        return out;
+    };
+    const auto asSet = [&] {
+        Particles out;
+        garment->CollectSelectedVertices(out);
+        return std::vector<ClothController::VertexPair>(out.begin(), out.end());
+    };
+    const auto asVector = [&] {
+        std::vector<ClothController::VertexPair> out{{9, 9}};
+        garment->CollectSelectedVertices(out);
+        return out;
+    };
+    garment->SelectParticles(chosen);
+    const auto bySet = selection();
+    EXPECT_EQ(asVector(), std::vector<ClothController::VertexPair>(chosen.begin(), chosen.end()));
+    garment->patterns.push_back(left);
+    EXPECT_EQ(asVector(), asSet()) << "a pattern listed twice";
+    garment->patterns.elements.pop_back();
+
+    garment->SelectParticles(Particles{{0, 2}, {1, 4}});
+    garment->SelectSortedParticles(std::vector<ClothController::VertexPair>(chosen.begin(), chosen.end()));
+    EXPECT_EQ(selection(), bySet);
+}
+
 TEST_F(Garment3DCommands, RollUpMovesWeldedMembersAsOne)
 {
     left = Rectangle(-0.5f * kGap - kWidth);
@@ -520,7 +557,7 @@ TEST_F(Garment3DCommands, RollUpMovesWeldedMembersAsOne)
     const std::vector<Vector3> rolled[2] = {Positions(left), Positions(right)};
 
     UnReRollUpPartialCloth record(&editor);
-    record.particles = strip;
+    record.particles.assign(strip.begin(), strip.end());
     for (const auto& [p, v] : strip) record.storedPositions.push_back(before[0][v]);
     record.Undo(&editor);
     EXPECT_EQ(Positions(left), before[0]);

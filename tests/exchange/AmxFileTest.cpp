@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <functional>
+
+#include <omp.h>
 
 using namespace Sartorine;
 using VstTest::AmxPt;
@@ -411,7 +414,7 @@ TEST_F(AmxFileTest, OnlyThePartsOfTheChosenSizeAreTokenised)
 // refuses the file as it is read (nesting inside a part once cost time by
 // the square of its depth); a part of another size is passed over unread,
 // however deep. An element of more than 100000 children is refused as it is
-// read, in a part and outside the parts.
+// read, in a part and outside the parts, skipped children counted too.
 TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
 {
     auto nested = [](int levels) {
@@ -428,6 +431,11 @@ TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
         std::string line = "<line>";
         for (size_t i = 0; i < n; ++i) line += "<pt/>";
         return line + "</line>";
+    };
+    auto repeated = [](const char* text, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += text;
+        return out;
     };
     auto seams = [](size_t n) {
         AmxText t;
@@ -452,8 +460,17 @@ TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
              for (int i = 0; i < 31; ++i) t.Open("s");
              return t.str();
          }(), deep},
+        // The stream read of the chosen part counts through every kind of child.
+        {"32 levels through a notch", part("<notch>" + nested(29) + "</notch>"), {}},
+        {"33 levels through a notch", part("<notch>" + nested(30) + "</notch>"), deep},
+        {"32 levels through a point", part("<line><pt>" + nested(28) + "</pt></line>"), {}},
+        {"33 levels through a point", part("<line><pt>" + nested(29) + "</pt></line>"), deep},
+        {"32 levels through a seam line", part("<sewlines><sl><g>" + nested(27) + "</g></sl></sewlines>"), {}},
+        {"33 levels through a seam line", part("<sewlines><sl><g>" + nested(28) + "</g></sl></sewlines>"), deep},
         {"100000 points", part(points(100000)), {}},
         {"100001 points", part(points(100001)), many},
+        {"100001 children of an unknown element", part("<unknown>" + repeated("<a/>", 100001) + "</unknown>"), many},
+        {"100001 comments among a part's children", part(repeated("<!---->", 100001)), many},
         {"100001 seams", seams(100001), many},
     };
     for (const auto& row : rows) {
@@ -477,6 +494,121 @@ TEST_F(AmxFileTest, DeepAndCrowdedDocumentsAreRefusedBeforeTheyCost)
         EXPECT_TRUE(read.parts.empty());
         EXPECT_TRUE(read.seams.empty());
     }
+}
+
+// The chosen size's parts are read from the stream: each gives what the
+// document tree's step gives, strays and messages alike.
+TEST_F(AmxFileTest, StreamedPartsReadAsTheirTree)
+{
+    const std::string part =
+        "<parts size=\"0\" layer=\"0\" loopStat=\"1\" name=\"All\" isSetMirror=\"true\" mirrorX1=\"5\" "
+        "mirrorY1=\"-1\" mirrorX2=\"5\" mirrorY2=\"20\">\n"
+        " <pos gid=\"3\" mirrorGid=\"4\" x0=\"1\" y0=\"2\" x1=\"3\" y1=\"4.5\" isMirrored=\"true\"><extra/></pos>\n"
+        " <line>\n  <startpt x=\"0\" y=\"0\" type=\"1\"/>stray<pt x=\"10\" y=\"0\" type=\"2\"><inner/></pt>"
+        "<!-- c --><![CDATA[d]]><?pi x?><bogus/>\n  <pt x=\"10\" y=\"10\" type=\"1\"/><pt x=\"0,5\" y=\"nan\"/>\n </line>\n"
+        " <internalpnt gid=\"61\" x=\"1\" y=\"1\"/>\n"
+        " <sewlines><sl gid=\"7\" mirGid=\"8\"><g><pt x=\"5\" y=\"0\" type=\"1\"/><pt x=\"5\" y=\"10\" type=\"1\"/></g>"
+        "<h><pt x=\"5\" y=\"10\" type=\"1\"/><pt x=\"5\" y=\"20\" type=\"3\"/></h></sl><sl gid=\"9\"/></sewlines>\n"
+        " <notch><line><pt x=\"1\" y=\"0\" type=\"1\"/></line></notch>\n"
+        " <linkmark><line><pt x=\"2\" y=\"3\" type=\"1\"/></line></linkmark>\n"
+        " <button><unibutton><ellipse x=\"3\" y=\"4\" width=\"10\" height=\"10\"/></unibutton></button>\n"
+        " <unknown><line><pt x=\"9\" y=\"9\"/></line></unknown>\n"
+        "</parts>";
+    AmxText t;
+    t.Sized().Raw(part);
+    ASSERT_TRUE(Read(t.str()));
+    const size_t streamedMessages = Texts().size();
+    EXPECT_EQ(streamedMessages, 5u) << "text, character data, comment, instruction and element";
+    QDomDocument tree;
+    ASSERT_TRUE(tree.setContent(QByteArray::fromStdString(part)));
+    file.ReadParts(tree.documentElement());
+    ASSERT_EQ(file.parts.size(), 2u);
+    EXPECT_EQ(Texts().size(), 2 * streamedMessages);
+
+    const auto elements = [](const AmxElementList& list) {
+        std::vector<std::vector<float>> out;
+        for (const auto& e : list) {
+            out.push_back({float(e->role), float(e->mirrorLine), float(e->identity.first), float(e->identity.second),
+                           float(e->mirrorIdentity.second)});
+            for (const auto& point : AmxPointsOf(*e)) out.push_back(point);
+        }
+        return out;
+    };
+    const AmxPart& streamed = *file.parts[0];
+    const AmxPart& read = *file.parts[1];
+    EXPECT_EQ(streamed.name, read.name);
+    EXPECT_EQ(streamed.setMirror, read.setMirror);
+    EXPECT_EQ(elements(streamed.outlines), elements(read.outlines));
+    EXPECT_EQ(elements(streamed.seamLines), elements(read.seamLines));
+    EXPECT_FALSE(streamed.seamLines.empty());
+    ASSERT_EQ(streamed.placements.size(), 1u);
+    ASSERT_EQ(read.placements.size(), 1u);
+    const AmxPosition &a = *streamed.placements[0], &b = *read.placements[0];
+    EXPECT_EQ(std::vector<float>({a.axisStartX, a.axisStartY, a.axisEndX, a.axisEndY, float(a.mirrored),
+                                  float(a.identity.first), float(a.mirrorIdentity.first)}),
+              std::vector<float>({b.axisStartX, b.axisStartY, b.axisEndX, b.axisEndY, float(b.mirrored),
+                                  float(b.identity.first), float(b.mirrorIdentity.first)}));
+    EXPECT_EQ(streamed.notches.size(), read.notches.size());
+    EXPECT_EQ(streamed.buttons.size(), read.buttons.size());
+    ASSERT_EQ(streamed.linkMarks.size(), read.linkMarks.size());
+    for (size_t k = 0; k < read.linkMarks.size(); ++k)
+        EXPECT_EQ(elements(streamed.linkMarks[k]), elements(read.linkMarks[k]));
+    ASSERT_EQ(streamed.internalLines.size(), read.internalLines.size());
+    for (size_t k = 0; k < read.internalLines.size(); ++k)
+        EXPECT_EQ(elements(streamed.internalLines[k]->elements), elements(read.internalLines[k]->elements));
+}
+
+// The chosen parts are read side by side after the rest of the document:
+// on any number of threads they keep the file's order, their problems count
+// against the cap where they stand among the document's messages, and the
+// first damaged part is what a refusal names, before a fault after it.
+TEST_F(AmxFileTest, PartsReadSideBySideKeepTheDocumentsOrder)
+{
+    // No size table: the view fails, and the parts of size -1 are the chosen ones.
+    AmxText t;
+    t.View(9, 9);
+    for (int k = 0; k < 12; ++k) {
+        std::vector<AmxPt> points;
+        for (int i = 0; i <= k; ++i) points.push_back({double(i), double(k), 0});
+        t.Part("p" + std::to_string(k), {{"size", "-1"}}).Line(points).Raw("<line><bogus/></line>").Close();
+    }
+    t.View(9, 9);
+    const int team = omp_get_max_threads();
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        AmxFile read;
+        const size_t shown = messages.Shown().size();
+        const QString path = dir.filePath("parts.amx");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(t.str().data(), qint64(t.str().size()));
+        f.close();
+        const bool opened = read.Open(path);
+        omp_set_num_threads(team);
+        ASSERT_TRUE(opened);
+        std::vector<QString> expected{"Size Load Failed"};
+        expected.insert(expected.end(), 10, "Invalid Element Type");
+        expected.push_back("Size Load Failed");
+        expected.push_back(QString::fromUtf8("\u2026 and 2 more problems in this file."));
+        std::vector<QString> texts;
+        for (size_t i = shown; i < messages.Shown().size(); ++i) texts.push_back(messages.Shown()[i].text);
+        EXPECT_EQ(texts, expected);
+        ASSERT_EQ(read.parts.size(), 12u);
+        for (size_t k = 0; k < 12; ++k) {
+            EXPECT_EQ(read.parts[k]->name, QString("p%1").arg(k));
+            ASSERT_EQ(read.parts[k]->outlines.size(), 2u);
+            EXPECT_EQ(read.parts[k]->outlines[0]->points.size(), k + 1);
+        }
+    }
+
+    AmxText broken;
+    broken.Sized().Part("Whole").Close().Raw("\n<parts size=\"0\" layer=\"0\" loopStat=\"1\"><line></parts>");
+    broken.Raw("\n\n<parts size=\"0\" layer=\"0\" loopStat=\"1\"><pos></parts>").Raw("<views>");
+    EXPECT_FALSE(Read(broken.str()));
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_TRUE(Texts().back().startsWith("Error code : W14001 - Parse error at line 2")) << Texts().back().toStdString();
+    EXPECT_TRUE(file.parts.empty());
 }
 
 TEST_F(AmxFileTest, NumbersReadTheSameUnderACommaLocale)

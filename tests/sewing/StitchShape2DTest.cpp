@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include <omp.h>
+
 namespace {
 
 using namespace StitchTest;
@@ -161,6 +163,62 @@ TEST_F(StitchMapping, PatternMapsTheStitchesOfItsInnerShapes)
     for (uint32_t i = 0; i < stitch->vertexCount; ++i) {
         EXPECT_GE(stitch->positions[i].x, 11.0f - 1e-4f);
         EXPECT_LE(stitch->positions[i].x, 13.0f + 1e-4f);
+    }
+    inner->OuterLineStitches.elements.clear();
+}
+
+// The pattern's stitch shapes are mapped at once, on threads, over the same
+// triangles: each gives what it gives mapped alone.
+TEST_F(StitchMapping, StitchesMappedTogetherGiveWhatEachGivesAlone)
+{
+    FillGridMesh(*pattern, 4, 10.0f);
+    FabricShape2D* inner = AddInnerShape(pattern, fabric);
+    inner->matrix = Matrix3::Identity();
+    inner->matrix.m[6] = 5.0f;
+    std::vector<std::unique_ptr<OuterLineStitchShape2D>> stitches;
+    for (int k = 0; k < 6; ++k) {
+        auto stitch = std::make_unique<OuterLineStitchShape2D>();
+        const float d = float(k);
+        stitch->cells = {Cell({{3 + d, 4}, {33, 9 + d}, {31, 17}, {2, 12 + d}}), Box({10 + d, 10}, {25, 20 + d}),
+                         Box({35, 35}, {45, 45})};
+        stitch->OwnerShape = k % 2 ? static_cast<Shape2D*>(inner) : pattern;
+        (k % 2 ? inner : static_cast<Shape2D*>(pattern))->OuterLineStitches.push_back(stitch.get());
+        stitches.push_back(std::move(stitch));
+    }
+    struct Mapped {
+        std::vector<Vector2> positions, texCoords;
+        std::vector<int32_t> cells;
+        std::vector<uint32_t> triangles;
+        std::vector<float> bindings;
+        bool operator==(const Mapped& o) const
+        {
+            const auto xy = [](const std::vector<Vector2>& v) {
+                std::vector<float> out;
+                for (const Vector2& p : v) out.insert(out.end(), {p.x, p.y});
+                return out;
+            };
+            return xy(positions) == xy(o.positions) && xy(texCoords) == xy(o.texCoords) && cells == o.cells &&
+                   triangles == o.triangles && bindings == o.bindings;
+        }
+    };
+    const auto mapped = [](const StitchShape2D& s) {
+        Mapped m{s.positions, s.textureCoordinates, s.vertexCells, s.triangles, {}};
+        for (const MeshBinding& b : s.bindings) {
+            m.bindings.push_back(float(b.hostVertex));
+            for (int k = 0; k < 3; ++k) m.bindings.insert(m.bindings.end(), {float(b.hostCorners[k]), b.weights[k]});
+        }
+        return m;
+    };
+    const int team = omp_get_max_threads();
+    omp_set_num_threads(4);
+    pattern->MapDecorationsToMesh();
+    omp_set_num_threads(team);
+    for (size_t k = 0; k < stitches.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Mapped together = mapped(*stitches[k]);
+        EXPECT_GT(together.triangles.size(), 0u);
+        Map(*stitches[k]);
+        EXPECT_TRUE(together == mapped(*stitches[k]));
     }
     inner->OuterLineStitches.elements.clear();
 }

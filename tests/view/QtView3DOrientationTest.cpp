@@ -132,7 +132,7 @@ TEST_F(Orientation, RollUpMirrorsTheSelectedParticlesAcrossTheirMeanAndIsOneStep
     ASSERT_EQ(UndoSteps(), 1u);
     auto* record = LastUndoStep<UnReRollUpPartialCloth>();
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->particles, (std::set<UnReRollUpPartialCloth::Particle>{{0, 0}, {0, 2}}));
+    EXPECT_EQ(record->particles, (std::vector<UnReRollUpPartialCloth::Particle>{{0, 0}, {0, 2}}));
     EXPECT_NEAR(a->vertices[0].x, a0[2].x, 1e-3f);
     EXPECT_NEAR(a->vertices[2].x, a0[0].x, 1e-3f);
     for (uint32_t v : {0u, 2u}) {

@@ -585,6 +585,8 @@ public:
     bool IsParticleSelected(uint32_t vertex);
     // (index in its own controller, vertex) for every selected particle.
     void CollectSelectedParticles(std::set<std::pair<int, uint32_t>>& out);
+    // The same appended to out, in vertex order.
+    void CollectSelectedParticles(std::vector<std::pair<int, uint32_t>>& out);
     // ---- end of pins and selected particles
 
     // ---- 3D queries and cloth forwarding (Pattern3DQueries.cpp). The moves

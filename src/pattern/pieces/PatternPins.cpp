@@ -257,4 +257,15 @@ void Pattern::CollectSelectedParticles(std::set<std::pair<int, uint32_t>>& out)
     for (uint32_t v : selectedParticles) out.emplace_hint(out.end(), index, v);
 }
 
+void Pattern::CollectSelectedParticles(std::vector<std::pair<int, uint32_t>>& out)
+{
+    const int index = clothController ? clothController->IndexOf(this) : -1;
+    if (index < 0) {
+        ST_ASSERT(false);
+        return;
+    }
+    out.reserve(out.size() + selectedParticles.size());
+    for (uint32_t v : selectedParticles) out.emplace_back(index, v);
+}
+
 } // namespace Sartorine

@@ -64,10 +64,12 @@ void ForEachSeamLineOn(const Pattern& pattern, Visit&& visit)
 }
 
 // Every band on the pattern (its own lines', its inner shapes' and its seam
-// lines') mapped onto the records. The rebuilds read the lines and run one
-// after another; the cuts touch only their own band and run at once, each
-// band's result the same as alone.
-void MapBands(Pattern& pattern, const std::vector<MeshTriangleRecord>& records, const Voxel& grid)
+// lines') mapped onto the records, and the stitch shapes given. The bands'
+// rebuilds read the lines and run one after another; the cuts touch only
+// their own band, the stitches only their own mesh, and they all run at
+// once, each result the same as alone.
+void MapBandsAndStitches(Pattern& pattern, const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
+                         const std::vector<StitchShape2D*>& stitches)
 {
     std::vector<std::pair<ThickRegion*, Pattern*>> bands;
     std::unordered_set<const ThickRegion*> listed;
@@ -83,24 +85,32 @@ void MapBands(Pattern& pattern, const std::vector<MeshTriangleRecord>& records, 
             for (ThickParametricLine* line : inner->ThickLines)
                 if (line) add(*line);
     ForEachSeamLineOn(pattern, [&](SeamLine& line) { add(line); });
-    const int64_t jobs = int64_t(bands.size());
-    std::vector<char> agreed(bands.size(), 1);
-    std::vector<std::exception_ptr> failures(bands.size());
+    // The stitches first: each is one job, as long as a band.
+    const int64_t jobs = int64_t(stitches.size() + bands.size());
+    std::vector<char> agreed(static_cast<size_t>(jobs), 1);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(jobs));
+    const uint32_t vertices = pattern.HeldVertexCount();
 #pragma omp parallel if (jobs > 1)
     {
         std::vector<uint8_t> seen;
 #pragma omp for schedule(dynamic, 1)
         for (int64_t k = 0; k < jobs; ++k) {
             try {
+                if (size_t(k) < stitches.size()) {
+                    stitches[size_t(k)]->MapToPatternMesh(pattern.positions.data(), vertices,
+                                                          uint32_t(records.size()), pattern.triangles.data(),
+                                                          records, grid, &seen);
+                    continue;
+                }
                 seen.assign(records.size(), 0);
-                const auto& [region, host] = bands[size_t(k)];
+                const auto& [region, host] = bands[size_t(k) - stitches.size()];
                 agreed[size_t(k)] = region->MapPieces(*host, records, grid, seen);
             } catch (...) {
                 failures[size_t(k)] = std::current_exception();
             }
         }
     }
-    for (size_t k = 0; k < bands.size(); ++k) {
+    for (size_t k = 0; k < size_t(jobs); ++k) {
         if (failures[k]) std::rethrow_exception(failures[k]);
         if (!agreed[k]) stAssert(false, "ThickRegion", 2916);
     }
@@ -129,10 +139,17 @@ void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitch
                 print->BuildPrintMesh(positions.data(), n, uint32_t(records.size()), triangles.data(),
                                       records, grid);
     }
-    MapEach(*this, OuterLineStitches, records, grid);
+    // Each once: two jobs must not map one shape at the same time.
+    std::vector<StitchShape2D*> stitches;
+    std::unordered_set<const StitchShape2D*> listed;
+    const auto addStitches = [&](const OuterLineStitchShape2DList& list) {
+        for (StitchShape2D* stitch : list)
+            if (stitch && listed.insert(stitch).second) stitches.push_back(stitch);
+    };
+    addStitches(OuterLineStitches);
     for (Shape2D* inner : innerShapes)
-        if (inner) MapEach(*this, inner->OuterLineStitches, records, grid);
-    MapBands(*this, records, grid);
+        if (inner) addStitches(inner->OuterLineStitches);
+    MapBandsAndStitches(*this, records, grid, stitches);
     MapEach(*this, seamStitches, records, grid);
 }
 
