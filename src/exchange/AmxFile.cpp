@@ -375,19 +375,25 @@ QByteArray PartsCutDown(const QByteArray& bytes, std::vector<std::pair<int, int>
         const int n = int(std::strlen(text));
         return at + n <= bytes.size() && std::memcmp(bytes.constData() + at, text, size_t(n)) == 0;
     };
-    for (int from = 0;;) {
-        const int at = bytes.indexOf('<', from);
-        if (at < 0) break;
-        const char* skipTo = startsWith(at, "<!--")        ? "-->"
-                             : startsWith(at, "<![CDATA[") ? "]]>"
-                             : startsWith(at, "<?")        ? "?>"
-                                                           : nullptr;
-        if (skipTo) {
+    // The next '<' at or after from that starts markup, past comments,
+    // character data and instructions; -1 at the end or in one left open.
+    const auto nextMarkup = [&bytes, &startsWith](int from) {
+        for (;;) {
+            const int at = bytes.indexOf('<', from);
+            if (at < 0) return -1;
+            const char* skipTo = startsWith(at, "<!--")        ? "-->"
+                                 : startsWith(at, "<![CDATA[") ? "]]>"
+                                 : startsWith(at, "<?")        ? "?>"
+                                                               : nullptr;
+            if (!skipTo) return at;
             const int end = bytes.indexOf(skipTo, at + 2);
-            if (end < 0) break;
+            if (end < 0) return -1;
             from = end + 2;
-            continue;
         }
+    };
+    for (int from = 0;;) {
+        const int at = nextMarkup(from);
+        if (at < 0) break;
         const int after = at + open.size();
         if (after >= bytes.size()) break;
         if (!startsWith(at, open.constData()) ||
@@ -410,7 +416,10 @@ QByteArray PartsCutDown(const QByteArray& bytes, std::vector<std::pair<int, int>
         const bool empty = bytes[i - 1] == '/';
         int end = i + 1;
         if (!empty) {
-            const int e = bytes.indexOf(close, end);
+            // The part's end tag, not a "</parts" inside its comments or
+            // character data.
+            int e = nextMarkup(end);
+            while (e >= 0 && !startsWith(e, close.constData())) e = nextMarkup(e + 1);
             if (e < 0) break;
             int j = e + close.size();
             while (j < bytes.size() && IsXmlSpace(bytes[j])) ++j;

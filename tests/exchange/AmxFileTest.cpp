@@ -505,7 +505,7 @@ TEST_F(AmxFileTest, StreamedPartsReadAsTheirTree)
         "mirrorY1=\"-1\" mirrorX2=\"5\" mirrorY2=\"20\">\n"
         " <pos gid=\"3\" mirrorGid=\"4\" x0=\"1\" y0=\"2\" x1=\"3\" y1=\"4.5\" isMirrored=\"true\"><extra/></pos>\n"
         " <line>\n  <startpt x=\"0\" y=\"0\" type=\"1\"/>stray<pt x=\"10\" y=\"0\" type=\"2\"><inner/></pt>"
-        "<!-- c --><![CDATA[d]]><?pi x?><bogus/>\n  <pt x=\"10\" y=\"10\" type=\"1\"/><pt x=\"0,5\" y=\"nan\"/>\n </line>\n"
+        "<!-- c </parts> --><![CDATA[d</parts>]]><?pi x?><bogus/>\n  <pt x=\"10\" y=\"10\" type=\"1\"/><pt x=\"0,5\" y=\"nan\"/>\n </line>\n"
         " <internalpnt gid=\"61\" x=\"1\" y=\"1\"/>\n"
         " <sewlines><sl gid=\"7\" mirGid=\"8\"><g><pt x=\"5\" y=\"0\" type=\"1\"/><pt x=\"5\" y=\"10\" type=\"1\"/></g>"
         "<h><pt x=\"5\" y=\"10\" type=\"1\"/><pt x=\"5\" y=\"20\" type=\"3\"/></h></sl><sl gid=\"9\"/></sewlines>\n"
