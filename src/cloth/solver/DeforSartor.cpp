@@ -136,9 +136,9 @@ void DeforSartor::AllocateVertexBuffers()
     // Contact lists are cleared, not freed, each step; room for a few
     // contacts each keeps the steps of a drape from allocating.
     for (int32_t v = 0; v < clothVertexCount; ++v)
-        vertexRecords[size_t(v)].solidContacts.reserve(SolidContactsReserved);
+        vertexRecords[size_t(v)].solidContacts.reserve(VertexSolidContactsReserved);
     for (int32_t t = 0; t < clothTriangleCount; ++t)
-        triangleRecords[size_t(t)].solidContacts.reserve(SolidContactsReserved);
+        triangleRecords[size_t(t)].solidContacts.reserve(TriangleSolidContactsReserved);
     AllocateSolverBuffers();
 }
 

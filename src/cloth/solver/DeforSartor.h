@@ -49,8 +49,11 @@ public:
     // Fixed: attached to a collider, or not cloth.
     static constexpr int32_t FixedConstraint = 12;
     static constexpr uint32_t DynamicSpringChunk = 5000;
-    // Solid contacts each cloth vertex and triangle has room for from setup.
-    static constexpr size_t SolidContactsReserved = 2;
+    // Solid contacts each cloth vertex and triangle has room for from setup:
+    // a vertex by a skin edge or vertex may meet three or more triangles in
+    // one step, each earlier than the last.
+    static constexpr size_t VertexSolidContactsReserved = 4;
+    static constexpr size_t TriangleSolidContactsReserved = 2;
     // Vertices per partial sum of the solve's dot products.
     static constexpr uint32_t ReductionBlock = 64;
     // Below this many cloth vertices the passes run on the calling thread.
@@ -327,9 +330,12 @@ public:
     // whole diagonal block, or a symmetric block Gauss-Seidel sweep over the
     // rows in colour order (sweepOrder) on the same blocks. Both stop by
     // the same rule and converge to the same displacement; the sweeps do
-    // more per iteration and need about half as many. Their error at the
-    // stop lies elsewhere, and some drapes follow it: a pattern laid over
-    // its neighbour lands on the other side of it.
+    // more per iteration and need about half as many, but their colours'
+    // phases share out worse: faster on one thread, slower on four and
+    // eight. On a badly conditioned system (a small stiff part, a seam's
+    // springs on a few vertices) either leaves an error of millimetres at
+    // the stop, each its own: a drape that follows it differs between them
+    // as it does between two stops of one.
     enum class Preconditioner { BlockDiagonal, ColourSweeps };
     Preconditioner preconditioner = Preconditioner::BlockDiagonal;
     ColourSweeps sweepOrder;

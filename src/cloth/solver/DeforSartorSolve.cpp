@@ -1,6 +1,6 @@
 // DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
 // filtered for sliding and held vertices (the colour sweeps' solve, the
-// default, is in DeforSartorSweepSolve.cpp). The whole solve is one parallel
+// other preconditioner, is in DeforSartorSweepSolve.cpp). The whole solve is one parallel
 // region over runs of vertex blocks, each about its thread's share of the work
 // (the main solve's shares follow the threads' speed in the last solves), with
 // two barriers per iteration (SolverBarrier), one after each dot product; the dot products are

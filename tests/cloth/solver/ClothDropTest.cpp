@@ -721,21 +721,28 @@ TEST_F(ThreadCount, TheSweptSolveGivesTheSameBitsOnEveryTeamAndLaneSet)
 TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
 {
     if (!VstTest::kCountsAllocations) GTEST_SKIP() << "allocations not counted in this build";
-    ClothDropScene scene(50, 1.0f / 30.0f, false);
-    scene.cloth.solverTeam.adapts = false;
-    omp_set_num_threads(8);
-    for (int s = 0; s < 14; ++s) scene.cloth.Step(2); // landed
-    // Smaller teams give each thread a larger share of the contact search.
-    const int changing[] = {3, 1, 7, 2, 8};
-    long allocations = 0;
-    for (int s = 0; s < 10; ++s) {
-        omp_set_num_threads(changing[s % 5]);
-        allocations += VstTest::CountAllocations([&] { scene.cloth.Step(2); });
+    // The swept solve keeps runs and phase marks per thread; its drape also
+    // meets the sphere otherwise, some vertex three triangles in a step.
+    for (auto preconditioner :
+         {DeforSartor::Preconditioner::BlockDiagonal, DeforSartor::Preconditioner::ColourSweeps}) {
+        SCOPED_TRACE(preconditioner == DeforSartor::Preconditioner::ColourSweeps ? "sweeps" : "plain");
+        ClothDropScene scene(50, 1.0f / 30.0f, false);
+        scene.cloth.solverTeam.adapts = false;
+        scene.cloth.preconditioner = preconditioner;
+        omp_set_num_threads(8);
+        for (int s = 0; s < 14; ++s) scene.cloth.Step(2); // landed
+        // Smaller teams give each thread a larger share of the contact search.
+        const int changing[] = {3, 1, 7, 2, 8};
+        long allocations = 0;
+        for (int s = 0; s < 10; ++s) {
+            omp_set_num_threads(changing[s % 5]);
+            allocations += VstTest::CountAllocations([&] { scene.cloth.Step(2); });
+        }
+        EXPECT_GT(std::count(scene.cloth.constraintKinds.begin(), scene.cloth.constraintKinds.end(),
+                             DeforSartor::SlidingConstraint),
+                  100);
+        EXPECT_EQ(allocations, 0);
     }
-    EXPECT_GT(std::count(scene.cloth.constraintKinds.begin(), scene.cloth.constraintKinds.end(),
-                         DeforSartor::SlidingConstraint),
-              100);
-    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(ThreadCount, ASkinFirstMetByASmallerTeamSearchesOnTheWholeTeamOnceItGrows)
