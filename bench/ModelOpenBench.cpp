@@ -12,6 +12,7 @@
 #include "core/DialogMessageBox.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
+#include "models/StlLoader.h"
 #include "support/ColladaBuilder.h"
 #include "support/FbxBody.h"
 
@@ -163,8 +164,8 @@ void BM_OpenAsBody(benchmark::State& state)
             if (read.Import()) MeasureFbxScene(read);
             loaded = LoadFbxAvatar(*session.scene, path, 1.0f, false, &read);
         } else {
-            MeasureMeshFile(path);
-            loaded = session.Load(path);
+            ModelFileSize size = MeasureMeshFile(path);
+            loaded = session.Load(path, size.stl.get());
         }
         if (!loaded) {
             state.SkipWithError("the body did not load");

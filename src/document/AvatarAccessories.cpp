@@ -275,7 +275,7 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
 
 Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
-                             bool negateZ, MeshChoice choice)
+                             bool negateZ, MeshChoice choice, StlFileContent* ahead)
 {
     Transformer3D* node = nullptr;
     const MeshReader reader =
@@ -296,9 +296,10 @@ Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale
         if (!obj.success || !Shape::IsBuildable(obj, false)) return nullptr;
         node = MakeShapeProp(scene, new MatShape(obj, 0));
     } else if (reader == MeshReader::Stl) {
-        StlLoader stl(path, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-        if (!stl.success || !Shape::IsBuildable(stl.mesh)) return nullptr;
-        node = MakeShapeProp(scene, new MatShape(stl.mesh));
+        const std::unique_ptr<StlLoader> stl =
+            ReadStl(path, ahead, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
+        if (!stl->success || !Shape::IsBuildable(stl->mesh)) return nullptr;
+        node = MakeShapeProp(scene, new MatShape(stl->mesh));
     } else {
         return nullptr;
     }

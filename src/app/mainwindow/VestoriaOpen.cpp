@@ -29,6 +29,7 @@
 #include "files/GarmentFile.h"
 #include "files/VertexCacheReaders.h"
 #include "models/ObjLoader.h"
+#include "models/StlLoader.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Fabric.h"
@@ -493,14 +494,18 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
         const int mode = EndsWith(path, ".dae")   ? DialogImportOBJ::AvatarCollada
                          : EndsWith(path, ".obj") ? DialogImportOBJ::AvatarObj
                                                   : DialogImportOBJ::AvatarStl;
+        // An STL file is read here once; a refused one has said why and asks
+        // for no options.
         const ModelFileSize size = MeasureMeshFile(path);
+        if (size.stl && !size.stl->success) return false;
         ImportOptions o;
         if (!AskImportOptions(mode, o, path, &size)) {
             cancelled = true;
             return false;
         }
         loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1],
-                                 o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true);
+                                 o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true,
+                                 MeshChoice::ByExtension, size.stl.get());
     }
     if (EndsWith(path, ".avt") || EndsWith(path, ".dae"))
         RefreshObjectBrowser(nullptr);
@@ -530,6 +535,7 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
                                   ? MeshChoice::ContentOrObj
                                   : MeshChoice::ByExtension;
     const ModelFileSize size = MeasureMeshFile(path, choice);
+    if (size.stl && !size.stl->success) return false;
     ImportOptions o;
     if (!AskImportOptions(mode, o, path, &size)) {
         cancelled = true;
@@ -543,18 +549,20 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
     case 0: {
         const bool loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0],
                                             o.axes[1], o.axes[2], o.invert[0], o.invert[1],
-                                            o.invert[2], add, true, choice);
+                                            o.invert[2], add, true, choice, size.stl.get());
         if (avatarEditor && avatarEditor->isVisible()) ResetAvatarEditor();
         return loaded;
     }
     case 1:
         return LoadSceneProp(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1], o.axes[2],
-                             o.invert[0], o.invert[1], o.invert[2], choice) != nullptr;
+                             o.invert[0], o.invert[1], o.invert[2], choice,
+                             size.stl.get()) != nullptr;
     default: {
         // The morph reports its own refusals; a taken one adds an animation.
         const size_t before = gLibrary.avatarMotion.instances.size();
         LoadMorphTarget(path, o.scale, unsigned(std::max(o.frameCount, 0)), o.autoScale, o.axes[0],
-                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2], choice);
+                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2], choice,
+                        size.stl.get());
         return gLibrary.avatarMotion.instances.size() != before;
     }
     }
