@@ -227,7 +227,12 @@ StlFileContent StlLoader::ReadFile(const QString& path)
     if (!BeginsAsAsciiStl(bytes.begin(), bytes.end())) return refuse(kNotStlMessage, 2);
 
     // A facet takes about 250 bytes and brings about half a new position.
-    WeldTable weld(static_cast<size_t>(bytes.size() / 500));
+    const size_t facets = static_cast<size_t>(bytes.size() / 250);
+    WeldTable weld(facets / 2);
+    content.mesh.positions.reserve(facets / 2);
+    content.normals.reserve(facets);
+    group.corners.reserve(facets * 3);
+    group.polygonSizes.reserve(facets);
     StlScan s{bytes.begin(), bytes.end()};
     uint32_t corners = 0;
     unsigned statements = 0;
