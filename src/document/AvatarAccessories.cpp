@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <vector>
 
 namespace Sartorine {
@@ -132,8 +133,11 @@ Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const 
                                 bool asAvatar, float scale, bool asAccessory, bool* reported,
                                 ColladaLoader* opened)
 {
-    ColladaLoader own;
-    ColladaLoader& loader = opened ? *opened : own;
+    // A reader of its own only without an opened one: making one sets up
+    // the COLLADA element library.
+    std::optional<ColladaLoader> own;
+    if (!opened) own.emplace();
+    ColladaLoader& loader = opened ? *opened : *own;
     Transformer3D* root = loader.Load(path, asAvatar, scale, asAccessory);
     if (reported) *reported = !root && !loader.failure.isEmpty();
     if (parent && root) {

@@ -176,6 +176,49 @@ const char* ParseFloat(const char* p, const char* end, float& value)
     return r.ptr;
 }
 
+const char* ParsePlainDouble(const char* p, const char* end, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    const char* digits = p;
+    for (; p < end && unsigned(*p - '0') < 10u; ++p) mantissa = mantissa * 10 + uint64_t(*p - '0');
+    std::ptrdiff_t count = p - digits;
+    int exponent = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        for (; p < end && unsigned(*p - '0') < 10u; ++p)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        exponent = -int(p - fraction);
+        count += p - fraction;
+    }
+    if (count == 0 || count > 19) return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool negativeExponent = q < end && *q == '-';
+        if (q < end && (*q == '-' || *q == '+')) ++q;
+        if (q < end && unsigned(*q - '0') < 10u) {
+            int e = 0;
+            for (; q < end && unsigned(*q - '0') < 10u; ++q)
+                if (e < 10000) e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+            p = q;
+        }
+    }
+    if (mantissa > (uint64_t(1) << 53)) return nullptr;
+    double d = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent < -22 || exponent > 22) return nullptr;
+        d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+    }
+    value = negative ? -d : d;
+    return p;
+}
+
+
 const char* ParseInt(const char* p, const char* end, long long& value)
 {
     while (p < end && (IsBlank(*p) || IsLineEnd(*p))) ++p;

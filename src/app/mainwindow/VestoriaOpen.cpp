@@ -51,6 +51,13 @@ namespace {
 
 using FK = MainFrameBase::FileKind;
 
+// An imported body is framed in the pattern window too, as the loaders
+// frame it in the 3D view.
+void FitPatternWindowOnAvatar()
+{
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->FitAvatarInView();
+}
+
 constexpr int kGeneral = int(FK::AsPicked);
 constexpr const char kBusyLine[] = "!!!LoadFileOfKind is already at work\n";
 
@@ -433,6 +440,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
                 cancelled = !AskImportOptions(DialogImportOBJ::Fbx, o, path, &size);
             }
             if (!cancelled) loaded = LoadFbxAvatar(*scene, path, o.scale, o.autoScale, &read);
+            if (loaded) FitPatternWindowOnAvatar();
             settings.setValue(OpenKeyOfKind(kind), path);
             RefreshSceneTreeFromSelection();
         }
@@ -506,6 +514,7 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
         loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1],
                                  o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true,
                                  MeshChoice::ByExtension, size.stl.get());
+        if (loaded) FitPatternWindowOnAvatar();
     }
     if (EndsWith(path, ".avt") || EndsWith(path, ".dae"))
         RefreshObjectBrowser(nullptr);
@@ -550,6 +559,7 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
         const bool loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0],
                                             o.axes[1], o.axes[2], o.invert[0], o.invert[1],
                                             o.invert[2], add, true, choice, size.stl.get());
+        if (loaded) FitPatternWindowOnAvatar();
         if (avatarEditor && avatarEditor->isVisible()) ResetAvatarEditor();
         return loaded;
     }
