@@ -27,11 +27,13 @@ struct AvatarSession {
     }
     AvatarSession(const AvatarSession&) = delete;
     AvatarSession& operator=(const AvatarSession&) = delete;
-    // As the open command loads a body: scale 1, axes as stored.
-    bool Load(const QString& path)
+    // As the open command loads a body: scale 1, axes as stored, an STL
+    // file's content taken from its read for the options when given.
+    bool Load(const QString& path, Sartorine::StlFileContent* ahead = nullptr)
     {
         return Sartorine::LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false,
-                                          false, false, true);
+                                          false, false, true,
+                                          Sartorine::MeshChoice::ByExtension, ahead);
     }
     VstTest::ThumbnailFrame frame;
     Sartorine::SceneGraph* scene = nullptr;

@@ -6,12 +6,15 @@
 // triangles (40 joints, four influences a vertex, two small pictures), a
 // small FBX body carrying a 1024 x 1024 picture, an OBJ body of 25,000
 // vertices and an ASCII STL of 20,000 facets. Run under a display for the
-// textures (xvfb-run); without one the pictures are not made.
+// textures (xvfb-run); without one the pictures are not made. The FBX open
+// is also timed as the window runs it, the options dialog between import
+// and load.
 #include "AvatarBenchSession.h"
 #include "BenchGLContext.h"
 #include "core/DialogMessageBox.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
+#include "models/StlLoader.h"
 #include "support/ColladaBuilder.h"
 #include "support/FbxBody.h"
 
@@ -26,10 +29,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace Sartorine;
 
@@ -163,8 +168,8 @@ void BM_OpenAsBody(benchmark::State& state)
             if (read.Import()) MeasureFbxScene(read);
             loaded = LoadFbxAvatar(*session.scene, path, 1.0f, false, &read);
         } else {
-            MeasureMeshFile(path);
-            loaded = session.Load(path);
+            ModelFileSize size = MeasureMeshFile(path);
+            loaded = session.Load(path, size.stl.get());
         }
         if (!loaded) {
             state.SkipWithError("the body did not load");
@@ -177,6 +182,30 @@ void BM_OpenAsBody(benchmark::State& state)
     state.SetLabel(gl && gl->valid ? "with GL textures" : "no GL: pictures not made");
 }
 BENCHMARK(BM_OpenAsBody)->Apply(Files);
+
+// The FBX open as the window runs it: the import, the options dialog (a
+// pause of 50 ms, not timed, in which the embedded picture is decoded) and
+// the load after OK.
+void BM_FbxOpenWithOptions(benchmark::State& state)
+{
+    const QString path = FbxFile();
+    VstBench::AvatarSession session;
+    for (auto _ : state) {
+        FBXLoader read(path);
+        if (read.Import()) MeasureFbxScene(read);
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+        if (!LoadFbxAvatar(*session.scene, path, 1.0f, false, &read)) {
+            state.SkipWithError("the body did not load");
+            break;
+        }
+        state.PauseTiming();
+        session.frame.RemoveAvatar();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FbxOpenWithOptions)->Unit(benchmark::kMillisecond);
 
 void BM_AssimpImport(benchmark::State& state)
 {

@@ -6,7 +6,6 @@
 #include "graphics/MatShape.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
-#include "models/ModelExtent.h"
 #include "models/StlLoader.h"
 
 #include <cmath>
@@ -51,18 +50,23 @@ void VstFuzz::WriteSeeds()
     Seed("no-facet.stl", "solid empty\nendsolid empty\n");
     // Auto Scale on a model far from the origin: its unit may carry it past
     // the float range.
+    // Two positions one float apart as written become one at ten times.
+    Seed("scale-weld.stl", "solid w\n" + Facet("1.70000029 0 0", "1.70000041 0 0", "0 1 0") +
+                               Facet("0 1 0", "1.70000041 0 0", "0 0 1") + "endsolid w\n");
     Seed("far-small.stl", "solid far\n" + Facet("3e38 0 0", "3e38 1 0", "3e38 0 1") + "endsolid far\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = WriteInput("input.stl", data, size);
-    // The size read ahead for the import options: a length or nothing.
-    const double extent = ModelExtent::OfStlFile(path);
-    Require(std::isfinite(extent) && extent >= 0.0, "the size read ahead is no length");
+    // The file read ahead for the import options: a length or nothing, and
+    // the load that takes it.
     const DocumentSnapshot before = TakeSnapshot();
     {
-        StlLoader loader(path, 10.0f, size % 2 == 1, 0, size % 3 == 1 ? 2 : 1,
+        StlFileContent ahead = StlLoader::ReadFile(path);
+        const double extent = ahead.Extent();
+        Require(std::isfinite(extent) && extent >= 0.0, "the size read ahead is no length");
+        StlLoader loader(std::move(ahead), 10.0f, size % 2 == 1, 0, size % 3 == 1 ? 2 : 1,
                          size % 3 == 1 ? 1 : 2, false, false, size % 5 == 1);
         if (!loader.success) {
             RequireUnchanged(before);

@@ -2,6 +2,10 @@
 
 #include <FreeImage.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
 namespace Sartorine {
 
 void FreeImageBitmap::Reset(FIBITMAP* bitmap)
@@ -20,7 +24,8 @@ int FreeImageFileType(const QString& path, bool fromNameToo)
 
 namespace {
 
-uint64_t gPictureLimit = uint64_t(16384) * 16384;
+// Read by the picture decodes of other threads too.
+std::atomic<uint64_t> gPictureLimit{uint64_t(16384) * 16384};
 
 bool WithinPictureLimit(FIBITMAP* bitmap)
 {
@@ -31,9 +36,7 @@ bool WithinPictureLimit(FIBITMAP* bitmap)
 
 uint64_t SetPictureLimit(uint64_t pixels)
 {
-    const uint64_t before = gPictureLimit;
-    gPictureLimit = pixels;
-    return before;
+    return gPictureLimit.exchange(pixels);
 }
 
 FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType)
@@ -49,6 +52,31 @@ FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType)
     }
     FreeImageBitmap loaded(FreeImage_Load(format, local.constData(), 0));
     if (loaded && !WithinPictureLimit(loaded.Get())) loaded.Reset();
+    return loaded;
+}
+
+FreeImageBitmap LoadFreeImageMemory(const unsigned char* bytes, size_t size)
+{
+    if (!bytes || size == 0 || size > size_t(UINT32_MAX)) return FreeImageBitmap();
+    // Only read from: the memory stream takes no const bytes.
+    FIMEMORY* memory = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(size));
+    if (!memory) return FreeImageBitmap();
+    FreeImageBitmap loaded;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
+    if (format != FIF_UNKNOWN) {
+        bool within = true;
+        if (FreeImage_FIFSupportsNoPixels(format)) {
+            FreeImage_SeekMemory(memory, 0, SEEK_SET);
+            const FreeImageBitmap header(FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS));
+            within = header && WithinPictureLimit(header.Get());
+        }
+        if (within) {
+            FreeImage_SeekMemory(memory, 0, SEEK_SET);
+            loaded.Reset(FreeImage_LoadFromMemory(format, memory, 0));
+            if (loaded && !WithinPictureLimit(loaded.Get())) loaded.Reset();
+        }
+    }
+    FreeImage_CloseMemory(memory);
     return loaded;
 }
 

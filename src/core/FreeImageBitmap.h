@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 struct FIBITMAP;
@@ -47,6 +48,9 @@ int FreeImageFileType(const QString& path, bool fromNameToo);
 // before any pixel is read where the format's reader can read the header
 // alone, so a small file cannot make the reader allocate gigabytes).
 FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType);
+// The same for a picture file's bytes in memory (type from the contents),
+// the same pixels as from a file of them; any thread, the bytes unchanged.
+FreeImageBitmap LoadFreeImageMemory(const unsigned char* bytes, size_t size);
 
 // The most pixels a picture may have (16384 x 16384 unless set); returns the
 // limit in force before (tests and the fuzz targets lower it).

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <vector>
 
 namespace Sartorine {
@@ -132,8 +133,11 @@ Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const 
                                 bool asAvatar, float scale, bool asAccessory, bool* reported,
                                 ColladaLoader* opened)
 {
-    ColladaLoader own;
-    ColladaLoader& loader = opened ? *opened : own;
+    // A reader of its own only without an opened one: making one sets up
+    // the COLLADA element library.
+    std::optional<ColladaLoader> own;
+    if (!opened) own.emplace();
+    ColladaLoader& loader = opened ? *opened : *own;
     Transformer3D* root = loader.Load(path, asAvatar, scale, asAccessory);
     if (reported) *reported = !root && !loader.failure.isEmpty();
     if (parent && root) {
@@ -275,7 +279,7 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
 
 Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
-                             bool negateZ, MeshChoice choice)
+                             bool negateZ, MeshChoice choice, StlFileContent* ahead)
 {
     Transformer3D* node = nullptr;
     const MeshReader reader =
@@ -296,9 +300,10 @@ Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale
         if (!obj.success || !Shape::IsBuildable(obj, false)) return nullptr;
         node = MakeShapeProp(scene, new MatShape(obj, 0));
     } else if (reader == MeshReader::Stl) {
-        StlLoader stl(path, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-        if (!stl.success || !Shape::IsBuildable(stl.mesh)) return nullptr;
-        node = MakeShapeProp(scene, new MatShape(stl.mesh));
+        const std::unique_ptr<StlLoader> stl =
+            ReadStl(path, ahead, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
+        if (!stl->success || !Shape::IsBuildable(stl->mesh)) return nullptr;
+        node = MakeShapeProp(scene, new MatShape(stl->mesh));
     } else {
         return nullptr;
     }

@@ -7,8 +7,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace Sartorine {
 
+struct StlFileContent;
 class ColladaLoader;
 class FBXLoader;
 class SceneGraph;
@@ -25,11 +28,13 @@ enum class MeshChoice { ByExtension, ContentOrObj, ContentOrStl };
 // The body model of the avatar, replacing the current one (through the main
 // window's avatar removal) or, with addToWorkplace, added beside it. True
 // when a model node was built or, for an ".avt" path, the avatar file
-// loaded.
+// loaded. An STL file's content read ahead for its options
+// (`ModelFileSize::stl`, of the same path) is taken instead of reading the
+// file again; so in the prop and morph-target loads.
 bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
                      bool addToWorkplace, bool exportObj,
-                     MeshChoice choice = MeshChoice::ByExtension);
+                     MeshChoice choice = MeshChoice::ByExtension, StlFileContent* ahead = nullptr);
 
 // An FBX body model, replacing the current avatar once the file's scene
 // was read (a refused file leaves the avatar as it was and shows why). The
@@ -43,10 +48,13 @@ bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool aut
 // A body file's size before it is read, for its import options: the largest
 // extent of its model in the file's units and the millimetres per unit that
 // Auto Scale gives it; zeros when unknown (a zip, an unreadable file, a
-// reader the size is not read ahead for).
+// reader the size is not read ahead for). An STL file is read whole for it
+// (with its refusal's message, then `stl->success` is false) and kept for
+// the load.
 struct ModelFileSize {
     double extent = 0.0;
     double autoScaleMillimetres = 0.0;
+    std::shared_ptr<StlFileContent> stl;
 };
 ModelFileSize MeasureMeshFile(const QString& path, MeshChoice choice = MeshChoice::ByExtension);
 ModelFileSize MeasureFbxScene(const FBXLoader& imported);
@@ -55,7 +63,7 @@ ModelFileSize MeasureFbxScene(const FBXLoader& imported);
 // played as a morph of that shape over frameCount frames at 30 per second.
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
-                     MeshChoice choice = MeshChoice::ByExtension);
+                     MeshChoice choice = MeshChoice::ByExtension, StlFileContent* ahead = nullptr);
 
 // Reads a COLLADA file; without asAccessory its tree hangs under parent,
 // with it the file's first accessory node is hung on its joint and the tree
@@ -86,7 +94,8 @@ void RemoveAccessory(Transformer3D* accessory);
 // read.
 Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
-                             bool negateZ, MeshChoice choice = MeshChoice::ByExtension);
+                             bool negateZ, MeshChoice choice = MeshChoice::ByExtension,
+                             StlFileContent* ahead = nullptr);
 
 // A COLLADA model read for the body matrix's samples, outside the scene:
 // its tree with world matrices, the caller's to free; null for another

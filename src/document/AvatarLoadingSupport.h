@@ -5,9 +5,12 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace Sartorine {
 
 class SceneGraph;
+class StlLoader;
 class Transformer3D;
 
 namespace AvatarLoadingSupport {
@@ -25,6 +28,11 @@ MeshReader MeshReaderFor(const QString& path, MeshChoice choice);
 // The OBJ file behind a path: the last ".obj" extracted from it when it is
 // a zip archive (empty when the archive holds none), else the path itself.
 QString FindObjFile(const QString& path);
+// The STL reader with the options, on the content read ahead when it is the
+// path's (taken from), else on the file.
+std::unique_ptr<StlLoader> ReadStl(const QString& path, StlFileContent* ahead, float scale,
+                                   bool autoScale, int axisX, int axisY, int axisZ, bool negateX,
+                                   bool negateY, bool negateZ);
 // The skin meshes of the tree join the current garment's collision bodies.
 void AddSkinsToCloth(Transformer3D* tree);
 // The pattern window's avatar outline follows the changed avatar.

@@ -73,6 +73,17 @@ QString FindObjFile(const QString& path)
     return found;
 }
 
+std::unique_ptr<StlLoader> ReadStl(const QString& path, StlFileContent* ahead, float scale,
+                                   bool autoScale, int axisX, int axisY, int axisZ, bool negateX,
+                                   bool negateY, bool negateZ)
+{
+    if (ahead && ahead->path == path)
+        return std::make_unique<StlLoader>(std::move(*ahead), scale, autoScale, axisX, axisY,
+                                           axisZ, negateX, negateY, negateZ);
+    return std::make_unique<StlLoader>(path, scale, autoScale, axisX, axisY, axisZ, negateX,
+                                       negateY, negateZ);
+}
+
 void AddSkinsToCloth(Transformer3D* tree)
 {
     ClothController* cloth = gLibrary.currentClothController;
@@ -157,7 +168,8 @@ struct BodyRead {
     bool quiet = false;
 };
 
-BodyRead ReadBody(const QString& path, const ModelParameter& p, MeshChoice choice)
+BodyRead ReadBody(const QString& path, const ModelParameter& p, MeshChoice choice,
+                  StlFileContent* ahead)
 {
     BodyRead read;
     const MeshReader reader = MeshReaderFor(path, choice);
@@ -169,8 +181,8 @@ BodyRead ReadBody(const QString& path, const ModelParameter& p, MeshChoice choic
                                                p.negate[2], false);
         read.readable = read.obj->success && Shape::IsBuildable(*read.obj, false);
     } else if (reader == MeshReader::Stl) {
-        read.stl = std::make_unique<StlLoader>(path, p.scale, p.autoScale, p.axes[0], p.axes[1],
-                                               p.axes[2], p.negate[0], p.negate[1], p.negate[2]);
+        read.stl = ReadStl(path, ahead, p.scale, p.autoScale, p.axes[0], p.axes[1], p.axes[2],
+                           p.negate[0], p.negate[1], p.negate[2]);
         read.quiet = read.stl->refused;
         read.readable = read.stl->success && Shape::IsBuildable(read.stl->mesh);
     }
@@ -242,7 +254,8 @@ void AdoptModelNode(SceneGraph& scene, Transformer3D* model, const QString& path
 
 bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
-                     bool addToWorkplace, bool exportObj, MeshChoice choice)
+                     bool addToWorkplace, bool exportObj, MeshChoice choice,
+                     StlFileContent* ahead)
 {
     MainFrameBase* frame = gLibrary.mainFrame;
     if (frame)
@@ -258,7 +271,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     const bool avatarFile = HasExtension(path, ".avt");
     BodyRead read;
     if (!collada && !avatarFile) {
-        read = ReadBody(path, p, choice);
+        read = ReadBody(path, p, choice, ahead);
         if (!read.readable) {
             if (!read.quiet) ShowBodyFailure(BodyFailureReason(read));
             RebuildAvatarOutline();
@@ -384,8 +397,10 @@ ModelFileSize MeasureMeshFile(const QString& path, MeshChoice choice)
     // A zip is measured once it is extracted by its read.
     if (reader == MeshReader::Obj && !HasExtension(path, ".zip"))
         size.extent = ModelExtent::OfObjFile(path);
-    else if (reader == MeshReader::Stl)
-        size.extent = ModelExtent::OfStlFile(path);
+    else if (reader == MeshReader::Stl) {
+        size.stl = std::make_shared<StlFileContent>(StlLoader::ReadFile(path));
+        size.extent = size.stl->Extent();
+    }
     if (size.extent > 0.0)
         size.autoScaleMillimetres = ObjLoader::GuessedUnitFactor(float(size.extent));
     return size;
@@ -402,7 +417,7 @@ ModelFileSize MeasureFbxScene(const FBXLoader& imported)
 
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
-                     MeshChoice choice)
+                     MeshChoice choice, StlFileContent* ahead)
 {
     std::vector<Vector3> positions;
     bool read = false;
@@ -416,9 +431,10 @@ void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool
         positions = std::move(obj.vertices);
         read = true;
     } else if (reader == MeshReader::Stl) {
-        StlLoader stl(path, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-        if (!stl.success) return;
-        positions = std::move(stl.mesh.positions);
+        const std::unique_ptr<StlLoader> stl =
+            ReadStl(path, ahead, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
+        if (!stl->success) return;
+        positions = std::move(stl->mesh.positions);
         read = true;
     }
     MatShape* target = read ? gLibrary.avatar.FindMatShapeByVertexCount(uint32_t(positions.size()))

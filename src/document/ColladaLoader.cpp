@@ -214,6 +214,27 @@ public:
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<DAE>& SpareDae()
+{
+    static std::unique_ptr<DAE> spare;
+    return spare;
+}
+
+} // namespace
+
+PooledDae::PooledDae()
+    : dae_(SpareDae() ? std::move(SpareDae()) : std::make_unique<DAE>(nullptr, nullptr, "1.4.1"))
+{
+}
+
+PooledDae::~PooledDae()
+{
+    dae_->clear();
+    if (!SpareDae()) SpareDae() = std::move(dae_);
+}
+
 ColladaLoader::ColladaLoader() : impl_(std::make_unique<Impl>(*this))
 {
     static QuietDomErrors quiet;
@@ -374,6 +395,14 @@ bool ReadNumbers(const char* begin, const char* end, std::vector<T>& out, size_t
         const char* digits = p + (*p == '-');
         if (digits == end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return false;
         T value{};
+        if constexpr (std::is_same_v<T, double>) {
+            const char* read = ModelText::ParsePlainDouble(p, end, value);
+            if (read && (read == end || IsXmlBlank(*read))) {
+                p = read;
+                out.push_back(value);
+                continue;
+            }
+        }
         const std::from_chars_result r = std::from_chars(p, end, value);
         // Read whole: up to a blank or the end of the list.
         if (r.ec != std::errc() || (r.ptr < end && !IsXmlBlank(*r.ptr))) return false;

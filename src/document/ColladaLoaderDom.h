@@ -68,6 +68,7 @@
 
 #include <cstdarg>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -112,11 +113,28 @@ using FloatSpan = ValueSpan<ColladaDOM141::domFloat>;
 using UIntSpan = ValueSpan<ColladaDOM141::domUint>;
 using IntSpan = ValueSpan<ColladaDOM141::domInt>;
 
+// The COLLADA DOM of one loader. Setting one up registers the whole element
+// library (a sixth of a body's open): a loader's is cleared and kept for
+// the next loader when it goes. GUI thread.
+class PooledDae {
+public:
+    PooledDae();
+    ~PooledDae();
+    PooledDae(const PooledDae&) = delete;
+    PooledDae& operator=(const PooledDae&) = delete;
+    DAE& Get() { return *dae_; }
+
+private:
+    std::unique_ptr<DAE> dae_;
+};
+
 struct ColladaLoader::Impl {
-    explicit Impl(ColladaLoader& owner) : loader(owner), dae(nullptr, nullptr, "1.4.1") {}
+    explicit Impl(ColladaLoader& owner) : loader(owner), dae(pooledDae.Get()) {}
 
     ColladaLoader& loader;
-    DAE dae;
+    // Given back after every member below has let go of its elements.
+    PooledDae pooledDae;
+    DAE& dae;
     ColladaDOM141::domCOLLADA* document = nullptr;
     QString path;
     float unitFactor = 1000.0f; // scale x 1000: document lengths to millimetres

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace Sartorine {
 
@@ -162,7 +163,36 @@ bool FBXLoader::Import()
     importRan = true;
     importMessages.clear();
     imported = CreateImporter(importMessages) && ImportScene(importMessages);
+    if (imported) StartPictureDecodes();
     return imported;
+}
+
+void FBXLoader::StartPictureDecodes()
+{
+    pictureDecodes.clear();
+    if (!scene) return;
+    for (const auto& surface : scene->materials) {
+        if (!surface) continue;
+        for (const std::string& channel : FbxSurfaceMaterial::TextureChannelNames()) {
+            if (!surface->HasProperty(channel)) continue;
+            for (int i = 0; i < surface->GetSrcTextureCount(channel); ++i) {
+                const FbxFileTexture* texture = surface->GetSrcTexture(channel, i);
+                // Texels as they stand are written as a picture, not decoded.
+                if (!texture || texture->GetEmbeddedData().empty() || texture->embeddedWidth > 0 ||
+                    texture->embeddedHeight > 0 || pictureDecodes.count(texture))
+                    continue;
+                const std::vector<unsigned char>* bytes = &texture->GetEmbeddedData();
+                // Without a thread the texture reads its file as before.
+                try {
+                    pictureDecodes.emplace(texture, std::async(std::launch::async, [bytes] {
+                                               return LoadFreeImageMemory(bytes->data(),
+                                                                          bytes->size());
+                                           }));
+                } catch (const std::system_error&) {
+                }
+            }
+        }
+    }
 }
 
 double FBXLoader::MeshExtent() const
@@ -202,6 +232,7 @@ void FBXLoader::CreateWalker()
 {
     delete walker;
     walker = new ZDFbxSkeletonMesh(path);
+    walker->pictureDecodes = &pictureDecodes;
 }
 
 void FBXLoader::ConvertAxisAndUnit(bool useFileUnit, float scale)
@@ -259,6 +290,8 @@ Transformer3D* FBXLoader::BuildScene()
 
 void FBXLoader::ReleaseSdkObjects()
 {
+    // The decodes read the scene's pictures.
+    pictureDecodes.clear();
     if (importer) importer->Destroy();
     importer = nullptr;
     if (scene) scene->Destroy();
@@ -547,7 +580,17 @@ void ZDFbxSkeletonMesh::LoadFileTexture(const FbxFileTexture* o, Material* mater
     const QString folder = QFileInfo(path).absolutePath();
     auto* texture = new Texture;
     const QString embedded = WriteEmbeddedPicture(*o, fileName);
-    if (!embedded.isEmpty())
+    // The picture decoded ahead is the file's pixels; a second connection
+    // of the same texture reads its own file, as every connection did.
+    FreeImageBitmap decoded;
+    if (pictureDecodes)
+        if (auto it = pictureDecodes->find(o); it != pictureDecodes->end()) {
+            decoded = it->second.get();
+            pictureDecodes->erase(it);
+        }
+    if (!embedded.isEmpty() && decoded)
+        texture->LoadDecodedImage(embedded, std::move(decoded));
+    else if (!embedded.isEmpty())
         texture->LoadImage(embedded, folder);
     else
         texture->LoadImage(folder + QLatin1Char('/') + fileName, folder);

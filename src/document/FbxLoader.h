@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/FreeImageBitmap.h"
+
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +35,11 @@ class MatShape;
 class Shape;
 class SkinController;
 class Transformer3D;
+
+// The pictures a scene carries, each decoded on a thread of its own from
+// the import on, so that it is ready by the time its texture is made (an
+// options dialog between the two hides it); taken once per picture.
+using FbxPictureDecodes = std::map<const FbxFileTexture*, std::future<FreeImageBitmap>>;
 
 class ZDFbxSkeletonMesh {
 public:
@@ -70,6 +78,8 @@ public:
     QString path;
     // Millimetres per file unit.
     float scale = 1.0f;
+    // The loader's, when it decodes the scene's pictures ahead.
+    FbxPictureDecodes* pictureDecodes = nullptr;
 };
 
 class FBXLoader {
@@ -116,6 +126,11 @@ public:
     ZDFbxSkeletonMesh* walker = nullptr;
     // What assimp said when it refused the file.
     QString importError;
+    // Started by Import; waited for before the scene goes.
+    FbxPictureDecodes pictureDecodes;
+
+private:
+    void StartPictureDecodes();
 };
 
 } // namespace Sartorine

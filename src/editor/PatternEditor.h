@@ -130,6 +130,11 @@ public:
     // Centres the camera on the shapes' box and fits it with a 10 mm margin
     // on the half width; nothing for an empty list.
     void FitShapesInView(const std::vector<Shape2D*>& shapes);
+    // The same for a box of pattern space, with that margin.
+    void FitBoxInView(const Vector2& low, const Vector2& high, float margin);
+    // Fits the avatar's outline (its box seen from the front, as the window
+    // draws it); nothing without an avatar.
+    void FitAvatarInView();
     void FitAllInView();
     void FitSelectionInView();
     // Adds the offset that snaps a moved point of the shape onto the grid

@@ -3,6 +3,8 @@
 // view fits, the sync mark and the GL state.
 #include "editor/PatternEditor.h"
 
+#include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
 #include "core/frame/View2DBase.h"
@@ -24,6 +26,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -402,10 +405,31 @@ void PatternEditor::FitShapesInView(const std::vector<Shape2D*>& shapes)
     BoundingRectangle box;
     box.FitShapes(shapes);
     if (box.IsEmpty()) return;
-    const Vector2 centre = box.Centre();
+    FitBoxInView(box.Min, box.Max, kFitMargin);
+}
+
+void PatternEditor::FitAvatarInView()
+{
+    Avatar* avatar = CurrentAvatar();
+    Vector3 low, high;
+    if (!avatar || !avatar->root || !avatar->GetBoundingBox(low, high)) return;
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) ||
+        !std::isfinite(high.y))
+        return;
+    // A margin of its size: a body read in too small a unit is a few
+    // millimetres tall and must still fill the window.
+    const float span = std::max(high.x - low.x, high.y - low.y);
+    FitBoxInView(Vector2(low.x, low.y), Vector2(high.x, high.y),
+                 span > 0.0f ? 0.05f * span : kFitMargin);
+    RequestView2DRedraw();
+}
+
+void PatternEditor::FitBoxInView(const Vector2& low, const Vector2& high, float margin)
+{
+    const Vector2 centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
     camera.SetEyePosition(Vector3(centre.x, centre.y, 0.0f));
-    const float spanX = box.Max.x - box.Min.x;
-    const float spanY = box.Max.y - box.Min.y;
+    const float spanX = high.x - low.x;
+    const float spanY = high.y - low.y;
     // The window's own shape where it has been drawn: the frame keeps the
     // width and takes the height from it.
     const int* v = camera.viewport;
@@ -415,7 +439,7 @@ void PatternEditor::FitShapesInView(const std::vector<Shape2D*>& shapes)
     // A zero-width box counts as taller than any aspect only when it has
     // height; a point gives the bare margin.
     const bool taller = spanX > 0.0f ? spanY / spanX > aspect : spanY > 0.0f;
-    camera.halfWidth = taller ? spanY / 2.0f / aspect + kFitMargin : spanX / 2.0f + kFitMargin;
+    camera.halfWidth = taller ? spanY / 2.0f / aspect + margin : spanX / 2.0f + margin;
     camera.halfHeight = aspect * camera.halfWidth;
 }
 

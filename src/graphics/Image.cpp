@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace Sartorine {
 
@@ -164,7 +165,9 @@ FreeImageBitmap LoadFileForVariant(const QString& filePath, const char* who)
 
 } // namespace
 
-bool Image::Load(const QString& path)
+bool Image::Load(const QString& path) { return LoadDecoded(path, FreeImageBitmap()); }
+
+bool Image::LoadDecoded(const QString& path, FreeImageBitmap decoded)
 {
     width = height = bitsPerPixel = pitch = 0;
     textureName = -1;
@@ -182,7 +185,8 @@ bool Image::Load(const QString& path)
     if (!info.exists()) return false;
     filePath = info.absoluteFilePath();
     fileTime = info.lastModified();
-    const FreeImageBitmap loaded = LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
+    const FreeImageBitmap loaded =
+        decoded ? std::move(decoded) : LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
     if (!loaded) return false;
     const unsigned depth = FreeImage_GetBPP(loaded.Get());
     if (!UsableDepth(depth)) {
@@ -362,6 +366,18 @@ int ImageLibrary::Load(const QString& path, bool forceNew)
     }
     auto* image = new Image;
     if (!image->Load(path) || image->textureName < 0) {
+        delete image;
+        return -1;
+    }
+    elements.push_back(image);
+    return static_cast<int>(elements.size()) - 1;
+}
+
+int ImageLibrary::AddDecoded(const QString& path, FreeImageBitmap decoded)
+{
+    if (!decoded) return -1;
+    auto* image = new Image;
+    if (!image->LoadDecoded(path, std::move(decoded)) || image->textureName < 0) {
         delete image;
         return -1;
     }

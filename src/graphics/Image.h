@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/FreeImageBitmap.h"
 #include "core/SuperVector.h"
 
 #include <QDateTime>
@@ -24,6 +25,9 @@ public:
 
     // Reads the file and creates the image's GL texture.
     bool Load(const QString& path);
+    // The same with the file's pixels decoded already (LoadFreeImageMemory
+    // of its bytes); the file names the image.
+    bool LoadDecoded(const QString& path, FreeImageBitmap decoded);
     void ReleaseTexture();
     // The file at filePath exists and its modification time is no longer
     // fileTime; false for a missing file.
@@ -77,6 +81,9 @@ public:
     // without case, and modification time), loading it when needed; forceNew
     // always loads a private copy. -1 when nothing could be loaded.
     int Load(const QString& path, bool forceNew);
+    // A new image of the file from its pixels decoded already; -1 when they
+    // cannot be used.
+    int AddDecoded(const QString& path, FreeImageBitmap decoded);
     // Index of the first variant of the file (same path without case and
     // same modification time): kind 1 a colour change with the intensity and
     // grey coefficient, kind 2 a normal map with the strength as first value.

@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <utility>
 
 namespace Sartorine {
 
@@ -63,6 +64,15 @@ bool SameTextureFile(const QString& a, const QString& b)
     const QString absA = QFileInfo(a).absoluteFilePath();
     const QString absB = QFileInfo(b).absoluteFilePath();
     return absA.startsWith(work) && absB.startsWith(work) && GetFileName(absA) == GetFileName(absB);
+}
+
+bool Texture::LoadDecodedImage(const QString& path, FreeImageBitmap decoded)
+{
+    const int at = Resources().images.AddDecoded(path, std::move(decoded));
+    if (at < 0) return false;
+    SetImage(Resources().images[static_cast<size_t>(at)]);
+    ForgetThumbnail();
+    return true;
 }
 
 bool Texture::LoadImage(const QString& path, const QString& folder)

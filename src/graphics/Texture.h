@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/FreeImageBitmap.h"
 
 #include <QString>
 
@@ -61,6 +62,8 @@ public:
 
     void Reset();
     bool LoadImage(const QString& path, const QString& folder);
+    // The image of the file from its pixels decoded already, a new one.
+    bool LoadDecodedImage(const QString& path, FreeImageBitmap decoded);
     void SetImage(Image* newImage);
     QString GetFilePath() const;
     // Width and height in millimetres from the image's pixels and resolution;

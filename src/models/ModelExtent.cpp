@@ -68,27 +68,5 @@ double OfObjFile(const QString& path)
     return box.Extent();
 }
 
-double OfStlFile(const QString& path)
-{
-    FileText text;
-    if (!text.Open(path)) return 0.0;
-    ExtentBox box;
-    static const char kWord[] = "vertex";
-    const char* p = text.begin();
-    const char* end = text.end();
-    for (;;) {
-        const char* at = std::search(p, end, kWord, kWord + sizeof kWord - 1);
-        if (at == end) break;
-        p = at + sizeof kWord - 1;
-        // The word alone, not part of a longer one.
-        if ((at > text.begin() && !IsBlank(at[-1]) && !IsLineEnd(at[-1])) ||
-            (p < end && !IsBlank(*p)))
-            continue;
-        float v[3];
-        if (ReadThreeNumbers(p, end, v)) box.Add(v);
-    }
-    return box.Extent();
-}
-
 } // namespace ModelExtent
 } // namespace Sartorine

@@ -1,5 +1,6 @@
 // ModelExtent: the size of a mesh file's model in its own units, read by a
-// quick pass over its vertex statements alone (OBJ "v", ASCII STL "vertex"),
+// quick pass over its vertex statements alone (OBJ "v"; an STL file is read
+// whole ahead of its options instead, StlLoader::ReadFile),
 // so that the import options can tell what size a unit gives the body before
 // it is read. Free functions, no state; any thread.
 #pragma once
@@ -12,7 +13,6 @@ namespace ModelExtent {
 // The largest extent of the positions' box; 0 when the file cannot be read
 // or holds no finite position.
 double OfObjFile(const QString& path);
-double OfStlFile(const QString& path);
 
 } // namespace ModelExtent
 } // namespace Sartorine

@@ -5,6 +5,7 @@
 #include <QTextCodec>
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -88,40 +89,45 @@ void FileText::JoinContinuedLines()
 
 namespace {
 
-// Plain decimals whose digits and power of ten are exact in a double: one
-// correctly rounded operation gives the double nearest the number, and that
-// rounds to the float nearest it unless it sits on a midpoint between two
-// floats. Null when the number needs the general parser.
+// Plain decimals of at most 19 digits whose mantissa is exact in a double
+// and whose power of ten is at most 22: the mantissa times the power (exact
+// up there) or times its reciprocal (as a double, within a unit of the last
+// place) is within one and a half units of the double nearest the number,
+// which rounds to the float nearest it unless it lies that close to a
+// midpoint between two floats. A multiplication: a division's wait was most
+// of the readers' number time. Null when the number needs the general
+// parser.
 const char* ParseFloatFast(const char* p, const char* end, float& value)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kInversePowers[] = {
+        1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
+        1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
     uint64_t mantissa = 0;
-    int digits = 0, exponent = 0;
-    bool any = false;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p, any = true) {
-        if (mantissa == 0 && *p == '0') continue;
-        if (++digits > 19) return nullptr;
-        mantissa = mantissa * 10 + uint64_t(*p - '0');
-    }
-    if (p < end && *p == '.')
-        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, any = true) {
-            --exponent;
-            if (mantissa == 0 && *p == '0') continue;
-            if (++digits > 19) return nullptr;
+    // Up to 19 digits, leading zeros too, fit the mantissa.
+    const char* digits = p;
+    for (; p < end && unsigned(*p - '0') < 10u; ++p) mantissa = mantissa * 10 + uint64_t(*p - '0');
+    std::ptrdiff_t count = p - digits;
+    int exponent = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        for (; p < end && unsigned(*p - '0') < 10u; ++p)
             mantissa = mantissa * 10 + uint64_t(*p - '0');
-        }
-    if (!any) return nullptr;
+        exponent = -int(p - fraction);
+        count += p - fraction;
+    }
+    if (count == 0 || count > 19) return nullptr;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         const bool negativeExponent = q < end && *q == '-';
         if (q < end && (*q == '-' || *q == '+')) ++q;
-        if (q < end && *q >= '0' && *q <= '9') {
+        if (q < end && unsigned(*q - '0') < 10u) {
             int e = 0;
-            for (; q < end && *q >= '0' && *q <= '9'; ++q)
+            for (; q < end && unsigned(*q - '0') < 10u; ++q)
                 if (e < 10000) e = e * 10 + (*q - '0');
             exponent += negativeExponent ? -e : e;
             p = q;
@@ -131,11 +137,12 @@ const char* ParseFloatFast(const char* p, const char* end, float& value)
     double d = static_cast<double>(mantissa);
     if (mantissa != 0) {
         if (exponent < -22 || exponent > 22) return nullptr;
-        d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+        d *= exponent < 0 ? kInversePowers[-exponent] : kPowers[exponent];
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         // A float midpoint has the 29 low bits of the double 1 followed by 0s.
-        if ((bits & 0x1FFFFFFFu) == 0x10000000u) return nullptr;
+        const uint64_t low = bits & 0x1FFFFFFFu;
+        if (low + 4 >= 0x10000000u && low <= 0x10000000u + 4) return nullptr;
         if (d > double(std::numeric_limits<float>::max())) return nullptr;
     }
     value = static_cast<float>(negative ? -d : d);
@@ -168,6 +175,49 @@ const char* ParseFloat(const char* p, const char* end, float& value)
                          : std::numeric_limits<float>::infinity();
     return r.ptr;
 }
+
+const char* ParsePlainDouble(const char* p, const char* end, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    const char* digits = p;
+    for (; p < end && unsigned(*p - '0') < 10u; ++p) mantissa = mantissa * 10 + uint64_t(*p - '0');
+    std::ptrdiff_t count = p - digits;
+    int exponent = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        for (; p < end && unsigned(*p - '0') < 10u; ++p)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        exponent = -int(p - fraction);
+        count += p - fraction;
+    }
+    if (count == 0 || count > 19) return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool negativeExponent = q < end && *q == '-';
+        if (q < end && (*q == '-' || *q == '+')) ++q;
+        if (q < end && unsigned(*q - '0') < 10u) {
+            int e = 0;
+            for (; q < end && unsigned(*q - '0') < 10u; ++q)
+                if (e < 10000) e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+            p = q;
+        }
+    }
+    if (mantissa > (uint64_t(1) << 53)) return nullptr;
+    double d = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent < -22 || exponent > 22) return nullptr;
+        d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+    }
+    value = negative ? -d : d;
+    return p;
+}
+
 
 const char* ParseInt(const char* p, const char* end, long long& value)
 {

@@ -58,6 +58,13 @@ private:
 // float range gives an infinity, one below it zero.
 const char* ParseFloat(const char* p, const char* end, float& value);
 
+// A plain decimal (a minus, digits, a point, an exponent) of at most 19
+// digits whose mantissa is exact in a double and whose power of ten is at
+// most 22, as the standard parser reads it (one correctly rounded operation
+// on two exact doubles). At p; gives the end of the number, or null for any
+// other number (the caller's standard parser reads those).
+const char* ParsePlainDouble(const char* p, const char* end, double& value);
+
 // An integer as "%d" takes it, after any blanks; null when none. A number
 // outside int's range gives `kOutOfRange`.
 constexpr long long kOutOfRange = 1LL << 40;

@@ -201,44 +201,38 @@ bool StlLoader::IsStlFile(const QString& path)
     return BeginsAsAsciiStl(text.constData() + mark, text.constData() + text.size());
 }
 
-StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSource, int ySource,
-                     int zSource, bool negateX, bool negateY, bool negateZ)
+StlFileContent StlLoader::ReadFile(const QString& path)
 {
+    StlFileContent content;
+    content.path = path;
     FileText bytes;
     if (!bytes.Open(path, false)) {
         ShowMessageBox(QStringLiteral("Faild file open"));
-        return;
+        return content;
     }
     STProgressManager* progress = StoreProgress();
     int shown = 1;
     if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), shown);
-    mesh.groups.emplace_back();
-    StlFacetGroup& group = mesh.groups.back();
-    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2),
-              sz = std::clamp(zSource, 0, 2);
-    const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
-    const float factor = guessUnit ? 1.0f : scale;
-    auto mapped = [&](const float* in, float f) {
-        return Vector3(sign[0] * in[sx] * f, sign[1] * in[sy] * f, sign[2] * in[sz] * f);
-    };
-    auto refuse = [this](const char* text, int kind) {
+    content.mesh.groups.emplace_back();
+    StlFacetGroup& group = content.mesh.groups.back();
+    auto refuse = [&content](const char* text, int kind) {
         ShowMessageBoxOfKind(QString::fromLatin1(text), kind);
-        refused = true;
+        content.refused = true;
+        return std::move(content);
     };
     // Told apart by content: a binary file's header may begin with "solid"
     // or any other text.
-    if (IsBinaryStl(bytes.begin(), bytes.size())) {
-        refuse(kBinaryMessage, 8);
-        return;
-    }
+    if (IsBinaryStl(bytes.begin(), bytes.size())) return refuse(kBinaryMessage, 8);
     bytes.DecodeByMark();
-    if (!BeginsAsAsciiStl(bytes.begin(), bytes.end())) {
-        refuse(kNotStlMessage, 2);
-        return;
-    }
+    if (!BeginsAsAsciiStl(bytes.begin(), bytes.end())) return refuse(kNotStlMessage, 2);
 
     // A facet takes about 250 bytes and brings about half a new position.
-    WeldTable weld(static_cast<size_t>(bytes.size() / 500));
+    const size_t facets = static_cast<size_t>(bytes.size() / 250);
+    WeldTable weld(facets / 2);
+    content.mesh.positions.reserve(facets / 2);
+    content.normals.reserve(facets);
+    group.corners.reserve(facets * 3);
+    group.polygonSizes.reserve(facets);
     StlScan s{bytes.begin(), bytes.end()};
     uint32_t corners = 0;
     unsigned statements = 0;
@@ -247,10 +241,7 @@ StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSour
         const Statement statement = s.Next();
         ++statements;
         if (statement == Statement::End) break;
-        if (statement == Statement::Binary) {
-            refuse(kBinaryMessage, 8);
-            return;
-        }
+        if (statement == Statement::Binary) return refuse(kBinaryMessage, 8);
         if (statement != Statement::Vertex && statement != Statement::Normal) {
             if (statement == Statement::EndLoop) {
                 group.polygonSizes.push_back(corners);
@@ -265,21 +256,16 @@ StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSour
             continue;
         }
         float in[3];
-        if (!s.Numbers(in)) {
-            refuse(kBinaryMessage, 8);
-            return;
-        }
-        const Vector3 v = mapped(in, statement == Statement::Vertex ? factor : 1.0f);
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-            refuse(kBadStlNumberMessage, 2);
-            return;
-        }
+        if (!s.Numbers(in)) return refuse(kBinaryMessage, 8);
+        const Vector3 v(in[0], in[1], in[2]);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return refuse(kBadStlNumberMessage, 2);
         if (statement == Statement::Normal) {
-            normals.push_back(v);
+            content.normals.push_back(v);
             continue;
         }
         const auto found = weld.Insert(v);
-        if (found.second) mesh.positions.push_back(v);
+        if (found.second) content.mesh.positions.push_back(v);
         group.corners.push_back(found.first);
         ++corners;
     }
@@ -287,9 +273,71 @@ StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSour
     size_t closed = 0;
     for (uint32_t n : group.polygonSizes) closed += n;
     group.corners.resize(std::min(closed, group.corners.size()));
-    if (closed == 0) {
-        refuse(kNoFacetMessage, 2);
-        return;
+    if (closed == 0) return refuse(kNoFacetMessage, 2);
+    content.success = true;
+    return content;
+}
+
+double StlFileContent::Extent() const
+{
+    if (mesh.positions.empty()) return 0.0;
+    Vector3 low = mesh.positions.front(), high = low;
+    for (const Vector3& v : mesh.positions) {
+        low = Vector3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+        high = Vector3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+    }
+    return double(std::max({high.x - low.x, high.y - low.y, high.z - low.z}));
+}
+
+StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSource, int ySource,
+                     int zSource, bool negateX, bool negateY, bool negateZ)
+    : StlLoader(ReadFile(path), scale, guessUnit, xSource, ySource, zSource, negateX, negateY,
+                negateZ)
+{
+}
+
+StlLoader::StlLoader(StlFileContent content, float scale, bool guessUnit, int xSource,
+                     int ySource, int zSource, bool negateX, bool negateY, bool negateZ)
+{
+    refused = content.refused;
+    if (!content.success) return;
+    mesh = std::move(content.mesh);
+    normals = std::move(content.normals);
+    StlFacetGroup& group = mesh.groups.back();
+    STProgressManager* progress = StoreProgress();
+    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2),
+              sz = std::clamp(zSource, 0, 2);
+    const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
+    const float factor = guessUnit ? 1.0f : scale;
+    auto mapped = [&](const Vector3& v, float f) {
+        const float in[3] = {v.x, v.y, v.z};
+        return Vector3(sign[0] * in[sx] * f, sign[1] * in[sy] * f, sign[2] * in[sz] * f);
+    };
+    for (Vector3& n : normals) n = mapped(n, 1.0f);
+    for (Vector3& v : mesh.positions) {
+        v = mapped(v, factor);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            ShowMessageBoxOfKind(QString::fromLatin1(kBadStlNumberMessage), 2);
+            refused = true;
+            return;
+        }
+    }
+    // The positions were welded as written; a scale can make two of them
+    // one float, and the weld is on the scaled positions. The first of each
+    // keeps its place, so the order of first appearance stays.
+    if (factor != 1.0f) {
+        WeldTable weld(mesh.positions.size());
+        std::vector<uint32_t> index(mesh.positions.size());
+        size_t kept = 0;
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            const auto found = weld.Insert(mesh.positions[i]);
+            index[i] = found.first;
+            if (found.second) mesh.positions[kept++] = mesh.positions[i];
+        }
+        if (kept != mesh.positions.size()) {
+            mesh.positions.resize(kept);
+            for (uint32_t& c : group.corners) c = index[c];
+        }
     }
     if (guessUnit && !mesh.positions.empty()) {
         Vector3 low = mesh.positions.front(), high = low;
@@ -305,7 +353,8 @@ StlLoader::StlLoader(const QString& path, float scale, bool guessUnit, int xSour
         // float range.
         for (const Vector3& v : mesh.positions)
             if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-                refuse(kBadStlNumberMessage, 2);
+                ShowMessageBoxOfKind(QString::fromLatin1(kBadStlNumberMessage), 2);
+                refused = true;
                 return;
             }
     }

@@ -1998,6 +1998,25 @@ TEST(Road, ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge)
         30000))
         << "the body covers " << red * 4 << " of " << shot.width() * shot.height() << " pixels";
     shot.save(shots.folder + "/body-in-metres.png");
+    // The pattern window is framed on it too: the body's outline, drawn in
+    // the outline's grey (187: the window is 199, its grid lines 190), fills
+    // a large part of that window.
+    const QRect patternView = RectOf(run.Report()["widget2d"].toObject());
+    ASSERT_FALSE(patternView.isEmpty());
+    int outline = 0;
+    QImage flat;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            flat = Settled(patternView, 10000);
+            outline = 0;
+            for (int y = 0; y < flat.height(); y += 2)
+                for (int x = 0; x < flat.width(); x += 2)
+                    outline += VstTest::Distance(flat.pixel(x, y), qRgb(187, 187, 187)) <= 1;
+            return outline * 4 > flat.width() * flat.height() / 10;
+        },
+        30000))
+        << "the outline covers " << outline * 4 << " of " << flat.width() * flat.height() << " pixels";
+    flat.save(shots.folder + "/body-in-metres-pattern-window.png");
     process->kill();
     process->waitForFinished(20000);
 }

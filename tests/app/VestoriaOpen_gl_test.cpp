@@ -5,6 +5,8 @@
 // pattern window and stand above the floor in 3D.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/dialogs/DialogImportOBJ.h"
+#include "app/widgets/STDialog.h"
 #include "scene/SimulationProperties.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -36,6 +38,8 @@
 #include "pattern/pieces/PlacementOnFabricAction.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
@@ -806,4 +810,84 @@ TEST_F(RealPatternWindowTest, AnImportedDxfIsFramedAndStandsAboveTheFloor)
             EXPECT_EQ(below, 0u) << p->name.toStdString();
         }
     }
+}
+
+// A body imported at the options' default unit is framed in the pattern
+// window as in the 3D view, whatever its size: a box body 0.5 wide and 1.7
+// tall, in metres (1.7 mm at millimetres) and in millimetres. Its outline
+// fills most of the window and is drawn where the camera puts it.
+TEST_F(RealPatternWindowTest, AnImportedBodyIsFramedInThePatternWindow)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const STDialog::Presenter before = STDialog::SetPresenter([](STDialog& dialog) {
+        auto* options = qobject_cast<DialogImportOBJ*>(&dialog);
+        if (!options) return int(QDialog::Rejected);
+        options->objectTypeGroup->button(0)->setChecked(true);
+        options->okButton->click();
+        return options->result();
+    });
+    const QString folder = VstTest::MakeScratchFolder();
+    for (const double unitsPerMetre : {1.0, 1000.0}) {
+        SCOPED_TRACE(unitsPerMetre);
+        const double x = 0.25 * unitsPerMetre, y = 1.7 * unitsPerMetre, z = 0.15 * unitsPerMetre;
+        QString text;
+        for (int k = 0; k < 8; ++k)
+            text += QString("v %1 %2 %3\n").arg(k & 1 ? x : -x).arg(k & 2 ? y : 0.0).arg(k & 4 ? z : -z);
+        text += "f 1 3 4\nf 1 4 2\nf 5 6 8\nf 5 8 7\nf 1 2 6\nf 1 6 5\nf 3 7 8\nf 3 8 4\n"
+                "f 1 5 7\nf 1 7 3\nf 2 4 8\nf 2 8 6\n";
+        QFile file(folder + QString("/box%1.obj").arg(int(unitsPerMetre)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        ASSERT_TRUE(window->OpenFilePath(file.fileName()));
+        ASSERT_TRUE(gLibrary.avatar.root);
+        Vector3 low, high;
+        ASSERT_TRUE(gLibrary.avatar.GetBoundingBox(low, high));
+        ASSERT_NEAR(high.y - low.y, 1.7 * unitsPerMetre, 1e-3 * unitsPerMetre);
+
+        const QImage frame = NextFrame();
+        const QSize size = window->view2D->size();
+        const QPoint a = Pixel(Vector2(low.x, low.y)), b = Pixel(Vector2(high.x, high.y));
+        for (const QPoint& corner : {a, b}) {
+            EXPECT_GE(corner.x(), 0);
+            EXPECT_LE(corner.x(), size.width());
+            EXPECT_GE(corner.y(), 0);
+            EXPECT_LE(corner.y(), size.height());
+        }
+        // The camera's own picture: the larger side of the box spans most of it.
+        const int* viewport = gLibrary.GetPatternEditor()->camera.viewport;
+        EXPECT_GT(std::max(double(std::abs(a.y() - b.y())) / viewport[3],
+                           double(std::abs(a.x() - b.x())) / viewport[2]),
+                  0.7)
+            << viewport[2] << " x " << viewport[3] << " box " << std::abs(a.x() - b.x()) << " x "
+            << std::abs(a.y() - b.y());
+        // The outline where the camera puts it, against the window's ground
+        // beside it.
+        const QPoint middle((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+        const QRgb inside = frame.pixel(middle), beside = frame.pixel(4, middle.y());
+        EXPECT_GT(VstTest::Distance(inside, beside), 20)
+            << qRed(inside) << " " << qGreen(inside) << " " << qBlue(inside) << " against " << qRed(beside)
+            << " " << qGreen(beside) << " " << qBlue(beside);
+    }
+    STDialog::SetPresenter(before);
+}
+
+// A motion opened onto the avatar leaves the 3D view where the user turned
+// it (the shipped BVH motion).
+TEST_F(RealPatternWindowTest, AMotionKeepsTheUsersView)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->OpenFilePath(
+        VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"))));
+    ASSERT_TRUE(gLibrary.avatar.root);
+    auto* scene = dynamic_cast<SceneGraph*>(window->GetView3D());
+    ASSERT_TRUE(scene && scene->camera);
+    Camera& camera = *scene->camera;
+    camera.SetEyePosition(Vector3(700.0f, 1500.0f, 2200.0f));
+    camera.RotateAroundPoint(0.6f, Vector3(0.0f, 900.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+    const Matrix4 turned = camera.localMatrix;
+    messages.Answer("NO");
+    ASSERT_TRUE(window->OpenFilePath(VstTest::MannequinFile(QStringLiteral("Model/Avatar/Motion/idle.bvh"))));
+    ASSERT_FALSE(gLibrary.avatarMotion.instances.empty());
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.Data()[i], turned.Data()[i]) << i;
 }

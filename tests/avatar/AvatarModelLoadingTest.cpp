@@ -12,6 +12,7 @@
 #include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
+#include "models/StlLoader.h"
 #include "support/AvatarScene.h"
 #include "support/TestSeams.h"
 
@@ -457,4 +458,65 @@ TEST_F(AvatarModel, AvatarChangesRedrawThePatternWindowsOutline)
     LoadAccessory(*scene, hair, 1.0f, false, 0, 1, 2, false, false, false);
     EXPECT_EQ(view2D.requests, before);
     frame.view2D = nullptr;
+}
+
+// An STL file is read once, for the size its options tell: the load, the
+// prop and the morph target take what was read, not the file again (here
+// rewritten in between), and a refused file says why at that read alone.
+TEST_F(AvatarModel, AnStlReadForItsOptionsIsWhatLoads)
+{
+    const QString path = Write("once.stl", StlTetrahedron());
+    const QString other = "solid o\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 50 0 0\n"
+                          "vertex 0 50 0\nendloop\nendfacet\nendsolid o\n";
+    const struct {
+        const char* name;
+        std::function<std::vector<MatShape*>(StlFileContent*)> load;
+    } ways[] = {
+        {"avatar",
+         [&](StlFileContent* ahead) {
+             EXPECT_TRUE(LoadAvatarModel(*scene, path, 2.0f, false, 0, 1, 2, false, false, false,
+                                         false, true, MeshChoice::ByExtension, ahead));
+             return ShapesOf(gLibrary.avatar.root);
+         }},
+        {"prop",
+         [&](StlFileContent* ahead) {
+             Transformer3D* prop = LoadSceneProp(*scene, path, 2.0f, false, 0, 1, 2, false, false,
+                                                 false, MeshChoice::ByExtension, ahead);
+             EXPECT_TRUE(prop);
+             return ShapesOf(prop);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Write("once.stl", StlTetrahedron());
+        ModelFileSize size = MeasureMeshFile(path);
+        ASSERT_TRUE(size.stl && size.stl->success);
+        EXPECT_DOUBLE_EQ(size.extent, 10.0);
+        Write("once.stl", other.toStdString());
+        const std::vector<MatShape*> shapes = way.load(size.stl.get());
+        ASSERT_EQ(shapes.size(), 1u);
+        const Shape* shape = shapes[0]->shape;
+        EXPECT_EQ(shape->GetVertexCount(), 4u);
+        float largest = 0.0f;
+        for (uint32_t i = 0; i < shape->GetVertexCount() * 3; ++i)
+            largest = std::max(largest, shape->GetPositions()[i]);
+        EXPECT_FLOAT_EQ(largest, 20.0f);
+    }
+    // Without what was read, or read for another path, the file is read.
+    Write("once.stl", StlTetrahedron());
+    ModelFileSize size = MeasureMeshFile(path);
+    ASSERT_TRUE(size.stl);
+    size.stl->path = dir.filePath("another.stl");
+    Write("once.stl", other.toStdString());
+    ASSERT_TRUE(LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false,
+                                true, MeshChoice::ByExtension, size.stl.get()));
+    EXPECT_EQ(ShapesOf(gLibrary.avatar.root).at(0)->shape->GetVertexCount(), 3u);
+
+    const size_t shown = messages.Shown().size();
+    const ModelFileSize refused = MeasureMeshFile(Write("binary.stl", BinaryStl(1)));
+    ASSERT_TRUE(refused.stl);
+    EXPECT_FALSE(refused.stl->success);
+    EXPECT_EQ(refused.extent, 0.0);
+    ASSERT_EQ(messages.Shown().size(), shown + 1);
+    EXPECT_EQ(messages.Shown().back().kind, 8);
 }

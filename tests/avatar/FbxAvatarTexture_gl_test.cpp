@@ -1,8 +1,12 @@
 // An FBX body's texture, looked up beside the file by its name alone
 // whatever folder the file gives, with the file texture's wrapping; a
 // texture whose picture is missing is dropped; a picture the file carries
-// is the texture. Textures need GL.
+// is the texture, decoded ahead to the pixels its file gives. Textures need
+// GL.
+#include <GL/glew.h>
+
 #include "document/AvatarLoading.h"
+#include "document/FbxLoader.h"
 #include "graphics/MatShape.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
@@ -92,4 +96,67 @@ TEST_F(FbxAvatarTexture, AnEmbeddedPictureIsTheTexture)
     const QImage read(texture->GetFilePath());
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.pixelColor(1, 1), QColor(Qt::green));
+}
+
+// A picture the file carries is decoded from the import on, while the
+// options are asked, and the texture made of it holds the pixels, size,
+// depth and resolution the picture's own file gives: colour and opaque, and
+// with alpha, neither side a power of two nor a row a multiple of four
+// bytes.
+TEST_F(FbxAvatarTexture, APictureDecodedAheadIsThePictureOfItsFile)
+{
+    GLTestContext gl(16, 16);
+    auto texels = [](const Image* image) {
+        std::vector<unsigned char> bgra(size_t(image->width) * size_t(image->height) * 4);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(image->textureName));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+        return bgra;
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        QImage picture(37, 23, format);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) & 255, 40 + x + y));
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+        if (png.size() % 3 == 0) png.append('\0');
+        FbxBody body;
+        body.texture = "skin.png";
+        body.embedded = png.toStdString();
+        const QString path = dir.filePath("ahead.fbx");
+        ASSERT_TRUE(body.Write(path, kFbxFormat));
+
+        FBXLoader read(path);
+        ASSERT_TRUE(read.Import());
+        EXPECT_EQ(read.pictureDecodes.size(), 1u);
+        ASSERT_TRUE(LoadFbxAvatar(*scene, path, 1.0f, false, &read));
+        EXPECT_TRUE(read.pictureDecodes.empty()) << "the decoded picture was not taken";
+        std::map<int, MatShape*> shapes;
+        gLibrary.avatar.root->CollectMatShapes(shapes, false);
+        ASSERT_EQ(shapes.size(), 1u);
+        Material* material = shapes.begin()->second->meshes[0]->material;
+        ASSERT_TRUE(material && !material->textures.empty());
+        const Image* taken = material->textures[0]->image;
+        ASSERT_TRUE(taken);
+
+        Image fromFile;
+        ASSERT_TRUE(fromFile.Load(taken->filePath));
+        EXPECT_EQ(taken->width, 37);
+        EXPECT_EQ(taken->height, 23);
+        EXPECT_EQ(taken->width, fromFile.width);
+        EXPECT_EQ(taken->height, fromFile.height);
+        EXPECT_EQ(taken->bitsPerPixel, fromFile.bitsPerPixel);
+        EXPECT_EQ(taken->bitsPerPixel, format == QImage::Format_ARGB32 ? 32 : 24);
+        EXPECT_EQ(taken->pitch, fromFile.pitch);
+        EXPECT_EQ(taken->dotsPerMetre, fromFile.dotsPerMetre);
+        EXPECT_EQ(texels(taken), texels(&fromFile));
+        // The lower left texel is the picture's (0, 22): GL's first row is the
+        // picture's last.
+        const std::vector<unsigned char> t = texels(taken);
+        EXPECT_EQ(QColor(t[2], t[1], t[0]), QColor(0, (22 * 11) & 255, 0));
+    }
 }

@@ -12,23 +12,17 @@ TEST(ModelExtent, TheLargestExtentOfTheFilesPositions)
     const struct {
         const char* name;
         QByteArray text;
-        bool stl;
         double extent;
     } cases[] = {
-        {"OBJ", "# a body\nv 0 0 0\nvt 9 9\nvn 0 50 0\n  v 0.5 1.7 -0.25\nv -0.5 0 0.1\nf 1 2 3\n", false, 1.7},
-        {"OBJ in CRLF, tabs", "v\t1 2 3\r\nv\t1 2 -7\r\n", false, 10.0},
-        {"OBJ without positions", "vt 1 1\nvn 0 1 0\n", false, 0.0},
-        {"OBJ with a position not a number", "v 0 0 0\nv nan 5 0\nv 2 1 0\n", false, 2.0},
-        {"STL", "solid s\nfacet normal 0 0 100\nouter loop\nvertex 0 0 0\nvertex 8 0 0\nvertex 0 3 0\n"
-                "endloop\nendfacet\nendsolid s\n",
-         true, 8.0},
-        // "vertexcolour" is no vertex.
-        {"STL with a longer word", "solid s\nvertexcolour 99 99 99\nvertex 0 0 0\nvertex 0 0 2\n", true, 2.0},
+        {"OBJ", "# a body\nv 0 0 0\nvt 9 9\nvn 0 50 0\n  v 0.5 1.7 -0.25\nv -0.5 0 0.1\nf 1 2 3\n", 1.7},
+        {"OBJ in CRLF, tabs", "v\t1 2 3\r\nv\t1 2 -7\r\n", 10.0},
+        {"OBJ without positions", "vt 1 1\nvn 0 1 0\n", 0.0},
+        {"OBJ with a position not a number", "v 0 0 0\nv nan 5 0\nv 2 1 0\n", 2.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = VstTest::WriteScratchFile(c.stl ? "m.stl" : "m.obj", c.text);
-        const double extent = c.stl ? ModelExtent::OfStlFile(path) : ModelExtent::OfObjFile(path);
+        const QString path = VstTest::WriteScratchFile("m.obj", c.text);
+        const double extent = ModelExtent::OfObjFile(path);
         EXPECT_NEAR(extent, c.extent, 1e-6);
     }
     EXPECT_EQ(ModelExtent::OfObjFile(VstTest::MakeScratchFolder() + "/missing.obj"), 0.0);

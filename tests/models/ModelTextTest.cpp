@@ -99,6 +99,50 @@ TEST(ModelText, ParsesNumbersAsTheStandardParserDoes)
     }
 }
 
+// The COLLADA lists' double parser: where it reads a number it reads what
+// the standard parser reads, to the bit and to the same end; the forms it
+// declines are the standard parser's. Random decimals as above and the
+// forms files write.
+TEST(ModelText, PlainDoublesReadAsTheStandardParserReadsThem)
+{
+    size_t taken = 0;
+    auto check = [&](const std::string& text) {
+        const char* b = text.data();
+        const char* e = b + text.size();
+        double got = 0.0;
+        const char* end = ModelText::ParsePlainDouble(b, e, got);
+        if (!end) return;
+        ++taken;
+        double expected = 0.0;
+        const auto r = std::from_chars(b, e, expected);
+        ASSERT_EQ(r.ec, std::errc()) << text;
+        EXPECT_EQ(end, r.ptr) << text;
+        uint64_t x, y;
+        std::memcpy(&x, &expected, 8);
+        std::memcpy(&y, &got, 8);
+        EXPECT_EQ(x, y) << text << " gave " << got << ", not " << expected;
+    };
+    for (const char* text : {"0", "-0", "1.5", "-2.75", ".5", "5.", "1e5", "1E-3", "2.500000e+00",
+                             "-0.000000e+00", "0.1", "0.30000000000000004", "9007199254740993",
+                             "123456789012345678", "1e22", "1e23", "1e-22", "4.35 ", "7e",
+                             "7e+", "1.0e-7x"})
+        check(text);
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + int(random() % 20);
+        const int point = int(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += char('0' + random() % 10);
+        }
+        if (random() % 3 == 0) text += "e" + std::to_string(int(random() % 50) - 25);
+        check(text);
+    }
+    // Most numbers take the quick way.
+    EXPECT_GT(taken, 100000u);
+}
+
 TEST(ModelText, ConfinesNamedFilesToTheFolder)
 {
     struct Case {

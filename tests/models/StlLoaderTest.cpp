@@ -3,10 +3,19 @@
 // binary, broken or foreign files with a message that says why.
 #include "models/StlLoader.h"
 
+#include "models/ObjLoader.h"
+
 #include "support/TestSeams.h"
 #include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
 
 using namespace Sartorine;
 
@@ -234,4 +243,119 @@ TEST(StlLoader, TellsStlFilesByTheirContent)
     for (const Case& c : cases)
         EXPECT_EQ(StlLoader::IsStlFile(VstTest::WriteScratchFile("model", c.bytes)), c.stl) << c.name;
     EXPECT_FALSE(StlLoader::IsStlFile(VstTest::MakeScratchFolder() + "/none"));
+}
+
+// The file read once ahead of its options and the options applied after
+// give the body a reader that maps and welds every corner as it reads it
+// gives: to the bit, in the same order, with the faces turned where the axes
+// mirror. Two positions one float apart as written are one at ten times, and
+// the zeros of both signs are one position.
+TEST(StlLoader, ReadAheadThenOptionsGiveTheBodyOfOneRead)
+{
+    const float corners[][3] = {{1.70000029f, 0, -0.0f}, {1.70000041f, 0, 0}, {0, 1, 0},
+                                {0, 1, 0},               {-0.0f, 2, 5},       {1.70000041f, 0, 0},
+                                {0, 0, 0},               {1.70000029f, 0, 0}, {3, 4, 5}};
+    const float facetNormals[][3] = {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}};
+    QByteArray text = "solid w\n";
+    for (int f = 0; f < 3; ++f) {
+        text += QByteArray("facet normal ") + QByteArray::number(facetNormals[f][0]) + " " +
+                QByteArray::number(facetNormals[f][1]) + " " +
+                QByteArray::number(facetNormals[f][2]) + "\nouter loop\n";
+        for (int c = 0; c < 3; ++c) {
+            char line[96];
+            const float* v = corners[f * 3 + c];
+            std::snprintf(line, sizeof line, "vertex %.9g %.9g %.9g\n", double(v[0]), double(v[1]),
+                          double(v[2]));
+            text += line;
+        }
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid w\n";
+    const QString path = VstTest::WriteScratchFile("ahead.stl", text);
+
+    const struct {
+        const char* name;
+        float scale;
+        bool guessUnit;
+        int axes[3];
+        bool negate[3];
+        size_t positions;
+    } cases[] = {
+        {"as written", 1.0f, false, {0, 1, 2}, {false, false, false}, 6},
+        {"ten times", 10.0f, false, {0, 1, 2}, {false, false, false}, 5},
+        {"ten times, turned and flipped", 10.0f, false, {2, 0, 1}, {false, true, false}, 5},
+        {"mirrored", 25.4f, false, {0, 2, 1}, {false, false, true}, 5},
+        {"Auto Scale", 10.0f, true, {1, 0, 2}, {true, false, false}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every corner mapped as read, welded on its bits with both zeros one.
+        auto map = [&](const float* in, float factor) {
+            const float sign[3] = {c.negate[0] ? -1.0f : 1.0f, c.negate[1] ? -1.0f : 1.0f,
+                                   c.negate[2] ? -1.0f : 1.0f};
+            return Vector3(sign[0] * in[c.axes[0]] * factor, sign[1] * in[c.axes[1]] * factor,
+                           sign[2] * in[c.axes[2]] * factor);
+        };
+        auto key = [](const Vector3& v) {
+            const float f[3] = {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+            std::array<uint32_t, 3> k;
+            std::memcpy(k.data(), f, sizeof f);
+            return k;
+        };
+        auto bits = [](const Vector3& v) {
+            std::array<uint32_t, 3> b;
+            const float f[3] = {v.x, v.y, v.z};
+            std::memcpy(b.data(), f, sizeof f);
+            return b;
+        };
+        std::vector<Vector3> positions;
+        std::vector<uint32_t> indices;
+        std::map<std::array<uint32_t, 3>, uint32_t> seen;
+        for (const auto& corner : corners) {
+            const Vector3 v = map(corner, c.guessUnit ? 1.0f : c.scale);
+            const auto found = seen.emplace(key(v), uint32_t(positions.size()));
+            if (found.second) positions.push_back(v);
+            indices.push_back(found.first->second);
+        }
+        if (c.guessUnit) {
+            float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
+            for (const Vector3& v : positions)
+                for (int i = 0; i < 3; ++i) {
+                    low[i] = std::min(low[i], (&v.x)[i]);
+                    high[i] = std::max(high[i], (&v.x)[i]);
+                }
+            const float unit = ObjLoader::GuessedUnitFactor(
+                std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
+            for (Vector3& v : positions) v = Vector3(v.x * unit, v.y * unit, v.z * unit);
+        }
+        if (ObjLoader::Mirrors(c.axes[0], c.axes[1], c.axes[2], c.negate[0], c.negate[1],
+                               c.negate[2]))
+            for (size_t f = 0; f < 3; ++f) std::swap(indices[f * 3], indices[f * 3 + 2]);
+        ASSERT_EQ(positions.size(), c.positions);
+
+        const StlLoader read(StlLoader::ReadFile(path), c.scale, c.guessUnit, c.axes[0], c.axes[1],
+                             c.axes[2], c.negate[0], c.negate[1], c.negate[2]);
+        const StlLoader direct(path, c.scale, c.guessUnit, c.axes[0], c.axes[1], c.axes[2],
+                               c.negate[0], c.negate[1], c.negate[2]);
+        for (const StlLoader* stl : {&read, &direct}) {
+            ASSERT_TRUE(stl->success);
+            ASSERT_EQ(stl->mesh.positions.size(), positions.size());
+            for (size_t i = 0; i < positions.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(bits(stl->mesh.positions[i]), bits(positions[i]));
+            }
+            EXPECT_EQ(stl->mesh.groups[0].corners, indices);
+            ASSERT_EQ(stl->normals.size(), 3u);
+            for (int f = 0; f < 3; ++f)
+                EXPECT_EQ(bits(stl->normals[size_t(f)]), bits(map(facetNormals[f], 1.0f)));
+        }
+    }
+    // The size the options tell is the file's own.
+    EXPECT_FLOAT_EQ(float(StlLoader::ReadFile(path).Extent()), 5.0f);
+    // A scale that carries a position past the float range refuses the file.
+    VstTest::ScriptedMessages messages;
+    const StlLoader far(StlLoader::ReadFile(path), 1e38f, false, 0, 1, 2, false, false, false);
+    EXPECT_FALSE(far.success);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(messages.Shown()[0].text.contains("Invalid number"));
 }

@@ -29,6 +29,7 @@
 #include "files/GarmentFile.h"
 #include "files/VertexCacheReaders.h"
 #include "models/ObjLoader.h"
+#include "models/StlLoader.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Fabric.h"
@@ -49,6 +50,13 @@ namespace Sartorine {
 namespace {
 
 using FK = MainFrameBase::FileKind;
+
+// An imported body is framed in the pattern window too, as the loaders
+// frame it in the 3D view.
+void FitPatternWindowOnAvatar()
+{
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->FitAvatarInView();
+}
 
 constexpr int kGeneral = int(FK::AsPicked);
 constexpr const char kBusyLine[] = "!!!LoadFileOfKind is already at work\n";
@@ -432,6 +440,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
                 cancelled = !AskImportOptions(DialogImportOBJ::Fbx, o, path, &size);
             }
             if (!cancelled) loaded = LoadFbxAvatar(*scene, path, o.scale, o.autoScale, &read);
+            if (loaded) FitPatternWindowOnAvatar();
             settings.setValue(OpenKeyOfKind(kind), path);
             RefreshSceneTreeFromSelection();
         }
@@ -493,14 +502,19 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
         const int mode = EndsWith(path, ".dae")   ? DialogImportOBJ::AvatarCollada
                          : EndsWith(path, ".obj") ? DialogImportOBJ::AvatarObj
                                                   : DialogImportOBJ::AvatarStl;
+        // An STL file is read here once; a refused one has said why and asks
+        // for no options.
         const ModelFileSize size = MeasureMeshFile(path);
+        if (size.stl && !size.stl->success) return false;
         ImportOptions o;
         if (!AskImportOptions(mode, o, path, &size)) {
             cancelled = true;
             return false;
         }
         loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1],
-                                 o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true);
+                                 o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true,
+                                 MeshChoice::ByExtension, size.stl.get());
+        if (loaded) FitPatternWindowOnAvatar();
     }
     if (EndsWith(path, ".avt") || EndsWith(path, ".dae"))
         RefreshObjectBrowser(nullptr);
@@ -530,6 +544,7 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
                                   ? MeshChoice::ContentOrObj
                                   : MeshChoice::ByExtension;
     const ModelFileSize size = MeasureMeshFile(path, choice);
+    if (size.stl && !size.stl->success) return false;
     ImportOptions o;
     if (!AskImportOptions(mode, o, path, &size)) {
         cancelled = true;
@@ -543,18 +558,21 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
     case 0: {
         const bool loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0],
                                             o.axes[1], o.axes[2], o.invert[0], o.invert[1],
-                                            o.invert[2], add, true, choice);
+                                            o.invert[2], add, true, choice, size.stl.get());
+        if (loaded) FitPatternWindowOnAvatar();
         if (avatarEditor && avatarEditor->isVisible()) ResetAvatarEditor();
         return loaded;
     }
     case 1:
         return LoadSceneProp(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1], o.axes[2],
-                             o.invert[0], o.invert[1], o.invert[2], choice) != nullptr;
+                             o.invert[0], o.invert[1], o.invert[2], choice,
+                             size.stl.get()) != nullptr;
     default: {
         // The morph reports its own refusals; a taken one adds an animation.
         const size_t before = gLibrary.avatarMotion.instances.size();
         LoadMorphTarget(path, o.scale, unsigned(std::max(o.frameCount, 0)), o.autoScale, o.axes[0],
-                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2], choice);
+                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2], choice,
+                        size.stl.get());
         return gLibrary.avatarMotion.instances.size() != before;
     }
     }
