@@ -174,24 +174,22 @@ const char* const kRightlySilent[] = {
     "actionRefresh_Textures", "actionShow_All_Patterns", "actionShow_All_Patterns_in_Window",
     "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back"};
 
-// Entries known to do nothing yet here, each waiting on its own mend: the
-// sketch tools, which act only in the sketch mode no command of this window
-// enters, and the animation controls without a motion. Record is left out
-// too: without a motion it records the cloth over the coming ticks, which
-// the table's one look after the click does not see (the road test walks it).
-const char* const kKnownSilent[] = {
-    "actionFree_Pen",       "actionPoly_Pen",    "actionComment",     "action_SketchEdit",
-    "actionAnimation_Play", "actionGo_to_Start", "actionGo_to_End",   "action_RecordAnimation",
-};
-
 bool ExplainedSilence(const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
     for (const char* n : kRightlySilent)
         if (name == n) return true;
-    for (const char* n : kKnownSilent)
-        if (name == n) return true;
     return false;
+}
+
+// Entries the table does not click: Quit goes to the title frame the
+// program starts in, which this window has not (the program's own suite
+// quits it); Record records the cloth over the coming ticks, which the
+// table's one look after the click does not see (the road test walks it).
+bool WalkedElsewhere(const QAction* action)
+{
+    const QString name = action->objectName();
+    return name == QLatin1String("action_AppExit") || name == QLatin1String("action_RecordAnimation");
 }
 
 struct MenuEntry {
@@ -354,6 +352,8 @@ public:
         QImage Picture3D() const { return window->GrabView3D(false); }
         QImage Picture2D() const
         {
+            // The animation mode hides the 2D window.
+            if (!Viewport2D()->isVisible()) return QImage();
             const int before = paints->paints;
             Scene2D()->RequestRedraw();
             QTest::qWaitFor([&] { return paints->paints > before; }, 2000);
@@ -396,6 +396,17 @@ public:
             QTest::mousePress(v, button, Qt::NoModifier, at);
             QTest::mouseRelease(v, button, Qt::NoModifier, at);
             QCoreApplication::processEvents();
+        }
+
+        // The window laid out again and the 3D view drawn a few times.
+        void Settle()
+        {
+            for (int frame = 0; frame < 3; ++frame) {
+                QCoreApplication::processEvents();
+                const int frames = Scene3D()->paintedFrames;
+                Scene3D()->RequestRedraw(false);
+                (void)QTest::qWaitFor([&] { return Scene3D()->paintedFrames > frames; }, 500);
+            }
         }
 
         // Simulates until the view stepped the garment that many times more.
@@ -480,6 +491,8 @@ public:
             CloseMenus();
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top != window.get() && !qobject_cast<QMenu*>(top)) top->hide();
+            // The animation menu's entries are walked in the animation mode.
+            if (gLibrary.workMode != 1) window->OnChangeToSimulationMode(false);
             // An entry that took the garment or the avatar away: both anew.
             if (!Cloth() || !gLibrary.avatar.root || Editor()->patterns.size() != 2) {
                 window->ClearGarment();
@@ -611,12 +624,9 @@ public:
                 CloseMenus();
                 continue;
             }
-            // Disabled, or the choice already made of a group of choices;
-            // Quit goes to the title frame the program starts in, which this
-            // window has not (the program's own suite quits it).
+            // Disabled, or the choice already made of a group of choices.
             const QActionGroup* group = entry.action->actionGroup();
-            if (!entry.action->isEnabled() || !entry.action->isVisible() ||
-                entry.action->objectName() == QLatin1String("action_AppExit") ||
+            if (!entry.action->isEnabled() || !entry.action->isVisible() || WalkedElsewhere(entry.action) ||
                 (entry.action->isChecked() && group && group->isExclusive())) {
                 CloseMenus();
                 continue;
@@ -705,20 +715,28 @@ void WalkMenuBar(MenuEntryTable::Window& s, int table)
     std::vector<MenuEntry> entries;
     for (QAction* title : s.window->myMenuBar->actions()) {
         QMenu* menu = title->menu();
-        if (!menu || !title->isVisible()) continue;
+        // The animation menu shows in the animation mode only.
+        const bool animation = menu == s.window->menuAnimation;
+        if (!menu || (!title->isVisible() && !animation)) continue;
         const QString name = title->text().remove(QLatin1Char('&'));
         int in = 3;
         for (int t = 0; t < 3; ++t)
             if (kMenuBarTables[t].contains(name)) in = t;
         if (in != table) continue;
         Vestoria* window = s.window.get();
-        const auto open = [menu, window]() -> QMenu* {
+        MenuEntryTable::Window* w = &s;
+        const auto open = [menu, window, animation, w]() -> QMenu* {
+            if (animation && gLibrary.workMode != 0) {
+                window->OnChangeToAnimationMode(false);
+                w->Settle();
+            }
             menu->popup(window->mapToGlobal(QPoint(80, 20)));
             (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000);
             return menu;
         };
         if (open()) CollectEntries(menu, name, open, entries);
         CloseMenus();
+        if (gLibrary.workMode != 1) window->OnChangeToSimulationMode(false);
     }
     EXPECT_FALSE(entries.empty());
     const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("menu bar"));

@@ -202,10 +202,16 @@ void Vestoria::ConnectCommandActions()
         if (!made) commandFailures << DescribeCommand(row);
     }
     // Entries without an action of their own stay off and say why.
+    const QString kNoCommentMode = tr("Comments are not available: no command enters the comment mode.");
     const std::pair<QAction*, QString> withoutAction[] = {
         {action_Trace_Shape, tr("Tracing is not available: the tool has no effect.")},
         {actionSeamLine_Stitching,
-         tr("Seam line topstitching is not available: use Segment or Free Topstitch.")}};
+         tr("Seam line topstitching is not available: use Segment or Free Topstitch.")},
+        // They draw in the comment mode, which no command enters.
+        {actionFree_Pen, kNoCommentMode},
+        {actionPoly_Pen, kNoCommentMode},
+        {actionComment, kNoCommentMode},
+        {action_SketchEdit, kNoCommentMode}};
     for (const auto& [action, why] : withoutAction) {
         if (!action) continue;
         action->setEnabled(false);
@@ -255,7 +261,7 @@ void Vestoria::ConnectSelectionNeeds()
     struct Need {
         const char* action;
         // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
-        // line, 5 any pin
+        // line, 5 any pin, 6 a motion or animation on the time line
         int kind;
     };
     static const Need needs[] = {
@@ -278,6 +284,7 @@ void Vestoria::ConnectSelectionNeeds()
         {"actionRemove_All_Pins", 5},
         {"action_Reverse_SeamLine", 2},
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
+        {"actionAnimation_Play", 6}, {"actionGo_to_Start", 6}, {"actionGo_to_End", 6},
     };
     for (const Need& need : needs) {
         QAction* action = FormAction(need.action);
@@ -300,6 +307,8 @@ void Vestoria::ConnectSelectionNeeds()
                     for (Pattern* p : cloth->patterns)
                         for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
                             any = p->IsVertexPinned(v);
+            } else if (kind == 6) {
+                any = gLibrary.MainAnimation().HasEnabledAnimation();
             } else if (!editor) {
                 any = true;
             } else if (kind == 1) {
@@ -321,7 +330,8 @@ void Vestoria::ConnectSelectionNeeds()
                            : kind == 2 ? tr("Select a seam line first.")
                            : kind == 3 ? tr("Select a pin first.")
                            : kind == 4 ? tr("Select a line in the 2D window first.")
-                                       : tr("There are no pins to remove."));
+                           : kind == 5 ? tr("There are no pins to remove.")
+                                       : tr("There is no motion or animation to play: open one first."));
         });
     }
 }
