@@ -218,11 +218,13 @@ void Vestoria::ConnectCommandActions()
         action->setToolTip(why);
         action->setStatusTip(why);
     }
-    // Once, when the event loop starts and the window stands.
+    // Once, when the event loop starts and the window stands: the commands
+    // whose sender or receiver this build leaves out (the converter, the
+    // feature switches, the title frame and the single-instance link).
     QTimer::singleShot(0, this, [this] {
         const QStringList skipped = SkippedCommands();
         if (!skipped.isEmpty())
-            qInfo().noquote() << QStringLiteral("Commands without a receiver yet (%1): %2")
+            qInfo().noquote() << QStringLiteral("Commands left out of this window (%1): %2")
                                      .arg(skipped.size())
                                      .arg(skipped.join(QStringLiteral("; ")));
     });
