@@ -169,10 +169,12 @@ public:
 // Entries that rightly change nothing on this garment, by their action's
 // name: the textures did not change, every pattern is shown, the patterns
 // already fill the 2D view, the property page already shows the simulation
-// properties, the pattern right-clicked on is already at the back.
+// properties, the pattern right-clicked on is already at the back, the
+// avatar right-clicked on is already selected with its properties shown.
 const char* const kRightlySilent[] = {
     "actionRefresh_Textures", "actionShow_All_Patterns", "actionShow_All_Patterns_in_Window",
-    "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back"};
+    "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back",
+    "actionSet_Avatar_Property"};
 
 bool ExplainedSilence(const QAction* action)
 {
@@ -653,6 +655,8 @@ public:
             const size_t messages = s.messages.Shown().size();
             const size_t files = s.files.Shown().size();
             const QString view = s.ViewText();
+            const QString documentBefore = DocumentText(false);
+            const int undoBefore = s.Editor()->currentUndoIndex;
             const QRect row = menu->actionGeometry(entry.action);
             QTest::mouseMove(menu, row.center());
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, row.center());
@@ -679,13 +683,14 @@ public:
             STProgressManager* progress = StoreProgress();
             EXPECT_FALSE(progress && progress->IsActive()) << "a progress panel stayed";
             // An undoable entry: its step survives a few steps of simulation,
-            // and undo takes back what it changed.
+            // and undo takes back what it changed (the selection a right
+            // click made is a step of its own, before the entry's).
             PatternEditor* e = s.Editor();
-            if (e->currentUndoIndex > s.startUndo) {
+            if (e->currentUndoIndex > undoBefore) {
                 if (s.Cloth()) s.Simulate(2);
-                while (e->currentUndoIndex > s.startUndo) s.window->OnEditUndo();
+                while (e->currentUndoIndex > undoBefore) s.window->OnEditUndo();
                 QCoreApplication::processEvents();
-                EXPECT_EQ(DocumentText(false).toStdString(), s.documentWithoutVertices.toStdString())
+                EXPECT_EQ(DocumentText(false).toStdString(), documentBefore.toStdString())
                     << "undo did not take the entry back";
             }
         }
@@ -755,16 +760,37 @@ TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
 {
     Window& s = Session();
     Window* w = &s;
+    // The middle of the front panel as draped, and the avatar's head above
+    // the tube.
+    Vector3 panel;
+    for (uint32_t v = 0; v < s.front->Mesh3D::vertexCount; ++v) panel = panel + s.front->vertices[v];
+    panel = panel / float(std::max(1u, s.front->Mesh3D::vertexCount));
+    const Vector3 head(0.0f, 1560.0f, 0.0f);
     const struct {
         QString name;
         std::function<void(int)> rightClick;
+        QMenu* expected; // null: the 2D window's, not checked
     } spots[] = {
         {QStringLiteral("2D empty area"),
-         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }},
+         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }, nullptr},
         {QStringLiteral("2D pattern"),
          [w](int off) {
              w->Click2D(w->InViewport2D(Vector2(-270.0f, 150.0f)) + QPoint(off, off), Qt::RightButton);
-         }},
+         },
+         nullptr},
+        {QStringLiteral("3D empty area"),
+         [w](int off) {
+             QWidget* view = w->window->view3D;
+             w->Click3D(view->mapTo(w->window.get(), QPoint(view->width() - 30 - off, 40 + off)),
+                        Qt::RightButton);
+         },
+         s.window->menu3DEmpty},
+        {QStringLiteral("3D pattern"),
+         [w, panel](int off) { w->Click3D(w->InWindow3D(panel) + QPoint(off, off), Qt::RightButton); },
+         s.window->menu3DPattern},
+        {QStringLiteral("3D avatar"),
+         [w, head](int off) { w->Click3D(w->InWindow3D(head) + QPoint(off, off), Qt::RightButton); },
+         s.window->otherContextMenus[1]},
     };
     std::vector<MenuEntry> entries;
     for (const auto& spot : spots) {
@@ -785,7 +811,10 @@ TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
         QString stayed;
         s.BackToStart(stayed);
         const size_t before = entries.size();
-        if (QMenu* menu = open()) CollectEntries(menu, spot.name, open, entries, true);
+        if (QMenu* menu = open()) {
+            if (spot.expected) EXPECT_EQ(menu, spot.expected) << spot.name.toStdString() << ": another menu";
+            CollectEntries(menu, spot.name, open, entries, true);
+        }
         CloseMenus();
         EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu";
     }

@@ -263,7 +263,8 @@ void Vestoria::ConnectSelectionNeeds()
     struct Need {
         const char* action;
         // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
-        // line, 5 any pin, 6 a motion or animation on the time line
+        // line, 5 any pin, 6 a motion or animation on the time line, 7 a pin
+        // on a pattern selected in 3D
         int kind;
     };
     static const Need needs[] = {
@@ -287,6 +288,7 @@ void Vestoria::ConnectSelectionNeeds()
         {"action_Reverse_SeamLine", 2},
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
         {"actionAnimation_Play", 6}, {"actionGo_to_Start", 6}, {"actionGo_to_End", 6},
+        {"actionRemove_All_Pins_on_Selected_Patterns", 7},
     };
     for (const Need& need : needs) {
         QAction* action = FormAction(need.action);
@@ -296,7 +298,15 @@ void Vestoria::ConnectSelectionNeeds()
             PatternEditor* editor = gLibrary.GetPatternEditor();
             ClothController* cloth = gLibrary.currentClothController;
             bool any = false;
-            if (kind == 0) {
+            bool selected3D = true;
+            if (kind == 7) {
+                std::vector<Pattern*> selected;
+                if (cloth) cloth->CollectSelectedPatterns(selected);
+                selected3D = !selected.empty();
+                for (Pattern* p : selected)
+                    for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
+                        any = p->IsVertexPinned(v);
+            } else if (kind == 0) {
                 std::vector<Pattern*> selected;
                 if (cloth) cloth->CollectSelectedPatterns(selected);
                 any = cloth && (!selected.empty() || cloth->HasSelectedParticles());
@@ -327,7 +337,8 @@ void Vestoria::ConnectSelectionNeeds()
                 for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
             }
             if (any) return;
-            ShowMessageBox(kind == 0   ? tr("Select a pattern in the 3D window first.")
+            ShowMessageBox(kind == 0 || !selected3D ? tr("Select a pattern in the 3D window first.")
+                           : kind == 7              ? tr("There are no pins on the selected patterns.")
                            : kind == 1 ? tr("Select a pattern in the 2D window first.")
                            : kind == 2 ? tr("Select a seam line first.")
                            : kind == 3 ? tr("Select a pin first.")
@@ -506,6 +517,10 @@ void Vestoria::OnShow3DGrid()
 
 void Vestoria::OnClearAllScenesProps()
 {
+    if (gLibrary.sceneProps.empty() && gLibrary.scenePropFiles.empty()) {
+        ShowMessageBox(tr("There are no scene props to clear."));
+        return;
+    }
     gLibrary.ClearSceneProps();
     RefreshSceneTree(nullptr);
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
