@@ -703,6 +703,7 @@ class EveryGarmentAndPatternEntry : public MenuEntryTable {};
 class EveryDisplayEntry : public MenuEntryTable {};
 class EveryOtherMenuBarEntry : public MenuEntryTable {};
 class EveryContextMenuEntry : public MenuEntryTable {};
+class Every3DContextMenuEntry : public MenuEntryTable {};
 
 } // namespace
 
@@ -754,12 +755,11 @@ TEST_F(EveryGarmentAndPatternEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Ses
 TEST_F(EveryDisplayEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 2); }
 TEST_F(EveryOtherMenuBarEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 3); }
 
-// The 2D window's context menus, each opened by a right click on what it is
-// the menu of.
-TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
+// The context menus of either window (in two tables, so that no one table
+// runs long), each opened by a right click on what it is the menu of.
+void WalkContextMenus(MenuEntryTable::Window& s, bool in3D)
 {
-    Window& s = Session();
-    Window* w = &s;
+    MenuEntryTable::Window* w = &s;
     // The middle of the front panel as draped, and the avatar's head above
     // the tube.
     Vector3 panel;
@@ -770,30 +770,32 @@ TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
         QString name;
         std::function<void(int)> rightClick;
         QMenu* expected; // null: the 2D window's, not checked
+        bool in3D;
     } spots[] = {
         {QStringLiteral("2D empty area"),
-         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }, nullptr},
+         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }, nullptr, false},
         {QStringLiteral("2D pattern"),
          [w](int off) {
              w->Click2D(w->InViewport2D(Vector2(-270.0f, 150.0f)) + QPoint(off, off), Qt::RightButton);
          },
-         nullptr},
+         nullptr, false},
         {QStringLiteral("3D empty area"),
          [w](int off) {
              QWidget* view = w->window->view3D;
              w->Click3D(view->mapTo(w->window.get(), QPoint(view->width() - 30 - off, 40 + off)),
                         Qt::RightButton);
          },
-         s.window->menu3DEmpty},
+         s.window->menu3DEmpty, true},
         {QStringLiteral("3D pattern"),
          [w, panel](int off) { w->Click3D(w->InWindow3D(panel) + QPoint(off, off), Qt::RightButton); },
-         s.window->menu3DPattern},
+         s.window->menu3DPattern, true},
         {QStringLiteral("3D avatar"),
          [w, head](int off) { w->Click3D(w->InWindow3D(head) + QPoint(off, off), Qt::RightButton); },
-         s.window->otherContextMenus[1]},
+         s.window->otherContextMenus[1], true},
     };
     std::vector<MenuEntry> entries;
     for (const auto& spot : spots) {
+        if (spot.in3D != in3D) continue;
         const std::function<void(int)> click = spot.rightClick;
         // Every other click a few pixels off: two at one place would make a
         // double click, which opens no menu; a click the view took for one
@@ -818,7 +820,10 @@ TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
         CloseMenus();
         EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu";
     }
-    const QStringList silent = Walk(s, entries, QStringLiteral("context menu"));
+    const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("context menu"));
     EXPECT_TRUE(silent.isEmpty()) << "changed nothing and said nothing:\n"
                                   << silent.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy) { WalkContextMenus(Session(), false); }
+TEST_F(Every3DContextMenuEntry, ChangesSomethingOrSaysWhy) { WalkContextMenus(Session(), true); }
