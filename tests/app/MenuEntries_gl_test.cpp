@@ -16,9 +16,11 @@
 #include "app/widgets/STDialog.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
+#include "core/HeldKeys.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/VersionInfo.h"
+#include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Point.h"
@@ -251,6 +253,7 @@ public:
         VstTest::KeptVersionInfo keptVersion;
         const int keptSketchTool = gLibrary.sketchToolMode;
         const int keptDisplayUnit = gLibrary.displayUnit;
+        const int keptActionMode3D = gLibrary.actionMode3D;
         QString previousSettings;
         QString settingsFolder;
         std::unique_ptr<ConverterRunner> previousConverter;
@@ -294,6 +297,7 @@ public:
             gLibrary.workMode = 1;
             gLibrary.sketchToolMode = keptSketchTool;
             gLibrary.displayUnit = keptDisplayUnit;
+            gLibrary.actionMode3D = keptActionMode3D;
             STDialog::SetPresenter(dialogs);
             ColorDialog::SetPresenter(colours);
             PrintDialog::SetPresenter(printers);
@@ -385,6 +389,10 @@ public:
         }
         void Click3D(const QPoint& at, Qt::MouseButton button)
         {
+            // A click starts with nothing held, whatever a suite before left
+            // in the views' input state (a held key spoils the menu binding).
+            HeldKeyState = HeldButtonState = 0;
+            HeldKeys.Clear();
             QWindow* handle = window->windowHandle();
             QTest::mouseMove(handle, at);
             QTest::mousePress(handle, button, Qt::NoModifier, at);
@@ -590,6 +598,8 @@ public:
 
         gLibrary.Initialize();
         gLibrary.workMode = 1;
+        // The 3D tool a program starts with, whatever a suite before left.
+        gLibrary.actionMode3D = 0;
         s.window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         gLibrary.mainFrame = s.window.get();
         s.window->resize(1000, 640);
@@ -818,7 +828,8 @@ void WalkContextMenus(MenuEntryTable::Window& s, bool in3D)
             CollectEntries(menu, spot.name, open, entries, true);
         }
         CloseMenus();
-        EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu";
+        EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu; 3D tool "
+                                          << gLibrary.actionMode3D << ", mode " << gLibrary.workMode;
     }
     const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("context menu"));
     EXPECT_TRUE(silent.isEmpty()) << "changed nothing and said nothing:\n"

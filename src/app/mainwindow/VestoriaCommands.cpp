@@ -288,7 +288,7 @@ void Vestoria::ConnectSelectionNeeds()
         {"action_Reverse_SeamLine", 2},
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
         {"actionAnimation_Play", 6}, {"actionGo_to_Start", 6}, {"actionGo_to_End", 6},
-        {"actionRemove_All_Pins_on_Selected_Patterns", 7},
+        {"actionRemove_All_Pins_on_Selected_Patterns", 7}, {"actionLayer_Pattern_Cloning", 1},
     };
     for (const Need& need : needs) {
         QAction* action = FormAction(need.action);
