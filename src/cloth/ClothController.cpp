@@ -165,8 +165,7 @@ void ClothController::ReleaseGarmentItems()
     patterns.currentSize = 0;
     if (!held) return;
     // Whatever only this controller still held goes with it.
-    gLibrary.patterns.DeleteUnreferenced();
-    gLibrary.seamLinePairs.DeleteUnreferenced();
+    gLibrary.DeleteUnreferencedPatternsAndPairs();
     Resources().textures.DeleteUnreferenced();
 }
 

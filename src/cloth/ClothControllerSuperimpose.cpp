@@ -90,7 +90,9 @@ const uint32_t* FlatCorners(const Pattern& p, uint32_t t) { return p.Mesh2D::tri
 
 void ClothController::Superimpose(bool under)
 {
-    if (!HasSimulationData()) return;
+    // The 3D shapes are laid whether or not the solver holds the garment
+    // yet (a garment synchronised and not simulated since); the solver
+    // follows when it does.
     PushClothShapeUndo();
     patterns.UpdateIndices();
     std::vector<KeptTopology> kept(patterns.size());

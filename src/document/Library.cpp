@@ -74,6 +74,7 @@
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -803,10 +804,17 @@ void DeleteUnreferencedUnlisted(ButtonStyleBaseLibrary& owner, const ButtonStyle
 
 } // namespace
 
-void Library::DeleteUnreferencedGarmentElements()
+void Library::DeleteUnreferencedPatternsAndPairs()
 {
+    std::optional<ListedItemsHold> listed;
+    if (PatternEditor* editor = GetPatternEditor()) listed.emplace(*editor);
     patterns.DeleteUnreferenced();
     seamLinePairs.DeleteUnreferenced();
+}
+
+void Library::DeleteUnreferencedGarmentElements()
+{
+    DeleteUnreferencedPatternsAndPairs();
     matShapes.DeleteUnreferenced();
     shapes.DeleteUnreferenced();
     materials.DeleteUnreferenced();
@@ -826,8 +834,7 @@ void Library::DeleteUnreferencedElements()
     // The wind goes with its scene; the menus ask the current one every tick.
     if (currentWindController && !controllers.Contains(currentWindController))
         currentWindController = nullptr;
-    patterns.DeleteUnreferenced();
-    seamLinePairs.DeleteUnreferenced();
+    DeleteUnreferencedPatternsAndPairs();
     DeleteUnreferencedFabrics();
     DeleteUnreferencedUnlisted(buttonHeadStyles, buttonHeadStyleList, currentButtonHeadStyle);
     DeleteUnreferencedUnlisted(buttonHoleStyles, buttonHoleStyleList, currentButtonHoleStyle);

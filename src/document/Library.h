@@ -226,6 +226,10 @@ public:
     // The garment container's purge: the patterns, seam-line pairs and the
     // general element lists only.
     void DeleteUnreferencedGarmentElements();
+    // The patterns and seam-line pairs nobody references, except those the
+    // pattern editor still lists: its lists count nothing, and a cloth or a
+    // record that let go of the last reference must not free them.
+    void DeleteUnreferencedPatternsAndPairs();
     void DeleteUnreferencedFabrics();
     // The one purge of the sewing styles: the backing library deletes the
     // styles nothing references, after the shown list and the file's style

@@ -198,7 +198,13 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (SceneTookEvent(event)) return;
+    // As for a press: the second press of a double click comes only here,
+    // and its release must find its button pressed (a quick second right
+    // click opens its menu too).
     HeldButtonState = ButtonBit(event->button());
+    if (event->button() == Qt::LeftButton) leftButtonDown = true;
+    if (event->button() == Qt::MiddleButton) middleButtonDown = true;
+    if (event->button() == Qt::RightButton) rightButtonDown = true;
     ViewShared::CaptureModifiers(event->modifiers());
     // Sketch mode's double click belongs to the sketch editor.
     if (SketchMode()) {

@@ -16,9 +16,11 @@
 #include "app/widgets/STDialog.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
+#include "core/HeldKeys.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/VersionInfo.h"
+#include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Point.h"
@@ -169,29 +171,29 @@ public:
 // Entries that rightly change nothing on this garment, by their action's
 // name: the textures did not change, every pattern is shown, the patterns
 // already fill the 2D view, the property page already shows the simulation
-// properties, the pattern right-clicked on is already at the back.
+// properties, the pattern right-clicked on is already at the back, the
+// avatar right-clicked on is already selected with its properties shown.
 const char* const kRightlySilent[] = {
     "actionRefresh_Textures", "actionShow_All_Patterns", "actionShow_All_Patterns_in_Window",
-    "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back"};
-
-// Entries known to do nothing yet here, each waiting on its own mend: the
-// sketch tools, which act only in the sketch mode no command of this window
-// enters, and the animation controls without a motion. Record is left out
-// too: without a motion it records the cloth over the coming ticks, which
-// the table's one look after the click does not see (the road test walks it).
-const char* const kKnownSilent[] = {
-    "actionFree_Pen",       "actionPoly_Pen",    "actionComment",     "action_SketchEdit",
-    "actionAnimation_Play", "actionGo_to_Start", "actionGo_to_End",   "action_RecordAnimation",
-};
+    "actionSet_Simulation_Property", "action_Send_Backward", "action_Send_To_Back",
+    "actionSet_Avatar_Property"};
 
 bool ExplainedSilence(const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
     for (const char* n : kRightlySilent)
         if (name == n) return true;
-    for (const char* n : kKnownSilent)
-        if (name == n) return true;
     return false;
+}
+
+// Entries the table does not click: Quit goes to the title frame the
+// program starts in, which this window has not (the program's own suite
+// quits it); Record records the cloth over the coming ticks, which the
+// table's one look after the click does not see (the road test walks it).
+bool WalkedElsewhere(const QAction* action)
+{
+    const QString name = action->objectName();
+    return name == QLatin1String("action_AppExit") || name == QLatin1String("action_RecordAnimation");
 }
 
 struct MenuEntry {
@@ -251,6 +253,7 @@ public:
         VstTest::KeptVersionInfo keptVersion;
         const int keptSketchTool = gLibrary.sketchToolMode;
         const int keptDisplayUnit = gLibrary.displayUnit;
+        const int keptActionMode3D = gLibrary.actionMode3D;
         QString previousSettings;
         QString settingsFolder;
         std::unique_ptr<ConverterRunner> previousConverter;
@@ -294,6 +297,7 @@ public:
             gLibrary.workMode = 1;
             gLibrary.sketchToolMode = keptSketchTool;
             gLibrary.displayUnit = keptDisplayUnit;
+            gLibrary.actionMode3D = keptActionMode3D;
             STDialog::SetPresenter(dialogs);
             ColorDialog::SetPresenter(colours);
             PrintDialog::SetPresenter(printers);
@@ -354,6 +358,8 @@ public:
         QImage Picture3D() const { return window->GrabView3D(false); }
         QImage Picture2D() const
         {
+            // The animation mode hides the 2D window.
+            if (!Viewport2D()->isVisible()) return QImage();
             const int before = paints->paints;
             Scene2D()->RequestRedraw();
             QTest::qWaitFor([&] { return paints->paints > before; }, 2000);
@@ -383,6 +389,10 @@ public:
         }
         void Click3D(const QPoint& at, Qt::MouseButton button)
         {
+            // A click starts with nothing held, whatever a suite before left
+            // in the views' input state (a held key spoils the menu binding).
+            HeldKeyState = HeldButtonState = 0;
+            HeldKeys.Clear();
             QWindow* handle = window->windowHandle();
             QTest::mouseMove(handle, at);
             QTest::mousePress(handle, button, Qt::NoModifier, at);
@@ -396,6 +406,17 @@ public:
             QTest::mousePress(v, button, Qt::NoModifier, at);
             QTest::mouseRelease(v, button, Qt::NoModifier, at);
             QCoreApplication::processEvents();
+        }
+
+        // The window laid out again and the 3D view drawn a few times.
+        void Settle()
+        {
+            for (int frame = 0; frame < 3; ++frame) {
+                QCoreApplication::processEvents();
+                const int frames = Scene3D()->paintedFrames;
+                Scene3D()->RequestRedraw(false);
+                (void)QTest::qWaitFor([&] { return Scene3D()->paintedFrames > frames; }, 500);
+            }
         }
 
         // Simulates until the view stepped the garment that many times more.
@@ -480,6 +501,8 @@ public:
             CloseMenus();
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top != window.get() && !qobject_cast<QMenu*>(top)) top->hide();
+            // The animation menu's entries are walked in the animation mode.
+            if (gLibrary.workMode != 1) window->OnChangeToSimulationMode(false);
             // An entry that took the garment or the avatar away: both anew.
             if (!Cloth() || !gLibrary.avatar.root || Editor()->patterns.size() != 2) {
                 window->ClearGarment();
@@ -575,6 +598,8 @@ public:
 
         gLibrary.Initialize();
         gLibrary.workMode = 1;
+        // The 3D tool a program starts with, whatever a suite before left.
+        gLibrary.actionMode3D = 0;
         s.window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         gLibrary.mainFrame = s.window.get();
         s.window->resize(1000, 640);
@@ -611,12 +636,9 @@ public:
                 CloseMenus();
                 continue;
             }
-            // Disabled, or the choice already made of a group of choices;
-            // Quit goes to the title frame the program starts in, which this
-            // window has not (the program's own suite quits it).
+            // Disabled, or the choice already made of a group of choices.
             const QActionGroup* group = entry.action->actionGroup();
-            if (!entry.action->isEnabled() || !entry.action->isVisible() ||
-                entry.action->objectName() == QLatin1String("action_AppExit") ||
+            if (!entry.action->isEnabled() || !entry.action->isVisible() || WalkedElsewhere(entry.action) ||
                 (entry.action->isChecked() && group && group->isExclusive())) {
                 CloseMenus();
                 continue;
@@ -643,6 +665,8 @@ public:
             const size_t messages = s.messages.Shown().size();
             const size_t files = s.files.Shown().size();
             const QString view = s.ViewText();
+            const QString documentBefore = DocumentText(false);
+            const int undoBefore = s.Editor()->currentUndoIndex;
             const QRect row = menu->actionGeometry(entry.action);
             QTest::mouseMove(menu, row.center());
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, row.center());
@@ -669,13 +693,14 @@ public:
             STProgressManager* progress = StoreProgress();
             EXPECT_FALSE(progress && progress->IsActive()) << "a progress panel stayed";
             // An undoable entry: its step survives a few steps of simulation,
-            // and undo takes back what it changed.
+            // and undo takes back what it changed (the selection a right
+            // click made is a step of its own, before the entry's).
             PatternEditor* e = s.Editor();
-            if (e->currentUndoIndex > s.startUndo) {
+            if (e->currentUndoIndex > undoBefore) {
                 if (s.Cloth()) s.Simulate(2);
-                while (e->currentUndoIndex > s.startUndo) s.window->OnEditUndo();
+                while (e->currentUndoIndex > undoBefore) s.window->OnEditUndo();
                 QCoreApplication::processEvents();
-                EXPECT_EQ(DocumentText(false).toStdString(), s.documentWithoutVertices.toStdString())
+                EXPECT_EQ(DocumentText(false).toStdString(), documentBefore.toStdString())
                     << "undo did not take the entry back";
             }
         }
@@ -688,6 +713,7 @@ class EveryGarmentAndPatternEntry : public MenuEntryTable {};
 class EveryDisplayEntry : public MenuEntryTable {};
 class EveryOtherMenuBarEntry : public MenuEntryTable {};
 class EveryContextMenuEntry : public MenuEntryTable {};
+class Every3DContextMenuEntry : public MenuEntryTable {};
 
 } // namespace
 
@@ -705,20 +731,28 @@ void WalkMenuBar(MenuEntryTable::Window& s, int table)
     std::vector<MenuEntry> entries;
     for (QAction* title : s.window->myMenuBar->actions()) {
         QMenu* menu = title->menu();
-        if (!menu || !title->isVisible()) continue;
+        // The animation menu shows in the animation mode only.
+        const bool animation = menu == s.window->menuAnimation;
+        if (!menu || (!title->isVisible() && !animation)) continue;
         const QString name = title->text().remove(QLatin1Char('&'));
         int in = 3;
         for (int t = 0; t < 3; ++t)
             if (kMenuBarTables[t].contains(name)) in = t;
         if (in != table) continue;
         Vestoria* window = s.window.get();
-        const auto open = [menu, window]() -> QMenu* {
+        MenuEntryTable::Window* w = &s;
+        const auto open = [menu, window, animation, w]() -> QMenu* {
+            if (animation && gLibrary.workMode != 0) {
+                window->OnChangeToAnimationMode(false);
+                w->Settle();
+            }
             menu->popup(window->mapToGlobal(QPoint(80, 20)));
             (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000);
             return menu;
         };
         if (open()) CollectEntries(menu, name, open, entries);
         CloseMenus();
+        if (gLibrary.workMode != 1) window->OnChangeToSimulationMode(false);
     }
     EXPECT_FALSE(entries.empty());
     const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("menu bar"));
@@ -731,25 +765,47 @@ TEST_F(EveryGarmentAndPatternEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Ses
 TEST_F(EveryDisplayEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 2); }
 TEST_F(EveryOtherMenuBarEntry, ChangesSomethingOrSaysWhy) { WalkMenuBar(Session(), 3); }
 
-// The 2D window's context menus, each opened by a right click on what it is
-// the menu of.
-TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
+// The context menus of either window (in two tables, so that no one table
+// runs long), each opened by a right click on what it is the menu of.
+void WalkContextMenus(MenuEntryTable::Window& s, bool in3D)
 {
-    Window& s = Session();
-    Window* w = &s;
+    MenuEntryTable::Window* w = &s;
+    // The middle of the front panel as draped, and the avatar's head above
+    // the tube.
+    Vector3 panel;
+    for (uint32_t v = 0; v < s.front->Mesh3D::vertexCount; ++v) panel = panel + s.front->vertices[v];
+    panel = panel / float(std::max(1u, s.front->Mesh3D::vertexCount));
+    const Vector3 head(0.0f, 1560.0f, 0.0f);
     const struct {
         QString name;
         std::function<void(int)> rightClick;
+        QMenu* expected; // null: the 2D window's, not checked
+        bool in3D;
     } spots[] = {
         {QStringLiteral("2D empty area"),
-         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }},
+         [w](int off) { w->Click2D(QPoint(8 + off, 8 + off), Qt::RightButton); }, nullptr, false},
         {QStringLiteral("2D pattern"),
          [w](int off) {
              w->Click2D(w->InViewport2D(Vector2(-270.0f, 150.0f)) + QPoint(off, off), Qt::RightButton);
-         }},
+         },
+         nullptr, false},
+        {QStringLiteral("3D empty area"),
+         [w](int off) {
+             QWidget* view = w->window->view3D;
+             w->Click3D(view->mapTo(w->window.get(), QPoint(view->width() - 30 - off, 40 + off)),
+                        Qt::RightButton);
+         },
+         s.window->menu3DEmpty, true},
+        {QStringLiteral("3D pattern"),
+         [w, panel](int off) { w->Click3D(w->InWindow3D(panel) + QPoint(off, off), Qt::RightButton); },
+         s.window->menu3DPattern, true},
+        {QStringLiteral("3D avatar"),
+         [w, head](int off) { w->Click3D(w->InWindow3D(head) + QPoint(off, off), Qt::RightButton); },
+         s.window->otherContextMenus[1], true},
     };
     std::vector<MenuEntry> entries;
     for (const auto& spot : spots) {
+        if (spot.in3D != in3D) continue;
         const std::function<void(int)> click = spot.rightClick;
         // Every other click a few pixels off: two at one place would make a
         // double click, which opens no menu; a click the view took for one
@@ -767,11 +823,18 @@ TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy)
         QString stayed;
         s.BackToStart(stayed);
         const size_t before = entries.size();
-        if (QMenu* menu = open()) CollectEntries(menu, spot.name, open, entries, true);
+        if (QMenu* menu = open()) {
+            if (spot.expected) EXPECT_EQ(menu, spot.expected) << spot.name.toStdString() << ": another menu";
+            CollectEntries(menu, spot.name, open, entries, true);
+        }
         CloseMenus();
-        EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu";
+        EXPECT_GT(entries.size(), before) << spot.name.toStdString() << ": no menu; 3D tool "
+                                          << gLibrary.actionMode3D << ", mode " << gLibrary.workMode;
     }
-    const QStringList silent = Walk(s, entries, QStringLiteral("context menu"));
+    const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("context menu"));
     EXPECT_TRUE(silent.isEmpty()) << "changed nothing and said nothing:\n"
                                   << silent.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy) { WalkContextMenus(Session(), false); }
+TEST_F(Every3DContextMenuEntry, ChangesSomethingOrSaysWhy) { WalkContextMenus(Session(), true); }

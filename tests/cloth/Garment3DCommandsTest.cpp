@@ -323,6 +323,26 @@ TEST_F(Garment3DCommands, SuperimposeLaysThePatternOverOrUnderItsNeighbour)
 // The right rectangle 150 mm wider than the left, folded over it: the part
 // past the left one's outer side has nothing under it and is carried on flat
 // from the triangles laid onto the neighbour, then drapes on its side.
+// A garment synchronised and not simulated since has no solver data: its
+// patterns are laid all the same, as one undo step.
+TEST_F(Garment3DCommands, SuperimposeLaysAGarmentTheSolverDoesNotHoldYet)
+{
+    BuildSewnGarment();
+    FoldRightOverLeft(right);
+    ASSERT_FALSE(garment->HasSimulationData());
+    gLibrary.DeselectAll();
+    right->Select();
+    const std::vector<Vector3> folded = Positions(right);
+    const float s = 0.5f * (left->GetSimulationThickness() + right->GetSimulationThickness());
+    const int steps = editor.currentUndoIndex;
+    garment->Superimpose(false);
+    EXPECT_EQ(editor.currentUndoIndex, steps + 1);
+    for (uint32_t v = 0; v < right->Mesh3D::vertexCount; ++v) {
+        ASSERT_NEAR(right->vertices[v].y, kHeight + s, 1e-3f) << v;
+        ASSERT_NEAR(right->vertices[v].x, folded[v].x, 1e-2f) << v;
+    }
+}
+
 TEST_F(Garment3DCommands, SuperimposeCarriesOnThePartReachingPastItsNeighbour)
 {
     left = Rectangle(-0.5f * kGap - kWidth);

@@ -16,6 +16,7 @@
 #include "scene/Transformer3D.h"
 #include "scene/WindController.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 #include "support/DocumentFixture.h"
 #include "core/frame/AvatarWindowAction.h"
@@ -201,6 +202,47 @@ TEST_F(Document, DeleteUnreferencedKeepsOnlyHeldElementsInOrder)
             gLibrary.controllers[i]->referenceCount = 0;
         }
         gLibrary.controllers.Clear(false);
+    }
+}
+
+// The garment's lists count nothing: a pattern or pair the pattern editor
+// still lists survives every purge, whoever gave its last reference back (a
+// cloth taken out before the editor empties its lists, as a new garment
+// does), and goes at the first purge once the editor no longer lists it.
+TEST_F(Document, APurgeKeepsWhatThePatternEditorStillLists)
+{
+    Fabric* silk = NewFabric("Silk");
+    const struct {
+        const char* what;
+        void (*purge)();
+    } purges[] = {
+        {"the store's purge", [] { gLibrary.DeleteUnreferencedElements(); }},
+        {"the garment's purge", [] { gLibrary.DeleteUnreferencedGarmentElements(); }},
+        {"a cloth holding the last references goes",
+         [] {
+             auto* cloth = new ClothController;
+             gLibrary.AddController(cloth);
+             cloth->ClothItems::Assign(*gLibrary.GetPatternEditor());
+             cloth->holdsItemReferences = true;
+             gLibrary.RemoveClothController(cloth);
+         }},
+    };
+    for (const auto& purge : purges) {
+        SCOPED_TRACE(purge.what);
+        Pattern* pattern = AddPattern(silk);
+        auto* pair = new SeamLinePair;
+        gLibrary.seamLinePairs.push_back(pair);
+        editor.seamLinePairs.push_back(pair);
+        const int patternId = pattern->id, pairId = pair->id;
+        purge.purge();
+        EXPECT_TRUE(IsAlive(patternId));
+        EXPECT_TRUE(IsAlive(pairId));
+        EXPECT_EQ(pattern->referenceCount, 0u);
+        editor.patterns.Clear(false);
+        editor.seamLinePairs.Clear(false);
+        gLibrary.DeleteUnreferencedElements();
+        EXPECT_FALSE(IsAlive(patternId));
+        EXPECT_FALSE(IsAlive(pairId));
     }
 }
 

@@ -195,4 +195,11 @@ TEST_F(MoveToolGL, ARightClickOnEmptySpaceAsksForTheEmptySpaceMenu)
     ASSERT_EQ(frame.menus.size(), 1u);
     EXPECT_EQ(frame.menus[0].name, "empty");
     EXPECT_FALSE(pattern->IsSelected());
+
+    // Two quick clicks: the second press comes as a double click, and its
+    // release asks again.
+    frame.menus.clear();
+    QTest::mouseDClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, InWindow(corner));
+    ASSERT_EQ(frame.menus.size(), 2u);
+    EXPECT_EQ(frame.menus[1].name, "empty");
 }

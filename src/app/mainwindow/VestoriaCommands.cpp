@@ -202,21 +202,29 @@ void Vestoria::ConnectCommandActions()
         if (!made) commandFailures << DescribeCommand(row);
     }
     // Entries without an action of their own stay off and say why.
+    const QString kNoCommentMode = tr("Comments are not available: no command enters the comment mode.");
     const std::pair<QAction*, QString> withoutAction[] = {
         {action_Trace_Shape, tr("Tracing is not available: the tool has no effect.")},
         {actionSeamLine_Stitching,
-         tr("Seam line topstitching is not available: use Segment or Free Topstitch.")}};
+         tr("Seam line topstitching is not available: use Segment or Free Topstitch.")},
+        // They draw in the comment mode, which no command enters.
+        {actionFree_Pen, kNoCommentMode},
+        {actionPoly_Pen, kNoCommentMode},
+        {actionComment, kNoCommentMode},
+        {action_SketchEdit, kNoCommentMode}};
     for (const auto& [action, why] : withoutAction) {
         if (!action) continue;
         action->setEnabled(false);
         action->setToolTip(why);
         action->setStatusTip(why);
     }
-    // Once, when the event loop starts and the window stands.
+    // Once, when the event loop starts and the window stands: the commands
+    // whose sender or receiver this build leaves out (the converter, the
+    // feature switches, the title frame and the single-instance link).
     QTimer::singleShot(0, this, [this] {
         const QStringList skipped = SkippedCommands();
         if (!skipped.isEmpty())
-            qInfo().noquote() << QStringLiteral("Commands without a receiver yet (%1): %2")
+            qInfo().noquote() << QStringLiteral("Commands left out of this window (%1): %2")
                                      .arg(skipped.size())
                                      .arg(skipped.join(QStringLiteral("; ")));
     });
@@ -255,7 +263,8 @@ void Vestoria::ConnectSelectionNeeds()
     struct Need {
         const char* action;
         // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
-        // line, 5 any pin
+        // line, 5 any pin, 6 a motion or animation on the time line, 7 a pin
+        // on a pattern selected in 3D
         int kind;
     };
     static const Need needs[] = {
@@ -278,6 +287,8 @@ void Vestoria::ConnectSelectionNeeds()
         {"actionRemove_All_Pins", 5},
         {"action_Reverse_SeamLine", 2},
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
+        {"actionAnimation_Play", 6}, {"actionGo_to_Start", 6}, {"actionGo_to_End", 6},
+        {"actionRemove_All_Pins_on_Selected_Patterns", 7}, {"actionLayer_Pattern_Cloning", 1},
     };
     for (const Need& need : needs) {
         QAction* action = FormAction(need.action);
@@ -287,7 +298,15 @@ void Vestoria::ConnectSelectionNeeds()
             PatternEditor* editor = gLibrary.GetPatternEditor();
             ClothController* cloth = gLibrary.currentClothController;
             bool any = false;
-            if (kind == 0) {
+            bool selected3D = true;
+            if (kind == 7) {
+                std::vector<Pattern*> selected;
+                if (cloth) cloth->CollectSelectedPatterns(selected);
+                selected3D = !selected.empty();
+                for (Pattern* p : selected)
+                    for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
+                        any = p->IsVertexPinned(v);
+            } else if (kind == 0) {
                 std::vector<Pattern*> selected;
                 if (cloth) cloth->CollectSelectedPatterns(selected);
                 any = cloth && (!selected.empty() || cloth->HasSelectedParticles());
@@ -300,6 +319,8 @@ void Vestoria::ConnectSelectionNeeds()
                     for (Pattern* p : cloth->patterns)
                         for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
                             any = p->IsVertexPinned(v);
+            } else if (kind == 6) {
+                any = gLibrary.MainAnimation().HasEnabledAnimation();
             } else if (!editor) {
                 any = true;
             } else if (kind == 1) {
@@ -316,12 +337,14 @@ void Vestoria::ConnectSelectionNeeds()
                 for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
             }
             if (any) return;
-            ShowMessageBox(kind == 0   ? tr("Select a pattern in the 3D window first.")
+            ShowMessageBox(kind == 0 || !selected3D ? tr("Select a pattern in the 3D window first.")
+                           : kind == 7              ? tr("There are no pins on the selected patterns.")
                            : kind == 1 ? tr("Select a pattern in the 2D window first.")
                            : kind == 2 ? tr("Select a seam line first.")
                            : kind == 3 ? tr("Select a pin first.")
                            : kind == 4 ? tr("Select a line in the 2D window first.")
-                                       : tr("There are no pins to remove."));
+                           : kind == 5 ? tr("There are no pins to remove.")
+                                       : tr("There is no motion or animation to play: open one first."));
         });
     }
 }
@@ -494,6 +517,10 @@ void Vestoria::OnShow3DGrid()
 
 void Vestoria::OnClearAllScenesProps()
 {
+    if (gLibrary.sceneProps.empty() && gLibrary.scenePropFiles.empty()) {
+        ShowMessageBox(tr("There are no scene props to clear."));
+        return;
+    }
     gLibrary.ClearSceneProps();
     RefreshSceneTree(nullptr);
     if (View2DBase* view = GetView2D()) view->RequestRedraw();

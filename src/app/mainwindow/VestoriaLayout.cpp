@@ -162,6 +162,9 @@ void Vestoria::InitUI()
     if (objectBrowser && propertyDock)
         resizeDocks({objectBrowser, propertyDock}, {400, 400}, Qt::Vertical);
     ConnectCommandActions();
+    // The menus of the mode the window starts in, before any layout is
+    // restored (a window without a title frame restores none).
+    ShowModeMenus();
 
     // 12. The 3D side's tool bars.
     for (int row = 1; row <= 4; ++row) MakeToolBar(row);
