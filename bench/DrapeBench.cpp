@@ -42,6 +42,7 @@
 #include "../tests/support/SleevedTop.h"
 
 #include "avatar/SkinController.h"
+#include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "scene/SimulationProperties.h"
 
@@ -359,6 +360,10 @@ int main(int argc, char** argv)
     SetAssertHandler(AbortOnFailedCheck);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A message (a body that fails to load) is printed, not waited on.
+    Sartorine::DialogMessageBox::SetPresenter([](Sartorine::DialogMessageBox& box) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.GetText()));
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
