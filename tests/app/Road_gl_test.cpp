@@ -1167,7 +1167,10 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         SCOPED_TRACE("simulated again after the reopen");
         ExpectHangsOnTheBody(resimulatedShape);
     }
-    EXPECT_LT(LargestShift(reopened, resimulatedShape), 30.0f) << "it stays where it was saved";
+    // Saved below a mean 5 mm/s, not at rest: it goes on settling for four
+    // seconds or more (up to a few centimetres at a vertex under load), where a
+    // garment coming apart falls hundreds of millimetres.
+    EXPECT_LT(LargestShift(reopened, resimulatedShape), 60.0f) << "it stays where it was saved";
     EXPECT_EQ(again.process->state(), QProcess::Running);
 
     // 8. The back piece, clicked in the 2D window, goes with Delete. Sync is
