@@ -73,7 +73,15 @@ void QtView3D::ConvertSelectedPatternsMesh(bool quad)
         // The strips of selected pipings count as selected patterns.
         SetStripsSelected(editor->pipings, true, true);
         std::vector<bool> oldBits, newBits;
-        if (CollectMeshKindChanges(quad, oldBits, newBits)) {
+        const bool changes = CollectMeshKindChanges(quad, oldBits, newBits);
+        // Nothing selected is said by the command's selection check.
+        bool anySelected = false;
+        if (ClothController* cloth = SessionCloth())
+            for (Pattern* p : cloth->patterns) anySelected = anySelected || (p && p->IsSelected());
+        if (!changes && anySelected)
+            ShowMessageBox(quad ? tr("The selected patterns have a quad mesh already.")
+                                : tr("The selected patterns have a triangle mesh already."));
+        if (changes) {
             if (!editor->syncFlag)
                 if (ViewSession* session = Session()) session->StartSync(true, true, false);
             CollectMeshKindChanges(quad, oldBits, newBits);

@@ -4,6 +4,7 @@
 // one undo and redo of each.
 #include "support/PickingScene.h"
 
+#include "core/DialogMessageBox.h"
 #include "core/Utility.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
@@ -337,10 +338,21 @@ TEST_F(PatternCommands, MeshKindSetsEveryFlagFromTheNewBitsAndTheStripTakesPart)
     a->quadCount = 3; // a's current mesh has quads
     b->quadMode = true; // set, but b's mesh was never rebuilt
     a->Select();
-    // Quadrangulating the already-quad pattern changes nothing.
+    // Quadrangulating the already-quad pattern changes nothing, and says so.
+    QStringList said;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
     scene->OnQuadrangulateSelected();
     EXPECT_EQ(UndoSteps(), 0u);
     EXPECT_TRUE(b->quadMode);
+    EXPECT_EQ(said, QStringList{QStringLiteral("The selected patterns have a quad mesh already.")});
+    // With nothing selected the command's selection check speaks, not this.
+    a->Deselect();
+    said.clear();
+    scene->OnTriangulateSelected();
+    EXPECT_TRUE(said.isEmpty());
+    DialogMessageBox::SetPresenter(kept);
+    a->Select();
 
     // Triangulate clears it and every flag follows its mesh.
     scene->OnTriangulateSelected();
