@@ -558,6 +558,9 @@ void QtView3D::OnCreateSurfaceTapeMeasure() { NotAvailableYet(); }
 void QtView3D::OnCreateBasicCircumMeasure() { NotAvailableYet(); }
 void QtView3D::OnCreateSurfaceCircumMeasure() { NotAvailableYet(); }
 void QtView3D::OnCreateHeightMeasure() { NotAvailableYet(); }
+// The measure tool bar's two drop-down buttons.
+void QtView3D::OnCreateTapeMeasure() { NotAvailableYet(); }
+void QtView3D::OnCreateCircumMeasure() { NotAvailableYet(); }
 
 void QtView3D::OnAvatarHide()
 {

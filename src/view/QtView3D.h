@@ -44,8 +44,7 @@ class WindController;
 // in the scene. The menu's switches and tools whose drawing or tool is still
 // to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)                                            \
-    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnDeletePiping)
+    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnCutAvatar) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT

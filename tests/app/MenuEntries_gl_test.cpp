@@ -19,6 +19,7 @@
 #include "core/HeldKeys.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
@@ -31,6 +32,7 @@
 #include "sewing/SeamLinePair.h"
 #include "support/MannequinFiles.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/TestData.h"
 #include "support/TestSeams.h"
 #include "tools/DialogCreateButtonHeadHole.h"
 #include "view/GraphicsView.h"
@@ -50,11 +52,16 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +193,21 @@ bool ExplainedSilence(const QAction* action)
     return false;
 }
 
+// Switches that draw on this garment whatever else holds: their tick alone
+// is no change, the picture must change too (a switch that only ticks draws
+// nothing). For the other switches the tick counts, as some rightly draw
+// nothing here (no pins, piping or motion on this garment).
+const char* const kSwitchesThatDraw[] = {"action_ShowShadow", "action_ShowCloth", "action_AvatarHide",
+                                         "action_ViewGrid", "action_Show_3D_Grid"};
+
+bool TickAloneIsNoChange(const QAction* action)
+{
+    const QByteArray name = action->objectName().toLatin1();
+    for (const char* n : kSwitchesThatDraw)
+        if (name == n) return true;
+    return false;
+}
+
 // Entries the table does not click: Quit goes to the title frame the
 // program starts in, which this window has not (the program's own suite
 // quits it); Record records the cloth over the coming ticks, which the
@@ -202,12 +224,28 @@ struct MenuEntry {
     QPointer<QAction> action;
     // Opened by a right click, which selects what it was on.
     bool selects = false;
+    // A button of a tool bar's extension: the bar expanded, the button shown.
+    std::function<QToolButton*()> press;
 };
+
+// A tool bar's extension button, and whether it shows (the bar is too
+// narrow for its buttons).
+QToolButton* ToolBarExtension(QToolBar* bar)
+{
+    return bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+}
 
 void CloseMenus()
 {
     for (int i = 0; i < 6; ++i)
         if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    // An expanded tool bar draws over the views.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QToolBar* bar : top->findChildren<QToolBar*>())
+            if (QToolButton* extension = ToolBarExtension(bar); extension && extension->isChecked()) {
+                extension->click();
+                (void)QTest::qWaitFor([extension] { return !extension->isChecked(); }, 500);
+            }
 }
 
 QMenu* OpenedPopup()
@@ -256,6 +294,10 @@ public:
         const int keptActionMode3D = gLibrary.actionMode3D;
         QString previousSettings;
         QString settingsFolder;
+        // The program's folder, with the shaders the program ships beside
+        // it: without them the 3D view draws no shadow and no shading.
+        QTemporaryDir programFolder;
+        QString previousProgramFolder = GetApplicationFolder();
         std::unique_ptr<ConverterRunner> previousConverter;
         VstTest::ScriptedMessages messages;
         VstTest::ScriptedFileDialogs files;
@@ -307,6 +349,7 @@ public:
             Vestoria::SetMenuPresenter(menus);
             InstallConverter(std::move(previousConverter));
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+            SetApplicationFolderForTests(previousProgramFolder);
         }
 
         QtView3D* Scene3D() const { return window->view3D->Scene(); }
@@ -555,6 +598,11 @@ public:
         held = std::make_unique<Window>();
         Window& s = *held;
         FillStartupVersionInfo(VersionInfo::Instance());
+        EXPECT_TRUE(QDir(s.programFolder.path()).mkpath(QStringLiteral("Source/Shader")));
+        const QDir shaders(VstTest::ResourcesDir() + QStringLiteral("/Shader"));
+        for (const QString& f : shaders.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(shaders.filePath(f), s.programFolder.filePath(QStringLiteral("Source/Shader/") + f)));
+        SetApplicationFolderForTests(s.programFolder.path());
         s.previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         s.settingsFolder = VstTest::MakeScratchFolder();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.settingsFolder);
@@ -630,8 +678,10 @@ public:
                 s.TakeStart();
             }
             qInfo().noquote() << "ENTRY" << entry.path;
-            QMenu* menu = entry.open();
-            if (!menu || !entry.action) {
+            const bool onBar = bool(entry.press);
+            QToolButton* button = onBar ? entry.press() : nullptr;
+            QMenu* menu = onBar ? nullptr : entry.open();
+            if ((!menu && !button) || !entry.action) {
                 ADD_FAILURE() << "the entry's menu did not open";
                 CloseMenus();
                 continue;
@@ -644,21 +694,23 @@ public:
                 continue;
             }
             // The entry starts where the opening left the window: a right
-            // click selected what it was on, a menu over the 2D view is
-            // closed for its picture and opened again.
-            if (entry.selects) CloseMenus();
+            // click selected what it was on, a menu or an expanded bar over
+            // the 2D view is closed for its picture and opened again.
+            const bool reopen = entry.selects || onBar;
+            if (reopen) CloseMenus();
             const QString document = DocumentText(true), settings = s.Settings();
             const QImage picture3D = s.Picture3D(), picture2D = s.Picture2D();
-            if (entry.selects) {
-                menu = entry.open();
-                if (!menu || !entry.action || !entry.action->isEnabled()) {
+            if (reopen) {
+                if (onBar)
+                    button = entry.press();
+                else
+                    menu = entry.open();
+                if ((!menu && !button) || !entry.action || !entry.action->isEnabled()) {
                     ADD_FAILURE() << "the entry's menu did not open again";
                     CloseMenus();
                     continue;
                 }
             }
-            // A switch that turned shows it in its menu: a setting changed,
-            // whatever it draws on this garment.
             const bool wasChecked = entry.action->isChecked();
             const QString clipboard = ClipboardText();
             const int dialogs = Presented().count;
@@ -667,10 +719,18 @@ public:
             const QString view = s.ViewText();
             const QString documentBefore = DocumentText(false);
             const int undoBefore = s.Editor()->currentUndoIndex;
-            const QRect row = menu->actionGeometry(entry.action);
-            QTest::mouseMove(menu, row.center());
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, row.center());
-            const bool closed = !menu->isVisible();
+            bool closed = true;
+            if (button) {
+                QSignalSpy triggered(entry.action.data(), &QAction::triggered);
+                QTest::mouseMove(button, button->rect().center());
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+                EXPECT_EQ(triggered.count(), 1) << "the button did not trigger its action";
+            } else {
+                const QRect row = menu->actionGeometry(entry.action);
+                QTest::mouseMove(menu, row.center());
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, row.center());
+                closed = !menu->isVisible();
+            }
             CloseMenus();
             // What the program's tick applies shows in its next frames.
             for (int frame = 0; frame < 2; ++frame) {
@@ -679,9 +739,12 @@ public:
                 (void)QTest::qWaitFor([&] { return s.Scene3D()->paintedFrames > frames; }, 500);
             }
             EXPECT_TRUE(closed) << "the click left the menu open";
+            // A switch that turned shows it in its menu: a setting changed,
+            // but for the switches that must draw.
+            const bool ticked = entry.action && entry.action->isChecked() != wasChecked;
             const bool changedSomething =
                 Presented().count != dialogs || s.messages.Shown().size() != messages ||
-                (entry.action && entry.action->isChecked() != wasChecked) || ClipboardText() != clipboard ||
+                (ticked && !TickAloneIsNoChange(entry.action)) || ClipboardText() != clipboard ||
                 s.files.Shown().size() != files || DocumentText(true) != document ||
                 s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
                 s.Picture2D() != picture2D;
@@ -714,6 +777,7 @@ class EveryDisplayEntry : public MenuEntryTable {};
 class EveryOtherMenuBarEntry : public MenuEntryTable {};
 class EveryContextMenuEntry : public MenuEntryTable {};
 class Every3DContextMenuEntry : public MenuEntryTable {};
+class EveryToolBarOverflowEntry : public MenuEntryTable {};
 
 } // namespace
 
@@ -838,3 +902,58 @@ void WalkContextMenus(MenuEntryTable::Window& s, bool in3D)
 
 TEST_F(EveryContextMenuEntry, ChangesSomethingOrSaysWhy) { WalkContextMenus(Session(), false); }
 TEST_F(Every3DContextMenuEntry, ChangesSomethingOrSaysWhy) { WalkContextMenus(Session(), true); }
+
+// The buttons the window's tool bars have no room for at the table's size,
+// each pressed in its bar's extension as a user reaches it. A button whose
+// action a menu holds must trigger it (the menu tables check what the action
+// does); the others are walked as the menu entries are.
+TEST_F(EveryToolBarOverflowEntry, ChangesSomethingOrSaysWhy)
+{
+    MenuEntryTable::Window& s = Session();
+    std::vector<MenuEntry> entries, inMenus;
+    QSet<const QWidget*> dropDowns;
+    for (QToolButton* b : s.window->findChildren<QToolButton*>())
+        if (b->menu()) dropDowns.insert(b->menu());
+    const auto menuHolds = [&dropDowns](const QAction* a) {
+        for (const QWidget* w : a->associatedWidgets())
+            if (qobject_cast<const QMenu*>(w) && !dropDowns.contains(w)) return true;
+        return false;
+    };
+    for (QToolBar* bar : s.window->findChildren<QToolBar*>()) {
+        QToolButton* extension = ToolBarExtension(bar);
+        if (!bar->isVisible() || !extension || !extension->isVisible()) continue;
+        for (QAction* placed : bar->actions()) {
+            auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(placed));
+            QAction* a = shown ? shown->defaultAction() : nullptr;
+            if (!a || shown->isVisible() || !placed->isVisible()) continue;
+            const QPointer<QToolBar> held(bar);
+            const QPointer<QToolButton> ext(extension);
+            const auto press = [held, ext, shown = QPointer<QToolButton>(shown)]() -> QToolButton* {
+                CloseMenus();
+                if (!held || !ext || !shown) return nullptr;
+                QTest::mouseClick(ext, Qt::LeftButton, Qt::NoModifier, ext->rect().center());
+                if (!QTest::qWaitFor([shown] { return shown && shown->isVisible(); }, 1000)) return nullptr;
+                return shown;
+            };
+            (menuHolds(a) ? inMenus : entries)
+                .push_back({bar->windowTitle() + QStringLiteral(" >> ") + a->text().trimmed(), nullptr, a, false,
+                            press});
+        }
+    }
+    ASSERT_FALSE(entries.empty() && inMenus.empty()) << "no tool bar overflows at the table's size";
+    for (const MenuEntry& entry : inMenus) {
+        SCOPED_TRACE(entry.path.toStdString());
+        QString stayed;
+        EXPECT_TRUE(s.BackToStart(stayed)) << stayed.toStdString();
+        QToolButton* button = entry.press();
+        ASSERT_TRUE(button) << "the extension did not show the button";
+        if (!entry.action->isEnabled() || WalkedElsewhere(entry.action)) continue;
+        QSignalSpy triggered(entry.action.data(), &QAction::triggered);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        EXPECT_EQ(triggered.count(), 1) << "the button did not trigger its action";
+        CloseMenus();
+    }
+    const QStringList silent = MenuEntryTable::Walk(s, entries, QStringLiteral("tool bar overflow"));
+    EXPECT_TRUE(silent.isEmpty()) << "changed nothing and said nothing:\n"
+                                  << silent.join(QLatin1Char('\n')).toStdString();
+}

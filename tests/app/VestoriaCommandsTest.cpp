@@ -193,6 +193,7 @@ public Q_SLOTS:
     void OnCreateTapeMeasure() {}
     void OnDeleteSketchShape() {}
     void OnEditBaseLine() {}
+    void OnEditPatternIn3D() {}
     void OnEditSeamLinesIn3D() {}
     void OnFreeSewingIn3D() {}
     void OnLightPreset0() {}

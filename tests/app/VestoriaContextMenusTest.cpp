@@ -309,8 +309,8 @@ TEST_F(ContextMenus, EntriesOfCommandsNotBuiltYetAreDisabled)
 {
     Vestoria& w = VstTest::SharedWindow::Get();
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionRefresh_Textures));
-    // The 3D window's measure tools are the commands still to come.
-    EXPECT_TRUE(w.IsCommandNotBuilt(w.actionCreate_Tape_Measure));
+    // The 3D window's measure tools say they are not available yet.
+    EXPECT_FALSE(w.IsCommandNotBuilt(w.actionCreate_Tape_Measure));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionDelete_Line_Sketch));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionDelete_Stitch_Lines));
     EXPECT_FALSE(w.IsCommandNotBuilt(w.actionShow_All_Patterns));

@@ -675,6 +675,8 @@ const CommandRow kRows[] = {
      "OnDeleteStitchLines()", Made::Startup},
     {Sender::Action, "actionEdit_Base_Line", "triggered()", Receiver::Scene3D, nullptr,
      "OnEditBaseLine()", Made::Startup},
+    {Sender::Action, "actionEdit_Pattern_in_3D", "triggered()", Receiver::Scene3D, nullptr,
+     "OnEditPatternIn3D()", Made::Here},
     {Sender::Action, "actionEdit_Seam_Lines_in_3D", "triggered()", Receiver::Scene3D, nullptr,
      "OnEditSeamLinesIn3D()", Made::Here},
     {Sender::Action, "actionEnvironment", "triggered()", Receiver::Window, nullptr,
