@@ -97,6 +97,7 @@ void QtView3D::drawBackground(QPainter* painter, const QRectF&)
         frameHeight = paintedHeight;
         InitRenderResources(useShaderOption != 0, viewShadowOption != 0);
     }
+    EnsureShadowTarget();
     Draw(float(paintedWidth), float(paintedHeight));
     painter->endNativePainting();
     if (windowSizeShown) {

@@ -50,6 +50,10 @@ public:
     // "viewShadow" too), the background and the unit-sphere list, and
     // publishes them to the drawing code.
     void InitRenderResources(bool useShader, bool viewShadow);
+    // A view started without shadows makes its shadow target when the
+    // shadow switch is first turned on, with the programs loaded; GL
+    // context current.
+    void EnsureShadowTarget();
     // The programs' samplers and start uniforms, for the unit count now
     // published.
     void SetUpPrograms();
@@ -183,6 +187,7 @@ private:
     int unitTextFor = -1; // the pressure unit unitText holds
     void LoadPrograms();
     void ChooseShadowTarget();
+    bool shadowTargetTried = false;
     void WriteStatusTexts(double period);
 };
 

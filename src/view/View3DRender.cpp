@@ -163,6 +163,14 @@ void View3D::ChooseShadowTarget()
     shadowDepthTexture = CreateShadowDepthTexture(shadowMapWidth, shadowMapHeight, GL_LINEAR);
 }
 
+void View3D::EnsureShadowTarget()
+{
+    if (!viewShadow || shadowsActive != 0 || shadowTargetTried || !currentProgram) return;
+    shadowTargetTried = true;
+    shadowsActive = 1;
+    ChooseShadowTarget();
+}
+
 void View3D::SetUpPrograms()
 {
     const auto setSamplers = &SceneGraph::SetProgramSamplers;
@@ -236,6 +244,7 @@ void View3D::InitRenderResources(bool useShader, bool viewShadowOption)
         shadowsActive = 0;
     }
 
+    shadowTargetTried = shadowsActive != 0;
     if (shadowsActive) ChooseShadowTarget();
     if (shadowsActive == 0) {
         // No shadow unit: the programs leave the shadow map alone.

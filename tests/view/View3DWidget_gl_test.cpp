@@ -111,7 +111,7 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, shaded,
-                                  shaded);
+                                  shadowOption < 0 ? shaded : shadowOption);
         layout->addWidget(widget->Host());
         scene = widget->Scene();
         reader = new FrameReader;
@@ -180,6 +180,7 @@ protected:
     FrameReader* reader = nullptr; // the scene's
     std::unique_ptr<VstTest::BodyDrape> drape;
     int shaded = 0; // the programs and shadows on (1) or off
+    int shadowOption = -1; // the start's shadow option, when not as shaded
 };
 
 // The same widget with the shipped GLSL programs in its program folder.
@@ -571,6 +572,42 @@ TEST_F(View3DWidgetShadedGL, AHalfTransparentGarmentShadesAsWithoutThePropertyLa
         }
     ASSERT_GT(drawn, 1000) << "the garment and the body are drawn";
     EXPECT_LT(off, drawn / 20);
+}
+
+// Started with the programs but without shadows, as the graphic options
+// allow.
+class View3DWidgetUnshadowedGL : public View3DWidgetShadedGL {
+protected:
+    void SetUp() override
+    {
+        shadowOption = 0;
+        View3DWidgetShadedGL::SetUp();
+    }
+};
+
+TEST_F(View3DWidgetUnshadowedGL, TheShadowSwitchTurnedOnDrawsTheShadow)
+{
+    AddDrape();
+    scene->floorShown = true;
+    scene->SetLightGizmosShown(false);
+    const QImage without = Frame();
+    EXPECT_FALSE(scene->ShadowsDrawn());
+    form.action_ShowShadow->setCheckable(true);
+    form.action_ShowShadow->setChecked(true);
+    scene->OnShowShadow();
+    const QImage with = Frame();
+    EXPECT_TRUE(scene->ShadowsDrawn());
+    // The floor darkens under the body.
+    int darker = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            darker += qGray(with.pixel(x, y)) + 20 < qGray(without.pixel(x, y));
+    EXPECT_GT(darker, 200);
+    // Off again, the frame is the one without.
+    form.action_ShowShadow->setChecked(false);
+    scene->OnShowShadow();
+    EXPECT_FALSE(scene->ShadowsDrawn());
+    EXPECT_EQ(Frame(), without);
 }
 
 TEST_F(View3DWidgetShadedGL, ADrapingGarmentsShadowLooksAsAWholeShadowMapWouldShowIt)
