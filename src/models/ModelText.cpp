@@ -97,16 +97,19 @@ namespace {
 // midpoint between two floats. A multiplication: a division's wait was most
 // of the readers' number time. Null when the number needs the general
 // parser.
-const char* ParseFloatFast(const char* p, const char* end, float& value)
+// A plain decimal of at most 19 digits whose mantissa is exact in a double
+// (sign, digits, point, exponent): the end of its text, or null when the
+// number needs the general parser.
+struct PlainDecimal {
+    bool negative = false;
+    uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+const char* ScanPlainDecimal(const char* p, const char* end, PlainDecimal& out)
 {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    static constexpr double kInversePowers[] = {
-        1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
-        1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
+    out.negative = p < end && *p == '-';
+    if (out.negative) ++p;
     uint64_t mantissa = 0;
     // Up to 19 digits, leading zeros too, fit the mantissa.
     const char* digits = p;
@@ -134,10 +137,30 @@ const char* ParseFloatFast(const char* p, const char* end, float& value)
         }
     }
     if (mantissa > (uint64_t(1) << 53)) return nullptr;
+    if (mantissa != 0 && (exponent < -22 || exponent > 22)) return nullptr;
+    out.mantissa = mantissa;
+    out.exponent = exponent;
+    return p;
+}
+
+constexpr double kPlainPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+const char* ParseFloatFast(const char* p, const char* end, float& value)
+{
+    static constexpr double kInversePowers[] = {
+        1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
+        1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+    PlainDecimal n;
+    p = ScanPlainDecimal(p, end, n);
+    if (!p) return nullptr;
+    const bool negative = n.negative;
+    const uint64_t mantissa = n.mantissa;
+    const int exponent = n.exponent;
     double d = static_cast<double>(mantissa);
     if (mantissa != 0) {
-        if (exponent < -22 || exponent > 22) return nullptr;
-        d *= exponent < 0 ? kInversePowers[-exponent] : kPowers[exponent];
+        d *= exponent < 0 ? kInversePowers[-exponent] : kPlainPowers[exponent];
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         // A float midpoint has the 29 low bits of the double 1 followed by 0s.
@@ -178,43 +201,13 @@ const char* ParseFloat(const char* p, const char* end, float& value)
 
 const char* ParsePlainDouble(const char* p, const char* end, double& value)
 {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    uint64_t mantissa = 0;
-    const char* digits = p;
-    for (; p < end && unsigned(*p - '0') < 10u; ++p) mantissa = mantissa * 10 + uint64_t(*p - '0');
-    std::ptrdiff_t count = p - digits;
-    int exponent = 0;
-    if (p < end && *p == '.') {
-        const char* fraction = ++p;
-        for (; p < end && unsigned(*p - '0') < 10u; ++p)
-            mantissa = mantissa * 10 + uint64_t(*p - '0');
-        exponent = -int(p - fraction);
-        count += p - fraction;
-    }
-    if (count == 0 || count > 19) return nullptr;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        const char* q = p + 1;
-        const bool negativeExponent = q < end && *q == '-';
-        if (q < end && (*q == '-' || *q == '+')) ++q;
-        if (q < end && unsigned(*q - '0') < 10u) {
-            int e = 0;
-            for (; q < end && unsigned(*q - '0') < 10u; ++q)
-                if (e < 10000) e = e * 10 + (*q - '0');
-            exponent += negativeExponent ? -e : e;
-            p = q;
-        }
-    }
-    if (mantissa > (uint64_t(1) << 53)) return nullptr;
-    double d = static_cast<double>(mantissa);
-    if (mantissa != 0) {
-        if (exponent < -22 || exponent > 22) return nullptr;
-        d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
-    }
-    value = negative ? -d : d;
+    PlainDecimal n;
+    p = ScanPlainDecimal(p, end, n);
+    if (!p) return nullptr;
+    double d = static_cast<double>(n.mantissa);
+    if (n.mantissa != 0)
+        d = n.exponent < 0 ? d / kPlainPowers[-n.exponent] : d * kPlainPowers[n.exponent];
+    value = n.negative ? -d : d;
     return p;
 }
 
