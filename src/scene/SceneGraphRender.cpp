@@ -626,16 +626,17 @@ void SceneGraph::RenderShadowMap()
     if (!light) return;
     MarkFramePass(FramePass::Shadow, true);
     const bool pbuffer = !shadowFramebuffer && shadowPBuffer && shadowPBuffer->created;
+    const auto resizeMap = [this](int size) {
+        shadowMapWidth = shadowMapHeight = size;
+        glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    };
     if (!shadowFramebuffer && !pbuffer && frameWidth > 0 && frameHeight > 0) {
         // The copy path reads the window's depth: the map must fit in it.
         const int size = CopyPathShadowSize(frameWidth, frameHeight);
-        if (size != shadowMapWidth || size != shadowMapHeight) {
-            shadowMapWidth = shadowMapHeight = size;
-            glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
-                         GL_FLOAT, nullptr);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
+        if (size != shadowMapWidth || size != shadowMapHeight) resizeMap(size);
     }
     if (shadowFramebuffer && shadowMapLimit > 0) {
         const int size = shadowMapFollowsView
@@ -644,11 +645,7 @@ void SceneGraph::RenderShadowMap()
         if (size != shadowMapWidth || size != shadowMapHeight) {
             // The framebuffer keeps the texture; the still key holds the
             // size, so the kept map is drawn again whole.
-            shadowMapWidth = shadowMapHeight = size;
-            glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
-                         GL_FLOAT, nullptr);
-            glBindTexture(GL_TEXTURE_2D, 0);
+            resizeMap(size);
             keptShadowValid = false;
         }
     }
