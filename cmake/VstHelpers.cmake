@@ -79,10 +79,7 @@ endfunction()
 # executable labelled "gl" that runs on the xcb platform (Xvfb in CI); the
 # rest run headless on the offscreen platform.
 function(vst_add_test_folder folder)
-  # OWN_DISPLAY: the GL executable runs on an X display of its own (for
-  # pictures of the whole screen, which the other suites' windows would
-  # share otherwise).
-  set(options GUI OWN_DISPLAY)
+  set(options GUI)
   cmake_parse_arguments(ARG "${options}" "" "" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   set(_plain)
@@ -108,11 +105,10 @@ function(vst_add_test_folder folder)
   if(_gl)
     vst_test_executable(${_name}_gl_tests ${folder} ${_gl})
     target_link_libraries(${_name}_gl_tests PRIVATE ${_libs})
-    set(_launcher)
-    if(ARG_OWN_DISPLAY)
-      find_program(VST_XVFB_RUN xvfb-run REQUIRED)
-      set(_launcher ${VST_XVFB_RUN} -a -s "-screen 0 1280x1024x24")
-    endif()
-    vst_add_test_process(${_name}_gl_tests gl xcb ${_launcher})
+    # Each GL executable (each shard) on an X display of its own: the
+    # suites' windows all open at the screen's corner, and one suite's
+    # pointer moves and clicks would land in another's.
+    find_program(VST_XVFB Xvfb REQUIRED)
+    vst_add_test_process(${_name}_gl_tests gl xcb bash ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
   endif()
 endfunction()
