@@ -5,8 +5,9 @@
 // a flat pattern's edge; one simulation tick (the solver's step and the
 // controller's rest of it) of a garment of five 200 x 400 mm panels at 5 mm
 // sewn side by side, falling onto the drop sphere, with no piping and with
-// a piping on each of its four seams (a strip 3 mm round, three cells round
-// and one per seam step along, rolled round the seam and sewn to it), the
+// a piping on each of its four seams (a strip 3 mm round, three or six
+// cells round and one per seam step along, rolled round the seam and sewn
+// to it; three round also as wide as the triangle it makes), the
 // same 30 ticks of the fall for both, with the particle count, the time per
 // particle, the solver's phases and the intersection paths per step, the
 // first ticks alone (the garments fall alike until they land, so those
@@ -175,14 +176,18 @@ BENCHMARK(BM_PipingMapMeshOntoCloth)->Unit(benchmark::kMillisecond);
 
 // Five panels side by side along x, flat at 800 mm, each sewn to the next
 // along its right side; with pipings, one on every seam, its strip
-// roundCells cells round the cord. The store's garment over the drop
+// roundCells cells round the cord. Its vertices lie on the cord's circle,
+// so a strip as wide as the circle is round starts shorter round than its
+// rest (by 17 % at three cells, 4.5 % at six) and opens out; a fitted strip
+// is as wide as the polygon it makes. The store's garment over the drop
 // sphere; everything goes with the store.
 class PipedPanels {
 public:
     static constexpr uint32_t kPanels = 5, kAcross = 40, kAlong = 80;
     static constexpr float kCell = 5.0f, kHeight = 800.0f;
 
-    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders, uint32_t roundCells = 3)
+    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders, uint32_t roundCells = 3,
+                bool fitted = false)
     {
         gLibrary.Initialize();
         gLibrary.root.AddChild(&editor);
@@ -212,12 +217,14 @@ public:
             Sew(panels[k], right, panels[k + 1], left);
             if (!withPipings) continue;
             auto* strip = new PipingPattern(depth, 3.0f * kPipingPi);
-            VstTest::MakePatternGrid(*strip, kAlong, roundCells, Vector2(kCell, strip->circumference / float(roundCells)),
-                                     Vector2(-0.5f * depth, -0.5f * strip->circumference));
+            const float roundWidth = fitted ? 2.0f * r * float(roundCells) * std::sin(kPipingPi / float(roundCells))
+                                       : strip->circumference;
+            VstTest::MakePatternGrid(*strip, kAlong, roundCells, Vector2(kCell, roundWidth / float(roundCells)),
+                                     Vector2(-0.5f * depth, -0.5f * roundWidth));
             const float xs = panels[k]->vertices[right[0]].x;
             for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
                 const Vector2 q = strip->positions[v];
-                const float angle = 6.2831855f * (q.y / strip->circumference + 0.5f);
+                const float angle = 6.2831855f * (q.y / roundWidth + 0.5f);
                 strip->vertices[v] = Vector3(xs + r * std::sin(angle), kHeight + r - r * std::cos(angle),
                                              -q.x);
             }
@@ -349,7 +356,7 @@ void BM_StepWithPipings(benchmark::State& state)
 {
     SkinMesh sphere;
     VstTest::BuildDropSphere(sphere);
-    PipedPanels garment(state.range(0) != 0, {&sphere}, uint32_t(state.range(1)));
+    PipedPanels garment(state.range(0) != 0, {&sphere}, uint32_t(state.range(1)), state.range(2) != 0);
     ClothController& c = *garment.controller;
     c.BuildSimulationData(c.colliders);
     if (!c.HasSimulationData()) {
@@ -404,10 +411,11 @@ void BM_StepWithPipings(benchmark::State& state)
 // Strips three cells round are prisms their own edges hold; six round
 // carry a cord inside.
 BENCHMARK(BM_StepWithPipings)
-    ->Args({0, 3})
-    ->Args({4, 3})
-    ->Args({4, 6})
-    ->ArgNames({"pipings", "round"})
+    ->Args({0, 3, 0})
+    ->Args({4, 3, 0})
+    ->Args({4, 3, 1})
+    ->Args({4, 6, 0})
+    ->ArgNames({"pipings", "round", "fitted"})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
