@@ -5,11 +5,14 @@
 // a flat pattern's edge; one simulation tick (the solver's step and the
 // controller's rest of it) of a garment of five 200 x 400 mm panels at 5 mm
 // sewn side by side, falling onto the drop sphere, with no piping and with
-// a piping on each of its four seams (a strip 3 mm round, three cells round
-// and one per seam step along, rolled round the seam and sewn to it), the
+// a piping on each of its four seams (a strip 3 mm round, three or six
+// cells round and one per seam step along, rolled round the seam and sewn
+// to it; three round also as wide as the triangle it makes), the
 // same 30 ticks of the fall for both, with the particle count, the time per
-// particle, the solver's phases and the intersection paths per step; and
-// the 3D draw of 100 tacks. All report allocations per call. The draw needs a display for a GL
+// particle, the solver's phases and the intersection paths per step, the
+// first ticks alone (the garments fall alike until they land, so those
+// compare the pipings' own cost), and which contacts and crossings touch a
+// strip; and the 3D draw of 100 tacks. All report allocations per call. The draw needs a display for a GL
 // context; skipped without one.
 #include <GL/glew.h>
 
@@ -173,14 +176,18 @@ BENCHMARK(BM_PipingMapMeshOntoCloth)->Unit(benchmark::kMillisecond);
 
 // Five panels side by side along x, flat at 800 mm, each sewn to the next
 // along its right side; with pipings, one on every seam, its strip
-// roundCells cells round the cord. The store's garment over the drop
+// roundCells cells round the cord. Its vertices lie on the cord's circle,
+// so a strip as wide as the circle is round starts shorter round than its
+// rest (by 17 % at three cells, 4.5 % at six) and opens out; a fitted strip
+// is as wide as the polygon it makes. The store's garment over the drop
 // sphere; everything goes with the store.
 class PipedPanels {
 public:
     static constexpr uint32_t kPanels = 5, kAcross = 40, kAlong = 80;
     static constexpr float kCell = 5.0f, kHeight = 800.0f;
 
-    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders, uint32_t roundCells = 3)
+    PipedPanels(bool withPipings, const std::vector<Mesh*>& colliders, uint32_t roundCells = 3,
+                bool fitted = false)
     {
         gLibrary.Initialize();
         gLibrary.root.AddChild(&editor);
@@ -210,12 +217,14 @@ public:
             Sew(panels[k], right, panels[k + 1], left);
             if (!withPipings) continue;
             auto* strip = new PipingPattern(depth, 3.0f * kPipingPi);
-            VstTest::MakePatternGrid(*strip, kAlong, roundCells, Vector2(kCell, strip->circumference / float(roundCells)),
-                                     Vector2(-0.5f * depth, -0.5f * strip->circumference));
+            const float roundWidth = fitted ? 2.0f * r * float(roundCells) * std::sin(kPipingPi / float(roundCells))
+                                       : strip->circumference;
+            VstTest::MakePatternGrid(*strip, kAlong, roundCells, Vector2(kCell, roundWidth / float(roundCells)),
+                                     Vector2(-0.5f * depth, -0.5f * roundWidth));
             const float xs = panels[k]->vertices[right[0]].x;
             for (uint32_t v = 0; v < strip->Mesh3D::vertexCount; ++v) {
                 const Vector2 q = strip->positions[v];
-                const float angle = 6.2831855f * (q.y / strip->circumference + 0.5f);
+                const float angle = 6.2831855f * (q.y / roundWidth + 0.5f);
                 strip->vertices[v] = Vector3(xs + r * std::sin(angle), kHeight + r - r * std::cos(angle),
                                              -q.x);
             }
@@ -288,11 +297,66 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Per solver triangle, 1 when it is a piping strip's; per edge and vertex,
+// 1 when all of their triangles are (the particles of a sewn edge are the
+// strip's and the panels' both, and count as the panels').
+struct PipingStripMarks {
+    std::vector<uint8_t> triangles, edges, vertices;
+
+    explicit PipingStripMarks(const ClothController& c)
+    {
+        triangles.assign(c.triangleCount, 0);
+        for (size_t i = 0; i < c.patterns.size(); ++i) {
+            const Pattern* p = c.patterns[i];
+            if (!dynamic_cast<const PipingPattern*>(p)) continue;
+            for (uint32_t t = 0; t < p->GetTriangleCount(); ++t) {
+                const int32_t solver = c.patterns.GetTriangleIndex(PatternList::MakeKey(int(i), int(t)));
+                if (solver >= 0 && uint32_t(solver) < c.triangleCount) triangles[size_t(solver)] = 1;
+            }
+        }
+        // 1 strip only, 2 some other triangle.
+        edges.assign(c.edgeRecords.size(), 0);
+        vertices.assign(c.vertexRecords.size(), 0);
+        for (uint32_t t = 0; t < c.triangleCount && t < c.triangleRecords.size(); ++t) {
+            const uint8_t mark = triangles[t] ? 1 : 2;
+            for (uint32_t e : c.triangleRecords[t].edges) edges[e] = std::max(edges[e], mark);
+            for (int k = 0; k < 3; ++k) {
+                uint8_t& v = vertices[c.indices[3 * size_t(t) + k]];
+                v = std::max(v, mark);
+            }
+        }
+        for (uint8_t& e : edges) e = e == 1;
+        for (uint8_t& v : vertices) v = v == 1;
+    }
+};
+
+// What the last step's searches left: proximities (vertex-triangle and
+// edge-edge) between a strip and the rest, and crossings (edge through
+// triangle) in all and with a strip's triangle or edge.
+struct StepContacts {
+    double stripToRest = 0.0, crossings = 0.0, stripCrossings = 0.0;
+
+    void Add(const ClothController& c, const PipingStripMarks& m)
+    {
+        for (uint32_t v = 0; v < m.vertices.size(); ++v)
+            for (const VertexTriangleProximity& p : c.vertexRecords[v].proximities)
+                stripToRest += double(m.vertices[v] != m.triangles[p.triangle]);
+        for (uint32_t e = 0; e < m.edges.size(); ++e)
+            for (const EdgeEdgeProximity& p : c.edgeRecords[e].proximities)
+                stripToRest += double(m.edges[e] != m.edges[p.otherEdge]);
+        for (uint32_t t = 0; t < m.triangles.size(); ++t)
+            for (const TriangleEdgeIntersection& r : c.triangleRecords[t].intersections) {
+                crossings += 1.0;
+                stripCrossings += double(m.triangles[t] || m.edges[r.edge]);
+            }
+    }
+};
+
 void BM_StepWithPipings(benchmark::State& state)
 {
     SkinMesh sphere;
     VstTest::BuildDropSphere(sphere);
-    PipedPanels garment(state.range(0) != 0, {&sphere}, uint32_t(state.range(1)));
+    PipedPanels garment(state.range(0) != 0, {&sphere}, uint32_t(state.range(1)), state.range(2) != 0);
     ClothController& c = *garment.controller;
     c.BuildSimulationData(c.colliders);
     if (!c.HasSimulationData()) {
@@ -309,19 +373,29 @@ void BM_StepWithPipings(benchmark::State& state)
         c.StepN(2, 0, dt, &properties);
     };
     tick(); // sizes every buffer
-    double ms = 0.0, phase[5] = {0, 0, 0, 0, 0}, paths = 0.0;
+    const PipingStripMarks marks(c);
+    StepContacts contacts;
+    constexpr long kFirstTicks = 3;
+    double ms = 0.0, firstMs = 0.0, phase[5] = {0, 0, 0, 0, 0}, paths = 0.0;
     long ticks = 0, allocations = 0;
     for (auto _ : state) {
         allocations += VstBench::CountAllocations([&] {
             const auto start = std::chrono::steady_clock::now();
             tick();
-            ms += MillisecondsSince(start);
+            const double tickMs = MillisecondsSince(start);
+            ms += tickMs;
+            if (ticks < kFirstTicks) firstMs += tickMs;
         });
         for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
         paths += double(c.intersectionPaths.size());
+        contacts.Add(c, marks);
         ++ticks;
     }
     const double k = double(std::max<long>(ticks, 1));
+    state.counters["ms_first_ticks"] = firstMs / double(std::max<long>(std::min(ticks, kFirstTicks), 1));
+    state.counters["strip_proximities"] = contacts.stripToRest / k;
+    state.counters["crossings"] = contacts.crossings / k;
+    state.counters["strip_crossings"] = contacts.stripCrossings / k;
     state.counters["particles"] = double(c.vertexCount);
     state.counters["ms_per_step"] = ms / k;
     state.counters["ms_assembly"] = phase[0] / k;
@@ -337,10 +411,11 @@ void BM_StepWithPipings(benchmark::State& state)
 // Strips three cells round are prisms their own edges hold; six round
 // carry a cord inside.
 BENCHMARK(BM_StepWithPipings)
-    ->Args({0, 3})
-    ->Args({4, 3})
-    ->Args({4, 6})
-    ->ArgNames({"pipings", "round"})
+    ->Args({0, 3, 0})
+    ->Args({4, 3, 0})
+    ->Args({4, 3, 1})
+    ->Args({4, 6, 0})
+    ->ArgNames({"pipings", "round", "fitted"})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
