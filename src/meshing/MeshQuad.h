@@ -313,6 +313,9 @@ public:
     // last counted only while checked).
     bool checkFrontShortcuts = false;
     uint64_t frontAngleShortcuts = 0, frontStepShortcuts = 0;
+    // Of the angle sums off a step's turn, those the bounds on each angle
+    // left open, summed with acos (counted always).
+    uint64_t frontAnglesSummed = 0;
     mutable uint64_t frontTurnShortcuts = 0, frontFanTurns = 0;
     // Level ends whose judgement of the front took its edges off the heap
     // (counted while checked against the scan of every edge).

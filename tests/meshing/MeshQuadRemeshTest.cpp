@@ -846,7 +846,8 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 }
 
 // A front state sums its angles off the turn its step to each neighbour has
-// just walked, the judgement round a new face takes its steps along the
+// just walked (deciding most sums from bounds on each angle's cosine, without
+// acos), the judgement round a new face takes its steps along the
 // front from the judgements it has made, a step from a corner with two
 // front edges goes to the other one without turning round the corner, a
 // turn round a corner goes from face to face across the edges it passes, a
@@ -856,16 +857,18 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 // whole remeshings.
 TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
 {
-    uint64_t angles = 0, steps = 0, turns = 0, fans = 0, levels = 0, pops = 0;
+    uint64_t angles = 0, summed = 0, steps = 0, turns = 0, fans = 0, levels = 0, pops = 0;
     AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkFrontShortcuts = true; },
                         [&](const MeshQuad& mesh) {
                             angles += mesh.frontAngleShortcuts, steps += mesh.frontStepShortcuts;
+                            summed += mesh.frontAnglesSummed;
                             turns += mesh.frontTurnShortcuts, fans += mesh.frontFanTurns;
                             levels += mesh.frontJudgementsListed, pops += mesh.frontKeyChecks;
                         });
-    std::printf("[front shortcuts] %llu angles, %llu steps taken over, %llu corner steps, "
-                "%llu turns, %llu level ends, %llu pops\n",
-                (unsigned long long)angles, (unsigned long long)steps, (unsigned long long)turns,
+    std::printf("[front shortcuts] %llu angles (%llu summed with acos), %llu steps taken over, "
+                "%llu corner steps, %llu turns, %llu level ends, %llu pops\n",
+                (unsigned long long)angles, (unsigned long long)summed, (unsigned long long)steps,
+                (unsigned long long)turns,
                 (unsigned long long)fans, (unsigned long long)levels, (unsigned long long)pops);
     EXPECT_GT(angles, 1000u);
     EXPECT_GT(steps, 1000u);
