@@ -637,13 +637,14 @@ bool MeshQuad::RemoveLowValenceVertex(uint32_t v)
     // smoothing's kept lists; only the new face changes them.
     const MeshQuad& self = *this;
     const QuadVertex& vertex = self.GetVertex(v);
-    // A dead vertex has gone already.
-    if (!vertex.alive || IsBoundaryVertex(v)) return false;
+    // A dead vertex has gone already. The count, which most vertices fail,
+    // before the walks over its edges and faces.
+    if (!vertex.alive) return false;
     const uint32_t n = uint32_t(vertex.edges.size());
-    if (n > 4) return false;
+    if (n != 3 && n != 4) return false;
+    if (IsBoundaryVertex(v)) return false;
     for (uint32_t f : vertex.faces)
         if (self.GetFace(f).IsQuad()) return false;
-    if (n != 3 && n != 4) return false;
     uint32_t sides[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
     uint32_t spoke = vertex.GetEdge(0);
     for (uint32_t k = 0; k < n; ++k) {
