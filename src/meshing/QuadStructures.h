@@ -178,8 +178,9 @@ inline float AngleBetweenDirections(const float u[2], const float v[2])
 }
 
 // How far AngleBoundsFromCosine's bounds may lie from the angle: the
-// polynomial's own error (5e-5) and its float rounding, with room to spare
-// for the library's acos and for a float sum of up to 16 such angles.
+// polynomial in float lies within 6.8e-5 of the library's acos at every
+// float cosine in [-1, 1], which leaves room for the rounding of a float
+// sum of up to 16 such angles.
 constexpr float kAngleBoundSlack = 1e-4f;
 
 // lo <= AngleFromCosine(c) <= hi, each within kAngleBoundSlack of it,
