@@ -931,51 +931,72 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
         // The angle at each end turns over the edges the step to the
         // neighbour has just passed: summed off that list, as FrontAngle
         // would sum them walking the same turn again.
-        const auto angleAtEnd = [&](uint32_t end) {
+        // Whether the front angle at each end is below the sharp angle.
+        const auto sharpAtEnd = [&](uint32_t end) {
             uint32_t fan[kFanRoom];
             uint32_t fanCount = NoIndex;
             next[end] = NextFrontSideWithFan(start, end, fan, fanCount);
             const uint32_t n = next[end].edge;
             const uint32_t b = ends[end];
             if (fanCount == NoIndex || SharedVertex(e, n) != b)
-                return FrontAngleFound(e, n, 1 - end, b);
+                return FrontAngleFound(e, n, 1 - end, b) < kSharpFrontAngle;
             // Only whether the sum is below the sharp angle counts: once it
             // is not, no angle added (none negative) brings it back, and the
             // rest are only checked as their sum would check them.
             // Each fan edge's direction is taken once, for the angle before
             // it and the one after, as AngleBetweenEdges would take it twice.
-            float sum = 0.0f;
+            // Bounds on each angle from its cosine decide most sums without
+            // acos; a sum they leave open is summed from the same cosines.
             uint32_t far = OtherEnd(e, b);
             QUAD_CHECK(far != NoIndex);
             const float* apex = GetVertex(b).position;
             float u[2], v[2];
             QuadGeometry::DirectionAt(apex, GetVertex(far).position, u);
+            float cosines[kFanRoom];
+            uint32_t terms = 0;
+            double lo = 0.0, hi = 0.0;
             for (uint32_t i = 0; i < fanCount; ++i) {
                 far = OtherEnd(fan[i], b);
                 QUAD_CHECK(far != NoIndex);
                 const float* p = GetVertex(far).position;
-                if (sum < kSharpFrontAngle) {
-                    QuadGeometry::DirectionAt(apex, p, v);
-                    sum += QuadGeometry::AngleBetweenDirections(u, v);
-                    u[0] = v[0], u[1] = v[1];
-                }
+                if (lo >= double(kSharpFrontAngle)) continue;
+                QuadGeometry::DirectionAt(apex, p, v);
+                const float c = QuadGeometry::CosineBetweenDirections(u, v);
+                u[0] = v[0], u[1] = v[1];
+                cosines[terms++] = c;
+                float l, h;
+                QuadGeometry::AngleBoundsFromCosine(c, l, h);
+                lo += double(l), hi += double(h);
+            }
+            // The float sum lies above lo and below hi: its rounding is
+            // well inside the slack of each angle.
+            bool sharp;
+            if (lo >= double(kSharpFrontAngle)) {
+                sharp = false;
+            } else if (hi < double(kSharpFrontAngle)) {
+                sharp = true;
+            } else {
+                float sum = 0.0f;
+                for (uint32_t k = 0; k < terms; ++k)
+                    if (sum < kSharpFrontAngle) sum += QuadGeometry::AngleFromCosine(cosines[k]);
+                sharp = sum < kSharpFrontAngle;
+                ++frontAnglesSummed;
             }
             ++frontAngleShortcuts;
             if (checkFrontShortcuts)
-                QUAD_CHECK((sum < kSharpFrontAngle) ==
-                           (FrontAngleFound(e, n, 1 - end, b) < kSharpFrontAngle));
-            return sum;
+                QUAD_CHECK(sharp == (FrontAngleFound(e, n, 1 - end, b) < kSharpFrontAngle));
+            return sharp;
         };
-        const float a0 = angleAtEnd(0);
-        const float a1 = angleAtEnd(1);
+        const bool sharp0 = sharpAtEnd(0);
+        const bool sharp1 = sharpAtEnd(1);
         // A NaN angle is not below; the state is in no smoothing list.
         QuadEdge& edge = edges.Unnoted(e);
-        if (a0 < kSharpFrontAngle) {
+        if (sharp0) {
             if (edge.state == 0 || edge.state == 1) edge.state += 2;
         } else if (edge.state == 2 || edge.state == 3) {
             edge.state -= 2;
         }
-        if (a1 < kSharpFrontAngle) {
+        if (sharp1) {
             if (edge.state == 0 || edge.state == 2) edge.state += 1;
         } else if (edge.state == 1 || edge.state == 3) {
             edge.state -= 1;

@@ -313,6 +313,9 @@ public:
     // last counted only while checked).
     bool checkFrontShortcuts = false;
     uint64_t frontAngleShortcuts = 0, frontStepShortcuts = 0;
+    // Of the angle sums off a step's turn, those the bounds on each angle
+    // left open, summed with acos (counted always).
+    uint64_t frontAnglesSummed = 0;
     mutable uint64_t frontTurnShortcuts = 0, frontFanTurns = 0;
     // Level ends whose judgement of the front took its edges off the heap
     // (counted while checked against the scan of every edge).
@@ -327,6 +330,15 @@ public:
     bool CloseSmallLoop(uint32_t e);
     void UpdateFrontAfterQuad(const QuadSides& q);
     void SmoothAroundNewFace();
+    // The main step's quad: the judgements UpdateFrontAfterQuad owes the
+    // edges round it wait, and SmoothAroundNewFace, which judges most of
+    // them again before anything reads a state, makes only the ones it does
+    // not judge, on the positions they would have seen (false: each made at
+    // once, as a reference).
+    bool judgeAroundQuadOnce = true;
+    // Judgements so spared, and those made late (the latter checked against
+    // one made at once while checkFrontShortcuts).
+    uint64_t judgementsSpared = 0, judgementsMadeLate = 0;
 
     // --- Splits and seams -------------------------------------------------
     // The long front edge first, the short one beside it second.
@@ -385,6 +397,31 @@ private:
     float FrontAngleFound(uint32_t e1, uint32_t e2, uint32_t dir, uint32_t foundAt) const;
     // Postpones e, or drops it from the front once it has failed too often.
     void PostponeOrDrop(uint32_t e);
+
+    // The judgements of the front edges round the main step's new quad
+    // while they wait (see judgeAroundQuadOnce): the edges, the state each
+    // got when judged at once (checked only), and every vertex move since,
+    // its position before it; a swap makes them all at once, before it
+    // changes what they would have seen.
+    struct QuadMoveNote {
+        uint32_t vertex;
+        float position[2];
+    };
+    bool deferJudgements_ = false, judgementsWait_ = false;
+    uint64_t swapsBeforeWait_ = 0;
+    std::vector<uint32_t> waitingJudgements_;
+    std::vector<int32_t> waitingStates_;
+    std::vector<QuadMoveNote> movesSinceWait_, movesUndone_;
+    void NoteMove(uint32_t v)
+    {
+        if (!judgementsWait_) return;
+        // Read through a const view: a read is no change to the smoothing lists.
+        const float* at = static_cast<const MeshQuad&>(*this).GetVertex(v).position;
+        movesSinceWait_.push_back({v, {at[0], at[1]}});
+    }
+    // The waiting judgements but the n listed at skip, made on the positions
+    // as they were when the judgements began to wait; none wait after.
+    void MakeWaitingJudgements(const uint32_t* skip, uint32_t n);
 
     // Kept between calls so that a step allocates nothing once warm.
     std::vector<uint32_t> faceStamp_;

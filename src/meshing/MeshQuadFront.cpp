@@ -471,7 +471,67 @@ void MeshQuad::UpdateFrontAfterQuad(const QuadSides& q)
             if (IsFrontEdge(x)) around_.push_back(x);
     std::sort(around_.begin(), around_.end());
     around_.erase(std::unique(around_.begin(), around_.end()), around_.end());
+    if (deferJudgements_) {
+        deferJudgements_ = false;
+        waitingJudgements_.assign(around_.begin(), around_.end());
+        movesSinceWait_.clear();
+        judgementsWait_ = !waitingJudgements_.empty();
+        swapsBeforeWait_ = swapCount_;
+        if (checkFrontShortcuts) {
+            // Each judged at once too, its state kept to check the late one
+            // against, then put back as it was (the heap order with it).
+            waitingStates_.clear();
+            for (uint32_t x : waitingJudgements_) {
+                const int32_t before = edges[x].state;
+                UpdateFrontState(x);
+                waitingStates_.push_back(edges[x].state);
+                edges[x].state = before;
+                RepositionInFront(x);
+            }
+        }
+        return;
+    }
     for (uint32_t x : around_) UpdateFrontState(x);
+}
+
+void MeshQuad::MakeWaitingJudgements(const uint32_t* skip, uint32_t n)
+{
+    if (!judgementsWait_) return;
+    judgementsWait_ = false;
+    QUAD_CHECK(swapCount_ == swapsBeforeWait_);
+    // A judgement reads positions, the topology and the levels alone, and
+    // nothing but moves has changed since they began to wait: the moves
+    // undone, the late ones are the judgements made then.
+    bool undone = false;
+    for (uint32_t i = 0; i < waitingJudgements_.size(); ++i) {
+        const uint32_t x = waitingJudgements_[i];
+        if (std::find(skip, skip + n, x) != skip + n) {
+            ++judgementsSpared;
+            continue;
+        }
+        if (!undone) {
+            undone = true;
+            movesUndone_.clear();
+            for (const QuadMoveNote& m : movesSinceWait_) {
+                const float* at = static_cast<const MeshQuad&>(*this).GetVertex(m.vertex).position;
+                movesUndone_.push_back({m.vertex, {at[0], at[1]}});
+            }
+            for (size_t k = movesSinceWait_.size(); k-- > 0;) {
+                float* at = vertices.Unnoted(movesSinceWait_[k].vertex).position;
+                at[0] = movesSinceWait_[k].position[0], at[1] = movesSinceWait_[k].position[1];
+            }
+        }
+        UpdateFrontState(x);
+        ++judgementsMadeLate;
+        if (checkFrontShortcuts) QUAD_CHECK(edges[x].state == waitingStates_[i]);
+    }
+    for (const QuadMoveNote& m : movesUndone_) {
+        float* at = vertices.Unnoted(m.vertex).position;
+        at[0] = m.position[0], at[1] = m.position[1];
+    }
+    movesUndone_.clear();
+    movesSinceWait_.clear();
+    waitingJudgements_.clear();
 }
 
 void MeshQuad::SmoothAroundNewFace()
@@ -529,6 +589,8 @@ void MeshQuad::SmoothAroundNewFace()
             }
         }
     }
+    // What the update after the quad left to wait and was not judged here.
+    MakeWaitingJudgements(judged, judgedCount);
 }
 
 // --- Splits and seams --------------------------------------------------------
@@ -970,6 +1032,7 @@ uint32_t MeshQuad::AdvanceFront()
         PostponeOrDrop(e);
         return e;
     }
+    deferJudgements_ = judgeAroundQuadOnce;
     UpdateFrontAfterQuad(q);
     SmoothFrontQuadCorners(face);
     SmoothAroundNewFace();

@@ -99,6 +99,8 @@ bool MeshQuad::SwapEdge(uint32_t a)
     QUAD_CHECK(self.edges[s2].face[0] != G && self.edges[s2].face[1] != G);
     QUAD_CHECK(self.edges[s3].face[0] != F && self.edges[s3].face[1] != F);
 
+    // Judgements waiting on the positions before this are made first.
+    MakeWaitingJudgements(nullptr, 0);
     vertices[f].edges.erase(a);
     vertices[g].edges.erase(a);
     vertices[f].faces.erase(G);
@@ -138,6 +140,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
     }
     const auto moveAlong = [&](uint32_t v, float distance) {
         // A move is no change to the smoothing's kept lists.
+        NoteMove(v);
         float* at = vertices.Unnoted(v).position;
         at[0] += distance * n[0];
         at[1] += distance * n[1];
@@ -357,6 +360,7 @@ void MeshQuad::MoveWithinLimit(uint32_t v, const float p[2], const float m[2], c
 {
     const float L = meanBoundaryLength;
     if (limit - f > 0.01f * L) {
+        NoteMove(v);
         float* at = vertices.Unnoted(v).position;
         at[0] = m[0], at[1] = m[1];
         ++moveCount_;
@@ -364,6 +368,7 @@ void MeshQuad::MoveWithinLimit(uint32_t v, const float p[2], const float m[2], c
     }
     const float h = limit - 0.02f * L;
     if (h > 0.0f) {
+        NoteMove(v);
         float* at = vertices.Unnoted(v).position;
         at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
         ++moveCount_;
@@ -464,6 +469,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
     else
         z = 0.0f;
     if (ForwardMoveLimit(v, u, z) - z > 0.01f * meanBoundaryLength) {
+        NoteMove(v);
         float* at = vertices.Unnoted(v).position;
         at[0] += D[0];
         at[1] += D[1];
@@ -631,13 +637,14 @@ bool MeshQuad::RemoveLowValenceVertex(uint32_t v)
     // smoothing's kept lists; only the new face changes them.
     const MeshQuad& self = *this;
     const QuadVertex& vertex = self.GetVertex(v);
-    // A dead vertex has gone already.
-    if (!vertex.alive || IsBoundaryVertex(v)) return false;
+    // A dead vertex has gone already. The count, which most vertices fail,
+    // before the walks over its edges and faces.
+    if (!vertex.alive) return false;
     const uint32_t n = uint32_t(vertex.edges.size());
-    if (n > 4) return false;
+    if (n != 3 && n != 4) return false;
+    if (IsBoundaryVertex(v)) return false;
     for (uint32_t f : vertex.faces)
         if (self.GetFace(f).IsQuad()) return false;
-    if (n != 3 && n != 4) return false;
     uint32_t sides[4] = {NoIndex, NoIndex, NoIndex, NoIndex};
     uint32_t spoke = vertex.GetEdge(0);
     for (uint32_t k = 0; k < n; ++k) {

@@ -155,15 +155,58 @@ inline void DirectionAt(const float apex[2], const float p[2], float u[2])
     if (lu > 1e-5f) u[0] /= lu, u[1] /= lu;
 }
 
-// AngleAt between two directions DirectionAt gave, to the bit: a turn of
-// angles round one apex takes each direction once.
-inline float AngleBetweenDirections(const float u[2], const float v[2])
+// The cosine AngleBetweenDirections takes its angle from.
+inline float CosineBetweenDirections(const float u[2], const float v[2])
 {
-    const float c = u[0] * v[0] + u[1] * v[1];
+    return u[0] * v[0] + u[1] * v[1];
+}
+
+// AngleBetweenDirections of two directions whose cosine is c.
+inline float AngleFromCosine(float c)
+{
     // One float step below the float nearest pi, as every angle test expects.
     if (std::fabs(c + 1.0f) < 1e-5f) return 3.1415925f;
     if (std::fabs(c - 1.0f) < 1e-5f) return 0.0f;
     return std::acos(c);
+}
+
+// AngleAt between two directions DirectionAt gave, to the bit: a turn of
+// angles round one apex takes each direction once.
+inline float AngleBetweenDirections(const float u[2], const float v[2])
+{
+    return AngleFromCosine(CosineBetweenDirections(u, v));
+}
+
+// How far AngleBoundsFromCosine's bounds may lie from the angle: the
+// polynomial in float lies within 6.8e-5 of the library's acos at every
+// float cosine in [-1, 1], which leaves room for the rounding of a float
+// sum of up to 16 such angles.
+constexpr float kAngleBoundSlack = 1e-4f;
+
+// lo <= AngleFromCosine(c) <= hi, each within kAngleBoundSlack of it,
+// without acos: enough to tell a sum of angles from a threshold it is not
+// near. For a cosine outside [-1, 1] or NaN (a NaN angle), 0 and infinity.
+inline void AngleBoundsFromCosine(float c, float& lo, float& hi)
+{
+    if (std::fabs(c + 1.0f) < 1e-5f) {
+        lo = hi = 3.1415925f;
+        return;
+    }
+    if (std::fabs(c - 1.0f) < 1e-5f) {
+        lo = hi = 0.0f;
+        return;
+    }
+    const float x = std::fabs(c);
+    if (!(x <= 1.0f)) {
+        lo = 0.0f, hi = INFINITY;
+        return;
+    }
+    // acos x = sqrt(1 - x) (a0 + a1 x + a2 x^2 + a3 x^3) within 5e-5 on
+    // [0, 1] (Abramowitz and Stegun 4.4.45); acos(-x) = pi - acos x.
+    const float r = std::sqrt(1.0f - x) *
+                    (1.5707288f + x * (-0.2121144f + x * (0.0742610f + x * -0.0187293f)));
+    const float a = c < 0.0f ? 3.14159265f - r : r;
+    lo = a - kAngleBoundSlack, hi = a + kAngleBoundSlack;
 }
 
 // Unsigned angle at apex between the directions to p and q, radians. A

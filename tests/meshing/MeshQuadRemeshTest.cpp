@@ -814,6 +814,62 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
     EXPECT_GT(levels, 20u);
 }
 
+// The main step's judgements round its new quad, left to wait and made
+// late only where the judgement round the new face does not make them again
+// (on the positions undone to what they were, or at once before a swap),
+// against judgements made at once: the same edge taken at every step, and
+// the same states, positions and faces at every level change and at the end.
+TEST(QuadRemeshWhole, JudgementsLeftToWaitGiveWhatJudgementsAtOnceGive)
+{
+    uint64_t spared = 0, late = 0;
+    for (const Outline& outline : kRemeshOutlines)
+        for (double distance : {20.0, FineDistance(outline)}) {
+            MesherRun run;
+            RunMesher(run, outline, distance);
+            auto waiting = RemeshUpToLevel(run, 0);
+            auto atOnce = RemeshUpToLevel(run, 0);
+            atOnce->judgeAroundQuadOnce = false;
+            const auto same = [&](const char* stage) {
+                const MeshQuad& a = *waiting;
+                const MeshQuad& b = *atOnce;
+                ASSERT_EQ(a.edges.size(), b.edges.size()) << stage;
+                for (uint32_t e = 0; e < a.edges.size(); ++e)
+                    ASSERT_TRUE(a.edges[e].state == b.edges[e].state &&
+                                a.edges[e].level == b.edges[e].level)
+                        << outline.name << " at " << distance << " " << stage << " edge " << e;
+                ASSERT_EQ(a.vertices.size(), b.vertices.size()) << stage;
+                for (uint32_t v = 0; v < a.vertices.size(); ++v)
+                    ASSERT_EQ(std::memcmp(a.vertices[v].position, b.vertices[v].position,
+                                          sizeof(float) * 2),
+                              0)
+                        << outline.name << " at " << distance << " " << stage << " vertex " << v;
+                ASSERT_EQ(a.faces.size(), b.faces.size()) << stage;
+                for (size_t f = 0; f < a.faces.size(); ++f)
+                    ASSERT_TRUE(std::equal(a.faces[f].vertex, a.faces[f].vertex + 4,
+                                           b.faces[f].vertex))
+                        << outline.name << " " << stage << " face " << f;
+            };
+            while (!waiting->front.empty()) {
+                ASSERT_FALSE(atOnce->front.empty());
+                const uint32_t level = waiting->currentLevel;
+                ASSERT_EQ(waiting->AdvanceFront(), atOnce->AdvanceFront())
+                    << outline.name << " at " << distance;
+                if (waiting->currentLevel != level) {
+                    same("level change");
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+            }
+            EXPECT_TRUE(atOnce->front.empty());
+            same("end");
+            EXPECT_EQ(atOnce->judgementsSpared + atOnce->judgementsMadeLate, 0u);
+            spared += waiting->judgementsSpared, late += waiting->judgementsMadeLate;
+        }
+    std::printf("[judgements round a quad] %llu spared, %llu made late\n",
+                (unsigned long long)spared, (unsigned long long)late);
+    EXPECT_GT(spared, 1000u);
+    EXPECT_GT(late, 0u);
+}
+
 // Whole remeshings of every outline at 20 and 14 mm, each mesh set by
 // `check` to check its shortcuts before the front advances (a wrong answer
 // fails the remesher's check) and read by `count` after.
@@ -846,33 +902,40 @@ TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 }
 
 // A front state sums its angles off the turn its step to each neighbour has
-// just walked, the judgement round a new face takes its steps along the
+// just walked (deciding most sums from bounds on each angle's cosine, without
+// acos), the judgement round a new face takes its steps along the
 // front from the judgements it has made, a step from a corner with two
 // front edges goes to the other one without turning round the corner, a
 // turn round a corner goes from face to face across the edges it passes, a
 // level's end judges the edges of the heap alone, and the heap compares the
-// keys it keeps beside its entries: every such answer is checked against a
-// fresh walk (the scan of every edge, the edges' own keys at every pop) over
-// whole remeshings.
+// keys it keeps beside its entries, and the judgements round a new quad
+// made late: every such answer is checked against a fresh walk (the scan of
+// every edge, the edges' own keys at every pop, the judgement made at once)
+// over whole remeshings.
 TEST(QuadRemeshWhole, FrontStatesAndStepsTakenOverGiveWhatFreshWalksGive)
 {
-    uint64_t angles = 0, steps = 0, turns = 0, fans = 0, levels = 0, pops = 0;
+    uint64_t angles = 0, summed = 0, steps = 0, turns = 0, fans = 0, levels = 0, pops = 0;
+    uint64_t late = 0;
     AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkFrontShortcuts = true; },
                         [&](const MeshQuad& mesh) {
                             angles += mesh.frontAngleShortcuts, steps += mesh.frontStepShortcuts;
+                            summed += mesh.frontAnglesSummed, late += mesh.judgementsMadeLate;
                             turns += mesh.frontTurnShortcuts, fans += mesh.frontFanTurns;
                             levels += mesh.frontJudgementsListed, pops += mesh.frontKeyChecks;
                         });
-    std::printf("[front shortcuts] %llu angles, %llu steps taken over, %llu corner steps, "
-                "%llu turns, %llu level ends, %llu pops\n",
-                (unsigned long long)angles, (unsigned long long)steps, (unsigned long long)turns,
-                (unsigned long long)fans, (unsigned long long)levels, (unsigned long long)pops);
+    std::printf("[front shortcuts] %llu angles (%llu summed with acos), %llu steps taken over, "
+                "%llu corner steps, %llu turns, %llu level ends, %llu pops, %llu judgements made "
+                "late\n",
+                (unsigned long long)angles, (unsigned long long)summed, (unsigned long long)steps,
+                (unsigned long long)turns, (unsigned long long)fans, (unsigned long long)levels,
+                (unsigned long long)pops, (unsigned long long)late);
     EXPECT_GT(angles, 1000u);
     EXPECT_GT(steps, 1000u);
     EXPECT_GT(turns, 1000u);
     EXPECT_GT(fans, 1000u);
     EXPECT_GT(levels, 20u);
     EXPECT_GT(pops, 1000u);
+    EXPECT_GT(late, 0u);
 }
 
 // The level change's front smoothing smooths each front vertex's

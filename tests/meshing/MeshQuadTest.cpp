@@ -215,6 +215,44 @@ TEST(MeshQuadElements, AccessorsAndGeometryHelpers)
     EXPECT_EQ(CheckQuadMesh(*mesh), "");
 }
 
+// The bounds the front states take from a cosine in place of acos hold the
+// angle acos gives, and stay within their slack of it: a float cosine every
+// few hundred steps over [-1, 1], every one near the ends (where the windows
+// taken as exactly 0 and pi lie), and cosines no direction pair gives.
+TEST(MeshQuadElements, AngleBoundsFromACosineHoldTheAngle)
+{
+    const auto fromBits = [](uint32_t bits) {
+        float c;
+        std::memcpy(&c, &bits, sizeof c);
+        return c;
+    };
+    uint64_t checked = 0;
+    const auto check = [&](float c) {
+        float lo = -1.0f, hi = -1.0f;
+        QuadGeometry::AngleBoundsFromCosine(c, lo, hi);
+        const float angle = QuadGeometry::AngleFromCosine(c);
+        ASSERT_TRUE(lo <= angle && angle <= hi) << c << ": " << angle << " in " << lo << ", " << hi;
+        ASSERT_LE(hi - lo, 2.5f * QuadGeometry::kAngleBoundSlack) << c;
+        ++checked;
+    };
+    const uint32_t one = 0x3F800000u;
+    for (uint32_t sign : {0u, 0x80000000u}) {
+        for (uint32_t bits = 0; bits <= one; bits += 613) check(fromBits(bits | sign));
+        for (uint32_t bits = one - 200000; bits <= one; ++bits) check(fromBits(bits | sign));
+        // Rounding may leave a cosine just past an end.
+        const float past = std::nextafter(1.0f, 2.0f);
+        check(sign ? -past : past);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_GT(checked, 3000000u);
+    for (float c : {1.5f, -2.0f, std::nanf("")}) {
+        float lo, hi;
+        QuadGeometry::AngleBoundsFromCosine(c, lo, hi);
+        EXPECT_EQ(lo, 0.0f) << c;
+        EXPECT_TRUE(std::isinf(hi)) << c;
+    }
+}
+
 TEST(MeshQuadElements, AFailedCheckOnAWorkerThreadLeavesThroughTheError)
 {
     // The mesh build runs pieces side by side: the error reaches the
