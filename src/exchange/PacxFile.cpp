@@ -190,7 +190,10 @@ void PacxFile::Report(const QString& text)
 {
     if (messagesShown < kShownMessages) {
         ++messagesShown;
-        ShowMessageBox(text);
+        if (deferMessages)
+            deferred << text;
+        else
+            ShowMessageBox(text);
     } else {
         ++messagesHeld;
     }
@@ -232,11 +235,40 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     }
     tagText = tag;
 
-    PacxXmlNode root;
+    // What was read goes back when the document turns out damaged: the
+    // tree read made nothing of such a file.
+    const float keptVersion = version;
+    std::vector<std::unique_ptr<PacxPattern>> kept = std::move(patterns);
+    patterns.clear();
+    const PacxAvatarInfo keptAvatar = avatar;
+    const int keptShown = messagesShown;
+    const int keptHeld = messagesHeld;
+
+    PacxXmlStream stream(file);
+    QString wantedSize;
+    int patternElements = 0;
+    bool rooted = false;
+    deferMessages = true;
+    deferred.clear();
+    while (stream.Depth() == 0) {
+        const PacxXmlStream::Token token = stream.Step();
+        if (token == PacxXmlStream::Done) break;
+        if (token != PacxXmlStream::Start) continue;
+        PacxStreamChildren children(stream, 1);
+        rooted = ReadRootIn(stream.Current(), children, wantedSize, patternElements);
+        break;
+    }
+    deferMessages = false;
     QString error;
     int line = 0;
     int column = 0;
-    if (!ReadPacxXmlTree(file, root, error, line, column)) {
+    if (!stream.Finish(error, line, column)) {
+        deferred.clear();
+        version = keptVersion;
+        patterns = std::move(kept);
+        avatar = keptAvatar;
+        messagesShown = keptShown;
+        messagesHeld = keptHeld;
         DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
                                  .arg(line)
                                  .arg(column)
@@ -246,25 +278,43 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
         return false;
     }
     file.close();
+    for (const QString& text : deferred) ShowMessageBox(text);
+    deferred.clear();
+    if (!rooted) return false;
+    path = filePath;
+    return FinishRead(wantedSize, patternElements);
+}
 
+bool PacxFile::ReadTree(const PacxXmlNode& root)
+{
+    PacxTreeChildren children(root);
+    QString wantedSize;
+    int patternElements = 0;
+    return ReadRootIn(root, children, wantedSize, patternElements) && FinishRead(wantedSize, patternElements);
+}
+
+template <class Children>
+bool PacxFile::ReadRootIn(const PacxXmlNode& root, Children& children, QString& wantedSize, int& patternElements)
+{
     if (!CheckAttribute(root, QStringLiteral("Version"), QStringLiteral("0"))) return false;
     version = PacxRealAttribute(root, "Version");
-    path = filePath;
-    QString wantedSize;
     if (version >= 2.0f) wantedSize = root.attribute(QStringLiteral("CurrentSize"));
-
-    int patternElements = 0;
-    for (const PacxXmlNode& node : root.children) {
-        if (!node.isElement()) continue;
-        const PacxXmlNode& e = node;
-        const QString name = e.tagName();
-        if (name == QLatin1String("Pattern")) {
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        if (!e.isElement()) continue;
+        if (e.name == QLatin1String("Pattern")) {
             ++patternElements;
-            ReadPattern(e);
-        } else if (name == QLatin1String("Avatar")) {
+            Children inside = children.Children();
+            ReadPatternIn(inside);
+        } else if (e.name == QLatin1String("Avatar")) {
             ReadAvatar(e);
         }
     }
+    return true;
+}
+
+bool PacxFile::FinishRead(const QString& wantedSize, int patternElements)
+{
     if (messagesHeld > 0) {
         ShowMessageBox(QStringLiteral("\u2026 and %1 more problems in this file.").arg(messagesHeld));
         messagesHeld = 0;
@@ -366,22 +416,34 @@ void PacxFile::RotatePatterns(bool clockwise)
 
 void PacxFile::ReadPattern(const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    ReadPatternIn(children);
+}
+
+template <class Children> void PacxFile::ReadPatternIn(Children& children)
+{
     auto record = std::make_unique<PacxPattern>();
-    for (const PacxXmlNode& node : element.children) {
-        const QString name = node.nodeName();
-        const PacxXmlNode& e = node;
-        if (name == QLatin1String("Instance") && node.isElement())
-            ReadInstance(*record, e);
-        else if (name == QLatin1String("BoundaryShape") && node.isElement())
-            ReadBoundaryShape(*record, e);
-        else if (name == QLatin1String("InternalShape") && node.isElement())
-            ReadInternalShape(*record, e);
-        else if (name == QLatin1String("NotchPoint") && node.isElement())
-            ReadNotchPoint(*record, e);
-        else if (name == QLatin1String("LinkMark") && node.isElement())
-            ReadLinkMark(*record, e);
-        else
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        const QString& name = e.nodeName();
+        if (!e.isElement()) {
             Report(QStringLiteral("Unknown Element - ") + name);
+        } else if (name == QLatin1String("Instance")) {
+            Children inside = children.Children();
+            ReadInstanceIn(*record, e, inside);
+        } else if (name == QLatin1String("BoundaryShape")) {
+            Children inside = children.Children();
+            ReadBoundaryShapeIn(*record, inside);
+        } else if (name == QLatin1String("InternalShape")) {
+            Children inside = children.Children();
+            ReadInternalShapeIn(*record, e, inside);
+        } else if (name == QLatin1String("NotchPoint")) {
+            ReadNotchPoint(*record, e);
+        } else if (name == QLatin1String("LinkMark")) {
+            ReadLinkMark(*record, e);
+        } else {
+            Report(QStringLiteral("Unknown Element - ") + name);
+        }
     }
     if (record->instances.empty() || record->boundary.lines.empty()) return;
     if (!keepEndPoints) RemoveSharedEndPoints(*record);
@@ -390,15 +452,23 @@ void PacxFile::ReadPattern(const PacxXmlNode& element)
 
 bool PacxFile::ReadInstance(PacxPattern& record, const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadInstanceIn(record, element, children);
+}
+
+template <class Children>
+bool PacxFile::ReadInstanceIn(PacxPattern& record, const PacxXmlNode& element, Children& children)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     PacxInstance instance;
     instance.identity = ElementIdentity(
         tagText, static_cast<int>(element.attribute(QStringLiteral("GID")).toUInt()), 0);
     instance.patternName = element.attribute(QStringLiteral("PatternName"));
     instance.matrix = ReadTransform(element, &instance);
-    for (const PacxXmlNode& node : element.children)
-        if (node.isElement() && node.nodeName() == QLatin1String("Arrangement"))
-            ReadArrangement(instance, node);
+    while (children.Next()) {
+        const PacxXmlNode& node = children.Node();
+        if (node.isElement() && node.nodeName() == QLatin1String("Arrangement")) ReadArrangement(instance, node);
+    }
     record.instances.push_back(std::move(instance));
     return true;
 }
@@ -471,11 +541,15 @@ void PacxFile::RemoveSharedEndPoints(PacxPattern& record)
 
 PacxPointList PacxFile::ReadPointList(const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadPointListIn(element, children);
+}
+
+template <class Children> PacxPointList PacxFile::ReadPointListIn(const PacxXmlNode& element, Children& children)
+{
     PacxPointList list;
     list.size = element.attribute(QStringLiteral("Size"));
-        list.points.reserve(element.children.size());
-    for (const PacxXmlNode& node : element.children)
-        list.points.push_back(ReadPoint(node));
+    while (children.Next()) list.points.push_back(ReadPoint(children.Node()));
     return list;
 }
 
@@ -489,14 +563,20 @@ PacxPointRef PacxFile::ReadPoint(const PacxXmlNode& element)
 
 bool PacxFile::ReadLine(const PacxXmlNode& element, PacxLine& line)
 {
+    PacxTreeChildren children(element);
+    return ReadLineIn(element, children, line);
+}
+
+template <class Children> bool PacxFile::ReadLineIn(const PacxXmlNode& element, Children& children, PacxLine& line)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
     if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
     line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
     line.curveType = element.attribute(QStringLiteral("Type")).toInt();
-    for (const PacxXmlNode& node : element.children) {
-        const PacxXmlNode& e = node;
-        if (!e.hasAttribute(QStringLiteral("Index"))) return false;
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        if (!e.hasAttribute(QLatin1String("Index"))) return false;
         line.pointNumbers.push_back(e.attributeRef(QLatin1String("Index")).toUInt());
     }
     if (line.curveType == 0 && line.pointNumbers.size() >= 4) line.curveType = 3;
@@ -505,13 +585,20 @@ bool PacxFile::ReadLine(const PacxXmlNode& element, PacxLine& line)
 
 bool PacxFile::ReadLegacyLine(const PacxXmlNode& element, const PacxPattern& record, PacxLine& line)
 {
+    PacxTreeChildren children(element);
+    return ReadLegacyLineIn(element, children, record, line);
+}
+
+template <class Children>
+bool PacxFile::ReadLegacyLineIn(const PacxXmlNode& element, Children& children, const PacxPattern& record,
+                                PacxLine& line)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
     if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
     line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
     line.curveType = element.attribute(QStringLiteral("Type")).toInt();
-    for (const PacxXmlNode& node : element.children)
-        line.points.push_back(ReadPoint(node));
+    while (children.Next()) line.points.push_back(ReadPoint(children.Node()));
 
     const bool tell = !record.instances.empty();
     const QString names = QStringLiteral(" Pattern Name : ") + NameList(record);
@@ -650,16 +737,24 @@ bool PacxFile::SharePoints(std::vector<PacxPointList>& lists, std::vector<PacxLi
 
 bool PacxFile::ReadBoundaryShape(PacxPattern& record, const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadBoundaryShapeIn(record, children);
+}
+
+template <class Children> bool PacxFile::ReadBoundaryShapeIn(PacxPattern& record, Children& children)
+{
     PacxBoundaryShape& boundary = record.boundary;
     const bool indexed = version >= 2.0f;
-    for (const PacxXmlNode& node : element.children) {
-        const QString name = node.nodeName();
-        const PacxXmlNode& e = node;
-        if (indexed && name == QLatin1String("PointList") && node.isElement()) {
-            boundary.pointLists.push_back(ReadPointList(e));
-        } else if (name == QLatin1String("Line") && node.isElement()) {
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        const QString& name = e.nodeName();
+        if (indexed && name == QLatin1String("PointList") && e.isElement()) {
+            Children inside = children.Children();
+            boundary.pointLists.push_back(ReadPointListIn(e, inside));
+        } else if (name == QLatin1String("Line") && e.isElement()) {
             PacxLine line;
-            const bool ok = indexed ? ReadLine(e, line) : ReadLegacyLine(e, record, line);
+            Children inside = children.Children();
+            const bool ok = indexed ? ReadLineIn(e, inside, line) : ReadLegacyLineIn(e, inside, record, line);
             if (!ok) {
                 record.Clear();
                 return false;
@@ -696,6 +791,13 @@ bool PacxFile::ReadBoundaryShape(PacxPattern& record, const PacxXmlNode& element
 
 bool PacxFile::ReadInternalShape(PacxPattern& record, const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadInternalShapeIn(record, element, children);
+}
+
+template <class Children>
+bool PacxFile::ReadInternalShapeIn(PacxPattern& record, const PacxXmlNode& element, Children& children)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     if (record.instances.empty()) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
@@ -706,14 +808,16 @@ bool PacxFile::ReadInternalShape(PacxPattern& record, const PacxXmlNode& element
     shape.matrix = ReadTransform(element, &record.instances.front());
 
     const bool indexed = version >= 2.0f;
-    for (const PacxXmlNode& node : element.children) {
-        const QString name = node.nodeName();
-        const PacxXmlNode& e = node;
-        if (indexed && name == QLatin1String("PointList") && node.isElement()) {
-            shape.pointLists.push_back(ReadPointList(e));
-        } else if (name == QLatin1String("Line") && node.isElement()) {
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        const QString& name = e.nodeName();
+        if (indexed && name == QLatin1String("PointList") && e.isElement()) {
+            Children inside = children.Children();
+            shape.pointLists.push_back(ReadPointListIn(e, inside));
+        } else if (name == QLatin1String("Line") && e.isElement()) {
             PacxLine line;
-            if (!(indexed ? ReadLine(e, line) : ReadLegacyLine(e, record, line))) return false;
+            Children inside = children.Children();
+            if (!(indexed ? ReadLineIn(e, inside, line) : ReadLegacyLineIn(e, inside, record, line))) return false;
             if (!indexed) RemoveDegenerateBezierSegments(&line);
             shape.lines.push_back(std::move(line));
         } else if (!indexed) {

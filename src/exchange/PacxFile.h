@@ -158,7 +158,10 @@ public:
     std::vector<InterchangePatternRecord> ToInterchangeRecords() const;
     static InterchangeOutline ToInterchangeOutline(const std::vector<PacxLine>& lines, bool closed);
 
-    // The reading steps, public for their tests.
+    // The reading steps, public for their tests. Read streams the file
+    // through the same steps without a tree; ReadTree gives what Read gives
+    // for the document's root element read as a tree.
+    bool ReadTree(const PacxXmlNode& root);
     void ReadPattern(const PacxXmlNode& element);
     bool ReadInstance(PacxPattern& record, const PacxXmlNode& element);
     void ReadArrangement(PacxInstance& instance, const PacxXmlNode& element);
@@ -181,7 +184,25 @@ public:
     static bool CheckLineChain(const std::vector<PacxLine>& lines, bool closed);
 
 private:
-    // Shows the first kShownMessages messages of one read, counts the rest.
+    // The steps over the children of an element, from its tree or its stream.
+    template <class Children>
+    bool ReadRootIn(const PacxXmlNode& root, Children& children, QString& wantedSize, int& patternElements);
+    template <class Children> void ReadPatternIn(Children& children);
+    template <class Children>
+    bool ReadInstanceIn(PacxPattern& record, const PacxXmlNode& element, Children& children);
+    template <class Children> bool ReadBoundaryShapeIn(PacxPattern& record, Children& children);
+    template <class Children>
+    bool ReadInternalShapeIn(PacxPattern& record, const PacxXmlNode& element, Children& children);
+    template <class Children> static PacxPointList ReadPointListIn(const PacxXmlNode& element, Children& children);
+    template <class Children> bool ReadLineIn(const PacxXmlNode& element, Children& children, PacxLine& line);
+    template <class Children>
+    bool ReadLegacyLineIn(const PacxXmlNode& element, Children& children, const PacxPattern& record, PacxLine& line);
+    // The sizes and the closing messages of a read whose root was read.
+    bool FinishRead(const QString& wantedSize, int patternElements);
+
+    // Shows the first kShownMessages messages of one read, counts the rest;
+    // while the stream is read they wait for the end of the document, since
+    // a file found damaged later says only that.
     void Report(const QString& text);
     // Puts the shared points of the lists on the lines by their numbers; the
     // GID of a line naming a missing point, or 0 with ok true.
@@ -200,6 +221,8 @@ private:
     bool keepEndPoints = false;
     int messagesShown = 0;
     int messagesHeld = 0;
+    bool deferMessages = false;
+    QStringList deferred;
 };
 
 } // namespace Sartorine
