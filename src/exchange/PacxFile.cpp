@@ -7,12 +7,14 @@
 
 #include "exchange/PacxXmlTree.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
 
 namespace Sartorine {
@@ -188,12 +190,13 @@ bool PacxFile::Write(const QString& target)
 
 void PacxFile::Report(const QString& text)
 {
+    if (deferMessages) {
+        deferred << text;
+        return;
+    }
     if (messagesShown < kShownMessages) {
         ++messagesShown;
-        if (deferMessages)
-            deferred << text;
-        else
-            ShowMessageBox(text);
+        ShowMessageBox(text);
     } else {
         ++messagesHeld;
     }
@@ -235,21 +238,61 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     }
     tagText = tag;
 
+    const QByteArray bytes = file.readAll();
+    file.close();
+
     // What was read goes back when the document turns out damaged: the
     // tree read made nothing of such a file.
     const float keptVersion = version;
     std::vector<std::unique_ptr<PacxPattern>> kept = std::move(patterns);
-    patterns.clear();
     const PacxAvatarInfo keptAvatar = avatar;
-    const int keptShown = messagesShown;
-    const int keptHeld = messagesHeld;
-
-    PacxXmlStream stream(file);
+    const auto restore = [&] {
+        deferred.clear();
+        version = keptVersion;
+        patterns.clear();
+        avatar = keptAvatar;
+    };
+    restore();
     QString wantedSize;
     int patternElements = 0;
     bool rooted = false;
-    deferMessages = true;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!ReadCut(bytes, wantedSize, patternElements, rooted)) {
+        restore();
+        wantedSize.clear();
+        patternElements = 0;
+        if (!ReadWhole(bytes, wantedSize, patternElements, rooted, error, line, column)) {
+            restore();
+            patterns = std::move(kept);
+            DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
+                                     .arg(line)
+                                     .arg(column)
+                                     .arg(error),
+                                 8, nullptr, QString());
+            box.exec();
+            return false;
+        }
+    }
+    const QStringList messages = std::move(deferred);
     deferred.clear();
+    for (const QString& text : messages) Report(text);
+    // A second read adds to the first, as the records always did.
+    patterns.insert(patterns.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    if (!rooted) return false;
+    path = filePath;
+    return FinishRead(wantedSize, patternElements);
+}
+
+bool PacxFile::ReadWhole(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted,
+                         QString& error, int& line, int& column)
+{
+    QByteArray text = bytes;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    PacxXmlStream stream(buffer);
+    deferMessages = true;
     while (stream.Depth() == 0) {
         const PacxXmlStream::Token token = stream.Step();
         if (token == PacxXmlStream::Done) break;
@@ -259,34 +302,176 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
         break;
     }
     deferMessages = false;
+    return stream.Finish(error, line, column);
+}
+
+namespace {
+
+bool PacxStartsWith(const QByteArray& bytes, int at, const char* text)
+{
+    const int n = int(std::strlen(text));
+    return at + n <= bytes.size() && std::memcmp(bytes.constData() + at, text, size_t(n)) == 0;
+}
+
+bool PacxIsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The document with each pattern of its root cut down to "<Pattern/>", and
+// where each stood; empty where the cut might change what a part means or
+// which fault the parser finds first: another encoding than UTF-8, a
+// document type (entities), namespace declarations, markup this scan does
+// not follow, tags that do not pair up, or fewer than two patterns.
+QByteArray PacxPatternsCutOut(const QByteArray& bytes, std::vector<std::pair<int, int>>& ranges)
+{
+    ranges.clear();
+    int begin = PacxStartsWith(bytes, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.size() < begin + 2 || bytes[begin] != '<' || bytes[begin + 1] == '\0') return {};
+    if (PacxStartsWith(bytes, begin, "<?xml")) {
+        const int end = bytes.indexOf("?>", begin);
+        if (end < 0) return {};
+        const QByteArray declaration = bytes.mid(begin, end - begin).toLower();
+        const int encoding = declaration.indexOf("encoding");
+        if (encoding >= 0) {
+            const int quote = declaration.indexOf('=', encoding);
+            const QByteArray value = declaration.mid(quote + 1).trimmed();
+            if (quote < 0 || !(value.startsWith("\"utf-8\"") || value.startsWith("'utf-8'"))) return {};
+        }
+    }
+    if (bytes.indexOf("<!") >= 0 && (bytes.indexOf("<!DOCTYPE") >= 0 || bytes.indexOf("<!ENTITY") >= 0)) return {};
+    if (bytes.indexOf("xmlns") >= 0) return {};
+
+    std::vector<std::pair<int, int>> found;
+    int depth = 0;
+    int patternStart = -1;
+    for (int from = begin;;) {
+        const int at = bytes.indexOf('<', from);
+        if (at < 0) break;
+        const char* skipTo = PacxStartsWith(bytes, at, "<!--")        ? "-->"
+                             : PacxStartsWith(bytes, at, "<![CDATA[") ? "]]>"
+                             : PacxStartsWith(bytes, at, "<?")        ? "?>"
+                                                                      : nullptr;
+        if (skipTo) {
+            const int end = bytes.indexOf(skipTo, at + 2);
+            if (end < 0) return {};
+            from = end + int(std::strlen(skipTo));
+            continue;
+        }
+        if (at + 1 >= bytes.size() || bytes[at + 1] == '!') return {};
+        // The tag's closing '>', past quoted values.
+        int close = at + 1;
+        for (char quote = 0; close < bytes.size(); ++close) {
+            const char c = bytes[close];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            } else if (c == '<') {
+                return {};
+            }
+        }
+        if (close >= bytes.size()) return {};
+        from = close + 1;
+        if (bytes[at + 1] == '/') {
+            if (--depth < 0) return {};
+            if (depth == 1 && patternStart >= 0) {
+                found.emplace_back(patternStart, from);
+                patternStart = -1;
+            }
+            continue;
+        }
+        const bool empty = bytes[close - 1] == '/';
+        if (depth == 1 && PacxStartsWith(bytes, at, "<Pattern") &&
+            (PacxIsSpace(bytes[at + 8]) || bytes[at + 8] == '/' || bytes[at + 8] == '>')) {
+            if (empty)
+                found.emplace_back(at, from);
+            else
+                patternStart = at;
+        }
+        if (!empty) ++depth;
+    }
+    if (depth != 0 || found.size() < 2) return {};
+    QByteArray out;
+    out.reserve(int(bytes.size() - (found.back().second - found.front().first)) + 16 * int(found.size()));
+    int pos = 0;
+    for (const auto& range : found) {
+        out.append(bytes.constData() + pos, range.first - pos);
+        out.append("<Pattern/>");
+        pos = range.second;
+    }
+    out.append(bytes.constData() + pos, bytes.size() - pos);
+    ranges = std::move(found);
+    return out;
+}
+
+// One pattern cut out of the document, read on a thread of its own.
+struct PacxCutPart {
+    std::unique_ptr<PacxFile> read;
+    bool failed = false;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+bool PacxFile::ReadCut(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted)
+{
+    std::vector<std::pair<int, int>> ranges;
+    const QByteArray cut = PacxPatternsCutOut(bytes, ranges);
+    if (ranges.empty()) return false;
     QString error;
     int line = 0;
     int column = 0;
-    if (!stream.Finish(error, line, column)) {
-        deferred.clear();
-        version = keptVersion;
-        patterns = std::move(kept);
-        avatar = keptAvatar;
-        messagesShown = keptShown;
-        messagesHeld = keptHeld;
-        DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
-                                 .arg(line)
-                                 .arg(column)
-                                 .arg(error),
-                             8, nullptr, QString());
-        box.exec();
-        return false;
+    patternsCut = true;
+    const bool read = ReadWhole(cut, wantedSize, patternElements, rooted, error, line, column);
+    patternsCut = false;
+    if (!read || !rooted || size_t(patternElements) != ranges.size()) return false;
+
+    std::vector<PacxCutPart> parts(ranges.size());
+    const int64_t count = int64_t(parts.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int64_t k = 0; k < count; ++k) {
+        PacxCutPart& part = parts[size_t(k)];
+        try {
+            // A reader of its own with the document's choices, its messages held.
+            part.read = std::make_unique<PacxFile>(nullptr, keepEndPoints);
+            PacxFile& reader = *part.read;
+            reader.tagText = tagText;
+            reader.version = version;
+            reader.deferMessages = true;
+            const std::pair<int, int>& range = ranges[size_t(k)];
+            QByteArray text = QByteArray::fromRawData(bytes.constData() + range.first, range.second - range.first);
+            QBuffer buffer(&text);
+            buffer.open(QIODevice::ReadOnly);
+            // The pattern stands in the root.
+            PacxXmlStream stream(buffer, 1);
+            PacxXmlStream::Token token = stream.Step();
+            while (token == PacxXmlStream::Other) token = stream.Step();
+            if (token == PacxXmlStream::Start) {
+                PacxStreamChildren children(stream, 2);
+                reader.ReadPatternIn(children);
+            }
+            QString partError;
+            int partLine = 0;
+            int partColumn = 0;
+            part.failed = !stream.Finish(partError, partLine, partColumn);
+        } catch (...) {
+            part.failure = std::current_exception();
+        }
     }
-    file.close();
-    for (const QString& text : deferred) ShowMessageBox(text);
-    deferred.clear();
-    if (!rooted) return false;
-    path = filePath;
-    return FinishRead(wantedSize, patternElements);
+    for (PacxCutPart& part : parts) {
+        if (part.failure) std::rethrow_exception(part.failure);
+        if (part.failed) return false;
+    }
+    for (PacxCutPart& part : parts) {
+        deferred << part.read->deferred;
+        for (auto& record : part.read->patterns) patterns.push_back(std::move(record));
+    }
+    return true;
 }
 
-bool PacxFile::ReadTree(const PacxXmlNode& root)
+bool PacxFile::ReadTree(const PacxXmlNode& root, const QString& tag)
 {
+    tagText = tag;
     PacxTreeChildren children(root);
     QString wantedSize;
     int patternElements = 0;
@@ -304,6 +489,7 @@ bool PacxFile::ReadRootIn(const PacxXmlNode& root, Children& children, QString& 
         if (!e.isElement()) continue;
         if (e.name == QLatin1String("Pattern")) {
             ++patternElements;
+            if (patternsCut) continue;
             Children inside = children.Children();
             ReadPatternIn(inside);
         } else if (e.name == QLatin1String("Avatar")) {

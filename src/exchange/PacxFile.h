@@ -161,7 +161,7 @@ public:
     // The reading steps, public for their tests. Read streams the file
     // through the same steps without a tree; ReadTree gives what Read gives
     // for the document's root element read as a tree.
-    bool ReadTree(const PacxXmlNode& root);
+    bool ReadTree(const PacxXmlNode& root, const QString& tagText);
     void ReadPattern(const PacxXmlNode& element);
     bool ReadInstance(PacxPattern& record, const PacxXmlNode& element);
     void ReadArrangement(PacxInstance& instance, const PacxXmlNode& element);
@@ -197,6 +197,13 @@ private:
     template <class Children> bool ReadLineIn(const PacxXmlNode& element, Children& children, PacxLine& line);
     template <class Children>
     bool ReadLegacyLineIn(const PacxXmlNode& element, Children& children, const PacxPattern& record, PacxLine& line);
+    // The document read in one stream; false with the parser's message.
+    bool ReadWhole(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted,
+                   QString& error, int& line, int& column);
+    // The document read with its patterns cut out and read side by side;
+    // false where it cannot be cut safely or any part of it is not well
+    // formed, which the whole read then says as it would have.
+    bool ReadCut(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted);
     // The sizes and the closing messages of a read whose root was read.
     bool FinishRead(const QString& wantedSize, int patternElements);
 
@@ -222,6 +229,8 @@ private:
     int messagesShown = 0;
     int messagesHeld = 0;
     bool deferMessages = false;
+    // The root's patterns are cut out: ReadCut reads them.
+    bool patternsCut = false;
     QStringList deferred;
 };
 

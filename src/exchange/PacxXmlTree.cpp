@@ -52,7 +52,7 @@ struct PacxXmlStream::Parts {
     std::vector<size_t> counts;
 };
 
-PacxXmlStream::PacxXmlStream(QIODevice& device) : parts(std::make_unique<Parts>(device))
+PacxXmlStream::PacxXmlStream(QIODevice& device, int depth) : parts(std::make_unique<Parts>(device)), depth(depth)
 {
     parts->reader.setNamespaceProcessing(true);
     parts->open.resize(size_t(PacxXmlNode::kDeepest));

@@ -101,7 +101,8 @@ private:
 // no allocation per element.
 class PacxXmlStream {
 public:
-    explicit PacxXmlStream(QIODevice& device);
+    // `depth`: the elements open around the text, for a cut-out element.
+    explicit PacxXmlStream(QIODevice& device, int depth = 0);
     ~PacxXmlStream();
     PacxXmlStream(const PacxXmlStream&) = delete;
     PacxXmlStream& operator=(const PacxXmlStream&) = delete;
