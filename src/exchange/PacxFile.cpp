@@ -336,30 +336,50 @@ QByteArray PacxPatternsCutOut(const QByteArray& bytes, std::vector<std::pair<int
             if (quote < 0 || !(value.startsWith("\"utf-8\"") || value.startsWith("'utf-8'"))) return {};
         }
     }
-    if (bytes.indexOf("<!") >= 0 && (bytes.indexOf("<!DOCTYPE") >= 0 || bytes.indexOf("<!ENTITY") >= 0)) return {};
-    if (bytes.indexOf("xmlns") >= 0) return {};
+    const char* const data = bytes.constData();
+    const char* const last = data + bytes.size();
+    // The first `text` at or after from; null when there is none.
+    const auto find = [last](const char* from, const char* text) -> const char* {
+        const size_t n = std::strlen(text);
+        for (const char* p = from; size_t(last - p) >= n; ++p) {
+            p = static_cast<const char*>(std::memchr(p, text[0], size_t(last - p) - n + 1));
+            if (!p) return nullptr;
+            if (std::memcmp(p, text, n) == 0) return p;
+        }
+        return nullptr;
+    };
+    if (find(data, "xmlns")) return {};
 
     std::vector<std::pair<int, int>> found;
     int depth = 0;
-    int patternStart = -1;
-    for (int from = begin;;) {
-        const int at = bytes.indexOf('<', from);
-        if (at < 0) break;
-        const char* skipTo = PacxStartsWith(bytes, at, "<!--")        ? "-->"
-                             : PacxStartsWith(bytes, at, "<![CDATA[") ? "]]>"
-                             : PacxStartsWith(bytes, at, "<?")        ? "?>"
-                                                                      : nullptr;
+    const char* patternStart = nullptr;
+    for (const char* from = data + begin;;) {
+        const char* at = static_cast<const char*>(std::memchr(from, '<', size_t(last - from)));
+        if (!at) break;
+        if (last - at < 2) return {};
+        // Comments, character data and instructions are stepped over; a
+        // document type or any other declaration is not cut.
+        const char* skipTo = nullptr;
+        if (at[1] == '?') {
+            skipTo = "?>";
+        } else if (at[1] == '!') {
+            if (last - at >= 4 && std::memcmp(at, "<!--", 4) == 0)
+                skipTo = "-->";
+            else if (last - at >= 9 && std::memcmp(at, "<![CDATA[", 9) == 0)
+                skipTo = "]]>";
+            else
+                return {};
+        }
         if (skipTo) {
-            const int end = bytes.indexOf(skipTo, at + 2);
-            if (end < 0) return {};
-            from = end + int(std::strlen(skipTo));
+            const char* end = find(at + 2, skipTo);
+            if (!end) return {};
+            from = end + std::strlen(skipTo);
             continue;
         }
-        if (at + 1 >= bytes.size() || bytes[at + 1] == '!') return {};
         // The tag's closing '>', past quoted values.
-        int close = at + 1;
-        for (char quote = 0; close < bytes.size(); ++close) {
-            const char c = bytes[close];
+        const char* close = at + 1;
+        for (char quote = 0; close < last; ++close) {
+            const char c = *close;
             if (quote) {
                 if (c == quote) quote = 0;
             } else if (c == '"' || c == '\'') {
@@ -370,21 +390,21 @@ QByteArray PacxPatternsCutOut(const QByteArray& bytes, std::vector<std::pair<int
                 return {};
             }
         }
-        if (close >= bytes.size()) return {};
+        if (close >= last) return {};
         from = close + 1;
-        if (bytes[at + 1] == '/') {
+        if (at[1] == '/') {
             if (--depth < 0) return {};
-            if (depth == 1 && patternStart >= 0) {
-                found.emplace_back(patternStart, from);
-                patternStart = -1;
+            if (depth == 1 && patternStart) {
+                found.emplace_back(int(patternStart - data), int(from - data));
+                patternStart = nullptr;
             }
             continue;
         }
-        const bool empty = bytes[close - 1] == '/';
-        if (depth == 1 && PacxStartsWith(bytes, at, "<Pattern") &&
-            (PacxIsSpace(bytes[at + 8]) || bytes[at + 8] == '/' || bytes[at + 8] == '>')) {
+        const bool empty = close[-1] == '/';
+        if (depth == 1 && close - at >= 8 && std::memcmp(at, "<Pattern", 8) == 0 &&
+            (PacxIsSpace(at[8]) || at[8] == '/' || at[8] == '>')) {
             if (empty)
-                found.emplace_back(at, from);
+                found.emplace_back(int(at - data), int(from - data));
             else
                 patternStart = at;
         }
