@@ -93,16 +93,25 @@ PacxXmlStream::Token PacxXmlStream::Step()
         sawRoot = true;
         PacxXmlNode& e = parts->open[size_t(depth)];
         parts->counts[size_t(++depth)] = 0;
-        e.name = parts->names.Of(reader.qualifiedName());
+        // Siblings mostly repeat the names of the one before: those are
+        // kept without a look in the table.
+        const QStringRef name = reader.qualifiedName();
+        if (e.name != name) e.name = parts->names.Of(name);
         QString& values = *e.ownedValues;
         values.resize(0);
-        e.attributes.clear();
         const QXmlStreamAttributes attributes = reader.attributes();
+        size_t n = 0;
         for (const QXmlStreamAttribute& a : attributes) {
+            if (n == e.attributes.size()) e.attributes.emplace_back();
+            PacxXmlNode::Attribute& kept = e.attributes[n++];
+            const QStringRef attributeName = a.qualifiedName();
+            if (kept.name != attributeName) kept.name = parts->names.Of(attributeName);
             const QStringRef value = a.value();
-            e.attributes.push_back({parts->names.Of(a.qualifiedName()), values.size(), value.size()});
+            kept.offset = values.size();
+            kept.length = value.size();
             values.append(value);
         }
+        e.attributes.resize(n);
         current = &e;
         return Start;
     }
