@@ -768,10 +768,15 @@ TEST(PacxFile, StreamedReadsGiveWhatTheTreeReadGives)
     const struct {
         const char* what;
         std::string text;
+        bool messages;
     } rows[] = {
-        {"every kind of node", PacxEveryKindDocument()},
-        {"legacy lines", PacxLegacyDocument()},
-        {"more messages than are shown", PacxManyMessagesDocument()},
+        {"every kind of node", PacxEveryKindDocument(), true},
+        {"legacy lines", PacxLegacyDocument(), true},
+        {"more messages than are shown", PacxManyMessagesDocument(), true},
+        {"another encoding", [] {
+             std::string text = PacxDocument(PacxSquarePattern(5, "Caf\xE9") + PacxSquarePattern(6, "Pr\xEAt"));
+             return text.replace(text.find("UTF-8"), 5, "ISO-8859-1");
+         }(), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -786,7 +791,9 @@ TEST(PacxFile, StreamedReadsGiveWhatTheTreeReadGives)
             EXPECT_EQ(PacxReadResult(r.file, r.accepted, r.shown), tree);
             EXPECT_TRUE(r.accepted);
             EXPECT_GE(r.file.GetPatterns().size(), 2u);
-            EXPECT_GE(r.shown.size(), 3u);
+            if (row.messages) {
+                EXPECT_GE(r.shown.size(), 3u);
+            }
         }
     }
 }
