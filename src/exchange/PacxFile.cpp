@@ -164,7 +164,10 @@ bool PacxFile::Write(const QString& target)
     if (!editor || target.isEmpty()) return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    QXmlStreamWriter writer(&file);
+    // The text is made in memory and written at once: the writer's many
+    // small writes each went through the file's buffer.
+    QByteArray text;
+    QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
     writer.writeStartDocument();
@@ -180,7 +183,7 @@ bool PacxFile::Write(const QString& target)
     writer.writeEmptyElement(QStringLiteral("FileInfo"));
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError()) {
+    if (writer.hasError() || file.write(text) != text.size()) {
         file.cancelWriting();
         return false;
     }
