@@ -194,7 +194,10 @@ bool PacxFile::Write(const QString& target)
 void PacxFile::Report(const QString& text)
 {
     if (deferMessages) {
-        deferred << text;
+        if (deferred.size() < kShownMessages)
+            deferred << text;
+        else
+            ++deferredHeld;
         return;
     }
     if (messagesShown < kShownMessages) {
@@ -251,6 +254,7 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     const PacxAvatarInfo keptAvatar = avatar;
     const auto restore = [&] {
         deferred.clear();
+        deferredHeld = 0;
         version = keptVersion;
         patterns.clear();
         avatar = keptAvatar;
@@ -281,6 +285,9 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     const QStringList messages = std::move(deferred);
     deferred.clear();
     for (const QString& text : messages) Report(text);
+    // Held ones come after those kept, so they are past the shown ones.
+    messagesHeld += deferredHeld;
+    deferredHeld = 0;
     // A second read adds to the first, as the records always did.
     patterns.insert(patterns.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     if (!rooted) return false;
@@ -427,9 +434,12 @@ QByteArray PacxPatternsCutOut(const QByteArray& bytes, std::vector<std::pair<int
     return out;
 }
 
-// One pattern cut out of the document, read on a thread of its own.
+// One pattern cut out of the document, read on a thread of its own: the
+// record it kept and its messages.
 struct PacxCutPart {
-    std::unique_ptr<PacxFile> read;
+    std::vector<std::unique_ptr<PacxPattern>> records;
+    QStringList messages;
+    int held = 0;
     bool failed = false;
     std::exception_ptr failure;
 };
@@ -456,8 +466,7 @@ bool PacxFile::ReadCut(const QByteArray& bytes, QString& wantedSize, int& patter
         PacxCutPart& part = parts[size_t(k)];
         try {
             // A reader of its own with the document's choices, its messages held.
-            part.read = std::make_unique<PacxFile>(nullptr, keepEndPoints);
-            PacxFile& reader = *part.read;
+            PacxFile reader(nullptr, keepEndPoints);
             reader.tagText = tagText;
             reader.version = version;
             reader.deferMessages = true;
@@ -477,6 +486,9 @@ bool PacxFile::ReadCut(const QByteArray& bytes, QString& wantedSize, int& patter
             int partLine = 0;
             int partColumn = 0;
             part.failed = !stream.Finish(partError, partLine, partColumn);
+            part.records = std::move(reader.patterns);
+            part.messages = std::move(reader.deferred);
+            part.held = reader.deferredHeld;
         } catch (...) {
             part.failure = std::current_exception();
         }
@@ -486,8 +498,9 @@ bool PacxFile::ReadCut(const QByteArray& bytes, QString& wantedSize, int& patter
         if (part.failed) return false;
     }
     for (PacxCutPart& part : parts) {
-        deferred << part.read->deferred;
-        for (auto& record : part.read->patterns) patterns.push_back(std::move(record));
+        deferred << part.messages;
+        deferredHeld += part.held;
+        for (auto& record : part.records) patterns.push_back(std::move(record));
     }
     return true;
 }

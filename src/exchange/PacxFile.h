@@ -231,7 +231,10 @@ private:
     bool deferMessages = false;
     // The root's patterns are cut out: ReadCut reads them.
     bool patternsCut = false;
+    // Messages held while a stream is read: the first kShownMessages, and
+    // how many came after them.
     QStringList deferred;
+    int deferredHeld = 0;
 };
 
 } // namespace Sartorine
