@@ -166,11 +166,10 @@ bool PacxFile::Write(const QString& target)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     // The text is made in memory and written at once: the writer's many
     // small writes each went through the file's buffer.
-    QByteArray text;
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
-    writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("Pacx"));
     writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0, 'g', 6));
     // The garment's current size when it has sizes, else the one list "M".
@@ -183,7 +182,8 @@ bool PacxFile::Write(const QString& target)
     writer.writeEmptyElement(QStringLiteral("FileInfo"));
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || file.write(text) != text.size()) {
+    const QByteArray bytes = text.toUtf8();
+    if (writer.hasError() || file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
