@@ -164,8 +164,10 @@ bool PacxFile::Write(const QString& target)
     if (!editor || target.isEmpty()) return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    // The text is made in memory and written at once: the writer's many
-    // small writes each went through the file's buffer.
+    // The text is made in memory and written at once, since the writer's
+    // many small writes would each go through the file's buffer and codec.
+    // On a string the writer leaves the encoding out of its declaration:
+    // the declaration is written here.
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
@@ -247,8 +249,7 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     const QByteArray bytes = file.readAll();
     file.close();
 
-    // What was read goes back when the document turns out damaged: the
-    // tree read made nothing of such a file.
+    // A damaged document leaves the reader as it was.
     const float keptVersion = version;
     std::vector<std::unique_ptr<PacxPattern>> kept = std::move(patterns);
     const PacxAvatarInfo keptAvatar = avatar;
@@ -270,6 +271,7 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
         restore();
         wantedSize.clear();
         patternElements = 0;
+        rooted = false;
         if (!ReadWhole(bytes, wantedSize, patternElements, rooted, error, line, column)) {
             restore();
             patterns = std::move(kept);
@@ -288,7 +290,7 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     // Held ones come after those kept, so they are past the shown ones.
     messagesHeld += deferredHeld;
     deferredHeld = 0;
-    // A second read adds to the first, as the records always did.
+    // A second read adds to the records of the first.
     patterns.insert(patterns.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     if (!rooted) return false;
     path = filePath;

@@ -3,7 +3,8 @@
 // marks; the avatar block; the sizes of a graded file). It makes no pattern of
 // the garment: the importer and the garment refresh build from the records.
 // Made for one read, destroyed by the caller; GUI thread (its messages are
-// modal).
+// modal). The patterns of a document that has several are read side by
+// side on the OpenMP team, each by a reader of its own.
 #pragma once
 
 #include "core/Element.h"
