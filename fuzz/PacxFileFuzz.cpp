@@ -90,6 +90,25 @@ void VstFuzz::WriteSeeds()
     Seed("33-levels.pacx", PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(square) + nested(31))));
     Seed("32-levels.pacx", PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(square) + nested(30))));
     Seed("deep.pacx", PacxDocument(nested(4000)));
+
+    // Several patterns are cut out of the document and read side by side:
+    // end tags of a pattern inside a comment and character data, tags
+    // crossing a pattern's end, 33 levels in the second pattern, and
+    // documents read whole for their type or encoding.
+    const std::string back = PacxSquarePattern(12, "Back", 300);
+    Seed("cut-hidden-ends.pacx",
+         PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(square) +
+                                     "<!-- </Pattern> --><![CDATA[</Pattern><Pattern>]]>") +
+                      back));
+    Seed("cut-crossing.pacx", PacxDocument(back + "<Pattern><Extra></Pattern></Extra>\n" + back));
+    Seed("cut-33-levels.pacx",
+         PacxDocument(back + PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(square) + nested(31))));
+    std::string typed = PacxDocument(back + back);
+    typed.insert(typed.find("<Pacx"), "<!DOCTYPE Pacx>\n");
+    Seed("typed.pacx", typed);
+    std::string latin = PacxDocument(back + PacxSquarePattern(13, "Caf\xE9", 300));
+    latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+    Seed("latin1.pacx", latin);
 }
 
 namespace {

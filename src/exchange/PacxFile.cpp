@@ -7,12 +7,14 @@
 
 #include "exchange/PacxXmlTree.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
 
 namespace Sartorine {
@@ -162,10 +164,14 @@ bool PacxFile::Write(const QString& target)
     if (!editor || target.isEmpty()) return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    QXmlStreamWriter writer(&file);
+    // The text is made in memory and written at once, since the writer's
+    // many small writes would each go through the file's buffer and codec.
+    // On a string the writer leaves the encoding out of its declaration:
+    // the declaration is written here.
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
-    writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("Pacx"));
     writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0, 'g', 6));
     // The garment's current size when it has sizes, else the one list "M".
@@ -178,7 +184,8 @@ bool PacxFile::Write(const QString& target)
     writer.writeEmptyElement(QStringLiteral("FileInfo"));
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError()) {
+    const QByteArray bytes = text.toUtf8();
+    if (writer.hasError() || file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
@@ -188,6 +195,13 @@ bool PacxFile::Write(const QString& target)
 
 void PacxFile::Report(const QString& text)
 {
+    if (deferMessages) {
+        if (deferred.size() < kShownMessages)
+            deferred << text;
+        else
+            ++deferredHeld;
+        return;
+    }
     if (messagesShown < kShownMessages) {
         ++messagesShown;
         ShowMessageBox(text);
@@ -232,39 +246,299 @@ bool PacxFile::Read(const QString& filePath, const QString& tag)
     }
     tagText = tag;
 
-    PacxXmlNode root;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // A damaged document leaves the reader as it was.
+    const float keptVersion = version;
+    std::vector<std::unique_ptr<PacxPattern>> kept = std::move(patterns);
+    const PacxAvatarInfo keptAvatar = avatar;
+    const auto restore = [&] {
+        deferred.clear();
+        deferredHeld = 0;
+        version = keptVersion;
+        patterns.clear();
+        avatar = keptAvatar;
+    };
+    restore();
+    QString wantedSize;
+    int patternElements = 0;
+    bool rooted = false;
     QString error;
     int line = 0;
     int column = 0;
-    if (!ReadPacxXmlTree(file, root, error, line, column)) {
-        DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
-                                 .arg(line)
-                                 .arg(column)
-                                 .arg(error),
-                             8, nullptr, QString());
-        box.exec();
-        return false;
+    if (!ReadCut(bytes, wantedSize, patternElements, rooted)) {
+        restore();
+        wantedSize.clear();
+        patternElements = 0;
+        rooted = false;
+        if (!ReadWhole(bytes, wantedSize, patternElements, rooted, error, line, column)) {
+            restore();
+            patterns = std::move(kept);
+            DialogMessageBox box(QStringLiteral("Error code : W14003 - Parse error at line %1, column %2:\n%3")
+                                     .arg(line)
+                                     .arg(column)
+                                     .arg(error),
+                                 8, nullptr, QString());
+            box.exec();
+            return false;
+        }
     }
-    file.close();
+    const QStringList messages = std::move(deferred);
+    deferred.clear();
+    for (const QString& text : messages) Report(text);
+    // Held ones come after those kept, so they are past the shown ones.
+    messagesHeld += deferredHeld;
+    deferredHeld = 0;
+    // A second read adds to the records of the first.
+    patterns.insert(patterns.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    if (!rooted) return false;
+    path = filePath;
+    return FinishRead(wantedSize, patternElements);
+}
 
+bool PacxFile::ReadWhole(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted,
+                         QString& error, int& line, int& column)
+{
+    QByteArray text = bytes;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    PacxXmlStream stream(buffer);
+    deferMessages = true;
+    while (stream.Depth() == 0) {
+        const PacxXmlStream::Token token = stream.Step();
+        if (token == PacxXmlStream::Done) break;
+        if (token != PacxXmlStream::Start) continue;
+        PacxStreamChildren children(stream, 1);
+        rooted = ReadRootIn(stream.Current(), children, wantedSize, patternElements);
+        break;
+    }
+    deferMessages = false;
+    return stream.Finish(error, line, column);
+}
+
+namespace {
+
+bool PacxStartsWith(const QByteArray& bytes, int at, const char* text)
+{
+    const int n = int(std::strlen(text));
+    return at + n <= bytes.size() && std::memcmp(bytes.constData() + at, text, size_t(n)) == 0;
+}
+
+bool PacxIsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The document with each pattern of its root cut down to "<Pattern/>", and
+// where each stood; empty where the cut might change what a part means or
+// which fault the parser finds first: another encoding than UTF-8, a
+// document type (entities), namespace declarations, markup this scan does
+// not follow, tags that do not pair up, or fewer than two patterns.
+QByteArray PacxPatternsCutOut(const QByteArray& bytes, std::vector<std::pair<int, int>>& ranges)
+{
+    ranges.clear();
+    int begin = PacxStartsWith(bytes, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.size() < begin + 2 || bytes[begin] != '<' || bytes[begin + 1] == '\0') return {};
+    if (PacxStartsWith(bytes, begin, "<?xml")) {
+        const int end = bytes.indexOf("?>", begin);
+        if (end < 0) return {};
+        const QByteArray declaration = bytes.mid(begin, end - begin).toLower();
+        const int encoding = declaration.indexOf("encoding");
+        if (encoding >= 0) {
+            const int quote = declaration.indexOf('=', encoding);
+            const QByteArray value = declaration.mid(quote + 1).trimmed();
+            if (quote < 0 || !(value.startsWith("\"utf-8\"") || value.startsWith("'utf-8'"))) return {};
+        }
+    }
+    const char* const data = bytes.constData();
+    const char* const last = data + bytes.size();
+    // The first `text` at or after from; null when there is none.
+    const auto find = [last](const char* from, const char* text) -> const char* {
+        const size_t n = std::strlen(text);
+        for (const char* p = from; size_t(last - p) >= n; ++p) {
+            p = static_cast<const char*>(std::memchr(p, text[0], size_t(last - p) - n + 1));
+            if (!p) return nullptr;
+            if (std::memcmp(p, text, n) == 0) return p;
+        }
+        return nullptr;
+    };
+    if (find(data, "xmlns")) return {};
+
+    std::vector<std::pair<int, int>> found;
+    int depth = 0;
+    const char* patternStart = nullptr;
+    for (const char* from = data + begin;;) {
+        const char* at = static_cast<const char*>(std::memchr(from, '<', size_t(last - from)));
+        if (!at) break;
+        if (last - at < 2) return {};
+        // Comments, character data and instructions are stepped over; a
+        // document type or any other declaration is not cut.
+        const char* skipTo = nullptr;
+        if (at[1] == '?') {
+            skipTo = "?>";
+        } else if (at[1] == '!') {
+            if (last - at >= 4 && std::memcmp(at, "<!--", 4) == 0)
+                skipTo = "-->";
+            else if (last - at >= 9 && std::memcmp(at, "<![CDATA[", 9) == 0)
+                skipTo = "]]>";
+            else
+                return {};
+        }
+        if (skipTo) {
+            const char* end = find(at + 2, skipTo);
+            if (!end) return {};
+            from = end + std::strlen(skipTo);
+            continue;
+        }
+        // The tag's closing '>', past quoted values.
+        const char* close = at + 1;
+        for (char quote = 0; close < last; ++close) {
+            const char c = *close;
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            } else if (c == '<') {
+                return {};
+            }
+        }
+        if (close >= last) return {};
+        from = close + 1;
+        if (at[1] == '/') {
+            if (--depth < 0) return {};
+            if (depth == 1 && patternStart) {
+                found.emplace_back(int(patternStart - data), int(from - data));
+                patternStart = nullptr;
+            }
+            continue;
+        }
+        const bool empty = close[-1] == '/';
+        if (depth == 1 && close - at >= 8 && std::memcmp(at, "<Pattern", 8) == 0 &&
+            (PacxIsSpace(at[8]) || at[8] == '/' || at[8] == '>')) {
+            if (empty)
+                found.emplace_back(int(at - data), int(from - data));
+            else
+                patternStart = at;
+        }
+        if (!empty) ++depth;
+    }
+    if (depth != 0 || found.size() < 2) return {};
+    QByteArray out;
+    out.reserve(int(bytes.size() - (found.back().second - found.front().first)) + 16 * int(found.size()));
+    int pos = 0;
+    for (const auto& range : found) {
+        out.append(bytes.constData() + pos, range.first - pos);
+        out.append("<Pattern/>");
+        pos = range.second;
+    }
+    out.append(bytes.constData() + pos, bytes.size() - pos);
+    ranges = std::move(found);
+    return out;
+}
+
+// One pattern cut out of the document, read on a thread of its own: the
+// record it kept and its messages.
+struct PacxCutPart {
+    std::vector<std::unique_ptr<PacxPattern>> records;
+    QStringList messages;
+    int held = 0;
+    bool failed = false;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+bool PacxFile::ReadCut(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted)
+{
+    std::vector<std::pair<int, int>> ranges;
+    const QByteArray cut = PacxPatternsCutOut(bytes, ranges);
+    if (ranges.empty()) return false;
+    QString error;
+    int line = 0;
+    int column = 0;
+    patternsCut = true;
+    const bool read = ReadWhole(cut, wantedSize, patternElements, rooted, error, line, column);
+    patternsCut = false;
+    if (!read || !rooted || size_t(patternElements) != ranges.size()) return false;
+
+    std::vector<PacxCutPart> parts(ranges.size());
+    const int64_t count = int64_t(parts.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int64_t k = 0; k < count; ++k) {
+        PacxCutPart& part = parts[size_t(k)];
+        try {
+            // A reader of its own with the document's choices, its messages held.
+            PacxFile reader(nullptr, keepEndPoints);
+            reader.tagText = tagText;
+            reader.version = version;
+            reader.deferMessages = true;
+            const std::pair<int, int>& range = ranges[size_t(k)];
+            QByteArray text = QByteArray::fromRawData(bytes.constData() + range.first, range.second - range.first);
+            QBuffer buffer(&text);
+            buffer.open(QIODevice::ReadOnly);
+            // The pattern stands in the root.
+            PacxXmlStream stream(buffer, 1);
+            PacxXmlStream::Token token = stream.Step();
+            while (token == PacxXmlStream::Other) token = stream.Step();
+            if (token == PacxXmlStream::Start) {
+                PacxStreamChildren children(stream, 2);
+                reader.ReadPatternIn(children);
+            }
+            QString partError;
+            int partLine = 0;
+            int partColumn = 0;
+            part.failed = !stream.Finish(partError, partLine, partColumn);
+            part.records = std::move(reader.patterns);
+            part.messages = std::move(reader.deferred);
+            part.held = reader.deferredHeld;
+        } catch (...) {
+            part.failure = std::current_exception();
+        }
+    }
+    for (PacxCutPart& part : parts) {
+        if (part.failure) std::rethrow_exception(part.failure);
+        if (part.failed) return false;
+    }
+    for (PacxCutPart& part : parts) {
+        deferred << part.messages;
+        deferredHeld += part.held;
+        for (auto& record : part.records) patterns.push_back(std::move(record));
+    }
+    return true;
+}
+
+bool PacxFile::ReadTree(const PacxXmlNode& root, const QString& tag)
+{
+    tagText = tag;
+    PacxTreeChildren children(root);
+    QString wantedSize;
+    int patternElements = 0;
+    return ReadRootIn(root, children, wantedSize, patternElements) && FinishRead(wantedSize, patternElements);
+}
+
+template <class Children>
+bool PacxFile::ReadRootIn(const PacxXmlNode& root, Children& children, QString& wantedSize, int& patternElements)
+{
     if (!CheckAttribute(root, QStringLiteral("Version"), QStringLiteral("0"))) return false;
     version = PacxRealAttribute(root, "Version");
-    path = filePath;
-    QString wantedSize;
     if (version >= 2.0f) wantedSize = root.attribute(QStringLiteral("CurrentSize"));
-
-    int patternElements = 0;
-    for (const PacxXmlNode& node : root.children) {
-        if (!node.isElement()) continue;
-        const PacxXmlNode& e = node;
-        const QString name = e.tagName();
-        if (name == QLatin1String("Pattern")) {
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        if (!e.isElement()) continue;
+        if (e.name == QLatin1String("Pattern")) {
             ++patternElements;
-            ReadPattern(e);
-        } else if (name == QLatin1String("Avatar")) {
+            if (patternsCut) continue;
+            Children inside = children.Children();
+            ReadPatternIn(inside);
+        } else if (e.name == QLatin1String("Avatar")) {
             ReadAvatar(e);
         }
     }
+    return true;
+}
+
+bool PacxFile::FinishRead(const QString& wantedSize, int patternElements)
+{
     if (messagesHeld > 0) {
         ShowMessageBox(QStringLiteral("\u2026 and %1 more problems in this file.").arg(messagesHeld));
         messagesHeld = 0;
@@ -366,22 +640,34 @@ void PacxFile::RotatePatterns(bool clockwise)
 
 void PacxFile::ReadPattern(const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    ReadPatternIn(children);
+}
+
+template <class Children> void PacxFile::ReadPatternIn(Children& children)
+{
     auto record = std::make_unique<PacxPattern>();
-    for (const PacxXmlNode& node : element.children) {
-        const QString name = node.nodeName();
-        const PacxXmlNode& e = node;
-        if (name == QLatin1String("Instance") && node.isElement())
-            ReadInstance(*record, e);
-        else if (name == QLatin1String("BoundaryShape") && node.isElement())
-            ReadBoundaryShape(*record, e);
-        else if (name == QLatin1String("InternalShape") && node.isElement())
-            ReadInternalShape(*record, e);
-        else if (name == QLatin1String("NotchPoint") && node.isElement())
-            ReadNotchPoint(*record, e);
-        else if (name == QLatin1String("LinkMark") && node.isElement())
-            ReadLinkMark(*record, e);
-        else
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        const QString& name = e.nodeName();
+        if (!e.isElement()) {
             Report(QStringLiteral("Unknown Element - ") + name);
+        } else if (name == QLatin1String("Instance")) {
+            Children inside = children.Children();
+            ReadInstanceIn(*record, e, inside);
+        } else if (name == QLatin1String("BoundaryShape")) {
+            Children inside = children.Children();
+            ReadBoundaryShapeIn(*record, inside);
+        } else if (name == QLatin1String("InternalShape")) {
+            Children inside = children.Children();
+            ReadInternalShapeIn(*record, e, inside);
+        } else if (name == QLatin1String("NotchPoint")) {
+            ReadNotchPoint(*record, e);
+        } else if (name == QLatin1String("LinkMark")) {
+            ReadLinkMark(*record, e);
+        } else {
+            Report(QStringLiteral("Unknown Element - ") + name);
+        }
     }
     if (record->instances.empty() || record->boundary.lines.empty()) return;
     if (!keepEndPoints) RemoveSharedEndPoints(*record);
@@ -390,15 +676,23 @@ void PacxFile::ReadPattern(const PacxXmlNode& element)
 
 bool PacxFile::ReadInstance(PacxPattern& record, const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadInstanceIn(record, element, children);
+}
+
+template <class Children>
+bool PacxFile::ReadInstanceIn(PacxPattern& record, const PacxXmlNode& element, Children& children)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     PacxInstance instance;
     instance.identity = ElementIdentity(
         tagText, static_cast<int>(element.attribute(QStringLiteral("GID")).toUInt()), 0);
     instance.patternName = element.attribute(QStringLiteral("PatternName"));
     instance.matrix = ReadTransform(element, &instance);
-    for (const PacxXmlNode& node : element.children)
-        if (node.isElement() && node.nodeName() == QLatin1String("Arrangement"))
-            ReadArrangement(instance, node);
+    while (children.Next()) {
+        const PacxXmlNode& node = children.Node();
+        if (node.isElement() && node.nodeName() == QLatin1String("Arrangement")) ReadArrangement(instance, node);
+    }
     record.instances.push_back(std::move(instance));
     return true;
 }
@@ -471,11 +765,15 @@ void PacxFile::RemoveSharedEndPoints(PacxPattern& record)
 
 PacxPointList PacxFile::ReadPointList(const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadPointListIn(element, children);
+}
+
+template <class Children> PacxPointList PacxFile::ReadPointListIn(const PacxXmlNode& element, Children& children)
+{
     PacxPointList list;
     list.size = element.attribute(QStringLiteral("Size"));
-        list.points.reserve(element.children.size());
-    for (const PacxXmlNode& node : element.children)
-        list.points.push_back(ReadPoint(node));
+    while (children.Next()) list.points.push_back(ReadPoint(children.Node()));
     return list;
 }
 
@@ -489,14 +787,20 @@ PacxPointRef PacxFile::ReadPoint(const PacxXmlNode& element)
 
 bool PacxFile::ReadLine(const PacxXmlNode& element, PacxLine& line)
 {
+    PacxTreeChildren children(element);
+    return ReadLineIn(element, children, line);
+}
+
+template <class Children> bool PacxFile::ReadLineIn(const PacxXmlNode& element, Children& children, PacxLine& line)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
     if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
     line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
     line.curveType = element.attribute(QStringLiteral("Type")).toInt();
-    for (const PacxXmlNode& node : element.children) {
-        const PacxXmlNode& e = node;
-        if (!e.hasAttribute(QStringLiteral("Index"))) return false;
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        if (!e.hasAttribute(QLatin1String("Index"))) return false;
         line.pointNumbers.push_back(e.attributeRef(QLatin1String("Index")).toUInt());
     }
     if (line.curveType == 0 && line.pointNumbers.size() >= 4) line.curveType = 3;
@@ -505,13 +809,20 @@ bool PacxFile::ReadLine(const PacxXmlNode& element, PacxLine& line)
 
 bool PacxFile::ReadLegacyLine(const PacxXmlNode& element, const PacxPattern& record, PacxLine& line)
 {
+    PacxTreeChildren children(element);
+    return ReadLegacyLineIn(element, children, record, line);
+}
+
+template <class Children>
+bool PacxFile::ReadLegacyLineIn(const PacxXmlNode& element, Children& children, const PacxPattern& record,
+                                PacxLine& line)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
     if (!CheckAttribute(element, QStringLiteral("Type"), gidText)) return false;
     line.identity = ElementIdentity(tagText, 0, static_cast<int>(gidText.toUInt()));
     line.curveType = element.attribute(QStringLiteral("Type")).toInt();
-    for (const PacxXmlNode& node : element.children)
-        line.points.push_back(ReadPoint(node));
+    while (children.Next()) line.points.push_back(ReadPoint(children.Node()));
 
     const bool tell = !record.instances.empty();
     const QString names = QStringLiteral(" Pattern Name : ") + NameList(record);
@@ -650,16 +961,24 @@ bool PacxFile::SharePoints(std::vector<PacxPointList>& lists, std::vector<PacxLi
 
 bool PacxFile::ReadBoundaryShape(PacxPattern& record, const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadBoundaryShapeIn(record, children);
+}
+
+template <class Children> bool PacxFile::ReadBoundaryShapeIn(PacxPattern& record, Children& children)
+{
     PacxBoundaryShape& boundary = record.boundary;
     const bool indexed = version >= 2.0f;
-    for (const PacxXmlNode& node : element.children) {
-        const QString name = node.nodeName();
-        const PacxXmlNode& e = node;
-        if (indexed && name == QLatin1String("PointList") && node.isElement()) {
-            boundary.pointLists.push_back(ReadPointList(e));
-        } else if (name == QLatin1String("Line") && node.isElement()) {
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        const QString& name = e.nodeName();
+        if (indexed && name == QLatin1String("PointList") && e.isElement()) {
+            Children inside = children.Children();
+            boundary.pointLists.push_back(ReadPointListIn(e, inside));
+        } else if (name == QLatin1String("Line") && e.isElement()) {
             PacxLine line;
-            const bool ok = indexed ? ReadLine(e, line) : ReadLegacyLine(e, record, line);
+            Children inside = children.Children();
+            const bool ok = indexed ? ReadLineIn(e, inside, line) : ReadLegacyLineIn(e, inside, record, line);
             if (!ok) {
                 record.Clear();
                 return false;
@@ -696,6 +1015,13 @@ bool PacxFile::ReadBoundaryShape(PacxPattern& record, const PacxXmlNode& element
 
 bool PacxFile::ReadInternalShape(PacxPattern& record, const PacxXmlNode& element)
 {
+    PacxTreeChildren children(element);
+    return ReadInternalShapeIn(record, element, children);
+}
+
+template <class Children>
+bool PacxFile::ReadInternalShapeIn(PacxPattern& record, const PacxXmlNode& element, Children& children)
+{
     if (!CheckAttribute(element, QStringLiteral("GID"), QStringLiteral("0"))) return false;
     if (record.instances.empty()) return false;
     const QString gidText = element.attribute(QStringLiteral("GID"));
@@ -706,14 +1032,16 @@ bool PacxFile::ReadInternalShape(PacxPattern& record, const PacxXmlNode& element
     shape.matrix = ReadTransform(element, &record.instances.front());
 
     const bool indexed = version >= 2.0f;
-    for (const PacxXmlNode& node : element.children) {
-        const QString name = node.nodeName();
-        const PacxXmlNode& e = node;
-        if (indexed && name == QLatin1String("PointList") && node.isElement()) {
-            shape.pointLists.push_back(ReadPointList(e));
-        } else if (name == QLatin1String("Line") && node.isElement()) {
+    while (children.Next()) {
+        const PacxXmlNode& e = children.Node();
+        const QString& name = e.nodeName();
+        if (indexed && name == QLatin1String("PointList") && e.isElement()) {
+            Children inside = children.Children();
+            shape.pointLists.push_back(ReadPointListIn(e, inside));
+        } else if (name == QLatin1String("Line") && e.isElement()) {
             PacxLine line;
-            if (!(indexed ? ReadLine(e, line) : ReadLegacyLine(e, record, line))) return false;
+            Children inside = children.Children();
+            if (!(indexed ? ReadLineIn(e, inside, line) : ReadLegacyLineIn(e, inside, record, line))) return false;
             if (!indexed) RemoveDegenerateBezierSegments(&line);
             shape.lines.push_back(std::move(line));
         } else if (!indexed) {

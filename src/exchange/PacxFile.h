@@ -3,7 +3,8 @@
 // marks; the avatar block; the sizes of a graded file). It makes no pattern of
 // the garment: the importer and the garment refresh build from the records.
 // Made for one read, destroyed by the caller; GUI thread (its messages are
-// modal).
+// modal). The patterns of a document that has several are read side by
+// side on the OpenMP team, each by a reader of its own.
 #pragma once
 
 #include "core/Element.h"
@@ -158,7 +159,10 @@ public:
     std::vector<InterchangePatternRecord> ToInterchangeRecords() const;
     static InterchangeOutline ToInterchangeOutline(const std::vector<PacxLine>& lines, bool closed);
 
-    // The reading steps, public for their tests.
+    // The reading steps, public for their tests. Read streams the file
+    // through the same steps without a tree; ReadTree gives what Read gives
+    // for the document's root element read as a tree.
+    bool ReadTree(const PacxXmlNode& root, const QString& tagText);
     void ReadPattern(const PacxXmlNode& element);
     bool ReadInstance(PacxPattern& record, const PacxXmlNode& element);
     void ReadArrangement(PacxInstance& instance, const PacxXmlNode& element);
@@ -181,7 +185,32 @@ public:
     static bool CheckLineChain(const std::vector<PacxLine>& lines, bool closed);
 
 private:
-    // Shows the first kShownMessages messages of one read, counts the rest.
+    // The steps over the children of an element, from its tree or its stream.
+    template <class Children>
+    bool ReadRootIn(const PacxXmlNode& root, Children& children, QString& wantedSize, int& patternElements);
+    template <class Children> void ReadPatternIn(Children& children);
+    template <class Children>
+    bool ReadInstanceIn(PacxPattern& record, const PacxXmlNode& element, Children& children);
+    template <class Children> bool ReadBoundaryShapeIn(PacxPattern& record, Children& children);
+    template <class Children>
+    bool ReadInternalShapeIn(PacxPattern& record, const PacxXmlNode& element, Children& children);
+    template <class Children> static PacxPointList ReadPointListIn(const PacxXmlNode& element, Children& children);
+    template <class Children> bool ReadLineIn(const PacxXmlNode& element, Children& children, PacxLine& line);
+    template <class Children>
+    bool ReadLegacyLineIn(const PacxXmlNode& element, Children& children, const PacxPattern& record, PacxLine& line);
+    // The document read in one stream; false with the parser's message.
+    bool ReadWhole(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted,
+                   QString& error, int& line, int& column);
+    // The document read with its patterns cut out and read side by side;
+    // false where it cannot be cut safely or any part of it is not well
+    // formed, which the whole read then says as it would have.
+    bool ReadCut(const QByteArray& bytes, QString& wantedSize, int& patternElements, bool& rooted);
+    // The sizes and the closing messages of a read whose root was read.
+    bool FinishRead(const QString& wantedSize, int patternElements);
+
+    // Shows the first kShownMessages messages of one read, counts the rest;
+    // while the stream is read they wait for the end of the document, since
+    // a file found damaged later says only that.
     void Report(const QString& text);
     // Puts the shared points of the lists on the lines by their numbers; the
     // GID of a line naming a missing point, or 0 with ok true.
@@ -200,6 +229,13 @@ private:
     bool keepEndPoints = false;
     int messagesShown = 0;
     int messagesHeld = 0;
+    bool deferMessages = false;
+    // The root's patterns are cut out: ReadCut reads them.
+    bool patternsCut = false;
+    // Messages held while a stream is read: the first kShownMessages, and
+    // how many came after them.
+    QStringList deferred;
+    int deferredHeld = 0;
 };
 
 } // namespace Sartorine

@@ -37,6 +37,113 @@ PacxXmlNode::~PacxXmlNode()
     }
 }
 
+struct PacxXmlStream::Parts {
+    explicit Parts(QIODevice& device) : reader(&device) {}
+    QXmlStreamReader reader;
+    PacxNameTable names;
+    const QString tooMany = XmlTooManyChildrenText(PacxXmlNode::kMostChildren);
+    const QString text = QStringLiteral("#text");
+    const QString comment = QStringLiteral("#comment");
+    const QString cdata = QStringLiteral("#cdata-section");
+    // The open elements' nodes by depth, each with a value text of its own.
+    std::vector<PacxXmlNode> open;
+    PacxXmlNode other;
+    // The children so far of the document and of each open element.
+    std::vector<size_t> counts;
+};
+
+PacxXmlStream::PacxXmlStream(QIODevice& device, int depth) : parts(std::make_unique<Parts>(device)), depth(depth)
+{
+    parts->reader.setNamespaceProcessing(true);
+    parts->open.resize(size_t(PacxXmlNode::kDeepest));
+    for (PacxXmlNode& node : parts->open) {
+        node.element = true;
+        node.ownedValues = std::make_unique<QString>();
+        node.values = node.ownedValues.get();
+    }
+    parts->counts.assign(size_t(PacxXmlNode::kDeepest) + 1, 0);
+}
+
+PacxXmlStream::~PacxXmlStream() = default;
+
+PacxXmlStream::Token PacxXmlStream::Step()
+{
+    QXmlStreamReader& reader = parts->reader;
+    if (reader.atEnd()) return Done;
+    // A node of the innermost open element, counted as the tree counts it.
+    const auto counted = [&] {
+        if (parts->counts[size_t(depth)]++ < PacxXmlNode::kMostChildren) return true;
+        reader.raiseError(parts->tooMany);
+        return false;
+    };
+    const auto other = [&](const QString& name) {
+        if (depth < 1) return Other;
+        if (!counted()) return Done;
+        parts->other.name = name;
+        current = &parts->other;
+        return Node;
+    };
+    switch (reader.readNext()) {
+    case QXmlStreamReader::StartElement: {
+        if (depth >= PacxXmlNode::kDeepest) {
+            reader.raiseError(XmlTooDeepText(PacxXmlNode::kDeepest));
+            return Done;
+        }
+        if (!counted()) return Done;
+        sawRoot = true;
+        PacxXmlNode& e = parts->open[size_t(depth)];
+        parts->counts[size_t(++depth)] = 0;
+        // Siblings mostly repeat the names of the one before: those are
+        // kept without a look in the table.
+        const QStringRef name = reader.qualifiedName();
+        if (e.name != name) e.name = parts->names.Of(name);
+        QString& values = *e.ownedValues;
+        values.resize(0);
+        const QXmlStreamAttributes attributes = reader.attributes();
+        size_t n = 0;
+        for (const QXmlStreamAttribute& a : attributes) {
+            if (n == e.attributes.size()) e.attributes.emplace_back();
+            PacxXmlNode::Attribute& kept = e.attributes[n++];
+            const QStringRef attributeName = a.qualifiedName();
+            if (kept.name != attributeName) kept.name = parts->names.Of(attributeName);
+            const QStringRef value = a.value();
+            kept.offset = values.size();
+            kept.length = value.size();
+            values.append(value);
+        }
+        e.attributes.resize(n);
+        current = &e;
+        return Start;
+    }
+    case QXmlStreamReader::EndElement:
+        if (depth > 0) --depth;
+        return End;
+    case QXmlStreamReader::Characters:
+        if (reader.isCDATA()) return other(parts->cdata);
+        if (!reader.isWhitespace()) return other(parts->text);
+        return Other;
+    case QXmlStreamReader::Comment: return other(parts->comment);
+    case QXmlStreamReader::ProcessingInstruction:
+        return depth < 1 ? Other : other(reader.processingInstructionTarget().toString());
+    case QXmlStreamReader::EntityReference: return depth < 1 ? Other : other(reader.name().toString());
+    case QXmlStreamReader::Invalid: return Done;
+    default: return reader.atEnd() ? Done : Other;
+    }
+}
+
+bool PacxXmlStream::Finish(QString& error, int& line, int& column)
+{
+    QXmlStreamReader& reader = parts->reader;
+    while (Step() != Done) {
+    }
+    if (!reader.hasError() && !sawRoot) reader.raiseError(QStringLiteral("no root element"));
+    if (!reader.hasError()) return true;
+    error = reader.errorString();
+    line = static_cast<int>(reader.lineNumber());
+    column = static_cast<int>(reader.columnNumber());
+    return false;
+}
+
 bool ReadPacxXmlTree(QIODevice& device, PacxXmlNode& root, QString& error, int& line, int& column)
 {
     QXmlStreamReader reader(&device);

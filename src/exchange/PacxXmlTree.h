@@ -73,6 +73,90 @@ struct PacxXmlNode {
     }
 };
 
+// The children of a tree's element, one by one, as the readers walk them.
+class PacxTreeChildren {
+public:
+    explicit PacxTreeChildren(const PacxXmlNode& element) : nodes(&element.children) {}
+    bool Next()
+    {
+        if (next >= nodes->size()) return false;
+        current = &(*nodes)[next++];
+        return true;
+    }
+    const PacxXmlNode& Node() const { return *current; }
+    PacxTreeChildren Children() const { return PacxTreeChildren(*current); }
+
+private:
+    const std::vector<PacxXmlNode>* nodes;
+    size_t next = 0;
+    const PacxXmlNode* current = nullptr;
+};
+
+// The same walk straight from the parser, under the tree's bounds: every
+// token counts as the tree read counts it (depth, each open element's
+// children, the children a walk skips included), so a document the tree
+// read refuses is refused here at the same place with the same message.
+// An element is given as a node with its name and attributes and no
+// children; the nodes of each level are kept and reused, so a read costs
+// no allocation per element.
+class PacxXmlStream {
+public:
+    // `depth`: the elements open around the text, for a cut-out element.
+    explicit PacxXmlStream(QIODevice& device, int depth = 0);
+    ~PacxXmlStream();
+    PacxXmlStream(const PacxXmlStream&) = delete;
+    PacxXmlStream& operator=(const PacxXmlStream&) = delete;
+
+    enum Token { Start, End, Node, Other, Done };
+    // The next token; Done at the end of the text or on an error.
+    Token Step();
+    // The elements open now; 0 outside the root.
+    int Depth() const { return depth; }
+    // The node of the last Start or Node token.
+    const PacxXmlNode& Current() const { return *current; }
+    // After the document has been read to its end: false with the parser's
+    // message and place, as ReadPacxXmlTree gives them.
+    bool Finish(QString& error, int& line, int& column);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts;
+    int depth = 0;
+    bool sawRoot = false;
+    const PacxXmlNode* current = nullptr;
+};
+
+// The children of the stream's element open at `level`, as PacxTreeChildren
+// gives a tree's; a child the walk does not enter is read past by the next.
+class PacxStreamChildren {
+public:
+    PacxStreamChildren(PacxXmlStream& stream, int level) : stream(stream), level(level) {}
+    bool Next()
+    {
+        if (done || stream.Depth() < level) return false;
+        while (stream.Depth() > level)
+            if (stream.Step() == PacxXmlStream::Done) return Stop();
+        for (;;) switch (stream.Step()) {
+            case PacxXmlStream::Start:
+            case PacxXmlStream::Node: return true;
+            case PacxXmlStream::Other: break;
+            default: return Stop();
+            }
+    }
+    const PacxXmlNode& Node() const { return stream.Current(); }
+    PacxStreamChildren Children() const { return PacxStreamChildren(stream, level + 1); }
+
+private:
+    bool Stop()
+    {
+        done = true;
+        return false;
+    }
+    PacxXmlStream& stream;
+    int level;
+    bool done = false;
+};
+
 // The document's root element read from the device; false with the parser's
 // message and its line and column when the text is not well-formed XML, has
 // no root element, or passes one of the bounds above.

@@ -4,8 +4,10 @@
 #include "PacxText.h"
 
 #include "exchange/PacxFile.h"
+#include "exchange/PacxXmlTree.h"
 #include "support/TestSeams.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -604,5 +606,241 @@ TEST(PacxFile, SharedEndPointsMatchTheWalk)
         ASSERT_EQ(a.boundary.lines.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(LinePoints(a.boundary.lines[i]), LinePoints(expected[i])) << round << " " << i;
+    }
+}
+
+namespace {
+
+// Everything a read gives, as text: the records, the sizes, the avatar and
+// the messages shown.
+std::string PacxReadResult(const PacxFile& file, bool accepted, const std::vector<QString>& shown)
+{
+    std::string s = std::string(accepted ? "accepted" : "refused") + " version " + PacxNumber(file.GetVersion()) +
+                    " size " + std::to_string(file.GetCurrentSize()) + " of " +
+                    file.GetSizeNames().join(",").toStdString() + "\n";
+    const auto identity = [](const ElementIdentity& id) {
+        return id.text.toStdString() + ":" + std::to_string(id.first) + ":" + std::to_string(id.second);
+    };
+    const auto matrix = [](const PacxMatrix& m) {
+        std::string t;
+        for (float v : m) t += PacxNumber(v) + " ";
+        return t;
+    };
+    const auto lines = [&](const std::vector<PacxLine>& list) {
+        std::string t;
+        for (const PacxLine& line : list) {
+            t += "  line " + identity(line.identity) + " type " + std::to_string(line.curveType) + " numbers";
+            for (uint32_t k : line.pointNumbers) t += " " + std::to_string(k);
+            t += " points";
+            for (const PacxPointRef& p : line.points) {
+                t += " (" + PacxNumber(p->x) + " " + PacxNumber(p->y) + ":";
+                for (const auto& q : p->positions) t += " " + PacxNumber(q.first) + "," + PacxNumber(q.second);
+                t += ")";
+            }
+            t += "\n";
+        }
+        return t;
+    };
+    const auto lists = [](const std::vector<PacxPointList>& all) {
+        std::string t = "  lists";
+        for (const PacxPointList& list : all) t += " " + list.size.toStdString() + "/" + std::to_string(list.points.size());
+        return t + "\n";
+    };
+    for (const auto& record : file.GetPatterns()) {
+        s += "pattern\n";
+        for (const PacxInstance& i : record->instances) {
+            const PacxArrangement& a = i.arrangement;
+            s += " instance " + identity(i.identity) + " " + i.patternName.toStdString() + " " + matrix(i.matrix) +
+                 (i.mirrored ? "mirrored" : "") + " arrangement " + a.name.toStdString() + " " +
+                 std::to_string(a.type) + " " + std::to_string(a.upDownReverse) + std::to_string(a.leftRightReverse) +
+                 " " + PacxNumber(a.positionX) + " " + PacxNumber(a.positionY) + " " + PacxNumber(a.orientation) +
+                 " " + PacxNumber(a.offset) + " " + std::to_string(a.forceToUpdate) + std::to_string(a.given) + "\n";
+        }
+        s += " boundary " + std::to_string(record->boundary.closed) + "\n" + lines(record->boundary.lines) +
+             lists(record->boundary.pointLists);
+        for (const PacxInternalShape& shape : record->internalShapes)
+            s += " internal " + identity(shape.identity) + " " + std::to_string(shape.hole) +
+                 std::to_string(shape.closed) + " " + matrix(shape.matrix) + "\n" + lines(shape.lines) +
+                 lists(shape.pointLists);
+        for (const auto& n : record->notchPoints) s += " notch " + PacxNumber(n.first) + " " + PacxNumber(n.second) + "\n";
+        for (const PacxLinkMark& m : record->linkMarks) s += " link " + identity(m.identity) + "\n";
+    }
+    const PacxAvatarInfo& avatar = file.GetAvatar();
+    s += "avatar " + avatar.name.toStdString() + " " + avatar.path.toStdString();
+    for (const auto& m : avatar.measures) s += " " + m.first.toStdString() + "=" + PacxNumber(m.second);
+    s += "\n";
+    for (const QString& text : shown) s += "message " + text.toStdString() + "\n";
+    return s;
+}
+
+// The document read as a tree by the tree's own step, for comparison.
+std::string PacxTreeReadResult(const std::string& text, const QString& tag)
+{
+    QByteArray bytes = QByteArray::fromStdString(text);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PacxXmlNode root;
+    QString error;
+    int line = 0, column = 0;
+    if (!ReadPacxXmlTree(buffer, root, error, line, column))
+        return "parse error at " + std::to_string(line) + ":" + std::to_string(column) + " " + error.toStdString();
+    ScriptedMessages messages;
+    PacxFile file(nullptr, false);
+    const bool accepted = file.ReadTree(root, tag);
+    return PacxReadResult(file, accepted, Texts(messages));
+}
+
+// Nodes of every kind where the walk meets them: comments, character data,
+// text and instructions among a pattern's children (each an unknown
+// element), in a point list (a point) and in a line (which refuses it), an
+// end tag of a pattern inside a comment and character data, a '>' in a
+// value, an unknown element in a boundary, instances with and without an
+// arrangement, a mirrored one, a hole, notches, a link mark, a pattern
+// without an instance, the avatar and elements the reader passes over.
+std::string PacxEveryKindDocument()
+{
+    std::vector<std::pair<std::string, PacxXY>> sizes;
+    const char* names[] = {"S", "M", "L"};
+    for (int i = 0; i < 3; ++i) sizes.emplace_back(names[i], PacxSquare(-5.0 * i, 0, 90 + 10.0 * i));
+    const std::string arrangement =
+        "<Arrangement Name=\"Chest\" Type=\"1\" UpDownReverse=\"false\" LeftRightReverse=\"true\" "
+        "PositionX=\"2.5\" PositionY=\"-1\" Orientation=\"180\" Offset=\"50\" ForceToUpdate=\"true\"/>";
+    const std::string curved = PacxPointListXml("M", {{0, 0}, {40, -10}, {60, -10}, {100, 0}, {100, 100}, {0, 100}}) +
+                               PacxLineXml(21, 3, {0, 1, 2, 3}) + PacxLineXml(22, 0, {3, 4}) +
+                               "<!-- between lines -->" + PacxLineXml(23, 0, {4, 5}) + PacxLineXml(24, 0, {5, 0}) +
+                               "<Curve/>";
+    std::string pointListWithComment = "<PointList Size=\"M\"><!-- a point --><Point X=\"1\" Y=\"2\"/></PointList>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- before the root -->\n<?editor opened?>\n"
+           "<Pacx Version=\"2\" CurrentSize=\"L\">\n"
+           "<Avatar AvatarName=\"woman_west\" HeightToNeck=\"140.5\" ChestWidth=\"88\"><Extra/></Avatar>\n" +
+           PacxPatternXml(PacxInstanceXml(7, "Back>Left", 10, 20, arrangement) +
+                          "<Instance GID=\"8\" PatternName=\"Back\"" + PacxMatrixAttributes(-1, 0, 0, 1, 400, 200) +
+                          "/>" + PacxBoundaryXml(PacxSquareBody(sizes) + "<Bogus><Point/></Bogus>") +
+                          PacxInternalXml(9, PacxSquareBody(sizes, 51)) +
+                          "<!-- a comment </Pattern> -->text<![CDATA[</Pattern><Pattern>]]><?pi data?>" +
+                          "<NotchPoint StartPointX=\"50\" StartPointY=\"0\" EndPointX=\"50\" EndPointY=\"5\"/>"
+                          "<NotchPoint StartPointX=\"1\"/><LinkMark LineGID=\"12\"/><LinkMark/><Extra><Pattern/></Extra>") +
+           PacxPatternXml(PacxInstanceXml(12, "Sleeve") + PacxBoundaryXml(curved) +
+                          PacxInternalXml(13, PacxSquareBody({{"M", PacxSquare(10, 10, 20)}}, 61), "") +
+                          PacxInternalXml(14, pointListWithComment + PacxLineXml(71, 0, {0, 1}))) +
+           PacxPatternXml(PacxInstanceXml(15, "Cuff") +
+                          PacxBoundaryXml(PacxPointListXml("M", PacxSquare(0, 0, 10)) +
+                                          "<Line GID=\"81\" Type=\"0\"><PointIndex Index=\"0\"/><!-- c --></Line>")) +
+           "<Pattern/>\n<FabricList><Pattern/></FabricList>\n" + PacxSquarePattern(16, "Collar", 300) +
+           "<FileInfo/>\n</Pacx>\n<!-- after the root -->\n";
+}
+
+std::string PacxLegacyDocument()
+{
+    const std::string outline = PacxLegacyLineXml(11, 0, {{0, 0}, {100, 0}}) +
+                                PacxLegacyLineXml(12, 3, {{100, 0}, {110, 30}, {110, 70}, {100, 100}}) +
+                                PacxLegacyLineXml(13, 1, {{100, 100}, {50, 120}, {0, 100}}) + "<!-- c -->" +
+                                PacxLegacyLineXml(14, 0, {{0, 100}, {0, 0}}) + "<Extra/>";
+    return PacxDocument(PacxPatternXml(PacxInstanceXml(5, "Front") + PacxBoundaryXml(outline) +
+                                       PacxInternalXml(9, PacxLegacyLineXml(21, 0, {{20, 20}, {40, 40}}), "false") +
+                                       PacxInternalXml(10, PacxLegacyLineXml(22, 3, {{1, 1}, {2, 2}}) + "<Extra/>")) +
+                            PacxPatternXml(PacxInstanceXml(6, "Back") +
+                                           PacxBoundaryXml(PacxLegacyLineXml(31, 0, {{0, 0}}) + "<Extra/>")) +
+                            PacxPatternXml(PacxInstanceXml(7, "Side") + PacxBoundaryXml(outline)),
+                        "1.5");
+}
+
+// More messages than are shown, from several patterns in turn.
+std::string PacxManyMessagesDocument()
+{
+    std::string body;
+    for (int p = 0; p < 4; ++p) {
+        std::string children = PacxInstanceXml(unsigned(p + 1), "Piece" + std::to_string(p)) +
+                               PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(0, 0, 100)}}));
+        for (int i = 0; i < 4; ++i) children += "<Extra" + std::to_string(p) + std::to_string(i) + "/>";
+        body += PacxPatternXml(children);
+    }
+    return PacxDocument(body);
+}
+
+} // namespace
+
+// The reader walks the document from the stream, its patterns side by side
+// when it has several, and gives what the tree's walk gives: records,
+// sizes, avatar and messages, in order.
+TEST(PacxFile, StreamedReadsGiveWhatTheTreeReadGives)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool messages;
+    } rows[] = {
+        {"every kind of node", PacxEveryKindDocument(), true},
+        {"legacy lines", PacxLegacyDocument(), true},
+        {"more messages than are shown", PacxManyMessagesDocument(), true},
+        {"another encoding", [] {
+             std::string text = PacxDocument(PacxSquarePattern(5, "Caf\xE9") + PacxSquarePattern(6, "Pr\xEAt"));
+             return text.replace(text.find("UTF-8"), 5, "ISO-8859-1");
+         }(), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Read whole where the document has a type: the patterns are not cut out.
+        std::string typed = row.text;
+        const size_t root = typed.find("<Pacx");
+        ASSERT_NE(root, std::string::npos);
+        typed.insert(root, "<!DOCTYPE Pacx>\n");
+        for (const std::string& text : {row.text, typed}) {
+            ReadPacx r(text);
+            const std::string tree = PacxTreeReadResult(text, r.path);
+            EXPECT_EQ(PacxReadResult(r.file, r.accepted, r.shown), tree);
+            EXPECT_TRUE(r.accepted);
+            EXPECT_GE(r.file.GetPatterns().size(), 2u);
+            if (row.messages) {
+                EXPECT_GE(r.shown.size(), 3u);
+            }
+        }
+    }
+}
+
+// A damaged file read in pieces is refused with what the whole read says:
+// the parser's first fault, where it is, and nothing of the patterns read
+// before it.
+TEST(PacxFile, DamagedFilesSayWhatTheWholeReadSays)
+{
+    const std::string first = PacxPatternXml(PacxInstanceXml(5, "Front") +
+                                             PacxBoundaryXml(PacxSquareBody({{"M", PacxSquare(0, 0, 100)}})) +
+                                             "<Extra/>");
+    const std::string square = PacxSquareBody({{"M", PacxSquare(0, 0, 100)}});
+    const auto second = [&](const std::string& inside) {
+        return PacxPatternXml(PacxInstanceXml(6, "Back") + PacxBoundaryXml(square) + inside);
+    };
+    std::string deep, crowded = "<Crowd>";
+    for (int i = 0; i < 31; ++i) deep = "<Extra>" + deep + "</Extra>";
+    for (int i = 0; i < 100001; ++i) crowded += "<P/>";
+    crowded += "</Crowd>";
+    const struct {
+        const char* what;
+        std::string text;
+    } rows[] = {
+        {"a tag left open in a pattern", PacxDocument(first + second("<Extra><Other></Extra>") + first)},
+        {"tags crossing a pattern's end", PacxDocument(first + "<Pattern><Extra></Pattern></Extra>\n" + first)},
+        {"33 levels in a pattern", PacxDocument(first + second(deep) + first)},
+        {"an element of 100001 children in a pattern", PacxDocument(first + second(crowded) + first)},
+        {"an undeclared prefix in a pattern", PacxDocument(first + second("<p:Extra/>") + first)},
+        {"a second root", PacxDocument(first + first) + "<Pacx/>\n"},
+        {"the file cut short", PacxDocument(first + first + first).substr(0, 600)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ReadPacx r(row.text);
+        const std::string tree = PacxTreeReadResult(row.text, r.path);
+        ASSERT_EQ(tree.rfind("parse error at ", 0), 0u) << tree;
+        EXPECT_FALSE(r.accepted);
+        EXPECT_TRUE(r.file.GetPatterns().empty());
+        EXPECT_FLOAT_EQ(r.file.GetVersion(), 0.0f);
+        ASSERT_EQ(r.shown.size(), 1u);
+        // "parse error at L:C text" against "... at line L, column C:\ntext".
+        const QString expected = QString::fromStdString(tree);
+        const int colon = expected.indexOf(':');
+        const int space = expected.indexOf(' ', colon);
+        EXPECT_EQ(r.shown[0], QString("Error code : W14003 - Parse error at line %1, column %2:\n%3")
+                                  .arg(expected.mid(15, colon - 15), expected.mid(colon + 1, space - colon - 1),
+                                       expected.mid(space + 1)));
     }
 }
