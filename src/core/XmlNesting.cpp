@@ -136,4 +136,21 @@ QString XmlTooManyChildrenText(size_t limit)
         .arg(qulonglong(limit));
 }
 
+const char* XmlTagClose(const char* from, const char* end, bool refuseOpen)
+{
+    for (char quote = 0; from < end; ++from) {
+        const char c = *from;
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return from;
+        } else if (c == '<' && refuseOpen) {
+            return end;
+        }
+    }
+    return end;
+}
+
 } // namespace Sartorine

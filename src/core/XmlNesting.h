@@ -25,6 +25,11 @@ inline bool XmlNestsDeeperThan(const QByteArray& text, int limit, XmlPlace* at =
     return XmlNestsDeeperThan(text.constData(), size_t(text.size()), limit, at);
 }
 
+// The '>' that ends the tag whose text runs on from `from`, quoted values
+// looked through; `end` when there is none before it. With `refuseOpen`, an
+// unquoted '<' first (no well-formed tag holds one) gives `end` too.
+const char* XmlTagClose(const char* from, const char* end, bool refuseOpen = false);
+
 // What the readers say of a document that nests deeper than `limit`, and of
 // one with an element of more than `limit` children.
 QString XmlTooDeepText(int limit);

@@ -460,17 +460,7 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         size_t nameEnd = nameStart;
         while (nameEnd < n && !IsXmlBlank(s[nameEnd]) && s[nameEnd] != '>' && s[nameEnd] != '/')
             ++nameEnd;
-        size_t e = nameEnd;
-        for (char quote = 0; e < n; ++e) {
-            const char c = s[e];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
+        const size_t e = size_t(XmlTagClose(s + nameEnd, s + n) - s);
         if (e >= n) break;
         const std::string_view name(s + nameStart, nameEnd - nameStart);
         const bool empty = s[e - 1] == '/';

@@ -401,17 +401,8 @@ QByteArray PartsCutDown(const QByteArray& bytes, std::vector<std::pair<int, int>
             from = at + 1;
             continue;
         }
-        int i = after;
-        for (char quote = 0; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
+        const int i = int(XmlTagClose(bytes.constData() + after, bytes.constData() + bytes.size()) -
+                          bytes.constData());
         if (i >= bytes.size()) break;
         const bool empty = bytes[i - 1] == '/';
         int end = i + 1;

@@ -3,6 +3,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/Utility.h"
+#include "core/XmlNesting.h"
 #include "editor/PatternEditor.h"
 
 #include "exchange/PacxXmlTree.h"
@@ -388,20 +389,7 @@ QByteArray PacxPatternsCutOut(const QByteArray& bytes, std::vector<std::pair<int
             from = end + std::strlen(skipTo);
             continue;
         }
-        // The tag's closing '>', past quoted values.
-        const char* close = at + 1;
-        for (char quote = 0; close < last; ++close) {
-            const char c = *close;
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            } else if (c == '<') {
-                return {};
-            }
-        }
+        const char* close = XmlTagClose(at + 1, last, true);
         if (close >= last) return {};
         from = close + 1;
         if (at[1] == '/') {

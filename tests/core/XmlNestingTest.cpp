@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,6 +55,31 @@ TEST(XmlNesting, OnlyElementsCountAndThePlaceIsTheStartTagPastTheBound)
     // Unfinished markup ends the scan without a level past the bound.
     EXPECT_FALSE(XmlNestsDeeperThan(QByteArray("<a><b x=\"unclosed"), 2));
     EXPECT_FALSE(XmlNestsDeeperThan(QByteArray("<a><!-- open"), 1));
+}
+
+// Where a tag's text ends: the first '>' outside quoted values, or the
+// end; an unquoted '<' before it is no tag's when asked.
+TEST(XmlNesting, ATagEndsAtItsFirstUnquotedCloser)
+{
+    const struct {
+        const char* text;
+        bool refuseOpen;
+        int close; // -1: none
+    } cases[] = {
+        {"a b=\"1\">rest", false, 7},
+        {"a b=\"x>y\" c='>'>", false, 15},
+        {"a b=\"<\">", true, 7},
+        {"a <b>", false, 4},
+        {"a <b>", true, -1},
+        {"a b=\"unclosed>", false, -1},
+        {"", false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* end = c.text + std::strlen(c.text);
+        const char* close = XmlTagClose(c.text, end, c.refuseOpen);
+        EXPECT_EQ(close == end ? -1 : int(close - c.text), c.close);
+    }
 }
 
 } // namespace
