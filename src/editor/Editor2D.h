@@ -245,8 +245,8 @@ public:
     std::vector<Vector2> drawnPoints;
     Shape2D* hoveredShape = nullptr; // under the mouse now
     Shape2DList previewShapes;       // copies of the dragged shapes; not owned
-    // The live shape of each preview shape, by position (not the pattern
-    // editor's list of the pattern copies' sources, which it hides).
+    // The live shape of each preview shape, by position (the pattern
+    // editor's previewSources is another list: its pattern copies' sources).
     std::vector<Shape2D*> previewLiveShapes;
     // Whoever clears or rebuilds the preview copies drops the kept list.
     void DropPreviewLiveShapes() { previewLiveKept = false; }
@@ -291,9 +291,9 @@ private:
     void CompileGridList();
     void DeleteGridList();
     void DeleteUndoRecordsWhere(bool avatarSide, int& lastSyncIndex, int& savedIndex);
-    // The editable shapes behind the preview copies; false (after the
-    // internal check of the line) when the counts differ.
-    bool CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine);
+    // The editable shapes behind the preview copies into previewLiveShapes;
+    // false (after the internal check of the line) when the counts differ.
+    bool CollectPreviewSources(int checkLine);
     // The collection runs on every preview step; a list of whole patterns is
     // kept while the copies, the pattern list with what of each pattern the
     // collection reads beyond its points, and the undo stack are as they

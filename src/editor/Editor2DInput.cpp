@@ -397,16 +397,17 @@ void Editor2D::KeepPreviewLiveShapes()
     previewLiveKept = true;
 }
 
-bool Editor2D::CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine)
+bool Editor2D::CollectPreviewSources(int checkLine)
 {
-    if (&live == &previewLiveShapes && PreviewLiveShapesHold()) return true;
+    std::vector<Shape2D*>& live = previewLiveShapes;
+    if (PreviewLiveShapesHold()) return true;
     live.clear();
     GetEditablePatternsWithSymmetry(live);
     if (live.size() == previewShapes.size()) {
-        if (&live == &previewLiveShapes) KeepPreviewLiveShapes();
+        KeepPreviewLiveShapes();
         return true;
     }
-    if (&live == &previewLiveShapes) DropPreviewLiveShapes();
+    DropPreviewLiveShapes();
     stAssert(false, "Source/PatternEditor/Editor2D", checkLine);
     return false;
 }
@@ -414,7 +415,7 @@ bool Editor2D::CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine)
 void Editor2D::RestoreShapeGeometry()
 {
     std::vector<Shape2D*>& live = previewLiveShapes;
-    if (!CollectPreviewSources(live, 1230)) return;
+    if (!CollectPreviewSources(1230)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
         if (!copy || !live[i]) continue;
@@ -430,7 +431,7 @@ void Editor2D::RestoreShapeTransforms(int kind)
         return;
     }
     std::vector<Shape2D*>& live = previewLiveShapes;
-    if (!CollectPreviewSources(live, 1247)) return;
+    if (!CollectPreviewSources(1247)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
         if (!copy || !live[i]) continue;
