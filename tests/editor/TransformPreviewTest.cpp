@@ -32,7 +32,7 @@ uint32_t PreviewBits(float f)
 
 // Every number the geometry update leaves on a shape and its children, in
 // a fixed order, as bits.
-void CollectDerived(const Shape2D& s, std::vector<uint32_t>& out)
+void CollectPreviewDerived(const Shape2D& s, std::vector<uint32_t>& out)
 {
     for (const Vector2& v : {s.Box.Min, s.Box.Max, s.Box.OutlineMin, s.Box.OutlineMax})
         out.insert(out.end(), {PreviewBits(v.x), PreviewBits(v.y)});
@@ -45,26 +45,26 @@ void CollectDerived(const Shape2D& s, std::vector<uint32_t>& out)
         for (float t : line->sampleParameters) out.push_back(PreviewBits(t));
     }
     for (const Transformer* child : s.children)
-        if (auto* shape = dynamic_cast<const Shape2D*>(child)) CollectDerived(*shape, out);
+        if (auto* shape = dynamic_cast<const Shape2D*>(child)) CollectPreviewDerived(*shape, out);
 }
 
 // The copy's numbers against the full update's (every line resampled and
 // measured, then the box with the children's) on the same copy.
-void ExpectAsAFullUpdate(Shape2D& copy, const char* step)
+void ExpectPreviewAsAFullUpdate(Shape2D& copy, const char* step)
 {
     std::vector<uint32_t> fast, full;
-    CollectDerived(copy, fast);
+    CollectPreviewDerived(copy, fast);
     copy.Lines.UpdateCurves();
     copy.Lines.UpdateParameters(copy.GetWorldMatrix());
     copy.UpdateBoundingBox(true);
     copy.UpdateBoundingBox(true);
-    CollectDerived(copy, full);
+    CollectPreviewDerived(copy, full);
     EXPECT_EQ(fast, full) << step;
 }
 
-class SelectionStep : public UnReFunction {
+class PreviewSelectionStep : public UnReFunction {
 public:
-    SelectionStep(Editor2D* editor, Point* point) : UnReFunction(editor), point(point) {}
+    PreviewSelectionStep(Editor2D* editor, Point* point) : UnReFunction(editor), point(point) {}
     void Undo(Editor2D*) override { point->selected = true; }
     void Redo(Editor2D*) override { point->selected = false; }
     Point* point;
@@ -183,7 +183,7 @@ TEST_F(TransformPreview, EveryStepLeavesTheCopiesAsAFullUpdate)
     for (const Case& c : cases) {
         Step(c.kind, c.value);
         ASSERT_EQ(editor().previewShapes.size(), 3u) << c.step;
-        for (Shape2D* copy : editor().previewShapes) ExpectAsAFullUpdate(*copy, c.step);
+        for (Shape2D* copy : editor().previewShapes) ExpectPreviewAsAFullUpdate(*copy, c.step);
         ExpectScaledCopies(c.value, c.step);
     }
     // A drag of one corner: the curve through it is sampled again.
@@ -196,7 +196,7 @@ TEST_F(TransformPreview, EveryStepLeavesTheCopiesAsAFullUpdate)
     for (int i = 0; i < 3; ++i) {
         Step(0, Vector2(4.0f * float(i + 1), 3.0f));
         ASSERT_EQ(editor().previewShapes.size(), 1u);
-        ExpectAsAFullUpdate(*editor().previewShapes[0], "point drag");
+        ExpectPreviewAsAFullUpdate(*editor().previewShapes[0], "point drag");
         const Pattern* copy = CopyOf(curved);
         ASSERT_TRUE(copy);
         EXPECT_NEAR(copy->Points[2]->position.x - curved->Points[2]->position.x, 4.0f * float(i + 1), 1e-3f);
@@ -232,13 +232,13 @@ TEST_F(TransformPreview, AChangeUnderThePreviewIsSeenByTheNextStep)
          [](TransformPreview& t) {
              // No longer entirely selected: its selected inner shape is listed.
              t.curved->Points[0]->selected = false;
-             t.editor().AddUndo(new SelectionStep(&t.editor(), t.curved->Points[0]));
+             t.editor().AddUndo(new PreviewSelectionStep(&t.editor(), t.curved->Points[0]));
          }},
         {"the pattern moved", false, [](TransformPreview& t) { t.plain->matrix[6] += 25.0f; }},
         {"a step undone", false,
          [](TransformPreview& t) {
              t.curved->Points[0]->selected = false;
-             t.editor().AddUndo(new SelectionStep(&t.editor(), t.curved->Points[0]));
+             t.editor().AddUndo(new PreviewSelectionStep(&t.editor(), t.curved->Points[0]));
              t.editor().Undo();
          }},
     };
