@@ -78,6 +78,7 @@ void Editor2D::ReleaseResources()
     gridList = 0;
     gridListStale = true;
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     ClearUndoStack();
 }
 
@@ -103,6 +104,7 @@ void Editor2D::ResetEditState()
     nudging = false;
     drawnPoints.clear();
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     guideLines.clear();
     drawnPointKinds.clear();
     curvePointKey = false;

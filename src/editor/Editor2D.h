@@ -245,7 +245,11 @@ public:
     std::vector<Vector2> drawnPoints;
     Shape2D* hoveredShape = nullptr; // under the mouse now
     Shape2DList previewShapes;       // copies of the dragged shapes; not owned
-    std::vector<Shape2D*> previewSources; // their live shapes, kept between drag moves
+    // The live shape of each preview shape, by position (the pattern
+    // editor's previewSources is another list: its pattern copies' sources).
+    std::vector<Shape2D*> previewLiveShapes;
+    // Whoever clears or rebuilds the preview copies drops the kept list.
+    void DropPreviewLiveShapes() { previewLiveKept = false; }
     // Fitted to the selection; keeps the pressed and hovered handles.
     BoundingRectangle transformBox;
     Vector2 pivot;      // the rotation and scale centre shown on the box
@@ -287,9 +291,31 @@ private:
     void CompileGridList();
     void DeleteGridList();
     void DeleteUndoRecordsWhere(bool avatarSide, int& lastSyncIndex, int& savedIndex);
-    // The editable shapes behind the preview copies; false (after the
-    // internal check of the line) when the counts differ.
-    bool CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine);
+    // The editable shapes behind the preview copies into previewLiveShapes;
+    // false (after the internal check of the line) when the counts differ.
+    bool CollectPreviewSources(int checkLine);
+    // The collection runs on every preview step; a list of whole patterns is
+    // kept while the copies, the pattern list with what of each pattern the
+    // collection reads beyond its points, and the undo stack are as they
+    // were. A user's change while a preview is up records an undo step or
+    // ends the preview (the copies cleared drop the list too).
+    struct PreviewPatternState {
+        const Shape2D* pattern;
+        int id, twinId;
+        bool selected, locked;
+        size_t innerShapes, prints;
+        bool operator==(const PreviewPatternState& o) const;
+    };
+    void ReadPreviewPatternStates(std::vector<PreviewPatternState>& out) const;
+    bool PreviewLiveShapesHold();
+    void KeepPreviewLiveShapes();
+    bool previewLiveKept = false;
+    std::vector<Shape2D*> previewKeptCopies;
+    std::vector<PreviewPatternState> previewKeptPatterns, previewPatternsNow;
+    std::vector<const Shape2D*> previewListedScratch;
+    size_t previewKeptUndoSize = 0;
+    int previewKeptUndoIndex = -1;
+    const UnReFunction* previewKeptUndoTop = nullptr;
     // With snap to grid, the offset's length rounded to the grid.
     Vector2 SnappedLength(const Vector2& offset) const;
 

@@ -348,19 +348,74 @@ void Editor2D::AddDrawnPoint(const Vector2& point)
     drawnPoints.push_back(pressPoint);
 }
 
-bool Editor2D::CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine)
+bool Editor2D::PreviewPatternState::operator==(const PreviewPatternState& o) const
 {
+    return pattern == o.pattern && id == o.id && twinId == o.twinId && selected == o.selected &&
+           locked == o.locked && innerShapes == o.innerShapes && prints == o.prints;
+}
+
+void Editor2D::ReadPreviewPatternStates(std::vector<PreviewPatternState>& out) const
+{
+    out.clear();
+    for (Pattern* p : patterns) {
+        if (!p) {
+            out.push_back(PreviewPatternState{nullptr, 0, 0, false, false, 0, 0});
+            continue;
+        }
+        out.push_back(PreviewPatternState{p, p->GetId(), p->twinId, p->IsSelected(), p->Locked,
+                                          p->innerShapes.size(),
+                                          p->printTextures ? p->printTextures->size() : 0});
+    }
+}
+
+bool Editor2D::PreviewLiveShapesHold()
+{
+    if (!previewLiveKept || previewKeptCopies != previewShapes.elements ||
+        previewKeptUndoSize != undoStack.size() || previewKeptUndoIndex != currentUndoIndex ||
+        previewKeptUndoTop != (undoStack.empty() ? nullptr : undoStack.back()))
+        return false;
+    ReadPreviewPatternStates(previewPatternsNow);
+    return previewPatternsNow == previewKeptPatterns;
+}
+
+void Editor2D::KeepPreviewLiveShapes()
+{
+    // Only whole patterns: they live while the pattern list holds them, so
+    // no kept pointer can outlive its shape unseen.
+    previewLiveKept = false;
+    ReadPreviewPatternStates(previewKeptPatterns);
+    std::vector<const Shape2D*>& listed = previewListedScratch;
+    listed.clear();
+    for (const PreviewPatternState& state : previewKeptPatterns) listed.push_back(state.pattern);
+    std::sort(listed.begin(), listed.end());
+    for (const Shape2D* s : previewLiveShapes)
+        if (!s || s->kind != KindPattern || !std::binary_search(listed.begin(), listed.end(), s)) return;
+    previewKeptCopies = previewShapes.elements;
+    previewKeptUndoSize = undoStack.size();
+    previewKeptUndoIndex = currentUndoIndex;
+    previewKeptUndoTop = undoStack.empty() ? nullptr : undoStack.back();
+    previewLiveKept = true;
+}
+
+bool Editor2D::CollectPreviewSources(int checkLine)
+{
+    std::vector<Shape2D*>& live = previewLiveShapes;
+    if (PreviewLiveShapesHold()) return true;
+    live.clear();
     GetEditablePatternsWithSymmetry(live);
-    if (live.size() == previewShapes.size()) return true;
+    if (live.size() == previewShapes.size()) {
+        KeepPreviewLiveShapes();
+        return true;
+    }
+    DropPreviewLiveShapes();
     stAssert(false, "Source/PatternEditor/Editor2D", checkLine);
     return false;
 }
 
 void Editor2D::RestoreShapeGeometry()
 {
-    std::vector<Shape2D*>& live = previewSources;
-    live.clear();
-    if (!CollectPreviewSources(live, 1230)) return;
+    std::vector<Shape2D*>& live = previewLiveShapes;
+    if (!CollectPreviewSources(1230)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
         if (!copy || !live[i]) continue;
@@ -375,9 +430,8 @@ void Editor2D::RestoreShapeTransforms(int kind)
         RestoreShapeGeometry();
         return;
     }
-    std::vector<Shape2D*>& live = previewSources;
-    live.clear();
-    if (!CollectPreviewSources(live, 1247)) return;
+    std::vector<Shape2D*>& live = previewLiveShapes;
+    if (!CollectPreviewSources(1247)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
         if (!copy || !live[i]) continue;

@@ -267,6 +267,7 @@ void PatternEditor::UpdateSegmentPointCounts()
 void PatternEditor::ClearPreviewCopies()
 {
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     previewPatterns.Clear(false);
     previewSources.clear();
 }

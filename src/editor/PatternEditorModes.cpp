@@ -125,6 +125,7 @@ void PatternEditor::ReleaseResources()
     if (avatarList != 0 && QOpenGLContext::currentContext()) glDeleteLists(avatarList, 1);
     avatarList = 0;
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     pendingSeamLinePairs.Clear(true);
     spareSeamLinePair.reset();
     // The clipboard and preview lists keep their own ownership: emptied here

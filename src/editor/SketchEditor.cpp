@@ -88,6 +88,7 @@ SketchEditor::~SketchEditor()
     // Undo records may name the shapes: they go first.
     ClearUndoStack();
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     // Every shape the layer holds, shown or only named by the records that
     // were just dropped, is in allShapes and goes with that list; a child
     // hung on the node some other way goes here.
@@ -128,6 +129,7 @@ void SketchEditor::ResetEditState()
     Editor2D::ResetEditState();
     leaderDrawing = false;
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     previewCopies.clear();
 }
 

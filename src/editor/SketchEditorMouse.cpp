@@ -392,6 +392,7 @@ void SketchEditor::SelectInRectangle(bool shift)
 void SketchEditor::BeginTransformPreview()
 {
     previewShapes.Clear(false);
+    DropPreviewLiveShapes();
     previewCopies.clear();
     pickedPreviewIndex = -1;
     std::vector<Shape2D*> selectedShapes;

@@ -36,12 +36,14 @@ float LineList::GetLength(const Matrix3& transform) const
     return sum;
 }
 
-void LineList::UpdateParameters(const Matrix3& transform)
+// One pass measures every line (curved ones rebuild their tables on the
+// way, resampled first when asked); listEnd holds the length until the
+// second pass.
+void LineList::Measure(const Matrix3& transform, bool resample)
 {
-    // One pass measures every line (curved ones rebuild their tables on the
-    // way); listEnd holds the length until the second pass.
     float total = 0.0f;
     for (Line* line : elements) {
+        if (resample) line->UpdateCurve();
         const float length = line->IsCurved() ? line->BuildParameterTableAndMeasure(transform)
                                               : line->GetLength(transform);
         line->listEnd = length;
@@ -68,6 +70,10 @@ void LineList::UpdateParameters(const Matrix3& transform)
     }
     elements.back()->listEnd = 1.0f;
 }
+
+void LineList::UpdateParameters(const Matrix3& transform) { Measure(transform, false); }
+
+void LineList::UpdateCurvesAndParameters(const Matrix3& transform) { Measure(transform, true); }
 
 Line* LineList::FindLineAt(float x, float& local) const
 {

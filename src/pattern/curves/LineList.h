@@ -33,6 +33,9 @@ public:
 
     float GetLength(const Matrix3& transform) const;
     void UpdateParameters(const Matrix3& transform);
+    // UpdateCurves then UpdateParameters in one walk of the lines: a line's
+    // samples and length depend on that line alone.
+    void UpdateCurvesAndParameters(const Matrix3& transform);
     // The line holding list parameter x and the local parameter there.
     Line* FindLineAt(float x, float& local) const;
     // b - a, on a closed list wrapped into (-0.5, 0.5).
@@ -115,6 +118,9 @@ public:
     PointList* points = nullptr;
     float totalLength = 0.0f;
     float boundaryLength = 0.0f;
+
+private:
+    void Measure(const Matrix3& transform, bool resample);
 };
 
 } // namespace Sartorine

@@ -61,8 +61,7 @@ Transformer* PatternOfSeamLine(const SeamLine* line)
 
 void Shape2D::UpdateGeometry(bool withAttachments)
 {
-    Lines.UpdateCurves();
-    Lines.UpdateParameters(GetWorldMatrix());
+    Lines.UpdateCurvesAndParameters(GetWorldMatrix());
     UpdateBoundingBox(true);
     if (!withAttachments) return;
     EditingState* editor = Editing();

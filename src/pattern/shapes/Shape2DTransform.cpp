@@ -133,8 +133,9 @@ void Shape2D::TranslateLinked(const Vector2& offset)
 void Shape2D::MoveSelectedPoints(const Vector2& offset, int moveMode, bool withAttachments)
 {
     MovePoints(offset, moveMode);
+    // The geometry update ends the box update the Part adds after it: its
+    // attachments read no box and change nothing a box is made of.
     UpdateGeometry(withAttachments);
-    UpdateBoundingBox(true);
 }
 
 void Shape2D::RotateLinked(float degrees, const Vector2& centre)
@@ -159,8 +160,7 @@ void Shape2D::ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool
 {
     (void)keepPrints;
     Scale(factors, centre);
-    UpdateGeometry(withAttachments);
-    UpdateBoundingBox(true);
+    UpdateGeometry(withAttachments); // with the box, as in MoveSelectedPoints
 }
 
 // ---- Selection operations ----
