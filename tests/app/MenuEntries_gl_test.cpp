@@ -197,8 +197,10 @@ bool ExplainedSilence(const QAction* action)
 // is no change, the picture must change too (a switch that only ticks draws
 // nothing). For the other switches the tick counts, as some rightly draw
 // nothing here (no pins, piping or motion on this garment).
-const char* const kSwitchesThatDraw[] = {"action_ShowShadow", "action_ShowCloth", "action_AvatarHide",
-                                         "action_ViewGrid", "action_Show_3D_Grid"};
+const char* const kSwitchesThatDraw[] = {
+    "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
+    "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
+    "actionShow_3D_Cloth_Window_Size"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {
@@ -407,7 +409,20 @@ public:
             Scene2D()->RequestRedraw();
             QTest::qWaitFor([&] { return paints->paints > before; }, 2000);
             QCoreApplication::processEvents();
-            QWidget* v = Viewport2D();
+            return OnScreen(Viewport2D());
+        }
+        // The 3D view as the window shows it: the labels painted over the
+        // frame are not in the frame Picture3D draws.
+        QImage Screen3D() const
+        {
+            const int frames = Scene3D()->paintedFrames;
+            Scene3D()->RequestRedraw(false);
+            (void)QTest::qWaitFor([&] { return Scene3D()->paintedFrames > frames; }, 500);
+            QCoreApplication::processEvents();
+            return OnScreen(window->view3D);
+        }
+        QImage OnScreen(QWidget* v) const
+        {
             const QPoint at = v->mapTo(window.get(), QPoint(0, 0));
             return QGuiApplication::primaryScreen()
                 ->grabWindow(window->winId(), at.x(), at.y(), v->width(), v->height())
@@ -693,23 +708,21 @@ public:
                 CloseMenus();
                 continue;
             }
-            // The entry starts where the opening left the window: a right
-            // click selected what it was on, a menu or an expanded bar over
-            // the 2D view is closed for its picture and opened again.
-            const bool reopen = entry.selects || onBar;
-            if (reopen) CloseMenus();
+            // The entry starts where the opening left the window (a right
+            // click selected what it was on); the menu or the expanded bar
+            // is closed for the pictures and opened again: a grab of the 2D
+            // view holds whatever stands over it on the screen.
+            CloseMenus();
             const QString document = DocumentText(true), settings = s.Settings();
-            const QImage picture3D = s.Picture3D(), picture2D = s.Picture2D();
-            if (reopen) {
-                if (onBar)
-                    button = entry.press();
-                else
-                    menu = entry.open();
-                if ((!menu && !button) || !entry.action || !entry.action->isEnabled()) {
-                    ADD_FAILURE() << "the entry's menu did not open again";
-                    CloseMenus();
-                    continue;
-                }
+            const QImage picture3D = s.Picture3D(), picture2D = s.Picture2D(), screen3D = s.Screen3D();
+            if (onBar)
+                button = entry.press();
+            else
+                menu = entry.open();
+            if ((!menu && !button) || !entry.action || !entry.action->isEnabled()) {
+                ADD_FAILURE() << "the entry's menu did not open again";
+                CloseMenus();
+                continue;
             }
             const bool wasChecked = entry.action->isChecked();
             const QString clipboard = ClipboardText();
@@ -747,7 +760,7 @@ public:
                 (ticked && !TickAloneIsNoChange(entry.action)) || ClipboardText() != clipboard ||
                 s.files.Shown().size() != files || DocumentText(true) != document ||
                 s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
-                s.Picture2D() != picture2D;
+                s.Picture2D() != picture2D || s.Screen3D() != screen3D;
             if (!changedSomething && !ExplainedSilence(entry.action))
                 silent << entry.path + QStringLiteral(" (") + entry.action->objectName() + QLatin1Char(')');
             for (const QString& name : Presented().names)
