@@ -294,6 +294,7 @@ public:
         const int keptSketchTool = gLibrary.sketchToolMode;
         const int keptDisplayUnit = gLibrary.displayUnit;
         const int keptActionMode3D = gLibrary.actionMode3D;
+        const bool keptFirstTick = gLibrary.firstTick, keptAfterStartup = gLibrary.afterStartup;
         QString previousSettings;
         QString settingsFolder;
         // The program's folder, with the shaders the program ships beside
@@ -342,6 +343,8 @@ public:
             gLibrary.sketchToolMode = keptSketchTool;
             gLibrary.displayUnit = keptDisplayUnit;
             gLibrary.actionMode3D = keptActionMode3D;
+            gLibrary.firstTick = keptFirstTick;
+            gLibrary.afterStartup = keptAfterStartup;
             STDialog::SetPresenter(dialogs);
             ColorDialog::SetPresenter(colours);
             PrintDialog::SetPresenter(printers);
@@ -663,6 +666,11 @@ public:
         gLibrary.workMode = 1;
         // The 3D tool a program starts with, whatever a suite before left.
         gLibrary.actionMode3D = 0;
+        // The window's first tick does the program's start-up work (the
+        // scene's lights and wind come with it), whichever window of the
+        // process ticked first.
+        gLibrary.firstTick = true;
+        gLibrary.afterStartup = false;
         s.window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         gLibrary.mainFrame = s.window.get();
         s.window->resize(1000, 640);
