@@ -196,11 +196,11 @@ bool ExplainedSilence(const QAction* action)
 // Switches that draw on this garment whatever else holds: their tick alone
 // is no change, the picture must change too (a switch that only ticks draws
 // nothing). For the other switches the tick counts, as some rightly draw
-// nothing here (no pins, piping or motion on this garment).
+// nothing here (no piping or motion on this garment).
 const char* const kSwitchesThatDraw[] = {
     "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
     "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
-    "actionShow_3D_Cloth_Window_Size"};
+    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {
@@ -529,6 +529,16 @@ public:
             front->SelectArrangementPoint(int(points.indexOf(QStringLiteral("Front"))));
             back->SelectArrangementPoint(int(points.indexOf(QStringLiteral("Back"))));
             Simulate(6);
+            // A pin inside the front, for the pin switches and commands to
+            // act on: the vertex nearest the panel's middle.
+            uint32_t middle = 0;
+            const Vector2 centre(-270.0f, 150.0f);
+            for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
+                if ((front->positions[v] - centre).Length() < (front->positions[middle] - centre).Length())
+                    middle = v;
+            const auto listed = std::find(Cloth()->patterns.begin(), Cloth()->patterns.end(), front);
+            Cloth()->CreatePinsForSelection({{int(listed - Cloth()->patterns.begin()), middle}});
+            EXPECT_EQ(front->pins.size(), 1u);
             editor->FitAllInView();
             // The garment's own steps stay: they hold what the garment is
             // made of, as the steps of a user's session do.
