@@ -296,6 +296,11 @@ void QtView3D::OnCamFrontRight()
 void QtView3D::OnShowShadow()
 {
     viewShadow = form && Checked(form->action_ShowShadow);
+    // A view drawn without its shader program casts no shadow: the switch
+    // says so rather than tick over an unchanged picture.
+    if (viewShadow && renderResourcesReady && !mainProgram)
+        ShowMessageBox(tr("Shadows are drawn with the shaders, which are off: turn on "
+                          "\"Use Shader\" in the Graphic Options at the next start."));
     RequestRedraw(false);
 }
 

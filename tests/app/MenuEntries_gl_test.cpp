@@ -196,9 +196,11 @@ bool ExplainedSilence(const QAction* action)
 // Switches that draw on this garment whatever else holds: their tick alone
 // is no change, the picture must change too (a switch that only ticks draws
 // nothing). For the other switches the tick counts, as some rightly draw
-// nothing here (no pins, piping or motion on this garment).
-const char* const kSwitchesThatDraw[] = {"action_ShowShadow", "action_ShowCloth", "action_AvatarHide",
-                                         "action_ViewGrid", "action_Show_3D_Grid"};
+// nothing here (no piping or motion on this garment).
+const char* const kSwitchesThatDraw[] = {
+    "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
+    "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
+    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {
@@ -292,6 +294,7 @@ public:
         const int keptSketchTool = gLibrary.sketchToolMode;
         const int keptDisplayUnit = gLibrary.displayUnit;
         const int keptActionMode3D = gLibrary.actionMode3D;
+        const bool keptFirstTick = gLibrary.firstTick, keptAfterStartup = gLibrary.afterStartup;
         QString previousSettings;
         QString settingsFolder;
         // The program's folder, with the shaders the program ships beside
@@ -340,6 +343,8 @@ public:
             gLibrary.sketchToolMode = keptSketchTool;
             gLibrary.displayUnit = keptDisplayUnit;
             gLibrary.actionMode3D = keptActionMode3D;
+            gLibrary.firstTick = keptFirstTick;
+            gLibrary.afterStartup = keptAfterStartup;
             STDialog::SetPresenter(dialogs);
             ColorDialog::SetPresenter(colours);
             PrintDialog::SetPresenter(printers);
@@ -407,7 +412,20 @@ public:
             Scene2D()->RequestRedraw();
             QTest::qWaitFor([&] { return paints->paints > before; }, 2000);
             QCoreApplication::processEvents();
-            QWidget* v = Viewport2D();
+            return OnScreen(Viewport2D());
+        }
+        // The 3D view as the window shows it: the labels painted over the
+        // frame are not in the frame Picture3D draws.
+        QImage Screen3D() const
+        {
+            const int frames = Scene3D()->paintedFrames;
+            Scene3D()->RequestRedraw(false);
+            (void)QTest::qWaitFor([&] { return Scene3D()->paintedFrames > frames; }, 500);
+            QCoreApplication::processEvents();
+            return OnScreen(window->view3D);
+        }
+        QImage OnScreen(QWidget* v) const
+        {
             const QPoint at = v->mapTo(window.get(), QPoint(0, 0));
             return QGuiApplication::primaryScreen()
                 ->grabWindow(window->winId(), at.x(), at.y(), v->width(), v->height())
@@ -511,6 +529,16 @@ public:
             front->SelectArrangementPoint(int(points.indexOf(QStringLiteral("Front"))));
             back->SelectArrangementPoint(int(points.indexOf(QStringLiteral("Back"))));
             Simulate(6);
+            // A pin inside the front, for the pin switches and commands to
+            // act on: the vertex nearest the panel's middle.
+            uint32_t middle = 0;
+            const Vector2 centre(-270.0f, 150.0f);
+            for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
+                if ((front->positions[v] - centre).Length() < (front->positions[middle] - centre).Length())
+                    middle = v;
+            const auto listed = std::find(Cloth()->patterns.begin(), Cloth()->patterns.end(), front);
+            Cloth()->CreatePinsForSelection({{int(listed - Cloth()->patterns.begin()), middle}});
+            EXPECT_EQ(front->pins.size(), 1u);
             editor->FitAllInView();
             // The garment's own steps stay: they hold what the garment is
             // made of, as the steps of a user's session do.
@@ -648,6 +676,11 @@ public:
         gLibrary.workMode = 1;
         // The 3D tool a program starts with, whatever a suite before left.
         gLibrary.actionMode3D = 0;
+        // The window's first tick does the program's start-up work (the
+        // scene's lights and wind come with it), whichever window of the
+        // process ticked first.
+        gLibrary.firstTick = true;
+        gLibrary.afterStartup = false;
         s.window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         gLibrary.mainFrame = s.window.get();
         s.window->resize(1000, 640);
@@ -693,23 +726,21 @@ public:
                 CloseMenus();
                 continue;
             }
-            // The entry starts where the opening left the window: a right
-            // click selected what it was on, a menu or an expanded bar over
-            // the 2D view is closed for its picture and opened again.
-            const bool reopen = entry.selects || onBar;
-            if (reopen) CloseMenus();
+            // The entry starts where the opening left the window (a right
+            // click selected what it was on); the menu or the expanded bar
+            // is closed for the pictures and opened again: a grab of the 2D
+            // view holds whatever stands over it on the screen.
+            CloseMenus();
             const QString document = DocumentText(true), settings = s.Settings();
-            const QImage picture3D = s.Picture3D(), picture2D = s.Picture2D();
-            if (reopen) {
-                if (onBar)
-                    button = entry.press();
-                else
-                    menu = entry.open();
-                if ((!menu && !button) || !entry.action || !entry.action->isEnabled()) {
-                    ADD_FAILURE() << "the entry's menu did not open again";
-                    CloseMenus();
-                    continue;
-                }
+            const QImage picture3D = s.Picture3D(), picture2D = s.Picture2D(), screen3D = s.Screen3D();
+            if (onBar)
+                button = entry.press();
+            else
+                menu = entry.open();
+            if ((!menu && !button) || !entry.action || !entry.action->isEnabled()) {
+                ADD_FAILURE() << "the entry's menu did not open again";
+                CloseMenus();
+                continue;
             }
             const bool wasChecked = entry.action->isChecked();
             const QString clipboard = ClipboardText();
@@ -747,7 +778,7 @@ public:
                 (ticked && !TickAloneIsNoChange(entry.action)) || ClipboardText() != clipboard ||
                 s.files.Shown().size() != files || DocumentText(true) != document ||
                 s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
-                s.Picture2D() != picture2D;
+                s.Picture2D() != picture2D || s.Screen3D() != screen3D;
             if (!changedSomething && !ExplainedSilence(entry.action))
                 silent << entry.path + QStringLiteral(" (") + entry.action->objectName() + QLatin1Char(')');
             for (const QString& name : Presented().names)

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "core/form/VestoriaClass.h"
@@ -594,7 +595,12 @@ TEST_F(View3DWidgetUnshadowedGL, TheShadowSwitchTurnedOnDrawsTheShadow)
     EXPECT_FALSE(scene->ShadowsDrawn());
     form.action_ShowShadow->setCheckable(true);
     form.action_ShowShadow->setChecked(true);
+    QStringList said;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
     scene->OnShowShadow();
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_TRUE(said.isEmpty()) << said.join(' ').toStdString();
     const QImage with = Frame();
     EXPECT_TRUE(scene->ShadowsDrawn());
     // The floor darkens under the body.
@@ -606,6 +612,28 @@ TEST_F(View3DWidgetUnshadowedGL, TheShadowSwitchTurnedOnDrawsTheShadow)
     // Off again, the frame is the one without.
     form.action_ShowShadow->setChecked(false);
     scene->OnShowShadow();
+    EXPECT_FALSE(scene->ShadowsDrawn());
+    EXPECT_EQ(Frame(), without);
+}
+
+// Without the programs no shadow can be cast: the switch says why it draws
+// nothing, once for each time it is turned on.
+TEST_F(View3DWidgetGL, TheShadowSwitchSaysWhyItDrawsNothingWithoutShaders)
+{
+    AddDrape();
+    scene->floorShown = true;
+    const QImage without = Frame();
+    QStringList said;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
+    form.action_ShowShadow->setCheckable(true);
+    for (const bool on : {true, false, true}) {
+        form.action_ShowShadow->setChecked(on);
+        scene->OnShowShadow();
+    }
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_EQ(said.size(), 2) << said.join(' ').toStdString();
+    EXPECT_TRUE(said.value(0).contains(QStringLiteral("Use Shader"))) << said.value(0).toStdString();
     EXPECT_FALSE(scene->ShadowsDrawn());
     EXPECT_EQ(Frame(), without);
 }

@@ -595,6 +595,7 @@ void Vestoria::UpdateToolBarMenu()
                 {"Pattern Edit ToolBar", action_ToolBar2DPatternEdit},
                 {"Seam Line ToolBar", action_ToolBar2DSeam},
                 {"Fabric ToolBar", action_ToolBar2DFabric},
+                {"Stitch ToolBar", action_ToolBar2DStitch},
                 {"Sublayer ToolBar", action_Toolbar2D_SubLayer}};
     // A toggle action shows and hides its bar: checking it after the bar
     // must not count as the user's choice.
