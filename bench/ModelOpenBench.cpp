@@ -207,6 +207,22 @@ void BM_FbxOpenWithOptions(benchmark::State& state)
 }
 BENCHMARK(BM_FbxOpenWithOptions)->Unit(benchmark::kMillisecond);
 
+// The ASCII STL's read ahead alone, on one thread (1) and on as many as
+// its size is worth (0).
+void BM_StlRead(benchmark::State& state)
+{
+    const QString path = StlFile();
+    for (auto _ : state) {
+        const StlFileContent content = StlLoader::ReadFile(path, int(state.range(0)));
+        if (!content.success) {
+            state.SkipWithError("the STL was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(content.mesh.positions.data());
+    }
+}
+BENCHMARK(BM_StlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_AssimpImport(benchmark::State& state)
 {
     const std::string path = FileOf(int(state.range(0))).toStdString();
