@@ -916,5 +916,8 @@ TEST_F(RealPatternWindowTest, AMotionKeepsTheUsersView)
     ASSERT_FALSE(gLibrary.avatarMotion.instances.empty());
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(camera.localMatrix.Data()[i], turnedAgain.Data()[i]) << i;
-    EXPECT_GT(std::abs(turnedAgain.Data()[0] - turned.Data()[0]), 0.1f);
+    // The second turn is a view of its own, not the first one kept.
+    float moved = 0.0f;
+    for (int i = 0; i < 16; ++i) moved = std::max(moved, std::abs(turnedAgain.Data()[i] - turned.Data()[i]));
+    EXPECT_GT(moved, 1.0f);
 }
