@@ -1,8 +1,9 @@
 // Image: one picture file as the renderer knows it (path, time, size, depth,
 // resolution) and the GL texture its pixels were uploaded to; pixels are not
 // kept (but for the last file a colour change read, kept by Image.cpp, and
-// a picture decoded ahead, kept until its texture is first bound). ImageLibrary: the document store's owning list of every image, shared
-// by the textures through reference counts. GUI thread, GL context current.
+// a picture decoded ahead, kept until its texture is first bound).
+// ImageLibrary: the document store's owning list of every image, shared by
+// the textures through reference counts. GUI thread, GL context current.
 #pragma once
 
 #include "core/Element.h"

@@ -271,18 +271,18 @@ std::vector<const char*> StlStretchStarts(const char* begin, const char* end, in
 }
 
 // Stretches worth a thread of their own.
-constexpr qint64 kBytesPerStretch = 512 * 1024;
+constexpr qint64 kStlBytesPerStretch = 512 * 1024;
 
-enum class StretchRead { Read, Unknown, Binary, BadNumber };
+enum class StlStretchRead { Read, Unknown, Binary, BadNumber };
 
 // The text read in stretches on threads and joined in file order: the weld,
 // the corners and the facets as one read gives them. `Unknown` when a
 // stretch's start is no statement start of the whole read (or there is only
 // one stretch): the caller reads the text whole.
-StretchRead ReadInStretches(const char* begin, const char* end, int parts, StlFileContent& content)
+StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts, StlFileContent& content)
 {
     const std::vector<const char*> starts = StlStretchStarts(begin, end, parts);
-    if (starts.empty()) return StretchRead::Unknown;
+    if (starts.empty()) return StlStretchRead::Unknown;
     const size_t count = starts.size() + 1;
     std::vector<StlStretch> stretches(count);
     auto read = [&](size_t i) {
@@ -331,17 +331,17 @@ StretchRead ReadInStretches(const char* begin, const char* end, int parts, StlFi
         open += static_cast<uint32_t>(t.vertices.size()) - last;
         switch (t.stop) {
         case StlStretch::Stop::Limit: continue;
-        case StlStretch::Stop::End: return StretchRead::Read;
-        case StlStretch::Stop::Binary: return StretchRead::Binary;
-        case StlStretch::Stop::BadNumber: return StretchRead::BadNumber;
-        case StlStretch::Stop::Misaligned: return StretchRead::Unknown;
+        case StlStretch::Stop::End: return StlStretchRead::Read;
+        case StlStretch::Stop::Binary: return StlStretchRead::Binary;
+        case StlStretch::Stop::BadNumber: return StlStretchRead::BadNumber;
+        case StlStretch::Stop::Misaligned: return StlStretchRead::Unknown;
         }
     }
-    return StretchRead::Read;
+    return StlStretchRead::Read;
 }
 
 // The text read whole on this thread, with progress.
-StretchRead ReadWhole(const char* begin, const char* end, StlFileContent& content,
+StlStretchRead ReadStlWhole(const char* begin, const char* end, StlFileContent& content,
                       STProgressManager* progress)
 {
     // A facet takes about 250 bytes and brings about half a new position.
@@ -361,8 +361,8 @@ StretchRead ReadWhole(const char* begin, const char* end, StlFileContent& conten
         const char* at = s.p;
         const Statement statement = s.Next();
         ++statements;
-        if (statement == Statement::End) return StretchRead::Read;
-        if (statement == Statement::Binary) return StretchRead::Binary;
+        if (statement == Statement::End) return StlStretchRead::Read;
+        if (statement == Statement::Binary) return StlStretchRead::Binary;
         if (statement != Statement::Vertex && statement != Statement::Normal) {
             if (statement == Statement::EndLoop) {
                 group.polygonSizes.push_back(corners);
@@ -376,10 +376,10 @@ StretchRead ReadWhole(const char* begin, const char* end, StlFileContent& conten
             continue;
         }
         float in[3];
-        if (!s.Numbers(in)) return StretchRead::Binary;
+        if (!s.Numbers(in)) return StlStretchRead::Binary;
         const Vector3 v(in[0], in[1], in[2]);
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-            return StretchRead::BadNumber;
+            return StlStretchRead::BadNumber;
         if (statement == Statement::Normal) {
             content.normals.push_back(v);
             continue;
@@ -433,19 +433,19 @@ StlFileContent StlLoader::ReadFile(const QString& path, int threads)
 
     if (threads <= 0) {
         const auto cores = static_cast<qint64>(std::max(1u, std::thread::hardware_concurrency()));
-        threads = static_cast<int>(std::min<qint64>({cores, 8, bytes.size() / kBytesPerStretch}));
+        threads = static_cast<int>(std::min<qint64>({cores, 8, bytes.size() / kStlBytesPerStretch}));
     }
-    StretchRead result = threads > 1 ? ReadInStretches(bytes.begin(), bytes.end(), threads, content)
-                                     : StretchRead::Unknown;
-    if (result == StretchRead::Unknown) {
+    StlStretchRead result = threads > 1 ? ReadStlInStretches(bytes.begin(), bytes.end(), threads, content)
+                                     : StlStretchRead::Unknown;
+    if (result == StlStretchRead::Unknown) {
         content.mesh.positions.clear();
         content.normals.clear();
         group.corners.clear();
         group.polygonSizes.clear();
-        result = ReadWhole(bytes.begin(), bytes.end(), content, progress);
+        result = ReadStlWhole(bytes.begin(), bytes.end(), content, progress);
     }
-    if (result == StretchRead::Binary) return refuse(kBinaryMessage, 8);
-    if (result == StretchRead::BadNumber) return refuse(kBadStlNumberMessage, 2);
+    if (result == StlStretchRead::Binary) return refuse(kBinaryMessage, 8);
+    if (result == StlStretchRead::BadNumber) return refuse(kBadStlNumberMessage, 2);
     // Corners after the last "endloop" belong to no face.
     size_t closed = 0;
     for (uint32_t n : group.polygonSizes) closed += n;
