@@ -114,7 +114,8 @@ void Image::UploadPending() const
 {
     if (!pending_) return;
     if (textureName >= 0)
-        FillTexture(textureName, FreeImage_GetBits(pending_.Get()), width, height, bitsPerPixel == 32);
+        FillTexture(textureName, FreeImage_GetBits(pending_.Get()), width, height,
+                    bitsPerPixel == 32);
     pending_.Reset();
 }
 
@@ -206,8 +207,9 @@ bool Image::LoadPixels(const QString& path, FreeImageBitmap decoded, bool deferU
     if (!info.exists()) return false;
     filePath = info.absoluteFilePath();
     fileTime = info.lastModified();
-    FreeImageBitmap loaded =
-        decoded ? std::move(decoded) : LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
+    FreeImageBitmap loaded = decoded
+                                 ? std::move(decoded)
+                                 : LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
     if (!loaded) return false;
     const unsigned depth = FreeImage_GetBPP(loaded.Get());
     if (!UsableDepth(depth)) {

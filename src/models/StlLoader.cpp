@@ -279,7 +279,8 @@ enum class StlStretchRead { Read, Unknown, Binary, BadNumber };
 // the corners and the facets as one read gives them. `Unknown` when a
 // stretch's start is no statement start of the whole read (or there is only
 // one stretch): the caller reads the text whole.
-StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts, StlFileContent& content)
+StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
+                                  StlFileContent& content)
 {
     const std::vector<const char*> starts = StlStretchStarts(begin, end, parts);
     if (starts.empty()) return StlStretchRead::Unknown;
@@ -342,7 +343,7 @@ StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
 
 // The text read whole on this thread, with progress.
 StlStretchRead ReadStlWhole(const char* begin, const char* end, StlFileContent& content,
-                      STProgressManager* progress)
+                            STProgressManager* progress)
 {
     // A facet takes about 250 bytes and brings about half a new position.
     const qint64 size = end - begin;
@@ -433,10 +434,12 @@ StlFileContent StlLoader::ReadFile(const QString& path, int threads)
 
     if (threads <= 0) {
         const auto cores = static_cast<qint64>(std::max(1u, std::thread::hardware_concurrency()));
-        threads = static_cast<int>(std::min<qint64>({cores, 8, bytes.size() / kStlBytesPerStretch}));
+        threads =
+            static_cast<int>(std::min<qint64>({cores, 8, bytes.size() / kStlBytesPerStretch}));
     }
-    StlStretchRead result = threads > 1 ? ReadStlInStretches(bytes.begin(), bytes.end(), threads, content)
-                                     : StlStretchRead::Unknown;
+    StlStretchRead result = threads > 1
+                                ? ReadStlInStretches(bytes.begin(), bytes.end(), threads, content)
+                                : StlStretchRead::Unknown;
     if (result == StlStretchRead::Unknown) {
         content.mesh.positions.clear();
         content.normals.clear();

@@ -918,6 +918,7 @@ TEST_F(RealPatternWindowTest, AMotionKeepsTheUsersView)
         EXPECT_FLOAT_EQ(camera.localMatrix.Data()[i], turnedAgain.Data()[i]) << i;
     // The second turn is a view of its own, not the first one kept.
     float moved = 0.0f;
-    for (int i = 0; i < 16; ++i) moved = std::max(moved, std::abs(turnedAgain.Data()[i] - turned.Data()[i]));
+    for (int i = 0; i < 16; ++i)
+        moved = std::max(moved, std::abs(turnedAgain.Data()[i] - turned.Data()[i]));
     EXPECT_GT(moved, 1.0f);
 }

@@ -294,7 +294,8 @@ TEST_F(FbxBodyOnScreen, ABodyWhosePictureIsUploadedAtItsFirstFrameIsDrawnTexture
     const QColor shown = lazy.pixelColor(centre);
     // The picture's green, lit, where the untextured white body is grey.
     const QColor grey = untextured.pixelColor(centre);
-    EXPECT_GT(shown.green(), 2 * std::max(shown.red(), shown.blue()) + 10) << shown.name().toStdString();
+    EXPECT_GT(shown.green(), 2 * std::max(shown.red(), shown.blue()) + 10)
+        << shown.name().toStdString();
     EXPECT_LE(std::abs(grey.green() - grey.red()), 3) << grey.name().toStdString();
     EXPECT_GT(grey.green(), 10) << grey.name().toStdString();
     int differ = 0;

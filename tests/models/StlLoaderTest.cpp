@@ -371,8 +371,10 @@ TEST(StlLoader, AReadInStretchesIsTheReadOfTheWholeText)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const QByteArray a = QByteArray::number(x) + " " + QByteArray::number(y) + " 0";
-                const QByteArray b = QByteArray::number(x + 1) + " " + QByteArray::number(y) + " 0.5";
-                const QByteArray c = QByteArray::number(x) + " " + QByteArray::number(y + 1) + " -0";
+                const QByteArray b =
+                    QByteArray::number(x + 1) + " " + QByteArray::number(y) + " 0.5";
+                const QByteArray c =
+                    QByteArray::number(x) + " " + QByteArray::number(y + 1) + " -0";
                 QByteArray f = Facet(a.constData(), b.constData(), c.constData(),
                                      (x + y) % 3 == 0 ? "\r\n" : "\n");
                 if (split) f.replace(f.indexOf("    vertex " + b), 0, "facet normal 0 1 0\n");
@@ -390,11 +392,14 @@ TEST(StlLoader, AReadInStretchesIsTheReadOfTheWholeText)
         {"a grid", grid + tail},
         {"several solids", grid + "endsolid grid\nsolid b\n" + grid + tail},
         {"facet lines inside loops", Grid(true) + tail},
-        {"numbers over lines", grid + "facet normal 0\n0 1\nouter loop\nvertex 1\n2 3\nvertex 4 5\n"
-                                      "6\nvertex 0 0 0\nendloop\nendfacet\n" + grid + tail},
+        {"numbers over lines", grid +
+                                   "facet normal 0\n0 1\nouter loop\nvertex 1\n2 3\nvertex 4 5\n"
+                                   "6\nvertex 0 0 0\nendloop\nendfacet\n" +
+                                   grid + tail},
         {"a word run on to a facet line", grid + "f\nfacet normal 0 0 1\n" + grid + tail},
         {"corners after the last loop", grid + "facet normal 0 0 1\nouter loop\nvertex 3 3 3\n"},
-        {"a bad number late", grid + grid + "facet normal 0 0 1\nouter loop\nvertex nan 0 0\n" + grid},
+        {"a bad number late",
+         grid + grid + "facet normal 0 0 1\nouter loop\nvertex nan 0 0\n" + grid},
         {"a binary byte late", grid + grid + "\x80" + grid},
         {"a short vertex late", grid + grid + "facet normal 0 0 1\nouter loop\nvertex 0 0\n" + one},
     };
