@@ -301,22 +301,21 @@ StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
         }
     }
     read(0);
-    for (auto& r : running) r.get();
 
-    size_t vertices = 0, normals = 0, loops = 0;
-    for (const StlStretch& t : stretches) {
-        vertices += t.vertices.size();
-        normals += t.normals.size();
-        loops += t.loopEnds.size();
-    }
+    // Each stretch is joined once it is read, while the later ones are
+    // still being read; a return before the end waits for them (the
+    // futures' ends).
     StlFacetGroup& group = content.mesh.groups.back();
-    WeldTable weld(vertices / 6);
-    content.mesh.positions.reserve(vertices / 6);
-    content.normals.reserve(normals);
-    group.corners.reserve(vertices);
-    group.polygonSizes.reserve(loops);
+    const size_t facets = static_cast<size_t>(end - begin) / 250;
+    WeldTable weld(facets / 2);
+    content.mesh.positions.reserve(facets / 2);
+    content.normals.reserve(facets);
+    group.corners.reserve(facets * 3);
+    group.polygonSizes.reserve(facets);
     uint32_t open = 0; // corners since the last "endloop"
-    for (const StlStretch& t : stretches) {
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) running[i - 1].get();
+        const StlStretch& t = stretches[i];
         for (const Vector3& v : t.vertices) {
             const auto found = weld.Insert(v);
             if (found.second) content.mesh.positions.push_back(v);
