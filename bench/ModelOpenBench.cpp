@@ -14,6 +14,8 @@
 #include "core/DialogMessageBox.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
+#include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "models/StlLoader.h"
 #include "support/ColladaBuilder.h"
 #include "support/FbxBody.h"
@@ -185,9 +187,12 @@ BENCHMARK(BM_OpenAsBody)->Apply(Files);
 
 // The FBX open as the window runs it: the import, the options dialog (a
 // pause of 50 ms, not timed, in which the embedded picture is decoded) and
-// the load after OK.
+// the load after OK. With 1 the pictures are uploaded at the open's end, as
+// the first frame uploads them (the open's cost before the upload waited
+// for the first draw).
 void BM_FbxOpenWithOptions(benchmark::State& state)
 {
+    const bool upload = state.range(0) == 1;
     const QString path = FbxFile();
     VstBench::AvatarSession session;
     for (auto _ : state) {
@@ -200,12 +205,15 @@ void BM_FbxOpenWithOptions(benchmark::State& state)
             state.SkipWithError("the body did not load");
             break;
         }
+        if (upload)
+            for (Image* image : Resources().images)
+                if (image) image->UploadPending();
         state.PauseTiming();
         session.frame.RemoveAvatar();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FbxOpenWithOptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FbxOpenWithOptions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The ASCII STL's read ahead alone, on one thread (1) and on as many as
 // its size is worth (0).
