@@ -113,6 +113,12 @@ void Image::FillTexture(int name, const unsigned char* bits, int width, int heig
 void Image::UploadPending() const
 {
     if (!pending_) return;
+    // A display list being compiled (the pattern window's avatar outline
+    // is one) would keep the upload instead of making it: the next bind
+    // outside one uploads.
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    if (compiling != 0) return;
     if (textureName >= 0)
         FillTexture(textureName, FreeImage_GetBits(pending_.Get()), width, height,
                     bitsPerPixel == 32);

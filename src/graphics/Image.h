@@ -33,7 +33,8 @@ public:
     // (`UploadPending`), so an open does not wait for GL.
     bool LoadDecoded(const QString& path, FreeImageBitmap decoded);
     // Uploads the pixels a decoded load kept into the texture; nothing when
-    // there are none. Needs a GL context of the share group current.
+    // there are none or while a display list is being compiled. Needs a GL
+    // context of the share group current.
     void UploadPending() const;
     bool HasPendingUpload() const { return bool(pending_); }
     void ReleaseTexture();

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -254,8 +255,8 @@ protected:
 
 } // namespace
 
-// The picture a file carries is uploaded when the body is first drawn, and
-// the body looks as it does with the same picture read from a file beside
+// The picture a file carries is uploaded when the body is first drawn (not
+// in a display list compiled before), and the body looks as it does with the same picture read from a file beside
 // it (uploaded at the open), and not as it does untextured.
 TEST_F(FbxBodyOnScreen, ABodyWhosePictureIsUploadedAtItsFirstFrameIsDrawnTextured)
 {
@@ -279,6 +280,18 @@ TEST_F(FbxBodyOnScreen, ABodyWhosePictureIsUploadedAtItsFirstFrameIsDrawnTexture
     const Image* embedded = Load(body, QStringLiteral("embedded.fbx"));
     ASSERT_TRUE(embedded);
     ASSERT_TRUE(embedded->HasPendingUpload());
+    // The pattern window compiles the body's drawing into a display list
+    // at the open's end: a bind there uploads nothing.
+    auto* viewport = qobject_cast<QOpenGLWidget*>(widget->Host()->viewport());
+    ASSERT_TRUE(viewport);
+    viewport->makeCurrent();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    gLibrary.avatar.root->Draw(0, nullptr);
+    glEndList();
+    glDeleteLists(list, 1);
+    viewport->doneCurrent();
+    EXPECT_TRUE(embedded->HasPendingUpload());
     const QImage lazy = Frame();
     EXPECT_FALSE(embedded->HasPendingUpload());
 
