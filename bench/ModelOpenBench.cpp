@@ -1,7 +1,9 @@
 // Each model reader beside assimp on the same file, as the window opens a
 // body: our open (the size read ahead for the options, the read, the
 // render shapes, the skins, the framing and the pattern window's outline,
-// with the GL textures of its pictures) against assimp's import of the file
+// with the GL textures of its pictures; a picture the FBX file carries is
+// uploaded at the first draw, which BM_FbxOpenWithOptions/1 adds) against
+// assimp's import of the file
 // without post-processing. The files: a skinned COLLADA body of 29,000
 // triangles (40 joints, four influences a vertex, two small pictures), a
 // small FBX body carrying a 1024 x 1024 picture, an OBJ body of 25,000
