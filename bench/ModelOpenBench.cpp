@@ -1,7 +1,9 @@
 // Each model reader beside assimp on the same file, as the window opens a
 // body: our open (the size read ahead for the options, the read, the
 // render shapes, the skins, the framing and the pattern window's outline,
-// with the GL textures of its pictures) against assimp's import of the file
+// with the GL textures of its pictures; a picture the FBX file carries is
+// uploaded at the first draw, which BM_FbxOpenWithOptions/1 adds) against
+// assimp's import of the file
 // without post-processing. The files: a skinned COLLADA body of 29,000
 // triangles (40 joints, four influences a vertex, two small pictures), a
 // small FBX body carrying a 1024 x 1024 picture, an OBJ body of 25,000
@@ -14,6 +16,8 @@
 #include "core/DialogMessageBox.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
+#include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "models/StlLoader.h"
 #include "support/ColladaBuilder.h"
 #include "support/FbxBody.h"
@@ -185,9 +189,12 @@ BENCHMARK(BM_OpenAsBody)->Apply(Files);
 
 // The FBX open as the window runs it: the import, the options dialog (a
 // pause of 50 ms, not timed, in which the embedded picture is decoded) and
-// the load after OK.
+// the load after OK. With 1 the pictures are uploaded at the open's end, as
+// the first frame uploads them (the open's cost before the upload waited
+// for the first draw).
 void BM_FbxOpenWithOptions(benchmark::State& state)
 {
+    const bool upload = state.range(0) == 1;
     const QString path = FbxFile();
     VstBench::AvatarSession session;
     for (auto _ : state) {
@@ -200,12 +207,31 @@ void BM_FbxOpenWithOptions(benchmark::State& state)
             state.SkipWithError("the body did not load");
             break;
         }
+        if (upload)
+            for (Image* image : Resources().images)
+                if (image) image->UploadPending();
         state.PauseTiming();
         session.frame.RemoveAvatar();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FbxOpenWithOptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FbxOpenWithOptions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The ASCII STL's read ahead alone, on one thread (1) and on as many as
+// its size is worth (0).
+void BM_StlRead(benchmark::State& state)
+{
+    const QString path = StlFile();
+    for (auto _ : state) {
+        const StlFileContent content = StlLoader::ReadFile(path, int(state.range(0)));
+        if (!content.success) {
+            state.SkipWithError("the STL was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(content.mesh.positions.data());
+    }
+}
+BENCHMARK(BM_StlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_AssimpImport(benchmark::State& state)
 {

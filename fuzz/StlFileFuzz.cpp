@@ -9,6 +9,7 @@
 #include "models/StlLoader.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -53,6 +54,13 @@ void VstFuzz::WriteSeeds()
     // Two positions one float apart as written become one at ten times.
     Seed("scale-weld.stl", "solid w\n" + Facet("1.70000029 0 0", "1.70000041 0 0", "0 1 0") +
                                Facet("0 1 0", "1.70000041 0 0", "0 0 1") + "endsolid w\n");
+    // Stretches of a read on threads start at facet lines; a word run on
+    // to one, a loop that one splits.
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += Facet("0 0 0", i % 2 ? "1 0 0" : "2 0 0", "0 1 0");
+    Seed("stretches.stl", "solid s\n" + many + "f\n" + many +
+                              " facet normal 0 0 1\n outer loop\n vertex 9 9 9\n" + many +
+                              "endsolid s\n");
     Seed("far-small.stl", "solid far\n" + Facet("3e38 0 0", "3e38 1 0", "3e38 0 1") + "endsolid far\n");
 }
 
@@ -79,6 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Resources().matShapes.push_back(new MatShape(loader.mesh));
             }
         }
+    }
+    {
+        // Read in stretches on threads, the content of the whole read.
+        const StlFileContent whole = StlLoader::ReadFile(path, 1);
+        const StlFileContent parts = StlLoader::ReadFile(path, 3);
+        auto same = [](const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+            return a.size() == b.size() &&
+                   (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
+        };
+        Require(whole.success == parts.success && whole.refused == parts.refused,
+                "a read in stretches succeeds or refuses otherwise than the whole read");
+        if (whole.success)
+            Require(same(whole.mesh.positions, parts.mesh.positions) &&
+                        same(whole.normals, parts.normals) &&
+                        whole.mesh.groups[0].corners == parts.mesh.groups[0].corners &&
+                        whole.mesh.groups[0].polygonSizes == parts.mesh.groups[0].polygonSizes,
+                    "a read in stretches gives another mesh than the whole read");
     }
     Require(FailedChecks() == 0, "an internal check failed");
     EndInput();

@@ -61,6 +61,7 @@ Image::~Image() { ReleaseTexture(); }
 
 void Image::ReleaseTexture()
 {
+    pending_.Reset();
     if (textureName < 0) return;
     const GLuint name = static_cast<GLuint>(textureName);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -85,7 +86,13 @@ int Image::UploadTexture(const unsigned char* bits, int width, int height, bool 
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) return -1;
-    glBindTexture(GL_TEXTURE_2D, name);
+    FillTexture(static_cast<int>(name), bits, width, height, withAlpha);
+    return static_cast<int>(name);
+}
+
+void Image::FillTexture(int name, const unsigned char* bits, int width, int height, bool withAlpha)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     const GLenum layout = withAlpha ? GL_BGRA : GL_BGR;
@@ -101,12 +108,27 @@ int Image::UploadTexture(const unsigned char* bits, int width, int height, bool 
     } else {
         gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, layout, GL_UNSIGNED_BYTE, bits);
     }
-    return static_cast<int>(name);
+}
+
+void Image::UploadPending() const
+{
+    if (!pending_) return;
+    // A display list being compiled (the pattern window's avatar outline
+    // is one) would keep the upload instead of making it: the next bind
+    // outside one uploads.
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    if (compiling != 0) return;
+    if (textureName >= 0)
+        FillTexture(textureName, FreeImage_GetBits(pending_.Get()), width, height,
+                    bitsPerPixel == 32);
+    pending_.Reset();
 }
 
 bool Image::SaveGlTextureAsPng(const QString& path) const
 {
     if (textureName < 0) return false;
+    UploadPending();
     const int depth = bitsPerPixel == 8 ? 8 : bitsPerPixel == 32 ? 32 : 24;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureName));
     // The texture's own size: one too large for GL was scaled down on upload,
@@ -165,11 +187,17 @@ FreeImageBitmap LoadFileForVariant(const QString& filePath, const char* who)
 
 } // namespace
 
-bool Image::Load(const QString& path) { return LoadDecoded(path, FreeImageBitmap()); }
+bool Image::Load(const QString& path) { return LoadPixels(path, FreeImageBitmap(), false); }
 
 bool Image::LoadDecoded(const QString& path, FreeImageBitmap decoded)
 {
+    return LoadPixels(path, std::move(decoded), true);
+}
+
+bool Image::LoadPixels(const QString& path, FreeImageBitmap decoded, bool deferUpload)
+{
     width = height = bitsPerPixel = pitch = 0;
+    pending_.Reset();
     textureName = -1;
     colourChanged = normalMap = false;
     intensity = grayCoefficient = normalStrength = 0;
@@ -185,8 +213,9 @@ bool Image::LoadDecoded(const QString& path, FreeImageBitmap decoded)
     if (!info.exists()) return false;
     filePath = info.absoluteFilePath();
     fileTime = info.lastModified();
-    const FreeImageBitmap loaded =
-        decoded ? std::move(decoded) : LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
+    FreeImageBitmap loaded = decoded
+                                 ? std::move(decoded)
+                                 : LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
     if (!loaded) return false;
     const unsigned depth = FreeImage_GetBPP(loaded.Get());
     if (!UsableDepth(depth)) {
@@ -204,8 +233,17 @@ bool Image::LoadDecoded(const QString& path, FreeImageBitmap decoded)
         used = converted.Get();
     }
     RecordBitmapProperties(used);
-    textureName = UploadTexture(FreeImage_GetBits(used), width, height, bitsPerPixel == 32);
-    return textureName >= 0;
+    if (!deferUpload) {
+        textureName = UploadTexture(FreeImage_GetBits(used), width, height, bitsPerPixel == 32);
+        return textureName >= 0;
+    }
+    // The name now, so that a load without a context fails as before.
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return false;
+    textureName = static_cast<int>(name);
+    pending_ = converted ? std::move(converted) : std::move(loaded);
+    return true;
 }
 
 bool Image::IsFileModified() const

@@ -1,7 +1,9 @@
 // Image: one picture file as the renderer knows it (path, time, size, depth,
 // resolution) and the GL texture its pixels were uploaded to; pixels are not
-// kept (but for the last file a colour change read, kept by Image.cpp). ImageLibrary: the document store's owning list of every image, shared
-// by the textures through reference counts. GUI thread, GL context current.
+// kept (but for the last file a colour change read, kept by Image.cpp, and
+// a picture decoded ahead, kept until its texture is first bound).
+// ImageLibrary: the document store's owning list of every image, shared by
+// the textures through reference counts. GUI thread, GL context current.
 #pragma once
 
 #include "core/Element.h"
@@ -26,8 +28,15 @@ public:
     // Reads the file and creates the image's GL texture.
     bool Load(const QString& path);
     // The same with the file's pixels decoded already (LoadFreeImageMemory
-    // of its bytes); the file names the image.
+    // of its bytes); the file names the image. The texture's name is made
+    // here, its pixels and levels are uploaded when it is first bound
+    // (`UploadPending`), so an open does not wait for GL.
     bool LoadDecoded(const QString& path, FreeImageBitmap decoded);
+    // Uploads the pixels a decoded load kept into the texture; nothing when
+    // there are none or while a display list is being compiled. Needs a GL
+    // context of the share group current.
+    void UploadPending() const;
+    bool HasPendingUpload() const { return bool(pending_); }
     void ReleaseTexture();
     // The file at filePath exists and its modification time is no longer
     // fileTime; false for a missing file.
@@ -45,6 +54,9 @@ public:
     // A new mipmapped GL_TEXTURE_2D of B, G, R(, A) pixels, bottom row first,
     // rows padded to 4 bytes; -1 when GL gives no name.
     static int UploadTexture(const unsigned char* bits, int width, int height, bool withAlpha);
+    // The pixels and levels of the named texture, bound on the active unit.
+    static void FillTexture(int name, const unsigned char* bits, int width, int height,
+                            bool withAlpha);
     // The GL texture read back at the image's size and depth (8 bits as
     // luminance, 24 as B, G, R, 32 as B, G, R, A) and written as a PNG
     // file; needs the GL context. False without a texture or when the file
@@ -71,6 +83,12 @@ public:
     int grayCoefficient = 0;
     bool normalMap = false;
     int normalStrength = 0;
+
+private:
+    bool LoadPixels(const QString& path, FreeImageBitmap decoded, bool deferUpload);
+
+    // The 24 or 32-bit pixels of a decoded load until the first bind.
+    mutable FreeImageBitmap pending_;
 };
 
 class ImageLibrary : public ElementVector<Image*> {

@@ -157,6 +157,7 @@ void Texture::ApplyParameters() const
         return;
     }
     if (image->textureName < 0) return;
+    image->UploadPending();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(image->textureName));
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColour);

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -187,6 +190,207 @@ private:
     size_t mask_ = 0;
 };
 
+// What one stretch of the text holds, read from a statement's start to the
+// first statement at or past its limit.
+struct StlStretch {
+    enum class Stop { Limit, Misaligned, End, Binary, BadNumber };
+    Stop stop = Stop::End;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    // The stretch's vertex count at each "endloop".
+    std::vector<uint32_t> loopEnds;
+};
+
+// The scan's state between two statements is its position alone, so a
+// stretch read from a statement's start gives what the whole read gives
+// there. A stretch whose last statement runs past the next one's start
+// (`Misaligned`) leaves the next stretch unknown.
+StlStretch ReadStlStretch(const char* from, const char* limit, const char* end, size_t expected)
+{
+    StlStretch out;
+    out.vertices.reserve(expected * 3);
+    out.normals.reserve(expected);
+    out.loopEnds.reserve(expected);
+    StlScan s{from, end};
+    for (;;) {
+        while (s.p < end && IsSpace(*s.p)) ++s.p;
+        if (limit != end && s.p >= limit) {
+            out.stop = s.p == limit ? StlStretch::Stop::Limit : StlStretch::Stop::Misaligned;
+            return out;
+        }
+        const Statement statement = s.Next();
+        if (statement == Statement::End) return out;
+        if (statement == Statement::Binary) {
+            out.stop = StlStretch::Stop::Binary;
+            return out;
+        }
+        if (statement == Statement::EndLoop) {
+            out.loopEnds.push_back(static_cast<uint32_t>(out.vertices.size()));
+            continue;
+        }
+        if (statement != Statement::Vertex && statement != Statement::Normal) continue;
+        float in[3];
+        if (!s.Numbers(in)) {
+            out.stop = StlStretch::Stop::Binary;
+            return out;
+        }
+        const Vector3 v(in[0], in[1], in[2]);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            out.stop = StlStretch::Stop::BadNumber;
+            return out;
+        }
+        (statement == Statement::Normal ? out.normals : out.vertices).push_back(v);
+    }
+}
+
+// Stretch starts after the first: the first line beginning with "facet" at
+// or after each even share of the text; none when the text has too few.
+std::vector<const char*> StlStretchStarts(const char* begin, const char* end, int parts)
+{
+    std::vector<const char*> starts;
+    const qint64 size = end - begin;
+    for (int k = 1; k < parts; ++k) {
+        const char* p = begin + size * k / parts;
+        if (!starts.empty() && p <= starts.back()) p = starts.back() + 1;
+        const char* found = nullptr;
+        while (p < end) {
+            p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!p) break;
+            const char* q = p + 1;
+            while (q < end && IsBlank(*q)) ++q;
+            if (end - q >= 5 && std::memcmp(q, "facet", 5) == 0) {
+                found = q;
+                break;
+            }
+            p = q;
+        }
+        if (!found) break;
+        starts.push_back(found);
+    }
+    return starts;
+}
+
+// Stretches worth a thread of their own.
+constexpr qint64 kStlBytesPerStretch = 512 * 1024;
+
+enum class StlStretchRead { Read, Unknown, Binary, BadNumber };
+
+// The text read in stretches on threads and joined in file order: the weld,
+// the corners and the facets as one read gives them. `Unknown` when a
+// stretch's start is no statement start of the whole read (or there is only
+// one stretch): the caller reads the text whole.
+StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
+                                  StlFileContent& content)
+{
+    const std::vector<const char*> starts = StlStretchStarts(begin, end, parts);
+    if (starts.empty()) return StlStretchRead::Unknown;
+    const size_t count = starts.size() + 1;
+    std::vector<StlStretch> stretches(count);
+    auto read = [&](size_t i) {
+        const char* from = i == 0 ? begin : starts[i - 1];
+        const char* limit = i + 1 < count ? starts[i] : end;
+        stretches[i] = ReadStlStretch(from, limit, end, static_cast<size_t>(limit - from) / 250);
+    };
+    std::vector<std::future<void>> running;
+    running.reserve(count - 1);
+    for (size_t i = 1; i < count; ++i) {
+        try {
+            running.push_back(std::async(std::launch::async, read, i));
+        } catch (const std::system_error&) {
+            running.push_back(std::async(std::launch::deferred, read, i));
+        }
+    }
+    read(0);
+
+    // Each stretch is joined once it is read, while the later ones are
+    // still being read; a return before the end waits for them (the
+    // futures' ends).
+    StlFacetGroup& group = content.mesh.groups.back();
+    const size_t facets = static_cast<size_t>(end - begin) / 250;
+    WeldTable weld(facets / 2);
+    content.mesh.positions.reserve(facets / 2);
+    content.normals.reserve(facets);
+    group.corners.reserve(facets * 3);
+    group.polygonSizes.reserve(facets);
+    uint32_t open = 0; // corners since the last "endloop"
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) running[i - 1].get();
+        const StlStretch& t = stretches[i];
+        for (const Vector3& v : t.vertices) {
+            const auto found = weld.Insert(v);
+            if (found.second) content.mesh.positions.push_back(v);
+            group.corners.push_back(found.first);
+        }
+        content.normals.insert(content.normals.end(), t.normals.begin(), t.normals.end());
+        uint32_t last = 0;
+        for (uint32_t e : t.loopEnds) {
+            group.polygonSizes.push_back(open + e - last);
+            open = 0;
+            last = e;
+        }
+        open += static_cast<uint32_t>(t.vertices.size()) - last;
+        switch (t.stop) {
+        case StlStretch::Stop::Limit: continue;
+        case StlStretch::Stop::End: return StlStretchRead::Read;
+        case StlStretch::Stop::Binary: return StlStretchRead::Binary;
+        case StlStretch::Stop::BadNumber: return StlStretchRead::BadNumber;
+        case StlStretch::Stop::Misaligned: return StlStretchRead::Unknown;
+        }
+    }
+    return StlStretchRead::Read;
+}
+
+// The text read whole on this thread, with progress.
+StlStretchRead ReadStlWhole(const char* begin, const char* end, StlFileContent& content,
+                            STProgressManager* progress)
+{
+    // A facet takes about 250 bytes and brings about half a new position.
+    const qint64 size = end - begin;
+    const size_t facets = static_cast<size_t>(size / 250);
+    StlFacetGroup& group = content.mesh.groups.back();
+    WeldTable weld(facets / 2);
+    content.mesh.positions.reserve(facets / 2);
+    content.normals.reserve(facets);
+    group.corners.reserve(facets * 3);
+    group.polygonSizes.reserve(facets);
+    StlScan s{begin, end};
+    uint32_t corners = 0;
+    unsigned statements = 0;
+    int shown = 1;
+    for (;;) {
+        const char* at = s.p;
+        const Statement statement = s.Next();
+        ++statements;
+        if (statement == Statement::End) return StlStretchRead::Read;
+        if (statement == Statement::Binary) return StlStretchRead::Binary;
+        if (statement != Statement::Vertex && statement != Statement::Normal) {
+            if (statement == Statement::EndLoop) {
+                group.polygonSizes.push_back(corners);
+                corners = 0;
+                if (progress && statements % 100 == 0 && size > 0) {
+                    const int percent = static_cast<int>(double(at - begin) / double(size) * 80);
+                    if (percent != shown)
+                        progress->SetProgressText(QStringLiteral("Loading STL"), shown = percent);
+                }
+            }
+            continue;
+        }
+        float in[3];
+        if (!s.Numbers(in)) return StlStretchRead::Binary;
+        const Vector3 v(in[0], in[1], in[2]);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return StlStretchRead::BadNumber;
+        if (statement == Statement::Normal) {
+            content.normals.push_back(v);
+            continue;
+        }
+        const auto found = weld.Insert(v);
+        if (found.second) content.mesh.positions.push_back(v);
+        group.corners.push_back(found.first);
+        ++corners;
+    }
+}
+
 } // namespace
 
 bool StlLoader::IsStlFile(const QString& path)
@@ -201,7 +405,9 @@ bool StlLoader::IsStlFile(const QString& path)
     return BeginsAsAsciiStl(text.constData() + mark, text.constData() + text.size());
 }
 
-StlFileContent StlLoader::ReadFile(const QString& path)
+StlFileContent StlLoader::ReadFile(const QString& path) { return ReadFile(path, 0); }
+
+StlFileContent StlLoader::ReadFile(const QString& path, int threads)
 {
     StlFileContent content;
     content.path = path;
@@ -211,8 +417,7 @@ StlFileContent StlLoader::ReadFile(const QString& path)
         return content;
     }
     STProgressManager* progress = StoreProgress();
-    int shown = 1;
-    if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), shown);
+    if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), 1);
     content.mesh.groups.emplace_back();
     StlFacetGroup& group = content.mesh.groups.back();
     auto refuse = [&content](const char* text, int kind) {
@@ -226,49 +431,23 @@ StlFileContent StlLoader::ReadFile(const QString& path)
     bytes.DecodeByMark();
     if (!BeginsAsAsciiStl(bytes.begin(), bytes.end())) return refuse(kNotStlMessage, 2);
 
-    // A facet takes about 250 bytes and brings about half a new position.
-    const size_t facets = static_cast<size_t>(bytes.size() / 250);
-    WeldTable weld(facets / 2);
-    content.mesh.positions.reserve(facets / 2);
-    content.normals.reserve(facets);
-    group.corners.reserve(facets * 3);
-    group.polygonSizes.reserve(facets);
-    StlScan s{bytes.begin(), bytes.end()};
-    uint32_t corners = 0;
-    unsigned statements = 0;
-    for (;;) {
-        const char* at = s.p;
-        const Statement statement = s.Next();
-        ++statements;
-        if (statement == Statement::End) break;
-        if (statement == Statement::Binary) return refuse(kBinaryMessage, 8);
-        if (statement != Statement::Vertex && statement != Statement::Normal) {
-            if (statement == Statement::EndLoop) {
-                group.polygonSizes.push_back(corners);
-                corners = 0;
-                if (progress && statements % 100 == 0 && bytes.size() > 0) {
-                    const int percent =
-                        static_cast<int>(double(at - bytes.begin()) / double(bytes.size()) * 80);
-                    if (percent != shown)
-                        progress->SetProgressText(QStringLiteral("Loading STL"), shown = percent);
-                }
-            }
-            continue;
-        }
-        float in[3];
-        if (!s.Numbers(in)) return refuse(kBinaryMessage, 8);
-        const Vector3 v(in[0], in[1], in[2]);
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-            return refuse(kBadStlNumberMessage, 2);
-        if (statement == Statement::Normal) {
-            content.normals.push_back(v);
-            continue;
-        }
-        const auto found = weld.Insert(v);
-        if (found.second) content.mesh.positions.push_back(v);
-        group.corners.push_back(found.first);
-        ++corners;
+    if (threads <= 0) {
+        const auto cores = static_cast<qint64>(std::max(1u, std::thread::hardware_concurrency()));
+        threads =
+            static_cast<int>(std::min<qint64>({cores, 8, bytes.size() / kStlBytesPerStretch}));
     }
+    StlStretchRead result = threads > 1
+                                ? ReadStlInStretches(bytes.begin(), bytes.end(), threads, content)
+                                : StlStretchRead::Unknown;
+    if (result == StlStretchRead::Unknown) {
+        content.mesh.positions.clear();
+        content.normals.clear();
+        group.corners.clear();
+        group.polygonSizes.clear();
+        result = ReadStlWhole(bytes.begin(), bytes.end(), content, progress);
+    }
+    if (result == StlStretchRead::Binary) return refuse(kBinaryMessage, 8);
+    if (result == StlStretchRead::BadNumber) return refuse(kBadStlNumberMessage, 2);
     // Corners after the last "endloop" belong to no face.
     size_t closed = 0;
     for (uint32_t n : group.polygonSizes) closed += n;

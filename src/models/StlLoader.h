@@ -45,7 +45,10 @@ public:
     virtual ~StlLoader() = default;
 
     // The file read as written, refused with its message as the load would.
+    // A large text is read in stretches on up to `threads` threads (0: as
+    // many as its size is worth); the content is the same for any count.
     static StlFileContent ReadFile(const QString& path);
+    static StlFileContent ReadFile(const QString& path, int threads);
 
     // The positions and the one facet group the shape builders take.
     StlMesh mesh;

@@ -5,6 +5,7 @@
 // pattern window and stand above the floor in 3D.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/dialogs/DialogImportOBJ.h"
 #include "app/widgets/STDialog.h"
 #include "scene/SimulationProperties.h"
@@ -873,7 +874,8 @@ TEST_F(RealPatternWindowTest, AnImportedBodyIsFramedInThePatternWindow)
 }
 
 // A motion opened onto the avatar leaves the 3D view where the user turned
-// it (the shipped BVH motion).
+// it: the shipped BVH motion, and a motion file saved of it, opened with its
+// load type and transition questions answered.
 TEST_F(RealPatternWindowTest, AMotionKeepsTheUsersView)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -890,4 +892,33 @@ TEST_F(RealPatternWindowTest, AMotionKeepsTheUsersView)
     ASSERT_TRUE(window->OpenFilePath(VstTest::MannequinFile(QStringLiteral("Model/Avatar/Motion/idle.bvh"))));
     ASSERT_FALSE(gLibrary.avatarMotion.instances.empty());
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.Data()[i], turned.Data()[i]) << i;
+
+    const QString motion = VstTest::MakeScratchFolder() + QStringLiteral("/walk.mtn");
+    ASSERT_TRUE(gLibrary.avatar.SaveMotionFile(motion, true));
+    gLibrary.avatarMotion.ClearMotions();
+    ASSERT_TRUE(gLibrary.avatarMotion.instances.empty());
+    camera.RotateAroundPoint(-1.1f, Vector3(0.0f, 900.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+    const Matrix4 turnedAgain = camera.localMatrix;
+    int typeQuestions = 0;
+    const STDialog::Presenter before = STDialog::SetPresenter([&](STDialog& dialog) {
+        auto* type = dynamic_cast<DialogPosFileLoad2*>(&dialog);
+        if (!type) return int(QDialog::Rejected);
+        ++typeQuestions;
+        type->SetChoice(0);
+        type->okButton->click();
+        return type->result();
+    });
+    messages.Answer("NO");
+    const bool opened = window->OpenFilePath(motion);
+    STDialog::SetPresenter(before);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(typeQuestions, 1);
+    ASSERT_FALSE(gLibrary.avatarMotion.instances.empty());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(camera.localMatrix.Data()[i], turnedAgain.Data()[i]) << i;
+    // The second turn is a view of its own, not the first one kept.
+    float moved = 0.0f;
+    for (int i = 0; i < 16; ++i)
+        moved = std::max(moved, std::abs(turnedAgain.Data()[i] - turned.Data()[i]));
+    EXPECT_GT(moved, 1.0f);
 }

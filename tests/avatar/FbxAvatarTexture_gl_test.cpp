@@ -1,24 +1,38 @@
 // An FBX body's texture, looked up beside the file by its name alone
 // whatever folder the file gives, with the file texture's wrapping; a
 // texture whose picture is missing is dropped; a picture the file carries
-// is the texture, decoded ahead to the pixels its file gives. Textures need
-// GL.
+// is the texture, decoded ahead to the pixels its file gives and uploaded
+// when first drawn. Textures need GL.
 #include <GL/glew.h>
 
+#include "core/form/VestoriaClass.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
-#include "graphics/MatShape.h"
 #include "graphics/Image.h"
+#include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
+#include "scene/Transformer3D.h"
 #include "support/AvatarScene.h"
 #include "support/FbxBody.h"
 #include "support/GLTestContext.h"
+#include "support/SceneFrameReader.h"
+#include "view/GraphicsView.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <map>
 
@@ -99,10 +113,10 @@ TEST_F(FbxAvatarTexture, AnEmbeddedPictureIsTheTexture)
 }
 
 // A picture the file carries is decoded from the import on, while the
-// options are asked, and the texture made of it holds the pixels, size,
-// depth and resolution the picture's own file gives: colour and opaque, and
-// with alpha, neither side a power of two nor a row a multiple of four
-// bytes.
+// options are asked, and the texture made of it holds, from its first bind,
+// the pixels, size, depth and resolution the picture's own file gives:
+// colour and opaque, and with alpha, neither side a power of two nor a row a
+// multiple of four bytes.
 TEST_F(FbxAvatarTexture, APictureDecodedAheadIsThePictureOfItsFile)
 {
     GLTestContext gl(16, 16);
@@ -142,6 +156,10 @@ TEST_F(FbxAvatarTexture, APictureDecodedAheadIsThePictureOfItsFile)
         ASSERT_TRUE(material && !material->textures.empty());
         const Image* taken = material->textures[0]->image;
         ASSERT_TRUE(taken);
+        // Its pixels go to GL when the texture is first bound, not at the open.
+        EXPECT_TRUE(taken->HasPendingUpload());
+        material->textures[0]->ApplyParameters();
+        EXPECT_FALSE(taken->HasPendingUpload());
 
         Image fromFile;
         ASSERT_TRUE(fromFile.Load(taken->filePath));
@@ -159,4 +177,147 @@ TEST_F(FbxAvatarTexture, APictureDecodedAheadIsThePictureOfItsFile)
         const std::vector<unsigned char> t = texels(taken);
         EXPECT_EQ(QColor(t[2], t[1], t[0]), QColor(0, (22 * 11) & 255, 0));
     }
+}
+
+namespace {
+
+// The real 3D view in a small window, the FBX body loaded into its scene.
+class FbxBodyOnScreen : public AvatarScene {
+protected:
+    void SetUp() override
+    {
+        AvatarScene::SetUp();
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        form.setupUi(&formOwner);
+        window.resize(160, 160);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
+        layout->addWidget(widget->Host());
+        view = widget->Scene();
+        reader = new SceneFrameReader;
+        view->addItem(reader);
+        view->floorShown = false;
+        view->backgroundShown = false;
+        view->SetLightPreset(0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        // The avatar goes with the document, not with the view.
+        if (Transformer3D* root = gLibrary.avatar.root) {
+            root->DetachFromParent();
+            scene->root->AddChild(root);
+        }
+        window.hide();
+        delete widget->Host();
+        AvatarScene::TearDown();
+    }
+
+    // The body of the file loaded into the view, its material's first
+    // texture's image (null without one).
+    const Image* Load(const FbxBody& body, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(body.Write(path, kFbxFormat));
+        // One body at a time.
+        if (gLibrary.avatar.root) {
+            gLibrary.avatar.root->DetachFromParent();
+            gLibrary.avatar.Unload();
+        }
+        FBXLoader read(path);
+        EXPECT_TRUE(read.Import());
+        EXPECT_TRUE(LoadFbxAvatar(*view, path, 1.0f, false, &read));
+        std::map<int, MatShape*> shapes;
+        if (gLibrary.avatar.root) gLibrary.avatar.root->CollectMatShapes(shapes, false);
+        EXPECT_EQ(shapes.size(), 1u);
+        if (shapes.empty()) return nullptr;
+        const Material* material = shapes.begin()->second->meshes[0]->material;
+        return material && !material->textures.empty() ? material->textures[0]->image : nullptr;
+    }
+
+    QImage Frame()
+    {
+        const int before = reader->reads;
+        view->RequestRedraw(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
+        return reader->frame;
+    }
+
+    QMainWindow formOwner;
+    Ui::VestoriaClass form;
+    QWidget window;
+    View3DWidget* widget = nullptr;
+    QtView3D* view = nullptr;
+    SceneFrameReader* reader = nullptr; // the view's
+};
+
+} // namespace
+
+// The picture a file carries is uploaded when the body is first drawn (not
+// in a display list compiled before), and the body looks as it does with the same picture read from a file beside
+// it (uploaded at the open), and not as it does untextured.
+TEST_F(FbxBodyOnScreen, ABodyWhosePictureIsUploadedAtItsFirstFrameIsDrawnTextured)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(40, 230, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    if (png.size() % 3 == 0) png.append('\0');
+    FbxBody body;
+    body.n = 4;
+    body.diffuse = aiColor3D(1.0f, 1.0f, 1.0f);
+
+    const Image* none = Load(body, QStringLiteral("plain.fbx"));
+    EXPECT_FALSE(none);
+    const QImage untextured = Frame();
+
+    body.texture = "skin.png";
+    body.embedded = png.toStdString();
+    const Image* embedded = Load(body, QStringLiteral("embedded.fbx"));
+    ASSERT_TRUE(embedded);
+    ASSERT_TRUE(embedded->HasPendingUpload());
+    // The pattern window compiles the body's drawing into a display list
+    // at the open's end: a bind there uploads nothing.
+    auto* viewport = qobject_cast<QOpenGLWidget*>(widget->Host()->viewport());
+    ASSERT_TRUE(viewport);
+    viewport->makeCurrent();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    gLibrary.avatar.root->Draw(0, nullptr);
+    glEndList();
+    glDeleteLists(list, 1);
+    viewport->doneCurrent();
+    EXPECT_TRUE(embedded->HasPendingUpload());
+    const QImage lazy = Frame();
+    EXPECT_FALSE(embedded->HasPendingUpload());
+
+    ASSERT_TRUE(picture.save(dir.filePath("skin.png"), "PNG"));
+    body.embedded.clear();
+    const Image* beside = Load(body, QStringLiteral("beside.fbx"));
+    ASSERT_TRUE(beside);
+    EXPECT_FALSE(beside->HasPendingUpload());
+    const QImage uploaded = Frame();
+
+    ASSERT_EQ(lazy.size(), uploaded.size());
+    const QPoint centre(lazy.width() / 2, lazy.height() / 2);
+    const QColor shown = lazy.pixelColor(centre);
+    // The picture's green, lit, where the untextured white body is grey.
+    const QColor grey = untextured.pixelColor(centre);
+    EXPECT_GT(shown.green(), 2 * std::max(shown.red(), shown.blue()) + 10)
+        << shown.name().toStdString();
+    EXPECT_LE(std::abs(grey.green() - grey.red()), 3) << grey.name().toStdString();
+    EXPECT_GT(grey.green(), 10) << grey.name().toStdString();
+    int differ = 0;
+    for (int y = 0; y < lazy.height(); ++y)
+        for (int x = 0; x < lazy.width(); ++x) {
+            const QColor a = lazy.pixelColor(x, y), b = uploaded.pixelColor(x, y);
+            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())}) > 2)
+                ++differ;
+        }
+    EXPECT_EQ(differ, 0);
 }

@@ -359,3 +359,77 @@ TEST(StlLoader, ReadAheadThenOptionsGiveTheBodyOfOneRead)
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_TRUE(messages.Shown()[0].text.contains("Invalid number"));
 }
+
+// A text read in stretches on threads gives what one read gives, for any
+// count: the weld across stretches, loops that a facet line splits, blocks
+// the scan passes over a stretch's start, and a refusal late in the text.
+TEST(StlLoader, AReadInStretchesIsTheReadOfTheWholeText)
+{
+    // Facets of a grid; with split set a facet line stands inside each loop.
+    auto Grid = [](bool split) {
+        QByteArray text = "solid grid\n";
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const QByteArray a = QByteArray::number(x) + " " + QByteArray::number(y) + " 0";
+                const QByteArray b =
+                    QByteArray::number(x + 1) + " " + QByteArray::number(y) + " 0.5";
+                const QByteArray c =
+                    QByteArray::number(x) + " " + QByteArray::number(y + 1) + " -0";
+                QByteArray f = Facet(a.constData(), b.constData(), c.constData(),
+                                     (x + y) % 3 == 0 ? "\r\n" : "\n");
+                if (split) f.replace(f.indexOf("    vertex " + b), 0, "facet normal 0 1 0\n");
+                text += f;
+            }
+        return text;
+    };
+    const QByteArray grid = Grid(false);
+    const QByteArray tail = "endsolid grid\n";
+    const QByteArray one = Facet("0 0 0", "1 0 0", "0 1 0");
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"a grid", grid + tail},
+        {"several solids", grid + "endsolid grid\nsolid b\n" + grid + tail},
+        {"facet lines inside loops", Grid(true) + tail},
+        {"numbers over lines", grid +
+                                   "facet normal 0\n0 1\nouter loop\nvertex 1\n2 3\nvertex 4 5\n"
+                                   "6\nvertex 0 0 0\nendloop\nendfacet\n" +
+                                   grid + tail},
+        {"a word run on to a facet line", grid + "f\nfacet normal 0 0 1\n" + grid + tail},
+        {"corners after the last loop", grid + "facet normal 0 0 1\nouter loop\nvertex 3 3 3\n"},
+        {"a bad number late",
+         grid + grid + "facet normal 0 0 1\nouter loop\nvertex nan 0 0\n" + grid},
+        {"a binary byte late", grid + grid + "\x80" + grid},
+        {"a short vertex late", grid + grid + "facet normal 0 0 1\nouter loop\nvertex 0 0\n" + one},
+    };
+    auto bits = [](const std::vector<Vector3>& v) {
+        std::vector<uint32_t> b(v.size() * 3);
+        if (!v.empty()) std::memcpy(b.data(), v.data(), b.size() * sizeof(uint32_t));
+        return b;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = VstTest::WriteScratchFile("stretches.stl", c.text);
+        VstTest::ScriptedMessages wholeMessages;
+        const StlFileContent whole = StlLoader::ReadFile(path, 1);
+        for (int threads : {2, 3, 5, 8}) {
+            SCOPED_TRACE(threads);
+            VstTest::ScriptedMessages messages;
+            const StlFileContent read = StlLoader::ReadFile(path, threads);
+            EXPECT_EQ(read.success, whole.success);
+            EXPECT_EQ(read.refused, whole.refused);
+            ASSERT_EQ(messages.Shown().size(), wholeMessages.Shown().size());
+            if (!whole.success) {
+                ASSERT_EQ(messages.Shown().size(), 1u);
+                EXPECT_EQ(messages.Shown()[0].text, wholeMessages.Shown()[0].text);
+                continue;
+            }
+            EXPECT_EQ(bits(read.mesh.positions), bits(whole.mesh.positions));
+            EXPECT_EQ(bits(read.normals), bits(whole.normals));
+            ASSERT_EQ(read.mesh.groups.size(), 1u);
+            EXPECT_EQ(read.mesh.groups[0].corners, whole.mesh.groups[0].corners);
+            EXPECT_EQ(read.mesh.groups[0].polygonSizes, whole.mesh.groups[0].polygonSizes);
+        }
+    }
+}
