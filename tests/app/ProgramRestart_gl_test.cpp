@@ -103,6 +103,10 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
     QSettings(run.folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf", QSettings::IniFormat)
         .setValue("show", false);
 
+    // The pointer off the window: one an earlier test left over a tool
+    // button highlights it in the first start's picture, while the second
+    // start has it on the close button.
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "1279", "1023"}), 0);
     QJsonObject first;
     QProcess* p = StartUntilReady(run, first);
     ASSERT_NE(p, nullptr) << run.Report()["startupTickDone"].toBool();
