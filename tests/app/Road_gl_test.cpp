@@ -1826,8 +1826,14 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
     QDir().mkpath(folder);
     Blank b = StartBlank(run, {});
     if (HasFailure()) return;
-    const std::map<QString, Vector3> standing = Joints(run);
-    ASSERT_TRUE(standing.count("j_l_lowarm") && standing.count("j_l_upleg"))
+    // The vertex file follows the report: read until it holds the avatar.
+    std::map<QString, Vector3> standing;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            standing = Joints(run);
+            return standing.count("j_l_lowarm") && standing.count("j_l_upleg");
+        },
+        20000))
         << "the avatar's joints";
 
     struct Naming {

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdio>
 
 namespace Sartorine {
 
@@ -205,8 +206,10 @@ bool TestReportScene::WriteShape(const QString& path)
             }
     out.flush();
     file.close();
-    QFile::remove(path);
-    return file.rename(path);
+    // Renamed over the old file in one step, as the report is: a remove
+    // first left a moment with no file, which a reader took for no avatar.
+    return std::rename(QFile::encodeName(file.fileName()).constData(),
+                       QFile::encodeName(path).constData()) == 0;
 }
 
 } // namespace Sartorine
