@@ -41,6 +41,22 @@ using namespace VstTest;
 
 using FbxAvatarTexture = AvatarScene;
 
+namespace {
+
+// The picture as PNG bytes for a file to carry; empty when it could not be
+// made. assimp's ASCII writer spoils the text of a picture whose size is a
+// multiple of three; a byte after the picture's end is passed over.
+QByteArray PngBytes(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return {};
+    if (png.size() % 3 == 0) png.append('\0');
+    return png;
+}
+
+} // namespace
+
 TEST_F(FbxAvatarTexture, TheTextureIsTakenFromBesideTheFile)
 {
     GLTestContext gl(16, 16);
@@ -82,15 +98,10 @@ TEST_F(FbxAvatarTexture, AnEmbeddedPictureIsTheTexture)
     GLTestContext gl(16, 16);
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QByteArray png = PngBytes(picture);
+    ASSERT_FALSE(png.isEmpty());
     FbxBody body;
     body.texture = "skin.png";
-    // assimp's ASCII writer spoils the text of a picture whose size is a
-    // multiple of three; a byte after the picture's end is passed over.
-    if (png.size() % 3 == 0) png.append('\0');
     body.embedded = png.toStdString();
     const QString path = dir.filePath("embedded.fbx");
     ASSERT_TRUE(body.Write(path, kFbxFormat));
@@ -133,11 +144,8 @@ TEST_F(FbxAvatarTexture, APictureDecodedAheadIsThePictureOfItsFile)
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) & 255, 40 + x + y));
-        QByteArray png;
-        QBuffer buffer(&png);
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(picture.save(&buffer, "PNG"));
-        if (png.size() % 3 == 0) png.append('\0');
+        const QByteArray png = PngBytes(picture);
+        ASSERT_FALSE(png.isEmpty());
         FbxBody body;
         body.texture = "skin.png";
         body.embedded = png.toStdString();
@@ -262,11 +270,8 @@ TEST_F(FbxBodyOnScreen, ABodyWhosePictureIsUploadedAtItsFirstFrameIsDrawnTexture
 {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(40, 230, 60));
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
-    if (png.size() % 3 == 0) png.append('\0');
+    const QByteArray png = PngBytes(picture);
+    ASSERT_FALSE(png.isEmpty());
     FbxBody body;
     body.n = 4;
     body.diffuse = aiColor3D(1.0f, 1.0f, 1.0f);
