@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one test command: deps, configure, build, then every test executable as
-# one process under a virtual X display (GL suites need it; the others run
-# offscreen). Extra arguments go to CMake. BUILD_DIR picks the build folder,
+# one process, each GL one under a virtual X display of its own (the others
+# run offscreen). Extra arguments go to CMake. BUILD_DIR picks the build folder,
 # VST_JOBS the number of parallel jobs (the core count by default);
 # VST_SKIP_BUILD=1 only runs the tests of an existing build. GoogleTest's own
 # variables pass through (GTEST_SHUFFLE=1 runs every executable shuffled).
@@ -41,5 +41,6 @@ if [ -z "${MESA_SHADER_CACHE_DIR:-}" ]; then
   fi
 fi
 export MESA_SHADER_CACHE_DIR
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600
+# Each GL executable starts an X display of its own (scripts/own-display.sh,
+# set in cmake/VstHelpers.cmake); the others run offscreen.
+ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600
