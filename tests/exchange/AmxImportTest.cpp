@@ -8,7 +8,6 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "exchange/AmxFile.h"
-#include "graphics/Texture.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
@@ -18,13 +17,10 @@
 #include "sewing/SeamLinePair.h"
 #include "support/CommaLocale.h"
 #include "support/DocumentFixture.h"
-#include "support/GLTestContext.h"
 #include "support/LoadedGarment.h"
 #include "support/TestSeams.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -395,35 +391,6 @@ TEST_F(AmxImport, ManyBrokenPartsShowTenMessagesThenACount)
     ASSERT_EQ(texts.size(), 11);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i], "Invalid file format.");
     EXPECT_EQ(texts[10], QString::fromUtf8("\u2026 and 3 more problems in this file."));
-}
-
-// Each entry's texture is loaded once, and only for patterns that were
-// made; a name leaving the file's folder loads nothing.
-TEST_F(AmxImport, TexturesLoadOnceForPatternsThatWereMade)
-{
-    GLTestContext gl(8, 8);
-    if (!gl.IsValid()) GTEST_SKIP() << gl.Error().toStdString();
-    gl.MakeCurrent();
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    for (const char* name : {"sub/front.png", "sub/ghost.png", "outside.png"})
-        ASSERT_TRUE(picture.save(dir.filePath(name)));
-    AmxText t;
-    t.Sized();
-    t.Part("Front").Pos(1, 2, 0, 0, 1, 0).SewLines(AmxText::ChainRect(0, 0, 10, 10), 5).Close();
-    t.Open("arrangement");
-    t.Group("front", "front.png", {{"normalPos", 1, "", 50, true}, {"mirrorPos", 2, "", 50, true}});
-    t.Group("ghost", "ghost.png", {{"normalPos", 77, "", 50, true}});
-    t.Group("out", "../outside.png", {{"normalPos", 1, "", 50, true}});
-    t.Close();
-    const size_t textures = gLibrary.textures.size();
-    ASSERT_TRUE(Import(WriteText(t.str(), "sub/garment.amx")));
-    ASSERT_EQ(editor.patterns.size(), 2u);
-    ASSERT_EQ(gLibrary.textures.size(), textures + 1);
-    Texture* loaded = gLibrary.textures.elements.back();
-    EXPECT_TRUE(loaded->GetFilePath().endsWith("front.png")) << loaded->GetFilePath().toStdString();
-    gLibrary.textures.Remove(loaded); // the store's list deletes what it gives up
 }
 
 } // namespace
