@@ -33,6 +33,12 @@
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
 // widest seam gap (mm), the mean speed (mm/s), the vertices touching the
 // skin and the crinkle figure, to see when and where the sewing goes wrong.
+// DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
+// those buckling values (weft and warp; a ratio near 0 keeps both the
+// triangles' buckling and the folds' softening from ever acting, a
+// stiffness of 1 keeps only the folds' softening off), and
+// DRAPE_SHEAR_SCALE=f multiplies its shear, to see which term moves a
+// figure.
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -71,6 +77,14 @@ PatternPhysicalProperty Preset(int64_t index)
     PatternPhysicalProperty p;
     if (index == 5) return p;
     LoadPhysicalPropertyPreset(p, QStringLiteral(VST_PRESET_FOLDER "/%1.PSP").arg(QLatin1String(kPresets[index])));
+    // One term changed to see what it does to a figure.
+    bool given = false;
+    const float ratio = qEnvironmentVariable("DRAPE_BUCKLING_RATIO").toFloat(&given);
+    if (given) p.bucklingRatioWeft = p.bucklingRatioWarp = ratio;
+    const float stiffness = qEnvironmentVariable("DRAPE_BUCKLING_STIFFNESS").toFloat(&given);
+    if (given) p.bucklingStiffnessWeft = p.bucklingStiffnessWarp = stiffness;
+    const float shear = qEnvironmentVariable("DRAPE_SHEAR_SCALE").toFloat(&given);
+    if (given) p.shear *= shear;
     return p;
 }
 
