@@ -318,8 +318,10 @@ void TopCases(benchmark::internal::Benchmark* b)
     for (int quality : {0, 2, 3}) b->Args({2, 10, quality});
     b->Args({2, 20, 1});
     b->Args({2, 40, 1});
-    // A new user's first top: the basic fabric at the default particle distance.
-    b->Args({5, 20, 1});
+    // A new user's first top: the basic fabric at the default particle
+    // distance, at each quality (the sewing's pull runs per solver step, so
+    // a quality's sub-steps pull the seams shut that much faster).
+    for (int quality : {1, 0, 2, 3}) b->Args({5, 20, quality});
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
