@@ -38,7 +38,10 @@
 // triangles' buckling and the folds' softening from ever acting, a
 // stiffness of 1 keeps only the folds' softening off), and
 // DRAPE_SHEAR_SCALE=f multiplies its shear, to see which term moves a
-// figure.
+// figure; DRAPE_OFF=a,b,... turns solver switches of the quality off:
+// avatar (the cloth-skin contact tests), self (self-collision), proximity
+// (the close pairs' repulsion and velocity filter), intersection (the
+// intersection resolution forces).
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -93,6 +96,13 @@ void LoadQuality(int64_t index)
     gLibrary.simulationProperties.ReadSmpFile(
         QStringLiteral(VST_SMP_FOLDER "/%1.smp").arg(QLatin1String(kQualities[index])));
     gLibrary.simulationProperties.ApplyProperties();
+    // Solver switches turned off to see which one moves a figure.
+    const QStringList off = qEnvironmentVariable("DRAPE_OFF").split(QLatin1Char(','));
+    DeforSartorProperties& p = gLibrary.simulationProperties.solver;
+    if (off.contains(QLatin1String("avatar"))) p.avatarCollisionTriangleVertex = p.avatarCollisionVertexTriangle = false;
+    if (off.contains(QLatin1String("self"))) p.selfCollisionTriangleVertex = p.selfCollisionEdgeEdge = false;
+    if (off.contains(QLatin1String("proximity"))) p.proximityVertexTriangle = p.proximityEdgeEdge = false;
+    if (off.contains(QLatin1String("intersection"))) p.intersectionResolution = false;
 }
 
 // Mean distance moved per second between two position snapshots dt apart.
