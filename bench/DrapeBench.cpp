@@ -33,6 +33,15 @@
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
 // widest seam gap (mm), the mean speed (mm/s), the vertices touching the
 // skin and the crinkle figure, to see when and where the sewing goes wrong.
+// DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
+// those buckling values (weft and warp; a ratio near 0 keeps both the
+// triangles' buckling and the folds' softening from ever acting, a
+// stiffness of 1 keeps only the folds' softening off), and
+// DRAPE_SHEAR_SCALE=f multiplies its shear, to see which term moves a
+// figure; DRAPE_OFF=a,b,... turns solver switches of the quality off:
+// avatar (the cloth-skin contact tests), self (self-collision), proximity
+// (the close pairs' repulsion and velocity filter), intersection (the
+// intersection resolution forces).
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -71,6 +80,14 @@ PatternPhysicalProperty Preset(int64_t index)
     PatternPhysicalProperty p;
     if (index == 5) return p;
     LoadPhysicalPropertyPreset(p, QStringLiteral(VST_PRESET_FOLDER "/%1.PSP").arg(QLatin1String(kPresets[index])));
+    // One term changed to see what it does to a figure.
+    bool given = false;
+    const float ratio = qEnvironmentVariable("DRAPE_BUCKLING_RATIO").toFloat(&given);
+    if (given) p.bucklingRatioWeft = p.bucklingRatioWarp = ratio;
+    const float stiffness = qEnvironmentVariable("DRAPE_BUCKLING_STIFFNESS").toFloat(&given);
+    if (given) p.bucklingStiffnessWeft = p.bucklingStiffnessWarp = stiffness;
+    const float shear = qEnvironmentVariable("DRAPE_SHEAR_SCALE").toFloat(&given);
+    if (given) p.shear *= shear;
     return p;
 }
 
@@ -79,6 +96,13 @@ void LoadQuality(int64_t index)
     gLibrary.simulationProperties.ReadSmpFile(
         QStringLiteral(VST_SMP_FOLDER "/%1.smp").arg(QLatin1String(kQualities[index])));
     gLibrary.simulationProperties.ApplyProperties();
+    // Solver switches turned off to see which one moves a figure.
+    const QStringList off = qEnvironmentVariable("DRAPE_OFF").split(QLatin1Char(','));
+    DeforSartorProperties& p = gLibrary.simulationProperties.solver;
+    if (off.contains(QLatin1String("avatar"))) p.avatarCollisionTriangleVertex = p.avatarCollisionVertexTriangle = false;
+    if (off.contains(QLatin1String("self"))) p.selfCollisionTriangleVertex = p.selfCollisionEdgeEdge = false;
+    if (off.contains(QLatin1String("proximity"))) p.proximityVertexTriangle = p.proximityEdgeEdge = false;
+    if (off.contains(QLatin1String("intersection"))) p.intersectionResolution = false;
 }
 
 // Mean distance moved per second between two position snapshots dt apart.
@@ -304,8 +328,10 @@ void TopCases(benchmark::internal::Benchmark* b)
     for (int quality : {0, 2, 3}) b->Args({2, 10, quality});
     b->Args({2, 20, 1});
     b->Args({2, 40, 1});
-    // A new user's first top: the basic fabric at the default particle distance.
-    b->Args({5, 20, 1});
+    // A new user's first top: the basic fabric at the default particle
+    // distance, at each quality (the sewing's pull runs per solver step, so
+    // a quality's sub-steps pull the seams shut that much faster).
+    for (int quality : {1, 0, 2, 3}) b->Args({5, 20, quality});
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
