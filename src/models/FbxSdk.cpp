@@ -996,33 +996,16 @@ bool CutMalformedContent(std::string& text)
     bool cut = false;
     size_t at = 0;
     while ((at = text.find(kKey, at)) != std::string::npos) {
-        // A key starts its line.
-        size_t line = at;
-        while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
-        if (line > 0 && text[line - 1] != '\n' && text[line - 1] != '\r') {
+        if (!KeyStartsItsLine(text, at)) {
             at += sizeof kKey - 1;
             continue;
         }
-        size_t p = at + sizeof kKey - 1;
-        bool valid = true, any = false;
-        for (;;) {
-            while (p < text.size() && std::strchr(" \t\r\n,", text[p])) ++p;
-            if (p >= text.size() || text[p] != '"') break;
-            const size_t close = text.find('"', p + 1);
-            if (close == std::string::npos) {
-                p = text.size();
-                valid = false;
-                break;
-            }
-            valid = valid && IsStrictBase64(text.data() + p + 1, text.data() + close);
-            any = true;
-            p = close + 1;
-        }
-        if (any && !valid) {
-            text.erase(at, p - at);
+        const ContentPieces c = ReadContentPieces(text, at + sizeof kKey - 1);
+        if (!c.pieces.empty() && !c.valid) {
+            text.erase(at, c.next - at);
             cut = true;
         } else {
-            at = p;
+            at = c.next;
         }
     }
     return cut;
