@@ -13,7 +13,6 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -970,7 +969,8 @@ bool TakeEmbeddedContent(std::string& text, std::vector<std::vector<unsigned cha
             size_t size = 0;
             for (const auto& piece : c.pieces) size += (piece.second - piece.first) / 4 * 3;
             bytes.reserve(size);
-            for (const auto& piece : c.pieces) AppendBase64(text.data() + piece.first, text.data() + piece.second, bytes);
+            for (const auto& piece : c.pieces)
+                AppendBase64(text.data() + piece.first, text.data() + piece.second, bytes);
             unsigned char standIn[kStandInSize];
             std::memcpy(standIn, kStandInMark, sizeof kStandInMark);
             const uint32_t index = uint32_t(pictures.size());
