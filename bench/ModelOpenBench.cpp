@@ -10,10 +10,16 @@
 // vertices and an ASCII STL of 20,000 facets. Run under a display for the
 // textures (xvfb-run); without one the pictures are not made. The FBX open
 // is also timed as the window runs it, the options dialog between import
-// and load.
+// and load, and the file-version notice it shows alone. The program's look
+// (its style, font, style sheet and compiled-in pictures) is installed, so that a
+// dialog costs what it does in the program.
 #include "AvatarBenchSession.h"
 #include "BenchGLContext.h"
+#include "app/startup/ApplicationFont.h"
+#include "app/style/ApplicationStyleSheet.h"
+#include "app/style/STStyle.h"
 #include "core/DialogMessageBox.h"
+#include "core/Failure.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
 #include "graphics/Image.h"
@@ -233,6 +239,14 @@ void BM_StlRead(benchmark::State& state)
 }
 BENCHMARK(BM_StlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The file-version notice the FBX open shows (answered at once), alone.
+void BM_FbxVersionNotice(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ShowMessageBoxOfKind(QStringLiteral("File Version SDK Version Warning"), 0));
+}
+BENCHMARK(BM_FbxVersionNotice)->Unit(benchmark::kMillisecond);
+
 void BM_AssimpImport(benchmark::State& state)
 {
     const std::string path = FileOf(int(state.range(0))).toStdString();
@@ -257,6 +271,9 @@ int main(int argc, char** argv)
     const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
     qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
     QApplication app(argc, argv);
+    QApplication::setStyle(new STStyle);
+    SelectApplicationFont();
+    app.setStyleSheet(BuildApplicationStyleSheet());
     // The FBX version notice and any other message answer themselves.
     DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
     if (display) gl = std::make_unique<VstBench::GLContext>(64);

@@ -5,7 +5,7 @@
 // header reading. A refused file leaves the library's lists (render shapes,
 // shapes, materials, textures, controllers) as they were; a taken one yields
 // finite skins, and its tree is removed again. The raw bytes also go
-// through the cut of spoiled embedded pictures.
+// through the cut of spoiled embedded pictures and the take of the others.
 #include "FuzzSupport.h"
 
 #include "avatar/SkinController.h"
@@ -72,6 +72,8 @@ void VstFuzz::WriteSeeds()
     const std::string video = "\tVideo: 1, \"Video::\", \"Clip\" {\n\t\tContent: ";
     Seed("content", video + "\"AAECAw==\", \"BAUG\"\n\t}\n");
     Seed("content-spoiled", video + "\"AAECAwQF====\"\n\t}\n");
+    Seed("content-two", video + "\"AAECAw==\"\n\t}\n" + video + "\"#not#\", \"BAUG\"\n\t}\n" + video +
+                            "\"/w==\"\n\t}\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,6 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t length = text.size();
         if (CutMalformedContent(text)) Require(text.size() < length, "a cut that removed nothing");
         Require(!CutMalformedContent(text), "a second cut");
+    }
+    {
+        // Taken as the import takes them: each picture some bytes, and the
+        // spoiled ones left for the cut.
+        std::string text(reinterpret_cast<const char*>(data), size);
+        std::vector<std::vector<unsigned char>> pictures;
+        const bool took = TakeEmbeddedContent(text, pictures);
+        Require(took == !pictures.empty(), "a take that says otherwise");
+        for (const std::vector<unsigned char>& picture : pictures)
+            Require(!picture.empty(), "an empty picture taken");
+        CutMalformedContent(text);
+        Require(!CutMalformedContent(text), "a second cut after the take");
     }
     {
         // The header reading sees the raw bytes.

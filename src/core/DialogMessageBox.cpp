@@ -57,10 +57,20 @@ QString SupportPageUrl()
     return base + QStringLiteral("/community/support/");
 }
 
+// The window flags are given at construction: set on the built dialog they
+// would re-polish every child against the application's style sheet.
 DialogMessageBox::DialogMessageBox(const QString& text, int kind_, QWidget*, const QString& key)
-    : QDialog(nullptr)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     if (objectName().isEmpty()) setObjectName(QStringLiteral("DialogMessageBox"));
+    // The sheets go on before the children they style: set on the built
+    // dialog each would polish its whole subtree again.
+    setStyleSheet(QStringLiteral("QFrame#messageFrame {background-color: transparent;}"
+                                 "QFrame#messageInnerFrame {background-color: %1; border: 1px solid %2;}"
+                                 "QLabel#messageLabel {background-color: transparent; font: %3; color: %4;}"
+                                 "QFrame#buttonFrame {background: transparent;}")
+                      .arg(QStringLiteral("#2C2C2E"), QStringLiteral("#000000"),
+                           QStringLiteral("13px"), QStringLiteral("#969699")));
     setSizeGripEnabled(true);
 
     outerLayout = new QVBoxLayout(this);
@@ -115,20 +125,10 @@ DialogMessageBox::DialogMessageBox(const QString& text, int kind_, QWidget*, con
     buttonBoxLayout->setContentsMargins(4, 10, 4, 10);
     buttonBox = new QDialogButtonBox(Qt::Horizontal, buttonFrame);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok);
     buttonBoxLayout->addWidget(buttonBox);
     outerLayout->addWidget(buttonFrame);
 
-    setStyleSheet(QStringLiteral("QFrame#messageFrame {background-color: transparent;}"
-                                 "QFrame#messageInnerFrame {background-color: %1; border: 1px solid %2;}"
-                                 "QLabel#messageLabel {background-color: transparent; font: %3; color: %4;}"
-                                 "QFrame#buttonFrame {background: transparent;}")
-                      .arg(QStringLiteral("#2C2C2E"), QStringLiteral("#000000"),
-                           QStringLiteral("13px"), QStringLiteral("#969699")));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-
     messageLabel->setText(text);
-    buttonBox->clear();
     buttonBox->setCenterButtons(true);
     kind = kind_;
 

@@ -8,13 +8,10 @@
 
 #include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/scene.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
@@ -452,9 +449,25 @@ uint32_t Bits(float f)
     return u;
 }
 
+// The stand-in a picture taken out of an ASCII file's text leaves for
+// assimp to read: a mark and the picture's place in the taken list.
+constexpr unsigned char kStandInMark[8] = {0x89, 'V', 's', 't', 'T', 'a', 'k', 'e'};
+constexpr size_t kStandInSize = sizeof kStandInMark + 4;
+
+int StandInIndex(const unsigned char* bytes, size_t size)
+{
+    if (size != kStandInSize || std::memcmp(bytes, kStandInMark, sizeof kStandInMark) != 0) return -1;
+    const unsigned char* i = bytes + sizeof kStandInMark;
+    const uint32_t index = uint32_t(i[0]) | uint32_t(i[1]) << 8 | uint32_t(i[2]) << 16 | uint32_t(i[3]) << 24;
+    return index <= uint32_t(INT32_MAX) ? int(index) : -1;
+}
+
 class SceneBuilder {
 public:
-    SceneBuilder(const aiScene& ai, FbxScene& scene) : ai_(ai), scene_(scene) {}
+    SceneBuilder(const aiScene& ai, FbxScene& scene, const std::vector<std::vector<unsigned char>>& taken)
+        : ai_(ai), scene_(scene), taken_(taken)
+    {
+    }
 
     void Build()
     {
@@ -566,7 +579,11 @@ private:
         if (!picture || !picture->pcData || picture->mWidth == 0) return;
         const auto* bytes = reinterpret_cast<const unsigned char*>(picture->pcData);
         if (picture->mHeight == 0) {
-            t.embedded.assign(bytes, bytes + picture->mWidth);
+            const int standIn = StandInIndex(bytes, picture->mWidth);
+            if (standIn >= 0 && size_t(standIn) < taken_.size())
+                t.embedded = taken_[size_t(standIn)];
+            else
+                t.embedded.assign(bytes, bytes + picture->mWidth);
         } else {
             // Texels only as many as fit in memory the picture could hold.
             const uint64_t texels = uint64_t(picture->mWidth) * picture->mHeight;
@@ -824,6 +841,7 @@ private:
 
     const aiScene& ai_;
     FbxScene& scene_;
+    const std::vector<std::vector<unsigned char>>& taken_;
     std::vector<const FbxSurfaceMaterial*> materials_;
     std::unordered_set<std::string> cameras_, lights_;
     std::unordered_map<std::string, FbxNode*> byName_;
@@ -853,7 +871,122 @@ bool IsStrictBase64(const char* begin, const char* end)
     return true;
 }
 
+// Strict base64 (IsStrictBase64 holds) decoded onto the end of out.
+void AppendBase64(const char* begin, const char* end, std::vector<unsigned char>& out)
+{
+    static const auto value = [] {
+        std::array<uint8_t, 256> v{};
+        for (int c = 'A'; c <= 'Z'; ++c) v[size_t(c)] = uint8_t(c - 'A');
+        for (int c = 'a'; c <= 'z'; ++c) v[size_t(c)] = uint8_t(c - 'a' + 26);
+        for (int c = '0'; c <= '9'; ++c) v[size_t(c)] = uint8_t(c - '0' + 52);
+        v[size_t('+')] = 62;
+        v[size_t('/')] = 63;
+        return v;
+    }();
+    size_t padding = 0;
+    while (padding < 2 && end[-1 - ptrdiff_t(padding)] == '=') ++padding;
+    const size_t first = out.size();
+    out.resize(first + size_t(end - begin) / 4 * 3);
+    unsigned char* o = out.data() + first;
+    for (const char* c = begin; c < end; c += 4) {
+        const uint32_t q = uint32_t(value[uint8_t(c[0])]) << 18 | uint32_t(value[uint8_t(c[1])]) << 12 |
+                           uint32_t(value[uint8_t(c[2])]) << 6 | uint32_t(value[uint8_t(c[3])]);
+        *o++ = uint8_t(q >> 16);
+        *o++ = uint8_t(q >> 8);
+        *o++ = uint8_t(q);
+    }
+    out.resize(out.size() - padding);
+}
+
+std::string Base64Text(const unsigned char* bytes, size_t size)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < size; i += 3) {
+        const uint32_t q = uint32_t(bytes[i]) << 16 | (i + 1 < size ? uint32_t(bytes[i + 1]) << 8 : 0u) |
+                           (i + 2 < size ? uint32_t(bytes[i + 2]) : 0u);
+        out += kAlphabet[q >> 18 & 63];
+        out += kAlphabet[q >> 12 & 63];
+        out += i + 1 < size ? kAlphabet[q >> 6 & 63] : '=';
+        out += i + 2 < size ? kAlphabet[q & 63] : '=';
+    }
+    return out;
+}
+
+// A "Content:" key at the start of its line, and its quoted pieces: the
+// ranges inside the quotes, and where the text after the last one goes on.
+struct ContentPieces {
+    std::vector<std::pair<size_t, size_t>> pieces;
+    bool valid = true;
+    size_t next = 0; // past the pieces and the blanks and commas after them
+    size_t end = 0;  // past the last piece's closing quote
+};
+
+bool KeyStartsItsLine(const std::string& text, size_t at)
+{
+    size_t line = at;
+    while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
+    return line == 0 || text[line - 1] == '\n' || text[line - 1] == '\r';
+}
+
+ContentPieces ReadContentPieces(const std::string& text, size_t p)
+{
+    ContentPieces c;
+    for (;;) {
+        while (p < text.size() && std::strchr(" \t\r\n,", text[p])) ++p;
+        if (p >= text.size() || text[p] != '"') break;
+        const size_t close = text.find('"', p + 1);
+        if (close == std::string::npos) {
+            p = text.size();
+            c.valid = false;
+            break;
+        }
+        c.valid = c.valid && IsStrictBase64(text.data() + p + 1, text.data() + close);
+        c.pieces.emplace_back(p + 1, close);
+        p = close + 1;
+        c.end = p;
+    }
+    c.next = p;
+    return c;
+}
+
 } // namespace
+
+bool TakeEmbeddedContent(std::string& text, std::vector<std::vector<unsigned char>>& pictures)
+{
+    pictures.clear();
+    static const char kBinary[] = "Kaydara FBX Binary";
+    if (text.compare(0, sizeof kBinary - 1, kBinary) == 0) return false;
+    static const char kKey[] = "Content:";
+    std::string out;
+    size_t copied = 0, at = 0;
+    while ((at = text.find(kKey, at)) != std::string::npos) {
+        at += sizeof kKey - 1;
+        if (!KeyStartsItsLine(text, at - (sizeof kKey - 1))) continue;
+        const ContentPieces c = ReadContentPieces(text, at);
+        if (!c.pieces.empty() && c.valid && pictures.size() < size_t(INT32_MAX)) {
+            std::vector<unsigned char> bytes;
+            size_t size = 0;
+            for (const auto& piece : c.pieces) size += (piece.second - piece.first) / 4 * 3;
+            bytes.reserve(size);
+            for (const auto& piece : c.pieces)
+                AppendBase64(text.data() + piece.first, text.data() + piece.second, bytes);
+            unsigned char standIn[kStandInSize];
+            std::memcpy(standIn, kStandInMark, sizeof kStandInMark);
+            const uint32_t index = uint32_t(pictures.size());
+            for (int k = 0; k < 4; ++k) standIn[sizeof kStandInMark + size_t(k)] = uint8_t(index >> (8 * k));
+            out.append(text, copied, at - copied);
+            out += " \"" + Base64Text(standIn, sizeof standIn) + "\"";
+            copied = c.end;
+            pictures.push_back(std::move(bytes));
+        }
+        at = c.next;
+    }
+    if (pictures.empty()) return false;
+    out.append(text, copied, std::string::npos);
+    text.swap(out);
+    return true;
+}
 
 bool CutMalformedContent(std::string& text)
 {
@@ -863,33 +996,16 @@ bool CutMalformedContent(std::string& text)
     bool cut = false;
     size_t at = 0;
     while ((at = text.find(kKey, at)) != std::string::npos) {
-        // A key starts its line.
-        size_t line = at;
-        while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
-        if (line > 0 && text[line - 1] != '\n' && text[line - 1] != '\r') {
+        if (!KeyStartsItsLine(text, at)) {
             at += sizeof kKey - 1;
             continue;
         }
-        size_t p = at + sizeof kKey - 1;
-        bool valid = true, any = false;
-        for (;;) {
-            while (p < text.size() && std::strchr(" \t\r\n,", text[p])) ++p;
-            if (p >= text.size() || text[p] != '"') break;
-            const size_t close = text.find('"', p + 1);
-            if (close == std::string::npos) {
-                p = text.size();
-                valid = false;
-                break;
-            }
-            valid = valid && IsStrictBase64(text.data() + p + 1, text.data() + close);
-            any = true;
-            p = close + 1;
-        }
-        if (any && !valid) {
-            text.erase(at, p - at);
+        const ContentPieces c = ReadContentPieces(text, at + sizeof kKey - 1);
+        if (!c.pieces.empty() && !c.valid) {
+            text.erase(at, c.next - at);
             cut = true;
         } else {
-            at = p;
+            at = c.next;
         }
     }
     return cut;
@@ -912,46 +1028,48 @@ bool FbxImporter::Import(FbxScene* scene)
         error_ = "assimp has no FBX reader";
         return false;
     }
-    // A file whose embedded pictures assimp cannot take is read from a copy
-    // without them.
-    std::string source = path_;
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/vst-fbx-XXXXXX.fbx"));
-    {
-        std::ifstream file(path_, std::ios::binary);
-        char head[18] = {};
-        file.read(head, sizeof head);
-        // Only the ASCII form carries its pictures as text.
-        const bool binary = file.gcount() == sizeof head &&
-                            std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
-        std::string text;
-        if (!binary) {
-            // Read whole in one go.
-            file.clear();
-            file.seekg(0, std::ios::end);
-            const std::streamoff size = file.tellg();
-            file.seekg(0);
-            if (size > 0) {
-                text.resize(size_t(size));
-                file.read(&text[0], size);
-                text.resize(size_t(std::max<std::streamsize>(file.gcount(), 0)));
-            }
+    // An ASCII file is read here and handed to assimp from memory: without
+    // the embedded pictures assimp cannot take, and with the others taken
+    // out (decoded here, each a short stand-in for assimp), so that assimp
+    // tokenises no picture's text.
+    std::vector<std::vector<unsigned char>> taken;
+    std::ifstream file(path_, std::ios::binary);
+    char head[18] = {};
+    file.read(head, sizeof head);
+    const bool binary =
+        file.gcount() == sizeof head && std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
+    std::unique_ptr<aiScene> ai;
+    std::string text;
+    if (!binary) {
+        // Read whole in one go.
+        file.clear();
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        file.seekg(0);
+        if (size > 0) {
+            text.resize(size_t(size));
+            file.read(&text[0], size);
+            text.resize(size_t(std::max<std::streamsize>(file.gcount(), 0)));
         }
-        if (!binary && CutMalformedContent(text)) {
-            if (!copy.open() ||
-                copy.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-                !copy.flush()) {
-                error_ = "no room for a copy of the file";
-                return false;
-            }
-            source = QFile::encodeName(copy.fileName()).toStdString();
-        }
+        file.close();
     }
-    std::unique_ptr<aiScene> ai(reader->ReadFile(&importer, source, importer.GetIOHandler()));
+    if (!text.empty()) {
+        // Taken first, the pictures' text is looked through once.
+        TakeEmbeddedContent(text, taken);
+        CutMalformedContent(text);
+        Assimp::MemoryIOSystem memory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                      importer.GetIOHandler());
+        ai.reset(reader->ReadFile(&importer, AI_MEMORYIO_MAGIC_FILENAME ".fbx", &memory));
+    } else {
+        // A binary file, or one that no longer reads: assimp reads it itself.
+        file.close();
+        ai.reset(reader->ReadFile(&importer, path_, importer.GetIOHandler()));
+    }
     if (!ai || !ai->mRootNode) {
         error_ = reader->GetErrorText();
         return false;
     }
-    SceneBuilder(*ai, *scene).Build();
+    SceneBuilder(*ai, *scene, taken).Build();
     return true;
 }
 

@@ -356,6 +356,13 @@ private:
 // left alone). The import reads a file through it.
 bool CutMalformedContent(std::string& text);
 
+// The embedded pictures of an ASCII file whose text is strict base64 are
+// taken out of it: each is decoded into pictures, in text order, and its
+// text becomes a stand-in of a few bytes that names its place there, which
+// the import replaces by the picture's bytes (assimp then tokenises no
+// picture's text). False, pictures empty, when nothing was taken.
+bool TakeEmbeddedContent(std::string& text, std::vector<std::vector<unsigned char>>& pictures);
+
 class FbxGeometryConverter {
 public:
     explicit FbxGeometryConverter(FbxManager*) {}

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -309,4 +312,87 @@ TEST(FbxLayer, AnEmbeddedPictureComesWithItsTextureAndAMalformedOneIsLeftOut)
         EXPECT_EQ(std::string(data.begin(), data.end()), c.embedded ? picture : std::string());
         if (c.embedded) EXPECT_EQ(texture->fileName, "skin.png");
     }
+}
+
+// The pictures an ASCII file carries are decoded by the import, not by
+// assimp: each comes with its texture as assimp reads it from the whole
+// file, bytes and name, at every padding, whole or in pieces, large or small.
+TEST(FbxLayer, ATakenPictureIsWhatAssimpReadsFromTheWholeFile)
+{
+    struct Case {
+        size_t size; // not a multiple of three: assimp's writer spoils those
+        size_t pieceCut; // a split of the picture's text after this many groups of four; 0: none
+    };
+    const Case cases[] = {{1, 0}, {2, 0}, {28, 3}, {29, 5}, {100001, 0}, {100001, 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, cut after " + std::to_string(c.pieceCut));
+        std::string picture(c.size, '\0');
+        uint32_t r = 12345;
+        for (char& b : picture) b = char((r = r * 1103515245u + 12345u) >> 24);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("embedded.fbx");
+        VstTest::FbxBody body;
+        body.skinned = false;
+        body.texture = "skin.png";
+        body.embedded = picture;
+        ASSERT_TRUE(body.Write(path, VstTest::kFbxFormat));
+        if (c.pieceCut > 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            std::string text = file.readAll().toStdString();
+            file.close();
+            const size_t open = text.find("Content: \"");
+            ASSERT_NE(open, std::string::npos);
+            text.insert(open + 10 + 4 * c.pieceCut, "\",\n\t\t\t\"");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text.data(), qint64(text.size()));
+            file.close();
+        }
+
+        Assimp::Importer reference;
+        const aiScene* whole = reference.ReadFile(path.toStdString(), 0);
+        ASSERT_TRUE(whole && whole->mNumTextures == 1) << reference.GetErrorString();
+        const aiTexture* assimps = whole->mTextures[0];
+        ASSERT_EQ(assimps->mHeight, 0u);
+        const auto* bytes = reinterpret_cast<const char*>(assimps->pcData);
+        ASSERT_EQ(std::string(bytes, assimps->mWidth), picture);
+
+        FbxImporter importer;
+        ASSERT_TRUE(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr));
+        FbxScene scene;
+        ASSERT_TRUE(importer.Import(&scene)) << importer.GetErrorString();
+        ASSERT_EQ(scene.materials.size(), 1u);
+        const FbxFileTexture* texture = scene.materials[0]->GetSrcTexture("DiffuseColor", 0);
+        ASSERT_TRUE(texture);
+        const std::vector<unsigned char>& data = texture->GetEmbeddedData();
+        EXPECT_TRUE(std::string(data.begin(), data.end()) == picture);
+        EXPECT_EQ(texture->fileName, assimps->mFilename.C_Str());
+        EXPECT_EQ(texture->embeddedWidth, 0);
+    }
+}
+
+// Only strict base64 after a "Content:" that starts its line is taken, in
+// text order; the rest of the text stays as it was.
+TEST(FbxLayer, OnlyWholeContentsAtTheirLinesStartAreTaken)
+{
+    std::string text = "A: 1\n\tContent: \"AAECAw==\", \"BAUG\"\n"
+                       "B: 2 Content: \"BwgJ\"\n"
+                       "  Content: \"#bad\"\n"
+                       "Content: ,\n"
+                       "Content:\"/w==\"\nC: 3\n";
+    std::vector<std::vector<unsigned char>> pictures;
+    ASSERT_TRUE(TakeEmbeddedContent(text, pictures));
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0], (std::vector<unsigned char>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(pictures[1], (std::vector<unsigned char>{255}));
+    EXPECT_NE(text.find("B: 2 Content: \"BwgJ\"\n  Content: \"#bad\"\nContent: ,\n"), std::string::npos);
+    EXPECT_EQ(text.find("AAECAw"), std::string::npos);
+    EXPECT_EQ(text.find("BAUG"), std::string::npos);
+    EXPECT_EQ(text.find("/w=="), std::string::npos);
+    EXPECT_EQ(text.compare(0, 16, "A: 1\n\tContent: \""), 0);
+    EXPECT_EQ(text.compare(text.size() - 6, 6, "\nC: 3\n"), 0);
+
+    std::string binary = "Kaydara FBX Binary  \nContent: \"AAAA\"";
+    EXPECT_FALSE(TakeEmbeddedContent(binary, pictures));
+    EXPECT_TRUE(pictures.empty());
 }
