@@ -469,6 +469,19 @@ public:
             QCoreApplication::processEvents();
         }
 
+        // The window takes the keyboard focus back, as a window manager
+        // gives it when a window over it closes: with no window manager the
+        // focus of a hidden window (the avatar editor the start shows) goes
+        // nowhere, the application turns inactive after each menu closes,
+        // and Qt closes every popup when that comes late, the next context
+        // menu too.
+        void Activate()
+        {
+            if (QGuiApplication::focusWindow() == window->windowHandle()) return;
+            window->activateWindow();
+            (void)QTest::qWaitForWindowActive(window.get(), 1000);
+        }
+
         // The window laid out again and the 3D view drawn a few times.
         void Settle()
         {
@@ -572,6 +585,7 @@ public:
             CloseMenus();
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top != window.get() && !qobject_cast<QMenu*>(top)) top->hide();
+            Activate();
             // The animation menu's entries are walked in the animation mode.
             if (gLibrary.workMode != 1) window->OnChangeToSimulationMode(false);
             // An entry that took the garment or the avatar away: both anew.
@@ -903,17 +917,12 @@ void WalkContextMenus(MenuEntryTable::Window& s, bool in3D)
         if (spot.in3D != in3D) continue;
         const std::function<void(int)> click = spot.rightClick;
         // Every other click a few pixels off: two at one place would make a
-        // double click, which opens no menu; a click the view took for one
-        // is made again.
+        // double click, which opens no menu.
         const auto open = [click]() -> QMenu* {
             static int clicks = 0;
-            QMenu* menu = nullptr;
-            for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-                CloseMenus();
-                click(++clicks % 2 * 8);
-                menu = OpenedPopup();
-            }
-            return menu;
+            CloseMenus();
+            click(++clicks % 2 * 8);
+            return OpenedPopup();
         };
         QString stayed;
         s.BackToStart(stayed);
