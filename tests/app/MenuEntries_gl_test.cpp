@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
@@ -200,7 +201,7 @@ bool ExplainedSilence(const QAction* action)
 const char* const kSwitchesThatDraw[] = {
     "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
     "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
-    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint"};
+    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint", "action_ShowPatternTexture"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {
@@ -513,6 +514,21 @@ public:
             PatternEditor* editor = Editor();
             auto* cotton = new Fabric(QStringLiteral("Cotton"));
             gLibrary.AddFabric(cotton, false);
+            // A picture on the fabric's front, for Show 2D Textures and the
+            // texture commands to act on (without one the switch draws
+            // nothing); its texture is made in the views' shared GL context.
+            QImage stripes(16, 16, QImage::Format_RGB32);
+            for (int y = 0; y < stripes.height(); ++y)
+                for (int x = 0; x < stripes.width(); ++x)
+                    stripes.setPixel(x, y, x < 8 ? qRgb(30, 90, 200) : qRgb(240, 200, 40));
+            const QString picture = programFolder.filePath(QStringLiteral("stripes.png"));
+            EXPECT_TRUE(stripes.save(picture, "PNG"));
+            auto* gl = qobject_cast<QOpenGLWidget*>(Viewport2D());
+            if (gl) gl->makeCurrent();
+            std::vector<Texture*> before, made;
+            EXPECT_TRUE(gLibrary.SetMaterialsTextureFromFile({cotton->GetMaterial(0)}, {}, picture, false, before,
+                                                             made, nullptr, 0));
+            if (gl) gl->doneCurrent();
             PatternList panels;
             for (float x : {-500.0f, 40.0f}) {
                 auto* p = new Pattern(std::vector<Vector2>{{x, 0}, {x + 460, 0}, {x + 460, 300}, {x, 300}});
