@@ -201,7 +201,8 @@ bool ExplainedSilence(const QAction* action)
 const char* const kSwitchesThatDraw[] = {
     "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
     "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
-    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint", "action_ShowPatternTexture"};
+    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint", "action_ShowPatternTexture",
+    "actionShow_PickedPoint"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {
@@ -483,6 +484,20 @@ public:
             (void)QTest::qWaitForWindowActive(window.get(), 1000);
         }
 
+        // What an entry needs before it can show what it does: Show Picking
+        // Point draws the point that a click in 3D picked on the pattern it
+        // selected (beside the front's pin, which a click on would select).
+        void Prepare(const QAction* action)
+        {
+            if (action->objectName() != QLatin1String("actionShow_PickedPoint")) return;
+            uint32_t beside = 0;
+            const Vector2 at(-400.0f, 150.0f);
+            for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
+                if ((front->positions[v] - at).Length() < (front->positions[beside] - at).Length()) beside = v;
+            Click3D(InWindow3D(front->vertices[beside]), Qt::LeftButton);
+            EXPECT_TRUE(front->IsSelected() && front->pickedFace >= 0) << "the click in 3D picked nothing";
+        }
+
         // The window laid out again and the 3D view drawn a few times.
         void Settle()
         {
@@ -741,6 +756,7 @@ public:
                 s.TakeStart();
             }
             qInfo().noquote() << "ENTRY" << entry.path;
+            if (entry.action) s.Prepare(entry.action);
             const bool onBar = bool(entry.press);
             QToolButton* button = onBar ? entry.press() : nullptr;
             QMenu* menu = onBar ? nullptr : entry.open();
