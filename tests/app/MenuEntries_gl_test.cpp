@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
@@ -200,7 +201,8 @@ bool ExplainedSilence(const QAction* action)
 const char* const kSwitchesThatDraw[] = {
     "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
     "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
-    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint"};
+    "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint", "action_ShowPatternTexture",
+    "actionShow_PickedPoint"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {
@@ -469,6 +471,33 @@ public:
             QCoreApplication::processEvents();
         }
 
+        // The window takes the keyboard focus back, as a window manager
+        // gives it when a window over it closes: with no window manager the
+        // focus of a hidden window (the avatar editor the start shows) goes
+        // nowhere, the application turns inactive after each menu closes,
+        // and Qt closes every popup when that comes late, the next context
+        // menu too.
+        void Activate()
+        {
+            if (QGuiApplication::focusWindow() == window->windowHandle()) return;
+            window->activateWindow();
+            (void)QTest::qWaitForWindowActive(window.get(), 1000);
+        }
+
+        // What an entry needs before it can show what it does: Show Picking
+        // Point draws the point that a click in 3D picked on the pattern it
+        // selected (beside the front's pin, which a click on would select).
+        void Prepare(const QAction* action)
+        {
+            if (action->objectName() != QLatin1String("actionShow_PickedPoint")) return;
+            uint32_t beside = 0;
+            const Vector2 at(-400.0f, 150.0f);
+            for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
+                if ((front->positions[v] - at).Length() < (front->positions[beside] - at).Length()) beside = v;
+            Click3D(InWindow3D(front->vertices[beside]), Qt::LeftButton);
+            EXPECT_TRUE(front->IsSelected() && front->pickedFace >= 0) << "the click in 3D picked nothing";
+        }
+
         // The window laid out again and the 3D view drawn a few times.
         void Settle()
         {
@@ -500,6 +529,21 @@ public:
             PatternEditor* editor = Editor();
             auto* cotton = new Fabric(QStringLiteral("Cotton"));
             gLibrary.AddFabric(cotton, false);
+            // A picture on the fabric's front, for Show 2D Textures and the
+            // texture commands to act on (without one the switch draws
+            // nothing); its texture is made in the views' shared GL context.
+            QImage stripes(16, 16, QImage::Format_RGB32);
+            for (int y = 0; y < stripes.height(); ++y)
+                for (int x = 0; x < stripes.width(); ++x)
+                    stripes.setPixel(x, y, x < 8 ? qRgb(30, 90, 200) : qRgb(240, 200, 40));
+            const QString picture = programFolder.filePath(QStringLiteral("stripes.png"));
+            EXPECT_TRUE(stripes.save(picture, "PNG"));
+            auto* gl = qobject_cast<QOpenGLWidget*>(Viewport2D());
+            if (gl) gl->makeCurrent();
+            std::vector<Texture*> before, made;
+            EXPECT_TRUE(gLibrary.SetMaterialsTextureFromFile({cotton->GetMaterial(0)}, {}, picture, false, before,
+                                                             made, nullptr, 0));
+            if (gl) gl->doneCurrent();
             PatternList panels;
             for (float x : {-500.0f, 40.0f}) {
                 auto* p = new Pattern(std::vector<Vector2>{{x, 0}, {x + 460, 0}, {x + 460, 300}, {x, 300}});
@@ -572,6 +616,7 @@ public:
             CloseMenus();
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top != window.get() && !qobject_cast<QMenu*>(top)) top->hide();
+            Activate();
             // The animation menu's entries are walked in the animation mode.
             if (gLibrary.workMode != 1) window->OnChangeToSimulationMode(false);
             // An entry that took the garment or the avatar away: both anew.
@@ -711,6 +756,7 @@ public:
                 s.TakeStart();
             }
             qInfo().noquote() << "ENTRY" << entry.path;
+            if (entry.action) s.Prepare(entry.action);
             const bool onBar = bool(entry.press);
             QToolButton* button = onBar ? entry.press() : nullptr;
             QMenu* menu = onBar ? nullptr : entry.open();
@@ -903,17 +949,12 @@ void WalkContextMenus(MenuEntryTable::Window& s, bool in3D)
         if (spot.in3D != in3D) continue;
         const std::function<void(int)> click = spot.rightClick;
         // Every other click a few pixels off: two at one place would make a
-        // double click, which opens no menu; a click the view took for one
-        // is made again.
+        // double click, which opens no menu.
         const auto open = [click]() -> QMenu* {
             static int clicks = 0;
-            QMenu* menu = nullptr;
-            for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-                CloseMenus();
-                click(++clicks % 2 * 8);
-                menu = OpenedPopup();
-            }
-            return menu;
+            CloseMenus();
+            click(++clicks % 2 * 8);
+            return OpenedPopup();
         };
         QString stayed;
         s.BackToStart(stayed);
