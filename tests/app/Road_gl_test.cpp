@@ -1181,9 +1181,14 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
                                 20000))
         << "the back piece selected";
     const int wholeGarment = run.Report()["garmentVertices"].toInt();
+    const QString backName = PatternNamed(run.Report(), "Back")["name"].toString();
     KeyIn(again.windowId, "Delete");
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 1; }, 20000))
         << "the back piece deleted";
+    // The 3D window still holds the piece until the sync: the property
+    // panel must not show it as the selection.
+    EXPECT_FALSE(run.Report()["propertyPageTexts"].toArray().contains(QJsonValue(backName)))
+        << "the deleted piece's page left on screen";
     shots.Keep("8-deleted-2d", again.view2D);
     KeyIn(again.windowId, "ctrl+d");
     EXPECT_TRUE(QTest::qWaitFor(
