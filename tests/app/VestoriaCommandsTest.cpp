@@ -1048,6 +1048,44 @@ TEST_F(CommandsTest, PatternWindowSlotsCopyUnlinkAndSwitchSizes)
     editor->patterns.Clear(false);
 }
 
+// Simulate with no pattern at all starts nothing: it says what it needs. A
+// drawn pattern (synchronised by the start), a stop and the animation mode's
+// play say nothing.
+TEST_F(CommandsTest, SimulateWithNothingToSimulateSaysSo)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->patterns.empty());
+    QAction* simulate = w.action_SimStop;
+    ASSERT_TRUE(simulate && simulate->isCheckable());
+    const QString said = QStringLiteral("There is nothing to simulate: draw or open a pattern first.");
+    const struct Case {
+        const char* name;
+        int mode;
+        bool pattern;
+        bool starting;
+        bool says;
+    } cases[] = {
+        {"an empty garment", 1, false, true, true},
+        {"a drawn pattern", 1, true, true, false},
+        {"a stop", 1, false, false, false},
+        {"the animation mode's play", 0, false, true, false},
+    };
+    Pattern drawn(Square(0, 0, 100));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLibrary.workMode = c.mode;
+        if (c.pattern) editor->patterns.push_back(&drawn);
+        simulate->setChecked(!c.starting);
+        messages.clear();
+        simulate->trigger();
+        EXPECT_EQ(messages.contains(said), c.says) << messages.join('|').toStdString();
+        if (c.pattern) editor->patterns.elements.pop_back();
+        simulate->setChecked(false);
+    }
+}
+
 // What joins copied items comes along, moved onto the copies: the seams and
 // layer links between copied patterns (not those to a pattern left behind),
 // and, when no pattern is copied, the seams between copied inner shapes.
