@@ -774,6 +774,27 @@ TEST_F(CommandsTest, TheTopstitchToolsSharedKeyChoosesOneThenTheOther)
     EXPECT_EQ(chosen, (std::set<QByteArray>{"OnSegmentStitching()", "OnFreeStitching()"}));
 }
 
+// A key whose press opened another window (a message box says what the
+// command needs) is let go there: the window must not keep it held once it
+// is no longer the active one, or the views take it as held for good.
+TEST_F(CommandsTest, AKeyLetGoInAnotherWindowIsNotLeftHeld)
+{
+    Vestoria& w = Make();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // A key no command takes, so that no shortcut answers the press.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+    ASSERT_TRUE(HeldKeys.IsHeld(Qt::Key_F20));
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTest::keyRelease(&box, Qt::Key_F20);
+    EXPECT_FALSE(HeldKeys.IsHeld(Qt::Key_F20));
+}
+
 // A key released while the 3D pin menu is open: recorded, and the menu does
 // not get it.
 TEST_F(CommandsTest, PinMenuHandsKeyReleasesOn)
