@@ -1315,6 +1315,19 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     EXPECT_GT(panel.height() * 100, (panel.height() + browser.height()) * 35)
         << "a panel of " << panel.height() << " px under a browser of " << browser.height();
 
+    // 0. Simulate before anything is drawn says what it needs; its box takes
+    //    the Space's release, which must not leave Space held for the drag.
+    Click(b.view3D.center());
+    KeyIn(b.windowId, "space");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return run.Report()["messageBoxes"].toArray().contains(
+                QJsonValue("There is nothing to simulate: draw or open a pattern first."));
+        },
+        20000))
+        << "the message of a simulate with nothing drawn";
+    QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
+
     // 1. The rectangle tool's key, one drag in the 2D window.
     Click(b.view2D.center());
     KeyIn(b.windowId, "s");
