@@ -10,16 +10,19 @@
 #include "editor/UnReAddSeamLinePair.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "editor/UnReDeleteStitch.h"
+#include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "scene/HierarchyDeposit.h"
 #include "sewing/Basting.h"
 #include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLinePair.h"
 
 #include <algorithm>
 #include <memory>
@@ -113,6 +116,23 @@ public:
             for (DummyShape2D* dummy : s.dummyShapesAfter)
                 if (!p || !OwnedBy(p->ownedDummyShapes, dummy)) dummies.push_back(dummy);
             prints.elements.insert(prints.end(), s.printsAfter.begin(), s.printsAfter.end());
+        }
+        // What left the garment is selected no more: the cloth still lists a
+        // removed pattern until the next sync, and the property panel and
+        // the 3D view would show it as the selection. Undo selects it again.
+        for (Pattern* p : held.patterns)
+            if (p) p->Deselect();
+        for (SeamLinePair* p : held.seamLinePairs)
+            if (p) p->Deselect();
+        for (Piping* p : held.pipings)
+            if (p) p->Deselect();
+        for (const UndoPatternAndShape& s : patternSnapshots) {
+            for (Shape2D* shape : s.innerShapesAfter)
+                if (shape) shape->Deselect();
+            for (DummyShape2D* dummy : s.dummyShapesAfter)
+                if (dummy) dummy->Deselect();
+            for (PrintTexture* print : s.printsAfter)
+                if (print) print->Deselect();
         }
 
         std::vector<SelectionSnapshot> selectionAfter;

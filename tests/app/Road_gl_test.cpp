@@ -1181,9 +1181,14 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
                                 20000))
         << "the back piece selected";
     const int wholeGarment = run.Report()["garmentVertices"].toInt();
+    const QString backName = PatternNamed(run.Report(), "Back")["name"].toString();
     KeyIn(again.windowId, "Delete");
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 1; }, 20000))
         << "the back piece deleted";
+    // The 3D window still holds the piece until the sync: the property
+    // panel must not show it as the selection.
+    EXPECT_FALSE(run.Report()["propertyPageTexts"].toArray().contains(QJsonValue(backName)))
+        << "the deleted piece's page left on screen";
     shots.Keep("8-deleted-2d", again.view2D);
     KeyIn(again.windowId, "ctrl+d");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -1309,6 +1314,19 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     const QRect browser = RectOf(run.Report()["ObjectBrowser"].toObject());
     EXPECT_GT(panel.height() * 100, (panel.height() + browser.height()) * 35)
         << "a panel of " << panel.height() << " px under a browser of " << browser.height();
+
+    // 0. Simulate before anything is drawn says what it needs; its box takes
+    //    the Space's release, which must not leave Space held for the drag.
+    Click(b.view3D.center());
+    KeyIn(b.windowId, "space");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return run.Report()["messageBoxes"].toArray().contains(
+                QJsonValue("There is nothing to simulate: draw or open a pattern first."));
+        },
+        20000))
+        << "the message of a simulate with nothing drawn";
+    QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
 
     // 1. The rectangle tool's key, one drag in the 2D window.
     Click(b.view2D.center());

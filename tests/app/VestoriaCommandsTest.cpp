@@ -774,6 +774,27 @@ TEST_F(CommandsTest, TheTopstitchToolsSharedKeyChoosesOneThenTheOther)
     EXPECT_EQ(chosen, (std::set<QByteArray>{"OnSegmentStitching()", "OnFreeStitching()"}));
 }
 
+// A key whose press opened another window (a message box says what the
+// command needs) is let go there: the window must not keep it held once it
+// is no longer the active one, or the views take it as held for good.
+TEST_F(CommandsTest, AKeyLetGoInAnotherWindowIsNotLeftHeld)
+{
+    Vestoria& w = Make();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // A key no command takes, so that no shortcut answers the press.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+    ASSERT_TRUE(HeldKeys.IsHeld(Qt::Key_F20));
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTest::keyRelease(&box, Qt::Key_F20);
+    EXPECT_FALSE(HeldKeys.IsHeld(Qt::Key_F20));
+}
+
 // A key released while the 3D pin menu is open: recorded, and the menu does
 // not get it.
 TEST_F(CommandsTest, PinMenuHandsKeyReleasesOn)
@@ -1046,6 +1067,44 @@ TEST_F(CommandsTest, PatternWindowSlotsCopyUnlinkAndSwitchSizes)
     editor->patterns.currentSize = 0;
     b->innerShapes.Clear(false);
     editor->patterns.Clear(false);
+}
+
+// Simulate with no pattern at all starts nothing: it says what it needs. A
+// drawn pattern (synchronised by the start), a stop and the animation mode's
+// play say nothing.
+TEST_F(CommandsTest, SimulateWithNothingToSimulateSaysSo)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->patterns.empty());
+    QAction* simulate = w.action_SimStop;
+    ASSERT_TRUE(simulate && simulate->isCheckable());
+    const QString said = QStringLiteral("There is nothing to simulate: draw or open a pattern first.");
+    const struct Case {
+        const char* name;
+        int mode;
+        bool pattern;
+        bool starting;
+        bool says;
+    } cases[] = {
+        {"an empty garment", 1, false, true, true},
+        {"a drawn pattern", 1, true, true, false},
+        {"a stop", 1, false, false, false},
+        {"the animation mode's play", 0, false, true, false},
+    };
+    Pattern drawn(Square(0, 0, 100));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLibrary.workMode = c.mode;
+        if (c.pattern) editor->patterns.push_back(&drawn);
+        simulate->setChecked(!c.starting);
+        messages.clear();
+        simulate->trigger();
+        EXPECT_EQ(messages.contains(said), c.says) << messages.join('|').toStdString();
+        if (c.pattern) editor->patterns.elements.pop_back();
+        simulate->setChecked(false);
+    }
 }
 
 // What joins copied items comes along, moved onto the copies: the seams and

@@ -316,6 +316,54 @@ TEST_F(PatternDelete, DeleteTakesWhatTheSelectionDesignatesWithItsDependantsInOn
     }
 }
 
+// What a delete took out is selected no more, while the cloth still lists a
+// removed pattern until the next sync (the window's panel and the 3D view
+// read the selection from there); undo selects it again, redo not.
+TEST_F(PatternDelete, WhatADeleteTookIsNotLeftSelected)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PatternDelete&)> select;
+        std::function<std::vector<Element*>(PatternDelete&)> gone;
+    };
+    const Case cases[] = {
+        {"a pattern clicked whole",
+         [](PatternDelete& t) {
+             t.a->Select();
+             SelectWhole(t.a);
+         },
+         [](PatternDelete& t) { return std::vector<Element*>{t.a}; }},
+        {"an inner shape",
+         [](PatternDelete& t) {
+             t.inner->Select();
+             SelectWhole(t.inner);
+         },
+         [](PatternDelete& t) { return std::vector<Element*>{t.inner}; }},
+        {"a piping and its strip",
+         [](PatternDelete& t) { t.AddPiping()->Select(); },
+         [](PatternDelete& t) { return std::vector<Element*>{t.piping}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.select(*this);
+        const std::vector<Element*> gone = c.gone(*this);
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        const auto anySelected = [&] {
+            for (Element* e : gone)
+                if (e->IsSelected()) return true;
+            return false;
+        };
+        EXPECT_FALSE(anySelected()) << "after the delete";
+        editor.Undo();
+        EXPECT_TRUE(gone.front()->IsSelected()) << "after undo";
+        editor.Redo();
+        EXPECT_FALSE(anySelected()) << "after redo";
+    }
+}
+
 // Gestures and empty selections change nothing and record nothing; drawing
 // tools lose their last drawn point first.
 TEST_F(PatternDelete, NothingDeletableRecordsNothing)

@@ -264,7 +264,7 @@ void Vestoria::ConnectSelectionNeeds()
         const char* action;
         // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
         // line, 5 any pin, 6 a motion or animation on the time line, 7 a pin
-        // on a pattern selected in 3D
+        // on a pattern selected in 3D, 8 a pattern to simulate
         int kind;
     };
     static const Need needs[] = {
@@ -290,6 +290,7 @@ void Vestoria::ConnectSelectionNeeds()
         {"action_Change_SewingStyle_Direction", 2}, {"action_Bring_SewingStyle_To_This_Line", 2},
         {"actionAnimation_Play", 6}, {"actionGo_to_Start", 6}, {"actionGo_to_End", 6},
         {"actionRemove_All_Pins_on_Selected_Patterns", 7}, {"actionLayer_Pattern_Cloning", 1},
+        {"action_SimStop", 8},
     };
     for (const Need& need : needs) {
         QAction* action = FormAction(need.action);
@@ -322,6 +323,12 @@ void Vestoria::ConnectSelectionNeeds()
                             any = p->IsVertexPinned(v);
             } else if (kind == 6) {
                 any = gLibrary.MainAnimation().HasEnabledAnimation();
+            } else if (kind == 8) {
+                // Only a start in the simulation: the same key plays in the
+                // animation mode, and a stop needs nothing.
+                const QAction* simulate = FormAction("action_SimStop");
+                any = gLibrary.workMode == 0 || !simulate || !simulate->isChecked() ||
+                      (editor && !editor->patterns.empty()) || (cloth && !cloth->patterns.empty());
             } else if (!editor) {
                 any = true;
             } else if (kind == 1) {
@@ -345,6 +352,7 @@ void Vestoria::ConnectSelectionNeeds()
                            : kind == 3 ? tr("Select a pin first.")
                            : kind == 4 ? tr("Select a line in the 2D window first.")
                            : kind == 5 ? tr("There are no pins to remove.")
+                           : kind == 8 ? tr("There is nothing to simulate: draw or open a pattern first.")
                                        : tr("There is no motion or animation to play: open one first."));
         });
     }

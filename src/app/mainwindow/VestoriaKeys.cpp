@@ -63,6 +63,11 @@ bool Vestoria::event(QEvent* event)
     // simulation shortcut) is held for the 3D view until its release.
     if (type == QEvent::ShortcutOverride && FocusedScene())
         HeldKeys.Set(static_cast<QKeyEvent*>(event)->key(), true);
+    // A key let go in another window (a message box or dialog its press
+    // opened) never comes back here as a release: none stays held, or the
+    // views would take it as held for good (a held Space pans instead of
+    // drawing).
+    if (type == QEvent::WindowDeactivate) HeldKeys.Clear();
     if (mode == 2 && type == QEvent::ShortcutOverride &&
         !KeepsShortcutInSketchMode(*static_cast<QKeyEvent*>(event))) {
         event->accept();

@@ -134,7 +134,7 @@ void Ui::DialogGraphicOption::retranslateUi(QDialog* dialog)
     ViewShadow->setText(tr("Show Shadow"));
     UseShader->setText(tr("Use Shader"));
     label->setText(QString());
-    label_2->setText(tr("Antialising"));
+    label_2->setText(tr("Antialiasing"));
     OffButton->setText(tr("Off"));
     XTwoButton->setText(tr("X2"));
     XFourButton->setText(tr("X4"));
