@@ -2,7 +2,8 @@
 # The one test command: deps, configure, build, then every test executable as
 # one process, each GL one under a virtual X display of its own (the others
 # run offscreen). Extra arguments go to CMake. BUILD_DIR picks the build folder,
-# VST_JOBS the number of parallel jobs (the core count by default);
+# VST_JOBS the number of parallel jobs (the core count by default; the
+# suites run one more at once), VST_TEST_JOBS the suites' own number;
 # VST_SKIP_BUILD=1 only runs the tests of an existing build. GoogleTest's own
 # variables pass through (GTEST_SHUFFLE=1 runs every executable shuffled).
 set -euo pipefail
@@ -43,4 +44,8 @@ fi
 export MESA_SHADER_CACHE_DIR
 # Each GL executable starts an X display of its own (scripts/own-display.sh,
 # set in cmake/VstHelpers.cmake); the others run offscreen.
-ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600
+# One suite more than the jobs: the window suites spend much of their time
+# waiting on the program they start, and the cores stood partly idle then.
+# VST_TEST_JOBS sets the number outright.
+jobs="${VST_JOBS:-$(nproc)}"
+ctest --output-on-failure -j "${VST_TEST_JOBS:-$((jobs + 1))}" --timeout 600

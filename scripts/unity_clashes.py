@@ -151,7 +151,7 @@ def declared_name(decl):
             depth += 1
         elif t == '>' and depth:
             depth -= 1
-        elif depth == 0 and t in ('(', '=', '{', '[', ';'):
+        elif depth == 0 and t in ('(', '=', '{', '[', ';', ','):
             if j == 0:
                 return None
             prev = words[j - 1]
@@ -248,6 +248,36 @@ def paren_depth_zero(decl):
     return out
 
 
+def later_declarators(decl, first):
+    """The names a declaration's declarator list gives after its first one
+    ("const Vector3 kWhite(1, 1, 1), kRed(1, 0, 0);"): each follows a comma
+    outside brackets."""
+    words = [t for t in decl if t not in SPECIFIERS]
+    if first not in words:
+        return []
+    out = []
+    depth = 0
+    j = words.index(first) + 1
+    while j < len(words):
+        t = words[j]
+        # A brace group is one '{' token here.
+        if t in '([':
+            depth += 1
+        elif t in ')]':
+            depth -= 1
+        elif t == ',' and depth == 0:
+            k = j + 1
+            while k < len(words) and words[k] in ('*', '&', '&&'):
+                k += 1
+            if (k < len(words) and re.match(r'[A-Za-z_]\w*$', words[k]) and
+                    (k + 1 == len(words) or words[k + 1] in ('(', '=', '{', '[', ',', ';'))):
+                out.append(words[k])
+            j = k
+            continue
+        j += 1
+    return out
+
+
 def note(decl, stack, names, directives, every=False):
     if not decl:
         return
@@ -255,6 +285,13 @@ def note(decl, stack, names, directives, every=False):
     if not got:
         return
     kind, name = got
+    if kind in ('variable', 'function'):
+        for later in later_declarators(decl, name):
+            note_one('variable', later, decl, stack, names, directives, every)
+    note_one(kind, name, decl, stack, names, directives, every)
+
+
+def note_one(kind, name, decl, stack, names, directives, every):
     anon = '' in stack
     words = paren_depth_zero(decl)
     if kind == 'using-directive':

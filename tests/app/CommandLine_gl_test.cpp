@@ -32,7 +32,7 @@ namespace {
 
 const char kSecret[] = "0123456789abcdef-the-user-secret";
 
-class NoConverter : public ConverterRunner {
+class AutomationNoConverter : public ConverterRunner {
 public:
     bool IsAvailable() const override { return false; }
     bool Start(const QString&, const QString&) override { return false; }
@@ -50,7 +50,7 @@ protected:
             .setValue("Automation/OutputFolder", folder + "/out");
         previousSecret = qgetenv(AutomationSecretVariable);
         qputenv(AutomationSecretVariable, kSecret);
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<AutomationNoConverter>());
         window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         window->resize(900, 600);
         window->show();

@@ -26,7 +26,7 @@ using VstTest::ProgramPath;
 using VstTest::ProgramRun;
 using VstTest::RectOf;
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage GrabbedScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // A start until the tick after its start-up steps, or null.
 QProcess* StartUntilReady(ProgramRun& run, QJsonObject& report)
@@ -52,7 +52,7 @@ bool AvatarShown(const QRect& view3D, QImage& shot)
     const QPoint beside(view3D.left() + 8, waist.y());
     return QTest::qWaitFor(
         [&] {
-            shot = Screen();
+            shot = GrabbedScreen();
             const QColor skin = shot.pixelColor(waist);
             return !Near(skin, shot.pixelColor(beside), 30) && skin.red() > skin.blue() + 20;
         },
@@ -154,7 +154,7 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
     };
     (void)QTest::qWaitFor(
         [&] {
-            again = Screen();
+            again = GrabbedScreen();
             for (const auto& [name, r] : bars)
                 if (differingAlong(r) >= r.width() / 10) return false;
             return true;

@@ -2,6 +2,7 @@
 // screen, moving and corner-resizing the frame, the double-click toggle, and
 // the feedback post against a local report service.
 #include "TitleFrameFixture.h"
+#include "WidgetPictureColours.h"
 
 #include "core/CrashReport.h"
 #include "core/Failure.h"
@@ -21,12 +22,6 @@ namespace {
 // The checked mode button's background (the accent blue) and the logo's colour.
 const QColor kOn(0x2c, 0x6c, 0xb2);
 const QColor kLogo(170, 120, 210);
-
-bool Near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
-           std::abs(a.blue() - b.blue()) <= 8;
-}
 
 // A pixel of a button's background picture, drawn at the button's bottom:
 // the unchecked look's is the bar's own.
@@ -67,7 +62,7 @@ TEST_F(TitleBarTest, WidgetTreeNamesAndTheVersionText)
     auto* logo = bar->findChild<QLabel*>("titleIcon");
     ASSERT_NE(logo, nullptr);
     const QImage picture = logo->grab().toImage();
-    EXPECT_TRUE(Near(picture.pixelColor(2, picture.height() / 2), kLogo));
+    EXPECT_TRUE(VstTest::Near(picture.pixelColor(2, picture.height() / 2), kLogo, 8));
 }
 
 TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
@@ -82,18 +77,18 @@ TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
             "url(:Vestoria/Resources/TitleBar/titlebar_btn_simulation_over.png); "
             "background-repeat: "
             "none;background-position: bottom; width:123px;}"));
-    EXPECT_TRUE(Near(ButtonColour(bar->simulationButton), kOn));
-    EXPECT_FALSE(Near(ButtonColour(bar->animationButton), kOn));
+    EXPECT_TRUE(VstTest::Near(ButtonColour(bar->simulationButton), kOn, 8));
+    EXPECT_FALSE(VstTest::Near(ButtonColour(bar->animationButton), kOn, 8));
 
     QTest::mouseClick(bar->simulationButton, Qt::LeftButton);
     EXPECT_FALSE(bar->simulationAction->isChecked());
-    EXPECT_FALSE(Near(ButtonColour(bar->simulationButton), kOn));
+    EXPECT_FALSE(VstTest::Near(ButtonColour(bar->simulationButton), kOn, 8));
     EXPECT_EQ(host.commands, QStringList({"simulation"}));
 
     bar->ShowAnimationMode();
     EXPECT_FALSE(bar->simulationAction->isChecked());
     EXPECT_TRUE(bar->animationAction->isChecked());
-    EXPECT_TRUE(Near(ButtonColour(bar->animationButton), kOn));
+    EXPECT_TRUE(VstTest::Near(ButtonColour(bar->animationButton), kOn, 8));
     EXPECT_EQ(
         bar->animationButton->styleSheet(),
         QString(
@@ -105,8 +100,8 @@ TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
     bar->ShowSimulationMode();
     EXPECT_TRUE(bar->simulationAction->isChecked());
     EXPECT_FALSE(bar->animationAction->isChecked());
-    EXPECT_TRUE(Near(ButtonColour(bar->simulationButton), kOn));
-    EXPECT_FALSE(Near(ButtonColour(bar->animationButton), kOn));
+    EXPECT_TRUE(VstTest::Near(ButtonColour(bar->simulationButton), kOn, 8));
+    EXPECT_FALSE(VstTest::Near(ButtonColour(bar->animationButton), kOn, 8));
 }
 
 TEST_F(TitleBarTest, TopCornerDragsResizeWithTheOppositeCornerKept)

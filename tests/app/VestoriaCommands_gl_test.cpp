@@ -31,7 +31,7 @@ using namespace Sartorine;
 
 namespace {
 
-class NoConverter : public ConverterRunner {
+class CommandsNoConverter : public ConverterRunner {
 public:
     bool IsAvailable() const override { return false; }
     bool Start(const QString&, const QString&) override { return false; }
@@ -45,7 +45,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<CommandsNoConverter>());
         HeldKeys.Clear();
         window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         window->resize(1100, 700);

@@ -67,9 +67,9 @@ using namespace Sartorine;
 
 namespace {
 
-class FakeConverter : public ConverterRunner {
+class MainFrameConverter : public ConverterRunner {
 public:
-    explicit FakeConverter(bool available) : available(available) {}
+    explicit MainFrameConverter(bool available) : available(available) {}
     bool IsAvailable() const override { return available; }
     bool Start(const QString&, const QString&) override { return available; }
     bool available;
@@ -96,7 +96,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<FakeConverter>(false));
+        previousConverter = InstallConverter(std::make_unique<MainFrameConverter>(false));
         keptWorkMode = gLibrary.workMode;
         // The optional pages too: measures, sewing styles, buttons.
         previousSwitches = FeatureSwitches::Install(FeatureSwitches::Shipped()
@@ -146,7 +146,7 @@ protected:
     void RemakeWithConverter()
     {
         window.reset();
-        InstallConverter(std::make_unique<FakeConverter>(true));
+        InstallConverter(std::make_unique<MainFrameConverter>(true));
         window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
     }
     void TearDown() override

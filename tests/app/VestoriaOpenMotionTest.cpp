@@ -32,7 +32,7 @@ using namespace Sartorine;
 namespace {
 
 using SceneView = VstTest::SceneView3D;
-constexpr const char* kBvh = VstTest::kTwoJointBvh;
+constexpr const char* kMotionBvh = VstTest::kTwoJointBvh;
 
 class MotionWindow : public Vestoria {
 public:
@@ -149,7 +149,7 @@ const QString kTransition = "Do you want to create transition animation from the
 
 TEST_F(OpenMotionTest, MotionsAndBvhFilesOpenWithTheTransitionQuestionAndRememberTheirFolder)
 {
-    const QString bvh = Write("walk.bvh", kBvh);
+    const QString bvh = Write("walk.bvh", kMotionBvh);
     // A BVH file by path opens as a motion; NO: no transition.
     messages.Answer("NO");
     ASSERT_TRUE(window->OpenFilePath(bvh));
@@ -404,7 +404,8 @@ TEST_F(OpenMotionTest, APoseOpensOntoTheAvatarAndAnAnimationFileReplacesTheAnima
     EXPECT_EQ(Texts(), QStringList{"Failed to load the Pose file because this file is an invalid version."});
     EXPECT_TRUE(Locals() == posed);
 
-    ASSERT_TRUE(gLibrary.avatar.LoadBvhFile(Write("walk.bvh", kBvh), false, 1, 0, 1, 2, false, false, false));
+    ASSERT_TRUE(gLibrary.avatar.LoadBvhFile(Write("walk.bvh", kMotionBvh), false, 1, 0, 1, 2, false,
+                                            false, false));
     const QString anm = folder + "/walk.anm";
     SaveAnimationFile(window->view, anm, true);
     ASSERT_TRUE(QFile::exists(anm));
@@ -420,7 +421,8 @@ TEST_F(OpenMotionTest, APoseOpensOntoTheAvatarAndAnAnimationFileReplacesTheAnima
 
 TEST_F(OpenMotionTest, RefusedMotionsPosesAndAnimationsChangeNothing)
 {
-    ASSERT_TRUE(gLibrary.avatar.LoadBvhFile(Write("walk.bvh", kBvh), false, 1, 0, 1, 2, false, false, false));
+    ASSERT_TRUE(gLibrary.avatar.LoadBvhFile(Write("walk.bvh", kMotionBvh), false, 1, 0, 1, 2, false,
+                                            false, false));
     const std::vector<QString> animations = Animations();
     const std::vector<Matrix4> locals = Locals();
     struct Case {
@@ -434,8 +436,9 @@ TEST_F(OpenMotionTest, RefusedMotionsPosesAndAnimationsChangeNothing)
         {"motion", Write("bad.mtn", "Sartorine Motion File Format 9"), "",
          "No Avatar Motion Data."},
         {"BVH of another skeleton",
-         Write("other.bvh", QByteArray(kBvh).replace("J0", "Hips").replace("J2", "LHipJoint")), "",
-         "None of the motion's joints matches the avatar."},
+         Write("other.bvh",
+               QByteArray(kMotionBvh).replace("J0", "Hips").replace("J2", "LHipJoint")),
+         "", "None of the motion's joints matches the avatar."},
         {"pose", Write("bad.pos", QByteArray("\x10\0\0\0\x05\0\0\0", 8)), "",
          "Failed to load - corrupted File."},
         {"animation", Write("bad.anm", "not an animation"), "", ""},

@@ -63,7 +63,7 @@ using namespace Sartorine;
 
 namespace {
 
-class NoConverter : public ConverterRunner {
+class OpenNoConverter : public ConverterRunner {
 public:
     bool IsAvailable() const override { return false; }
     bool Start(const QString&, const QString&) override { return false; }
@@ -87,7 +87,7 @@ struct FreshStart {
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<OpenNoConverter>());
         GarmentHistory().clear();
     }
     ~FreshStart()

@@ -12,6 +12,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/PatternWindowBindings.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int L = ViewButtonLeft;
-
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
+constexpr int kCurveToolLeft = ViewButtonLeft;
 
 void ExpectNear(const Vector2& got, const Vector2& want, float tolerance = 1e-4f)
 {
@@ -75,18 +71,18 @@ protected:
     }
     void Press(const Vector2& at, int keys = 0)
     {
-        PatternEditor::SetInputState(L, keys);
+        PatternEditor::SetInputState(kCurveToolLeft, keys);
         const float screen[2] = {at.x, at.y};
         editor.MousePress(0, at, cursor, false, screen);
     }
     void Drag(const Vector2& at, int keys = 0)
     {
-        PatternEditor::SetInputState(L, keys);
+        PatternEditor::SetInputState(kCurveToolLeft, keys);
         editor.MouseMove(0, at, Vector2(), true, cursor);
     }
     void Release(const Vector2& at, int keys = 0)
     {
-        PatternEditor::SetInputState(L, keys);
+        PatternEditor::SetInputState(kCurveToolLeft, keys);
         editor.MouseRelease(at);
         PatternEditor::SetInputState(0, 0);
     }
@@ -219,7 +215,8 @@ TEST_F(CurvePointTool, AnInnerShapesControlPointIsDeletedThroughItsOwnCopy)
 {
     Unlink();
     auto* inner = new Shape2D;
-    inner->InitFromPoints(Rect(20, 20, 40, 40), std::vector<int>(4, 0), nullptr, true, false, false);
+    inner->InitFromPoints(VstTest::Rectangle(20, 20, 40, 40), std::vector<int>(4, 0), nullptr, true,
+                          false, false);
     a->innerShapes.push_back(inner);
     a->ownedInnerShapes.push_back(inner);
     a->ownedInnerShapes.ownsElements = true;
@@ -428,7 +425,7 @@ protected:
     // its own matrix adds.
     Shape2D* AddInner(Pattern* p, const Vector2& shift)
     {
-        std::vector<Vector2> outline = Rect(20, 20, 40, 40);
+        std::vector<Vector2> outline = VstTest::Rectangle(20, 20, 40, 40);
         for (Vector2& v : outline) v = TransformPoint2D(a->GetInverseWorldMatrix(), v) - shift;
         auto* inner = new Shape2D;
         inner->InitFromPoints(outline, std::vector<int>(4, 0), nullptr, true, false, false);

@@ -7,6 +7,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,11 @@ using namespace Sartorine;
 
 namespace {
 
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
 std::unique_ptr<Pattern> MakePattern(float x, float y, float w, float h)
 {
     auto p = std::make_unique<Pattern>();
-    p->InitFromPoints(Rect(x, y, w, h), std::vector<int>(4, 0), nullptr, true, false, false);
+    p->InitFromPoints(VstTest::Rectangle(x, y, w, h), std::vector<int>(4, 0), nullptr, true, false,
+                      false);
     p->kind = KindPattern;
     p->UpdateGeometry(false);
     return p;

@@ -10,6 +10,7 @@
 #include "pattern/pieces/PrintTexture.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,6 @@
 using namespace Sartorine;
 
 namespace {
-
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
 
 class PatternAdditions : public VstTest::DocumentWithFrame<> {
 protected:
@@ -53,7 +49,7 @@ protected:
 
     Pattern* NewPattern(float x, float y)
     {
-        auto* p = new Pattern(Rect(x, y, 100, 100));
+        auto* p = new Pattern(VstTest::Rectangle(x, y, 100, 100));
         p->SetFabric(fabric);
         p->particleDistance = 10.0f;
         return p;
@@ -74,7 +70,8 @@ protected:
     }
     Shape2D* NewInnerRectangle(float x, float y)
     {
-        auto* s = new Shape2D(Rect(x, y, 20, 20), std::vector<int>(4, 0), nullptr, true, false);
+        auto* s = new Shape2D(VstTest::Rectangle(x, y, 20, 20), std::vector<int>(4, 0), nullptr,
+                              true, false);
         return s;
     }
 
@@ -306,7 +303,7 @@ TEST_F(PatternAdditions, UndoneShapesAndPrintsGoWithTheirRecord)
 TEST_F(PatternAdditions, TextureShapeStepSelectsOnlyItOnRedoAndOwnsItOnlyUndone)
 {
     Pattern* a = GarmentPattern(0, 0);
-    auto* shape = new TextureShape(Rect(30, 30, 20, 20), a);
+    auto* shape = new TextureShape(VstTest::Rectangle(30, 30, 20, 20), a);
     const int shapeId = shape->GetId();
     editor.AddTextureShapeWithUndo(a, shape);
     ASSERT_EQ(a->textureShapes.size(), 1u);
@@ -345,7 +342,7 @@ TEST_F(PatternAdditions, TextureShapeStepSelectsOnlyItOnRedoAndOwnsItOnlyUndone)
     EXPECT_EQ(a->textureShapes.size(), 1u);
 
     // Undone, the step's end deletes it.
-    auto* second = new TextureShape(Rect(60, 60, 10, 10), a);
+    auto* second = new TextureShape(VstTest::Rectangle(60, 60, 10, 10), a);
     const int secondId = second->GetId();
     editor.AddTextureShapeWithUndo(a, second);
     EXPECT_EQ(a->textureShapes.size(), 2u);
@@ -446,10 +443,10 @@ TEST_F(PatternAdditions, DrawnInnerShapeIsTriedOnACopyFirst)
         const char* message; // null: added
     };
     const Case cases[] = {
-        {"inside", Rect(20, 20, 30, 30), false, nullptr},
-        {"started outside every pattern", Rect(-300, 20, 30, 30), false,
+        {"inside", VstTest::Rectangle(20, 20, 30, 30), false, nullptr},
+        {"started outside every pattern", VstTest::Rectangle(-300, 20, 30, 30), false,
          "Inner shape should be inside of pattern."},
-        {"hole sticking out", Rect(80, 20, 40, 30), true,
+        {"hole sticking out", VstTest::Rectangle(80, 20, 40, 30), true,
          "Boundary lines and/or holes are intersecting."},
     };
     for (const Case& c : cases) {
@@ -495,7 +492,7 @@ TEST_F(PatternAdditions, PrintOutsideThePatternIsRefused)
 TEST_F(PatternAdditions, MemoLiesInTheTriangleUnderTheClickOfItsPattern)
 {
     Pattern* a = GarmentPattern(0, 0);
-    editor.AddInnerShapeFromPoints({20, 20}, Rect(20, 20, 30, 30), {}, false);
+    editor.AddInnerShapeFromPoints({20, 20}, VstTest::Rectangle(20, 20, 30, 30), {}, false);
     ASSERT_EQ(a->innerShapes.size(), 1u);
     Shape2D* inner = a->innerShapes[0];
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
@@ -575,7 +572,7 @@ TEST_F(PatternAdditions, SewingRecordsBecomePairsOnThePatternsTheyName)
         p->identity = ElementIdentity("cut.amx", p == a ? 1 : 2, 0);
         for (Line* line : p->Lines) line->identity = ElementIdentity("cut.amx", 0, ++gid);
     }
-    auto* hole = new Shape2D(Rect(30, 30, 20, 20), nullptr, true, true, false);
+    auto* hole = new Shape2D(VstTest::Rectangle(30, 30, 20, 20), nullptr, true, true, false);
     hole->identity = ElementIdentity("cut.amx", 7, 0);
     hole->Lines[0]->identity = ElementIdentity("cut.amx", 0, 71);
     b->innerShapes.push_back(hole);
@@ -638,7 +635,8 @@ TEST_F(PatternAdditions, SewingRecordFallsBackToTheFirstMirroredShapeWithBothLin
     // the lines the record names, the second none.
     std::vector<Shape2D*> inner;
     for (int k = 0; k < 3; ++k) {
-        auto* s = new Shape2D(Rect(310 + 25 * float(k), 30, 20, 20), nullptr, true, true, false);
+        auto* s = new Shape2D(VstTest::Rectangle(310 + 25 * float(k), 30, 20, 20), nullptr, true,
+                              true, false);
         s->identity = ElementIdentity("cut.amx", 7 + k, 0);
         for (size_t i = 0; i < s->Lines.size(); ++i)
             s->Lines[i]->identity = ElementIdentity("cut.amx", 0, (k == 1 ? 80 : 90 + 10 * k) + int(i));

@@ -27,7 +27,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int L = ViewButtonLeft;
+constexpr int kClipboardLeft = ViewButtonLeft;
 
 Texture* FrontTexture(PrintTexture* print)
 {
@@ -93,7 +93,7 @@ protected:
     {
         PatternEditor::SetInputState(0, 0);
         editor.MouseMove(0, at, Vector2(), false, cursor);
-        PatternEditor::SetInputState(L, 0);
+        PatternEditor::SetInputState(kClipboardLeft, 0);
         const float screen[2] = {at.x, at.y};
         editor.MousePress(0, at, cursor, false, screen);
         editor.MouseRelease(at);
@@ -358,7 +358,7 @@ void GiveMeshes(Pattern& p, const Vector2& corner)
         p.Mesh3D::vertices[i] = Vector3(p.positions[i].x, p.positions[i].y, 0.01f * float(i * i) + 3.0f);
 }
 
-Vector2 WorldPoint(Shape2D* shape, size_t i)
+Vector2 ShapeWorldPoint(Shape2D* shape, size_t i)
 {
     return TransformPoint2D(shape->GetWorldMatrix(), shape->Points[i]->position);
 }
@@ -390,8 +390,8 @@ TEST_F(PatternClipboard, MirroredPasteMirrorsOutlineAndMesh)
         EXPECT_EQ(pasted->GetTwin(), nullptr) << "a mirrored paste makes no twin";
         ASSERT_EQ(pasted->Points.size(), source->Points.size());
         for (size_t i = 0; i < source->Points.size(); ++i) {
-            const Vector2 from = WorldPoint(source, i);
-            const Vector2 to = WorldPoint(pasted, i);
+            const Vector2 from = ShapeWorldPoint(source, i);
+            const Vector2 to = ShapeWorldPoint(pasted, i);
             EXPECT_NEAR(to.x, 300.0f - from.x, 1e-3f) << i;
             EXPECT_NEAR(to.y, from.y + 30.0f, 1e-3f) << i;
         }
@@ -416,7 +416,8 @@ TEST_F(PatternClipboard, MirroredPasteAfterCutMirrorsTheClipboardCopy)
     Pattern* source = GarmentPattern(0, 0);
     GiveMeshes(*source, Vector2());
     std::vector<Vector2> outline;
-    for (size_t i = 0; i < source->Points.size(); ++i) outline.push_back(WorldPoint(source, i));
+    for (size_t i = 0; i < source->Points.size(); ++i)
+        outline.push_back(ShapeWorldPoint(source, i));
     std::vector<Vector3> mesh(source->Mesh3D::vertices.get(),
                               source->Mesh3D::vertices.get() + source->Mesh3D::vertexCount);
     source->SelectAllPointsAndLines();
@@ -432,8 +433,8 @@ TEST_F(PatternClipboard, MirroredPasteAfterCutMirrorsTheClipboardCopy)
     Pattern* pasted = editor.patterns[0];
     ASSERT_EQ(pasted->Points.size(), outline.size());
     for (size_t i = 0; i < outline.size(); ++i) {
-        EXPECT_NEAR(WorldPoint(pasted, i).x, 300.0f - outline[i].x, 1e-3f) << i;
-        EXPECT_NEAR(WorldPoint(pasted, i).y, outline[i].y + 30.0f, 1e-3f) << i;
+        EXPECT_NEAR(ShapeWorldPoint(pasted, i).x, 300.0f - outline[i].x, 1e-3f) << i;
+        EXPECT_NEAR(ShapeWorldPoint(pasted, i).y, outline[i].y + 30.0f, 1e-3f) << i;
     }
     ASSERT_EQ(pasted->Mesh3D::vertexCount, uint32_t(mesh.size()));
     for (size_t i = 0; i < mesh.size(); ++i)
@@ -468,7 +469,7 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
     Pattern* twin = editor.patterns[1];
     EXPECT_EQ(source->GetTwin(), twin);
     EXPECT_EQ(twin->GetTwin(), source);
-    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f - WorldPoint(source, 0).x, 1e-3f);
+    EXPECT_NEAR(ShapeWorldPoint(twin, 0).x, 300.0f - ShapeWorldPoint(source, 0).x, 1e-3f);
     EXPECT_NEAR(twin->Mesh3D::vertices[4].x, 300.0f - source->Mesh3D::vertices[4].x, 1e-3f);
     EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
     const size_t afterPaste = editor.undoStack.size();
@@ -478,7 +479,7 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
     Click({0.5f, 0.5f});
     ASSERT_TRUE(source->Points[0]->selected);
     const size_t steps = editor.undoStack.size();
-    PatternEditor::SetInputState(L, 0);
+    PatternEditor::SetInputState(kClipboardLeft, 0);
     const float screen[2] = {0.0f, 0.0f};
     editor.MousePress(0, Vector2(0, 0), cursor, false, screen);
     editor.MouseMove(0, Vector2(5, 0), Vector2(), true, cursor);
@@ -486,10 +487,10 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
     editor.MouseRelease(Vector2(10, 0));
     PatternEditor::SetInputState(0, 0);
     EXPECT_EQ(editor.undoStack.size(), steps + 1);
-    EXPECT_NEAR(WorldPoint(source, 0).x, 10.0f, 1e-3f);
-    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f - 10.0f, 1e-3f) << "the twin follows, mirrored";
+    EXPECT_NEAR(ShapeWorldPoint(source, 0).x, 10.0f, 1e-3f);
+    EXPECT_NEAR(ShapeWorldPoint(twin, 0).x, 300.0f - 10.0f, 1e-3f) << "the twin follows, mirrored";
     editor.Undo();
-    EXPECT_NEAR(WorldPoint(twin, 0).x, 300.0f, 1e-3f);
+    EXPECT_NEAR(ShapeWorldPoint(twin, 0).x, 300.0f, 1e-3f);
     for (size_t i = afterPaste; i < steps; ++i) editor.Undo(); // the click's selection
 
     editor.Undo();

@@ -15,6 +15,7 @@
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,13 @@ using namespace Sartorine;
 
 namespace {
 
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
 void SelectWhole(Shape2D* s)
 {
     for (Point* p : s->Points) p->selected = true;
     for (Line* l : s->Lines) l->selected = true;
 }
 
-ParametricPoint On(Pattern* p, float x, float y)
+ParametricPoint PointOn(Pattern* p, float x, float y)
 {
     ParametricPoint point;
     point.pattern = p;
@@ -85,11 +81,11 @@ protected:
         DocumentWithFrame::SetUp();
         editor.mainFrame = &frame;
         editor.SetToolMode(PatternEditor::EditPatternMode);
-        a = AddGarmentPattern(Rect(0, 0, 100, 50));
-        b = AddGarmentPattern(Rect(200, 0, 100, 50));
+        a = AddGarmentPattern(VstTest::Rectangle(0, 0, 100, 50));
+        b = AddGarmentPattern(VstTest::Rectangle(200, 0, 100, 50));
         inner = new Shape2D;
-        inner->InitFromPoints(Rect(20, 10, 20, 20), std::vector<int>(4, 0), nullptr, true, false,
-                              false);
+        inner->InitFromPoints(VstTest::Rectangle(20, 10, 20, 20), std::vector<int>(4, 0), nullptr,
+                              true, false, false);
         a->innerShapes.push_back(inner);
         a->ownedInnerShapes.push_back(inner);
         a->ownedInnerShapes.ownsElements = true;
@@ -101,12 +97,12 @@ protected:
         a->ownedDummyShapes.ownsElements = true;
         pair = Sew(a, 1, b, 3);
         innerPair = Sew(inner, 0, b, 0);
-        tack = new Tack(On(a, 50, 25), On(b, 250, 25));
+        tack = new Tack(PointOn(a, 50, 25), PointOn(b, 250, 25));
         editor.bastings.push_back(tack);
         avatarTack = new TackOnAvatar;
-        avatarTack->clothEnds.push_back(On(b, 210, 10));
+        avatarTack->clothEnds.push_back(PointOn(b, 210, 10));
         editor.bastings.push_back(avatarTack);
-        polyline = new ParametricBasePolyline({On(a, 10, 10), On(a, 90, 10)});
+        polyline = new ParametricBasePolyline({PointOn(a, 10, 10), PointOn(a, 90, 10)});
         editor.basePolylines.push_back(polyline);
         SubLayer layer;
         layer.first = a;
@@ -152,7 +148,7 @@ public:
     Piping* AddPiping()
     {
         auto* strip = new PipingPattern;
-        const std::vector<Vector2> corners = Rect(0, 200, 300, 10);
+        const std::vector<Vector2> corners = VstTest::Rectangle(0, 200, 300, 10);
         strip->InitFromPoints(corners, std::vector<int>(4, 0), nullptr, true, false, false);
         strip->kind = KindPattern;
         strip->UpdateGeometry(false);
@@ -888,8 +884,8 @@ TEST_F(PatternDelete, ADrawnPatternDeletedIsReleasedOnceWhateverTheStateTheHisto
         TearDown();
         SetUp();
         auto* drawn = new Pattern;
-        drawn->InitFromPoints(Rect(0, 300, 100, 50), std::vector<int>(4, 0), nullptr, true,
-                              false, false);
+        drawn->InitFromPoints(VstTest::Rectangle(0, 300, 100, 50), std::vector<int>(4, 0), nullptr,
+                              true, false, false);
         drawn->kind = KindPattern;
         drawn->UpdateGeometry(false);
         editor.AddPatternWithUndo(drawn);

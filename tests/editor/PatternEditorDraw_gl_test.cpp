@@ -33,7 +33,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kSize = 200;
+constexpr int kDrawViewSize = 200;
 constexpr int kGround = 199; // the clear grey, 0.78
 
 int Distance(const QColor& c, int grey)
@@ -52,7 +52,7 @@ protected:
         FillColorScheme();
         keptWorkMode = gLibrary.workMode;
         editor.camera.localMatrix = Matrix4();
-        editor.camera.halfWidth = kSize / 2;
+        editor.camera.halfWidth = kDrawViewSize / 2;
         // A 60 mm square off the grid lines' crossings.
         pattern = new Pattern(std::vector<Vector2>{{-27, -33}, {33, -33}, {33, 27}, {-27, 27}});
         editor.patterns.push_back(pattern);
@@ -73,12 +73,13 @@ protected:
     void Draw()
     {
         gl.BeginFrame(Qt::black);
-        editor.DrawBackground(kSize, kSize);
+        editor.DrawBackground(kDrawViewSize, kDrawViewSize);
     }
     // GL pixel of a pattern point.
     QColor At(float x, float y) const
     {
-        return gl.PixelAt(int(std::floor(x + kSize / 2)), int(std::floor(y + kSize / 2)));
+        return gl.PixelAt(int(std::floor(x + kDrawViewSize / 2)),
+                          int(std::floor(y + kDrawViewSize / 2)));
     }
     // Something is drawn within a pixel of the point.
     bool DrawnNear(float x, float y) const
@@ -89,7 +90,7 @@ protected:
         return false;
     }
 
-    VstTest::GLTestContext gl{kSize, kSize};
+    VstTest::GLTestContext gl{kDrawViewSize, kDrawViewSize};
     PatternEditor editor;
     Pattern* pattern = nullptr;
     int keptWorkMode = 1;
@@ -135,8 +136,8 @@ TEST_F(PatternEditorDrawing, LayersShowByTheWindowsState)
         editor.drawnPoints.clear();
     }
     // The camera took the viewport and its proportions.
-    EXPECT_EQ(editor.camera.viewport[2], kSize);
-    EXPECT_FLOAT_EQ(editor.camera.halfHeight, kSize / 2);
+    EXPECT_EQ(editor.camera.viewport[2], kDrawViewSize);
+    EXPECT_FLOAT_EQ(editor.camera.halfHeight, kDrawViewSize / 2);
 }
 
 TEST_F(PatternEditorDrawing, TheTransformBoxFitsTheSelectionWithItsPivot)
@@ -154,10 +155,10 @@ TEST_F(PatternEditorDrawing, TheTransformBoxFitsTheSelectionWithItsPivot)
 
 TEST_F(PatternEditorDrawing, PrintingPutsThePatternsOnThePage)
 {
-    QImage page(kSize, kSize, QImage::Format_RGB32);
+    QImage page(kDrawViewSize, kDrawViewSize, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
-    editor.PaintForPrint(&painter, kSize, kSize);
+    editor.PaintForPrint(&painter, kDrawViewSize, kDrawViewSize);
     painter.end();
     // y up: the pattern's top edge (y = 27) is 73 pixels from the page's top.
     const auto dark = [&](int x, int y) {
@@ -169,7 +170,7 @@ TEST_F(PatternEditorDrawing, PrintingPutsThePatternsOnThePage)
     EXPECT_TRUE(dark(100, 73));  // top edge
     EXPECT_TRUE(dark(100, 133)); // bottom edge
     EXPECT_FALSE(dark(20, 20));
-    EXPECT_FLOAT_EQ(editor.camera.halfHeight, kSize / 2);
+    EXPECT_FLOAT_EQ(editor.camera.halfHeight, kDrawViewSize / 2);
 }
 
 namespace {

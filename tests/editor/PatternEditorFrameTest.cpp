@@ -12,6 +12,7 @@
 #include "sewing/SeamLineStitchShape2DPair.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,6 @@ public:
     using UnReFunctionCloth::UnReFunctionCloth;
 };
 
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
 class PatternEditorFrame : public DocumentWithFrame<ModeFrame> {
 protected:
     void SetUp() override
@@ -105,7 +101,8 @@ protected:
     Pattern* NewPattern(float x, float y, float w, float h)
     {
         auto* p = new Pattern;
-        p->InitFromPoints(Rect(x, y, w, h), std::vector<int>(4, 0), nullptr, true, false, false);
+        p->InitFromPoints(VstTest::Rectangle(x, y, w, h), std::vector<int>(4, 0), nullptr, true,
+                          false, false);
         p->kind = KindPattern;
         p->UpdateGeometry(false);
         return p;
@@ -336,7 +333,8 @@ TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
     for (Way way : {Reset, Clear, Release}) {
         SCOPED_TRACE(int(way));
         Pattern* p = GarmentPattern(0, 0, 100, 100);
-        auto inner = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
+        auto inner = std::make_unique<Shape2D>(VstTest::Rectangle(10, 10, 5, 5), nullptr, true,
+                                               false, false);
         p->innerShapes.push_back(inner.get());
         p->PendingInsertPositions.push_back(Vector2(50, 0));
         inner->PendingInsertPositions.push_back(Vector2(1, 0));
@@ -407,7 +405,8 @@ TEST_F(PatternEditorFrame, StitchTemplatesKeepTheirSettingsUntilInitialize)
 TEST_F(PatternEditorFrame, MarkSynchronisedClearsEveryUpdateLevel)
 {
     Pattern* p = GarmentPattern(0, 0, 100, 100);
-    auto inner = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
+    auto inner =
+        std::make_unique<Shape2D>(VstTest::Rectangle(10, 10, 5, 5), nullptr, true, false, false);
     p->innerShapes.push_back(inner.get());
     editor.AddUndo(new GarmentRecord(&editor));
     editor.AddUndo(new GarmentRecord(&editor));
@@ -425,7 +424,8 @@ TEST_F(PatternEditorFrame, CollectorsFollowLocksWholeSelectionAndTwins)
     Pattern* a = GarmentPattern(0, 0, 100, 100);
     Pattern* b = GarmentPattern(200, 0, 100, 100);
     Pattern* c = GarmentPattern(400, 0, 100, 100);
-    auto innerA = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
+    auto innerA =
+        std::make_unique<Shape2D>(VstTest::Rectangle(10, 10, 5, 5), nullptr, true, false, false);
     a->innerShapes.push_back(innerA.get());
     a->AddChild(innerA.get());
     b->LinkTwin(a); // b primary, a its twin
@@ -562,7 +562,8 @@ TEST_F(PatternEditorFrame, RecordExchangesPatternListsAndNotchesByLine)
     for (const bool lineAdded : {false, true}) {
         SCOPED_TRACE(lineAdded);
         Pattern* p = GarmentPattern(0, 0, 100, 100);
-        auto inner = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
+        auto inner = std::make_unique<Shape2D>(VstTest::Rectangle(10, 10, 5, 5), nullptr, true,
+                                               false, false);
         p->innerShapes.push_back(inner.get());
         UndoPatternAndShape snapshot(p);
         // The change: the inner shape taken out, a notch put on line 0.

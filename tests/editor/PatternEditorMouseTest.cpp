@@ -14,6 +14,7 @@
 #include "scene/DrawContext.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,6 @@ constexpr int R = ViewButtonRight;
 constexpr int M = ViewButtonMiddle;
 constexpr int kShift = ViewKeyShift;
 constexpr int kAlt = ViewKeyAlt;
-
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
 
 Vector2 WorldPoint(Shape2D* shape, size_t i)
 {
@@ -653,7 +649,7 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
         size_t steps;                 // selection step and the move
         bool twin = false;            // a mirror twin beside it
     };
-    const std::vector<Vector2> start = Rect(0, 0, 100, 100);
+    const std::vector<Vector2> start = VstTest::Rectangle(0, 0, 100, 100);
     const Case cases[] = {
         {"whole pattern", {50, 50}, {{60, 55}, {80, 70}}, 0,
          {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2},
@@ -798,7 +794,8 @@ TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
 {
     Pattern* p = GarmentPattern(0, 0);
     // An inner square far from the drag: the move is snapped (by nothing).
-    auto* inner = new Shape2D(Rect(40, 40, 20, 20), std::vector<int>(4, 0), p, true, false);
+    auto* inner =
+        new Shape2D(VstTest::Rectangle(40, 40, 20, 20), std::vector<int>(4, 0), p, true, false);
     p->innerShapes.push_back(inner);
     p->ownedInnerShapes.push_back(inner);
     p->ownedInnerShapes.ownsElements = true;
@@ -1069,7 +1066,8 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
         TearDown();
         SetUp();
         Pattern* p = GarmentPattern(0, 0, 200, 200);
-        auto* inner = new Shape2D(Rect(60, 60, 80, 80), std::vector<int>(4, 0), p, true, false);
+        auto* inner =
+            new Shape2D(VstTest::Rectangle(60, 60, 80, 80), std::vector<int>(4, 0), p, true, false);
         p->innerShapes.push_back(inner);
         p->ownedInnerShapes.push_back(inner);
         p->ownedInnerShapes.ownsElements = true;

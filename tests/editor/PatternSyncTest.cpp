@@ -9,6 +9,7 @@
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/RebuildingView.h"
 #include "support/TestSeams.h"
 #include "undo/UnReSetParameter.h"
@@ -23,11 +24,6 @@
 using namespace Sartorine;
 
 namespace {
-
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
 
 // A record of a given level that stamps it on one shape.
 class LevelRecord : public UnReFunctionCloth {
@@ -143,8 +139,8 @@ TEST_F(PatternSync, EachLevelRebuildsItsShareAndMarksTheStateSynchronised)
         SCOPED_TRACE(c.level);
         TearDown();
         SetUp();
-        Pattern* a = Piece(Rect(0, 0, 100, 100));
-        Pattern* b = Piece(Rect(200, 0, 100, 100));
+        Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
+        Pattern* b = Piece(VstTest::Rectangle(200, 0, 100, 100));
         ASSERT_TRUE(editor.ValidateAndBuildSeams());
         ClothController* before = Cloth(false);
         ASSERT_NE(before, nullptr);
@@ -171,7 +167,7 @@ TEST_F(PatternSync, EachLevelRebuildsItsShareAndMarksTheStateSynchronised)
 // After an undo the records just undone are the pending ones.
 TEST_F(PatternSync, PendingRangeRunsEitherWayAndStampsFoldIntoPatterns)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100));
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
     Shape2D* inner = AddInnerShape(a, fabric);
     LevelRecord* moved = Pending(1, a);
     LevelRecord* rebuilt = Pending(6, inner);
@@ -211,8 +207,8 @@ TEST_F(PatternSync, SimulatingStateCarriesOverAsTheLevelAllows)
         SCOPED_TRACE(c.label);
         TearDown();
         SetUp();
-        Pattern* a = Piece(Rect(0, 0, 100, 100));
-        Pattern* b = Piece(Rect(200, 0, 100, 100));
+        Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
+        Pattern* b = Piece(VstTest::Rectangle(200, 0, 100, 100));
         a->draped = 1;
         b->draped = c.drapeAll ? 1 : 0;
         ASSERT_TRUE(editor.ValidateAndBuildSeams());
@@ -228,8 +224,8 @@ TEST_F(PatternSync, SimulatingStateCarriesOverAsTheLevelAllows)
 // means a new drape.
 TEST_F(PatternSync, NewSeamBetweenPatternsStopsTheSimulationAtLevelSeven)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100));
-    Pattern* b = Piece(Rect(200, 0, 100, 100));
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
+    Pattern* b = Piece(VstTest::Rectangle(200, 0, 100, 100));
     a->draped = b->draped = 1;
     auto* pair = new SeamLinePair;
     pair->firstLine.SetWithColor(a, Vector3(1, 0, 0), a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
@@ -252,7 +248,7 @@ TEST_F(PatternSync, NewSeamBetweenPatternsStopsTheSimulationAtLevelSeven)
 
 TEST_F(PatternSync, GarmentAnimationQuestionOnlyForRebuildsAndNoLeavesEverything)
 {
-    Piece(Rect(0, 0, 100, 100));
+    Piece(VstTest::Rectangle(0, 0, 100, 100));
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
     ClothController* cloth = Cloth(false);
     gLibrary.clothAnimation.instances.emplace_back(0.0f, new VstTest::GarmentAnimation);
@@ -294,7 +290,7 @@ TEST_F(PatternSync, GarmentAnimationQuestionOnlyForRebuildsAndNoLeavesEverything
 // takes the edit back.
 TEST_F(PatternSync, FailedSyncAfterAnEditByItsReason)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100));
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
     Cloth(false);
     gLibrary.clothAnimation.instances.emplace_back(0.0f, new VstTest::GarmentAnimation);
@@ -325,7 +321,7 @@ TEST_F(PatternSync, FailedSyncAfterAnEditByItsReason)
 
 TEST_F(PatternSync, UndoOfARebuildingEditRebuildsAndTheLastPatternLeavesNoCloth)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100));
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
     Cloth(false);
     editor.syncFlag = true;
@@ -348,7 +344,7 @@ TEST_F(PatternSync, UndoOfARebuildingEditRebuildsAndTheLastPatternLeavesNoCloth)
 // fails answers false and records nothing; the program goes on.
 TEST_F(PatternSync, NeededStartSyncThatIsDeclinedAnswersFalse)
 {
-    Piece(Rect(0, 0, 100, 100));
+    Piece(VstTest::Rectangle(0, 0, 100, 100));
     gLibrary.clothAnimation.instances.emplace_back(0.0f, new VstTest::GarmentAnimation);
     Pending(7);
     messages.Answer("NO");
@@ -372,8 +368,8 @@ TEST_F(PatternSync, ASeamSewnWithTheMouseIsInTheRebuiltCloth)
     gLibrary.viewControl = &bindings;
     editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
     editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
-    Pattern* a = Piece(Rect(0, 0, 100, 100));
-    Pattern* b = Piece(Rect(200, 0, 100, 100));
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
+    Pattern* b = Piece(VstTest::Rectangle(200, 0, 100, 100));
     for (Pattern* p : {a, b}) {
         editor.AddChild(p);
         p->UpdateAll();
@@ -516,8 +512,8 @@ TEST_F(PatternSync, UndoAfterASimulationTakesEachStepBack)
         SetUp();
         editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
         editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
-        Pattern* a = Piece(Rect(0, 0, 100, 100));
-        Pattern* b = Piece(Rect(200, 0, 100, 100));
+        Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100));
+        Pattern* b = Piece(VstTest::Rectangle(200, 0, 100, 100));
         for (Pattern* p : {a, b}) {
             editor.AddChild(p);
             p->UpdateAll();

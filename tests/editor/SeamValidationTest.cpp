@@ -8,6 +8,7 @@
 #include "sewing/Pin.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ using namespace Sartorine;
 namespace {
 
 constexpr float kDistance = 10.0f;
-
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
 
 class SeamValidation : public VstTest::Document {
 protected:
@@ -153,8 +149,8 @@ TEST_F(SeamValidation, EmptyGarmentPasses)
 
 TEST_F(SeamValidation, TwoPatternsSewnAlongOneSeam)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
-    Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100), "A");
+    Pattern* b = Piece(VstTest::Rectangle(150, 0, 100, 60), "B");
     SeamLinePair* seam = Sew(a, 1, b, 3);
     editor.syncFlag = true;
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
@@ -189,7 +185,7 @@ TEST_F(SeamValidation, TwoPatternsSewnAlongOneSeam)
 // an end on the button's own model keeps its triangle.
 TEST_F(SeamValidation, AButtonKeepsItsPlaceOnThePatternsNewMesh)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100), "A");
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
     const auto place = [](const ParametricPoint& q) {
         const Mesh2D& mesh = *q.pattern;
@@ -232,11 +228,11 @@ TEST_F(SeamValidation, AButtonKeepsItsPlaceOnThePatternsNewMesh)
 
 TEST_F(SeamValidation, InnerLinesHolesAndLinesOffTheCloth)
 {
-    Pattern* p = Piece(Rect(0, 0, 200, 200), "Front");
+    Pattern* p = Piece(VstTest::Rectangle(0, 0, 200, 200), "Front");
     // An inner line ending on the outline, a hole, and a line running out of
     // the pattern and into the hole.
     Shape2D* toEdge = Inner(p, {{50, 50}, {50, 0}}, false, false);
-    Inner(p, Rect(120, 120, 40, 40), true, true);
+    Inner(p, VstTest::Rectangle(120, 120, 40, 40), true, true);
     Shape2D* across = Inner(p, {{150, 100}, {150, 140}, {150, 230}}, false, false);
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
     ExpectInvariants();
@@ -268,11 +264,14 @@ TEST_F(SeamValidation, RefusalsTurnSyncOffAndLeaveNothingDangling)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"duplicated points", {},
-         "Two successive points are duplicated. Please remove a point. (Pattern: 1, Points: 1 and 2)"},
-        {"hole on the outline", Rect(0, 20, 20, 20),
-         "Error code : W14005 - Outer lines are too close. Please move them apart.Pattern Name : B"},
-        {"hole across the outline", Rect(-7, 20, 20, 20),
+        {"duplicated points",
+         {},
+         "Two successive points are duplicated. Please remove a point. (Pattern: 1, Points: 1 and "
+         "2)"},
+        {"hole on the outline", VstTest::Rectangle(0, 20, 20, 20),
+         "Error code : W14005 - Outer lines are too close. Please move them apart.Pattern Name : "
+         "B"},
+        {"hole across the outline", VstTest::Rectangle(-7, 20, 20, 20),
          "Error code : W14006 - Outer lines are crossed. Please decrease the Particle "
          "Distance.Pattern Name : B"},
     };
@@ -280,10 +279,10 @@ TEST_F(SeamValidation, RefusalsTurnSyncOffAndLeaveNothingDangling)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        Pattern* a = Piece(Rect(-150, 0, 100, 100), "A");
+        Pattern* a = Piece(VstTest::Rectangle(-150, 0, 100, 100), "A");
         Pattern* b = c.hole.empty()
                          ? Piece({{0, 0}, {100, 0}, {100, 0.05f}, {100, 100}, {0, 100}}, "B")
-                         : Piece(Rect(0, 0, 100, 100), "B");
+                         : Piece(VstTest::Rectangle(0, 0, 100, 100), "B");
         Shape2D* hole = c.hole.empty() ? nullptr : Inner(b, c.hole, true, true);
         SeamLinePair* seam = Sew(a, 1, b, 3 + (c.hole.empty() ? 1 : 0));
         editor.syncFlag = true;
@@ -301,7 +300,7 @@ TEST_F(SeamValidation, RefusalsTurnSyncOffAndLeaveNothingDangling)
 
         // Fixed, and the seam edited before the next sync: nothing of the
         // refused run is read again.
-        hole->InitFromPointsStraight(Rect(40, 40, 20, 20), b, true, true, false);
+        hole->InitFromPointsStraight(VstTest::Rectangle(40, 40, 20, 20), b, true, true, false);
         hole->UpdateGeometry(false);
         seam->secondLine.SetWithColor(b, Vector3(1, 0, 0), b->Lines[3], b->Lines[3], 0.8f, 0.0f, false);
         editor.syncFlag = true;
@@ -312,7 +311,7 @@ TEST_F(SeamValidation, RefusalsTurnSyncOffAndLeaveNothingDangling)
 
 TEST_F(SeamValidation, InnerLineAlongTheOutlineIsSewnToIt)
 {
-    Pattern* p = Piece(Rect(0, 0, 100, 100), "Front");
+    Pattern* p = Piece(VstTest::Rectangle(0, 0, 100, 100), "Front");
     // 0.3 inside the lower edge: every point of it merges onto the outline,
     // and each of its pieces is sewn to the stretch of outline beside it.
     Shape2D* along = Inner(p, {{20, 0.3f}, {80, 0.3f}}, false, false);
@@ -333,9 +332,9 @@ TEST_F(SeamValidation, InnerLineAlongTheOutlineIsSewnToIt)
 // and whichever side it names first.
 TEST_F(SeamValidation, SeamsAcrossPatternsInEitherListOrder)
 {
-    Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
-    Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
-    Pattern* c = Piece(Rect(300, 0, 80, 80), "C");
+    Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100), "A");
+    Pattern* b = Piece(VstTest::Rectangle(150, 0, 100, 60), "B");
+    Pattern* c = Piece(VstTest::Rectangle(300, 0, 80, 80), "C");
     // First sides on a later pattern than their second sides, on an earlier
     // one, and a pattern in the middle sewn to both others.
     const std::vector<SeamLinePair*> seams = {Sew(c, 0, a, 2), Sew(b, 1, a, 3), Sew(a, 1, c, 3),
@@ -453,7 +452,7 @@ TEST_F(SeamValidation, RunsOverUsedStorageEqualTheFirstRun)
         {"inner lines, a hole and a line off the cloth",
          [this](Pattern* a, Pattern* b) {
              Inner(a, {{50, 50}, {50, 0}}, false, false);
-             Inner(a, Rect(60, 60, 20, 20), true, true);
+             Inner(a, VstTest::Rectangle(60, 60, 20, 20), true, true);
              Inner(a, {{70, 30}, {70, 70}, {70, 130}}, false, false);
              Sew(a, 1, b, 3);
          }},
@@ -465,8 +464,8 @@ TEST_F(SeamValidation, RunsOverUsedStorageEqualTheFirstRun)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
-        Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
+        Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100), "A");
+        Pattern* b = Piece(VstTest::Rectangle(150, 0, 100, 60), "B");
         c.build(a, b);
         ASSERT_TRUE(editor.ValidateAndBuildSeams());
         ExpectInvariants();
@@ -495,11 +494,11 @@ TEST_F(SeamValidation, PatternsMeshedSideBySideAsOneAfterAnother)
 {
     std::vector<std::unique_ptr<Pin>> pins;
     const auto build = [&] {
-        Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
-        Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
-        Pattern* c = Piece(Rect(300, 0, 80, 80), "C");
+        Pattern* a = Piece(VstTest::Rectangle(0, 0, 100, 100), "A");
+        Pattern* b = Piece(VstTest::Rectangle(150, 0, 100, 60), "B");
+        Pattern* c = Piece(VstTest::Rectangle(300, 0, 80, 80), "C");
         Inner(a, {{50, 50}, {50, 0}}, false, false);
-        Inner(a, Rect(60, 60, 20, 20), true, true);
+        Inner(a, VstTest::Rectangle(60, 60, 20, 20), true, true);
         Inner(c, {{310, 10}, {370, 70}}, false, false);
         Sew(c, 0, a, 2);
         Sew(b, 1, a, 3);

@@ -17,6 +17,7 @@
 #include "scene/ColorScheme.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorGarment.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
 
@@ -38,12 +39,7 @@ constexpr int L = ViewButtonLeft;
 constexpr int kShift = ViewKeyShift;
 constexpr int kShiftKey = 0x1000020;
 
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
-// Lines of a rectangle from Rect: 0 bottom (left to right), 1 right (up),
+// Lines of a rectangle from VstTest::Rectangle: 0 bottom (left to right), 1 right (up),
 // 2 top (right to left), 3 left (down).
 enum Side { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
@@ -63,8 +59,8 @@ protected:
         editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
         editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
         fabric = NewFabric("SewingFabric");
-        a = GarmentPattern(Rect(0, 0, 100, 100));
-        b = GarmentPattern(Rect(200, 0, 100, 100));
+        a = GarmentPattern(VstTest::Rectangle(0, 0, 100, 100));
+        b = GarmentPattern(VstTest::Rectangle(200, 0, 100, 100));
         editor.SetToolMode(PatternEditor::SegmentSewingMode);
     }
     void TearDown() override
@@ -292,7 +288,7 @@ TEST_F(SegmentSewing, MovingOffTheOutlinesDropsThePreviewOfTheSideBeingDrawn)
 TEST_F(SegmentSewing, PairsThatCannotBeSewnAreRefusedWithNothingRecorded)
 {
     // A 3 mm square: its edge against A's 100 mm edge is past the 1:30 ratio.
-    Pattern* tiny = GarmentPattern(Rect(400, 0, 3, 3));
+    Pattern* tiny = GarmentPattern(VstTest::Rectangle(400, 0, 3, 3));
     struct Case {
         const char* name;
         Vector2 first, second;

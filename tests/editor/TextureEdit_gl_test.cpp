@@ -20,7 +20,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kSize = 256;
+constexpr int kTextureViewSize = 256;
 
 // Counts the pixels near the colour on a circle about a window point,
 // sampled every 3 degrees between the two angles.
@@ -45,14 +45,14 @@ protected:
         gl.MakeCurrent();
         editor.camera.localMatrix = Matrix4();
         editor.camera.projectionMode = ProjectionOrthoKeepWidth;
-        editor.camera.viewport[2] = editor.camera.viewport[3] = kSize;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = kTextureViewSize;
         box.Initialize(&editor);
         box.Visible = true;
     }
     // The box centred on window pixel (138, 108) at the zoom (mm a pixel).
     void Draw(float mmPerPixel, int mode, bool reference)
     {
-        editor.camera.halfWidth = editor.camera.halfHeight = kSize / 2 * mmPerPixel;
+        editor.camera.halfWidth = editor.camera.halfHeight = kTextureViewSize / 2 * mmPerPixel;
         box.matrix.m[6] = 10.5f * mmPerPixel;
         box.matrix.m[7] = -19.5f * mmPerPixel;
         editor.toolMode = mode;
@@ -62,7 +62,7 @@ protected:
     }
     QColor Off(int dx, int dy) const { return gl.PixelAt(138 + dx, 108 + dy); }
 
-    VstTest::GLTestContext gl{kSize, kSize};
+    VstTest::GLTestContext gl{kTextureViewSize, kTextureViewSize};
     PatternEditor editor;
     TextureEdit box;
 };
@@ -152,7 +152,7 @@ protected:
         gl.MakeCurrent();
         Document::SetUp();
         editor.camera.localMatrix = Matrix4();
-        editor.camera.halfWidth = kSize / 2;
+        editor.camera.halfWidth = kTextureViewSize / 2;
         fabric = NewFabric("Twill");
         pattern = new Pattern(std::vector<Vector2>{{-40, -40}, {40, -40}, {40, 40}, {-40, 40}});
         pattern->SetFabric(fabric);
@@ -177,14 +177,14 @@ protected:
         editor.SetToolMode(mode);
         editor.pickedShape = picked;
         gl.BeginFrame(Qt::black);
-        editor.DrawBackground(kSize, kSize);
+        editor.DrawBackground(kTextureViewSize, kTextureViewSize);
         glFinish();
         // The white centre and red rim of handle 2.
         return VstTest::PixelNear(gl.PixelAt(228, 108), 255, 255, 255, 4) &&
                VstTest::PixelNear(gl.PixelAt(230, 108), 255, 0, 0, 4);
     }
 
-    VstTest::GLTestContext gl{kSize, kSize};
+    VstTest::GLTestContext gl{kTextureViewSize, kTextureViewSize};
     Fabric* fabric = nullptr;
     Pattern* pattern = nullptr;
 };

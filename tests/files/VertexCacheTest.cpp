@@ -18,29 +18,29 @@ using namespace VstTest;
 namespace {
 
 // Little- or big-endian bytes of 32-bit values.
-class Bytes {
+class CacheBytes {
 public:
-    explicit Bytes(bool big) : big(big) {}
-    Bytes& Tag(const char* t)
+    explicit CacheBytes(bool big) : big(big) {}
+    CacheBytes& Tag(const char* t)
     {
         data.append(t, 4);
         return *this;
     }
-    Bytes& U(uint32_t v)
+    CacheBytes& U(uint32_t v)
     {
         char b[4];
         for (int i = 0; i < 4; ++i) b[big ? 3 - i : i] = char((v >> (8 * i)) & 0xff);
         data.append(b, 4);
         return *this;
     }
-    Bytes& F(float f)
+    CacheBytes& F(float f)
     {
         uint32_t u;
         std::memcpy(&u, &f, 4);
         return U(u);
     }
     // n vertices of frame k: vertex v at (k, v, 10 k + v).
-    Bytes& Frame(int k, int n)
+    CacheBytes& Frame(int k, int n)
     {
         for (int v = 0; v < n; ++v) F(float(k)).F(float(v)).F(float(10 * k + v));
         return *this;
@@ -51,7 +51,7 @@ public:
 
 QByteArray MayaCache(const std::vector<int32_t>& times, int n)
 {
-    Bytes b(true);
+    CacheBytes b(true);
     b.Tag("FOR4").U(40).Tag("CACH").Tag("VRSN").U(4).Tag("0.1"); // with its zero byte
     b.Tag("STIM").U(4).U(0).Tag("ETIM").U(4).U(0);
     for (size_t k = 0; k < times.size(); ++k) {
@@ -152,7 +152,7 @@ TEST_F(VertexCacheTest, MayaRangesDecideTheFramesAndTheirTimes)
 
 TEST_F(VertexCacheTest, PointCachesTakeTheirWholeSamplesAndAFrameRateOfZeroIsThirty)
 {
-    Bytes b(false);
+    CacheBytes b(false);
     b.data.append("POINTCACHE2", 12);
     b.U(1).U(4).F(10.0f).F(1.0f).U(3).Frame(0, 4).Frame(1, 4);
     b.data.append(QByteArray(20, '\0')); // the third sample ends early
@@ -170,7 +170,7 @@ TEST_F(VertexCacheTest, PointCachesTakeTheirWholeSamplesAndAFrameRateOfZeroIsThi
 
 TEST_F(VertexCacheTest, MddDropsItsExtraFirstFrameAndMapsTheAxes)
 {
-    Bytes b(true);
+    CacheBytes b(true);
     b.U(3).U(4).F(0.0f).F(0.5f).F(1.0f).Frame(9, 4).Frame(0, 4).Frame(1, 4).Frame(2, 4);
     const QString mdd = File(QStringLiteral("c.mdd"), b.data);
     // Stored (k, v, 10k + v) becomes (-(10k + v), v, k) times 2, Z negated once more.
@@ -195,11 +195,11 @@ TEST_F(VertexCacheTest, MddDropsItsExtraFirstFrameAndMapsTheAxes)
 
 TEST_F(VertexCacheTest, RefusedCachesAddNoAnimation)
 {
-    Bytes five(true);
+    CacheBytes five(true);
     five.U(1).U(5).F(0.0f).Frame(0, 5);
-    Bytes negative(true);
+    CacheBytes negative(true);
     negative.U(uint32_t(-2)).U(4);
-    Bytes huge(false);
+    CacheBytes huge(false);
     huge.data.append("POINTCACHE2", 12);
     huge.U(1).U(1u << 30).F(0).F(1).U(1u << 30);
     struct Case {

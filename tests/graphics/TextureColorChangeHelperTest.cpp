@@ -13,11 +13,14 @@ namespace {
 
 // A picture of width x height pixels at bytesPerPixel, rows padded to 4
 // bytes, every pixel (b, g, r, a).
-struct Picture {
+struct ColourPicture {
     int width, height, bytes, pitch;
     std::vector<unsigned char> pixels;
-    Picture(int w, int h, int bytesPerPixel)
-        : width(w), height(h), bytes(bytesPerPixel), pitch((w * bytesPerPixel + 3) / 4 * 4),
+    ColourPicture(int w, int h, int bytesPerPixel)
+        : width(w),
+          height(h),
+          bytes(bytesPerPixel),
+          pitch((w * bytesPerPixel + 3) / 4 * 4),
           pixels(static_cast<size_t>(pitch) * h, 0)
     {
     }
@@ -39,7 +42,7 @@ struct Picture {
 };
 
 // The colour change of the picture, as the texture code runs it.
-std::vector<unsigned char> Changed(const Picture& in, int intensity, int coefficient)
+std::vector<unsigned char> Changed(const ColourPicture& in, int intensity, int coefficient)
 {
     std::vector<unsigned char> out(in.pixels.size(), 0);
     TextureColorChangeHelper helper;
@@ -50,7 +53,7 @@ std::vector<unsigned char> Changed(const Picture& in, int intensity, int coeffic
 }
 
 // The same through the named steps one by one.
-std::vector<unsigned char> ChangedBySteps(const Picture& in, int intensity, int coefficient)
+std::vector<unsigned char> ChangedBySteps(const ColourPicture& in, int intensity, int coefficient)
 {
     std::vector<unsigned char> out(in.pixels.size(), 0);
     TextureColorChangeHelper h;
@@ -80,12 +83,12 @@ TEST(TextureColorChange, OneColourEqualisesToWhiteThenTakesTheShadowValues)
     };
     const Case cases[] = {{0, 0, 245}, {-50, 0, 247}, {50, 0, 246}, {0, 50, 255}, {0, -50, 195}};
     for (int bytes : {3, 4}) {
-        Picture picture(4, 4, bytes);
+        ColourPicture picture(4, 4, bytes);
         picture.Fill(30, 140, 90, 77);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(bytes) + " bytes, intensity " + std::to_string(c.intensity) +
                          ", coefficient " + std::to_string(c.coefficient));
-            Picture out = picture;
+            ColourPicture out = picture;
             out.pixels = Changed(picture, c.intensity, c.coefficient);
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 4; ++x) {
@@ -105,7 +108,7 @@ TEST(TextureColorChange, OnePassGivesTheBytesOfTheNamedSteps)
 {
     // Odd widths pad the rows; the padding is not picture and stays zero.
     for (int bytes : {3, 4}) {
-        Picture picture(37, 23, bytes);
+        ColourPicture picture(37, 23, bytes);
         picture.Randomise(static_cast<unsigned>(bytes));
         for (int intensity : {-50, -17, 0, 33, 50})
             for (int coefficient : {-50, 0, 21, 50}) {
@@ -119,7 +122,7 @@ TEST(TextureColorChange, OnePassGivesTheBytesOfTheNamedSteps)
 
 TEST(TextureColorChange, NamedStepsComputeTheirOwnValues)
 {
-    Picture picture(2, 1, 4);
+    ColourPicture picture(2, 1, 4);
     unsigned char* a = picture.At(0, 0);
     a[0] = 10, a[1] = 200, a[2] = 50, a[3] = 9;
     unsigned char* b = picture.At(1, 0);
@@ -151,7 +154,7 @@ TEST(TextureColorChange, NamedStepsComputeTheirOwnValues)
 TEST(TextureColorChange, StepsRefuseLayoutsTheyCannotReadAndLeaveTheirOutput)
 {
     // One byte per pixel: no colour step runs, and each says so.
-    Picture gray(4, 4, 1);
+    ColourPicture gray(4, 4, 1);
     gray.pixels.assign(gray.pixels.size(), 100);
     std::vector<unsigned char> out(gray.pixels.size(), 7);
     TextureColorChangeHelper h;
@@ -199,7 +202,7 @@ TEST(TextureColorChange, StepsRefuseLayoutsTheyCannotReadAndLeaveTheirOutput)
 
 TEST(TextureColorChange, AlphaBuffersShorterThanThePictureAreRefused)
 {
-    Picture picture(3, 2, 4);
+    ColourPicture picture(3, 2, 4);
     picture.Fill(1, 2, 3, 200);
     std::vector<unsigned char> out(picture.pixels.size(), 0);
     TextureColorChangeHelper h;
@@ -219,7 +222,7 @@ TEST(TextureColorChange, AlphaBuffersShorterThanThePictureAreRefused)
 
 TEST(TextureColorChange, InitialiseRefusesAMissingOrMisSizedDestination)
 {
-    Picture picture(4, 4, 3);
+    ColourPicture picture(4, 4, 3);
     std::vector<unsigned char> out(picture.pixels.size());
     struct Case {
         const char* label;

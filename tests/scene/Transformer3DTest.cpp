@@ -14,12 +14,12 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kTransformPi = 3.14159265f;
 
 Matrix4 RotationZ(float degrees)
 {
     Matrix4 m;
-    AxisAngleToMatrix4(m, degrees * kPi / 180.0f, Vector3(0, 0, 1));
+    AxisAngleToMatrix4(m, degrees * kTransformPi / 180.0f, Vector3(0, 0, 1));
     return m;
 }
 
@@ -117,7 +117,7 @@ TEST(Transformer3D, RotateAboutCenterTurnsThePositionAroundTheCentre)
     Transformer3D node;
     node.SetLocalMatrix(Matrix4::Translation({2, 0, 0}));
     node.UpdateWorldMatrix();
-    node.RotateAboutCenter(Vector3(0, 0, 1), kPi / 2.0f, Vector3(1, 0, 0));
+    node.RotateAboutCenter(Vector3(0, 0, 1), kTransformPi / 2.0f, Vector3(1, 0, 0));
     const Vector3 p = node.GetPosition();
     EXPECT_NEAR(p.x, 1.0f, 1e-5f);
     EXPECT_NEAR(p.y, 1.0f, 1e-5f);

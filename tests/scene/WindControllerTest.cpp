@@ -13,7 +13,7 @@ using namespace Sartorine;
 
 namespace {
 
-Vector3 Column(const Matrix4& m, int c) { return Vector3(m(0, c), m(1, c), m(2, c)); }
+Vector3 FrameColumn(const Matrix4& m, int c) { return Vector3(m(0, c), m(1, c), m(2, c)); }
 
 using VstTest::ExpectNear;
 
@@ -28,10 +28,10 @@ TEST(WindController, DefaultsAndFrame)
     EXPECT_TRUE(wind.running);
     EXPECT_FALSE(wind.active);
     EXPECT_EQ(wind.GetType(), 1);
-    ExpectNear(Column(wind.frame, 0), Vector3(-0.70710677f, 0, -0.70710677f), 1e-6f);
-    ExpectNear(Column(wind.frame, 1), Vector3(0, 1, 0), 1e-6f);
-    ExpectNear(Column(wind.frame, 2), Vector3(0.70710677f, 0, -0.70710677f), 1e-6f);
-    EXPECT_EQ(Column(wind.frame, 3), Vector3(-700, 1000, 300));
+    ExpectNear(FrameColumn(wind.frame, 0), Vector3(-0.70710677f, 0, -0.70710677f), 1e-6f);
+    ExpectNear(FrameColumn(wind.frame, 1), Vector3(0, 1, 0), 1e-6f);
+    ExpectNear(FrameColumn(wind.frame, 2), Vector3(0.70710677f, 0, -0.70710677f), 1e-6f);
+    EXPECT_EQ(FrameColumn(wind.frame, 3), Vector3(-700, 1000, 300));
     EXPECT_EQ(WindController::GetTypeNames(), QStringList({"Spherical", "Planar"}));
 }
 
@@ -42,7 +42,7 @@ TEST(WindController, TranslateAndRotateKeepPositionAndDirection)
     EXPECT_EQ(wind.position, Vector3(-690, 1020, 330));
     wind.RotateAboutCenter(Vector3(0, 1, 0), 3.1415927f / 4.0f, Vector3(5000, 0, 0));
     EXPECT_EQ(wind.position, Vector3(-690, 1020, 330));
-    ExpectNear(wind.direction, Column(wind.frame, 2), 1e-6f);
+    ExpectNear(wind.direction, FrameColumn(wind.frame, 2), 1e-6f);
     ExpectNear(wind.direction, Vector3(0, 0, -1), 1e-6f);
     ExpectNear(wind.TransformDirection(Vector3(0, 0, 2)), wind.direction, 1e-6f);
 }
@@ -125,7 +125,7 @@ TEST(WindController, StraightUpDirectionTakesXReference)
     WindController wind;
     wind.direction = Vector3(0, 1, 0);
     wind.BuildFrame();
-    ExpectNear(Column(wind.frame, 0), Vector3(0, 0, 1), 1e-6f);
-    ExpectNear(Column(wind.frame, 1), Vector3(1, 0, 0), 1e-6f);
-    ExpectNear(Column(wind.frame, 2), Vector3(0, 1, 0), 1e-6f);
+    ExpectNear(FrameColumn(wind.frame, 0), Vector3(0, 0, 1), 1e-6f);
+    ExpectNear(FrameColumn(wind.frame, 1), Vector3(1, 0, 0), 1e-6f);
+    ExpectNear(FrameColumn(wind.frame, 2), Vector3(0, 1, 0), 1e-6f);
 }

@@ -37,14 +37,14 @@ void SelectAll(Shape2D& shape)
 }
 
 // A pattern with inner shapes it owns, its children too.
-struct Piece {
+struct DeletedPiece {
     Pattern pattern;
-    explicit Piece(float x = 0) : pattern(SquareAt(x, 0, 100))
+    explicit DeletedPiece(float x = 0) : pattern(SquareAt(x, 0, 100))
     {
         pattern.ownedInnerShapes.ownsElements = true;
         pattern.ownedDummyShapes.ownsElements = true;
     }
-    ~Piece()
+    ~DeletedPiece()
     {
         for (Shape2D* shape : pattern.ownedInnerShapes)
             if (shape->parent) shape->DetachFromParent();
@@ -120,7 +120,7 @@ TEST_F(PatternDeletion, PatternsGoWithTheirTwinsUnlessLocked)
 
 TEST_F(PatternDeletion, TwinsLoseTheSameInnerShapesAndRecordThem)
 {
-    Piece left, right(200);
+    DeletedPiece left, right(200);
     left.pattern.LinkTwin(&right.pattern);
     Shape2D* l0 = left.AddInner(10, 10);
     Shape2D* l1 = left.AddInner(40, 10);
@@ -153,7 +153,7 @@ TEST_F(PatternDeletion, TwinsLoseTheSameInnerShapesAndRecordThem)
 
 TEST_F(PatternDeletion, UndoRecordAndPartialSnapshots)
 {
-    Piece piece;
+    DeletedPiece piece;
     Shape2D* inner = piece.AddInner(10, 10);
     DummyShape2D* dummy = piece.AddDummy(60);
     auto* print = new PrintTexture(&piece.pattern, 20, 20, Vector2(50, 50));
@@ -210,7 +210,7 @@ TEST_F(PatternDeletion, UndoRecordAndPartialSnapshots)
 
 TEST_F(PatternDeletion, DummyShapesWhollySelectedLeaveInOrder)
 {
-    Piece piece;
+    DeletedPiece piece;
     DummyShape2D* first = piece.AddDummy(0);
     DummyShape2D* second = piece.AddDummy(20);
     DummyShape2D* third = piece.AddDummy(40);
@@ -229,7 +229,7 @@ TEST_F(PatternDeletion, DummyShapesWhollySelectedLeaveInOrder)
 
 TEST_F(PatternDeletion, TwinDummyShapeSelectionIsRecorded)
 {
-    Piece left, right(200);
+    DeletedPiece left, right(200);
     left.pattern.LinkTwin(&right.pattern);
     DummyShape2D* mine = left.AddDummy(0);
     left.AddDummy(20);

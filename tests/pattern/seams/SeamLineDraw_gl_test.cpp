@@ -22,17 +22,17 @@ using VstTest::Garment;
 namespace {
 
 const Vector3 kOwn(0.0f, 0.0f, 1.0f);
-const Vector3 kWhite(1, 1, 1), kRed(1, 0, 0), kLime(185.0f / 255.0f, 1, 0);
+const Vector3 kWhite(1, 1, 1), kSeamRed(1, 0, 0), kLime(185.0f / 255.0f, 1, 0);
 
 // The square pattern at half size with its corners on pixel centres:
 // (7.5, 7.5) to (57.5, 57.5).
-void Place(Pattern& p)
+void PlaceSeamPattern(Pattern& p)
 {
     p.matrix.m[0] = p.matrix.m[4] = 0.5f;
     p.matrix.m[6] = p.matrix.m[7] = 7.5f;
 }
 
-bool Is(const QColor& c, const Vector3& want)
+bool SeamColourIs(const QColor& c, const Vector3& want)
 {
     return std::abs(c.redF() - want.x) < 0.02 && std::abs(c.greenF() - want.y) < 0.02 &&
            std::abs(c.blueF() - want.z) < 0.02;
@@ -63,23 +63,23 @@ TEST(SeamLineDrawGL, ColourByStateAndMark)
         {"full", 1, false, false, kWhite},
         {"own colour", 0, true, false, kOwn},
         {"highlighted", 2, true, false, kLime},
-        {"highlighted and marked", 2, true, true, kRed},
+        {"highlighted and marked", 2, true, true, kSeamRed},
     };
     const Camera camera = WideCamera();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Garment g;
         Pattern& p = g.AddPattern();
-        Place(p);
+        PlaceSeamPattern(p);
         SeamLine s;
         s.SetWithColor(&p, kOwn, p.Lines[0], p.Lines[1], 0.0f, 1.0f, true);
         s.Marked = c.marked;
         gl.BeginFrame();
         glDisable(GL_BLEND);
         s.Draw2D(c.state, false, c.own, camera);
-        EXPECT_TRUE(Is(gl.PixelAt(40, 7), c.expected));          // the bottom side
-        EXPECT_TRUE(Is(gl.PixelAt(57, 40), c.expected));         // the right side
-        EXPECT_TRUE(Is(gl.PixelAt(57, 57), {0.1f, 0.5f, 0.7f})); // the end marker
+        EXPECT_TRUE(SeamColourIs(gl.PixelAt(40, 7), c.expected));          // the bottom side
+        EXPECT_TRUE(SeamColourIs(gl.PixelAt(57, 40), c.expected));         // the right side
+        EXPECT_TRUE(SeamColourIs(gl.PixelAt(57, 57), {0.1f, 0.5f, 0.7f})); // the end marker
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }
@@ -95,7 +95,7 @@ TEST(SeamLineDrawGL, DirectionTickByDirection)
         SCOPED_TRACE(forward ? "forward" : "backward");
         Garment g;
         Pattern& p = g.AddPattern();
-        Place(p);
+        PlaceSeamPattern(p);
         SeamLine s;
         if (forward)
             s.SetWithColor(&p, kOwn, p.Lines[0], p.Lines[1], 0.0f, 1.0f, true);
@@ -105,8 +105,8 @@ TEST(SeamLineDrawGL, DirectionTickByDirection)
         s.Draw2D(1, false, false, camera);
         // Forward: at (27.5, 7.5) across the bottom; backward: at
         // (57.5, 37.5) across the right side.
-        EXPECT_EQ(Is(gl.PixelAt(27, 14), kWhite), forward);
-        EXPECT_EQ(Is(gl.PixelAt(50, 37), kWhite), !forward);
+        EXPECT_EQ(SeamColourIs(gl.PixelAt(27, 14), kWhite), forward);
+        EXPECT_EQ(SeamColourIs(gl.PixelAt(50, 37), kWhite), !forward);
     }
 }
 
@@ -122,7 +122,7 @@ TEST(SeamLineDrawGL, LengthLabelThroughTheTextRenderer)
         camera.halfWidth = 100.0f;
         Garment g;
         Pattern& p = g.AddPattern();
-        Place(p);
+        PlaceSeamPattern(p);
         SeamLine s;
         s.SetWithColor(&p, kOwn, p.Lines[0], p.Lines[0], 0.0f, 1.0f, true);
         const auto blackPixels = [&](bool showLength) {
@@ -188,7 +188,7 @@ TEST(SeamLineDrawGL, DrawOnPattern3DAndItsMeshPolyline)
     glDisable(GL_BLEND);
     s.DrawOnPattern3D(2, true);
     // Without a camera the stretch moves one unit along -x.
-    EXPECT_TRUE(Is(gl.PixelAt(40, 7), kRed));
-    EXPECT_TRUE(Is(gl.PixelAt(57, 40), kRed));
+    EXPECT_TRUE(SeamColourIs(gl.PixelAt(40, 7), kSeamRed));
+    EXPECT_TRUE(SeamColourIs(gl.PixelAt(57, 40), kSeamRed));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -21,21 +21,21 @@ using VstTest::Stream;
 
 namespace {
 
-const Vector3 kColor(0.1f, 0.2f, 0.3f);
+const Vector3 kSeamColor(0.1f, 0.2f, 0.3f);
 
 // A pattern with eight mesh vertices and a seam line on its second and
 // third sides.
-struct Fixture {
+struct SeamFixture {
     Garment g;
     Pattern& p = g.AddPattern();
     Pattern& q = g.AddPattern();
     SeamLine seam;
 
-    Fixture()
+    SeamFixture()
     {
         p.Mesh2D::vertexCount = 8;
         p.Mesh2D::positions.resize(8);
-        seam.SetWithColor(&p, kColor, p.Lines[1], p.Lines[2], 0.25f, 0.75f, true);
+        seam.SetWithColor(&p, kSeamColor, p.Lines[1], p.Lines[2], 0.25f, 0.75f, true);
     }
     std::string Stretch() const
     {
@@ -47,7 +47,7 @@ struct Fixture {
 
 TEST(SeamLineRecord, RoundTripKeepsStretchIndicesAndThickFlags)
 {
-    Fixture f;
+    SeamFixture f;
     f.seam.MeshVertexIndices = {1, 7, 3};
     f.seam.Flip = true;
     f.seam.ExtendEnd = false;
@@ -58,7 +58,7 @@ TEST(SeamLineRecord, RoundTripKeepsStretchIndicesAndThickFlags)
     EXPECT_EQ(read.OwnerShape, &f.p);
     EXPECT_EQ(read.StartLine, f.p.Lines[1]);
     EXPECT_EQ(read.EndT, 0.75f);
-    EXPECT_EQ(read.Color, kColor);
+    EXPECT_EQ(read.Color, kSeamColor);
     EXPECT_EQ(read.MeshVertexIndices, (std::vector<uint32_t>{1, 7, 3}));
     EXPECT_TRUE(read.Flip);
     EXPECT_FALSE(read.ExtendEnd);
@@ -68,7 +68,7 @@ TEST(SeamLineRecord, RoundTripKeepsStretchIndicesAndThickFlags)
 
 TEST(SeamLineRecord, VersionGates)
 {
-    Fixture f;
+    SeamFixture f;
     const std::string stretch = f.Stretch();
     const std::string indices = Bytes().U32(2).U32(4).U32(5).data;
     const std::string thick = Bytes().U8(1).U8(0).U8(1).data;
@@ -110,7 +110,7 @@ TEST(SeamLineRecord, VersionGates)
 // before anything is kept.
 TEST(SeamLineRecord, DamagedRecordsAreRefused)
 {
-    Fixture f;
+    SeamFixture f;
     const std::string stretch = f.Stretch();
     const std::string text = "1 0 0.1 0.2 0.3 1 2 0.25 0.75 1 ";
     struct Case {
@@ -160,7 +160,7 @@ TEST(SeamLineRecord, DamagedRecordsAreRefused)
 // the part, and a refused record takes nothing of the file.
 TEST(SeamLineRecord, StyleIndexCountsOverTheStoredStyles)
 {
-    Fixture f;
+    SeamFixture f;
     SewingStyleProperty first, second;
     // The file's styles, put back however the test ends.
     struct StoredStyles {
@@ -202,10 +202,10 @@ TEST(SeamLineRecord, StyleIndexCountsOverTheStoredStyles)
 // The copy takes no regions: each seam line deletes only its own.
 TEST(SeamLine, AssignmentSharesNoRegions)
 {
-    Fixture f;
+    SeamFixture f;
     PuckeringProperty puckering;
     auto source = std::make_unique<SeamLine>();
-    source->SetWithColor(&f.p, kColor, f.p.Lines[0], f.p.Lines[1], 0.0f, 1.0f, true);
+    source->SetWithColor(&f.p, kSeamColor, f.p.Lines[0], f.p.Lines[1], 0.0f, 1.0f, true);
     source->CurrentRegions.push_back(new ThickRegion(source.get(), &puckering, false));
     source->RetiredRegions.push_back(new ThickRegion(source.get(), &puckering, false));
     source->MeshVertexIndices = {3};
@@ -217,7 +217,7 @@ TEST(SeamLine, AssignmentSharesNoRegions)
     EXPECT_TRUE(copy.RetiredRegions.empty());
     EXPECT_EQ(source->CurrentRegions.size(), 1u);
     EXPECT_EQ(copy.StartLine, f.p.Lines[0]);
-    EXPECT_EQ(copy.Color, kColor);
+    EXPECT_EQ(copy.Color, kSeamColor);
     EXPECT_EQ(copy.MeshVertexIndices, std::vector<uint32_t>{3});
     EXPECT_TRUE(copy.Marked);
     EXPECT_NE(copy.id, source->id);
@@ -232,17 +232,17 @@ TEST(SeamLine, AssignmentSharesNoRegions)
 
 TEST(SeamLine, OverlapTestsStayOnOneShape)
 {
-    Fixture f; // the seam covers list 0.25 .. 0.75 of p
+    SeamFixture f; // the seam covers list 0.25 .. 0.75 of p
     EXPECT_TRUE(f.seam.OverlapsLine(&f.p, f.p.Lines[1]));
     EXPECT_FALSE(f.seam.OverlapsLine(&f.p, f.p.Lines[0])); // touches at one end only
     EXPECT_FALSE(f.seam.OverlapsLine(&f.q, f.q.Lines[1]));
 
     SeamLine other;
-    other.SetWithColor(&f.p, kColor, f.p.Lines[2], f.p.Lines[3], 0.5f, 0.5f, true);
+    other.SetWithColor(&f.p, kSeamColor, f.p.Lines[2], f.p.Lines[3], 0.5f, 0.5f, true);
     EXPECT_TRUE(f.seam.Overlaps(&other, false));
     EXPECT_TRUE(other.Overlaps(&f.seam, false));
     SeamLine elsewhere;
-    elsewhere.SetWithColor(&f.q, kColor, f.q.Lines[1], f.q.Lines[2], 0.25f, 0.75f, true);
+    elsewhere.SetWithColor(&f.q, kSeamColor, f.q.Lines[1], f.q.Lines[2], 0.25f, 0.75f, true);
     EXPECT_FALSE(f.seam.Overlaps(&elsewhere, false));
     EXPECT_FALSE(f.seam.Overlaps(nullptr, false));
 
@@ -257,7 +257,7 @@ TEST(SeamLine, OverlapTestsStayOnOneShape)
     // List 0.25 .. 0.5: the lines whose start or end lies on it, ends
     // included.
     SeamLine side;
-    side.SetWithColor(&f.p, kColor, f.p.Lines[1], f.p.Lines[1], 0.0f, 1.0f, true);
+    side.SetWithColor(&f.p, kSeamColor, f.p.Lines[1], f.p.Lines[1], 0.0f, 1.0f, true);
     side.AttachToLines();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(f.p.Lines[i]->coveringSeamLines.size(), i == 3 ? 0u : 1u) << i;
@@ -265,7 +265,7 @@ TEST(SeamLine, OverlapTestsStayOnOneShape)
 
 TEST(SeamLine, SegmentPointIndexRunsInSeamDirection)
 {
-    Fixture f;
+    SeamFixture f;
     Segment s(0.25f, 0.5f, true, &f.p, &f.p, false, false, 0.0f);
     s.MeshPointIndices = {10, 11, 12};
     f.seam.CoveredSegments = {&s};
@@ -280,7 +280,7 @@ TEST(SeamLine, SegmentPointIndexRunsInSeamDirection)
 
 TEST(SeamLine, PointAtLengthFraction)
 {
-    Fixture f;
+    SeamFixture f;
     const std::vector<Vector3> line = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}};
     struct Case {
         float x;

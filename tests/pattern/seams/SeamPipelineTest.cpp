@@ -16,7 +16,7 @@ using VstTest::Garment;
 
 namespace {
 
-const Vector3 kColor(0.1f, 0.2f, 0.3f);
+const Vector3 kPipelineColor(0.1f, 0.2f, 0.3f);
 
 // Two square patterns cut at their corners, corner points on every segment,
 // one mesh point per 10 mm.
@@ -32,7 +32,8 @@ struct Pieces {
 SeamLine On(Shape2D& shape, int startLine, float a, int endLine, float b, bool forward)
 {
     SeamLine s;
-    s.SetWithColor(&shape, kColor, shape.Lines[startLine], shape.Lines[endLine], a, b, forward);
+    s.SetWithColor(&shape, kPipelineColor, shape.Lines[startLine], shape.Lines[endLine], a, b,
+                   forward);
     return s;
 }
 

@@ -27,13 +27,14 @@ using VstTest::Written;
 
 namespace {
 
-const Vector3 kColor(0.25f, 0.5f, 0.75f);
+const Vector3 kThickColor(0.25f, 0.5f, 0.75f);
 
 // The stretch record of a line of the first pattern (depth 1, index 0).
-Bytes& Stretch(Bytes& b, uint32_t startLine, uint32_t endLine, float a, float e, uint8_t forward)
+Bytes& ThickStretch(Bytes& b, uint32_t startLine, uint32_t endLine, float a, float e,
+                    uint8_t forward)
 {
-    return b.U32(1).U32(0).F32(kColor.x).F32(kColor.y).F32(kColor.z).U32(startLine).U32(endLine)
-        .F32(a).F32(e).U8(forward);
+    return b.U32(1).U32(0).F32(kThickColor.x).F32(kThickColor.y).F32(kThickColor.z)
+        .U32(startLine).U32(endLine).F32(a).F32(e).U8(forward);
 }
 
 class ThickLineRecords : public VstTest::Document {
@@ -66,7 +67,7 @@ protected:
         line->StartT = 0.25f;
         line->EndT = 0.5f;
         line->Forward = true;
-        line->Color = kColor;
+        line->Color = kThickColor;
         line->SetSewingStyle(style);
         return line;
     }
@@ -80,7 +81,7 @@ protected:
         EXPECT_EQ(l.StartT, s);
         EXPECT_EQ(l.EndT, e);
         EXPECT_EQ(l.Forward, forward);
-        EXPECT_EQ(l.Color, kColor);
+        EXPECT_EQ(l.Color, kThickColor);
     }
 
     // Made after the store is set up and gone before it is cleared.
@@ -108,8 +109,8 @@ TEST_F(ThickLineRecords, ListRoundTripNamesStylesByStoredPlaceAndForcesStitchSty
 
     Bytes expected;
     expected.U32(2);
-    Stretch(expected, 1, 2, 0.25f, 0.5f, 1).U8(1).U8(0).U8(1).U32(1).U32(1);
-    Stretch(expected, 1, 2, 0.25f, 0.5f, 1).U8(0).U8(1).U8(1).U32(0).U32(0);
+    ThickStretch(expected, 1, 2, 0.25f, 0.5f, 1).U8(1).U8(0).U8(1).U32(1).U32(1);
+    ThickStretch(expected, 1, 2, 0.25f, 0.5f, 1).U8(0).U8(1).U8(1).U32(0).U32(0);
     EXPECT_EQ(bytes, expected.data);
 
     // Read as a file that stored the two styles, as copies of its own.
@@ -172,8 +173,8 @@ TEST_F(ThickLineRecords, VersionGatesOfTheRecord)
     SewingStyleProperty stored;
     gLibrary.extraEntries = {&stored};
     Bytes withoutStyle, withStyle;
-    Stretch(withoutStyle, 0, 3, 0.5f, 1.0f, 0).U8(1).U8(0).U8(0).U32(0);
-    Stretch(withStyle, 0, 3, 0.5f, 1.0f, 0).U8(1).U8(0).U8(0).U32(2).U32(0);
+    ThickStretch(withoutStyle, 0, 3, 0.5f, 1.0f, 0).U8(1).U8(0).U8(0).U32(0);
+    ThickStretch(withStyle, 0, 3, 0.5f, 1.0f, 0).U8(1).U8(0).U8(0).U32(2).U32(0);
     struct Case {
         unsigned version;
         const std::string& bytes;
@@ -208,7 +209,7 @@ TEST_F(ThickLineRecords, VersionGatesOfTheRecord)
 TEST_F(ThickLineRecords, FileWithoutStoredStylesKeepsTheDefaultStyle)
 {
     Bytes record;
-    Stretch(record, 0, 1, 0.0f, 0.5f, 1).U8(0).U8(1).U8(1).U32(3).U32(7);
+    ThickStretch(record, 0, 1, 0.0f, 0.5f, 1).U8(0).U8(1).U8(1).U32(3).U32(7);
     ThickParametricLine line;
     auto f = Stream(record.data);
     ASSERT_TRUE(line.ReadBinary(f.File(), 241, pattern, true));
@@ -231,7 +232,7 @@ TEST_F(ThickLineRecords, DamagedBlocksAreRefusedAndChangeNothing)
     auto block = [](uint32_t endLine, float endT, uint32_t index) {
         Bytes b;
         b.U32(1);
-        Stretch(b, 0, endLine, 0.0f, endT, 1).U8(1).U8(1).U8(1).U32(3).U32(index);
+        ThickStretch(b, 0, endLine, 0.0f, endT, 1).U8(1).U8(1).U8(1).U32(3).U32(index);
         return b.data;
     };
     const std::string good = block(2, 0.5f, 1);
@@ -292,7 +293,7 @@ TEST_F(ThickLineRecords, OuterLineStitchBlockRoundTripsWithOneByteFlags)
         s->StartT = 0.5f;
         s->EndT = 0.25f;
         s->Forward = true;
-        s->Color = kColor;
+        s->Color = kThickColor;
         stitches.push_back(s);
     }
     const std::string bytes = Written([&](FILE* f) { return stitches.WriteBinary(f); });
@@ -350,7 +351,8 @@ TEST_F(ThickLineRecords, OldOuterLineStitchLayoutsByVersion)
         SCOPED_TRACE(c.version);
         Bytes b;
         b.U32(1);
-        Stretch(b, 2, 3, 0.0f, 0.75f, 1).Text(material).U32(0).U32(0).U8(1).Text(std::string(32, '\0'));
+        ThickStretch(b, 2, 3, 0.0f, 0.75f, 1).Text(material).U32(0).U32(0).U8(1)
+            .Text(std::string(32, '\0'));
         if (c.text) b.Str("stitch");
         if (c.flip) b.U8(1);
         b.U32(7).U32(8).U32(9);
@@ -380,7 +382,7 @@ TEST_F(ThickLineRecords, ShapeRecordCarriesStitchesAndThickLines)
     stitch->EndLine = source.Lines[0];
     stitch->EndT = 0.5f;
     stitch->Forward = true;
-    stitch->Color = kColor;
+    stitch->Color = kThickColor;
     source.OuterLineStitches.push_back(stitch);
     source.OwnedOuterLineStitches.push_back(stitch);
     source.OwnedOuterLineStitches.ownsElements = true;

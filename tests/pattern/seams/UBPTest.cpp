@@ -18,7 +18,7 @@ struct Owners {
     }
 };
 
-UBPOnSegment* Entry(UBP* p, float parameter = 0.0f)
+UBPOnSegment* OnSegmentEntry(UBP* p, float parameter = 0.0f)
 {
     auto* e = new UBPOnSegment;
     e->Point = p;
@@ -149,8 +149,8 @@ TEST(UBP, NeighboursOnASegmentAreAdjacentAndNotMerged)
     Owners o;
     Segment s(0.0f, 1.0f, true, nullptr, &o.inner, true, false, 0.0f);
     UBP a({0, 0}, &o.inner), b({10, 0}, &o.inner), m({5, 0}, &o.inner), far({50, 50}, &o.inner);
-    s.Entries.push_back(Entry(&a, 0.0f));
-    s.Entries.push_back(Entry(&b, 1.0f));
+    s.Entries.push_back(OnSegmentEntry(&a, 0.0f));
+    s.Entries.push_back(OnSegmentEntry(&b, 1.0f));
     m.SetNeighboursOnSegment(&s);
     EXPECT_EQ(m.PreviousNeighbour, &a);
     EXPECT_EQ(m.NextNeighbour, &b);
@@ -171,10 +171,10 @@ TEST(UBPOnSegmentList, NearestGapAndInsertion)
     UBP a({0, 0}, &o.inner), b({10, 0}, &o.inner), c({10, 10}, &o.inner),
         same({10, 10}, &o.inner), p({9, 6}, &o.inner), q({20, -1}, &o.inner);
     UBPOnSegmentList list(true);
-    list.push_back(Entry(&a));
-    list.push_back(Entry(&b));
-    list.push_back(Entry(&c));
-    list.push_back(Entry(&same)); // a stretch of no length
+    list.push_back(OnSegmentEntry(&a));
+    list.push_back(OnSegmentEntry(&b));
+    list.push_back(OnSegmentEntry(&c));
+    list.push_back(OnSegmentEntry(&same)); // a stretch of no length
     struct Case {
         UBP* point;
         unsigned first, last, expected;
@@ -211,7 +211,7 @@ TEST(UBPList, FindNearestPointPrefersTheSegmentsEntries)
     UBP* merged = pool.AddPoint({0.1f, 0}, &o.inner);
     ASSERT_TRUE(merged->MergeWith(onSegment)); // merged now answers through onSegment
     UBPOnSegmentList entries(true);
-    entries.push_back(Entry(onSegment));
+    entries.push_back(OnSegmentEntry(onSegment));
 
     UBP* raw = nullptr;
     // An entry within the radius wins over a nearer pool point.

@@ -23,7 +23,7 @@ protected:
     void SetUp() override { FillColorScheme(); }
 };
 
-const std::vector<Vector2> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const std::vector<Vector2> kLifecycleSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 // A line that counts its deletions.
 struct CountedLine : Line {
@@ -38,7 +38,7 @@ bool Registered(int id) { return ElementIdMap().count(static_cast<unsigned>(id))
 // line 2 to line 3, both owned by the shape.
 std::unique_ptr<Shape2D> DecoratedSquare()
 {
-    auto shape = std::make_unique<Shape2D>(kSquare, nullptr, true, false, true);
+    auto shape = std::make_unique<Shape2D>(kLifecycleSquare, nullptr, true, false, true);
     auto* stitch = new OuterLineStitchShape2D;
     stitch->OwnerShape = shape.get();
     stitch->StartLine = stitch->EndLine = shape->Lines[1];
@@ -120,7 +120,7 @@ TEST_F(ShapeLifecycle, DestructionDeletesOwnedElementsOnly)
     auto* owned = new CountedLine(ownedDeleted);
     auto* borrowed = new CountedLine(borrowedDeleted);
     {
-        Shape2D shape(kSquare, nullptr, true, false, true);
+        Shape2D shape(kLifecycleSquare, nullptr, true, false, true);
         shape.OwnedLines.push_back(owned);
         // An edit replaced `owned` by `borrowed` in the outline.
         shape.Lines.push_back(borrowed);

@@ -3,6 +3,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/ColorScheme.h"
+#include "ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,7 @@ Vector2 World(const Shape2D& s, const Point* p)
     return TransformPoint2D(s.GetWorldMatrix(), p->position);
 }
 
-void ExpectNear(const Vector2& a, const Vector2& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-}
+using ShapeTest::ExpectNear;
 
 std::vector<ElementIdentity> Identities(int n)
 {

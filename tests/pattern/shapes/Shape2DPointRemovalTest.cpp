@@ -2,6 +2,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "support/TestSeams.h"
+#include "ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace {
 
 using namespace Sartorine;
 
-void ExpectNear(const Vector2& a, const Vector2& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-}
+using ShapeTest::ExpectNear;
 
 std::unique_ptr<Shape2D> Outline(const std::vector<Vector2>& points, const std::vector<int>& kinds,
                                  bool closed)

@@ -4,6 +4,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "scene/ColorScheme.h"
 #include "support/TestSeams.h"
+#include "ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,12 @@ protected:
     void SetUp() override { FillColorScheme(); }
 };
 
-Vector2 World(const Shape2D& s, const Point* p) { return TransformPoint2D(s.GetWorldMatrix(), p->position); }
-
-void ExpectNear(const Vector2& a, const Vector2& b)
+Vector2 PointWorld(const Shape2D& s, const Point* p)
 {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    return TransformPoint2D(s.GetWorldMatrix(), p->position);
 }
+
+using ShapeTest::ExpectNear;
 
 const std::vector<Vector2> kPentagon = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 20}};
 
@@ -80,7 +80,8 @@ TEST_F(Shapes, OutlinesFromPointKinds)
         // Whatever the lines, every given position keeps its world place.
         size_t corner = 0;
         for (size_t i = 0; i < c.positions.size(); ++i)
-            if (c.kinds[i] == 0) ExpectNear(World(shape, shape.Points[corner++]), c.positions[i]);
+            if (c.kinds[i] == 0)
+                ExpectNear(PointWorld(shape, shape.Points[corner++]), c.positions[i]);
     }
     // The control points of the cubic are the lines' own, at their places.
     Shape2D cubic(kPentagon, {0, 2, 2, 0, 0}, nullptr, true, false);
@@ -122,7 +123,7 @@ TEST_F(Shapes, WorldPositionsKeptUnderTheReferenceShape)
     const std::vector<Vector2> at = {{0, 0}, {40, 0}, {40, 30}};
     auto* shape = new Shape2D(at, &frame, true, false, true);
     frame.AddChild(shape);
-    for (size_t i = 0; i < at.size(); ++i) ExpectNear(World(*shape, shape->Points[i]), at[i]);
+    for (size_t i = 0; i < at.size(); ++i) ExpectNear(PointWorld(*shape, shape->Points[i]), at[i]);
     frame.DeleteChildrenRecursive();
 }
 
@@ -161,7 +162,7 @@ TEST_F(Shapes, CopiesAreDeepAndKeepTheWorldPlace)
         source->HoveredLine = source->Lines[2];
         source->UpdateGeometry(true);
         std::vector<Vector2> before;
-        for (const Point* p : source->Points) before.push_back(World(*source, p));
+        for (const Point* p : source->Points) before.push_back(PointWorld(*source, p));
 
         Shape2D frame;
         frame.matrix[6] = -20;
@@ -171,7 +172,8 @@ TEST_F(Shapes, CopiesAreDeepAndKeepTheWorldPlace)
         source.reset(); // the copy owns its own points and lines
         ASSERT_EQ(copy->Points.size(), 3u);
         ASSERT_EQ(copy->Lines.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) ExpectNear(World(*copy, copy->Points[i]), c.expected(before[i]));
+        for (size_t i = 0; i < 3; ++i)
+            ExpectNear(PointWorld(*copy, copy->Points[i]), c.expected(before[i]));
         EXPECT_EQ(copy->Lines[0]->start, copy->Points[0]);
         EXPECT_EQ(copy->HoveredLine, copy->Lines[2]);
         EXPECT_TRUE(copy->IsHole);

@@ -35,7 +35,7 @@ std::unique_ptr<Shape2D> TurnedShape()
     return shape;
 }
 
-Vector2 World(const Shape2D& shape, const Point& p)
+Vector2 WorldOfPoint(const Shape2D& shape, const Point& p)
 {
     return TransformPoint2D(shape.GetWorldMatrix(), p.position);
 }
@@ -52,17 +52,18 @@ TEST_F(TransformRecords, PointOffsetsApplyInWorldAndUndoExactly)
     controls.push_back(cubic->controlPoints[0]);
     std::vector<Vector2> before;
     for (Point* p : {moved[0], moved[1], controls[0]}) before.push_back(p->position);
-    const std::vector<Vector2> worldBefore = {World(*shape, *moved[0]), World(*shape, *moved[1]),
-                                              World(*shape, *controls[0])};
+    const std::vector<Vector2> worldBefore = {WorldOfPoint(*shape, *moved[0]),
+                                              WorldOfPoint(*shape, *moved[1]),
+                                              WorldOfPoint(*shape, *controls[0])};
     const std::vector<Vector2> offsets = {{1, 2}, {-3, 0.5f}, {0, 4}};
 
     ShapePointLine record(shape.get(), moved, controls, shape->Lines, offsets, Vector2(1, 2),
                           Vector2());
     EXPECT_FALSE(record.wholeShape);
     record.Apply(false);
-    ExpectNear(World(*shape, *moved[0]), worldBefore[0] + offsets[0]);
-    ExpectNear(World(*shape, *moved[1]), worldBefore[1] + offsets[1]);
-    ExpectNear(World(*shape, *controls[0]), worldBefore[2] + offsets[2]);
+    ExpectNear(WorldOfPoint(*shape, *moved[0]), worldBefore[0] + offsets[0]);
+    ExpectNear(WorldOfPoint(*shape, *moved[1]), worldBefore[1] + offsets[1]);
+    ExpectNear(WorldOfPoint(*shape, *controls[0]), worldBefore[2] + offsets[2]);
     // The outline was updated: the cubic's samples start at the moved point.
     ASSERT_FALSE(cubic->samples.empty());
     ExpectNear(cubic->samples.front().position, moved[1]->position);
@@ -81,7 +82,7 @@ TEST_F(TransformRecords, WholeShapeMovesByTheValue)
     auto shape = TurnedShape();
     for (Point* p : shape->Points) p->selected = true;
     for (Line* l : shape->Lines) l->selected = true;
-    const Vector2 first = World(*shape, *shape->Points[0]);
+    const Vector2 first = WorldOfPoint(*shape, *shape->Points[0]);
     const Vector2 local = shape->Points[0]->position;
 
     // Empty point lists: the whole shape moves through its matrix.
@@ -89,10 +90,10 @@ TEST_F(TransformRecords, WholeShapeMovesByTheValue)
                           Vector2());
     ASSERT_TRUE(record.wholeShape);
     record.Apply(false);
-    ExpectNear(World(*shape, *shape->Points[0]), first + Vector2(5, -2));
+    ExpectNear(WorldOfPoint(*shape, *shape->Points[0]), first + Vector2(5, -2));
     EXPECT_EQ(shape->Points[0]->position, local);
     record.Apply(true);
-    ExpectNear(World(*shape, *shape->Points[0]), first);
+    ExpectNear(WorldOfPoint(*shape, *shape->Points[0]), first);
 
     Vector2 minimum(FLT_MAX, FLT_MAX), maximum(-FLT_MAX, -FLT_MAX);
     record.ExtendBoundingBox(minimum, maximum);
