@@ -198,6 +198,37 @@ const char kPivots[] =
     "\t\t\tP: \"GeometricRotation\", \"Vector3D\", \"Vector\", \"\", 0, 90, 0\n"
     "\t\t\tP: \"GeometricScaling\", \"Vector3D\", \"Vector\", \"\", 1, 2, 1\n";
 
+// An FBX body whose one material's texture "skin.png" carries picture,
+// its text then changed by edit.
+void WriteFbxEmbeddedBody(const QString& path, const std::string& picture,
+                       const std::function<void(std::string&)>& edit)
+{
+    VstTest::FbxBody body;
+    body.skinned = false;
+    body.texture = "skin.png";
+    body.embedded = picture;
+    ASSERT_TRUE(body.Write(path, VstTest::kFbxFormat));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::string text = file.readAll().toStdString();
+    file.close();
+    ASSERT_NE(text.find("Content: \""), std::string::npos);
+    edit(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), qint64(text.size()));
+}
+
+// The diffuse texture of the one material the import of path gives.
+void ImportFbxTexture(const QString& path, FbxScene& scene, const FbxFileTexture*& texture)
+{
+    FbxImporter importer;
+    ASSERT_TRUE(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr));
+    ASSERT_TRUE(importer.Import(&scene)) << importer.GetErrorString();
+    ASSERT_EQ(scene.materials.size(), 1u);
+    texture = scene.materials[0]->GetSrcTexture("DiffuseColor", 0);
+    ASSERT_TRUE(texture);
+}
+
 } // namespace
 
 // Pivots, offsets, pre- and post-rotation compose into a node's transform in
@@ -284,30 +315,12 @@ TEST(FbxLayer, AnEmbeddedPictureComesWithItsTextureAndAMalformedOneIsLeftOut)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString path = dir.filePath("embedded.fbx");
-        VstTest::FbxBody body;
-        body.skinned = false;
-        body.texture = "skin.png";
-        body.embedded = picture;
-        ASSERT_TRUE(body.Write(path, VstTest::kFbxFormat));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        std::string text = file.readAll().toStdString();
-        file.close();
-        ASSERT_NE(text.find("Content: \""), std::string::npos);
-        c.edit(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.data(), qint64(text.size()));
-        file.close();
-
-        FbxImporter importer;
-        ASSERT_TRUE(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr));
+        ASSERT_NO_FATAL_FAILURE(WriteFbxEmbeddedBody(path, picture, c.edit));
         FbxScene scene;
-        ASSERT_TRUE(importer.Import(&scene)) << importer.GetErrorString();
+        const FbxFileTexture* texture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ImportFbxTexture(path, scene, texture));
         ASSERT_TRUE(FbxNodeNamed(scene.root, "body") &&
                     FbxNodeNamed(scene.root, "body")->GetMesh());
-        ASSERT_EQ(scene.materials.size(), 1u);
-        const FbxFileTexture* texture = scene.materials[0]->GetSrcTexture("DiffuseColor", 0);
-        ASSERT_TRUE(texture);
         const std::vector<unsigned char>& data = texture->GetEmbeddedData();
         EXPECT_EQ(std::string(data.begin(), data.end()), c.embedded ? picture : std::string());
         if (c.embedded) EXPECT_EQ(texture->fileName, "skin.png");
@@ -331,23 +344,10 @@ TEST(FbxLayer, ATakenPictureIsWhatAssimpReadsFromTheWholeFile)
         for (char& b : picture) b = char((r = r * 1103515245u + 12345u) >> 24);
         QTemporaryDir dir;
         const QString path = dir.filePath("embedded.fbx");
-        VstTest::FbxBody body;
-        body.skinned = false;
-        body.texture = "skin.png";
-        body.embedded = picture;
-        ASSERT_TRUE(body.Write(path, VstTest::kFbxFormat));
-        if (c.pieceCut > 0) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            std::string text = file.readAll().toStdString();
-            file.close();
-            const size_t open = text.find("Content: \"");
-            ASSERT_NE(open, std::string::npos);
-            text.insert(open + 10 + 4 * c.pieceCut, "\",\n\t\t\t\"");
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(text.data(), qint64(text.size()));
-            file.close();
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteFbxEmbeddedBody(path, picture, [&](std::string& text) {
+            if (c.pieceCut > 0)
+                text.insert(text.find("Content: \"") + 10 + 4 * c.pieceCut, "\",\n\t\t\t\"");
+        }));
 
         Assimp::Importer reference;
         const aiScene* whole = reference.ReadFile(path.toStdString(), 0);
@@ -357,13 +357,9 @@ TEST(FbxLayer, ATakenPictureIsWhatAssimpReadsFromTheWholeFile)
         const auto* bytes = reinterpret_cast<const char*>(assimps->pcData);
         ASSERT_EQ(std::string(bytes, assimps->mWidth), picture);
 
-        FbxImporter importer;
-        ASSERT_TRUE(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr));
         FbxScene scene;
-        ASSERT_TRUE(importer.Import(&scene)) << importer.GetErrorString();
-        ASSERT_EQ(scene.materials.size(), 1u);
-        const FbxFileTexture* texture = scene.materials[0]->GetSrcTexture("DiffuseColor", 0);
-        ASSERT_TRUE(texture);
+        const FbxFileTexture* texture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ImportFbxTexture(path, scene, texture));
         const std::vector<unsigned char>& data = texture->GetEmbeddedData();
         EXPECT_TRUE(std::string(data.begin(), data.end()) == picture);
         EXPECT_EQ(texture->fileName, assimps->mFilename.C_Str());
