@@ -3,20 +3,17 @@
 // (also a fabric whose preset matched none), values refused before they
 // reach the solver, and edits that reach a built simulation at once.
 #include "app/properties/PagePhysical.h"
-#include "app/startup/ApplicationFont.h"
-#include "app/style/ApplicationStyleSheet.h"
-#include "app/style/STStyle.h"
 #include "cloth/ClothController.h"
 #include "graphics/Material.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
+#include "ProgramLook.h"
 #include "WidgetPictureColours.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -278,22 +275,7 @@ TEST_F(PhysicalPage, OnScreenOnlyTheMixedRowIsRed)
 // right edge near its bottom or its top, or in the middle.
 TEST_F(PhysicalPage, ThePresetListShowsWholeNamesInsideTheScreen)
 {
-    struct ProgramLook {
-        const QString keptStyle = QApplication::style()->objectName();
-        const QFont keptFont = QApplication::font();
-        ProgramLook()
-        {
-            QApplication::setStyle(new STStyle);
-            SelectApplicationFont();
-            qApp->setStyleSheet(BuildApplicationStyleSheet());
-        }
-        ~ProgramLook()
-        {
-            qApp->setStyleSheet(QString());
-            QApplication::setStyle(QStyleFactory::create(keptStyle));
-            QApplication::setFont(keptFont);
-        }
-    } look;
+    const ProgramLook look;
     gLibrary.physicalPropertyPresets = {Preset("Cotton_Poplin", 0.0004f, 50000),
                                         Preset("Denim_Raw", 0.0005f, 60000),
                                         Preset("Jersey_Knit", 0.0003f, 20000),

@@ -8,16 +8,15 @@
 #pragma once
 
 #include "app/properties/PropertyEditorUtil.h"
+#include "app/properties/PropertyRowComboBox.h"
 #include "app/properties/STPropertyWidgetT.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -30,24 +29,6 @@ namespace Sartorine {
 namespace ComboBoxStyle {
 inline QString NotAssigned() { return QStringLiteral("not assigned"); }
 } // namespace ComboBoxStyle
-
-// The rows' box has a fixed width that suits the page. Qt widens its list
-// only to the items' text as the box measures it, while the list draws each
-// item as a menu entry (check column and margins) that needs more: the list
-// is made as wide as its items ask; Qt then keeps it on the screen.
-class PropertyRowComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-    void showPopup() override
-    {
-        QAbstractItemView* list = view();
-        int widest = list->sizeHintForColumn(modelColumn()) + 2 * list->frameWidth();
-        if (count() > maxVisibleItems()) widest += list->verticalScrollBar()->sizeHint().width();
-        list->setMinimumWidth(widest);
-        QComboBox::showPopup();
-    }
-};
 
 template <class C, class T> class STComboBox : public STPropertyWidgetT<C, T> {
 public:
