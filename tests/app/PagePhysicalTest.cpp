@@ -7,9 +7,12 @@
 #include "graphics/Material.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
+#include "ProgramLook.h"
 #include "WidgetPictureColours.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -264,6 +267,63 @@ TEST_F(PhysicalPage, OnScreenOnlyTheMixedRowIsRed)
     QTRY_VERIFY(redIn(page->SliderRow("Density")));
     for (Row* row : page->SliderRows())
         if (row->objectName() != "Density") EXPECT_FALSE(redIn(row)) << row->objectName().toStdString();
+}
+
+// In the program's look the preset list shows every name whole, though the
+// box is a fixed 106 pixels, narrower than "Silk_Charmeuse" as the list
+// draws it, and stays on the screen wherever the row is: at the screen's
+// right edge near its bottom or its top, or in the middle.
+TEST_F(PhysicalPage, ThePresetListShowsWholeNamesInsideTheScreen)
+{
+    const ProgramLook look;
+    gLibrary.physicalPropertyPresets = {Preset("Cotton_Poplin", 0.0004f, 50000),
+                                        Preset("Denim_Raw", 0.0005f, 60000),
+                                        Preset("Jersey_Knit", 0.0003f, 20000),
+                                        Preset("Silk_Charmeuse", 0.0002f, 30000),
+                                        Preset("Wool_Melton", 0.0006f, 40000)};
+    Fabric* fabric = NewFabric("A");
+    fabric->SetPhysicalPreset(3);
+    // Built in the look, as the program builds it.
+    page = std::make_unique<PagePhysical>(nullptr);
+    page->resize(300, 200);
+    ShowPage({fabric});
+    QComboBox* combo = page->PresetRow()->comboBox;
+    ASSERT_EQ(combo->count(), 5);
+    const QRect screen = combo->screen()->availableGeometry();
+    struct Place {
+        const char* name;
+        QPoint comboAt; // where the box's top left goes on the screen
+    };
+    const Place places[] = {
+        {"right edge, bottom", screen.bottomRight() - QPoint(combo->width(), combo->height())},
+        {"right edge, top", QPoint(screen.right() - combo->width(), screen.top())},
+        {"middle", screen.center()},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        page->move(page->pos() + place.comboAt - combo->mapToGlobal(QPoint(0, 0)));
+        QTRY_COMPARE(combo->mapToGlobal(QPoint(0, 0)), place.comboAt);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        QWidget* popup = list->window();
+        QTRY_VERIFY(popup->geometry().isValid());
+        // Each item as wide as it is drawn (the menu style's check column
+        // and margins included), not only as its text in the box's measure.
+        for (int i = 0; i < combo->count(); ++i) {
+            const QModelIndex index = list->model()->index(i, combo->modelColumn());
+            EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(index).width())
+                << combo->itemText(i).toStdString();
+        }
+        EXPECT_TRUE(screen.contains(popup->frameGeometry()))
+            << popup->frameGeometry().x() << "," << popup->frameGeometry().y() << " "
+            << popup->frameGeometry().width() << "x" << popup->frameGeometry().height()
+            << " outside " << screen.width() << "x" << screen.height();
+        combo->hidePopup();
+        QTRY_VERIFY(!list->isVisible());
+    }
+    EXPECT_EQ(combo->width(), 106) << "the row keeps its layout";
+    EXPECT_EQ(Steps(), 0u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/properties/PropertyEditorUtil.h"
+#include "app/properties/PropertyRowComboBox.h"
 #include "app/properties/STPropertyWidgetT.h"
 
 #include <QComboBox>
@@ -58,7 +59,7 @@ public:
         label->setMinimumSize(15, 25);
         label->setMaximumSize(16777215, 25);
         label->setAutoFillBackground(false);
-        comboBox = new QComboBox(this);
+        comboBox = new PropertyRowComboBox(this);
         comboBox->setObjectName(QStringLiteral("comboBox"));
         comboBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         comboBox->setMinimumSize(106, 25);
