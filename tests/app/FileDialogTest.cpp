@@ -1,10 +1,9 @@
 // The file dialog without a presenter: Qt's own dialog (never the platform's)
 // starts where it is told, shows the filters, and hands back the chosen path
 // and filter; an installed presenter takes its place and gives it back.
+#include "ProgramLook.h"
+
 #include "app/dialogs/FileDialog.h"
-#include "app/startup/ApplicationFont.h"
-#include "app/style/ApplicationStyleSheet.h"
-#include "app/style/STStyle.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -144,11 +142,7 @@ TEST(FileDialogTest, ScriptedPresenterAnswersAndIsTakenOutAgain)
 // them ("825...tes", "31 Dec ...3:33:09").
 TEST(FileDialogTest, TheDetailViewShowsWholeSizesTypesAndDates)
 {
-    const QString keptStyle = QApplication::style()->objectName();
-    const QFont keptFont = QApplication::font();
-    QApplication::setStyle(new STStyle);
-    SelectApplicationFont();
-    qApp->setStyleSheet(BuildApplicationStyleSheet());
+    const VstTest::ProgramLook look;
     const QString folder = VstTest::MakeScratchFolder();
     for (const char* name : {"mannequin.png", "a garment with a long name.zpac"}) {
         QFile f(folder + "/" + name);
@@ -182,9 +176,6 @@ TEST(FileDialogTest, TheDetailViewShowsWholeSizesTypesAndDates)
                     << column << ": " << text.toStdString() << " in " << room;
             }
     }
-    qApp->setStyleSheet(QString());
-    QApplication::setStyle(QStyleFactory::create(keptStyle));
-    QApplication::setFont(keptFont);
 }
 
 } // namespace

@@ -1,13 +1,11 @@
 // The message dialog in the program's look: every kind's buttons sized to
 // their texts, in a frameless window kept on top.
-#include "app/startup/ApplicationFont.h"
-#include "app/style/ApplicationStyleSheet.h"
-#include "app/style/STStyle.h"
+#include "ProgramLook.h"
+
 #include "core/DialogMessageBox.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -17,21 +15,7 @@ namespace {
 
 class MessageBoxInProgramLook : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QApplication::setStyle(new STStyle);
-        SelectApplicationFont();
-        qApp->setStyleSheet(BuildApplicationStyleSheet());
-    }
-    void TearDown() override
-    {
-        qApp->setStyleSheet(QString());
-        QApplication::setStyle(QStyleFactory::create(keptStyle));
-        QApplication::setFont(keptFont);
-    }
-
-    const QString keptStyle = QApplication::style()->objectName();
-    const QFont keptFont = QApplication::font();
+    VstTest::ProgramLook look;
 };
 
 // Each button as wide as its text and icon ask, inside the dialog: with the
