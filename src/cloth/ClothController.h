@@ -792,7 +792,7 @@ private:
     // Per pattern whether its render shape is shown, gathered once a frame.
     void GatherShownPatterns();
     void DrawMapDisplay();
-    void DrawSeamSprings(bool simulated);
+    void DrawSeamSprings(bool matched);
     void DrawOutlines(const float* viewMatrix);
     std::vector<uint8_t> drawShown_;
     // Per-frame batches, kept so that a frame of the same garment allocates

@@ -145,7 +145,10 @@ void ClothController::Draw(bool outline, const float* viewMatrix, bool shaderPas
     glPointSize(4.0f);
     if (seamSpringsShown) {
         glLineWidth(1.0f);
-        DrawSeamSprings(simulated);
+        // The pairs' vertex lists are matched when the garment comes into
+        // 3D, before any simulation builds the spring table: placed pieces
+        // show their threads across the gap they are to close.
+        DrawSeamSprings(seamDrawing);
         DrawTacksAndButtons();
     }
     glLineWidth(1.0f);
@@ -282,10 +285,10 @@ void ClothController::DrawMapDisplay()
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void ClothController::DrawSeamSprings(bool simulated)
+void ClothController::DrawSeamSprings(bool matched)
 {
     glBegin(GL_LINES);
-    if (simulated) {
+    if (matched) {
         const bool ownColours = Drawing().seamThreadOwnColours;
         for (SeamLinePair* pair : seamLinePairs) {
             if (!pair || !pair->show) continue;

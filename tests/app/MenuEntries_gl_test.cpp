@@ -197,12 +197,13 @@ bool ExplainedSilence(const QAction* action)
 // Switches that draw on this garment whatever else holds: their tick alone
 // is no change, the picture must change too (a switch that only ticks draws
 // nothing). For the other switches the tick counts, as some rightly draw
-// nothing here (no piping or motion on this garment).
+// nothing here (no piping or motion on this garment). The 3D threads span
+// the sides, which the few steps of the drape leave still closing.
 const char* const kSwitchesThatDraw[] = {
     "action_ShowShadow", "action_ShowCloth", "action_AvatarHide", "action_ViewGrid", "action_Show_3D_Grid",
     "actionShow_Light", "actionShow_Wind", "actionDouble_Sided_Rendering", "action_ToolBar2DStitch",
     "actionShow_3D_Cloth_Window_Size", "action_ShowClothFixedPoint", "action_ShowPatternTexture",
-    "actionShow_PickedPoint"};
+    "actionShow_PickedPoint", "actionShow_Seam_Spring"};
 
 bool TickAloneIsNoChange(const QAction* action)
 {

@@ -1046,6 +1046,35 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     shots.Keep("4-sewn-2d", first.view2D);
     if (HasFailure()) return;
 
+    // The threads span the gaps that the seams are to close, before any
+    // drape, seen from the front's side (3/4 view): Display > Sewing > Show
+    // 3D Threads takes them out of the picture and brings them back.
+    {
+        KeyIn(first.windowId, "1");
+        const QImage threaded = Settled(first.view3D, 20000);
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(shown ? "on" : "off");
+            ASSERT_TRUE(MenuItem(run, "Display", "Sewing"));
+            const QJsonObject entry = OpenMenuEntry(run, "Show 3D Threads");
+            ASSERT_FALSE(entry.isEmpty());
+            EXPECT_NE(entry["checked"].toBool(), shown);
+            Click(RectOf(entry).center());
+            double share = 0;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    share = DifferingShare(Screen(first.view3D), threaded, 12);
+                    return shown ? share < 0.0002 : share > 0.001;
+                },
+                20000))
+                << (shown ? "the threads do not come back: " : "the threads stay in the picture: ") << share;
+            if (!shown) shots.Keep("4-without-threads-3d", first.view3D);
+        }
+        shots.Keep("4-threads-3d", first.view3D);
+        KeyIn(first.windowId, "2");
+        Settled(first.view3D, 20000);
+    }
+    if (HasFailure()) return;
+
     // The seam tool's right click on a seam opens the seam menu; the basic
     // style sits on both lines, so it cannot be moved to one of them.
     {

@@ -329,6 +329,83 @@ TEST_F(ClothDraw, ButtonHeadMarkerDrawsItsDotAndChainTack)
     if (!listOwns) delete head;
 }
 
+// Two pieces side by side, a seam across the 24 px between them, drawn as
+// they stand placed in 3D: vertex 2j + i of the left at the middle of pixel
+// (8 + 12i, 8 + 12j), of the right at that of (44 + 12i, 8 + 12j).
+class SeamThreadsDraw : public VstTest::ClothGarment {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+        gl.MakeCurrent();
+        ClothGarment::SetUp();
+        Pattern* left = Grid(1, 4, 12.0f, Vector2(8.5f, 8.5f));
+        Pattern* right = Grid(1, 4, 12.0f, Vector2(44.5f, 8.5f));
+        pair = Sew(left, {1, 3, 5, 7, 9}, right, {0, 2, 4, 6, 8}, true);
+        pair->firstLine.Color = Vector3(0.0f, 1.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        gLibrary.currentClothController = nullptr;
+        if (cloth) {
+            delete cloth->renderNode;
+            cloth->renderNode = nullptr;
+        }
+        ClothGarment::TearDown();
+    }
+    // The middle of the gap on the second row, where only a thread draws,
+    // with the sewing-thread colour option as given.
+    QColor Gap(bool ownColours)
+    {
+        DrawContext* kept = InstalledDrawing();
+        DrawContext context = kept ? *kept : DrawContext();
+        context.seamThreadOwnColours = ownColours;
+        SetDrawContext(&context);
+        gl.BeginFrame(Qt::black);
+        cloth->Draw(false, kIdentity, false);
+        glFinish();
+        SetDrawContext(kept);
+        return gl.PixelAt(32, 20);
+    }
+
+    VstTest::GLTestContext gl{64, 64};
+    SeamLinePair* pair = nullptr;
+};
+
+// The threads join the matched vertices from the moment the garment is in
+// 3D, before a simulation builds anything, and after the build for a seam
+// that is not sewn (its sides stay apart).
+TEST_F(SeamThreadsDraw, ThreadsSpanTheGapOfPlacedPieces)
+{
+    const struct {
+        const char* name;
+        bool built, active, ownColours, shown;
+        int r, g, b;
+    } cases[] = {
+        {"placed, in the seam line's colour", false, true, true, true, 0, 255, 0},
+        {"placed, red without the seams' own colours", false, true, false, true, 255, 0, 0},
+        {"placed, a seam not sewn in white", false, false, true, true, 255, 255, 255},
+        {"placed, the switch off", false, true, true, false, 0, 0, 0},
+        {"built, a seam not sewn", true, false, true, true, 255, 255, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair->SetActivate(c.active);
+        if (cloth) {
+            delete cloth->renderNode;
+            cloth->renderNode = nullptr;
+        }
+        NewController();
+        cloth->seamLinesShown = false;
+        if (c.built) Build();
+        ASSERT_EQ(cloth->HasSimulationData(), c.built);
+        cloth->RebuildRenderShapes(true);
+        gLibrary.currentClothController = cloth.get();
+        cloth->seamSpringsShown = c.shown;
+        EXPECT_TRUE(VstTest::PixelNear(Gap(c.ownColours), c.r, c.g, c.b));
+    }
+}
+
 } // namespace
 
 TEST_F(ClothDraw, EditOverlayWireColourByModeAndTheHoverMarker)
