@@ -1,8 +1,5 @@
 #include "editor/UnReActivatePatternAndSeamLine.h"
 
-#include "core/frame/MainFrameBase.h"
-#include "core/frame/View2DBase.h"
-#include "core/frame/View3DBase.h"
 #include "editor/Editor2D.h"
 #include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
@@ -18,6 +15,8 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(Editor2D* editor,
       pairs(std::move(changed))
 {
     RefreshSeamLinePairRows(editor, pairs);
+    // A pair's threads in 3D take its activity's colour.
+    RedrawBothViews(editor);
 }
 
 UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(
@@ -37,10 +36,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(
         garment->ResetSimulationData();
     CapturePositions();
     RefreshSeamLinePairRows(editor, pairs);
-    MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
-    if (!frame) return;
-    if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
-    if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
+    RedrawBothViews(editor);
 }
 
 void UnReActivatePatternAndSeamLine::CapturePositions()

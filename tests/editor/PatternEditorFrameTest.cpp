@@ -21,6 +21,7 @@
 
 #include <cstdio>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -703,6 +704,48 @@ TEST_F(PatternEditorFrame, SeamPairAndThickLineUnderTheHover)
     EXPECT_EQ(RefreshSeamsAndThickLines(editor), 2);
     ClothItems empty;
     EXPECT_EQ(RefreshSeamsAndThickLines(empty), 0);
+}
+
+// The seam-pair commands of the pattern window change what both views draw
+// (the 2D seam, the 3D threads' colour): each asks both to draw anew.
+TEST_F(PatternEditorFrame, SeamPairFlagCommandsRedrawBothViews)
+{
+    Pattern* a = GarmentPattern(0, 0, 100, 100);
+    Pattern* b = GarmentPattern(200, 0, 100, 100);
+    SeamLinePair* pair = Sew(a, b);
+    gLibrary.seamLinePairs.push_back(pair);
+    editor.seamLinePairs.push_back(pair);
+    ++pair->referenceCount;
+    pair->Select();
+    editor.pickedShape = a;
+    VstTest::RecordingView3D view3D;
+    VstTest::RecordingView2D view2D;
+    frame.view3D = &view3D;
+    frame.view2D = &view2D;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"hide selected", [&] { editor.ShowSelectedSeamLines(false); }},
+        {"show pattern's", [&] { editor.SetPatternSeamLinesVisible(true); }},
+        {"deactivate selected", [&] { editor.SetSelectedSeamLinesActive(false); }},
+        {"activate all", [&] { editor.ActivateAllSeamLines(); }},
+        {"deactivate pattern's", [&] { editor.SetPatternSeamLinesActive(false); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        view3D.requests.clear();
+        view2D.requests = 0;
+        const int steps = editor.currentUndoIndex;
+        command.run();
+        ASSERT_EQ(editor.currentUndoIndex, steps + 1);
+        EXPECT_EQ(view2D.requests, 1);
+        EXPECT_EQ(view3D.requests, std::vector<bool>{false});
+    }
+    pair->Deselect();
+    editor.pickedShape = nullptr;
+    frame.view3D = nullptr;
+    frame.view2D = nullptr;
 }
 
 } // namespace
