@@ -924,7 +924,8 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
         // The step to each neighbour turns round the corner NextFrontSide
         // starts from, as FrontAngle's own check would again.
         // Read through a const view: a read is no change to the smoothing lists.
-        const QuadFace& open = static_cast<const MeshQuad&>(*this).GetFace(t);
+        const MeshQuad& self = *this;
+        const QuadFace& open = self.GetFace(t);
         const uint32_t c = SlotOf(open.edge, e);
         QUAD_CHECK(c < 3);
         const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
@@ -949,16 +950,16 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
             // acos; a sum they leave open is summed from the same cosines.
             uint32_t far = OtherEnd(e, b);
             QUAD_CHECK(far != NoIndex);
-            const float* apex = GetVertex(b).position;
+            const float* apex = self.GetVertex(b).position;
             float u[2], v[2];
-            QuadGeometry::DirectionAt(apex, GetVertex(far).position, u);
+            QuadGeometry::DirectionAt(apex, self.GetVertex(far).position, u);
             float cosines[kFanRoom];
             uint32_t terms = 0;
             double lo = 0.0, hi = 0.0;
             for (uint32_t i = 0; i < fanCount; ++i) {
                 far = OtherEnd(fan[i], b);
                 QUAD_CHECK(far != NoIndex);
-                const float* p = GetVertex(far).position;
+                const float* p = self.GetVertex(far).position;
                 if (lo >= double(kSharpFrontAngle)) continue;
                 QuadGeometry::DirectionAt(apex, p, v);
                 const float c = QuadGeometry::CosineBetweenDirections(u, v);

@@ -890,15 +890,21 @@ template <class Check, class Count> void AdvanceWholeChecked(Check check, Count 
 }
 
 // The side edges' parity test reads its chain off the loop it has just
-// counted instead of walking it again; every such answer is checked against
-// the walk over whole remeshings.
+// counted instead of walking it again, and the count takes each step along
+// the loop off a table of steps wherever nothing round the step's corner has
+// changed since; every such answer and step is checked against the walk
+// over whole remeshings.
 TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 {
-    uint64_t uses = 0;
+    uint64_t uses = 0, steps = 0;
     AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkLoopRecords = true; },
-                        [&](const MeshQuad& mesh) { uses += mesh.loopRecordUses; });
-    std::printf("[loop record] %llu chains read off the record\n", (unsigned long long)uses);
+                        [&](const MeshQuad& mesh) {
+                            uses += mesh.loopRecordUses, steps += mesh.loopTableSteps;
+                        });
+    std::printf("[loop record] %llu chains read off the record, %llu loop steps off the table\n",
+                (unsigned long long)uses, (unsigned long long)steps);
     EXPECT_GT(uses, 50u);
+    EXPECT_GT(steps, 1000u);
 }
 
 // A front state sums its angles off the turn its step to each neighbour has
