@@ -597,6 +597,9 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptEdgeIdCount_.resize(count);
     keptRanges_.resize(count);
     if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
+    keptStamps_.resize(count);
+    const bool everyNoted = vertices.EveryNoted() || edges.EveryNoted() || faces.EveryNoted();
     // The gate of each reading the lists give of a vertex, for this pass,
     // looked up rather than judged again for every vertex.
     uint8_t gates[64];
@@ -625,17 +628,22 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         scale = std::max(scale, std::fabs(vertex.position[0]));
         scale = std::max(scale, std::fabs(vertex.position[1]));
         QuadFlatRange& range = keptRanges_[v];
-        bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
-        if (kept) {
+        // Whatever reached v, one of its edges or one of its faces for change
+        // moved v's stamp on.
+        const bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !everyNoted &&
+                          keptStamps_[v] == vertexStamps_[v];
+        if (kept && checkKeptLists) {
             // The edge ids, then the face ids, of the sets as they were.
             const uint32_t* ids = keptIds_.data() + range.ids;
             const uint32_t edgeIds = keptEdgeIdCount_[v];
-            kept = !edges.AnyNoted(ids, edgeIds) &&
-                   !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds);
+            QUAD_CHECK(!vertices.Noted(v) && !edges.AnyNoted(ids, edgeIds) &&
+                       !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds));
+            ++keptListChecks;
         }
         if (!kept) {
             RelistVertex(v, edgeCount, faceCount);
         }
+        keptStamps_[v] = vertexStamps_[v];
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
         // This pass's gates from the lists.
         const uint8_t info = keptInfo_[v];

@@ -132,6 +132,7 @@ public:
     // A change that no kept list depends on (a vertex's position).
     T& Unnoted(size_t i) { return Base::operator[](i); }
     bool Noted(size_t i) const { return everyNoted_ || i >= notes_.size() || notes_[i] != 0; }
+    bool EveryNoted() const { return everyNoted_; }
     // Whether any of the n elements listed at ids is noted.
     bool AnyNoted(const uint32_t* ids, uint32_t n) const
     {
@@ -423,6 +424,11 @@ public:
     // by off them against the walk (tests; smoothings counted while checked).
     bool checkListedSmoothing = false;
     uint64_t listedSmoothings = 0;
+    // Every list the whole-mesh smoothing keeps by its vertex's stamp
+    // checked against the notes of the vertex, its edges and faces (tests;
+    // counted while checked).
+    bool checkKeptLists = false;
+    uint64_t keptListChecks = 0;
 
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
@@ -545,6 +551,8 @@ private:
     std::vector<uint8_t> keptInfo_;
     std::vector<uint32_t> keptEdgeIdCount_;
     std::vector<QuadFlatRange> keptRanges_;
+    // Each vertex's stamp as its lists were last made or kept.
+    std::vector<uint32_t> keptStamps_;
     std::vector<uint32_t> keptIds_, keptNeighbours_, packIds_, packNeighbours_;
     std::vector<QuadFlatFace> keptFaces_, packFaces_;
 };
