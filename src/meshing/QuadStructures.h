@@ -77,7 +77,8 @@ public:
         if (this == &other) return *this;
         Release();
         size_ = other.size_, capacity_ = other.capacity_;
-        std::copy(other.local_, other.local_ + N, local_);
+        // The heap pointer's two slots, or the members in place.
+        std::copy(other.local_, other.local_ + (capacity_ > N ? sizeof(uint32_t*) / 4 : size_), local_);
         other.size_ = 0, other.capacity_ = N;
         return *this;
     }
