@@ -85,7 +85,8 @@ public:
     {
         if (i < notes_.size()) notes_[i] = 1;
         T& element = Base::operator[](i);
-        if (stamps_) QuadStampTouched(element, i, *stamps_);
+        // No stamps before the first walk or smoothing that reads them.
+        if (stamps_ && !stamps_->empty()) QuadStampTouched(element, i, *stamps_);
         return element;
     }
     void SetStamps(std::vector<uint32_t>* stamps) { stamps_ = stamps; }
