@@ -597,6 +597,9 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptEdgeIdCount_.resize(count);
     keptRanges_.resize(count);
     if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
+    keptStamps_.resize(count);
+    const bool everyNoted = vertices.EveryNoted() || edges.EveryNoted() || faces.EveryNoted();
     // The gate of each reading the lists give of a vertex, for this pass,
     // looked up rather than judged again for every vertex.
     uint8_t gates[64];
@@ -625,17 +628,22 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         scale = std::max(scale, std::fabs(vertex.position[0]));
         scale = std::max(scale, std::fabs(vertex.position[1]));
         QuadFlatRange& range = keptRanges_[v];
-        bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !vertices.Noted(v);
-        if (kept) {
+        // Whatever reached v, one of its edges or one of its faces for change
+        // moved v's stamp on.
+        const bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !everyNoted &&
+                          keptStamps_[v] == vertexStamps_[v];
+        if (kept && checkKeptLists) {
             // The edge ids, then the face ids, of the sets as they were.
             const uint32_t* ids = keptIds_.data() + range.ids;
             const uint32_t edgeIds = keptEdgeIdCount_[v];
-            kept = !edges.AnyNoted(ids, edgeIds) &&
-                   !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds);
+            QUAD_CHECK(!vertices.Noted(v) && !edges.AnyNoted(ids, edgeIds) &&
+                       !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds));
+            ++keptListChecks;
         }
         if (!kept) {
             RelistVertex(v, edgeCount, faceCount);
         }
+        keptStamps_[v] = vertexStamps_[v];
         held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
         // This pass's gates from the lists.
         const uint8_t info = keptInfo_[v];
@@ -924,7 +932,8 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
         // The step to each neighbour turns round the corner NextFrontSide
         // starts from, as FrontAngle's own check would again.
         // Read through a const view: a read is no change to the smoothing lists.
-        const QuadFace& open = static_cast<const MeshQuad&>(*this).GetFace(t);
+        const MeshQuad& self = *this;
+        const QuadFace& open = self.GetFace(t);
         const uint32_t c = SlotOf(open.edge, e);
         QUAD_CHECK(c < 3);
         const uint32_t ends[2] = {open.vertex[c], open.vertex[(c + 1) % 3]};
@@ -949,16 +958,16 @@ void MeshQuad::UpdateFrontState(uint32_t e, FrontSide next[2])
             // acos; a sum they leave open is summed from the same cosines.
             uint32_t far = OtherEnd(e, b);
             QUAD_CHECK(far != NoIndex);
-            const float* apex = GetVertex(b).position;
+            const float* apex = self.GetVertex(b).position;
             float u[2], v[2];
-            QuadGeometry::DirectionAt(apex, GetVertex(far).position, u);
+            QuadGeometry::DirectionAt(apex, self.GetVertex(far).position, u);
             float cosines[kFanRoom];
             uint32_t terms = 0;
             double lo = 0.0, hi = 0.0;
             for (uint32_t i = 0; i < fanCount; ++i) {
                 far = OtherEnd(fan[i], b);
                 QUAD_CHECK(far != NoIndex);
-                const float* p = GetVertex(far).position;
+                const float* p = self.GetVertex(far).position;
                 if (lo >= double(kSharpFrontAngle)) continue;
                 QuadGeometry::DirectionAt(apex, p, v);
                 const float c = QuadGeometry::CosineBetweenDirections(u, v);

@@ -53,10 +53,30 @@ private:
     size_t head_ = 0;
 };
 
+// The vertices an element reached for change touches (a vertex itself, an
+// edge's ends, a face's corners), their stamps moved on: whatever a walk
+// round a vertex reads is such an element while it lies round it.
+inline void QuadStampTouched(const QuadVertex&, size_t i, std::vector<uint32_t>& stamps)
+{
+    if (i < stamps.size()) ++stamps[i];
+}
+inline void QuadStampTouched(const QuadEdge& edge, size_t, std::vector<uint32_t>& stamps)
+{
+    for (uint32_t v : edge.vertex)
+        if (v < stamps.size()) ++stamps[v];
+}
+inline void QuadStampTouched(const QuadFace& face, size_t, std::vector<uint32_t>& stamps)
+{
+    for (uint32_t v : face.vertex)
+        if (v < stamps.size()) ++stamps[v];
+}
+
 // The mesh's vertices, edges or faces: a vector that notes which elements
 // were reached for change (any non-const access; an added element counts)
 // since the notes were last cleared, so that the level smoothing's lists are
-// made again only round those.
+// made again only round those; and that moves on the stamps of the vertices
+// each such element touches, so that the front's loop steps are taken again
+// only round those.
 template <class T>
 class QuadElementList : public std::vector<T> {
 public:
@@ -64,8 +84,14 @@ public:
     T& operator[](size_t i)
     {
         if (i < notes_.size()) notes_[i] = 1;
-        return Base::operator[](i);
+        T& element = Base::operator[](i);
+        // No stamps before the first walk or smoothing that reads them.
+        if (stamps_ && !stamps_->empty()) QuadStampTouched(element, i, *stamps_);
+        return element;
     }
+    void SetStamps(std::vector<uint32_t>* stamps) { stamps_ = stamps; }
+    // Counts whatever moves or drops elements (every element noted).
+    uint64_t BulkChanges() const { return bulkChanges_; }
     const T& operator[](size_t i) const { return Base::operator[](i); }
     T& at(size_t i)
     {
@@ -77,36 +103,37 @@ public:
     const T& front() const { return Base::front(); }
     T& back() { return (*this)[this->size() - 1]; }
     const T& back() const { return Base::back(); }
-    typename Base::iterator begin() { return everyNoted_ = true, Base::begin(); }
-    typename Base::iterator end() { return everyNoted_ = true, Base::end(); }
+    typename Base::iterator begin() { return NoteEvery(), Base::begin(); }
+    typename Base::iterator end() { return NoteEvery(), Base::end(); }
     typename Base::const_iterator begin() const { return Base::begin(); }
     typename Base::const_iterator end() const { return Base::end(); }
-    T* data() { return everyNoted_ = true, Base::data(); }
+    T* data() { return NoteEvery(), Base::data(); }
     const T* data() const { return Base::data(); }
     // Whatever moves or drops elements notes them all.
     template <class... A>
     typename Base::iterator erase(A&&... a)
     {
-        everyNoted_ = true;
+        NoteEvery();
         return Base::erase(std::forward<A>(a)...);
     }
     template <class... A>
     typename Base::iterator insert(A&&... a)
     {
-        everyNoted_ = true;
+        NoteEvery();
         return Base::insert(std::forward<A>(a)...);
     }
     template <class... A>
     void resize(A&&... a)
     {
-        everyNoted_ = true;
+        NoteEvery();
         Base::resize(std::forward<A>(a)...);
     }
-    void pop_back() { everyNoted_ = true, Base::pop_back(); }
-    void clear() { everyNoted_ = true, Base::clear(); }
+    void pop_back() { NoteEvery(), Base::pop_back(); }
+    void clear() { NoteEvery(), Base::clear(); }
     // A change that no kept list depends on (a vertex's position).
     T& Unnoted(size_t i) { return Base::operator[](i); }
     bool Noted(size_t i) const { return everyNoted_ || i >= notes_.size() || notes_[i] != 0; }
+    bool EveryNoted() const { return everyNoted_; }
     // Whether any of the n elements listed at ids is noted.
     bool AnyNoted(const uint32_t* ids, uint32_t n) const
     {
@@ -124,13 +151,21 @@ public:
     }
 
 private:
+    void NoteEvery() { everyNoted_ = true, ++bulkChanges_; }
     std::vector<uint8_t> notes_;
     bool everyNoted_ = true;
+    std::vector<uint32_t>* stamps_ = nullptr;
+    uint64_t bulkChanges_ = 0;
 };
 
 class MeshQuad {
 public:
-    MeshQuad() = default;
+    MeshQuad()
+    {
+        vertices.SetStamps(&vertexStamps_);
+        edges.SetStamps(&vertexStamps_);
+        faces.SetStamps(&vertexStamps_);
+    }
     MeshQuad(const MeshQuad&) = delete;
     MeshQuad& operator=(const MeshQuad&) = delete;
     virtual ~MeshQuad() = default;
@@ -303,9 +338,11 @@ public:
     // FrontChainLength(a, b, e, true) read off that record while it holds
     // (walked afresh when it does not).
     uint32_t RecordedChainLength(uint32_t a, uint32_t b, uint32_t e);
-    // Every answer off the record checked against the walk (tests).
+    // Every answer off the record, and every loop step taken off the table
+    // of steps, checked against the walk (tests; the steps counted while
+    // checked).
     bool checkLoopRecords = false;
-    uint64_t loopRecordUses = 0;
+    uint64_t loopRecordUses = 0, loopTableSteps = 0;
     // Every front state summed off the turn of its step to the neighbour
     // checked against FrontAngle's own walk, every step along the front the
     // judgement round a new face takes from one it made, and every step
@@ -388,6 +425,11 @@ public:
     // by off them against the walk (tests; smoothings counted while checked).
     bool checkListedSmoothing = false;
     uint64_t listedSmoothings = 0;
+    // Every list the whole-mesh smoothing keeps by its vertex's stamp
+    // checked against the notes of the vertex, its edges and faces (tests;
+    // counted while checked).
+    bool checkKeptLists = false;
+    uint64_t keptListChecks = 0;
 
 private:
     const QuadEdge& EdgeAt(uint32_t e) const;
@@ -443,6 +485,18 @@ private:
     // the start and end vertex of each side in walking order.
     std::vector<uint32_t> loopStarts_, loopEnds_;
     uint32_t loopRecordEdge_ = NoIndex;
+    // RecordFrontLoop's step from each front edge along its open triangle,
+    // with the ends of that side: good while the triangle is the same and
+    // the stamp of the vertex it turns round (the side's end) has not moved
+    // on, as every change round that vertex moves it; all dropped when a
+    // list moves or drops elements.
+    struct QuadLoopStep {
+        uint32_t triangle = NoIndex, start = NoIndex, end = NoIndex;
+        uint32_t nextEdge = NoIndex, nextTriangle = NoIndex, stamp = 0;
+    };
+    std::vector<QuadLoopStep> loopSteps_;
+    std::vector<uint32_t> vertexStamps_;
+    uint64_t loopStepsBulk_ = ~uint64_t(0);
     uint32_t loopRecordEdgeCount_ = 0;
     uint64_t loopRecordSwaps_ = 0;
     // The level smoothing's flat lists, kept so that a level allocates
@@ -498,6 +552,8 @@ private:
     std::vector<uint8_t> keptInfo_;
     std::vector<uint32_t> keptEdgeIdCount_;
     std::vector<QuadFlatRange> keptRanges_;
+    // Each vertex's stamp as its lists were last made or kept.
+    std::vector<uint32_t> keptStamps_;
     std::vector<uint32_t> keptIds_, keptNeighbours_, packIds_, packNeighbours_;
     std::vector<QuadFlatFace> keptFaces_, packFaces_;
 };

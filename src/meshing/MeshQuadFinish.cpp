@@ -393,7 +393,7 @@ void MeshQuad::Compact()
         return map[i];
     };
     // Renumbering is monotone, so every ascending pair and set stays so.
-    const auto remapSet = [&](FlatSet<uint32_t>& set) {
+    const auto remapSet = [&](auto& set) {
         scratch_.clear();
         for (uint32_t x : set) scratch_.push_back(renumbered(x));
         set.clear();

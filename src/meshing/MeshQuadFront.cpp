@@ -100,15 +100,34 @@ uint32_t MeshQuad::RecordFrontLoop(uint32_t e)
     if (!IsFrontEdge(e)) return NoIndex;
     const FrontSide start{e, OpenTriangle(e)};
     FrontSide s = start;
-    // As FrontLoopLength walks it, each side's ends noted on the way.
+    const uint64_t bulk = vertices.BulkChanges() + edges.BulkChanges() + faces.BulkChanges();
+    if (bulk != loopStepsBulk_) loopSteps_.clear(), loopStepsBulk_ = bulk;
+    if (loopSteps_.size() < edges.size()) loopSteps_.resize(edges.size() + edges.size() / 2 + 16);
+    if (vertexStamps_.size() < vertices.size())
+        vertexStamps_.resize(vertices.size() + vertices.size() / 2 + 16, 0);
+    // As FrontLoopLength walks it, each side's ends noted on the way; each
+    // step taken off the table where it holds.
     for (uint32_t i = 1; i <= edges.size() + 1; ++i) {
-        // Read through a const view: a read is no change to the smoothing's lists.
-        const QuadFace& t = static_cast<const MeshQuad&>(*this).GetFace(s.triangle);
-        const uint32_t k = FrontSlotOf(t.edge, s.edge);
-        QUAD_CHECK(k < 3);
-        loopStarts_.push_back(t.vertex[k]);
-        loopEnds_.push_back(t.vertex[(k + 1) % 3]);
-        s = NextFrontSide(s, 1);
+        QuadLoopStep& step = loopSteps_[s.edge];
+        const bool holds = step.triangle == s.triangle && vertexStamps_[step.end] == step.stamp;
+        if (!holds || checkLoopRecords) {
+            // Read through a const view: a read is no change to the smoothing's lists.
+            const QuadFace& t = static_cast<const MeshQuad&>(*this).GetFace(s.triangle);
+            const uint32_t k = FrontSlotOf(t.edge, s.edge);
+            QUAD_CHECK(k < 3);
+            const FrontSide next = NextFrontSide(s, 1);
+            const uint32_t end = t.vertex[(k + 1) % 3];
+            QUAD_CHECK(end < vertexStamps_.size());
+            if (holds) {
+                QUAD_CHECK(step.start == t.vertex[k] && step.end == end &&
+                           step.nextEdge == next.edge && step.nextTriangle == next.triangle);
+                ++loopTableSteps;
+            }
+            step = {s.triangle, t.vertex[k], end, next.edge, next.triangle, vertexStamps_[end]};
+        }
+        loopStarts_.push_back(step.start);
+        loopEnds_.push_back(step.end);
+        s = {step.nextEdge, step.nextTriangle};
         if (s == start) {
             loopRecordEdge_ = e;
             loopRecordEdgeCount_ = uint32_t(edges.size());

@@ -5,11 +5,13 @@
 // arrays the walks read stay dense: any one thread may own a mesh.
 #pragma once
 
-#include "core/FlatSet.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
 namespace Sartorine {
 
@@ -43,23 +45,139 @@ private:
         if (!(cond)) ::Sartorine::FailQuadCheck(__FILE__, __LINE__);                              \
     } while (0)
 
+// A small set of element ids held as an ascending array, in the order a
+// std::set<uint32_t> iterates. Up to N members live in place, so the edges
+// and faces round a vertex of most meshes sit in the vertex itself; a set
+// that outgrows them moves to the heap and keeps that room. While on the
+// heap, the first two slots hold the pointer.
+template <uint32_t N> class QuadIdSet {
+    static_assert(N >= 2 && N < 0xffff, "room for the heap pointer");
+
+public:
+    using value_type = uint32_t;
+    using const_iterator = const uint32_t*;
+    using iterator = const_iterator;
+
+    QuadIdSet() = default;
+    QuadIdSet(std::initializer_list<uint32_t> members) { *this = members; }
+    QuadIdSet(const QuadIdSet& other) { *this = other; }
+    QuadIdSet(QuadIdSet&& other) noexcept { *this = std::move(other); }
+    ~QuadIdSet() { Release(); }
+    QuadIdSet& operator=(const QuadIdSet& other)
+    {
+        if (this == &other) return *this;
+        size_ = 0;
+        Reserve(other.size_);
+        std::copy(other.begin(), other.end(), Data());
+        size_ = other.size_;
+        return *this;
+    }
+    QuadIdSet& operator=(QuadIdSet&& other) noexcept
+    {
+        if (this == &other) return *this;
+        Release();
+        size_ = other.size_, capacity_ = other.capacity_;
+        // The heap pointer's two slots, or the members in place.
+        std::copy(other.local_, other.local_ + (capacity_ > N ? sizeof(uint32_t*) / 4 : size_), local_);
+        other.size_ = 0, other.capacity_ = N;
+        return *this;
+    }
+    QuadIdSet& operator=(std::initializer_list<uint32_t> members)
+    {
+        clear();
+        for (uint32_t m : members) insert(m);
+        return *this;
+    }
+
+    // False when v is already there.
+    bool insert(uint32_t v)
+    {
+        uint32_t* data = Data();
+        uint32_t at = size_;
+        while (at > 0 && data[at - 1] > v) --at;
+        if (at > 0 && data[at - 1] == v) return false;
+        if (size_ == capacity_) data = Grow();
+        for (uint32_t k = size_; k > at; --k) data[k] = data[k - 1];
+        data[at] = v;
+        ++size_;
+        return true;
+    }
+    size_t erase(uint32_t v)
+    {
+        uint32_t* data = Data();
+        for (uint32_t k = 0; k < size_; ++k) {
+            if (data[k] < v) continue;
+            if (data[k] > v) return 0;
+            for (uint32_t j = k + 1; j < size_; ++j) data[j - 1] = data[j];
+            --size_;
+            return 1;
+        }
+        return 0;
+    }
+    size_t count(uint32_t v) const
+    {
+        for (uint32_t x : *this)
+            if (x >= v) return x == v ? 1 : 0;
+        return 0;
+    }
+    void clear() { size_ = 0; }
+
+    const uint32_t* begin() const { return Data(); }
+    const uint32_t* end() const { return Data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool OnHeap() const { return capacity_ > N; }
+
+    bool operator==(const QuadIdSet& other) const
+    {
+        return size_ == other.size_ && std::equal(begin(), end(), other.begin());
+    }
+    bool operator!=(const QuadIdSet& other) const { return !(*this == other); }
+
+private:
+    uint32_t* Heap() const
+    {
+        uint32_t* p;
+        std::memcpy(&p, local_, sizeof p);
+        return p;
+    }
+    uint32_t* Data() { return capacity_ > N ? Heap() : local_; }
+    const uint32_t* Data() const { return capacity_ > N ? Heap() : local_; }
+    void Release()
+    {
+        if (capacity_ > N) delete[] Heap();
+        capacity_ = N;
+    }
+    // Room for at least n members; the members are not kept.
+    void Reserve(uint32_t n)
+    {
+        if (n <= capacity_) return;
+        Release();
+        uint32_t* p = new uint32_t[n];
+        std::memcpy(local_, &p, sizeof p);
+        capacity_ = n;
+    }
+    uint32_t* Grow()
+    {
+        QUAD_CHECK(capacity_ < 0x8000);
+        const uint32_t room = 2 * capacity_;
+        uint32_t* p = new uint32_t[room];
+        const uint32_t* old = Data();
+        std::copy(old, old + size_, p);
+        Release();
+        std::memcpy(local_, &p, sizeof p);
+        capacity_ = room;
+        return p;
+    }
+
+    uint16_t size_ = 0, capacity_ = N;
+    uint32_t local_[N];
+};
+
 class QuadVertex {
 public:
     QuadVertex() = default;
-    // Room for the edges and faces round a vertex of most meshes, so that
-    // filling its sets allocates once each: a copy of a set of eight takes
-    // room for eight at once, and clearing it keeps that room.
-    QuadVertex(float x, float y) : position{x, y}
-    {
-        static const FlatSet<uint32_t> room = {0, 1, 2, 3, 4, 5, 6, 7};
-        faces = room, faces.clear();
-        edges = room, edges.clear();
-    }
-    QuadVertex(const QuadVertex&) = default;
-    QuadVertex& operator=(const QuadVertex&) = default;
-    QuadVertex(QuadVertex&&) = default;
-    QuadVertex& operator=(QuadVertex&&) = default;
-    ~QuadVertex() = default;
+    QuadVertex(float x, float y) : position{x, y} {}
 
     float GetPosition(uint32_t i) const;
     void SetPosition(uint32_t i, float value);
@@ -68,9 +186,12 @@ public:
     void AddEdge(uint32_t e);
     void AddFace(uint32_t f);
 
+    // The sets' room in place: the edges and faces round nearly every
+    // vertex of a triangulation and of the mesh as it turns to quads.
+    static constexpr uint32_t kInPlace = 8;
     float position[2] = {0.0f, 0.0f}; // mm
-    FlatSet<uint32_t> faces;
-    FlatSet<uint32_t> edges;
+    QuadIdSet<kInPlace> faces;
+    QuadIdSet<kInPlace> edges;
     bool alive = true;
 };
 

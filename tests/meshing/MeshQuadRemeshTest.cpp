@@ -770,12 +770,15 @@ TEST(QuadRemeshWhole, TheFlatSmoothingMovesEveryVertexAsTheSmoothingOfEachDoes)
 }
 
 // The whole-mesh smoothing's lists kept from pass to pass, made again only
-// round what was reached for change, against lists made afresh every pass:
-// the whole remeshing, level after level, to the bit. A change the notes
-// missed leaves a stale neighbour or corner and moves a vertex elsewhere.
+// round what was reached for change (told by the vertex's stamp, each kept
+// list checked against the notes of its vertex, edges and faces), against
+// lists made afresh every pass: the whole remeshing, level after level, to
+// the bit. A change the stamps missed leaves a stale neighbour or corner and
+// moves a vertex elsewhere.
 TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
 {
     uint32_t levels = 0;
+    uint64_t checked = 0;
     for (const Outline& outline : kRemeshOutlines)
         for (double distance : {20.0, FineDistance(outline)}) {
             MesherRun run;
@@ -783,6 +786,7 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
             auto kept = RemeshUpToLevel(run, 0);
             auto fresh = RemeshUpToLevel(run, 0);
             fresh->keepFlatLists = false;
+            kept->checkKeptLists = true;
             const auto same = [&](const char* stage) {
                 ASSERT_EQ(kept->vertices.size(), fresh->vertices.size()) << stage;
                 for (uint32_t v = 0; v < kept->vertices.size(); ++v)
@@ -810,8 +814,11 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
             kept->CleanUp();
             fresh->CleanUp();
             same("clean-up");
+            checked += kept->keptListChecks;
         }
+    std::printf("[kept lists] %llu kept lists checked\n", (unsigned long long)checked);
     EXPECT_GT(levels, 20u);
+    EXPECT_GT(checked, 1000u);
 }
 
 // The main step's judgements round its new quad, left to wait and made
@@ -890,15 +897,21 @@ template <class Check, class Count> void AdvanceWholeChecked(Check check, Count 
 }
 
 // The side edges' parity test reads its chain off the loop it has just
-// counted instead of walking it again; every such answer is checked against
-// the walk over whole remeshings.
+// counted instead of walking it again, and the count takes each step along
+// the loop off a table of steps wherever nothing round the step's corner has
+// changed since; every such answer and step is checked against the walk
+// over whole remeshings.
 TEST(QuadRemeshWhole, TheRecordedLoopGivesTheChainTheWalkGives)
 {
-    uint64_t uses = 0;
+    uint64_t uses = 0, steps = 0;
     AdvanceWholeChecked([](MeshQuad& mesh) { mesh.checkLoopRecords = true; },
-                        [&](const MeshQuad& mesh) { uses += mesh.loopRecordUses; });
-    std::printf("[loop record] %llu chains read off the record\n", (unsigned long long)uses);
+                        [&](const MeshQuad& mesh) {
+                            uses += mesh.loopRecordUses, steps += mesh.loopTableSteps;
+                        });
+    std::printf("[loop record] %llu chains read off the record, %llu loop steps off the table\n",
+                (unsigned long long)uses, (unsigned long long)steps);
     EXPECT_GT(uses, 50u);
+    EXPECT_GT(steps, 1000u);
 }
 
 // A front state sums its angles off the turn its step to each neighbour has

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -251,6 +252,68 @@ TEST(MeshQuadElements, AngleBoundsFromACosineHoldTheAngle)
         EXPECT_EQ(lo, 0.0f) << c;
         EXPECT_TRUE(std::isinf(hi)) << c;
     }
+}
+
+// The edge and face sets round a vertex hold their first members in place
+// and move to the heap past that room: every way of filling, emptying,
+// copying and moving one must keep the members and order of a std::set.
+TEST(MeshQuadElements, AnIdSetKeepsTheMembersAndOrderOfASetAcrossItsRoom)
+{
+    using IdSet = QuadIdSet<QuadVertex::kInPlace>;
+    const auto same = [](const IdSet& set, const std::set<uint32_t>& model) {
+        return set.size() == model.size() && std::equal(set.begin(), set.end(), model.begin());
+    };
+    std::mt19937 random(158);
+    for (uint32_t spread : {4u, 12u, 40u}) {
+        IdSet set;
+        std::set<uint32_t> model;
+        bool wentToHeap = false;
+        for (int step = 0; step < 4000; ++step) {
+            const uint32_t id = random() % spread;
+            switch (random() % 8) {
+            case 0:
+            case 1:
+            case 2:
+                ASSERT_EQ(set.insert(id), model.insert(id).second) << step;
+                break;
+            case 3:
+            case 4:
+                ASSERT_EQ(set.erase(id), model.erase(id)) << step;
+                break;
+            case 5: {
+                // A copy made, assigned over a set of other size, and moved.
+                IdSet other{spread + 1, spread + 2};
+                other = set;
+                ASSERT_TRUE(other == set && same(other, model)) << step;
+                IdSet moved(std::move(other));
+                ASSERT_TRUE(same(moved, model) && other.empty()) << step;
+                set = std::move(moved);
+                break;
+            }
+            case 6:
+                if (random() % 50 == 0) set.clear(), model.clear();
+                break;
+            default:
+                ASSERT_EQ(set.count(id), model.count(id)) << step;
+            }
+            wentToHeap = wentToHeap || set.OnHeap();
+            ASSERT_TRUE(same(set, model)) << "spread " << spread << " step " << step;
+        }
+        EXPECT_EQ(wentToHeap, spread > QuadVertex::kInPlace) << spread;
+    }
+    // Filled from a list out of order, and a set on the heap emptied and
+    // refilled in place of its room.
+    IdSet listed = {9, 3, 7, 3, 1};
+    EXPECT_TRUE(same(listed, {1, 3, 7, 9}));
+    IdSet big;
+    for (uint32_t id = 40; id-- > 0;) big.insert(id * 3);
+    EXPECT_EQ(big.size(), 40u);
+    EXPECT_EQ(*big.begin(), 0u);
+    EXPECT_EQ(*(big.end() - 1), 117u);
+    big = {5, 2};
+    EXPECT_TRUE(same(big, {2, 5}) && big.OnHeap());
+    IdSet copy(big);
+    EXPECT_TRUE(copy == big && !copy.OnHeap());
 }
 
 TEST(MeshQuadElements, AFailedCheckOnAWorkerThreadLeavesThroughTheError)
