@@ -1050,8 +1050,25 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     // drape, seen from the front's side (3/4 view): Display > Sewing > Show
     // 3D Threads takes them out of the picture and brings them back.
     {
-        KeyIn(first.windowId, "1");
-        const QImage threaded = Settled(first.view3D, 20000);
+        // A viewpoint key turns the view: the front's middle on screen moves
+        // and comes to rest (a settled picture alone may still be the old
+        // view, the key not yet taken).
+        const auto turnTo = [&](const char* key) {
+            const QPoint before = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]);
+            KeyIn(first.windowId, key);
+            QPoint middle = before;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QPoint now = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]);
+                    const bool still = now == middle && now != before;
+                    middle = now;
+                    return still;
+                },
+                20000))
+                << "the view turns at " << key;
+            return Settled(first.view3D, 20000);
+        };
+        const QImage threaded = turnTo("1");
         for (const bool shown : {false, true}) {
             SCOPED_TRACE(shown ? "on" : "off");
             ASSERT_TRUE(MenuItem(run, "Display", "Sewing"));
@@ -1070,8 +1087,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             if (!shown) shots.Keep("4-without-threads-3d", first.view3D);
         }
         shots.Keep("4-threads-3d", first.view3D);
-        KeyIn(first.windowId, "2");
-        Settled(first.view3D, 20000);
+        turnTo("2");
     }
     if (HasFailure()) return;
 
