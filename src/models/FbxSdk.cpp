@@ -1015,7 +1015,12 @@ bool FbxImporter::Import(FbxScene* scene)
 {
     error_.clear();
     if (!scene || path_.empty()) return false;
-    Assimp::Importer importer;
+    // One importer and its FBX reader per thread, kept from one file to the
+    // next: made for each, with every reader of assimp, they cost more than a
+    // small file's read. The reader keeps nothing of a file but its settings,
+    // set again for each.
+    thread_local Assimp::Importer importer;
+    thread_local Assimp::BaseImporter* const reader = importer.GetImporter("fbx");
     // Pivots, offsets, pre- and post-rotations and the geometric transforms
     // come as helper nodes, composed here as the format defines them (folded
     // into one matrix, assimp would apply the geometric ones to the node's
@@ -1023,7 +1028,6 @@ bool FbxImporter::Import(FbxScene* scene)
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
     // The FBX reader alone: a file of another format is no FBX scene.
-    Assimp::BaseImporter* reader = importer.GetImporter("fbx");
     if (!reader) {
         error_ = "assimp has no FBX reader";
         return false;
@@ -1066,7 +1070,9 @@ bool FbxImporter::Import(FbxScene* scene)
         ai.reset(reader->ReadFile(&importer, path_, importer.GetIOHandler()));
     }
     if (!ai || !ai->mRootNode) {
-        error_ = reader->GetErrorText();
+        // The kept reader's text is its last refusal's: a scene without a
+        // root was refused by no one.
+        error_ = ai ? std::string() : reader->GetErrorText();
         return false;
     }
     SceneBuilder(*ai, *scene, taken).Build();

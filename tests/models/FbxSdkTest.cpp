@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Sartorine;
@@ -391,4 +392,85 @@ TEST(FbxLayer, OnlyWholeContentsAtTheirLinesStartAreTaken)
     std::string binary = "Kaydara FBX Binary  \nContent: \"AAAA\"";
     EXPECT_FALSE(TakeEmbeddedContent(binary, pictures));
     EXPECT_TRUE(pictures.empty());
+}
+
+namespace {
+
+// What an import of path gives, as text: the refusal, or each node with its
+// place, mesh and skin, and each material with its pictures.
+std::string FbxImportSummary(const QString& path)
+{
+    FbxImporter importer;
+    if (!importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr)) return "no file";
+    FbxScene scene;
+    if (!importer.Import(&scene)) return "refused: " + importer.GetErrorString();
+    std::string out;
+    for (const auto& node : scene.nodes) {
+        const FbxAMatrix m = node->EvaluateGlobalTransform();
+        out += node->name + " at " + std::to_string(m.Get(3, 0)) + " " + std::to_string(m.Get(3, 1)) + " " +
+               std::to_string(m.Get(3, 2));
+        if (const FbxMesh* mesh = node->GetMesh()) {
+            out += " mesh " + std::to_string(mesh->GetControlPointsCount()) + " " +
+                   std::to_string(mesh->GetPolygonCount());
+            if (const FbxSkin* skin = mesh->GetDeformer(0)) out += " skin " + std::to_string(skin->GetClusterCount());
+        }
+        out += "\n";
+    }
+    for (const auto& material : scene.materials)
+        for (const auto& texture : material->textures)
+            out += material->name + " " + texture.second.fileName + " " +
+                   std::to_string(texture.second.GetEmbeddedData().size()) + "\n";
+    return out;
+}
+
+} // namespace
+
+// The reader is kept from one file to the next on a thread: files read one
+// after another, refused ones among them, read as each does on a thread of
+// its own (the first import there).
+TEST(FbxLayer, FilesReadOneAfterAnotherReadAsEachAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const std::string& text) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return dir.filePath(name);
+    };
+    VstTest::FbxBody skinned;
+    skinned.n = 4;
+    const QString body = dir.filePath("body.fbx");
+    ASSERT_TRUE(skinned.Write(body, VstTest::kFbxFormat));
+    VstTest::FbxBody turned;
+    turned.armature = true;
+    turned.armatureTransform = aiMatrix4x4(2, 0, 0, 5, 0, 2, 0, 6, 0, 0, 2, 7, 0, 0, 0, 1);
+    turned.texture = "skin.png";
+    turned.embedded = std::string("\x89PNG not really a picture", 25);
+    const QString armature = dir.filePath("armature.fbx");
+    ASSERT_TRUE(turned.Write(armature, VstTest::kFbxFormat));
+    QFile whole(body);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const std::string text = whole.readAll().toStdString();
+    const QString cut = write("cut.fbx", text.substr(0, text.size() / 2));
+    const QString binary = write("binary.fbx", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0", 27) + "junk");
+    const QString empty = write("empty.fbx", "; FBX 7.4.0 project file\n");
+
+    const std::vector<QString> files = {body, cut, armature, binary, body, empty, armature, cut};
+    std::vector<std::string> alone;
+    for (const QString& path : files) {
+        std::string summary;
+        std::thread([&] { summary = FbxImportSummary(path); }).join();
+        alone.push_back(summary);
+    }
+    EXPECT_NE(alone[0].find("mesh 16 9 skin"), std::string::npos) << alone[0];
+    EXPECT_EQ(alone[1].rfind("refused: ", 0), 0u) << alone[1];
+    EXPECT_NE(alone[1], "refused: ");
+    EXPECT_NE(alone[2].find("skin.png 25"), std::string::npos) << alone[2];
+    std::thread([&] {
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].toStdString());
+            EXPECT_EQ(FbxImportSummary(files[i]), alone[i]);
+        }
+    }).join();
 }
