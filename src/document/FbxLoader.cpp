@@ -457,6 +457,9 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
         const FbxLayerElementUV* uv = uvSets.empty() ? nullptr : uvSets[0];
 
         std::vector<float> normalList, colourList, uvList;
+        if (normals) normalList.reserve(size_t(corners) * 3);
+        if (colours) colourList.reserve(size_t(corners) * 4);
+        if (uv) uvList.reserve(size_t(corners) * 2);
         std::vector<uint32_t> ownIndices(corners);
         for (uint32_t q = 0; q < corners; ++q) ownIndices[q] = q;
         for (int b = 0; b < polygons; ++b)

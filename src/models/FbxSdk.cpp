@@ -760,6 +760,18 @@ private:
         layer.materials = std::make_unique<FbxLayerElementMaterial>();
         layer.materials->mapping = FbxLayerElement::eByPolygon;
         layer.materials->reference = FbxLayerElement::eIndexToDirect;
+        size_t faceCount = 0, cornerCount = 0;
+        for (const aiMesh* m : meshes)
+            for (unsigned f = 0; f < m->mNumFaces; ++f) {
+                ++faceCount;
+                cornerCount += m->mFaces[f].mNumIndices;
+            }
+        mesh->polygonStarts.reserve(faceCount);
+        layer.materials->index.values.reserve(faceCount);
+        mesh->polygonVertices.reserve(cornerCount);
+        if (anyNormals) layer.normals->direct.values.reserve(cornerCount);
+        if (anyColours) layer.colors->direct.values.reserve(cornerCount);
+        for (auto& uv : layer.uvs) uv->direct.values.reserve(cornerCount);
         for (size_t k = 0; k < meshes.size(); ++k) {
             const aiMesh* m = meshes[k];
             for (unsigned f = 0; f < m->mNumFaces; ++f) {
@@ -1102,9 +1114,11 @@ std::unique_ptr<FbxLayerElementTemplate<T>> Refan(const FbxLayerElementTemplate<
     const std::vector<int>& from = byPolygon ? polygons : corners;
     if (in->reference == FbxLayerElement::eDirect) {
         out->index = in->index;
+        out->direct.values.reserve(from.size());
         for (int q : from) out->direct.values.push_back(in->direct.GetAt(q));
     } else {
         out->direct = in->direct;
+        out->index.values.reserve(from.size());
         for (int q : from) out->index.values.push_back(in->index.GetAt(q));
     }
     return out;
@@ -1119,6 +1133,12 @@ FbxNodeAttribute* FbxGeometryConverter::Triangulate(FbxNodeAttribute* attribute,
     auto out = std::make_unique<FbxMesh>();
     out->controlPoints = mesh->controlPoints;
     std::vector<int> corners, polygons;
+    // A polygon of n corners gives n - 2 triangles.
+    const size_t triangles = mesh->polygonVertices.size() - std::min(mesh->polygonVertices.size(), 2 * mesh->polygonStarts.size());
+    corners.reserve(3 * triangles);
+    polygons.reserve(triangles);
+    out->polygonVertices.reserve(3 * triangles);
+    out->polygonStarts.reserve(triangles);
     // Polygons of more than four corners are cut within their outline, as
     // the other readers cut theirs; triangles and quads fan as before.
     EarClipper clipper;
