@@ -883,11 +883,14 @@ bool IsStrictBase64(const char* begin, const char* end)
     return true;
 }
 
-// Strict base64 (IsStrictBase64 holds) decoded onto the end of out.
-void AppendBase64(const char* begin, const char* end, std::vector<unsigned char>& out)
+// Strict base64 (as IsStrictBase64 has it) decoded onto the end of out in
+// the same pass that checks it; false, and out as it was, when it is not.
+bool AppendStrictBase64(const char* begin, const char* end, std::vector<unsigned char>& out)
 {
+    // 0x80 marks a character outside the alphabet.
     static const auto value = [] {
-        std::array<uint8_t, 256> v{};
+        std::array<uint8_t, 256> v;
+        v.fill(0x80);
         for (int c = 'A'; c <= 'Z'; ++c) v[size_t(c)] = uint8_t(c - 'A');
         for (int c = 'a'; c <= 'z'; ++c) v[size_t(c)] = uint8_t(c - 'a' + 26);
         for (int c = '0'; c <= '9'; ++c) v[size_t(c)] = uint8_t(c - '0' + 52);
@@ -895,19 +898,40 @@ void AppendBase64(const char* begin, const char* end, std::vector<unsigned char>
         v[size_t('/')] = 63;
         return v;
     }();
+    const size_t n = size_t(end - begin);
+    if (n == 0 || n % 4 != 0) return false;
     size_t padding = 0;
     while (padding < 2 && end[-1 - ptrdiff_t(padding)] == '=') ++padding;
     const size_t first = out.size();
-    out.resize(first + size_t(end - begin) / 4 * 3);
+    out.resize(first + n / 4 * 3);
     unsigned char* o = out.data() + first;
-    for (const char* c = begin; c < end; c += 4) {
-        const uint32_t q = uint32_t(value[uint8_t(c[0])]) << 18 | uint32_t(value[uint8_t(c[1])]) << 12 |
-                           uint32_t(value[uint8_t(c[2])]) << 6 | uint32_t(value[uint8_t(c[3])]);
+    uint8_t outside = 0;
+    const char* const last = end - 4;
+    for (const char* c = begin; c < last; c += 4) {
+        const uint8_t a = value[uint8_t(c[0])], b = value[uint8_t(c[1])], d = value[uint8_t(c[2])],
+                      e = value[uint8_t(c[3])];
+        outside |= a | b | d | e;
+        const uint32_t q = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(d) << 6 | uint32_t(e);
         *o++ = uint8_t(q >> 16);
         *o++ = uint8_t(q >> 8);
         *o++ = uint8_t(q);
     }
+    // The last group, its padding read as zeros.
+    uint32_t q = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const uint8_t v = k < 4 - padding ? value[uint8_t(last[k])] : 0;
+        outside |= v;
+        q = q << 6 | (v & 63u);
+    }
+    *o++ = uint8_t(q >> 16);
+    *o++ = uint8_t(q >> 8);
+    *o = uint8_t(q);
+    if (outside & 0x80) {
+        out.resize(first);
+        return false;
+    }
     out.resize(out.size() - padding);
+    return true;
 }
 
 std::string Base64Text(const unsigned char* bytes, size_t size)
@@ -941,7 +965,8 @@ bool KeyStartsItsLine(const std::string& text, size_t at)
     return line == 0 || text[line - 1] == '\n' || text[line - 1] == '\r';
 }
 
-ContentPieces ReadContentPieces(const std::string& text, size_t p)
+// With checkText unset, valid says only that every quote closes.
+ContentPieces ReadContentPieces(const std::string& text, size_t p, bool checkText = true)
 {
     ContentPieces c;
     for (;;) {
@@ -953,7 +978,7 @@ ContentPieces ReadContentPieces(const std::string& text, size_t p)
             c.valid = false;
             break;
         }
-        c.valid = c.valid && IsStrictBase64(text.data() + p + 1, text.data() + close);
+        c.valid = c.valid && (!checkText || IsStrictBase64(text.data() + p + 1, text.data() + close));
         c.pieces.emplace_back(p + 1, close);
         p = close + 1;
         c.end = p;
@@ -975,14 +1000,21 @@ bool TakeEmbeddedContent(std::string& text, std::vector<std::vector<unsigned cha
     while ((at = text.find(kKey, at)) != std::string::npos) {
         at += sizeof kKey - 1;
         if (!KeyStartsItsLine(text, at - (sizeof kKey - 1))) continue;
-        const ContentPieces c = ReadContentPieces(text, at);
+        // The pieces are checked as they are decoded.
+        const ContentPieces c = ReadContentPieces(text, at, false);
         if (!c.pieces.empty() && c.valid && pictures.size() < size_t(INT32_MAX)) {
             std::vector<unsigned char> bytes;
             size_t size = 0;
             for (const auto& piece : c.pieces) size += (piece.second - piece.first) / 4 * 3;
             bytes.reserve(size);
-            for (const auto& piece : c.pieces)
-                AppendBase64(text.data() + piece.first, text.data() + piece.second, bytes);
+            bool strict = true;
+            for (size_t k = 0; strict && k < c.pieces.size(); ++k)
+                strict = AppendStrictBase64(text.data() + c.pieces[k].first, text.data() + c.pieces[k].second, bytes);
+            // A spoiled one is left for the cut.
+            if (!strict) {
+                at = c.next;
+                continue;
+            }
             unsigned char standIn[kStandInSize];
             std::memcpy(standIn, kStandInMark, sizeof kStandInMark);
             const uint32_t index = uint32_t(pictures.size());

@@ -394,6 +394,50 @@ TEST(FbxLayer, OnlyWholeContentsAtTheirLinesStartAreTaken)
     EXPECT_TRUE(pictures.empty());
 }
 
+// A picture's text is taken only where every piece is strict base64: whole
+// groups of four from the alphabet, at most two '=' and only at a piece's
+// end; a piece that is not stays in the text for the cut, whole.
+TEST(FbxLayer, OnlyStrictBase64IsTaken)
+{
+    using Bytes = std::vector<unsigned char>;
+    struct Case {
+        const char* pieces; // as they stand after "Content: "
+        bool taken;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"\"AAECAw==\"", true, {0, 1, 2, 3}},
+        {"\"AAECAwQ=\"", true, {0, 1, 2, 3, 4}},
+        {"\"AAEC\"", true, {0, 1, 2}},
+        {"\"+/+/\"", true, {0xFB, 0xFF, 0xBF}},
+        {"\"AA==\", \"AAEC\"", true, {0, 0, 1, 2}},
+        {"\"AA=A\"", false, {}},
+        {"\"AAECA===\"", false, {}},
+        {"\"AAECAw=\"", false, {}},
+        {"\"AAE\"", false, {}},
+        {"\"\"", false, {}},
+        {"\"AAE-\"", false, {}},
+        {"\"AA\nAA\"", false, {}},
+        {"\"=AAA\"", false, {}},
+        {"\"AAEC\", \"A=AA\"", false, {}},
+        {"\"AAEC\", \"AAE\"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        const std::string original = std::string("V: 1\n\tContent: ") + c.pieces + "\nW: 2\n";
+        std::string text = original;
+        std::vector<Bytes> pictures;
+        EXPECT_EQ(TakeEmbeddedContent(text, pictures), c.taken);
+        if (c.taken) {
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0], c.bytes);
+        } else {
+            EXPECT_TRUE(pictures.empty());
+            EXPECT_EQ(text, original);
+        }
+    }
+}
+
 namespace {
 
 // What an import of path gives, as text: the refusal, or each node with its
