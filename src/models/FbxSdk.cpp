@@ -389,9 +389,12 @@ bool FbxImporter::Initialize(const char* fileName, int, FbxIOSettings*)
 {
     path_ = fileName ? fileName : "";
     version_[0] = version_[1] = version_[2] = 0;
+    text_.clear();
+    textRead_ = false;
     std::ifstream file(path_, std::ios::binary);
     if (!file) return false;
-    std::string head(1 << 16, '\0');
+    constexpr size_t kHead = 1 << 16;
+    std::string head(kHead, '\0');
     file.read(&head[0], std::streamsize(head.size()));
     head.resize(size_t(file.gcount()));
     if (head.empty()) return false;
@@ -401,8 +404,28 @@ bool FbxImporter::Initialize(const char* fileName, int, FbxIOSettings*)
         const auto* b = reinterpret_cast<const unsigned char*>(head.data()) + 23;
         version = long(b[0]) | long(b[1]) << 8 | long(b[2]) << 16 | long(b[3]) << 24;
     } else {
+        // The version is looked for in the head alone, as the head is all
+        // a binary file gives.
         const size_t at = head.find("FBXVersion:");
         if (at != std::string::npos) version = std::strtol(head.c_str() + at + 11, nullptr, 10);
+        // The rest of a text file, for the import: the file is read once.
+        // A file that begins as a binary one goes to assimp as it stands.
+        if (head.compare(0, 18, kBinary, 18) != 0) {
+            textRead_ = true;
+            if (head.size() == kHead) {
+                file.clear();
+                file.seekg(0, std::ios::end);
+                const std::streamoff size = file.tellg();
+                file.seekg(std::streamoff(kHead));
+                textRead_ = size >= std::streamoff(kHead) && bool(file);
+                if (textRead_ && size > std::streamoff(kHead)) {
+                    head.resize(size_t(size));
+                    file.read(&head[kHead], size - std::streamoff(kHead));
+                    head.resize(kHead + size_t(std::max<std::streamsize>(file.gcount(), 0)));
+                }
+            }
+            if (textRead_) text_.swap(head);
+        }
     }
     if (version > 0 && version < 100000) {
         version_[0] = int(version / 1000);
@@ -1081,14 +1104,21 @@ bool FbxImporter::Import(FbxScene* scene)
     // out (decoded here, each a short stand-in for assimp), so that assimp
     // tokenises no picture's text.
     std::vector<std::vector<unsigned char>> taken;
-    std::ifstream file(path_, std::ios::binary);
-    char head[18] = {};
-    file.read(head, sizeof head);
-    const bool binary =
-        file.gcount() == sizeof head && std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
     std::unique_ptr<aiScene> ai;
     std::string text;
-    if (!binary) {
+    std::ifstream file;
+    bool binary = false;
+    if (textRead_) {
+        // Taken: a second import reads the file again.
+        text.swap(text_);
+        textRead_ = false;
+    } else {
+        file.open(path_, std::ios::binary);
+        char head[18] = {};
+        file.read(head, sizeof head);
+        binary = file.gcount() == sizeof head && std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
+    }
+    if (!binary && text.empty()) {
         // Read whole in one go.
         file.clear();
         file.seekg(0, std::ios::end);

@@ -518,3 +518,45 @@ TEST(FbxLayer, FilesReadOneAfterAnotherReadAsEachAlone)
         }
     }).join();
 }
+
+// The text is read once, by Initialize, in its first 64 KiB and the rest:
+// a file just under, at and just past that size reads as the same file
+// without the padding comment that brings it there; an importer that
+// imports twice reads its file again.
+TEST(FbxLayer, ATextFileReadsWholeAtEverySizeAroundItsHead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    VstTest::FbxBody skinned;
+    skinned.n = 4;
+    const QString plain = dir.filePath("plain.fbx");
+    ASSERT_TRUE(skinned.Write(plain, VstTest::kFbxFormat));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    file.close();
+    const std::string expected = FbxImportSummary(plain);
+    ASSERT_NE(expected.find("mesh 16 9 skin"), std::string::npos) << expected;
+    // The comment goes after the header comment, the body last in the file.
+    const size_t after = text.find('\n') + 1;
+    for (const size_t size : {size_t(65535), size_t(65536), size_t(65537), size_t(65536 + 4096)}) {
+        SCOPED_TRACE(size);
+        ASSERT_LT(text.size() + 3, size);
+        const std::string padded =
+            text.substr(0, after) + ";" + std::string(size - text.size() - 2, 'x') + "\n" + text.substr(after);
+        ASSERT_EQ(padded.size(), size);
+        const QString path = dir.filePath("padded.fbx");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(padded.data(), qint64(padded.size()));
+        out.close();
+        EXPECT_EQ(FbxImportSummary(path), expected);
+    }
+
+    FbxImporter importer;
+    ASSERT_TRUE(importer.Initialize(plain.toLocal8Bit().constData(), -1, nullptr));
+    FbxScene first, second;
+    ASSERT_TRUE(importer.Import(&first));
+    ASSERT_TRUE(importer.Import(&second)) << importer.GetErrorString();
+    EXPECT_EQ(first.nodes.size(), second.nodes.size());
+}
