@@ -456,10 +456,10 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
         // Only the first UV set maps consistently onto the corners.
         const FbxLayerElementUV* uv = uvSets.empty() ? nullptr : uvSets[0];
 
-        std::vector<float> normalList, colourList, uvList;
-        if (normals) normalList.reserve(size_t(corners) * 3);
-        if (colours) colourList.reserve(size_t(corners) * 4);
-        if (uv) uvList.reserve(size_t(corners) * 2);
+        // One entry per corner, written in place.
+        std::vector<float> normalList(normals ? size_t(corners) * 3 : 0);
+        std::vector<float> colourList(colours ? size_t(corners) * 4 : 0);
+        std::vector<float> uvList(uv ? size_t(corners) * 2 : 0);
         std::vector<uint32_t> ownIndices(corners);
         for (uint32_t q = 0; q < corners; ++q) ownIndices[q] = q;
         for (int b = 0; b < polygons; ++b)
@@ -469,15 +469,23 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
                 if (normals) {
                     const FbxVector4 d = normals->GetDirectArray().GetAt(ElementIndex(*normals, v, q));
                     const FbxVector4 o = normalMatrix.MultT(d);
-                    normalList.insert(normalList.end(), {float(o.x), float(o.y), float(o.z)});
+                    float* n = &normalList[3 * size_t(q)];
+                    n[0] = float(o.x);
+                    n[1] = float(o.y);
+                    n[2] = float(o.z);
                 }
                 if (colours) {
                     const FbxColor k = colours->GetDirectArray().GetAt(ElementIndex(*colours, v, q));
-                    colourList.insert(colourList.end(), {float(k.r), float(k.g), float(k.b), float(k.a)});
+                    float* o = &colourList[4 * size_t(q)];
+                    o[0] = float(k.r);
+                    o[1] = float(k.g);
+                    o[2] = float(k.b);
+                    o[3] = float(k.a);
                 }
                 if (uv) {
                     const FbxVector2 w = uv->GetDirectArray().GetAt(ElementIndex(*uv, v, q));
-                    uvList.insert(uvList.end(), {float(w.x), float(w.y)});
+                    uvList[2 * size_t(q)] = float(w.x);
+                    uvList[2 * size_t(q) + 1] = float(w.y);
                 }
             }
         // A finished list as the shape's next source; its index.
