@@ -99,7 +99,7 @@ QString EmbeddedPictureName(const FbxFileTexture& texture)
     return name;
 }
 
-bool WriteBytes(const std::vector<unsigned char>& data, const QString& target)
+bool WritePictureBytes(const std::vector<unsigned char>& data, const QString& target)
 {
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -123,7 +123,7 @@ QString WriteEmbeddedPicture(const FbxFileTexture& texture)
                            texture.embeddedWidth * 4, QImage::Format_ARGB32);
         return image.save(target, "PNG") ? target : QString();
     }
-    return WriteBytes(data, target) ? target : QString();
+    return WritePictureBytes(data, target) ? target : QString();
 }
 
 } // namespace
@@ -210,7 +210,7 @@ void FBXLoader::StartPictureDecodes()
                 try {
                     pictureDecodes.emplace(texture, std::async(std::launch::async, [bytes, folder, target] {
                                                FbxPictureAhead ahead;
-                                               if (QDir().mkdir(folder) && WriteBytes(*bytes, target))
+                                               if (QDir().mkdir(folder) && WritePictureBytes(*bytes, target))
                                                    ahead.written = target;
                                                ahead.decoded = LoadFreeImageMemory(bytes->data(), bytes->size());
                                                return ahead;
