@@ -72,6 +72,8 @@ void VstFuzz::WriteSeeds()
     const std::string video = "\tVideo: 1, \"Video::\", \"Clip\" {\n\t\tContent: ";
     Seed("content", video + "\"AAECAw==\", \"BAUG\"\n\t}\n");
     Seed("content-spoiled", video + "\"AAECAwQF====\"\n\t}\n");
+    // Checked as decoded: padding inside a piece, or a short last group.
+    Seed("content-padding-inside", video + "\"AA=A\", \"AAEC\"\n\t}\n" + video + "\"AAECAwQ\"\n\t}\n");
     Seed("content-two", video + "\"AAECAw==\"\n\t}\n" + video + "\"#not#\", \"BAUG\"\n\t}\n" + video +
                             "\"/w==\"\n\t}\n");
 }

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,18 @@ DialogMessageBox::Presenter& CurrentPresenter()
 const char* const kSimulationQualityKey = "SimulationQuality";
 
 enum IconKind { NoIcon, OkIcon, CancelIcon };
+
+// The buttons' few icons, each read once: a new icon reads its file's
+// header again for every button of every box.
+QIcon ButtonIcon(const char* path)
+{
+    // Kept to the end, never destroyed after the application.
+    static auto* icons = new QHash<QString, QIcon>;
+    const QString key = QString::fromLatin1(path);
+    auto it = icons->find(key);
+    if (it == icons->end()) it = icons->insert(key, QIcon(key));
+    return *it;
+}
 
 } // namespace
 
@@ -219,7 +232,7 @@ void DialogMessageBox::AddButton(const QString& text, int role, const char* icon
 {
     QPushButton* button =
         buttonBox->addButton(text, static_cast<QDialogButtonBox::ButtonRole>(role));
-    if (icon) button->setIcon(QIcon(QString::fromLatin1(icon)));
+    if (icon) button->setIcon(ButtonIcon(icon));
     if (text == QLatin1String("REPORT"))
         connect(button, &QPushButton::pressed, this, &DialogMessageBox::OnReport);
     else if (text == QLatin1String("REPORT CRASH"))

@@ -42,18 +42,21 @@ TitleBar::TitleBar(QWidget* parent, const QString& title) : QWidget(parent)
     setBackgroundRole(QPalette::Highlight);
     setMouseTracking(true);
 
-    closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setMouseTracking(true);
-    closeButton->setStyleSheet(QString::fromLatin1(kCloseButtonStyle));
+    // The bar's children are made in the frame they are laid out in, in
+    // layout order: moved there by the layout, each would be polished again.
+    leftSpacer = SpacerLabel(titleFrame);
 
-    captionLabel = new QLabel(title, this);
+    captionLabel = new QLabel(title, titleFrame);
     captionLabel->setObjectName(QStringLiteral("captionLabel"));
     captionLabel->setAlignment(Qt::AlignCenter);
     captionLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    leftSpacer = SpacerLabel(this);
-    rightSpacer = SpacerLabel(this);
+    closeButton = new QToolButton(titleFrame);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setMouseTracking(true);
+    closeButton->setStyleSheet(QString::fromLatin1(kCloseButtonStyle));
+
+    rightSpacer = SpacerLabel(titleFrame);
     rightSpacer->setFixedWidth(5);
 
     barLayout = new QHBoxLayout(this);

@@ -256,10 +256,15 @@ QString GetWorkingStatusFilePath()
     return GetPrivateTempFolder() + QStringLiteral("/workingstatus.txt");
 }
 
-QString MakeUniqueTempFolder()
+QString ReserveUniqueTempFolder()
 {
     const unsigned n = uniqueFolderCounter++;
-    const QString path = GetWorkFolder() + QString::number(n) + "/";
+    return GetWorkFolder() + QString::number(n) + "/";
+}
+
+QString MakeUniqueTempFolder()
+{
+    const QString path = ReserveUniqueTempFolder();
     CreateTemporaryFolder(path);
     return path;
 }

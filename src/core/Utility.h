@@ -87,6 +87,9 @@ QString SupportRequestMessage(const QString& failure, const QString& request,
                               const QString& reason);
 // Work folder + running number + "/", created; the number grows by one per call.
 QString MakeUniqueTempFolder();
+// The same name, its number taken, not created: for a caller that makes the
+// folder on another thread (no message there).
+QString ReserveUniqueTempFolder();
 // The document store restarts the numbers when it builds its default scene.
 void SetUniqueTempFolderCounter(unsigned value);
 // Work folder + file name + ".tmp".

@@ -20,6 +20,7 @@
 #include "scene/Transformer3D.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -80,30 +81,49 @@ int ElementIndex(const Element& e, int controlPoint, int corner)
     return i;
 }
 
-// A picture the FBX file carries, written to a fresh work folder under its
-// own name so that the image list (and a later save) finds it as a file;
-// empty when the texture has none or it cannot be written.
-QString WriteEmbeddedPicture(const FbxFileTexture& texture, QString name)
+// The file name of a texture: its last part, whatever folder it names.
+QString TextureFileName(const FbxFileTexture& texture)
 {
-    const std::vector<unsigned char>& data = texture.GetEmbeddedData();
-    if (data.empty()) return QString();
+    const QString name = QString::fromLocal8Bit(texture.GetFileName());
+    return name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+// The name a picture the file carries is written under.
+QString EmbeddedPictureName(const FbxFileTexture& texture)
+{
+    QString name = TextureFileName(texture);
     const bool texels = texture.embeddedWidth > 0 && texture.embeddedHeight > 0;
     if (name.isEmpty() || name.startsWith(QLatin1Char('*'))) name = QStringLiteral("embedded.png");
     if (texels && !name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         name += QStringLiteral(".png");
-    const QString target = MakeUniqueTempFolder() + name;
-    if (texels) {
+    return name;
+}
+
+bool WritePictureBytes(const std::vector<unsigned char>& data, const QString& target)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const qint64 size = qint64(data.size());
+    const bool written = file.write(reinterpret_cast<const char*>(data.data()), size) == size;
+    file.close();
+    return written;
+}
+
+// A picture the FBX file carries, written to a fresh work folder under its
+// own name so that the image list (and a later save) finds it as a file;
+// empty when the texture has none or it cannot be written.
+QString WriteEmbeddedPicture(const FbxFileTexture& texture)
+{
+    const std::vector<unsigned char>& data = texture.GetEmbeddedData();
+    if (data.empty()) return QString();
+    const QString target = MakeUniqueTempFolder() + EmbeddedPictureName(texture);
+    if (texture.embeddedWidth > 0 && texture.embeddedHeight > 0) {
         // Four bytes b, g, r, a per texel: QImage's ARGB32 on a little-endian machine.
         const QImage image(data.data(), texture.embeddedWidth, texture.embeddedHeight,
                            texture.embeddedWidth * 4, QImage::Format_ARGB32);
         return image.save(target, "PNG") ? target : QString();
     }
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return QString();
-    const qint64 size = qint64(data.size());
-    const bool written = file.write(reinterpret_cast<const char*>(data.data()), size) == size;
-    file.close();
-    return written ? target : QString();
+    return WritePictureBytes(data, target) ? target : QString();
 }
 
 } // namespace
@@ -182,11 +202,18 @@ void FBXLoader::StartPictureDecodes()
                     texture->embeddedHeight > 0 || pictureDecodes.count(texture))
                     continue;
                 const std::vector<unsigned char>* bytes = &texture->GetEmbeddedData();
-                // Without a thread the texture reads its file as before.
+                // The folder's number is taken here, in the scene's order; a
+                // folder the thread cannot make fresh leaves the write to the
+                // load, as without a thread.
+                const QString folder = ReserveUniqueTempFolder();
+                const QString target = folder + EmbeddedPictureName(*texture);
                 try {
-                    pictureDecodes.emplace(texture, std::async(std::launch::async, [bytes] {
-                                               return LoadFreeImageMemory(bytes->data(),
-                                                                          bytes->size());
+                    pictureDecodes.emplace(texture, std::async(std::launch::async, [bytes, folder, target] {
+                                               FbxPictureAhead ahead;
+                                               if (QDir().mkdir(folder) && WritePictureBytes(*bytes, target))
+                                                   ahead.written = target;
+                                               ahead.decoded = LoadFreeImageMemory(bytes->data(), bytes->size());
+                                               return ahead;
                                            }));
                 } catch (const std::system_error&) {
                 }
@@ -429,7 +456,10 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
         // Only the first UV set maps consistently onto the corners.
         const FbxLayerElementUV* uv = uvSets.empty() ? nullptr : uvSets[0];
 
-        std::vector<float> normalList, colourList, uvList;
+        // One entry per corner, written in place.
+        std::vector<float> normalList(normals ? size_t(corners) * 3 : 0);
+        std::vector<float> colourList(colours ? size_t(corners) * 4 : 0);
+        std::vector<float> uvList(uv ? size_t(corners) * 2 : 0);
         std::vector<uint32_t> ownIndices(corners);
         for (uint32_t q = 0; q < corners; ++q) ownIndices[q] = q;
         for (int b = 0; b < polygons; ++b)
@@ -439,15 +469,23 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
                 if (normals) {
                     const FbxVector4 d = normals->GetDirectArray().GetAt(ElementIndex(*normals, v, q));
                     const FbxVector4 o = normalMatrix.MultT(d);
-                    normalList.insert(normalList.end(), {float(o.x), float(o.y), float(o.z)});
+                    float* n = &normalList[3 * size_t(q)];
+                    n[0] = float(o.x);
+                    n[1] = float(o.y);
+                    n[2] = float(o.z);
                 }
                 if (colours) {
                     const FbxColor k = colours->GetDirectArray().GetAt(ElementIndex(*colours, v, q));
-                    colourList.insert(colourList.end(), {float(k.r), float(k.g), float(k.b), float(k.a)});
+                    float* o = &colourList[4 * size_t(q)];
+                    o[0] = float(k.r);
+                    o[1] = float(k.g);
+                    o[2] = float(k.b);
+                    o[3] = float(k.a);
                 }
                 if (uv) {
                     const FbxVector2 w = uv->GetDirectArray().GetAt(ElementIndex(*uv, v, q));
-                    uvList.insert(uvList.end(), {float(w.x), float(w.y)});
+                    uvList[2 * size_t(q)] = float(w.x);
+                    uvList[2 * size_t(q) + 1] = float(w.y);
                 }
             }
         // A finished list as the shape's next source; its index.
@@ -574,20 +612,21 @@ void ZDFbxSkeletonMesh::ReadLambertColour(const FbxSurfaceMaterial* s, int glCol
 
 void ZDFbxSkeletonMesh::LoadFileTexture(const FbxFileTexture* o, Material* material)
 {
-    const QString name = QString::fromLocal8Bit(o->GetFileName());
     // Looked up beside the FBX file, whatever folder the file names.
-    const QString fileName = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const QString fileName = TextureFileName(*o);
     const QString folder = QFileInfo(path).absolutePath();
     auto* texture = new Texture;
-    const QString embedded = WriteEmbeddedPicture(*o, fileName);
-    // The picture decoded ahead is the file's pixels; a second connection
-    // of the same texture reads its own file, as every connection did.
-    FreeImageBitmap decoded;
+    // The picture written and decoded ahead is the file's; a second
+    // connection of the same texture writes and reads its own file, as
+    // every connection did.
+    FbxPictureAhead ahead;
     if (pictureDecodes)
         if (auto it = pictureDecodes->find(o); it != pictureDecodes->end()) {
-            decoded = it->second.get();
+            ahead = it->second.get();
             pictureDecodes->erase(it);
         }
+    const QString embedded = ahead.written.isEmpty() ? WriteEmbeddedPicture(*o) : ahead.written;
+    FreeImageBitmap decoded = std::move(ahead.decoded);
     if (!embedded.isEmpty() && decoded)
         texture->LoadDecodedImage(embedded, std::move(decoded));
     else if (!embedded.isEmpty())

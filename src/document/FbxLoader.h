@@ -36,10 +36,16 @@ class Shape;
 class SkinController;
 class Transformer3D;
 
-// The pictures a scene carries, each decoded on a thread of its own from
-// the import on, so that it is ready by the time its texture is made (an
-// options dialog between the two hides it); taken once per picture.
-using FbxPictureDecodes = std::map<const FbxFileTexture*, std::future<FreeImageBitmap>>;
+// A picture the scene carries, written to its work file and decoded on a
+// thread of its own from the import on, so that both are done by the time
+// its texture is made (an options dialog between the two hides them): the
+// file written (empty when it could not be) and the pixels.
+struct FbxPictureAhead {
+    QString written;
+    FreeImageBitmap decoded;
+};
+// Taken once per picture.
+using FbxPictureDecodes = std::map<const FbxFileTexture*, std::future<FbxPictureAhead>>;
 
 class ZDFbxSkeletonMesh {
 public:

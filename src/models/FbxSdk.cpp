@@ -389,9 +389,12 @@ bool FbxImporter::Initialize(const char* fileName, int, FbxIOSettings*)
 {
     path_ = fileName ? fileName : "";
     version_[0] = version_[1] = version_[2] = 0;
+    text_.clear();
+    textRead_ = false;
     std::ifstream file(path_, std::ios::binary);
     if (!file) return false;
-    std::string head(1 << 16, '\0');
+    constexpr size_t kHead = 1 << 16;
+    std::string head(kHead, '\0');
     file.read(&head[0], std::streamsize(head.size()));
     head.resize(size_t(file.gcount()));
     if (head.empty()) return false;
@@ -401,8 +404,28 @@ bool FbxImporter::Initialize(const char* fileName, int, FbxIOSettings*)
         const auto* b = reinterpret_cast<const unsigned char*>(head.data()) + 23;
         version = long(b[0]) | long(b[1]) << 8 | long(b[2]) << 16 | long(b[3]) << 24;
     } else {
+        // The version is looked for in the head alone, as the head is all
+        // a binary file gives.
         const size_t at = head.find("FBXVersion:");
         if (at != std::string::npos) version = std::strtol(head.c_str() + at + 11, nullptr, 10);
+        // The rest of a text file, for the import: the file is read once.
+        // A file that begins as a binary one goes to assimp as it stands.
+        if (head.compare(0, 18, kBinary, 18) != 0) {
+            textRead_ = true;
+            if (head.size() == kHead) {
+                file.clear();
+                file.seekg(0, std::ios::end);
+                const std::streamoff size = file.tellg();
+                file.seekg(std::streamoff(kHead));
+                textRead_ = size >= std::streamoff(kHead) && bool(file);
+                if (textRead_ && size > std::streamoff(kHead)) {
+                    head.resize(size_t(size));
+                    file.read(&head[kHead], size - std::streamoff(kHead));
+                    head.resize(kHead + size_t(std::max<std::streamsize>(file.gcount(), 0)));
+                }
+            }
+            if (textRead_) text_.swap(head);
+        }
     }
     if (version > 0 && version < 100000) {
         version_[0] = int(version / 1000);
@@ -760,6 +783,18 @@ private:
         layer.materials = std::make_unique<FbxLayerElementMaterial>();
         layer.materials->mapping = FbxLayerElement::eByPolygon;
         layer.materials->reference = FbxLayerElement::eIndexToDirect;
+        size_t faceCount = 0, cornerCount = 0;
+        for (const aiMesh* m : meshes)
+            for (unsigned f = 0; f < m->mNumFaces; ++f) {
+                ++faceCount;
+                cornerCount += m->mFaces[f].mNumIndices;
+            }
+        mesh->polygonStarts.reserve(faceCount);
+        layer.materials->index.values.reserve(faceCount);
+        mesh->polygonVertices.reserve(cornerCount);
+        if (anyNormals) layer.normals->direct.values.reserve(cornerCount);
+        if (anyColours) layer.colors->direct.values.reserve(cornerCount);
+        for (auto& uv : layer.uvs) uv->direct.values.reserve(cornerCount);
         for (size_t k = 0; k < meshes.size(); ++k) {
             const aiMesh* m = meshes[k];
             for (unsigned f = 0; f < m->mNumFaces; ++f) {
@@ -871,11 +906,14 @@ bool IsStrictBase64(const char* begin, const char* end)
     return true;
 }
 
-// Strict base64 (IsStrictBase64 holds) decoded onto the end of out.
-void AppendBase64(const char* begin, const char* end, std::vector<unsigned char>& out)
+// Strict base64 (as IsStrictBase64 has it) decoded onto the end of out in
+// the same pass that checks it; false, and out as it was, when it is not.
+bool AppendStrictBase64(const char* begin, const char* end, std::vector<unsigned char>& out)
 {
+    // 0x80 marks a character outside the alphabet.
     static const auto value = [] {
-        std::array<uint8_t, 256> v{};
+        std::array<uint8_t, 256> v;
+        v.fill(0x80);
         for (int c = 'A'; c <= 'Z'; ++c) v[size_t(c)] = uint8_t(c - 'A');
         for (int c = 'a'; c <= 'z'; ++c) v[size_t(c)] = uint8_t(c - 'a' + 26);
         for (int c = '0'; c <= '9'; ++c) v[size_t(c)] = uint8_t(c - '0' + 52);
@@ -883,19 +921,40 @@ void AppendBase64(const char* begin, const char* end, std::vector<unsigned char>
         v[size_t('/')] = 63;
         return v;
     }();
+    const size_t n = size_t(end - begin);
+    if (n == 0 || n % 4 != 0) return false;
     size_t padding = 0;
     while (padding < 2 && end[-1 - ptrdiff_t(padding)] == '=') ++padding;
     const size_t first = out.size();
-    out.resize(first + size_t(end - begin) / 4 * 3);
+    out.resize(first + n / 4 * 3);
     unsigned char* o = out.data() + first;
-    for (const char* c = begin; c < end; c += 4) {
-        const uint32_t q = uint32_t(value[uint8_t(c[0])]) << 18 | uint32_t(value[uint8_t(c[1])]) << 12 |
-                           uint32_t(value[uint8_t(c[2])]) << 6 | uint32_t(value[uint8_t(c[3])]);
+    uint8_t outside = 0;
+    const char* const last = end - 4;
+    for (const char* c = begin; c < last; c += 4) {
+        const uint8_t a = value[uint8_t(c[0])], b = value[uint8_t(c[1])], d = value[uint8_t(c[2])],
+                      e = value[uint8_t(c[3])];
+        outside |= a | b | d | e;
+        const uint32_t q = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(d) << 6 | uint32_t(e);
         *o++ = uint8_t(q >> 16);
         *o++ = uint8_t(q >> 8);
         *o++ = uint8_t(q);
     }
+    // The last group, its padding read as zeros.
+    uint32_t q = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const uint8_t v = k < 4 - padding ? value[uint8_t(last[k])] : 0;
+        outside |= v;
+        q = q << 6 | (v & 63u);
+    }
+    *o++ = uint8_t(q >> 16);
+    *o++ = uint8_t(q >> 8);
+    *o = uint8_t(q);
+    if (outside & 0x80) {
+        out.resize(first);
+        return false;
+    }
     out.resize(out.size() - padding);
+    return true;
 }
 
 std::string Base64Text(const unsigned char* bytes, size_t size)
@@ -929,7 +988,8 @@ bool KeyStartsItsLine(const std::string& text, size_t at)
     return line == 0 || text[line - 1] == '\n' || text[line - 1] == '\r';
 }
 
-ContentPieces ReadContentPieces(const std::string& text, size_t p)
+// With checkText unset, valid says only that every quote closes.
+ContentPieces ReadContentPieces(const std::string& text, size_t p, bool checkText = true)
 {
     ContentPieces c;
     for (;;) {
@@ -941,7 +1001,7 @@ ContentPieces ReadContentPieces(const std::string& text, size_t p)
             c.valid = false;
             break;
         }
-        c.valid = c.valid && IsStrictBase64(text.data() + p + 1, text.data() + close);
+        c.valid = c.valid && (!checkText || IsStrictBase64(text.data() + p + 1, text.data() + close));
         c.pieces.emplace_back(p + 1, close);
         p = close + 1;
         c.end = p;
@@ -963,14 +1023,21 @@ bool TakeEmbeddedContent(std::string& text, std::vector<std::vector<unsigned cha
     while ((at = text.find(kKey, at)) != std::string::npos) {
         at += sizeof kKey - 1;
         if (!KeyStartsItsLine(text, at - (sizeof kKey - 1))) continue;
-        const ContentPieces c = ReadContentPieces(text, at);
+        // The pieces are checked as they are decoded.
+        const ContentPieces c = ReadContentPieces(text, at, false);
         if (!c.pieces.empty() && c.valid && pictures.size() < size_t(INT32_MAX)) {
             std::vector<unsigned char> bytes;
             size_t size = 0;
             for (const auto& piece : c.pieces) size += (piece.second - piece.first) / 4 * 3;
             bytes.reserve(size);
-            for (const auto& piece : c.pieces)
-                AppendBase64(text.data() + piece.first, text.data() + piece.second, bytes);
+            bool strict = true;
+            for (size_t k = 0; strict && k < c.pieces.size(); ++k)
+                strict = AppendStrictBase64(text.data() + c.pieces[k].first, text.data() + c.pieces[k].second, bytes);
+            // A spoiled one is left for the cut.
+            if (!strict) {
+                at = c.next;
+                continue;
+            }
             unsigned char standIn[kStandInSize];
             std::memcpy(standIn, kStandInMark, sizeof kStandInMark);
             const uint32_t index = uint32_t(pictures.size());
@@ -1015,7 +1082,12 @@ bool FbxImporter::Import(FbxScene* scene)
 {
     error_.clear();
     if (!scene || path_.empty()) return false;
-    Assimp::Importer importer;
+    // One importer and its FBX reader per thread, kept from one file to the
+    // next: made for each, with every reader of assimp, they cost more than a
+    // small file's read. The reader keeps nothing of a file but its settings,
+    // set again for each.
+    thread_local Assimp::Importer importer;
+    thread_local Assimp::BaseImporter* const reader = importer.GetImporter("fbx");
     // Pivots, offsets, pre- and post-rotations and the geometric transforms
     // come as helper nodes, composed here as the format defines them (folded
     // into one matrix, assimp would apply the geometric ones to the node's
@@ -1023,7 +1095,6 @@ bool FbxImporter::Import(FbxScene* scene)
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
     // The FBX reader alone: a file of another format is no FBX scene.
-    Assimp::BaseImporter* reader = importer.GetImporter("fbx");
     if (!reader) {
         error_ = "assimp has no FBX reader";
         return false;
@@ -1033,14 +1104,21 @@ bool FbxImporter::Import(FbxScene* scene)
     // out (decoded here, each a short stand-in for assimp), so that assimp
     // tokenises no picture's text.
     std::vector<std::vector<unsigned char>> taken;
-    std::ifstream file(path_, std::ios::binary);
-    char head[18] = {};
-    file.read(head, sizeof head);
-    const bool binary =
-        file.gcount() == sizeof head && std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
     std::unique_ptr<aiScene> ai;
     std::string text;
-    if (!binary) {
+    std::ifstream file;
+    bool binary = false;
+    if (textRead_) {
+        // Taken: a second import reads the file again.
+        text.swap(text_);
+        textRead_ = false;
+    } else {
+        file.open(path_, std::ios::binary);
+        char head[18] = {};
+        file.read(head, sizeof head);
+        binary = file.gcount() == sizeof head && std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
+    }
+    if (!binary && text.empty()) {
         // Read whole in one go.
         file.clear();
         file.seekg(0, std::ios::end);
@@ -1066,7 +1144,9 @@ bool FbxImporter::Import(FbxScene* scene)
         ai.reset(reader->ReadFile(&importer, path_, importer.GetIOHandler()));
     }
     if (!ai || !ai->mRootNode) {
-        error_ = reader->GetErrorText();
+        // The kept reader's text is its last refusal's: a scene without a
+        // root was refused by no one.
+        error_ = ai ? std::string() : reader->GetErrorText();
         return false;
     }
     SceneBuilder(*ai, *scene, taken).Build();
@@ -1096,9 +1176,11 @@ std::unique_ptr<FbxLayerElementTemplate<T>> Refan(const FbxLayerElementTemplate<
     const std::vector<int>& from = byPolygon ? polygons : corners;
     if (in->reference == FbxLayerElement::eDirect) {
         out->index = in->index;
+        out->direct.values.reserve(from.size());
         for (int q : from) out->direct.values.push_back(in->direct.GetAt(q));
     } else {
         out->direct = in->direct;
+        out->index.values.reserve(from.size());
         for (int q : from) out->index.values.push_back(in->index.GetAt(q));
     }
     return out;
@@ -1113,6 +1195,12 @@ FbxNodeAttribute* FbxGeometryConverter::Triangulate(FbxNodeAttribute* attribute,
     auto out = std::make_unique<FbxMesh>();
     out->controlPoints = mesh->controlPoints;
     std::vector<int> corners, polygons;
+    // A polygon of n corners gives n - 2 triangles.
+    const size_t triangles = mesh->polygonVertices.size() - std::min(mesh->polygonVertices.size(), 2 * mesh->polygonStarts.size());
+    corners.reserve(3 * triangles);
+    polygons.reserve(triangles);
+    out->polygonVertices.reserve(3 * triangles);
+    out->polygonStarts.reserve(triangles);
     // Polygons of more than four corners are cut within their outline, as
     // the other readers cut theirs; triangles and quads fan as before.
     EarClipper clipper;

@@ -348,6 +348,9 @@ private:
     std::string path_;
     int version_[3] = {0, 0, 0};
     std::string error_;
+    // An ASCII file's whole text, read once by Initialize for the import.
+    std::string text_;
+    bool textRead_ = false;
 };
 
 // An ASCII file's embedded pictures ("Content:" and its quoted base64

@@ -6,10 +6,12 @@
 #include "core/Utility.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
+#include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
+#include "graphics/Source.h"
 #include "graphics/Texture.h"
 #include "models/FbxSdk.h"
 #include "scene/Joint.h"
@@ -264,6 +266,44 @@ TEST_F(FbxAvatar, AnUnskinnedBodyGetsARigidSkinAndItsNodesMaterial)
     EXPECT_EQ(shapes[0]->meshes[0]->texCoordSlots.back(), 0u);
     // The welded shape keeps the corners' texture coordinates.
     EXPECT_TRUE(shapes[0]->shape->meshes[0]->HasTexCoordSets());
+}
+
+// Every corner of the loaded body keeps its own normal and texture
+// coordinate: the grid's normals face +z, and each corner's coordinate is
+// its position over the grid's side, for bodies of a few sizes.
+TEST_F(FbxAvatar, EachCornerKeepsItsNormalAndTextureCoordinate)
+{
+    for (const int n : {2, 3, 6}) {
+        SCOPED_TRACE(n);
+        FbxBody body;
+        body.n = n;
+        body.skinned = false;
+        const QString path = dir.filePath("corners.fbx");
+        ASSERT_TRUE(body.Write(path, kFbxFormat));
+        ASSERT_TRUE(LoadFbx(path));
+        const std::vector<MatShape*> shapes = ShapesOf(Model());
+        ASSERT_EQ(shapes.size(), 1u);
+        const Shape* shape = shapes[0]->shape;
+        ASSERT_EQ(shape->meshes.size(), 1u);
+        const IndexedMesh* mesh = shape->meshes[0];
+        ASSERT_EQ(mesh->cornerCount, uint32_t(6 * (n - 1) * (n - 1)));
+        ASSERT_TRUE(mesh->positionSource >= 0 && mesh->normalSource >= 0 && !mesh->texCoordSources.empty());
+        const float* positions = shape->sources[size_t(mesh->positionSource)]->data;
+        const float* normals = shape->sources[size_t(mesh->normalSource)]->data;
+        const float* uvs = shape->sources[size_t(mesh->texCoordSources[0])]->data;
+        const float side = 10.0f * float(n - 1);
+        for (uint32_t q = 0; q < mesh->cornerCount; ++q) {
+            SCOPED_TRACE(q);
+            const float* p = positions + 3 * size_t(mesh->positionIndices[q]);
+            const float* d = normals + 3 * size_t(mesh->normalIndices[q]);
+            const float* w = uvs + 2 * size_t(mesh->texCoordIndices[0][q]);
+            EXPECT_NEAR(d[0], 0.0f, 1e-6f);
+            EXPECT_NEAR(d[1], 0.0f, 1e-6f);
+            EXPECT_NEAR(d[2], 1.0f, 1e-6f);
+            EXPECT_NEAR(w[0], p[0] / side, 1e-5f);
+            EXPECT_NEAR(w[1], p[1] / side, 1e-5f);
+        }
+    }
 }
 
 // Damaged, cut-short, empty, missing and foreign files: the collected

@@ -5,6 +5,7 @@
 // when first drawn. Textures need GL.
 #include <GL/glew.h>
 
+#include "core/Utility.h"
 #include "core/form/VestoriaClass.h"
 #include "document/AvatarLoading.h"
 #include "document/FbxLoader.h"
@@ -23,6 +24,7 @@
 #include "view/View3DWidget.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
@@ -184,6 +186,54 @@ TEST_F(FbxAvatarTexture, APictureDecodedAheadIsThePictureOfItsFile)
         // picture's last.
         const std::vector<unsigned char> t = texels(taken);
         EXPECT_EQ(QColor(t[2], t[1], t[0]), QColor(0, (22 * 11) & 255, 0));
+    }
+}
+
+// The picture is written to its work file while the options are asked;
+// where the folder kept for it is already taken (a folder left by another
+// run), the open writes it to a fresh one as without the thread: the
+// texture is the picture's, not the stale file's, and not dropped.
+TEST_F(FbxAvatarTexture, APictureWhoseWorkFolderIsTakenIsWrittenAtTheOpen)
+{
+    GLTestContext gl(16, 16);
+    QImage picture(5, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken);
+        // A name of its own each time: the image list keeps a picture by name.
+        const QString name = taken ? QStringLiteral("taken.png") : QStringLiteral("free.png");
+        FbxBody body;
+        body.texture = name.toStdString();
+        body.embedded = PngBytes(picture).toStdString();
+        const QString path = dir.filePath("taken.fbx");
+        ASSERT_TRUE(body.Write(path, kFbxFormat));
+        // The next folder's number, and that folder made with a stale picture.
+        const QString next = ReserveUniqueTempFolder();
+        SetUniqueTempFolderCounter(QDir(next).dirName().toUInt());
+        if (taken) {
+            ASSERT_TRUE(QDir().mkpath(next));
+            QImage stale(2, 2, QImage::Format_RGB32);
+            stale.fill(Qt::red);
+            ASSERT_TRUE(stale.save(next + name));
+        }
+        FBXLoader read(path);
+        ASSERT_TRUE(read.Import());
+        ASSERT_TRUE(LoadFbxAvatar(*scene, path, 1.0f, false, &read));
+        std::map<int, MatShape*> shapes;
+        gLibrary.avatar.root->CollectMatShapes(shapes, false);
+        ASSERT_EQ(shapes.size(), 1u);
+        Material* material = shapes.begin()->second->meshes[0]->material;
+        ASSERT_TRUE(material && !material->textures.empty());
+        const Texture* texture = material->textures[0];
+        ASSERT_TRUE(texture->image);
+        EXPECT_EQ(texture->image->width, 5);
+        const QFileInfo file(texture->GetFilePath());
+        EXPECT_EQ(file.fileName(), name);
+        EXPECT_EQ(file.absolutePath() == QFileInfo(next + name).absolutePath(), !taken) << file.absolutePath().toStdString();
+        const QImage written(file.filePath());
+        ASSERT_EQ(written.size(), QSize(5, 4));
+        EXPECT_EQ(written.pixelColor(2, 2), QColor(Qt::blue));
+        if (taken) QDir(next).removeRecursively();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Sartorine;
@@ -391,4 +392,171 @@ TEST(FbxLayer, OnlyWholeContentsAtTheirLinesStartAreTaken)
     std::string binary = "Kaydara FBX Binary  \nContent: \"AAAA\"";
     EXPECT_FALSE(TakeEmbeddedContent(binary, pictures));
     EXPECT_TRUE(pictures.empty());
+}
+
+// A picture's text is taken only where every piece is strict base64: whole
+// groups of four from the alphabet, at most two '=' and only at a piece's
+// end; a piece that is not stays in the text for the cut, whole.
+TEST(FbxLayer, OnlyStrictBase64IsTaken)
+{
+    using Bytes = std::vector<unsigned char>;
+    struct Case {
+        const char* pieces; // as they stand after "Content: "
+        bool taken;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"\"AAECAw==\"", true, {0, 1, 2, 3}},
+        {"\"AAECAwQ=\"", true, {0, 1, 2, 3, 4}},
+        {"\"AAEC\"", true, {0, 1, 2}},
+        {"\"+/+/\"", true, {0xFB, 0xFF, 0xBF}},
+        {"\"AA==\", \"AAEC\"", true, {0, 0, 1, 2}},
+        {"\"AA=A\"", false, {}},
+        {"\"AAECA===\"", false, {}},
+        {"\"AAECAw=\"", false, {}},
+        {"\"AAE\"", false, {}},
+        {"\"\"", false, {}},
+        {"\"AAE-\"", false, {}},
+        {"\"AA\nAA\"", false, {}},
+        {"\"=AAA\"", false, {}},
+        {"\"AAEC\", \"A=AA\"", false, {}},
+        {"\"AAEC\", \"AAE\"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        const std::string original = std::string("V: 1\n\tContent: ") + c.pieces + "\nW: 2\n";
+        std::string text = original;
+        std::vector<Bytes> pictures;
+        EXPECT_EQ(TakeEmbeddedContent(text, pictures), c.taken);
+        if (c.taken) {
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0], c.bytes);
+        } else {
+            EXPECT_TRUE(pictures.empty());
+            EXPECT_EQ(text, original);
+        }
+    }
+}
+
+namespace {
+
+// What an import of path gives, as text: the refusal, or each node with its
+// place, mesh and skin, and each material with its pictures.
+std::string FbxImportSummary(const QString& path)
+{
+    FbxImporter importer;
+    if (!importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr)) return "no file";
+    FbxScene scene;
+    if (!importer.Import(&scene)) return "refused: " + importer.GetErrorString();
+    std::string out;
+    for (const auto& node : scene.nodes) {
+        const FbxAMatrix m = node->EvaluateGlobalTransform();
+        out += node->name + " at " + std::to_string(m.Get(3, 0)) + " " + std::to_string(m.Get(3, 1)) + " " +
+               std::to_string(m.Get(3, 2));
+        if (const FbxMesh* mesh = node->GetMesh()) {
+            out += " mesh " + std::to_string(mesh->GetControlPointsCount()) + " " +
+                   std::to_string(mesh->GetPolygonCount());
+            if (const FbxSkin* skin = mesh->GetDeformer(0)) out += " skin " + std::to_string(skin->GetClusterCount());
+        }
+        out += "\n";
+    }
+    for (const auto& material : scene.materials)
+        for (const auto& texture : material->textures)
+            out += material->name + " " + texture.second.fileName + " " +
+                   std::to_string(texture.second.GetEmbeddedData().size()) + "\n";
+    return out;
+}
+
+} // namespace
+
+// The reader is kept from one file to the next on a thread: files read one
+// after another, refused ones among them, read as each does on a thread of
+// its own (the first import there).
+TEST(FbxLayer, FilesReadOneAfterAnotherReadAsEachAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const std::string& text) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return dir.filePath(name);
+    };
+    VstTest::FbxBody skinned;
+    skinned.n = 4;
+    const QString body = dir.filePath("body.fbx");
+    ASSERT_TRUE(skinned.Write(body, VstTest::kFbxFormat));
+    VstTest::FbxBody turned;
+    turned.armature = true;
+    turned.armatureTransform = aiMatrix4x4(2, 0, 0, 5, 0, 2, 0, 6, 0, 0, 2, 7, 0, 0, 0, 1);
+    turned.texture = "skin.png";
+    turned.embedded = std::string("\x89PNG not really a picture", 25);
+    const QString armature = dir.filePath("armature.fbx");
+    ASSERT_TRUE(turned.Write(armature, VstTest::kFbxFormat));
+    QFile whole(body);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const std::string text = whole.readAll().toStdString();
+    const QString cut = write("cut.fbx", text.substr(0, text.size() / 2));
+    const QString binary = write("binary.fbx", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0", 27) + "junk");
+    const QString empty = write("empty.fbx", "; FBX 7.4.0 project file\n");
+
+    const std::vector<QString> files = {body, cut, armature, binary, body, empty, armature, cut};
+    std::vector<std::string> alone;
+    for (const QString& path : files) {
+        std::string summary;
+        std::thread([&] { summary = FbxImportSummary(path); }).join();
+        alone.push_back(summary);
+    }
+    EXPECT_NE(alone[0].find("mesh 16 9 skin"), std::string::npos) << alone[0];
+    EXPECT_EQ(alone[1].rfind("refused: ", 0), 0u) << alone[1];
+    EXPECT_NE(alone[1], "refused: ");
+    EXPECT_NE(alone[2].find("skin.png 25"), std::string::npos) << alone[2];
+    std::thread([&] {
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].toStdString());
+            EXPECT_EQ(FbxImportSummary(files[i]), alone[i]);
+        }
+    }).join();
+}
+
+// The text is read once, by Initialize, in its first 64 KiB and the rest:
+// a file just under, at and just past that size reads as the same file
+// without the padding comment that brings it there; an importer that
+// imports twice reads its file again.
+TEST(FbxLayer, ATextFileReadsWholeAtEverySizeAroundItsHead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    VstTest::FbxBody skinned;
+    skinned.n = 4;
+    const QString plain = dir.filePath("plain.fbx");
+    ASSERT_TRUE(skinned.Write(plain, VstTest::kFbxFormat));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    file.close();
+    const std::string expected = FbxImportSummary(plain);
+    ASSERT_NE(expected.find("mesh 16 9 skin"), std::string::npos) << expected;
+    // The comment goes after the header comment, the body last in the file.
+    const size_t after = text.find('\n') + 1;
+    for (const size_t size : {size_t(65535), size_t(65536), size_t(65537), size_t(65536 + 4096)}) {
+        SCOPED_TRACE(size);
+        ASSERT_LT(text.size() + 3, size);
+        const std::string padded =
+            text.substr(0, after) + ";" + std::string(size - text.size() - 2, 'x') + "\n" + text.substr(after);
+        ASSERT_EQ(padded.size(), size);
+        const QString path = dir.filePath("padded.fbx");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(padded.data(), qint64(padded.size()));
+        out.close();
+        EXPECT_EQ(FbxImportSummary(path), expected);
+    }
+
+    FbxImporter importer;
+    ASSERT_TRUE(importer.Initialize(plain.toLocal8Bit().constData(), -1, nullptr));
+    FbxScene first, second;
+    ASSERT_TRUE(importer.Import(&first));
+    ASSERT_TRUE(importer.Import(&second)) << importer.GetErrorString();
+    EXPECT_EQ(first.nodes.size(), second.nodes.size());
 }
