@@ -33,10 +33,11 @@
 // With DRAPE_TRACE=N the top case prints a line for each of its first N
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
 // widest seam gap (mm), the mean speed (mm/s), the vertices touching the
-// skin, the crinkle figure, the solver step h (s), the iterations the last
-// solve ran, and the cloth's crossings the intersection forces pulled apart
-// in the last step with the largest multiple of their strength asked (at
-// most 60), to see when and where the sewing goes wrong.
+// skin (and of them those sticking to it), the crinkle figure, the solver
+// step h (s), the iterations the last solve ran, and the cloth's crossings
+// the intersection forces pulled apart in the last step with the largest
+// multiple of their strength asked (at most 60), to see when and where the
+// sewing goes wrong.
 // DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
 // those buckling values (weft and warp; a ratio near 0 keeps both the
 // triangles' buckling and the folds' softening from ever acting, a
@@ -47,7 +48,9 @@
 // (the close pairs' repulsion and velocity filter), intersection (the
 // intersection resolution forces). DRAPE_SUBSTEPS=n, DRAPE_CG=n and
 // DRAPE_PASSES=n replace the quality's sub-step count, iteration count and
-// self-collision pass count, to see which of its settings moves a figure.
+// self-collision pass count, to see which of its settings moves a figure;
+// DRAPE_SKIN_FRICTION=f gives the body's skin that static and kinetic
+// friction (the top case).
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -267,6 +270,10 @@ void BM_SleevedTop(benchmark::State& state)
         }
         ClothController& g = *top.garment;
         const SkinMesh* skin = gLibrary.avatar.mainSkinController;
+        bool given = false;
+        const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
+        for (Mesh* collider : g.colliders)
+            if (collider && given) collider->staticFriction = collider->kineticFriction = friction;
         auto snapshot = [&](const char* name) {
             if (!qEnvironmentVariableIsSet("DRAPE_PICTURE") || !g.HasSimulationData()) return;
             const QString base = qEnvironmentVariable("DRAPE_PICTURE") + QLatin1String(name);
@@ -299,6 +306,8 @@ void BM_SleevedTop(benchmark::State& state)
                 const float gap = gaps.empty() ? 0.0f : *std::max_element(gaps.begin(), gaps.end());
                 const long touching =
                     std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind != 0; });
+                const long sticking =
+                    std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind == DeforSartor::StickingConstraint; });
                 // The intersection forces of the last step: crossings pulled
                 // apart and the largest multiple of their strength asked.
                 long crossings = 0;
@@ -311,11 +320,11 @@ void BM_SleevedTop(benchmark::State& state)
                         push = std::max(push, std::min(float(g.triangleRecords[item.first].intersectionSteps - 1) * R.weight, 60.0f));
                     }
                 }
-                std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld crinkle %.3f"
+                std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld sticking %ld crinkle %.3f"
                             " h %.5f iterations %d crossings %ld push %.1f\n", k,
                             drape ? "draping" : "simulating", top.SleeveShare(0), top.SleeveShare(1), gap,
                             before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
-                            VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
+                            sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
                             g.lastIterationCount, crossings, double(push));
             } else if (traced > 0) {
                 break;
