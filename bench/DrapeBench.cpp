@@ -28,11 +28,16 @@
 // onto the 300 mm sphere with the cotton preset's values and left for
 // 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
 // Blender's cloth on the same sheet (bench/compare_crinkle.py runs both).
-// Argument: N.
+// Argument: N. SheetCrinkleStep: the same sheet at other step lengths
+// (arguments N and steps per second) over the same 3 s.
 // With DRAPE_TRACE=N the top case prints a line for each of its first N
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
 // widest seam gap (mm), the mean speed (mm/s), the vertices touching the
-// skin and the crinkle figure, to see when and where the sewing goes wrong.
+// skin (and of them those sticking to it), the crinkle figure, the solver
+// step h (s), the iterations the last solve ran, and the cloth's crossings
+// the intersection forces pulled apart in the last step with the largest
+// multiple of their strength asked (at most 60), to see when and where the
+// sewing goes wrong.
 // DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
 // those buckling values (weft and warp; a ratio near 0 keeps both the
 // triangles' buckling and the folds' softening from ever acting, a
@@ -41,7 +46,11 @@
 // figure; DRAPE_OFF=a,b,... turns solver switches of the quality off:
 // avatar (the cloth-skin contact tests), self (self-collision), proximity
 // (the close pairs' repulsion and velocity filter), intersection (the
-// intersection resolution forces).
+// intersection resolution forces). DRAPE_SUBSTEPS=n, DRAPE_CG=n and
+// DRAPE_PASSES=n replace the quality's sub-step count, iteration count and
+// self-collision pass count, to see which of its settings moves a figure;
+// DRAPE_SKIN_FRICTION=f gives the body's skin that static and kinetic
+// friction (the top case).
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -103,6 +112,14 @@ void LoadQuality(int64_t index)
     if (off.contains(QLatin1String("self"))) p.selfCollisionTriangleVertex = p.selfCollisionEdgeEdge = false;
     if (off.contains(QLatin1String("proximity"))) p.proximityVertexTriangle = p.proximityEdgeEdge = false;
     if (off.contains(QLatin1String("intersection"))) p.intersectionResolution = false;
+    // One of the quality's own settings changed.
+    bool given = false;
+    const int subSteps = qEnvironmentVariable("DRAPE_SUBSTEPS").toInt(&given);
+    if (given) gLibrary.simulationProperties.subStepCount = uint32_t(std::max(1, subSteps));
+    const int iterations = qEnvironmentVariable("DRAPE_CG").toInt(&given);
+    if (given) p.cgIterationCount = std::max(1, iterations);
+    const int passes = qEnvironmentVariable("DRAPE_PASSES").toInt(&given);
+    if (given) p.collisionPassCount = std::max(0, passes);
 }
 
 // Mean distance moved per second between two position snapshots dt apart.
@@ -253,6 +270,10 @@ void BM_SleevedTop(benchmark::State& state)
         }
         ClothController& g = *top.garment;
         const SkinMesh* skin = gLibrary.avatar.mainSkinController;
+        bool given = false;
+        const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
+        for (Mesh* collider : g.colliders)
+            if (collider && given) collider->staticFriction = collider->kineticFriction = friction;
         auto snapshot = [&](const char* name) {
             if (!qEnvironmentVariableIsSet("DRAPE_PICTURE") || !g.HasSimulationData()) return;
             const QString base = qEnvironmentVariable("DRAPE_PICTURE") + QLatin1String(name);
@@ -285,10 +306,26 @@ void BM_SleevedTop(benchmark::State& state)
                 const float gap = gaps.empty() ? 0.0f : *std::max_element(gaps.begin(), gaps.end());
                 const long touching =
                     std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind != 0; });
-                std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld crinkle %.3f\n", k,
+                const long sticking =
+                    std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind == DeforSartor::StickingConstraint; });
+                // The intersection forces of the last step: crossings pulled
+                // apart and the largest multiple of their strength asked.
+                long crossings = 0;
+                float push = 0.0f;
+                for (const IntersectionPath& path : g.intersectionPaths) {
+                    if (path.skip) continue;
+                    for (const auto& item : path.items) {
+                        const TriangleEdgeIntersection& R = g.triangleRecords[item.first].intersections[item.second];
+                        ++crossings;
+                        push = std::max(push, std::min(float(g.triangleRecords[item.first].intersectionSteps - 1) * R.weight, 60.0f));
+                    }
+                }
+                std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld sticking %ld crinkle %.3f"
+                            " h %.5f iterations %d crossings %ld push %.1f\n", k,
                             drape ? "draping" : "simulating", top.SleeveShare(0), top.SleeveShare(1), gap,
                             before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
-                            VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)));
+                            sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
+                            g.lastIterationCount, crossings, double(push));
             } else if (traced > 0) {
                 break;
             }
@@ -332,6 +369,10 @@ void TopCases(benchmark::internal::Benchmark* b)
     // distance, at each quality (the sewing's pull runs per solver step, so
     // a quality's sub-steps pull the seams shut that much faster).
     for (int quality : {1, 0, 2, 3}) b->Args({5, 20, quality});
+    // The same top in cotton at 20 mm and in the basic fabric at 10 mm, at
+    // each other quality.
+    for (int quality : {0, 2, 3}) b->Args({2, 20, quality});
+    for (int quality : {1, 0, 2, 3}) b->Args({5, 10, quality});
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
@@ -371,6 +412,26 @@ void BM_SheetCrinkle(benchmark::State& state)
 }
 
 BENCHMARK(BM_SheetCrinkle)->ArgName("vertices_per_side")->Arg(101)->Arg(51)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same sheet at other step lengths over the same 3 s: what the step
+// alone does to the figure, without seams or a body's arms.
+void BM_SheetCrinkleStep(benchmark::State& state)
+{
+    const uint32_t n = uint32_t(state.range(0));
+    const int perSecond = int(state.range(1));
+    for (auto _ : state) {
+        VstTest::ClothDropScene scene(n, 1.0f / float(perSecond), true);
+        ApplyPreset(scene.cloth, Preset(2));
+        for (int k = 0; k < 3 * perSecond; ++k) scene.cloth.Step(2);
+        state.counters["crinkle"] = VstTest::Crinkle(scene.cloth, uint32_t(scene.cloth.clothTriangleCount));
+    }
+}
+
+BENCHMARK(BM_SheetCrinkleStep)
+    ->ArgNames({"vertices_per_side", "steps_per_second"})
+    ->ArgsProduct({{51}, {30, 60, 120, 240, 480}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
 
