@@ -105,6 +105,8 @@ void View3D::SetAnimationRecording(bool on)
                               0.0f, true);
         recorder.currentTime = recordingStartTime;
         recorder.ApplyTime(recordingStartTime);
+        // The garment as it stands is the recording's first frame.
+        recorder.RecordFrameAt(recordingStartTime);
     } else if (!on && motion.recording) {
         // What recorded something moves to the main controller; an animation
         // that captured no time is dropped (nothing else would own it).
@@ -194,10 +196,10 @@ void View3D::Tick()
         float target = 0.0f;
         StepSimulation(&target);
         AnimationController& recording = session->RecordingAnimation();
-        if (motion.HasAvatarAnimation())
-            recording.ApplyTime(target);
-        else
-            recording.ApplyTime(recording.currentTime + settings.timeStep);
+        const float at = motion.HasAvatarAnimation() ? target : recording.currentTime + settings.timeStep;
+        recording.ApplyTime(at);
+        // Applying does not keep the cloth (it simulates): each tick records its frame.
+        recording.RecordFrameAt(at);
         if (mainFrame) mainFrame->RefreshTimeline();
         frameDrawn = false;
         RequestRedraw(true);

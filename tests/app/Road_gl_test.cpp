@@ -1484,7 +1484,7 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
 // style is chosen are (as shipped); a sewn piece deleted comes back with its
 // seam by Undo; in the animation mode Record drapes the garment without a
 // motion and says nothing of one, and Record again stops it with the
-// draping panel gone and the cloth finite.
+// draping panel gone and the cloth finite; what it recorded then plays.
 TEST(Road, ATopstitchIsMadeTheButtonsWaitForAStyleAndARecordingStopsCleanly)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -1612,6 +1612,16 @@ TEST(Road, ATopstitchIsMadeTheButtonsWaitForAStyleAndARecordingStopsCleanly)
     const QJsonArray boxes = run.Report()["messageBoxes"].toArray();
     for (int i = boxesBefore; i < boxes.size(); ++i)
         EXPECT_FALSE(boxes.at(i).toString().contains("Motion")) << boxes.at(i).toString().toStdString();
+    // 5. What was recorded is on the time line: Go To Start and Play run it
+    //    and say nothing; Play again pauses it.
+    ASSERT_TRUE(MenuItem(run, "Animation", "Go To Start"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["motionTime"].toDouble() == 0.0; }, 20000))
+        << "at the recording's start";
+    ASSERT_TRUE(MenuItem(run, "Animation", "Play"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["motionTime"].toDouble() > 0.0; }, 20000))
+        << "the recording plays";
+    ASSERT_TRUE(MenuItem(run, "Animation", "Play"));
+    EXPECT_EQ(run.Report()["messageBoxes"].toArray().size(), boxes.size()) << "nothing said";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report()["shapeFile"].toString().isEmpty(); }, 20000));
     const GarmentShape recorded = ReadShape(run.Report()["shapeFile"].toString());
     ASSERT_FALSE(recorded.garment.empty());

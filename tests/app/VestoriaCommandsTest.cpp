@@ -16,6 +16,8 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
+#include "avatar/AnimationController.h"
+#include "avatar/DeformableBodyAnimation.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/HeldKeys.h"
@@ -1105,6 +1107,47 @@ TEST_F(CommandsTest, SimulateWithNothingToSimulateSaysSo)
         if (c.pattern) editor->patterns.elements.pop_back();
         simulate->setChecked(false);
     }
+}
+
+// Play, Go To Start and Go To End say what they need only when the time
+// line holds no animation to play: a recording or a motion that is paused
+// (the controller stopped, as a recording leaves it) is one.
+TEST_F(CommandsTest, PlaybackCommandsSayTheyNeedAnAnimationOnlyWithoutOne)
+{
+    Vestoria& w = Make();
+    AnimationController& motion = gLibrary.MainAnimation();
+    ASSERT_TRUE(motion.instances.empty());
+    const bool wasRunning = motion.running;
+    const QString said = QStringLiteral("There is no motion or animation to play: open one first.");
+    const struct Case {
+        const char* name;
+        bool animation, enabled, running, says;
+    } cases[] = {
+        {"nothing on the time line", false, false, true, true},
+        {"a paused recording", true, true, false, false},
+        {"a playing recording", true, true, true, false},
+        {"a recording switched off", true, false, false, true},
+    };
+    gLibrary.workMode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.animation) {
+            auto* recorded = new DeformableBodyAnimation(QStringLiteral("Cloth"));
+            recorded->enabled = c.enabled;
+            motion.AddAnimation(recorded, 0.0f, false);
+        }
+        for (const char* name : {"actionAnimation_Play", "actionGo_to_Start", "actionGo_to_End"}) {
+            QAction* action = w.findChild<QAction*>(name);
+            ASSERT_TRUE(action) << name;
+            motion.running = c.running;
+            messages.clear();
+            action->trigger();
+            EXPECT_EQ(messages.contains(said), c.says) << name << ": " << messages.join('|').toStdString();
+            if (action->isCheckable()) action->setChecked(false);
+        }
+        motion.ClearAnimations();
+    }
+    motion.running = wasRunning;
 }
 
 // What joins copied items comes along, moved onto the copies: the seams and

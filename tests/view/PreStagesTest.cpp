@@ -6,6 +6,7 @@
 #include "avatar/Animation.h"
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
+#include "avatar/DeformableBodyAnimation.h"
 #include "avatar/SkinController.h"
 #include "scene/Transformer3D.h"
 #include "document/Library.h"
@@ -258,6 +259,39 @@ TEST_F(ViewGarment, StoppingARecordingDuringTheStagesClosesTheirDisplay)
     EXPECT_FALSE(steps.Running());
     EXPECT_FALSE(c.running);
     EXPECT_TRUE(seam->sewn);
+}
+
+// A recording keeps a frame of the garment at its start and at every tick
+// after, and its stop hands it to the time line: one animation there, from
+// the start to the last tick's time, that plays.
+TEST_F(ViewGarment, ARecordingKeepsAFramePerTickAndHandsItToTheTimeLine)
+{
+    ProgressGuard progress;
+    Simulating();
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    gLibrary.workMode = 0;
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    view.SetAnimationRecording(true);
+    ASSERT_TRUE(gLibrary.avatarMotion.recording);
+    const int ticks = 4;
+    for (int k = 0; k < ticks; ++k) {
+        view.Paint();
+        view.Tick();
+    }
+    const float recordedTo = gLibrary.clothAnimation.currentTime;
+    view.SetAnimationRecording(false);
+    AnimationController& timeLine = gLibrary.avatarMotion;
+    ASSERT_EQ(timeLine.instances.size(), 1u);
+    auto* recorded = dynamic_cast<DeformableBodyAnimation*>(timeLine.instances[0].animation);
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recorded->frameTimes.size(), size_t(ticks + 1)) << "the start and every tick";
+    EXPECT_EQ(recorded->startTime, 0.0f);
+    EXPECT_GT(recorded->endTime, recorded->startTime);
+    EXPECT_EQ(recorded->endTime, recordedTo);
+    EXPECT_TRUE(gLibrary.clothAnimation.instances.empty());
+    timeLine.ClearAnimations();
 }
 
 // A factory whose one tool notes where the cloth stood each time the view

@@ -322,7 +322,10 @@ void Vestoria::ConnectSelectionNeeds()
                         for (uint32_t v = 0; p && !any && v < p->Mesh3D::vertexCount; ++v)
                             any = p->IsVertexPinned(v);
             } else if (kind == 6) {
-                any = gLibrary.MainAnimation().HasEnabledAnimation();
+                // Paused or playing: a stopped controller's animations still
+                // play, go to their start and to their end.
+                for (const AnimationInstance& instance : gLibrary.MainAnimation().instances)
+                    any = any || (instance.animation && instance.animation->enabled);
             } else if (kind == 8) {
                 // Only a start in the simulation: the same key plays in the
                 // animation mode, and a stop needs nothing.
