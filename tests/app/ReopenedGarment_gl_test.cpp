@@ -10,6 +10,8 @@
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/FabricPropertyWidget.h"
 #include "app/properties/PagePhysical.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/STDoubleSpinbox.h"
 #include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
 #include "core/Element.h"
@@ -31,6 +33,8 @@
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -540,4 +544,115 @@ TEST_F(ReopenedGarment, AGarmentSavedBeforeItsFirstRunDrapesAsTheUnsavedOne)
     ExpectReopenSame(unsaved.first, reopened.first, "draped");
     EXPECT_TRUE(checks.Failures().empty())
         << checks.Failures().front().file << " " << checks.Failures().front().line;
+}
+
+// A value typed on the Front's pattern page, then a run started and stopped
+// as Space does, with Sync as every open leaves it (off) and switched on:
+// undoing the run's own steps gives the garment as it was after the edit,
+// one undo more gives the value and the garment of before the edit, and
+// redoing every step gives the edit and the run's garment again. The
+// particle distance remeshes the cloth at the run's sync; the shrinkage is
+// written into the running cloth by its setter.
+TEST_F(ReopenedGarment, APageValueTypedBeforeARunIsUndoneAndRedoneAcrossIt)
+{
+    const QString packed = folder + "/Skirt.zpac";
+    {
+        ReopenSession s;
+        ASSERT_TRUE(s.exposed);
+        MakeGarment(s, 30);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(s.window->SaveZpacFile(packed, ReplaceFileExtension(packed, "png")));
+    }
+    struct Case {
+        const char* row;
+        const char* typed;
+        bool syncOn;
+        bool remeshes;
+        // With sync on the undone edit is synchronised: a remesh carries
+        // the draped shape over, not exactly.
+        float undoneWithin;
+    };
+    const Case cases[] = {
+        {"Particle Distance (mm)", "20", false, true, kReopenSameVertices},
+        {"Particle Distance (mm)", "20", true, true, 15.0f},
+        {"Shrinkage Weft", "1.5", false, false, kReopenSameVertices},
+        {"Shrinkage Weft", "1.5", true, false, kReopenSameVertices},
+    };
+    // A redone run leaves the cloth's particles to be built by the next
+    // one: every count but theirs.
+    const auto documentCounts = [](ReopenOutcome o) {
+        o.counts.erase(o.counts.begin() + 4);
+        return o.counts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + (c.syncOn ? ", sync on" : ", sync off"));
+        VstTest::AssertRecorder checks;
+        ReopenSession s;
+        ASSERT_TRUE(s.window->OpenFilePath(packed));
+        if (c.syncOn) {
+            s.window->action_SyncOption->setChecked(true);
+            s.View().OnSyncOption();
+            ASSERT_TRUE(s.Editor().syncFlag);
+        }
+        Pattern* front = s.Named(QStringLiteral("Front"));
+        ASSERT_TRUE(front);
+        gLibrary.DeselectAll();
+        front->Select();
+        s.window->ShowElementProperties(front);
+        auto* page = dynamic_cast<PatternPropertyWidget*>(s.window->BuiltPropertyPage(1));
+        ASSERT_TRUE(page);
+        auto* row = page->findChild<STDoubleSpinboxT<Pattern, float>*>(QLatin1String(c.row));
+        ASSERT_TRUE(row);
+        const auto value = [&] { return (front->*(row->getter))(); };
+        const float before = value();
+        const ReopenOutcome unedited = TakeReopenOutcome(s);
+        const int at = s.Editor().currentUndoIndex;
+
+        QApplication::setActiveWindow(s.window.get());
+        QDoubleSpinBox* box = row->doubleSpinBox;
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        const float typed = value();
+        ASSERT_NE(typed, before);
+        ASSERT_EQ(s.Editor().currentUndoIndex, at + 1) << "one step for the edit";
+        const ReopenOutcome edited = TakeReopenOutcome(s);
+
+        s.View().SetSimulating(true, false);
+        for (int k = 0; k < 20; ++k) {
+            float target = 0.0f;
+            s.View().StepSimulation(&target);
+        }
+        s.View().SetSimulating(false, false);
+        const ReopenOutcome run = TakeReopenOutcome(s);
+        if (c.remeshes) EXPECT_NE(run.vertices.size(), unedited.vertices.size()) << "the run's sync remeshed";
+        const int runSteps = s.Editor().currentUndoIndex - (at + 1);
+        ASSERT_GT(runSteps, 0);
+
+        for (int k = 0; k < runSteps; ++k) s.window->OnEditUndo();
+        EXPECT_EQ(value(), typed) << "the run's steps leave the edit";
+        const ReopenOutcome unrun = TakeReopenOutcome(s);
+        EXPECT_EQ(unrun.vertices.size(), edited.vertices.size());
+        EXPECT_LT(ReopenLargestShift(unrun.vertices, edited.vertices), kReopenSameVertices)
+            << "the garment as it was after the edit";
+        s.window->OnEditUndo();
+        EXPECT_EQ(s.Editor().currentUndoIndex, at);
+        EXPECT_EQ(value(), before) << "the edit is undone";
+        const ReopenOutcome undone = TakeReopenOutcome(s);
+        EXPECT_EQ(documentCounts(undone), documentCounts(unedited));
+        EXPECT_EQ(undone.vertices.size(), unedited.vertices.size());
+        EXPECT_LT(ReopenLargestShift(undone.vertices, unedited.vertices), c.undoneWithin)
+            << "the garment as it was before the edit";
+
+        for (int k = 0; k <= runSteps; ++k) s.window->OnEditRedo();
+        EXPECT_EQ(value(), typed) << "the edit is redone";
+        const ReopenOutcome redone = TakeReopenOutcome(s);
+        EXPECT_EQ(documentCounts(redone), documentCounts(run));
+        EXPECT_EQ(redone.vertices.size(), run.vertices.size());
+        EXPECT_LT(ReopenLargestShift(redone.vertices, run.vertices), kReopenSameVertices) << "the run's garment";
+        EXPECT_TRUE(checks.Failures().empty())
+            << checks.Failures().front().file << " " << checks.Failures().front().line;
+    }
 }

@@ -1218,6 +1218,49 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     EXPECT_LT(LargestShift(reopened, resimulatedShape), 60.0f) << "it stays where it was saved";
     EXPECT_EQ(again.process->state(), QProcess::Running);
 
+    // 7b. A particle distance typed on the front piece's page, then a run:
+    //     undoing the run's three steps gives the garment of before it with
+    //     the edit waiting for the next sync (Sync is off after an open), one
+    //     undo more gives the value back.
+    {
+        Click(PieceOnScreen(run, again.process, again.windowId, "Front"));
+        QJsonObject field;
+        const auto distanceField = [&] {
+            for (const QJsonValue& f : run.Report()["propertyPageFields"].toArray())
+                if (f["row"].toString() == QLatin1String("Particle Distance (mm)")) return f.toObject();
+            return QJsonObject();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(field = distanceField()).isEmpty(); }, 20000))
+            << "the front piece's particle distance on its page";
+        const QString saved = field["text"].toString();
+        const QString typed = saved == QLatin1String("30.0") ? QStringLiteral("35") : QStringLiteral("30");
+        const int savedVertices = run.Report()["garmentVertices"].toInt();
+        Click(RectOf(field).center());
+        KeyIn(again.windowId, "ctrl+a");
+        Xdotool({"type", "--delay", "5", typed});
+        KeyIn(again.windowId, "Return");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return distanceField()["text"].toString() == typed + ".0"; }, 20000))
+            << "typed";
+        EXPECT_EQ(run.Report()["garmentVertices"].toInt(), savedVertices) << "remeshed at the run's sync";
+        KeyIn(again.windowId, "space");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["garmentVertices"].toInt() != savedVertices; },
+                                    30000))
+            << "the run remeshes the front piece";
+        KeyIn(again.windowId, "space");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+        for (int k = 0; k < 3; ++k) KeyIn(again.windowId, "ctrl+z");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["garmentVertices"].toInt() == savedVertices; },
+                                    20000))
+            << "the run undone";
+        EXPECT_EQ(distanceField()["text"].toString(), typed + ".0") << "the edit waits for the next sync";
+        KeyIn(again.windowId, "ctrl+z");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return distanceField()["text"].toString() == saved; }, 20000))
+            << "the edit undone";
+        EXPECT_FALSE(run.Report()["sync"].toBool());
+        ExpectNoInternalErrorBox(run, again.process);
+    }
+
     // 8. The back piece, clicked in the 2D window, goes with Delete. Sync is
     //    off after an open: 3D keeps the piece, drawn and picked without an
     //    internal check, until Sync (Ctrl+D) takes it out there too.

@@ -119,12 +119,22 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["ObjectBrowser"] = Describe(window->objectBrowser);
     report["PropertyEditor"] = Describe(window->propertyDock);
     report["propertyPage"] = window->propertyStack ? window->propertyStack->currentIndex() : -1;
-    // What the page shown reads: the texts of its visible line edits.
-    QJsonArray pageTexts;
+    // What the page shown reads: the texts of its visible line edits, and
+    // where each one is with the name of the row that holds it.
+    QJsonArray pageTexts, pageFields;
     if (QWidget* page = window->propertyStack ? window->propertyStack->currentWidget() : nullptr)
         for (const QLineEdit* edit : page->findChildren<QLineEdit*>())
-            if (edit->isVisible()) pageTexts.append(edit->text());
+            if (edit->isVisible()) {
+                pageTexts.append(edit->text());
+                QJsonObject field = Describe(edit);
+                field["text"] = edit->text();
+                const QWidget* row = edit->parentWidget();
+                while (row && row != page && !row->inherits("Sartorine::STPropertyWidget")) row = row->parentWidget();
+                field["row"] = row && row != page ? row->objectName() : QString();
+                pageFields.append(field);
+            }
     report["propertyPageTexts"] = pageTexts;
+    report["propertyPageFields"] = pageFields;
     report["avatarEditor"] = Describe(window->avatarEditor);
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["rightDockingBar"] = Describe(window->rightDockingBar);
