@@ -144,6 +144,17 @@ protected:
         pair->secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
         return pair;
     }
+    // Two garment patterns side by side, a's right line sewn to b's left,
+    // the pair in the store and the editor; a is the first.
+    SeamLinePair* SewTwoGarmentPatterns(Pattern*& first)
+    {
+        first = GarmentPattern(0, 0, 100, 100);
+        SeamLinePair* pair = Sew(first, GarmentPattern(200, 0, 100, 100));
+        gLibrary.seamLinePairs.push_back(pair);
+        editor.seamLinePairs.push_back(pair);
+        ++pair->referenceCount;
+        return pair;
+    }
     static void SelectWhole(Shape2D* s)
     {
         for (Point* p : s->Points) p->selected = true;
@@ -683,12 +694,8 @@ TEST_F(PatternEditorFrame, SelectionChangeAndBoxHandlePicks)
 
 TEST_F(PatternEditorFrame, SeamPairAndThickLineUnderTheHover)
 {
-    Pattern* a = GarmentPattern(0, 0, 100, 100);
-    Pattern* b = GarmentPattern(200, 0, 100, 100);
-    SeamLinePair* pair = Sew(a, b);
-    gLibrary.seamLinePairs.push_back(pair);
-    editor.seamLinePairs.push_back(pair);
-    ++pair->referenceCount;
+    Pattern* a = nullptr;
+    SeamLinePair* pair = SewTwoGarmentPatterns(a);
     a->UpdateAll();
     EXPECT_EQ(editor.FindSeamLinePairAtHover(), nullptr); // nothing picked
     editor.pickedShape = a;
@@ -710,12 +717,8 @@ TEST_F(PatternEditorFrame, SeamPairAndThickLineUnderTheHover)
 // (the 2D seam, the 3D threads' colour): each asks both to draw anew.
 TEST_F(PatternEditorFrame, SeamPairFlagCommandsRedrawBothViews)
 {
-    Pattern* a = GarmentPattern(0, 0, 100, 100);
-    Pattern* b = GarmentPattern(200, 0, 100, 100);
-    SeamLinePair* pair = Sew(a, b);
-    gLibrary.seamLinePairs.push_back(pair);
-    editor.seamLinePairs.push_back(pair);
-    ++pair->referenceCount;
+    Pattern* a = nullptr;
+    SeamLinePair* pair = SewTwoGarmentPatterns(a);
     pair->Select();
     editor.pickedShape = a;
     VstTest::RecordingView3D view3D;
