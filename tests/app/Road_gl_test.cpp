@@ -1235,12 +1235,17 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         const QString saved = field["text"].toString();
         const QString typed = saved == QLatin1String("30.0") ? QStringLiteral("35") : QStringLiteral("30");
         const int savedVertices = run.Report()["garmentVertices"].toInt();
+        // The pattern window's undo step, read off the report: each Ctrl+Z
+        // below waits for its own step, as a run may push its steps late.
+        const auto undoAt = [&] { return run.Report()["undoIndex"].toInt(-2); };
+        const int before = undoAt();
         Click(RectOf(field).center());
         KeyIn(again.windowId, "ctrl+a");
         Xdotool({"type", "--delay", "5", typed});
         KeyIn(again.windowId, "Return");
         ASSERT_TRUE(QTest::qWaitFor([&] { return distanceField()["text"].toString() == typed + ".0"; }, 20000))
             << "typed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return undoAt() == before + 1; }, 20000)) << "the edit is one step";
         EXPECT_EQ(run.Report()["garmentVertices"].toInt(), savedVertices) << "remeshed at the run's sync";
         KeyIn(again.windowId, "space");
         ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
@@ -1249,12 +1254,28 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             << "the run remeshes the front piece";
         KeyIn(again.windowId, "space");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
-        for (int k = 0; k < 3; ++k) KeyIn(again.windowId, "ctrl+z");
+        // The run's steps (its sync, a marker, the shape before it), the
+        // last pushed as the run goes: taken once the count holds.
+        int afterRun = undoAt();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int now = undoAt();
+                const bool still = now == afterRun;
+                afterRun = now;
+                return still;
+            },
+            20000));
+        ASSERT_GT(afterRun, before + 1) << "the edit and the run are steps of their own";
+        for (int at = afterRun; at > before + 1; --at) {
+            KeyIn(again.windowId, "ctrl+z");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return undoAt() == at - 1; }, 20000)) << "undo to " << at - 1;
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["garmentVertices"].toInt() == savedVertices; },
                                     20000))
             << "the run undone";
         EXPECT_EQ(distanceField()["text"].toString(), typed + ".0") << "the edit waits for the next sync";
         KeyIn(again.windowId, "ctrl+z");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return undoAt() == before; }, 20000)) << "the edit's own step";
         EXPECT_TRUE(QTest::qWaitFor([&] { return distanceField()["text"].toString() == saved; }, 20000))
             << "the edit undone";
         EXPECT_FALSE(run.Report()["sync"].toBool());

@@ -37,8 +37,10 @@
 #include "core/STProgressManager.h"
 #include "core/VersionInfo.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "editor/Editor2D.h"
 #include "files/GarmentFile.h"
 
 #include <QAction>
@@ -455,6 +457,11 @@ void InitializeApplication::WriteTestReport()
         DescribeWindowParts(window, report);
         sceneReport.Describe(window, report);
         report["sync"] = window->action_SyncOption && window->action_SyncOption->isChecked();
+        // The pattern window's undo stack: the step it stands at, and how many.
+        if (View2DBase* view = window->GetView2D(); view && view->editor) {
+            report["undoIndex"] = view->editor->currentUndoIndex;
+            report["undoSteps"] = int(view->editor->undoStack.size());
+        }
         QJsonArray items;
         if (openMenu && openMenu->isVisible())
             for (QAction* action : openMenu->actions()) {
