@@ -820,12 +820,21 @@ public:
             // A switch that turned shows it in its menu: a setting changed,
             // but for the switches that must draw.
             const bool ticked = entry.action && entry.action->isChecked() != wasChecked;
-            const bool changedSomething =
+            bool changedSomething =
                 Presented().count != dialogs || s.messages.Shown().size() != messages ||
                 (ticked && !TickAloneIsNoChange(entry.action)) || ClipboardText() != clipboard ||
                 s.files.Shown().size() != files || DocumentText(true) != document ||
                 s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
                 s.Picture2D() != picture2D || s.Screen3D() != screen3D;
+            // A drawing switch's picture can come a frame late on a loaded
+            // machine: waited for, not looked at once.
+            if (!changedSomething && ticked && TickAloneIsNoChange(entry.action))
+                changedSomething = QTest::qWaitFor(
+                    [&] {
+                        return s.Picture2D() != picture2D || s.Screen3D() != screen3D ||
+                               s.Picture3D() != picture3D;
+                    },
+                    5000);
             if (!changedSomething && !ExplainedSilence(entry.action))
                 silent << entry.path + QStringLiteral(" (") + entry.action->objectName() + QLatin1Char(')');
             for (const QString& name : Presented().names)
