@@ -120,19 +120,17 @@ public:
         // What left the garment is selected no more: the cloth still lists a
         // removed pattern until the next sync, and the property panel and
         // the 3D view would show it as the selection. Undo selects it again.
-        for (Pattern* p : held.patterns)
-            if (p) p->Deselect();
-        for (SeamLinePair* p : held.seamLinePairs)
-            if (p) p->Deselect();
-        for (Piping* p : held.pipings)
-            if (p) p->Deselect();
+        const auto deselect = [](const auto& taken) {
+            for (auto* element : taken)
+                if (element) element->Deselect();
+        };
+        deselect(held.patterns);
+        deselect(held.seamLinePairs);
+        deselect(held.pipings);
         for (const UndoPatternAndShape& s : patternSnapshots) {
-            for (Shape2D* shape : s.innerShapesAfter)
-                if (shape) shape->Deselect();
-            for (DummyShape2D* dummy : s.dummyShapesAfter)
-                if (dummy) dummy->Deselect();
-            for (PrintTexture* print : s.printsAfter)
-                if (print) print->Deselect();
+            deselect(s.innerShapesAfter);
+            deselect(s.dummyShapesAfter);
+            deselect(s.printsAfter);
         }
 
         std::vector<SelectionSnapshot> selectionAfter;

@@ -7,8 +7,7 @@
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
-#include "core/frame/View2DBase.h"
-#include "core/frame/View3DBase.h"
+#include "core/frame/ViewRedraws.h"
 #include "editor/EditorRecords.h"
 #include "editor/GarmentStore.h"
 #include "pattern/curves/Line.h"
@@ -210,10 +209,7 @@ bool PatternEditor::MoveByMode(const Vector2& point, bool anyButtonDown, bool fi
         bool first = firstMove;
         const bool changed = action->MouseMove(currentPoint, anyButtonDown,
                                                unsigned(HeldKeyState), cursorKind, first);
-        if (changed && mainFrame) {
-            if (View2DBase* view = mainFrame->GetView2D()) view->RequestRedraw();
-            if (View3DBase* view = mainFrame->GetView3D()) view->RequestRedraw(false);
-        }
+        if (changed) RedrawBothViews(mainFrame);
         return changed;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "editor/UnReActivatePatternAndSeamLine.h"
 
+#include "core/frame/ViewRedraws.h"
 #include "editor/Editor2D.h"
 #include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
@@ -16,7 +17,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(Editor2D* editor,
 {
     RefreshSeamLinePairRows(editor, pairs);
     // A pair's threads in 3D take its activity's colour.
-    RedrawBothViews(editor);
+    RedrawBothViews(editor ? editor->mainFrame : nullptr);
 }
 
 UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(
@@ -36,7 +37,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(
         garment->ResetSimulationData();
     CapturePositions();
     RefreshSeamLinePairRows(editor, pairs);
-    RedrawBothViews(editor);
+    RedrawBothViews(editor ? editor->mainFrame : nullptr);
 }
 
 void UnReActivatePatternAndSeamLine::CapturePositions()

@@ -1,8 +1,6 @@
 #include "editor/UnReFunction.h"
 
 #include "core/frame/MainFrameBase.h"
-#include "core/frame/View2DBase.h"
-#include "core/frame/View3DBase.h"
 #include "editor/PatternEditor.h"
 #include "sewing/SeamLinePair.h"
 
@@ -19,14 +17,6 @@ void RefreshSeamLinePairRows(Editor2D* editor, const std::vector<SeamLinePair*>&
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
     if (!frame || pairs.empty()) return;
     frame->RefreshBrowserItems(std::vector<Element*>(pairs.begin(), pairs.end()), false);
-}
-
-void RedrawBothViews(Editor2D* editor)
-{
-    MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
-    if (!frame) return;
-    if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
-    if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
 }
 
 UnReFunction::UnReFunction(Editor2D* owner)

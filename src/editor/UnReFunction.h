@@ -61,10 +61,6 @@ public:
 // object browser are drawn anew (nothing for no pairs or no main frame).
 void RefreshSeamLinePairRows(Editor2D* editor, const std::vector<SeamLinePair*>& pairs);
 
-// Both views of the editor's main frame are asked to draw anew (nothing
-// without a frame).
-void RedrawBothViews(Editor2D* editor);
-
 // Base of the garment-side records: keeps the editor's pivot at the time of
 // recording, which the stack exchanges back after every undo and redo.
 class UnReFunctionCloth : public UnReFunction {

@@ -1,5 +1,6 @@
 #include "editor/UnReShowHideSeamLine.h"
 
+#include "core/frame/ViewRedraws.h"
 #include "editor/Editor2D.h"
 #include "sewing/SeamLinePair.h"
 
@@ -12,7 +13,7 @@ UnReShowHideSeamLine::UnReShowHideSeamLine(Editor2D* editor, std::vector<SeamLin
       pairs(std::move(changed))
 {
     RefreshSeamLinePairRows(editor, pairs);
-    RedrawBothViews(editor);
+    RedrawBothViews(editor ? editor->mainFrame : nullptr);
 }
 
 void UnReShowHideSeamLine::Undo(Editor2D* editor)

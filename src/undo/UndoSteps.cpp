@@ -2,8 +2,8 @@
 
 #include "core/Element.h"
 #include "core/frame/MainFrameBase.h"
-#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "core/frame/ViewRedraws.h"
 #include "document/Library.h"
 
 namespace Sartorine {
@@ -25,12 +25,7 @@ void RequestRedraw3D()
     if (View3DBase* view = MainFrame()->GetView3D()) view->RequestRedraw(false);
 }
 
-void RequestRedrawBoth()
-{
-    if (!MainFrame()) return;
-    if (View2DBase* view = MainFrame()->GetView2D()) view->RequestRedraw();
-    RequestRedraw3D();
-}
+void RequestRedrawBoth() { RedrawBothViews(MainFrame()); }
 
 void RefreshListPanel(int kind)
 {

@@ -308,6 +308,17 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
 
+    // A garment made in a session of its own, rested that many ticks, and
+    // saved to packed.
+    void SaveMadeGarment(const QString& packed, int restTicks)
+    {
+        ReopenSession s;
+        ASSERT_TRUE(s.exposed);
+        MakeGarment(s, restTicks);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(s.window->SaveZpacFile(packed, ReplaceFileExtension(packed, "png")));
+    }
+
     // Front and back of a skirt in a fabric of their own, the back's side
     // seam in a sewing style of its own, synchronised, each piece on its
     // arrangement point at the hips, the back pinned at its waist, and
@@ -448,13 +459,8 @@ TEST_F(ReopenedGarment, RunsTheCommandsAsTheGarmentThatWasSaved)
 TEST_F(ReopenedGarment, ADeletedPieceStaysDrawnUntilTheSyncAndNewLeavesNoFreedStyleListed)
 {
     const QString packed = folder + "/Skirt.zpac";
-    {
-        ReopenSession s;
-        ASSERT_TRUE(s.exposed);
-        MakeGarment(s, 5);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(s.window->SaveZpacFile(packed, ReplaceFileExtension(packed, "png")));
-    }
+    SaveMadeGarment(packed, 5);
+    if (HasFatalFailure()) return;
     VstTest::AssertRecorder checks;
     ReopenSession s;
     ASSERT_TRUE(s.window->OpenFilePath(packed));
@@ -556,13 +562,8 @@ TEST_F(ReopenedGarment, AGarmentSavedBeforeItsFirstRunDrapesAsTheUnsavedOne)
 TEST_F(ReopenedGarment, APageValueTypedBeforeARunIsUndoneAndRedoneAcrossIt)
 {
     const QString packed = folder + "/Skirt.zpac";
-    {
-        ReopenSession s;
-        ASSERT_TRUE(s.exposed);
-        MakeGarment(s, 30);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(s.window->SaveZpacFile(packed, ReplaceFileExtension(packed, "png")));
-    }
+    SaveMadeGarment(packed, 30);
+    if (HasFatalFailure()) return;
     struct Case {
         const char* row;
         const char* typed;

@@ -4,7 +4,9 @@
 #include "core/frame/MainFrameBase.h"
 
 #include "core/Utility.h"
+#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "core/frame/ViewRedraws.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,13 @@ const char ImageFilePatterns[] =
     "*.exr *j2k *.jp2 *.pfm *.pict *.pct";
 
 MainFrameBase::~MainFrameBase() = default;
+
+void RedrawBothViews(MainFrameBase* frame)
+{
+    if (!frame) return;
+    if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
+}
 
 void MainFrameBase::SetStitchPageElements(std::vector<Element*>, int, int) {}
 void MainFrameBase::SetSewingStylePageElements(std::vector<Element*>, int, int) {}

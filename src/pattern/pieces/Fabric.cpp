@@ -15,8 +15,7 @@
 #include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
 #include "document/Library.h"
-#include "core/frame/View2DBase.h"
-#include "core/frame/View3DBase.h"
+#include "core/frame/ViewRedraws.h"
 #include "pattern/pieces/PrintTexture.h"
 
 #include <cmath>
@@ -646,10 +645,7 @@ void Fabric::ApplyToPatterns()
             if (MatMesh* mesh = p->GetMatShape(face)) mesh->SetMaterial(p->GetMaterial(face));
     for (PrintTexture* print : prints)
         if (MatMesh* mesh = print->GetMatShape(0)) mesh->SetMaterial(print->GetMaterial(0));
-    if (MainFrameBase* frame = MainFrame()) {
-        if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
-        if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
-    }
+    RedrawBothViews(MainFrame());
 }
 
 // ---- Records ----

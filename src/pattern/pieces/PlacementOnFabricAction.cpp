@@ -9,8 +9,7 @@
 #include "core/SmallHelpers.h"
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
-#include "core/frame/View2DBase.h"
-#include "core/frame/View3DBase.h"
+#include "core/frame/ViewRedraws.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/EditingState.h"
@@ -311,10 +310,7 @@ void PlacementOnFabricAction::MouseRelease(const Vector2& point, const Vector2& 
     } else {
         DropGesture();
     }
-    if (MainFrameBase* frame = MainFrame()) {
-        if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
-        if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
-    }
+    RedrawBothViews(MainFrame());
 }
 
 float PlacementOnFabricAction::DragAngle(bool shift) const
