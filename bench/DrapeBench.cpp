@@ -202,6 +202,140 @@ void WritePicture(const Mesh& cloth, uint32_t triangleCount, const QString& path
     image.save(path);
 }
 
+// With DRAPE_DISK_TRACE=t the disk case prints a line for each tick from
+// simulated time t on: the mean speed, the vertices faster than 5 mm/s and,
+// of those, the ones at the rim (within 15 mm of the disk's edge radially
+// and of its top vertically), the vertices in skin contact (sliding +
+// sticking), how many entered or left contact or changed their contact
+// element that tick, and the fastest vertex: its index, radius and height
+// over the top (mm), speed (mm/s), its motion that tick split radially and
+// vertically (mm), its contact (- none, T skin triangle, V skin vertex; kind
+// s sliding, k sticking; the element's index) and its contact normal's
+// radial and vertical parts; soft=a/b gives the hinges whose fold softening
+// switched on or off that tick (a) and those it weakens (b), each judged on
+// the normals the next step starts from. Then the first six vertices that
+// entered or left contact, and the first four hinges that switched: their
+// index, hinge vertices and bending measure against its softening limit.
+// DRAPE_DISK_VERTEX=v follows vertex v instead of the fastest one.
+struct DiskTrace {
+    double from = -1.0;
+    long followed = -1;
+    std::vector<int32_t> kinds;
+    std::vector<uint64_t> elements;
+    std::vector<uint8_t> softened;
+
+    DiskTrace()
+    {
+        bool given = false;
+        const double t = qEnvironmentVariable("DRAPE_DISK_TRACE").toDouble(&given);
+        if (given) from = t;
+        const long v = qEnvironmentVariable("DRAPE_DISK_VERTEX").toLong(&given);
+        if (given) followed = v;
+    }
+    static uint64_t Element(const DeforSartorVertex& c)
+    {
+        return c.solid ? (uint64_t(c.onSolidTriangle) << 32 | c.solidTriangle) + 1 : 0;
+    }
+    void Print(const VstTest::DiskDrape& drape, const std::vector<Vector3>& before, double time,
+               double tick)
+    {
+        const ClothController& g = *drape.garment;
+        const size_t n = size_t(g.clothVertexCount);
+        const bool first = kinds.size() != n;
+        int fast = 0, rimFast = 0, sliding = 0, sticking = 0, entered = 0, left = 0, moved = 0;
+        size_t fastest = 0;
+        double top = -1.0, sum = 0.0;
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3& p = g.positions[i];
+            const double speed = before.size() == n ? double((p - before[i]).Length()) / tick : 0.0;
+            sum += speed;
+            const double r = std::hypot(double(p.x), double(p.z));
+            if (speed > 5.0) {
+                ++fast;
+                rimFast += std::fabs(r - drape.disk) < 15.0 && p.y < drape.height + 15.0 &&
+                           p.y > drape.height - 15.0;
+            }
+            if (speed > top) top = speed, fastest = i;
+            const int32_t kind = g.constraintKinds[i];
+            sliding += kind == DeforSartor::SlidingConstraint;
+            sticking += kind == DeforSartor::StickingConstraint;
+            const uint64_t element = Element(g.vertices[i]);
+            if (!first) {
+                entered += kinds[i] == 0 && kind != 0;
+                left += kinds[i] != 0 && kind == 0;
+                moved += kinds[i] != 0 && kind != 0 && elements[i] != element;
+                if ((kinds[i] == 0) != (kind == 0) && changed.size() < 6) changed.push_back(i);
+            }
+        }
+        // The hinges the fold softening weakens in the next step: its test
+        // on the normals the step starts from.
+        int soft = 0, switched = 0;
+        struct Flip {
+            size_t wing;
+            float measure, limit;
+        };
+        std::vector<Flip> flipped;
+        const bool firstFold = softened.size() != g.bendingWings.size();
+        softened.resize(g.bendingWings.size());
+        for (size_t w = 0; w < g.bendingWings.size(); ++w) {
+            const BendingWing& wing = g.bendingWings[w];
+            const DeforSartorTriangle& T0 = g.triangles[size_t(wing.triangle0)];
+            const DeforSartorTriangle& T1 = g.triangles[size_t(wing.triangle1)];
+            const Vector3 nA = g.faceNormals[size_t(wing.triangle0)];
+            const Vector3 nB = wing.flipSecondNormal ? -g.faceNormals[size_t(wing.triangle1)]
+                                                     : g.faceNormals[size_t(wing.triangle1)];
+            const float cosine = 1.0f - nA.Dot(nB);
+            float sine = cosine < 0.0f ? 0.0f : std::sqrt(cosine / 2.0f);
+            const Vector3 hinge = g.positions[size_t(wing.hinge1)] - g.positions[size_t(wing.hinge0)];
+            if (nA.Cross(nB).Dot(hinge) < 0.0f) sine = -sine;
+            const float Z = wing.weftBlend;
+            const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
+                                (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
+            const uint8_t now = std::fabs(sine - wing.restAngle) > 1.0f - ratio;
+            soft += now;
+            switched += !firstFold && softened[w] != now;
+            if (!firstFold && softened[w] != now && flipped.size() < 4)
+                flipped.push_back({w, sine - wing.restAngle, 1.0f - ratio});
+            softened[w] = now;
+        }
+        kinds.assign(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n));
+        elements.resize(n);
+        for (size_t i = 0; i < n; ++i) elements[i] = Element(g.vertices[i]);
+        if (time < from) return;
+        const size_t v = followed >= 0 && size_t(followed) < n ? size_t(followed) : fastest;
+        const Vector3& p = g.positions[v];
+        const double r = std::hypot(double(p.x), double(p.z));
+        const double ux = r > 0.0 ? p.x / r : 1.0, uz = r > 0.0 ? p.z / r : 0.0;
+        const Vector3 d = before.size() == n ? p - before[v] : Vector3();
+        const Vector3& m = g.constraintNormals[v];
+        const DeforSartorVertex& c = g.vertices[v];
+        const int32_t kind = g.constraintKinds[v];
+        std::printf("disk t=%.3f mean=%.3f fast=%d rim=%d contact=%d+%d in=%d out=%d moved=%d soft=%d/%d | "
+                    "v=%zu r=%.2f y=%+.2f speed=%.2f d=(%+.3f,%+.3f) %c%c%u n=(%+.3f,%+.3f)\n",
+                    time, sum / double(std::max<size_t>(n, 1)), fast, rimFast, sliding, sticking,
+                    entered, left, moved, switched, soft, v, r, double(p.y) - drape.height,
+                    double(d.Length()) / tick, d.x * ux + d.z * uz, double(d.y),
+                    !c.solid ? '-' : c.onSolidTriangle ? 'T' : 'V',
+                    kind == DeforSartor::SlidingConstraint ? 's' : kind == DeforSartor::StickingConstraint ? 'k' : '.',
+                    c.solid ? c.solidTriangle : 0u, m.x * ux + m.z * uz, double(m.y));
+        if (!changed.empty()) {
+            std::printf("  in or out:");
+            for (size_t i : changed) std::printf(" %zu", i);
+            std::printf("\n");
+        }
+        if (!flipped.empty()) {
+            std::printf("  folds switched:");
+            for (const Flip& f : flipped) {
+                const BendingWing& wing = g.bendingWings[f.wing];
+                std::printf(" %zu (hinge %d-%d, %+.4f against %.4f)", f.wing, wing.hinge0,
+                            wing.hinge1, double(f.measure), double(f.limit));
+            }
+            std::printf("\n");
+        }
+    }
+};
+
 void BM_DiskDrape(benchmark::State& state)
 {
     const PatternPhysicalProperty preset = Preset(state.range(0));
@@ -220,10 +354,12 @@ void BM_DiskDrape(benchmark::State& state)
         RestClock clock;
         std::vector<Vector3> before;
         double time = 0.0;
+        DiskTrace trace;
         for (int k = 0; k < ticks; ++k) {
             drape.Tick();
             if (!g.HasSimulationData()) break;
             const size_t n = size_t(g.clothVertexCount);
+            if (trace.from >= 0.0) trace.Print(drape, before, time + tick, tick);
             if (before.size() == n) clock.Observe(time + tick, MeanSpeed(before, g.positions.data(), n, tick));
             before.assign(g.positions.begin(), g.positions.begin() + long(n));
             time += tick;
