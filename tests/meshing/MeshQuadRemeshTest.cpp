@@ -787,17 +787,21 @@ TEST(QuadRemeshWhole, KeptSmoothingListsGiveWhatFreshOnesGive)
             auto fresh = RemeshUpToLevel(run, 0);
             fresh->keepFlatLists = false;
             kept->checkKeptLists = true;
+            // Read through const views: a read reaches nothing for change, so
+            // the kept mesh keeps its lists from level to level as a run does.
+            const MeshQuad& keptView = *kept;
+            const MeshQuad& freshView = *fresh;
             const auto same = [&](const char* stage) {
-                ASSERT_EQ(kept->vertices.size(), fresh->vertices.size()) << stage;
-                for (uint32_t v = 0; v < kept->vertices.size(); ++v)
-                    ASSERT_EQ(std::memcmp(kept->vertices[v].position, fresh->vertices[v].position,
-                                          sizeof(float) * 2),
+                ASSERT_EQ(keptView.vertices.size(), freshView.vertices.size()) << stage;
+                for (uint32_t v = 0; v < keptView.vertices.size(); ++v)
+                    ASSERT_EQ(std::memcmp(keptView.vertices[v].position,
+                                          freshView.vertices[v].position, sizeof(float) * 2),
                               0)
                         << outline.name << " at " << distance << " " << stage << " vertex " << v;
-                ASSERT_EQ(kept->faces.size(), fresh->faces.size()) << stage;
-                for (size_t f = 0; f < kept->faces.size(); ++f)
-                    ASSERT_TRUE(std::equal(kept->faces[f].vertex, kept->faces[f].vertex + 4,
-                                           fresh->faces[f].vertex))
+                ASSERT_EQ(keptView.faces.size(), freshView.faces.size()) << stage;
+                for (size_t f = 0; f < keptView.faces.size(); ++f)
+                    ASSERT_TRUE(std::equal(keptView.faces[f].vertex, keptView.faces[f].vertex + 4,
+                                           freshView.faces[f].vertex))
                         << outline.name << " " << stage << " face " << f;
             };
             while (!kept->front.empty()) {
