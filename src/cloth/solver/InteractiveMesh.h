@@ -347,6 +347,11 @@ private:
         std::vector<Crossing> crossings;
         // Edge-edge crossings in the order met, the lower edge first.
         std::vector<std::pair<uint32_t, EdgeEdgeCollision>> edgeCollisions;
+        // One grid cell's distinct items, their boxes and cell ranges (x y
+        // z lowest, then highest), gathered for the cell's pair loop.
+        std::vector<uint32_t> cellItems;
+        std::vector<float> cellBoxes;
+        std::vector<int32_t> cellRanges;
         void Reserve(size_t n)
         {
             vertexProximities.reserve(n);
@@ -354,6 +359,9 @@ private:
             intersections.reserve(n);
             crossings.reserve(n);
             edgeCollisions.reserve(n);
+            cellItems.reserve(n);
+            cellBoxes.reserve(6 * n);
+            cellRanges.reserve(6 * n);
         }
         void Clear()
         {

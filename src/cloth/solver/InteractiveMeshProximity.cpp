@@ -15,6 +15,7 @@ namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
 using CollisionSearch::FirstAbove;
+using CollisionSearch::kCellsPerChunk;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::PackedBoxesOverlap;
 using CollisionSearch::UnitOr;
@@ -412,7 +413,14 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
     const int64_t ne = std::min<int64_t>(edgeCount, int64_t(edgeRecords.size()));
     const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
     const int64_t chunks = (nt + kQueriesPerChunk - 1) / kQueriesPerChunk;
-    if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
+    // A fresh search walks the grid cell by cell, in blocks after the
+    // query items' (which then only run the listed pairs that share a
+    // corner).
+    const bool byCell = walk == PairWalk::Fresh;
+    const int64_t cells = byCell ? int64_t(triangleGrid.CellCount()) : 0;
+    const int64_t cellChunks = (cells + kCellsPerChunk - 1) / kCellsPerChunk;
+    const int64_t blocks = chunks + cellChunks;
+    if (searchChunks_.size() < size_t(blocks)) searchChunks_.resize(size_t(blocks));
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
     // The static box updates leave the copies the pair loop reads; they are
     // gathered here only when an update of a kind left none.
@@ -548,61 +556,147 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                 const Box hb = triangleBoxes_[h];
                 const BoxQuery query(hb.lo, hb.hi);
                 if (listed) neighbours(h, query);
-                if (walk == PairWalk::Kept) continue;
-                // Each pair once, even when it shares several cells; false
-                // at the first unsearched triangle.
-                const auto candidate = [&](uint32_t g) {
-                    if (g >= nt) return false;
-                    if (h >= clothTriangles && g >= clothTriangles) return true;
-                    if (stamps[g] == h) return true;
-                    stamps[g] = h;
-                    pair(h, hb, g, triangleBoxes_[g]);
-                    return true;
-                };
-                if (walk == PairWalk::Keep) {
-                    // The grid files the grown boxes.
-                    const Box& grown = keptBoxes_[h];
-                    const BoxQuery grownQuery(grown.lo, grown.hi);
-                    triangleGrid.ForEachCell3D(
-                        grown.lo, grown.hi,
-                        [&](const uint32_t* items, uint32_t count) {
-                            const uint32_t* first = FirstAbove(items, count, h);
-                            for (const uint32_t* it = first; it != items + count; ++it) {
-                                const uint32_t g = *it;
-                                if (g >= nt) break;
-                                if (!grownQuery.Overlaps(&keptBoxes_[g].lo.x)) continue;
-                                if (h >= clothTriangles && g >= clothTriangles) continue;
-                                if (stamps[g] == h) continue;
-                                stamps[g] = h;
-                                kept->push_back(h);
-                                kept->push_back(g);
-                                if (query.Overlaps(&triangleBoxes_[g].lo.x))
-                                    pair(h, hb, g, triangleBoxes_[g]);
-                            }
-                        });
-                    continue;
-                }
-                triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
-                                                             uint32_t count) {
-                    // A cell lists its items in ascending order: start past
-                    // h. The box test comes first: a pair that fails it
-                    // fails in every cell, so only pairs that pass need the
-                    // visit stamp. The boxes are read from the flat copy: a
-                    // second copy in the grid's entry order cost more to
-                    // make on many threads (other cores wrote the boxes just
-                    // before) than its packed test saved.
-                    const uint32_t* first = FirstAbove(items, count, h);
-                    for (const uint32_t* it = first; it != items + count; ++it) {
-                        if (*it >= nt) break;
-                        if (!query.Overlaps(&triangleBoxes_[*it].lo.x)) continue;
-                        if (!candidate(*it)) break;
-                    }
-                });
+                if (walk != PairWalk::Keep) continue;
+                // The grid files the grown boxes; each pair once, even
+                // when it shares several cells.
+                const Box& grown = keptBoxes_[h];
+                const BoxQuery grownQuery(grown.lo, grown.hi);
+                triangleGrid.ForEachCell3D(
+                    grown.lo, grown.hi, [&](const uint32_t* items, uint32_t count) {
+                        const uint32_t* first = FirstAbove(items, count, h);
+                        for (const uint32_t* it = first; it != items + count; ++it) {
+                            const uint32_t g = *it;
+                            if (g >= nt) break;
+                            if (!grownQuery.Overlaps(&keptBoxes_[g].lo.x)) continue;
+                            if (h >= clothTriangles && g >= clothTriangles) continue;
+                            if (stamps[g] == h) continue;
+                            stamps[g] = h;
+                            kept->push_back(h);
+                            kept->push_back(g);
+                            if (query.Overlaps(&triangleBoxes_[g].lo.x))
+                                pair(h, hb, g, triangleBoxes_[g]);
+                        }
+                    });
             }
             block.end[0] = buffer.vertexProximities.size();
             block.end[1] = buffer.edgeProximities.size();
             block.end[2] = buffer.intersections.size();
             if (kept) block.keptEnd = kept->size();
+        }
+        // Cell by cell: each pair of a cell's items whose boxes meet, tested
+        // in one cell only, the one holding the lowest corner of the pair's
+        // shared cell range: the pairs the queries of every item's cells
+        // meet, without hashing each item's cells again, and with the
+        // cell's boxes read once into a row the pair tests run along.
+        const Voxel& grid = triangleGrid;
+        // The pairs that share a corner are listed (unless the mesh is past
+        // the lists' range, which then lists none).
+        const bool skipsNeighbours = listed && !neighbourTriangles_.empty();
+        std::vector<uint32_t>& ids = buffer.cellItems;
+        std::vector<float>& boxes = buffer.cellBoxes;
+        std::vector<int32_t>& ranges = buffer.cellRanges;
+        // The bucket a pair is tested in: the lowest corner of the shared
+        // range, or, for boxes that are not numbers, whose ranges need not
+        // meet, the lowest bucket both are filed in.
+        const auto testedIn = [&grid](const int32_t* a, const int32_t* b) {
+            int32_t lo[3], hi[3];
+            bool meet = true;
+            for (int axis = 0; axis < 3; ++axis) {
+                lo[axis] = std::max(a[axis], b[axis]);
+                hi[axis] = std::min(a[3 + axis], b[3 + axis]);
+                meet = meet && lo[axis] <= hi[axis];
+            }
+            if (meet) return grid.HashCoordinates3D(lo[0], lo[1], lo[2]);
+            uint32_t lowest = UINT32_MAX;
+            for (int64_t x = a[0]; x <= a[3]; ++x)
+                for (int64_t y = a[1]; y <= a[4]; ++y)
+                    for (int64_t z = a[2]; z <= a[5]; ++z) {
+                        const uint32_t cell =
+                            grid.HashCoordinates3D(int32_t(x), int32_t(y), int32_t(z));
+                        if (cell >= lowest) continue;
+                        for (int64_t u = b[0]; u <= b[3]; ++u)
+                            for (int64_t v = b[1]; v <= b[4]; ++v)
+                                for (int64_t w = b[2]; w <= b[5]; ++w)
+                                    if (grid.HashCoordinates3D(int32_t(u), int32_t(v),
+                                                               int32_t(w)) == cell)
+                                        lowest = cell;
+                    }
+            return lowest;
+        };
+#pragma omp for schedule(dynamic, 1)
+        for (int64_t chunk = 0; chunk < cellChunks; ++chunk) {
+            SearchChunk& block = searchChunks_[size_t(chunks + chunk)];
+            block.thread = thread;
+            block.begin[0] = buffer.vertexProximities.size();
+            block.begin[1] = buffer.edgeProximities.size();
+            block.begin[2] = buffer.intersections.size();
+            const int64_t lastCell = std::min(cells, (chunk + 1) * kCellsPerChunk);
+            for (int64_t cell = chunk * kCellsPerChunk; cell < lastCell; ++cell) {
+                const uint32_t count = grid.Count(uint32_t(cell));
+                if (count < 2) continue;
+                const uint32_t* items = grid.Items(uint32_t(cell));
+                // Distinct items (an item whose cells meet in the hash is
+                // listed twice, next to itself), ascending: never more than
+                // the searched triangles, for which the buffer has room.
+                const size_t room = size_t(std::min<int64_t>(count, nt));
+                if (ids.size() < room) {
+                    ids.resize(room);
+                    boxes.resize(6 * room);
+                    ranges.resize(6 * room);
+                }
+                uint32_t n = 0;
+                for (uint32_t k = 0; k < count; ++k) {
+                    const uint32_t g = items[k];
+                    if (g >= nt) break;
+                    if (n > 0 && ids[n - 1] == g) continue;
+                    const Box& gb = triangleBoxes_[g];
+                    float* box = &boxes[6 * size_t(n)];
+                    int32_t* range = &ranges[6 * size_t(n)];
+                    for (int axis = 0; axis < 3; ++axis) {
+                        box[axis] = gb.lo[axis];
+                        box[3 + axis] = gb.hi[axis];
+                        range[axis] = grid.CellCoordinate(gb.lo[axis], axis);
+                        range[3 + axis] = grid.CellCoordinate(gb.hi[axis], axis);
+                    }
+                    ids[n++] = g;
+                }
+                for (uint32_t i = 0; i + 1 < n; ++i) {
+                    const uint32_t h = ids[i];
+                    // The items above are higher still.
+                    if (h >= clothTriangles) break;
+                    const Box& hb = triangleBoxes_[h];
+                    const BoxQuery query(hb.lo, hb.hi);
+                    const uint32_t* ch = &indices[3 * size_t(h)];
+                    // The box tests of a block without a branch: most
+                    // candidates fail them, at random.
+                    uint32_t passed[64];
+                    for (uint32_t j0 = i + 1; j0 < n; j0 += 64) {
+                        const uint32_t j1 = std::min<uint32_t>(n, j0 + 64);
+                        uint32_t kept = 0;
+                        for (uint32_t j = j0; j < j1; ++j) {
+                            passed[kept] = j;
+                            kept += uint32_t(query.Overlaps(&boxes[6 * size_t(j)]));
+                        }
+                        for (uint32_t k = 0; k < kept; ++k) {
+                            const uint32_t j = passed[k];
+                            const uint32_t g = ids[j];
+                            const uint32_t* cg = &indices[3 * size_t(g)];
+                            if (skipsNeighbours &&
+                                (ch[0] == cg[0] || ch[0] == cg[1] || ch[0] == cg[2] ||
+                                 ch[1] == cg[0] || ch[1] == cg[1] || ch[1] == cg[2] ||
+                                 ch[2] == cg[0] || ch[2] == cg[1] || ch[2] == cg[2]))
+                                continue;
+                            if (testedIn(&ranges[6 * size_t(i)], &ranges[6 * size_t(j)]) !=
+                                uint32_t(cell))
+                                continue;
+                            pair(h, hb, g, triangleBoxes_[g]);
+                        }
+                    }
+                }
+            }
+            block.end[0] = buffer.vertexProximities.size();
+            block.end[1] = buffer.edgeProximities.size();
+            block.end[2] = buffer.intersections.size();
         }
     }
     if (walk == PairWalk::Keep) {
@@ -616,8 +710,8 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
     // the other item: the order a pair is found in depends on the grid's
     // cells, the order of a list on nothing but the pairs it holds. Every
     // record's list is refilled.
-    auto inBlockOrder = [this, chunks](auto found, int kind, auto&& visit) {
-        for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+    auto inBlockOrder = [this, blocks](auto found, int kind, auto&& visit) {
+        for (int64_t chunk = 0; chunk < blocks; ++chunk) {
             const SearchChunk& block = searchChunks_[size_t(chunk)];
             const auto& list = searchBuffers_[block.thread].*found;
             for (size_t i = block.begin[kind]; i < block.end[kind]; ++i)

@@ -195,6 +195,48 @@ TEST_F(CollisionSearchReference, GridFindsWhatEveryPairGives)
     ExpectSameLists(*grid, *every);
 }
 
+// The fresh walk tests each pair of a cell's items in one cell only: grids
+// of few cells, where items meet through the hash and an item's own cells
+// share a bucket, and cells far smaller than the triangles, where pairs
+// share many cells, must list what one cell (every pair once) lists, with
+// and without the list of corner-sharing pairs.
+TEST_F(CollisionSearchReference, ProximityListsDoNotDependOnTheGridsCells)
+{
+    omp_set_num_threads(4);
+    const auto search = [](uint32_t cells, float cellSize, bool listsNeighbours) {
+        auto cloth = std::make_unique<DeforSartor>();
+        CollisionScenes::CrumpledSheet(24, 5).SetUp(*cloth);
+        cloth->listsNeighbourPairs = listsNeighbours;
+        cloth->ReleaseCollisionBuffers();
+        cloth->triangleGrid.Allocate(cells, 20);
+        cloth->UpdateVertexBoxes(0.02f);
+        cloth->UpdateEdgeBoxes(0.02f);
+        cloth->triangleGrid.cellSize = cellSize * cloth->UpdateTriangleBoxes(0.02f);
+        InsertCollisionTriangles(cloth->triangleGrid, cloth->triangleCount,
+                                 cloth->triangleRecords.data());
+        cloth->FindCandidatePairs(cloth.get(), true, true, true);
+        return cloth;
+    };
+    const std::unique_ptr<DeforSartor> every = search(1, 2.0f, false);
+    ASSERT_GT(VertexProximities(*every).size(), 100u);
+    ASSERT_GT(EdgeProximities(*every).size(), 100u);
+    ASSERT_GT(Crossings(*every).size(), 10u);
+    const struct {
+        uint32_t cells;
+        float cellSize; // in mean triangle extents
+    } grids[] = {{5, 2.0f}, {7, 2.0f}, {7, 0.3f}, {101, 0.5f}, {1200, 0.25f}, {1200, 2.0f},
+                 {1200, 8.0f}};
+    for (const auto& grid : grids)
+        for (bool listsNeighbours : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << grid.cells << " cells of " << grid.cellSize
+                                              << (listsNeighbours ? ", listed" : ""));
+            const std::unique_ptr<DeforSartor> cloth =
+                search(grid.cells, grid.cellSize, listsNeighbours);
+            ASSERT_EQ(cloth->triangleGrid.CellCount(), NearestPrime(grid.cells));
+            ExpectSameLists(*cloth, *every);
+        }
+}
+
 TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
 {
     // A sheet crumpled through itself, stepped on the solver's grids and on
