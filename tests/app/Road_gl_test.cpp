@@ -1192,9 +1192,10 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         EXPECT_GT(covered, skin / 2) << "the garment over the body";
     }
 
-    // 5b. Pins: Add Pin (Box) pins what a box dragged over the front piece's
-    //     middle holds; Attach All Pins To Avatar binds each to the body and
-    //     Undo lets them go (the cloth where it hung); Remove All Pins and
+    // 5b. Pins: Add Pin (Box) pins what a box dragged from the torso down
+    //     over the front piece's top holds (a press on the cloth would pick
+    //     and drag the vertex under it instead); Attach All Pins To Avatar
+    //     binds each to the body and Undo lets them go; Remove All Pins and
     //     Undo. Then File > Snapshot > 3D Window (F10) writes the view's
     //     picture at its size.
     int pinsMade = 0;
@@ -1204,7 +1205,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         Settled(first.view3D, 20000);
         const QPoint middle = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]);
         ASSERT_TRUE(SubMenuItem(run, "3D Garment", "Pin", "Add Pin (Box)"));
-        const QPoint from = middle - QPoint(15, 15), to = middle + QPoint(15, 15);
+        const QPoint from = middle - QPoint(15, 110), to = middle + QPoint(15, -50);
         Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
         Xdotool({"mousedown", "1"});
         for (int step = 1; step <= 5; ++step) {
@@ -1231,7 +1232,9 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             [&] { return PinCount(run.Report()) == std::make_pair(pinsMade, 0); }, 20000))
             << "the removal undone";
         ASSERT_TRUE(MenuItem(run, "3D Garment", "Select/Move"));
-        const QImage shown = Settled(first.view3D, 20000);
+        // Where the view stands now: the property panel took its room.
+        const QRect view = RectOf(run.Report()["widget3d"].toObject());
+        const QImage shown = Settled(view, 20000);
         const QString snapshot = folder + "/snapshot.png";
         KeyIn(first.windowId, "F10");
         ASSERT_TRUE(AnswerFileDialog(first.process, snapshot,
@@ -1239,11 +1242,12 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             << "the snapshot written";
         QImage picture;
         EXPECT_TRUE(QTest::qWaitFor([&] { return picture.load(snapshot); }, 20000));
-        EXPECT_EQ(picture.size(), first.view3D.size());
+        EXPECT_EQ(picture.size(), view.size());
         // The view as shown but for its overlay buttons, which the picture
         // leaves out.
         EXPECT_LT(DifferingShare(picture.convertToFormat(shown.format()), shown, 12), 0.03);
-        EXPECT_GT(DifferingShare(picture.convertToFormat(bare.format()), bare, 12), 0.01)
+        const QImage bareThere = bare.copy(view.translated(-first.view3D.topLeft()));
+        EXPECT_GT(DifferingShare(picture.convertToFormat(bare.format()), bareThere, 12), 0.01)
             << "the garment in the picture";
         QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 20000);
     }

@@ -355,7 +355,7 @@ void Vestoria::ConnectSelectionNeeds()
                     if (p)
                         for (Line* line : p->Lines) any = any || (line && line->selected);
             } else {
-                for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
+                for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->IsSelected());
             }
             if (any) return;
             ShowMessageBox(kind == 0 || !selected3D ? tr("Select a pattern in the 3D window first.")
