@@ -757,7 +757,8 @@ public:
     void DetachPinFromAvatar(const VertexPair& particle);
     // The selected forms record their step even when nothing changed, the
     // "all" forms only when something did, and give how many pins changed.
-    // Nothing without simulation data.
+    // Without simulation data they act on the pins and the 3D mesh; the
+    // next build binds the attached ones (UpdatePinConstraints).
     void AttachSelectedPinsToAvatar();
     int AttachAllPinsToAvatar();
     void DetachSelectedPinsFromAvatar();

@@ -179,7 +179,6 @@ bool SelectedPinsWithPatterns(ClothController& cloth, std::vector<Pin*>& pins, s
 
 void ClothController::AttachSelectedPinsToAvatar()
 {
-    if (!HasSimulationData()) return;
     std::vector<Pin*> selected;
     std::vector<Pattern*> owners;
     if (!SelectedPinsWithPatterns(*this, selected, owners, 8668)) return;
@@ -204,7 +203,6 @@ void ClothController::AttachSelectedPinsToAvatar()
 
 int ClothController::AttachAllPinsToAvatar()
 {
-    if (!HasSimulationData()) return 0;
     // One tree per body for the whole command, not a scan per pin.
     std::vector<ClosestTriangleIndex> indexes(colliders.size());
     for (size_t c = 0; c < colliders.size(); ++c)
@@ -239,7 +237,6 @@ int ClothController::AttachAllPinsToAvatar()
 
 void ClothController::DetachSelectedPinsFromAvatar()
 {
-    if (!HasSimulationData()) return;
     std::vector<Pin*> selected;
     std::vector<Pattern*> owners;
     if (!SelectedPinsWithPatterns(*this, selected, owners, 8820)) return;
@@ -259,7 +256,6 @@ void ClothController::DetachSelectedPinsFromAvatar()
 
 int ClothController::DetachAllPinsFromAvatar()
 {
-    if (!HasSimulationData()) return 0;
     std::vector<Pattern*> recordedPatterns;
     PinList recordedPins;
     for (size_t i = 0; i < patterns.size(); ++i) {

@@ -136,7 +136,8 @@ public:
     // draws it); nothing without an avatar.
     void FitAvatarInView();
     void FitAllInView();
-    void FitSelectionInView();
+    // False, the view unchanged, when no shape is selected.
+    bool FitSelectionInView();
     // Adds the offset that snaps a moved point of the shape onto the grid
     // with snapping on (nothing without a grid).
     void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset) override;
@@ -631,6 +632,9 @@ public:
     // prints' fabrics mirrored left-right (horizontal) or up-down, each
     // fabric once; one undo step when any face was flipped.
     void FlipFabricTexture(bool horizontal);
+    // Whether the flip has a face to act on: a selected pattern or print
+    // whose fabric has a used, textured face.
+    bool SelectionHasFabricTexture();
     // Of every pattern and its inner shapes.
     void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
     // Every listed shape whose fabric is not this one takes it, as one undo

@@ -450,7 +450,7 @@ void PatternEditor::FitAllInView()
     FitShapesInView(shapes);
 }
 
-void PatternEditor::FitSelectionInView()
+bool PatternEditor::FitSelectionInView()
 {
     std::vector<Element*> selected;
     CollectSelected(selected);
@@ -458,6 +458,7 @@ void PatternEditor::FitSelectionInView()
     for (Element* e : selected)
         if (auto* s = dynamic_cast<Shape2D*>(e)) shapes.push_back(s);
     FitShapesInView(shapes);
+    return !shapes.empty();
 }
 
 void PatternEditor::MarkSynchronised()

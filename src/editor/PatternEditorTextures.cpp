@@ -29,9 +29,8 @@ bool FaceHasTexture(Fabric& fabric, int face)
     return material && material->FindTextureByType(0);
 }
 
-} // namespace
-
-void PatternEditor::FlipFabricTexture(bool horizontal)
+// The selected patterns and prints, whose fabrics the flip acts on.
+std::vector<FabricShape2D*> SelectedFabricShapes(const PatternList& patterns)
 {
     std::vector<FabricShape2D*> selected;
     for (Pattern* pattern : patterns) {
@@ -41,6 +40,23 @@ void PatternEditor::FlipFabricTexture(bool horizontal)
             for (PrintTexture* print : *pattern->printTextures)
                 if (print && print->IsSelected()) selected.push_back(print);
     }
+    return selected;
+}
+
+} // namespace
+
+bool PatternEditor::SelectionHasFabricTexture()
+{
+    for (FabricShape2D* shape : SelectedFabricShapes(patterns))
+        if (Fabric* fabric = shape->GetFabric())
+            for (int face = 0; face < 3; ++face)
+                if (IsUsedFace(*fabric, face) && FaceHasTexture(*fabric, face)) return true;
+    return false;
+}
+
+void PatternEditor::FlipFabricTexture(bool horizontal)
+{
+    const std::vector<FabricShape2D*> selected = SelectedFabricShapes(patterns);
     std::vector<FabricShape2D*> shapes;
     std::vector<int> faces;
     std::vector<Vector2> offsets, sizes;

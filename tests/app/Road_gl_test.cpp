@@ -856,6 +856,35 @@ bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
     return true;
 }
 
+// An entry of a menu's sub-menu, clicked as a user would.
+bool SubMenuItem(ProgramRun& run, const QString& title, const QString& sub, const QString& item)
+{
+    if (!MenuItem(run, title, sub)) return false;
+    QPoint itemAt;
+    QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
+                if (i.toObject()["text"].toString().remove('&').trimmed() == item)
+                    itemAt = RectOf(i.toObject()).center();
+            return !itemAt.isNull();
+        },
+        20000);
+    if (itemAt.isNull()) return false;
+    Click(itemAt);
+    return true;
+}
+
+// The garment's pins, and how many of them hold on to the avatar.
+std::pair<int, int> PinCount(const QJsonObject& report)
+{
+    std::pair<int, int> count;
+    for (const QJsonValue& p : report["patterns"].toArray()) {
+        count.first += p.toObject()["pins"].toInt();
+        count.second += p.toObject()["pinsAttached"].toInt();
+    }
+    return count;
+}
+
 } // namespace
 
 // A new user's road from a pattern file: import, sync, place, sew, drape,
@@ -1163,6 +1192,66 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         EXPECT_GT(covered, skin / 2) << "the garment over the body";
     }
 
+    // 5b. Pins: Add Pin (Box) pins what a box dragged from the torso down
+    //     over the front piece's top holds (a press on the cloth would pick
+    //     and drag the vertex under it instead); Attach All Pins To Avatar
+    //     binds each to the body and Undo lets them go; Remove All Pins and
+    //     Undo. Then File > Snapshot > 3D Window (F10) writes the view's
+    //     picture at its size.
+    int pinsMade = 0;
+    {
+        ASSERT_EQ(PinCount(run.Report()), std::make_pair(0, 0));
+        KeyIn(first.windowId, "2");
+        Settled(first.view3D, 20000);
+        const QPoint middle = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]);
+        ASSERT_TRUE(SubMenuItem(run, "3D Garment", "Pin", "Add Pin (Box)"));
+        const QPoint from = middle - QPoint(15, 110), to = middle + QPoint(15, -50);
+        Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+        Xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = from + (to - from) * step / 5;
+            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        }
+        Xdotool({"mouseup", "1"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PinCount(run.Report()).first > 0; }, 20000))
+            << "pins made by the box";
+        pinsMade = PinCount(run.Report()).first;
+        ASSERT_TRUE(SubMenuItem(run, "3D Garment", "Pin", "Attach All Pins To Avatar"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PinCount(run.Report()) == std::make_pair(pinsMade, pinsMade); }, 20000))
+            << "each pin attached";
+        KeyIn(first.windowId, "ctrl+z");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PinCount(run.Report()) == std::make_pair(pinsMade, 0); }, 20000))
+            << "the attach undone";
+        ASSERT_TRUE(SubMenuItem(run, "3D Garment", "Pin", "Remove All Pins"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PinCount(run.Report()).first == 0; }, 20000))
+            << "the pins removed";
+        KeyIn(first.windowId, "ctrl+z");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PinCount(run.Report()) == std::make_pair(pinsMade, 0); }, 20000))
+            << "the removal undone";
+        ASSERT_TRUE(MenuItem(run, "3D Garment", "Select/Move"));
+        // Where the view stands now: the property panel took its room.
+        const QRect view = RectOf(run.Report()["widget3d"].toObject());
+        const QImage shown = Settled(view, 20000);
+        const QString snapshot = folder + "/snapshot.png";
+        KeyIn(first.windowId, "F10");
+        ASSERT_TRUE(AnswerFileDialog(first.process, snapshot,
+                                     [&] { return QFileInfo(snapshot).size() > 0; }))
+            << "the snapshot written";
+        QImage picture;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picture.load(snapshot); }, 20000));
+        EXPECT_EQ(picture.size(), view.size());
+        // The view as shown but for its overlay buttons, which the picture
+        // leaves out.
+        EXPECT_LT(DifferingShare(picture.convertToFormat(shown.format()), shown, 12), 0.03);
+        const QImage bareThere = bare.copy(view.translated(-first.view3D.topLeft()));
+        EXPECT_GT(DifferingShare(picture.convertToFormat(bare.format()), bareThere, 12), 0.01)
+            << "the garment in the picture";
+        QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 20000);
+    }
+
     // 6. Save (Ctrl+S asks for the name), close, start with the file: the
     //    same shape.
     const QString saved = folder + "/skirt.zpac";
@@ -1188,6 +1277,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         60000));
     const GarmentShape reopened = ReadShape(run.Report()["shapeFile"].toString());
     EXPECT_LT(LargestShift(hung, reopened), 1.0f) << "the same shape within 1 mm";
+    EXPECT_EQ(PinCount(run.Report()), std::make_pair(pinsMade, 0)) << "the pins kept";
     shots.Keep("6-reopened-3d", again.view3D);
 
     // 7. Space simulates the reopened garment: its seams hold and it stays

@@ -928,22 +928,30 @@ TEST_F(ModesTest, TheSewingMenuFollowsTheSeamPairs)
     ASSERT_TRUE(editor);
     SeamLinePair* a = AddPair(*editor);
     SeamLinePair* b = AddPair(*editor);
+    // How pair a is selected: not at all, whole (Select), or as a click of
+    // the seam tool leaves it (one line's end picked, the pair's flag off).
+    enum { None, Whole, Clicked };
     struct Row {
         int tool;
-        bool aSelected, aActive, aShown, bActive, bShown;
+        int aSelected;
+        bool aActive, aShown, bActive, bShown;
         bool enabled, activateShown, showShown, activateAll, showAll;
     };
     const Row rows[] = {
-        {9, true, true, true, true, true, true, false, false, false, false},
-        {9, true, false, true, true, false, true, true, false, true, true},
-        {9, true, true, false, false, true, true, false, true, true, true},
-        {9, false, true, true, false, false, false, false, false, true, true},
-        {7, true, false, false, true, true, false, false, false, true, true},
+        {9, Whole, true, true, true, true, true, false, false, false, false},
+        {9, Whole, false, true, true, false, true, true, false, true, true},
+        {9, Whole, true, false, false, true, true, false, true, true, true},
+        {9, None, true, true, false, false, false, false, false, true, true},
+        {7, Whole, false, false, true, true, false, false, false, true, true},
+        {9, Clicked, true, true, true, true, true, false, false, false, false},
+        {9, Clicked, false, true, true, true, true, true, false, true, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(&r - rows);
         editor->toolMode = r.tool;
-        a->selected = r.aSelected;
+        a->Deselect();
+        if (r.aSelected == Whole) a->Select();
+        if (r.aSelected == Clicked) a->secondLine.SelectedPart = 1;
         a->activate = r.aActive;
         a->show = r.aShown;
         b->activate = r.bActive;
@@ -960,7 +968,13 @@ TEST_F(ModesTest, TheSewingMenuFollowsTheSeamPairs)
         EXPECT_EQ(w.actionHide_Seam_Line->isVisible(), !r.showShown);
         EXPECT_EQ(w.actionActivate_All_Seam_Line2D->isEnabled(), r.activateAll);
         EXPECT_EQ(w.actionShow_All_Seam_Lines->isEnabled(), r.showAll);
+        // The seam commands' need reads the selection the same way.
+        messages.clear();
+        w.action_Change_SewingStyle_Direction->trigger();
+        EXPECT_EQ(messages.isEmpty(), r.aSelected != None) << messages.join('|').toStdString();
     }
+    a->Deselect();
+    messages.clear();
 }
 
 TEST_F(ModesTest, ThePasteCommandsFollowTheClipboard)

@@ -29,6 +29,7 @@
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
 #include "core/frame/View3DBase.h"
+#include "graphics/Material.h"
 #include "graphics/Text.h"
 #include "editor/PatternEditor.h"
 #include "view/QtView2D.h"
@@ -736,6 +737,74 @@ TEST_F(RealPatternWindowTest, ZoomToSelectedActsOnThePatternWindowOnlyWithItsFoc
     EXPECT_NEAR(eye().x, 2050.0f, 5.0f);
     EXPECT_NEAR(eye().y, 1550.0f, 5.0f);
     EXPECT_LT(editor->camera.halfWidth, halfWidthBefore);
+}
+
+// The selection commands of the pattern window that find nothing to act on
+// say what they need and change nothing: Focus Zoom with the focus there and
+// nothing selected, and the texture flips on a fabric without a texture;
+// with a texture the flip acts and says nothing.
+TEST_F(RealPatternWindowTest, SelectionCommandsWithNothingToActOnSayWhatTheyNeed)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    Pattern* square = AddSquare(Vector2(300, 200));
+    Fabric* fabric = square->GetFabric();
+    ASSERT_NE(fabric, nullptr);
+    const auto eye = [&] { return InvertRigidMatrix4(editor->camera.localMatrix).GetTranslation(); };
+
+    struct Case {
+        const char* name;
+        const char* action;
+        bool select;
+        bool textured;
+        const char* message; // none: the command acts
+    } cases[] = {
+        {"zoom, nothing selected", "actionZoom_to_Selected", false, false,
+         "Select something in the 2D window first."},
+        {"flip up-down, no texture", "action_Flip_Texture_Vertically", true, false,
+         "The selected pattern's fabric has no texture to flip."},
+        {"flip left-right, no texture", "action_Flip_Texture_Horizontally", true, false,
+         "The selected pattern's fabric has no texture to flip."},
+        {"flip, nothing selected", "action_Flip_Texture_Vertically", false, true,
+         "Select a pattern in the 2D window first."},
+        {"flip up-down, textured", "action_Flip_Texture_Vertically", true, true, nullptr},
+    };
+    // The untextured cases first: the fabric keeps its texture once given.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.textured && !fabric->GetMaterial(0)->FindTextureByType(0))
+            VstTest::GiveColourTexture(fabric);
+        fabric->SetFaceTextureSize(0, Vector2(40.0f, 30.0f));
+        const Vector2 size = fabric->GetFaceTextureSize(0);
+        editor->DeselectEverything();
+        if (c.select) square->Select();
+        window->FocusView2D(nullptr, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->hostWidget2D->hasFocus(); }));
+        QAction* action = window->findChild<QAction*>(QLatin1String(c.action));
+        ASSERT_NE(action, nullptr);
+        const Vector3 eyeBefore = eye();
+        const float halfWidthBefore = editor->camera.halfWidth;
+        const size_t steps = editor->undoStack.size();
+        const size_t shown = messages.Shown().size();
+        action->trigger();
+        if (c.message) {
+            ASSERT_EQ(messages.Shown().size(), shown + 1);
+            EXPECT_EQ(messages.Shown().back().text, QString::fromLatin1(c.message));
+            EXPECT_EQ(editor->undoStack.size(), steps);
+            EXPECT_FLOAT_EQ(fabric->GetFaceTextureSize(0).y, size.y);
+        } else {
+            EXPECT_EQ(messages.Shown().size(), shown);
+            EXPECT_EQ(editor->undoStack.size(), steps + 1);
+            EXPECT_FLOAT_EQ(fabric->GetFaceTextureSize(0).y, -size.y);
+            EXPECT_NE(size.y, 0.0f);
+        }
+        EXPECT_EQ(eye().x, eyeBefore.x);
+        EXPECT_EQ(eye().y, eyeBefore.y);
+        EXPECT_EQ(editor->camera.halfWidth, halfWidthBefore);
+    }
 }
 
 // DXF/AAMA files imported through the window with the generated avatar on:

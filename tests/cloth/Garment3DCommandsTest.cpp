@@ -214,6 +214,41 @@ TEST_F(Garment3DCommands, TheNearestBodyIsTheFirstOfEqualsAndNeverTheFloor)
     garment->colliders = {&sphere};
 }
 
+// A garment as an open leaves it, before any simulation: the "all" commands
+// attach and let go of its pins all the same (each one step, as with the
+// data built), and the next build holds an attached pin on the sphere.
+TEST_F(Garment3DCommands, PinsAttachAndLetGoBeforeTheFirstSimulation)
+{
+    BuildSewnGarment();
+    const uint32_t v = LeftVertexNear(-60.0f, 0.0f);
+    Pin* pin = SelectedPinAt(v);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_FALSE(garment->HasSimulationData());
+    const Vector3 before = left->vertices[v];
+    const size_t steps = Steps();
+
+    EXPECT_EQ(garment->DetachAllPinsFromAvatar(), 0);
+    EXPECT_EQ(garment->AttachAllPinsToAvatar(), 1);
+    EXPECT_TRUE(pin->attached);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_LT(left->vertices[v].Length(), VstTest::ClothDropScene::kRadius + 10.0f) << "on the sphere";
+    editor.Undo();
+    EXPECT_FALSE(pin->attached);
+    EXPECT_EQ(left->vertices[v], before);
+    editor.Redo();
+    ASSERT_TRUE(pin->attached);
+    EXPECT_EQ(garment->DetachAllPinsFromAvatar(), 1);
+    EXPECT_FALSE(pin->attached);
+    EXPECT_EQ(Steps(), steps + 2);
+    editor.Undo();
+    ASSERT_TRUE(pin->attached);
+
+    Build();
+    const int i = ParticleOf(0, v);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(garment->vertices[size_t(i)].solid, &sphere);
+}
+
 TEST_F(Garment3DCommands, RedoBindsToTheBodyItFoundAgainNotTheFirstCounts)
 {
     BuildSewnGarment();

@@ -264,7 +264,8 @@ void Vestoria::ConnectSelectionNeeds()
         const char* action;
         // 0 a 3D pattern, 1 a 2D pattern or shape, 2 a 2D seam, 3 a pin, 4 a 2D
         // line, 5 any pin, 6 a motion or animation on the time line, 7 a pin
-        // on a pattern selected in 3D, 8 a pattern to simulate
+        // on a pattern selected in 3D, 8 a pattern to simulate, 9 a 2D
+        // pattern or print whose fabric has a texture
         int kind;
     };
     static const Need needs[] = {
@@ -276,8 +277,8 @@ void Vestoria::ConnectSelectionNeeds()
         {"actionReverse_Vertically", 0}, {"actionReverse_arrange_Horizontally", 0},
         {"actionReverse_arrange_Vertically", 0}, {"actionArrange_to_Plane", 0},
         {"actionFlip_Wrap_Direction", 0}, {"actionSuperimpose_Under", 0},
-        {"actionSuperimpose_Over", 0}, {"action_Flip_Texture_Horizontally", 1},
-        {"action_Flip_Texture_Vertically", 1}, {"actionDelete_Texture", 1},
+        {"actionSuperimpose_Over", 0}, {"action_Flip_Texture_Horizontally", 9},
+        {"action_Flip_Texture_Vertically", 9}, {"actionDelete_Texture", 1},
         {"actionReset_Fabric", 1}, {"action_ReflectLR", 1}, {"action_ReflectUD", 1},
         {"actionTurn_Left_in_90", 1}, {"actionTurn_Right_in_90", 1},
         {"action_Copy_As_Pattern", 1}, {"action_Copy_As_Internal_Polygon", 1},
@@ -334,23 +335,32 @@ void Vestoria::ConnectSelectionNeeds()
                       (editor && !editor->patterns.empty()) || (cloth && !cloth->patterns.empty());
             } else if (!editor) {
                 any = true;
-            } else if (kind == 1) {
+            } else if (kind == 1 || kind == 9) {
                 for (Pattern* p : editor->patterns) {
                     if (!p) continue;
                     any = any || p->IsSelected();
                     for (Shape2D* inner : p->innerShapes) any = any || (inner && inner->IsSelected());
+                }
+                // A selected print counts when its fabric has a texture.
+                if (kind == 9 && !editor->SelectionHasFabricTexture()) {
+                    if (any) {
+                        ShowMessageBox(tr("The selected pattern's fabric has no texture to flip."));
+                        return;
+                    }
+                } else if (kind == 9) {
+                    any = true;
                 }
             } else if (kind == 4) {
                 for (Pattern* p : editor->patterns)
                     if (p)
                         for (Line* line : p->Lines) any = any || (line && line->selected);
             } else {
-                for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->selected);
+                for (SeamLinePair* pair : editor->seamLinePairs) any = any || (pair && pair->IsSelected());
             }
             if (any) return;
             ShowMessageBox(kind == 0 || !selected3D ? tr("Select a pattern in the 3D window first.")
                            : kind == 7              ? tr("There are no pins on the selected patterns.")
-                           : kind == 1 ? tr("Select a pattern in the 2D window first.")
+                           : kind == 1 || kind == 9 ? tr("Select a pattern in the 2D window first.")
                            : kind == 2 ? tr("Select a seam line first.")
                            : kind == 3 ? tr("Select a pin first.")
                            : kind == 4 ? tr("Select a line in the 2D window first.")

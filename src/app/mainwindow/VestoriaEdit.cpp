@@ -146,7 +146,11 @@ void Vestoria::OnZoomToSelected()
     View2DBase* scene2D = GetView2D();
     auto* editor = scene2D ? dynamic_cast<PatternEditor*>(scene2D->editor) : nullptr;
     if (editor && HasFocusWithin(hostWidget2D)) {
-        editor->FitSelectionInView();
+        // The view stays; the user is told what the zoom needs, as in 3D.
+        if (!editor->FitSelectionInView()) {
+            ShowMessageBox(tr("Select something in the 2D window first."));
+            return;
+        }
         scene2D->RequestRedraw();
         return;
     }

@@ -549,7 +549,8 @@ void Vestoria::UpdateSewingMenu()
             if (!pair) continue;
             allActive = allActive && pair->activate;
             allShown = allShown && pair->show;
-            if (!pair->selected) continue;
+            // As the seam commands read it: a click picks one line's part.
+            if (!pair->IsSelected()) continue;
             anySelected = true;
             selectedActive = selectedActive && pair->activate;
             selectedShown = selectedShown && pair->show;

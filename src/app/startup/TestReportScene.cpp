@@ -6,6 +6,7 @@
 #include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
+#include "cloth/PinWalk.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
 #include "core/frame/View3DBase.h"
@@ -112,6 +113,13 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
             for (const ThickParametricLine* line : p->ThickLines)
                 topstitches += line && line->Style == ThickParametricLine::Stitch;
             o["topstitches"] = topstitches;
+            int pins = 0, attached = 0;
+            ForEachPin(*p, [&](const Pin& pin) {
+                ++pins;
+                attached += pin.attached;
+            });
+            o["pins"] = pins;
+            o["pinsAttached"] = attached;
             const bool simulated = cloth && p->Mesh3D::vertexCount > 0 && p->Mesh3D::vertices;
             if (simulated && camera3D && window->widget3d)
                 o["middle3D"] = OnScreen(window->widget3d, *camera3D, p->GetBoundsCentre3D());
