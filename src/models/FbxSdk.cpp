@@ -603,9 +603,10 @@ private:
         const auto* bytes = reinterpret_cast<const unsigned char*>(picture->pcData);
         if (picture->mHeight == 0) {
             const int standIn = StandInIndex(bytes, picture->mWidth);
-            if (standIn >= 0 && size_t(standIn) < taken_.size())
+            if (standIn >= 0 && size_t(standIn) < taken_.size()) {
                 t.embedded = taken_[size_t(standIn)];
-            else
+                t.takenPicture = standIn;
+            } else
                 t.embedded.assign(bytes, bytes + picture->mWidth);
         } else {
             // Texels only as many as fit in memory the picture could hold.
@@ -1103,7 +1104,6 @@ bool FbxImporter::Import(FbxScene* scene)
     // the embedded pictures assimp cannot take, and with the others taken
     // out (decoded here, each a short stand-in for assimp), so that assimp
     // tokenises no picture's text.
-    std::vector<std::vector<unsigned char>> taken;
     std::unique_ptr<aiScene> ai;
     std::string text;
     std::ifstream file;
@@ -1133,7 +1133,7 @@ bool FbxImporter::Import(FbxScene* scene)
     }
     if (!text.empty()) {
         // Taken first, the pictures' text is looked through once.
-        TakeEmbeddedContent(text, taken);
+        if (TakeEmbeddedContent(text, scene->takenPictures) && picturesTaken) picturesTaken(*scene);
         CutMalformedContent(text);
         Assimp::MemoryIOSystem memory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                       importer.GetIOHandler());
@@ -1149,7 +1149,7 @@ bool FbxImporter::Import(FbxScene* scene)
         error_ = ai ? std::string() : reader->GetErrorText();
         return false;
     }
-    SceneBuilder(*ai, *scene, taken).Build();
+    SceneBuilder(*ai, *scene, scene->takenPictures).Build();
     return true;
 }
 
