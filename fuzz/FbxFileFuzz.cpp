@@ -96,7 +96,9 @@ void VstFuzz::WriteSeeds()
         const std::string objects = "Objects:  {\n";
         const size_t at = text.find(objects);
         if (at != std::string::npos) {
-            text.insert(at + objects.size(), video + "\"" + png.toBase64().toStdString() + "\"\n\t}\n" + video +
+            std::string second = video;
+            second.replace(second.find("Video: 1"), 8, "Video: 2");
+            text.insert(at + objects.size(), video + "\"" + png.toBase64().toStdString() + "\"\n\t}\n" + second +
                                                  "\"AAECAw==\"\n\t}\n");
             Seed("whole-with-pictures", text);
         }
