@@ -188,6 +188,9 @@ bool FBXLoader::Import(bool picturesFirst)
             importer->picturesTaken = [this](const FbxScene& taken) { StartTakenDecodes(taken); };
         imported = ImportScene(importMessages);
     }
+    // The textures hold copies of the taken pictures: the scene's own are
+    // kept only while decodes begun on them may read them.
+    if (imported && !picturesFirst) std::vector<std::vector<unsigned char>>().swap(scene->takenPictures);
     if (imported) StartPictureDecodes();
     return imported;
 }
