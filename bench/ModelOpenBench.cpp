@@ -10,7 +10,8 @@
 // vertices and an ASCII STL of 20,000 facets. Run under a display for the
 // textures (xvfb-run); without one the pictures are not made. The FBX open
 // is also timed as the window runs it, the options dialog between import
-// and load, and the file-version notice it shows alone. The program's look
+// and load, and the file-version notice it shows alone; and without the
+// options, as the plain open runs it. The program's look
 // (its style, font, style sheet and compiled-in pictures) is installed, so that a
 // dialog costs what it does in the program.
 #include "AvatarBenchSession.h"
@@ -222,6 +223,34 @@ void BM_FbxOpenWithOptions(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FbxOpenWithOptions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The FBX open with no options between import and load, its wall time
+// waiting for the picture's decode: 1 as the plain open runs it (the
+// picture decoded beside assimp's parse), 0 with the decode begun after the
+// parse, as an import that asks its options begins it.
+void BM_FbxOpenAtOnce(benchmark::State& state)
+{
+    const QString path = FbxFile();
+    VstBench::AvatarSession session;
+    for (auto _ : state) {
+        bool loaded = false;
+        if (state.range(0) == 1) {
+            loaded = LoadFbxAvatar(*session.scene, path, 1.0f, false);
+        } else {
+            FBXLoader read(path);
+            read.Import();
+            loaded = LoadFbxAvatar(*session.scene, path, 1.0f, false, &read);
+        }
+        if (!loaded) {
+            state.SkipWithError("the body did not load");
+            break;
+        }
+        state.PauseTiming();
+        session.frame.RemoveAvatar();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FbxOpenAtOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The ASCII STL's read ahead alone, on one thread (1) and on as many as
 // its size is worth (0).

@@ -5,7 +5,8 @@
 // header reading. A refused file leaves the library's lists (render shapes,
 // shapes, materials, textures, controllers) as they were; a taken one yields
 // finite skins, and its tree is removed again. The raw bytes also go
-// through the cut of spoiled embedded pictures and the take of the others.
+// through the cut of spoiled embedded pictures and the take of the others,
+// and through the import as the plain open runs it.
 #include "FuzzSupport.h"
 
 #include "avatar/SkinController.h"
@@ -16,7 +17,9 @@
 #include "FbxFuzzScene.h"
 #include "models/FbxSdk.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 #include <cmath>
 
@@ -76,6 +79,30 @@ void VstFuzz::WriteSeeds()
     Seed("content-padding-inside", video + "\"AA=A\", \"AAEC\"\n\t}\n" + video + "\"AAECAwQ\"\n\t}\n");
     Seed("content-two", video + "\"AAECAw==\"\n\t}\n" + video + "\"#not#\", \"BAUG\"\n\t}\n" + video +
                             "\"/w==\"\n\t}\n");
+    // A whole file assimp reads, carrying a picture and a picture's text
+    // that is no picture: both decoded beside the parse, neither a texture's.
+    const std::string bytes(96, '\x05');
+    const QString whole = Folder() + "/seed.fbx";
+    if (WriteFuzzScene(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), whole.toLocal8Bit().toStdString())) {
+        QFile file(whole);
+        file.open(QIODevice::ReadOnly);
+        std::string text = file.readAll().toStdString();
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const std::string objects = "Objects:  {\n";
+        const size_t at = text.find(objects);
+        if (at != std::string::npos) {
+            std::string second = video;
+            second.replace(second.find("Video: 1"), 8, "Video: 2");
+            text.insert(at + objects.size(), video + "\"" + png.toBase64().toStdString() + "\"\n\t}\n" + second +
+                                                 "\"AAECAw==\"\n\t}\n");
+            Seed("whole-with-pictures", text);
+        }
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -109,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             importer->GetFileVersion(version[0], version[1], version[2]);
         importer->Destroy();
         manager->Destroy();
+        // As the plain open imports them: the pictures taken out of the text
+        // decoded beside assimp's parse, and waited for whether or not
+        // assimp takes the rest.
+        FBXLoader loader(raw);
+        loader.Import(true);
     }
     const QString path = Folder() + "/body.fbx";
     if (!WriteFuzzScene(data, size, path.toLocal8Bit().toStdString())) {

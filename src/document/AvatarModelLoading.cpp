@@ -344,7 +344,9 @@ bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool aut
     FBXLoader* taken = imported && imported->importRan && imported->path == path ? imported : nullptr;
     if (!taken) {
         own = std::make_unique<FBXLoader>(path);
-        own->Import();
+        // Nothing waits between the import and the load: the pictures are
+        // decoded beside the parse.
+        own->Import(true);
         taken = own.get();
     }
     FBXLoader& loader = *taken;

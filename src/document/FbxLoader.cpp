@@ -178,13 +178,36 @@ bool FBXLoader::ImportScene(QStringList& messages)
     return false;
 }
 
-bool FBXLoader::Import()
+bool FBXLoader::Import(bool picturesFirst)
 {
     importRan = true;
     importMessages.clear();
-    imported = CreateImporter(importMessages) && ImportScene(importMessages);
+    imported = CreateImporter(importMessages);
+    if (imported) {
+        if (picturesFirst)
+            importer->picturesTaken = [this](const FbxScene& taken) { StartTakenDecodes(taken); };
+        imported = ImportScene(importMessages);
+    }
+    // The textures hold copies of the taken pictures: the scene's own are
+    // kept only while decodes begun on them may read them.
+    if (imported && !picturesFirst) std::vector<std::vector<unsigned char>>().swap(scene->takenPictures);
     if (imported) StartPictureDecodes();
     return imported;
+}
+
+void FBXLoader::StartTakenDecodes(const FbxScene& taken)
+{
+    takenDecodes.clear();
+    takenDecodes.reserve(taken.takenPictures.size());
+    for (const std::vector<unsigned char>& picture : taken.takenPictures) {
+        const std::vector<unsigned char>* bytes = &picture;
+        takenDecodes.emplace_back();
+        try {
+            takenDecodes.back() = std::async(std::launch::async,
+                                             [bytes] { return LoadFreeImageMemory(bytes->data(), bytes->size()); });
+        } catch (const std::system_error&) {
+        }
+    }
 }
 
 void FBXLoader::StartPictureDecodes()
@@ -207,12 +230,20 @@ void FBXLoader::StartPictureDecodes()
                 // load, as without a thread.
                 const QString folder = ReserveUniqueTempFolder();
                 const QString target = folder + EmbeddedPictureName(*texture);
+                // The same bytes' decode begun before the parse, when this
+                // texture is the first of its picture.
+                std::future<FreeImageBitmap> begun;
+                const int picture = texture->takenPicture;
+                if (picture >= 0 && size_t(picture) < takenDecodes.size())
+                    begun = std::move(takenDecodes[size_t(picture)]);
                 try {
-                    pictureDecodes.emplace(texture, std::async(std::launch::async, [bytes, folder, target] {
+                    pictureDecodes.emplace(texture, std::async(std::launch::async, [bytes, folder, target,
+                                                                                    begun = std::move(begun)]() mutable {
                                                FbxPictureAhead ahead;
                                                if (QDir().mkdir(folder) && WritePictureBytes(*bytes, target))
                                                    ahead.written = target;
-                                               ahead.decoded = LoadFreeImageMemory(bytes->data(), bytes->size());
+                                               ahead.decoded = begun.valid() ? begun.get()
+                                                                             : LoadFreeImageMemory(bytes->data(), bytes->size());
                                                return ahead;
                                            }));
                 } catch (const std::system_error&) {
@@ -319,6 +350,7 @@ void FBXLoader::ReleaseSdkObjects()
 {
     // The decodes read the scene's pictures.
     pictureDecodes.clear();
+    takenDecodes.clear();
     if (importer) importer->Destroy();
     importer = nullptr;
     if (scene) scene->Destroy();

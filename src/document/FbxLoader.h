@@ -99,8 +99,12 @@ public:
     bool ImportScene(QStringList& messages);
     // The two steps above in one, their messages kept in importMessages;
     // true when the scene was read. A window that measures the body before
-    // asking its options imports it once this way.
-    bool Import();
+    // asking its options imports it once this way. The pictures' decodes
+    // start once the scene is read, or with picturesFirst (a load that
+    // follows at once) as soon as they are out of the file's text, beside
+    // assimp's parse; an options dialog between the two hides them anyway,
+    // and the parse is slower beside a decode.
+    bool Import(bool picturesFirst = false);
     bool importRan = false;
     bool imported = false;
     QStringList importMessages;
@@ -134,8 +138,15 @@ public:
     QString importError;
     // Started by Import; waited for before the scene goes.
     FbxPictureDecodes pictureDecodes;
+    // With picturesFirst, the decodes of the scene's taken pictures, by
+    // their place there, started before assimp parses the file; each is
+    // handed to the first texture of its picture (an empty future once
+    // handed or when no thread could be had). Waited for before the scene
+    // goes.
+    std::vector<std::future<FreeImageBitmap>> takenDecodes;
 
 private:
+    void StartTakenDecodes(const FbxScene& scene);
     void StartPictureDecodes();
 };
 

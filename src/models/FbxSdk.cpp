@@ -603,9 +603,10 @@ private:
         const auto* bytes = reinterpret_cast<const unsigned char*>(picture->pcData);
         if (picture->mHeight == 0) {
             const int standIn = StandInIndex(bytes, picture->mWidth);
-            if (standIn >= 0 && size_t(standIn) < taken_.size())
+            if (standIn >= 0 && size_t(standIn) < taken_.size()) {
                 t.embedded = taken_[size_t(standIn)];
-            else
+                t.takenPicture = standIn;
+            } else
                 t.embedded.assign(bytes, bytes + picture->mWidth);
         } else {
             // Texels only as many as fit in memory the picture could hold.
@@ -925,20 +926,43 @@ bool AppendStrictBase64(const char* begin, const char* end, std::vector<unsigned
     if (n == 0 || n % 4 != 0) return false;
     size_t padding = 0;
     while (padding < 2 && end[-1 - ptrdiff_t(padding)] == '=') ++padding;
+    // Each character's bits already at their place in the group's three
+    // bytes (first byte lowest), bit 24 for a character outside the
+    // alphabet: a group is four lookups or-ed together.
+    static const auto placed = [] {
+        std::array<std::array<uint32_t, 256>, 4> t;
+        for (size_t c = 0; c < 256; ++c) {
+            const uint32_t v = value[c];
+            if (v & 0x80) {
+                for (auto& k : t) k[c] = 1u << 24;
+                continue;
+            }
+            t[0][c] = v << 2;
+            t[1][c] = v >> 4 | (v & 15) << 12;
+            t[2][c] = (v >> 2) << 8 | (v & 3) << 22;
+            t[3][c] = v << 16;
+        }
+        return t;
+    }();
     const size_t first = out.size();
     out.resize(first + n / 4 * 3);
     unsigned char* o = out.data() + first;
-    uint8_t outside = 0;
+    uint32_t outsideGroups = 0;
     const char* const last = end - 4;
-    for (const char* c = begin; c < last; c += 4) {
-        const uint8_t a = value[uint8_t(c[0])], b = value[uint8_t(c[1])], d = value[uint8_t(c[2])],
-                      e = value[uint8_t(c[3])];
-        outside |= a | b | d | e;
-        const uint32_t q = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(d) << 6 | uint32_t(e);
-        *o++ = uint8_t(q >> 16);
-        *o++ = uint8_t(q >> 8);
-        *o++ = uint8_t(q);
+    for (const char* c = begin; c < last; c += 4, o += 3) {
+        const uint32_t q = placed[0][uint8_t(c[0])] | placed[1][uint8_t(c[1])] | placed[2][uint8_t(c[2])] |
+                           placed[3][uint8_t(c[3])];
+        outsideGroups |= q;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Four bytes written, three kept: the last group's bytes follow.
+        std::memcpy(o, &q, 4);
+#else
+        o[0] = uint8_t(q);
+        o[1] = uint8_t(q >> 8);
+        o[2] = uint8_t(q >> 16);
+#endif
     }
+    uint8_t outside = outsideGroups >> 24 ? 0x80 : 0;
     // The last group, its padding read as zeros.
     uint32_t q = 0;
     for (size_t k = 0; k < 4; ++k) {
@@ -1103,7 +1127,6 @@ bool FbxImporter::Import(FbxScene* scene)
     // the embedded pictures assimp cannot take, and with the others taken
     // out (decoded here, each a short stand-in for assimp), so that assimp
     // tokenises no picture's text.
-    std::vector<std::vector<unsigned char>> taken;
     std::unique_ptr<aiScene> ai;
     std::string text;
     std::ifstream file;
@@ -1133,7 +1156,7 @@ bool FbxImporter::Import(FbxScene* scene)
     }
     if (!text.empty()) {
         // Taken first, the pictures' text is looked through once.
-        TakeEmbeddedContent(text, taken);
+        if (TakeEmbeddedContent(text, scene->takenPictures) && picturesTaken) picturesTaken(*scene);
         CutMalformedContent(text);
         Assimp::MemoryIOSystem memory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                       importer.GetIOHandler());
@@ -1149,7 +1172,7 @@ bool FbxImporter::Import(FbxScene* scene)
         error_ = ai ? std::string() : reader->GetErrorText();
         return false;
     }
-    SceneBuilder(*ai, *scene, taken).Build();
+    SceneBuilder(*ai, *scene, scene->takenPictures).Build();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,9 @@ public:
     std::string fileName;
     std::vector<unsigned char> embedded;
     int embeddedWidth = 0, embeddedHeight = 0;
+    // The place of the embedded bytes among the scene's taken pictures, -1
+    // when they are not one of them.
+    int takenPicture = -1;
     EWrapMode wrapU = eRepeat, wrapV = eRepeat;
     double scaleU = 1.0, scaleV = 1.0, translationU = 0.0, translationV = 0.0, rotationU = 0.0;
 };
@@ -330,6 +334,9 @@ public:
     FbxGlobalSettings settings;
     std::vector<std::unique_ptr<FbxNode>> nodes;
     std::vector<std::unique_ptr<FbxSurfaceMaterial>> materials;
+    // The pictures taken out of an ASCII file's text (TakeEmbeddedContent),
+    // in text order; kept as they are once the import has taken them.
+    std::vector<std::vector<unsigned char>> takenPictures;
 };
 
 class FbxImporter {
@@ -339,10 +346,14 @@ public:
     // False when the file cannot be opened or holds nothing.
     bool Initialize(const char* fileName, int fileFormat, FbxIOSettings* settings);
     void GetFileVersion(int& major, int& minor, int& revision) const;
-    // Fills the scene; false (the scene left empty) on a file assimp's FBX
-    // reader refuses.
+    // Fills the scene; false (the scene left empty but for its taken
+    // pictures) on a file assimp's FBX reader refuses.
     bool Import(FbxScene* scene);
     const std::string& GetErrorString() const { return error_; }
+    // Called by Import once an ASCII file's pictures are in the scene's
+    // taken list, before assimp parses the rest: their decode can start
+    // there. Not called when nothing was taken.
+    std::function<void(const FbxScene&)> picturesTaken;
 
 private:
     std::string path_;

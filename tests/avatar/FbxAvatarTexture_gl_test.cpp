@@ -19,6 +19,7 @@
 #include "support/FbxBody.h"
 #include "support/GLTestContext.h"
 #include "support/SceneFrameReader.h"
+#include "support/TestSeams.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -234,6 +235,159 @@ TEST_F(FbxAvatarTexture, APictureWhoseWorkFolderIsTakenIsWrittenAtTheOpen)
         ASSERT_EQ(written.size(), QSize(5, 4));
         EXPECT_EQ(written.pixelColor(2, 2), QColor(Qt::blue));
         if (taken) QDir(next).removeRecursively();
+    }
+}
+
+namespace {
+
+uint64_t FbxOpenHash(const void* bytes, size_t size, uint64_t h = 1469598103934665603ull)
+{
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// What an FBX open left, line by line: its answer, the messages it showed,
+// and the avatar's render shapes with their sources, materials and
+// textures (each texture's picture as GL holds it once bound).
+std::vector<std::string> FbxOpenDigest(bool loaded, const ScriptedMessages& messages)
+{
+    std::vector<std::string> out{loaded ? "loaded" : "not loaded"};
+    for (const ShownMessage& m : messages.Shown())
+        out.push_back("message " + std::to_string(m.kind) + " " + m.text.toStdString());
+    std::map<int, MatShape*> shapes;
+    if (loaded && gLibrary.avatar.root) gLibrary.avatar.root->CollectMatShapes(shapes, false);
+    for (const auto& entry : shapes) {
+        const MatShape* object = entry.second;
+        out.push_back("shape " + object->name.toStdString());
+        if (!object->shape) continue;
+        for (const Source* source : object->shape->sources)
+            out.push_back("source " + std::to_string(source->stride) + " x " + std::to_string(source->count) + " " +
+                          std::to_string(FbxOpenHash(source->data, sizeof(float) * size_t(source->stride) * source->count)));
+        for (const MatMesh* mesh : object->meshes) {
+            const Material* material = mesh->material;
+            if (!material) continue;
+            out.push_back("material " + material->name.toStdString() + " " + std::to_string(material->diffuse.r) +
+                          " " + std::to_string(material->textures.size()) + " textures");
+            for (const Texture* texture : material->textures) {
+                const Image* image = texture->image;
+                std::string line = "texture " + std::to_string(texture->type) + " " + std::to_string(texture->wrapS);
+                if (image) {
+                    texture->ApplyParameters();
+                    std::vector<unsigned char> bgra(size_t(image->width) * size_t(image->height) * 4);
+                    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(image->textureName));
+                    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+                    line += " " + QFileInfo(image->filePath).fileName().toStdString() + " " + std::to_string(image->width) +
+                            "x" + std::to_string(image->height) + " " + std::to_string(image->bitsPerPixel) + " " +
+                            std::to_string(FbxOpenHash(bgra.data(), bgra.size()));
+                }
+                out.push_back(line);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every way of opening an FBX file gives the same avatar and messages
+// whenever its pictures' decodes end: the plain open (decoded beside the
+// parse), and an import whose load follows once every decode has ended,
+// begun after the parse or beside it, or at once. The files: a picture
+// beside the file, one and two pictures carried, a carried picture that is
+// no picture (its texture dropped) and a refused file carrying a picture.
+TEST_F(FbxAvatarTexture, EveryWayOfOpeningGivesThePlainOpensResult)
+{
+    GLTestContext gl(16, 16);
+    WritePicture(QStringLiteral("beside.png"), Qt::red);
+    QImage skin(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < skin.height(); ++y)
+        for (int x = 0; x < skin.width(); ++x) skin.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) & 255, 40 + x + y));
+    QImage glow(5, 9, QImage::Format_RGB32);
+    glow.fill(QColor(10, 200, 90));
+    const std::string skinPng = PngBytes(skin).toStdString(), glowPng = PngBytes(glow).toStdString();
+    ASSERT_FALSE(skinPng.empty() || glowPng.empty());
+
+    auto body = [](const std::string& texture, const std::string& embedded, const std::string& glowName = {},
+                   const std::string& glowEmbedded = {}) {
+        FbxBody b;
+        b.texture = texture;
+        b.embedded = embedded;
+        b.glowTexture = glowName;
+        b.glowEmbedded = glowEmbedded;
+        return b;
+    };
+    // A file whose text ends inside its picture's block: the picture is
+    // taken out of the text, and then assimp refuses the rest.
+    const QString refused = dir.filePath("refused.fbx");
+    {
+        ASSERT_TRUE(body("skin.png", skinPng).Write(refused, kFbxFormat));
+        QFile file(refused);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray text = file.readAll();
+        const int content = text.indexOf("Content:");
+        ASSERT_GT(content, 0);
+        ASSERT_TRUE(file.resize(text.indexOf('\n', content) + 1));
+    }
+    // The files are 7.5.0.
+    static const char kNotice[] = "message 0 File Version SDK Version Warning";
+    const struct {
+        const char* name;
+        FbxBody body;
+        bool loads;
+        size_t carried;
+        long textures; // with a picture
+        const char* firstMessage;
+    } files[] = {
+        {"a picture beside the file", body("beside.png", {}), true, 0, 1, kNotice},
+        {"one picture carried", body("skin.png", skinPng), true, 1, 1, kNotice},
+        {"two pictures carried", body("skin.png", skinPng, "glow.png", glowPng), true, 2, 2, kNotice},
+        {"a carried picture that is no picture", body("spoilt.png", "not a picture, whatever its name"), true, 1, 0,
+         kNotice},
+        {"refused, carrying a picture", FbxBody(), false, 1, 0, "message 2 Faild Loaded Fbx Scene"},
+    };
+    enum Way { Plain, AfterTheParseDecoded, BesideTheParseDecoded, BesideTheParseAtOnce };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        QString path = refused;
+        if (file.loads) {
+            path = dir.filePath(QStringLiteral("%1.fbx").arg(int(&file - files)));
+            ASSERT_TRUE(file.body.Write(path, kFbxFormat));
+        }
+        std::vector<std::string> plain;
+        for (const Way way : {Plain, AfterTheParseDecoded, BesideTheParseDecoded, BesideTheParseAtOnce}) {
+            SCOPED_TRACE(int(way));
+            ScriptedMessages messages;
+            bool loaded = false;
+            if (way == Plain) {
+                loaded = LoadFbxAvatar(*scene, path, 1.0f, false);
+            } else {
+                FBXLoader read(path);
+                read.Import(way != AfterTheParseDecoded);
+                if (file.loads) EXPECT_EQ(read.takenDecodes.size(), way == AfterTheParseDecoded ? 0 : file.carried);
+                if (way != BesideTheParseAtOnce) {
+                    for (auto& decode : read.pictureDecodes) decode.second.wait();
+                    for (auto& decode : read.takenDecodes)
+                        if (decode.valid()) decode.wait();
+                }
+                loaded = LoadFbxAvatar(*scene, path, 1.0f, false, &read);
+            }
+            EXPECT_EQ(loaded, file.loads);
+            const std::vector<std::string> digest = FbxOpenDigest(loaded, messages);
+            if (way == Plain)
+                plain = digest;
+            else
+                EXPECT_EQ(digest, plain);
+        }
+        // What the plain open gave: the version notice or the refusal
+        // first, each carried picture its own texture, the spoilt one none.
+        ASSERT_GE(plain.size(), 2u);
+        EXPECT_EQ(plain[1], file.firstMessage);
+        const auto textures = std::count_if(plain.begin(), plain.end(), [](const std::string& line) {
+            return line.compare(0, 8, "texture ") == 0 && line.find(".png ") != std::string::npos;
+        });
+        EXPECT_EQ(textures, file.textures);
     }
 }
 

@@ -30,6 +30,8 @@ struct FbxBody {
     bool skinned = true;
     std::string texture;          // diffuse texture file name, when set
     std::string embedded;         // the texture's encoded picture carried in the file, when set
+    std::string glowTexture;      // an emissive texture file name, when set; with embedded set,
+    std::string glowEmbedded;     // it carries this picture too (the file's second)
     aiColor3D diffuse{0.8f, 0.2f, 0.1f};
     // When set, the body and its skeleton hang under a node "Armature" that
     // carries this transform, as some exporters write them.
@@ -52,18 +54,28 @@ struct FbxBody {
             aiString file(embedded.empty() ? texture : std::string("*0"));
             material->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
         }
+        const bool glowCarried = !embedded.empty() && !glowEmbedded.empty();
+        if (!glowTexture.empty()) {
+            aiString file(glowCarried ? std::string("*1") : glowTexture);
+            material->AddProperty(&file, AI_MATKEY_TEXTURE_EMISSIVE(0));
+        }
         scene->mMaterials[0] = material;
+        auto picture = [](const std::string& bytes, const std::string& name) {
+            auto* out = new aiTexture;
+            out->mWidth = unsigned(bytes.size());
+            out->mHeight = 0;
+            std::strcpy(out->achFormatHint, "png");
+            auto* data = new unsigned char[bytes.size()];
+            std::memcpy(data, bytes.data(), bytes.size());
+            out->pcData = reinterpret_cast<aiTexel*>(data);
+            out->mFilename = name;
+            return out;
+        };
         if (!embedded.empty()) {
-            auto* picture = new aiTexture;
-            picture->mWidth = unsigned(embedded.size());
-            picture->mHeight = 0;
-            std::strcpy(picture->achFormatHint, "png");
-            auto* bytes = new unsigned char[embedded.size()];
-            std::memcpy(bytes, embedded.data(), embedded.size());
-            picture->pcData = reinterpret_cast<aiTexel*>(bytes);
-            picture->mFilename = texture;
-            scene->mNumTextures = 1;
-            scene->mTextures = new aiTexture* [1] { picture };
+            scene->mNumTextures = glowCarried ? 2 : 1;
+            scene->mTextures = new aiTexture*[scene->mNumTextures];
+            scene->mTextures[0] = picture(embedded, texture);
+            if (glowCarried) scene->mTextures[1] = picture(glowEmbedded, glowTexture);
         }
 
         auto* mesh = new aiMesh;
