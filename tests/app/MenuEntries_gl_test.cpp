@@ -488,14 +488,18 @@ public:
         // What an entry needs before it can show what it does: Show Picking
         // Point draws the point that a click in 3D picked on the pattern it
         // selected (beside the front's pin, which a click on would select).
+        // The ticks the entry before asked for come first: a rebuild of the
+        // garment they make clears the picked point.
         void Prepare(const QAction* action)
         {
             if (action->objectName() != QLatin1String("actionShow_PickedPoint")) return;
+            Settle();
             uint32_t beside = 0;
             const Vector2 at(-400.0f, 150.0f);
             for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
                 if ((front->positions[v] - at).Length() < (front->positions[beside] - at).Length()) beside = v;
             Click3D(InWindow3D(front->vertices[beside]), Qt::LeftButton);
+            Settle();
             EXPECT_TRUE(front->IsSelected() && front->pickedFace >= 0) << "the click in 3D picked nothing";
         }
 
@@ -835,8 +839,13 @@ public:
                                s.Picture3D() != picture3D;
                     },
                     5000);
-            if (!changedSomething && !ExplainedSilence(entry.action))
+            if (!changedSomething && !ExplainedSilence(entry.action)) {
                 silent << entry.path + QStringLiteral(" (") + entry.action->objectName() + QLatin1Char(')');
+                if (entry.action->objectName() == QLatin1String("actionShow_PickedPoint"))
+                    silent << QStringLiteral("  the front %1, its picked face %2")
+                                  .arg(s.front->IsSelected() ? "selected" : "not selected")
+                                  .arg(s.front->pickedFace);
+            }
             for (const QString& name : Presented().names)
                 EXPECT_FALSE(name.startsWith(QStringLiteral("UNPRESENTED"))) << name.toStdString();
             Presented().names.clear();

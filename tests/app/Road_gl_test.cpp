@@ -834,6 +834,15 @@ QJsonObject OpenMenuEntry(ProgramRun& run, const QString& text)
     return found;
 }
 
+// An entry of the open menu, clicked once it is listed.
+bool ClickOpenMenuEntry(ProgramRun& run, const QString& item)
+{
+    const QJsonObject entry = OpenMenuEntry(run, item);
+    if (entry.isEmpty()) return false;
+    Click(RectOf(entry).center());
+    return true;
+}
+
 bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
 {
     QPoint at;
@@ -842,36 +851,14 @@ bool MenuItem(ProgramRun& run, const QString& title, const QString& item)
             at = RectOf(t.toObject()).center();
     if (at.isNull()) return false;
     Click(at);
-    QPoint itemAt;
-    QTest::qWaitFor(
-        [&] {
-            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
-                if (i.toObject()["text"].toString().remove('&').trimmed() == item)
-                    itemAt = RectOf(i.toObject()).center();
-            return !itemAt.isNull();
-        },
-        20000);
-    if (itemAt.isNull()) return false;
-    Click(itemAt);
-    return true;
+    return ClickOpenMenuEntry(run, item);
 }
 
 // An entry of a menu's sub-menu, clicked as a user would.
 bool SubMenuItem(ProgramRun& run, const QString& title, const QString& sub, const QString& item)
 {
     if (!MenuItem(run, title, sub)) return false;
-    QPoint itemAt;
-    QTest::qWaitFor(
-        [&] {
-            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
-                if (i.toObject()["text"].toString().remove('&').trimmed() == item)
-                    itemAt = RectOf(i.toObject()).center();
-            return !itemAt.isNull();
-        },
-        20000);
-    if (itemAt.isNull()) return false;
-    Click(itemAt);
-    return true;
+    return ClickOpenMenuEntry(run, item);
 }
 
 // The garment's pins, and how many of them hold on to the avatar.
@@ -1128,16 +1115,8 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         Xdotool({"mousemove", QString::number(seam.x() + 3), QString::number(seam.y() + 3)});
         Xdotool({"mousemove", QString::number(seam.x()), QString::number(seam.y())});
         Xdotool({"click", "3"});
-        QJsonObject transfer;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (const QJsonValue& i : run.Report()["openMenu"].toArray())
-                    if (i.toObject()["text"].toString() == "Transfer Sewing Style To This Line")
-                        transfer = i.toObject();
-                return !transfer.isEmpty();
-            },
-            20000))
-            << "the seam menu";
+        const QJsonObject transfer = OpenMenuEntry(run, "Transfer Sewing Style To This Line");
+        EXPECT_FALSE(transfer.isEmpty()) << "the seam menu";
         EXPECT_FALSE(transfer["enabled"].toBool(true));
         shots.Keep("4-seam-menu", QRect());
         KeyIn(first.windowId, "Escape");
@@ -1244,8 +1223,22 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         EXPECT_TRUE(QTest::qWaitFor([&] { return picture.load(snapshot); }, 20000));
         EXPECT_EQ(picture.size(), view.size());
         // The view as shown but for its overlay buttons, which the picture
-        // leaves out.
-        EXPECT_LT(DifferingShare(picture.convertToFormat(shown.format()), shown, 12), 0.03);
+        // leaves out: the view as it stands once the file dialog has gone
+        // (under load its last frame can come after the grab before F10).
+        QImage now = shown;
+        const bool alike = QTest::qWaitFor(
+            [&] {
+                if (DifferingShare(picture.convertToFormat(now.format()), now, 12) < 0.03) return true;
+                now = Screen(view);
+                return false;
+            },
+            20000);
+        EXPECT_TRUE(alike) << "the snapshot differs from the view by "
+                           << DifferingShare(picture.convertToFormat(now.format()), now, 12);
+        if (!alike) {
+            picture.save(shots.folder + "/5b-snapshot-file.png");
+            now.save(shots.folder + "/5b-snapshot-view.png");
+        }
         const QImage bareThere = bare.copy(view.translated(-first.view3D.topLeft()));
         EXPECT_GT(DifferingShare(picture.convertToFormat(bare.format()), bareThere, 12), 0.01)
             << "the garment in the picture";
@@ -1588,16 +1581,7 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     //    page was shown: the panel took the room the page needs).
     b.view3D = RectOf(run.Report()["widget3d"].toObject());
     ASSERT_TRUE(MenuItem(run, "File", "Video Capture"));
-    QPoint turntable;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QJsonValue& i : run.Report()["openMenu"].toArray())
-                if (i.toObject()["text"].toString().remove('&').trimmed() == "Turntable")
-                    turntable = RectOf(i.toObject()).center();
-            return !turntable.isNull();
-        },
-        20000));
-    Click(turntable);
+    ASSERT_TRUE(ClickOpenMenuEntry(run, "Turntable"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("DialogVideoCapture"); }, 20000));
     QString capture;
     ASSERT_TRUE(QTest::qWaitFor(
