@@ -4,7 +4,8 @@
 // points, the clusters rebuilt on them) and the whole load with meshes,
 // skins, render shapes and the geometry weld. Four times the triangles
 // should cost about four times as long: the weld and the influences are
-// linear.
+// linear. With VST_FBX_FILE set (the model open benchmark's body with its
+// embedded picture, say) that file is timed the same way as argument 0.
 #include "document/FbxLoader.h"
 #include "document/Library.h"
 #include "models/FbxSdk.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -27,9 +29,12 @@ using namespace Sartorine;
 
 namespace {
 
-// The body of n x n points (2 (n-1)^2 triangles), written once per size.
+// The body of n x n points (2 (n-1)^2 triangles), written once per size;
+// 0 names the file of VST_FBX_FILE.
 const QString& BodyFile(int n)
 {
+    static const QString own = QString::fromLocal8Bit(std::getenv("VST_FBX_FILE"));
+    if (n == 0) return own;
     static QTemporaryDir dir;
     static std::map<int, QString> paths;
     QString& path = paths[n];
@@ -42,7 +47,11 @@ const QString& BodyFile(int n)
     return path;
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { b->Arg(113)->Arg(225)->Unit(benchmark::kMillisecond); }
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(113)->Arg(225)->Unit(benchmark::kMillisecond);
+    if (std::getenv("VST_FBX_FILE")) b->Arg(0);
+}
 
 void BM_AssimpFbxParse(benchmark::State& state)
 {

@@ -13,7 +13,11 @@
 // and load, and the file-version notice it shows alone; and without the
 // options, as the plain open runs it. The program's look
 // (its style, font, style sheet and compiled-in pictures) is installed, so that a
-// dialog costs what it does in the program.
+// dialog costs what it does in the program. A BVH motion of 4,500 frames x
+// 31 joints (named as the COLLADA body's joints) is read alone, opened onto
+// the COLLADA body as the window's motion open runs it (the file checked,
+// the transition question answered no, the motion loaded) and imported by
+// assimp.
 #include "AvatarBenchSession.h"
 #include "BenchGLContext.h"
 #include "app/startup/ApplicationFont.h"
@@ -25,6 +29,7 @@
 #include "document/FbxLoader.h"
 #include "graphics/Image.h"
 #include "graphics/ResourceLibrary.h"
+#include "models/BvhMotion.h"
 #include "models/StlLoader.h"
 #include "support/ColladaBuilder.h"
 #include "support/FbxBody.h"
@@ -145,6 +150,29 @@ QString StlFile()
         text += "endsolid body\n";
         path = Folder().filePath("body.stl");
         VstTest::WriteTextFile(path.toStdString(), text);
+    }
+    return path;
+}
+
+QString BvhFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        QByteArray t = "HIERARCHY\nROOT J0\n{\n\tOFFSET 0 0 0\n\tCHANNELS 6 Xposition Yposition "
+                       "Zposition Zrotation Xrotation Yrotation\n";
+        for (int j = 1; j < 31; ++j)
+            t += "\tJOINT J" + QByteArray::number(j) +
+                 "\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n";
+        t += "\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 5 0\n\t\t}\n";
+        for (int j = 1; j < 31; ++j) t += "\t}\n";
+        t += "}\nMOTION\nFrames: 4500\nFrame Time: 0.0083333\n";
+        for (int f = 0; f < 4500; ++f) {
+            for (int c = 0; c < 6 + 30 * 3; ++c) t += QByteArray::number((f * 7 + c) % 360 - 180.25, 'f', 4) + ' ';
+            t += "\r\n";
+        }
+        path = Folder().filePath("motion.bvh");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(t) != t.size()) path.clear();
     }
     return path;
 }
@@ -275,6 +303,57 @@ void BM_FbxVersionNotice(benchmark::State& state)
         benchmark::DoNotOptimize(ShowMessageBoxOfKind(QStringLiteral("File Version SDK Version Warning"), 0));
 }
 BENCHMARK(BM_FbxVersionNotice)->Unit(benchmark::kMillisecond);
+
+// The BVH motion's read alone.
+void BM_BvhRead(benchmark::State& state)
+{
+    const QByteArray path = BvhFile().toLocal8Bit();
+    for (auto _ : state) {
+        BvhMotion motion(path);
+        if (!motion.success) {
+            state.SkipWithError("the motion was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(motion.values.data());
+    }
+}
+BENCHMARK(BM_BvhRead)->Unit(benchmark::kMillisecond);
+
+// The BVH motion opened onto the COLLADA body as the window's motion open
+// runs it, the question answered no; each open replaces the last motion.
+void BM_BvhOpenOnBody(benchmark::State& state)
+{
+    const QString path = BvhFile();
+    VstBench::AvatarSession session;
+    if (!session.Load(ColladaFile())) {
+        state.SkipWithError("the body did not load");
+        return;
+    }
+    Avatar& avatar = gLibrary.avatar;
+    for (auto _ : state) {
+        if (!avatar.CheckBvhFile(path) || !avatar.LoadBvhFile(path, false, 1.0f, 0, 1, 2, false, false, false)) {
+            state.SkipWithError("the motion did not load");
+            break;
+        }
+    }
+    gLibrary.avatarMotion.ClearMotions();
+}
+BENCHMARK(BM_BvhOpenOnBody)->Unit(benchmark::kMillisecond);
+
+void BM_AssimpBvhImport(benchmark::State& state)
+{
+    const std::string path = BvhFile().toStdString();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (!scene) {
+            state.SkipWithError(importer.GetErrorString());
+            break;
+        }
+        benchmark::DoNotOptimize(scene->mNumAnimations);
+    }
+}
+BENCHMARK(BM_AssimpBvhImport)->Unit(benchmark::kMillisecond);
 
 void BM_AssimpImport(benchmark::State& state)
 {
