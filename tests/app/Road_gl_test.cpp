@@ -1211,9 +1211,18 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             [&] { return PinCount(run.Report()) == std::make_pair(pinsMade, 0); }, 20000))
             << "the removal undone";
         ASSERT_TRUE(MenuItem(run, "3D Garment", "Select/Move"));
-        // Where the view stands now: the property panel took its room.
-        const QRect view = RectOf(run.Report()["widget3d"].toObject());
-        const QImage shown = Settled(view, 20000);
+        // Where the view stands once the layout is still: the property
+        // panel takes its room after the tool's switch, under load later.
+        QRect view;
+        QImage shown;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect before = RectOf(run.Report()["widget3d"].toObject());
+                shown = Settled(before, 20000);
+                view = RectOf(run.Report()["widget3d"].toObject());
+                return view == before;
+            },
+            20000));
         const QString snapshot = folder + "/snapshot.png";
         KeyIn(first.windowId, "F10");
         ASSERT_TRUE(AnswerFileDialog(first.process, snapshot,
@@ -1229,7 +1238,7 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         const bool alike = QTest::qWaitFor(
             [&] {
                 if (DifferingShare(picture.convertToFormat(now.format()), now, 12) < 0.03) return true;
-                now = Screen(view);
+                now = Screen(RectOf(run.Report()["widget3d"].toObject()));
                 return false;
             },
             20000);
