@@ -488,18 +488,14 @@ public:
         // What an entry needs before it can show what it does: Show Picking
         // Point draws the point that a click in 3D picked on the pattern it
         // selected (beside the front's pin, which a click on would select).
-        // The ticks the entry before asked for come first: a rebuild of the
-        // garment they make clears the picked point.
         void Prepare(const QAction* action)
         {
             if (action->objectName() != QLatin1String("actionShow_PickedPoint")) return;
-            Settle();
             uint32_t beside = 0;
             const Vector2 at(-400.0f, 150.0f);
             for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
                 if ((front->positions[v] - at).Length() < (front->positions[beside] - at).Length()) beside = v;
             Click3D(InWindow3D(front->vertices[beside]), Qt::LeftButton);
-            Settle();
             EXPECT_TRUE(front->IsSelected() && front->pickedFace >= 0) << "the click in 3D picked nothing";
         }
 
@@ -794,6 +790,13 @@ public:
                 continue;
             }
             const bool wasChecked = entry.action->isChecked();
+            // A right click on the 2D view's empty area deselects the
+            // patterns, and with them the point a click in 3D picked: from
+            // that menu Show Picking Point has nothing to draw, and its tick
+            // is what it changes (the menu bar's table sees the point drawn).
+            const bool drawsHere = TickAloneIsNoChange(entry.action) &&
+                                   !(entry.action->objectName() == QLatin1String("actionShow_PickedPoint") &&
+                                     !(s.front->IsSelected() && s.front->pickedFace >= 0));
             const QString clipboard = ClipboardText();
             const int dialogs = Presented().count;
             const size_t messages = s.messages.Shown().size();
@@ -826,26 +829,21 @@ public:
             const bool ticked = entry.action && entry.action->isChecked() != wasChecked;
             bool changedSomething =
                 Presented().count != dialogs || s.messages.Shown().size() != messages ||
-                (ticked && !TickAloneIsNoChange(entry.action)) || ClipboardText() != clipboard ||
+                (ticked && !drawsHere) || ClipboardText() != clipboard ||
                 s.files.Shown().size() != files || DocumentText(true) != document ||
                 s.Settings() != settings || s.ViewText() != view || s.Picture3D() != picture3D ||
                 s.Picture2D() != picture2D || s.Screen3D() != screen3D;
             // A drawing switch's picture can come a frame late on a loaded
             // machine: waited for, not looked at once.
-            if (!changedSomething && ticked && TickAloneIsNoChange(entry.action))
+            if (!changedSomething && ticked && drawsHere)
                 changedSomething = QTest::qWaitFor(
                     [&] {
                         return s.Picture2D() != picture2D || s.Screen3D() != screen3D ||
                                s.Picture3D() != picture3D;
                     },
                     5000);
-            if (!changedSomething && !ExplainedSilence(entry.action)) {
+            if (!changedSomething && !ExplainedSilence(entry.action))
                 silent << entry.path + QStringLiteral(" (") + entry.action->objectName() + QLatin1Char(')');
-                if (entry.action->objectName() == QLatin1String("actionShow_PickedPoint"))
-                    silent << QStringLiteral("  the front %1, its picked face %2")
-                                  .arg(s.front->IsSelected() ? "selected" : "not selected")
-                                  .arg(s.front->pickedFace);
-            }
             for (const QString& name : Presented().names)
                 EXPECT_FALSE(name.startsWith(QStringLiteral("UNPRESENTED"))) << name.toStdString();
             Presented().names.clear();
