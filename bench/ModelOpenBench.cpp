@@ -20,6 +20,7 @@
 // assimp.
 #include "AvatarBenchSession.h"
 #include "BenchGLContext.h"
+#include "BvhMotionText.h"
 #include "app/startup/ApplicationFont.h"
 #include "app/style/ApplicationStyleSheet.h"
 #include "app/style/STStyle.h"
@@ -158,18 +159,7 @@ QString BvhFile()
 {
     static QString path;
     if (path.isEmpty()) {
-        QByteArray t = "HIERARCHY\nROOT J0\n{\n\tOFFSET 0 0 0\n\tCHANNELS 6 Xposition Yposition "
-                       "Zposition Zrotation Xrotation Yrotation\n";
-        for (int j = 1; j < 31; ++j)
-            t += "\tJOINT J" + QByteArray::number(j) +
-                 "\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n";
-        t += "\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 5 0\n\t\t}\n";
-        for (int j = 1; j < 31; ++j) t += "\t}\n";
-        t += "}\nMOTION\nFrames: 4500\nFrame Time: 0.0083333\n";
-        for (int f = 0; f < 4500; ++f) {
-            for (int c = 0; c < 6 + 30 * 3; ++c) t += QByteArray::number((f * 7 + c) % 360 - 180.25, 'f', 4) + ' ';
-            t += "\r\n";
-        }
+        const QByteArray& t = VstBench::BvhMotionText();
         path = Folder().filePath("motion.bvh");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(t) != t.size()) path.clear();
@@ -340,9 +330,10 @@ void BM_BvhOpenOnBody(benchmark::State& state)
 }
 BENCHMARK(BM_BvhOpenOnBody)->Unit(benchmark::kMillisecond);
 
-void BM_AssimpBvhImport(benchmark::State& state)
+// assimp's own import of the file, its scene preprocessor only.
+void TimeAssimpImport(benchmark::State& state, const QString& file)
 {
-    const std::string path = BvhFile().toStdString();
+    const std::string path = file.toStdString();
     for (auto _ : state) {
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(path, 0);
@@ -350,24 +341,14 @@ void BM_AssimpBvhImport(benchmark::State& state)
             state.SkipWithError(importer.GetErrorString());
             break;
         }
-        benchmark::DoNotOptimize(scene->mNumAnimations);
+        benchmark::DoNotOptimize(scene);
     }
 }
+
+void BM_AssimpBvhImport(benchmark::State& state) { TimeAssimpImport(state, BvhFile()); }
 BENCHMARK(BM_AssimpBvhImport)->Unit(benchmark::kMillisecond);
 
-void BM_AssimpImport(benchmark::State& state)
-{
-    const std::string path = FileOf(int(state.range(0))).toStdString();
-    for (auto _ : state) {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path, 0);
-        if (!scene) {
-            state.SkipWithError(importer.GetErrorString());
-            break;
-        }
-        benchmark::DoNotOptimize(scene->mNumMeshes);
-    }
-}
+void BM_AssimpImport(benchmark::State& state) { TimeAssimpImport(state, FileOf(int(state.range(0)))); }
 BENCHMARK(BM_AssimpImport)->Apply(Files);
 
 } // namespace

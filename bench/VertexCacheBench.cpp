@@ -10,6 +10,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Transformer3D.h"
+#include "BvhMotionText.h"
 #include "support/PatternGrid.h"
 #include "support/RecordingFrame.h"
 #include "cloth/solver/InteractiveMesh.h"
@@ -105,26 +106,6 @@ const QString& Pc2Path()
     return path;
 }
 
-const QByteArray& BvhText()
-{
-    static const QByteArray text = [] {
-        QByteArray t = "HIERARCHY\nROOT J0\n{\n\tOFFSET 0 0 0\n\tCHANNELS 6 Xposition Yposition "
-                       "Zposition Zrotation Xrotation Yrotation\n";
-        for (int j = 1; j < 31; ++j)
-            t += "\tJOINT J" + QByteArray::number(j) +
-                 "\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n";
-        t += "\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 5 0\n\t\t}\n";
-        for (int j = 1; j < 31; ++j) t += "\t}\n";
-        t += "}\nMOTION\nFrames: 4500\nFrame Time: 0.0083333\n";
-        for (int f = 0; f < 4500; ++f) {
-            for (int c = 0; c < 6 + 30 * 3; ++c) t += QByteArray::number((f * 7 + c) % 360 - 180.25, 'f', 4) + ' ';
-            t += "\r\n";
-        }
-        return t;
-    }();
-    return text;
-}
-
 InteractiveMesh& Target()
 {
     static InteractiveMesh* mesh = [] {
@@ -177,7 +158,7 @@ void BM_ImportPc2(benchmark::State& state)
 
 void BM_ParseBvh(benchmark::State& state)
 {
-    const QByteArray& text = BvhText();
+    const QByteArray& text = VstBench::BvhMotionText();
     for (auto _ : state) {
         BvhMotion motion;
         if (!motion.ReadText(text)) state.SkipWithError("not parsed");

@@ -16,10 +16,9 @@
 #include "scene/Transformer3D.h"
 #include "FbxFuzzScene.h"
 #include "models/FbxSdk.h"
+#include "support/PngBytes.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 
 #include <cmath>
 
@@ -87,12 +86,7 @@ void VstFuzz::WriteSeeds()
         QFile file(whole);
         file.open(QIODevice::ReadOnly);
         std::string text = file.readAll().toStdString();
-        QImage picture(3, 2, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = QByteArray::fromStdString(VstTest::PngBytes(3, 2, qRgb(0, 255, 0)));
         const std::string objects = "Objects:  {\n";
         const size_t at = text.find(objects);
         if (at != std::string::npos) {

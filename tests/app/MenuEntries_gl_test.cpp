@@ -496,8 +496,17 @@ public:
             for (uint32_t v = 0; v < front->Mesh3D::vertexCount; ++v)
                 if ((front->positions[v] - at).Length() < (front->positions[beside] - at).Length()) beside = v;
             Click3D(InWindow3D(front->vertices[beside]), Qt::LeftButton);
-            EXPECT_TRUE(front->IsSelected() && front->pickedFace >= 0) << "the click in 3D picked nothing";
+            EXPECT_TRUE(PickedPointShows()) << "the click in 3D picked nothing";
         }
+        // Whether what Prepare made still stands once the entry's menu
+        // opened: a right click on the 2D view's empty area deselects the
+        // patterns, and with them the point picked in 3D, so from that menu
+        // Show Picking Point has nothing to draw.
+        bool StillPrepared(const QAction* action) const
+        {
+            return action->objectName() != QLatin1String("actionShow_PickedPoint") || PickedPointShows();
+        }
+        bool PickedPointShows() const { return front->IsSelected() && front->pickedFace >= 0; }
 
         // The window laid out again and the 3D view drawn a few times.
         void Settle()
@@ -790,13 +799,9 @@ public:
                 continue;
             }
             const bool wasChecked = entry.action->isChecked();
-            // A right click on the 2D view's empty area deselects the
-            // patterns, and with them the point a click in 3D picked: from
-            // that menu Show Picking Point has nothing to draw, and its tick
-            // is what it changes (the menu bar's table sees the point drawn).
-            const bool drawsHere = TickAloneIsNoChange(entry.action) &&
-                                   !(entry.action->objectName() == QLatin1String("actionShow_PickedPoint") &&
-                                     !(s.front->IsSelected() && s.front->pickedFace >= 0));
+            // A switch whose drawing the opening took away (see
+            // StillPrepared) changes its tick alone.
+            const bool drawsHere = TickAloneIsNoChange(entry.action) && s.StillPrepared(entry.action);
             const QString clipboard = ClipboardText();
             const int dialogs = Presented().count;
             const size_t messages = s.messages.Shown().size();

@@ -7,12 +7,11 @@
 #include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "support/PngBytes.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -102,19 +101,6 @@ inline std::string BasicButtonObj()
 inline std::string BasicButtonMtl()
 {
     return "newmtl ButtonMaterial\nKa 0.1 0.1 0.1\nKd 0.8 0.75 0.6\nKs 0.2 0.2 0.2\nNs 20\nd 1\n";
-}
-
-inline std::string PngBytes(int width, int height, QRgb colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    image.setDotsPerMeterX(10000);
-    image.setDotsPerMeterY(10000);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
 }
 
 // Writes the files (bare name -> bytes) into work, packs them into a zip at

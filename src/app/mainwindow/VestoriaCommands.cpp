@@ -342,13 +342,12 @@ void Vestoria::ConnectSelectionNeeds()
                     for (Shape2D* inner : p->innerShapes) any = any || (inner && inner->IsSelected());
                 }
                 // A selected print counts when its fabric has a texture.
-                if (kind == 9 && !editor->SelectionHasFabricTexture()) {
+                if (kind == 9) {
+                    if (editor->SelectionHasFabricTexture()) return;
                     if (any) {
                         ShowMessageBox(tr("The selected pattern's fabric has no texture to flip."));
                         return;
                     }
-                } else if (kind == 9) {
-                    any = true;
                 }
             } else if (kind == 4) {
                 for (Pattern* p : editor->patterns)
