@@ -90,24 +90,64 @@ int Image::UploadTexture(const unsigned char* bits, int width, int height, bool 
     return static_cast<int>(name);
 }
 
+namespace {
+
+// GLU is left for pictures too large for GL, which it scales down, and for a
+// GL without generated mipmaps.
+bool LevelsByGL(int width, int height)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return glGenerateMipmap && width <= largest && height <= largest;
+}
+
+void UnpackRowsAsTheyAre()
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+} // namespace
+
 void Image::FillTexture(int name, const unsigned char* bits, int width, int height, bool withAlpha)
 {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    UnpackRowsAsTheyAre();
     const GLenum layout = withAlpha ? GL_BGRA : GL_BGR;
     const GLint components = withAlpha ? 4 : 3;
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     // Uploading as it is and letting GL make the levels spares resampling a
-    // picture that is not a power of two; GLU is left for pictures too large
-    // for GL, which it scales down.
-    if (glGenerateMipmap && width <= largest && height <= largest) {
+    // picture that is not a power of two.
+    if (LevelsByGL(width, height)) {
         glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, layout, GL_UNSIGNED_BYTE, bits);
         glGenerateMipmap(GL_TEXTURE_2D);
     } else {
         gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, layout, GL_UNSIGNED_BYTE, bits);
     }
+}
+
+int Image::UploadRgbaTexture(const unsigned char* rgba, int width, int height)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return -1;
+    glBindTexture(GL_TEXTURE_2D, name);
+    UnpackRowsAsTheyAre();
+    if (!LevelsByGL(width, height)) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return static_cast<int>(name);
+    }
+    if (glTexStorage2D) {
+        // Every level's storage at once: levels added to a texture of one
+        // level make the driver move the picture into a new one.
+        int levels = 1;
+        for (int side = std::max(width, height); side > 1; side /= 2) ++levels;
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return static_cast<int>(name);
 }
 
 void Image::UploadPending() const
@@ -317,14 +357,20 @@ bool Image::SetNormalMap(int strength)
 
 namespace {
 
-// The last file a colour change read, as it was read (8 and 16 bits made 24):
-// a slider that makes a picture per value would otherwise decode the same
-// file again for every new value. Found again by path, time and size.
+// The last file a colour change read, as it was read (8 and 16 bits made 24),
+// with what every value's shading starts from: a slider that makes a
+// picture per value would otherwise decode the same file again and redo the
+// same levels for every new value. Found again by path, time and size.
 struct ColourSourceCache {
     QString path;
     QDateTime time;
     qint64 bytes = -1;
     FreeImageBitmap bitmap;
+    // Each pixel's desaturated level and the levels' cumulative counts.
+    std::vector<unsigned char> levels;
+    size_t cumulative[256] = {};
+    // The last value's shading, R, G, B, A: the next value's scratch.
+    std::vector<unsigned char> shaded;
 };
 
 ColourSourceCache& LastColourSource()
@@ -333,16 +379,19 @@ ColourSourceCache& LastColourSource()
     return cache;
 }
 
-// The file's 24 or 32-bit pixels, held by the cache until another file is
-// read; null, with a line on the error stream, when there are none.
-FIBITMAP* ColourChangeSource(const QString& filePath)
+// The file's 24 or 32-bit pixels and their levels, held by the cache until
+// another file is read; null, with a line on the error stream, when there
+// are none.
+ColourSourceCache* ColourChangeSource(const QString& filePath)
 {
     ColourSourceCache& cache = LastColourSource();
     const QFileInfo info(filePath);
     if (cache.bitmap && info.exists() && cache.path == info.absoluteFilePath() &&
         cache.time == info.lastModified() && cache.bytes == info.size())
-        return cache.bitmap.Get();
+        return &cache;
     cache.bitmap.Reset();
+    cache.levels = std::vector<unsigned char>();
+    cache.shaded = std::vector<unsigned char>();
     FreeImageBitmap loaded = LoadFileForVariant(filePath, "Image::SetTextureColor");
     if (!loaded) return nullptr;
     const unsigned depth = FreeImage_GetBPP(loaded.Get());
@@ -350,29 +399,44 @@ FIBITMAP* ColourChangeSource(const QString& filePath)
         std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%u) is not applicable !!\n", depth);
         return nullptr;
     }
-    cache.bitmap = PalettedTo24Bits(std::move(loaded));
+    FreeImageBitmap used = PalettedTo24Bits(std::move(loaded));
+    if (!used) return nullptr;
+    const int w = static_cast<int>(FreeImage_GetWidth(used.Get()));
+    const int h = static_cast<int>(FreeImage_GetHeight(used.Get()));
+    cache.levels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    TextureColorChangeHelper::DesaturatedLevels(FreeImage_GetBits(used.Get()), w, h,
+                                                static_cast<int>(FreeImage_GetPitch(used.Get())),
+                                                static_cast<int>(FreeImage_GetBPP(used.Get())) / 8,
+                                                cache.levels.data());
+    TextureColorChangeHelper::CumulativeCounts(cache.levels.data(), cache.levels.size(),
+                                               cache.cumulative);
+    cache.bitmap = std::move(used);
     cache.path = info.absoluteFilePath();
     cache.time = info.lastModified();
     cache.bytes = info.size();
-    return cache.bitmap.Get();
+    return &cache;
 }
 
 } // namespace
 
 bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
 {
-    FIBITMAP* used = ColourChangeSource(filePath);
-    if (!used) return false;
+    ColourSourceCache* source = ColourChangeSource(filePath);
+    if (!source) return false;
+    FIBITMAP* used = source->bitmap.Get();
     const int w = static_cast<int>(FreeImage_GetWidth(used));
     const int h = static_cast<int>(FreeImage_GetHeight(used));
-    const int p = static_cast<int>(FreeImage_GetPitch(used));
     const int bpp = static_cast<int>(FreeImage_GetBPP(used));
-    const size_t size = static_cast<size_t>(p) * static_cast<size_t>(h);
-    std::vector<unsigned char> shaded(size);
-    TextureColorChangeHelper helper;
-    helper.Initialize(FreeImage_GetBits(used), shaded.data(), size, w, h, p, bpp);
-    if (helper.initialised) helper.ApplyIntensity(newIntensity, newGrayCoefficient);
-    const int name = UploadTexture(shaded.data(), w, h, bpp == 32);
+    // The colour change's steps (TextureColorChangeHelper::ApplyIntensity)
+    // from the levels kept, written straight in the layout GL takes as it is.
+    unsigned char table[256];
+    TextureColorChangeHelper::ShadingTable(source->cumulative, newIntensity, newGrayCoefficient,
+                                           table);
+    source->shaded.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    TextureColorChangeHelper::ShadeToRgba(source->levels.data(), FreeImage_GetBits(used), w, h,
+                                          static_cast<int>(FreeImage_GetPitch(used)), bpp / 8, table,
+                                          source->shaded.data());
+    const int name = UploadRgbaTexture(source->shaded.data(), w, h);
     if (name < 0) return false;
     AdoptVariantTexture(name, used);
     normalMap = false;

@@ -54,6 +54,12 @@ public:
     // A new mipmapped GL_TEXTURE_2D of B, G, R(, A) pixels, bottom row first,
     // rows padded to 4 bytes; -1 when GL gives no name.
     static int UploadTexture(const unsigned char* bits, int width, int height, bool withAlpha);
+    // A new texture of R, G, B, A pixels, bottom row first, rows of width x 4
+    // bytes, with every mipmap level: the layout a software GL keeps, copied
+    // as it is. An opaque picture's pixels carry alpha 255, which samples and
+    // reads back as the RGB texture of UploadTexture does. -1 when GL gives
+    // no name.
+    static int UploadRgbaTexture(const unsigned char* rgba, int width, int height);
     // The pixels and levels of the named texture, bound on the active unit.
     static void FillTexture(int name, const unsigned char* bits, int width, int height,
                             bool withAlpha);

@@ -1,8 +1,11 @@
 #include "graphics/TextureColorChangeHelper.h"
 
+#include "core/ParallelLoops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace Sartorine {
@@ -11,14 +14,7 @@ namespace {
 
 unsigned char ClampByte(int v) { return static_cast<unsigned char>(std::clamp(v, 0, 255)); }
 
-// Cumulative counts of the 256 levels.
-void Cumulate(const unsigned char* gray, size_t count, size_t (&cumulative)[256])
-{
-    size_t histogram[256] = {};
-    for (size_t i = 0; i < count; ++i) ++histogram[gray[i]];
-    size_t running = 0;
-    for (int i = 0; i < 256; ++i) cumulative[i] = (running += histogram[i]);
-}
+bool ManyPixels(int64_t count) { return count >= ParallelPixelCount; }
 
 unsigned char EqualisedLevel(const size_t (&cumulative)[256], int g)
 {
@@ -124,7 +120,7 @@ void TextureColorChangeHelper::EqualizeHistogram(unsigned char* gray) const
     const size_t count = PixelCount();
     if (count == 0) return;
     size_t cumulative[256];
-    Cumulate(gray, count, cumulative);
+    CumulativeCounts(gray, count, cumulative);
     unsigned char table[256];
     for (int g = 0; g < 256; ++g) table[g] = EqualisedLevel(cumulative, g);
     for (size_t i = 0; i < count; ++i) gray[i] = table[gray[i]];
@@ -220,6 +216,63 @@ void TextureColorChangeHelper::ApplyBySteps(int intensity, int coefficient)
     AdjustGray_ThirdFilter(destination, -coefficient);
 }
 
+void TextureColorChangeHelper::DesaturatedLevels(const unsigned char* pixels, int w, int h, int p,
+                                                 int bytes, unsigned char* levels)
+{
+#pragma omp parallel for schedule(static) if (ManyPixels(int64_t(w) * h))
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* s = pixels + static_cast<size_t>(y) * p;
+        unsigned char* g = levels + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x, s += bytes)
+            g[x] = static_cast<unsigned char>(
+                (std::max({s[0], s[1], s[2]}) + std::min({s[0], s[1], s[2]})) / 2);
+    }
+}
+
+void TextureColorChangeHelper::CumulativeCounts(const unsigned char* levels, size_t count,
+                                                size_t (&cumulative)[256])
+{
+    size_t histogram[256] = {};
+    const int64_t n = static_cast<int64_t>(count);
+#pragma omp parallel if (ManyPixels(n))
+    {
+        size_t own[256] = {};
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < n; ++i) ++own[levels[i]];
+        // Whole counts: the sum is the same in any order.
+#pragma omp critical(TextureColorChangeCounts)
+        for (int g = 0; g < 256; ++g) histogram[g] += own[g];
+    }
+    size_t running = 0;
+    for (int g = 0; g < 256; ++g) cumulative[g] = (running += histogram[g]);
+}
+
+void TextureColorChangeHelper::ShadingTable(const size_t (&cumulative)[256], int intensity,
+                                            int coefficient, unsigned char (&table)[256])
+{
+    const int low = LowLevelOf(intensity);
+    const float gamma = GammaOf(intensity);
+    for (int g = 0; g < 256; ++g)
+        table[g] = ClampByte(AdjustedLevel(EqualisedLevel(cumulative, g), low, gamma) + coefficient);
+}
+
+void TextureColorChangeHelper::ShadeToRgba(const unsigned char* levels, const unsigned char* pixels,
+                                           int w, int h, int p, int bytes,
+                                           const unsigned char (&table)[256], unsigned char* rgba)
+{
+    const bool alpha = bytes == 4;
+#pragma omp parallel for schedule(static) if (ManyPixels(int64_t(w) * h))
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* g = levels + static_cast<size_t>(y) * w;
+        const unsigned char* s = pixels + static_cast<size_t>(y) * p;
+        unsigned char* d = rgba + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, d += 4) {
+            d[0] = d[1] = d[2] = table[g[x]];
+            d[3] = alpha ? s[x * 4 + 3] : 255;
+        }
+    }
+}
+
 bool TextureColorChangeHelper::ApplyIntensity(int intensity, int coefficient)
 {
     if (!initialised) return false;
@@ -232,20 +285,12 @@ bool TextureColorChangeHelper::ApplyIntensity(int intensity, int coefficient)
     // one table of the 256 levels.
     const int bytes = bitsPerPixel / 8;
     std::vector<unsigned char> gray(PixelCount());
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* s = source.data() + static_cast<size_t>(y) * pitch;
-        unsigned char* g = gray.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x, s += bytes)
-            g[x] = static_cast<unsigned char>(
-                (std::max({s[0], s[1], s[2]}) + std::min({s[0], s[1], s[2]})) / 2);
-    }
+    DesaturatedLevels(source.data(), width, height, pitch, bytes, gray.data());
     size_t cumulative[256];
-    Cumulate(gray.data(), gray.size(), cumulative);
-    const int low = LowLevelOf(intensity);
-    const float gamma = GammaOf(intensity);
+    CumulativeCounts(gray.data(), gray.size(), cumulative);
     unsigned char table[256];
-    for (int g = 0; g < 256; ++g)
-        table[g] = ClampByte(AdjustedLevel(EqualisedLevel(cumulative, g), low, gamma) + coefficient);
+    ShadingTable(cumulative, intensity, coefficient, table);
+#pragma omp parallel for schedule(static) if (ManyPixels(int64_t(PixelCount())))
     for (int y = 0; y < height; ++y) {
         const unsigned char* s = source.data() + static_cast<size_t>(y) * pitch;
         const unsigned char* g = gray.data() + static_cast<size_t>(y) * width;

@@ -4,7 +4,10 @@
 // layout (or on a width x height grey or alpha buffer without padding); a
 // step that cannot run on the layout prints why and leaves its output, and
 // the following steps run on. One use per picture; any thread that owns both
-// buffers.
+// buffers. The static parts serve a picture shaded again and again (a
+// slider's values): its levels and their counts once, then a table and one
+// pass per value. Large pictures are passed over on threads, row by row or
+// by counts that add up the same: the same bytes on any thread count.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +39,24 @@ public:
     void SetAlphaData(unsigned char* to, const unsigned char* alpha, size_t length) const;
     // Every colour byte less the offset, clamped to 0..255.
     void AdjustGray_ThirdFilter(unsigned char* buffer, int offset) const;
+
+    // Each pixel's desaturated level, (max + min) / 2 of B, G, R, which is
+    // also its grey: width x height bytes without padding.
+    static void DesaturatedLevels(const unsigned char* pixels, int width, int height, int pitch,
+                                  int bytesPerPixel, unsigned char* levels);
+    // The cumulative counts of the 256 levels.
+    static void CumulativeCounts(const unsigned char* levels, size_t count,
+                                 size_t (&cumulative)[256]);
+    // What ApplyIntensity's steps make of each level of a picture with these
+    // counts: equalised, levelled and shifted by the coefficient.
+    static void ShadingTable(const size_t (&cumulative)[256], int intensity, int coefficient,
+                             unsigned char (&table)[256]);
+    // The shading of each level as R, G, B, A rows of width x 4 bytes, alpha
+    // from the fourth byte of the picture's pixels at 4 bytes per pixel,
+    // else 255.
+    static void ShadeToRgba(const unsigned char* levels, const unsigned char* pixels, int width,
+                            int height, int pitch, int bytesPerPixel,
+                            const unsigned char (&table)[256], unsigned char* rgba);
 
     // The low level and gamma that ApplyIntensity gives AdjustGrayLevels.
     static int LowLevelOf(int intensity) { return 100 - intensity; }
