@@ -4,8 +4,10 @@
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureColorChangeHelper.h"
 #include "document/Library.h"
 #include "support/GLDocument.h"
+#include "support/PixelNear.h"
 
 #include <FreeImage.h>
 
@@ -15,6 +17,9 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 using namespace Sartorine;
 
@@ -46,6 +51,103 @@ GLint LevelWidth(int textureName, int level)
 }
 
 using ImageLibraryGL = VstTest::GLDocument;
+
+// A picture of noise over a gradient in the format, written as a PNG (the
+// grey and palette formats give 8-bit files, which are read as 24 bits).
+QString WriteNoisyPicture(const QString& path, int w, int h, QImage::Format format)
+{
+    std::mt19937 random(static_cast<unsigned>(w * 131 + h));
+    QImage colour(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int ramp = (x * 255) / std::max(1, w - 1);
+            colour.setPixel(x, y, qRgba((ramp + int(random() % 64)) & 255, int(random() & 255),
+                                        (y * 7 + int(random() % 32)) & 255, int(random() & 255)));
+        }
+    QImage picture = format == QImage::Format_Indexed8 ? colour.convertToFormat(format, Qt::ThresholdDither)
+                                                       : colour.convertToFormat(format);
+    EXPECT_TRUE(picture.save(path, "PNG"));
+    return path;
+}
+
+// The colour change as the steps name it, from the file read as an image
+// reads it, uploaded as a plain picture is; 0 when the file cannot be used.
+GLuint PlainShadingTexture(const QString& path, int intensity, int coefficient)
+{
+    FreeImageBitmap bitmap = LoadFreeImageFile(path, FreeImageFileType(path, false));
+    if (bitmap && FreeImage_GetBPP(bitmap.Get()) <= 16)
+        bitmap.Reset(FreeImage_ConvertTo24Bits(bitmap.Get()));
+    if (!bitmap) return 0;
+    const int w = static_cast<int>(FreeImage_GetWidth(bitmap.Get()));
+    const int h = static_cast<int>(FreeImage_GetHeight(bitmap.Get()));
+    const int pitch = static_cast<int>(FreeImage_GetPitch(bitmap.Get()));
+    const int depth = static_cast<int>(FreeImage_GetBPP(bitmap.Get()));
+    std::vector<unsigned char> shaded(static_cast<size_t>(pitch) * h);
+    TextureColorChangeHelper steps;
+    steps.Initialize(FreeImage_GetBits(bitmap.Get()), shaded.data(), shaded.size(), w, h, pitch, depth);
+    std::vector<unsigned char> grey(static_cast<size_t>(w) * h);
+    steps.DeSaturation(steps.source.data(), shaded.data());
+    steps.ConvertRGBtoGray(shaded.data(), grey.data());
+    steps.EqualizeHistogram(grey.data());
+    steps.AdjustGrayLevels(grey.data(), TextureColorChangeHelper::LowLevelOf(intensity), 255,
+                           TextureColorChangeHelper::GammaOf(intensity));
+    steps.ConvertGrayToBGR(grey.data(), shaded.data());
+    if (depth == 32) {
+        steps.GetAlphaData(steps.source.data(), grey.data(), grey.size());
+        steps.SetAlphaData(shaded.data(), grey.data(), grey.size());
+    }
+    steps.AdjustGray_ThirdFilter(shaded.data(), -coefficient);
+    const int name = Image::UploadTexture(shaded.data(), w, h, depth == 32);
+    return name < 0 ? 0 : static_cast<GLuint>(name);
+}
+
+// Every mipmap level of the texture as B, G, R, A texels, level 0 first.
+std::vector<std::vector<unsigned char>> LevelsOf(GLuint name)
+{
+    std::vector<std::vector<unsigned char>> levels;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (int level = 0;; ++level) {
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        if (w <= 0 || h <= 0) break;
+        levels.emplace_back(static_cast<size_t>(w) * h * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, levels.back().data());
+        if (w == 1 && h == 1) break;
+    }
+    return levels;
+}
+
+// The texture drawn over the whole frame with the sampling a texture gets
+// by default, modulating white.
+void DrawTextureOverFrame(GLuint name, int side)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(float(side), 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(float(side), float(side));
+    glTexCoord2f(0, 1);
+    glVertex2f(0, float(side));
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
 
 } // namespace
 
@@ -188,4 +290,82 @@ TEST_F(ImageLibraryGL, PuckeringPicturesGoIntoTheColourTextureOnce)
     Material plain;
     plain.ApplySeamPuckeringImage(templatePath, 1, 1, 1);
     EXPECT_TRUE(plain.textures.empty()) << "no colour texture, nothing to do";
+}
+
+// A shadow value's texture holds, at every mipmap level, the texels of the
+// colour change's named steps uploaded as a plain picture: for rows padded
+// or not, a size that is no power of two, alpha, 8-bit grey and palette
+// files, a single column, and the file's second and third values made from
+// what its first read kept.
+TEST_F(ImageLibraryGL, ShadowValuesHoldThePlainColourChangesTexelsAtEveryLevel)
+{
+    const struct {
+        const char* name;
+        int w, h;
+        QImage::Format format;
+    } pictures[] = {
+        {"padded.png", 37, 19, QImage::Format_RGB32},
+        {"wide.png", 300, 257, QImage::Format_RGB32},
+        {"alpha.png", 33, 17, QImage::Format_ARGB32},
+        {"alpha-square.png", 256, 256, QImage::Format_ARGB32},
+        {"grey.png", 21, 13, QImage::Format_Grayscale8},
+        {"palette.png", 19, 11, QImage::Format_Indexed8},
+        {"column.png", 1, 5, QImage::Format_RGB32},
+    };
+    const int values[][2] = {{0, 0}, {-50, 50}, {33, -21}};
+    for (const auto& picture : pictures) {
+        const QString path =
+            WriteNoisyPicture(folder + "/" + picture.name, picture.w, picture.h, picture.format);
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(value[0]) + "/" +
+                         std::to_string(value[1]));
+            const GLuint plain = PlainShadingTexture(path, value[0], value[1]);
+            ASSERT_NE(plain, 0u);
+            Image variant;
+            variant.filePath = path;
+            ASSERT_TRUE(variant.SetTextureColor(value[0], value[1]));
+            EXPECT_EQ(variant.width, picture.w);
+            EXPECT_TRUE(variant.colourChanged);
+            const auto expected = LevelsOf(plain);
+            const auto got = LevelsOf(static_cast<GLuint>(variant.textureName));
+            glDeleteTextures(1, &plain);
+            ASSERT_EQ(got.size(), expected.size()) << "every level down to 1 x 1";
+            for (size_t level = 0; level < got.size(); ++level)
+                ASSERT_EQ(got[level], expected[level]) << "level " << level;
+        }
+    }
+}
+
+// A move of the material's shadow intensity to a value not made before
+// redraws the fabric, minified so that lower levels are sampled, as the
+// plain colour change of that value draws.
+TEST_F(ImageLibraryGL, AShadowMoveToANewValueRedrawsTheFabric)
+{
+    const int side = gl.Width();
+    const QString path = WriteNoisyPicture(folder + "/fabric.png", 4 * side, 4 * side, QImage::Format_RGB32);
+    Material m;
+    Texture* colour = gLibrary.AddTextureFromFile(path, QString());
+    ASSERT_NE(colour, nullptr);
+    m.AddOrReplaceTexture(colour);
+    m.SetDesaturated(true);
+    m.SetShadowIntensity(10);
+    const auto drawn = [&] {
+        gl.BeginFrame(Qt::black);
+        DrawTextureOverFrame(static_cast<GLuint>(colour->image->textureName), side);
+        return gl.Grab();
+    };
+    const QImage before = drawn();
+    m.SetShadowIntensity(-40);
+    ASSERT_EQ(colour->image->intensity, -40);
+    const QImage after = drawn();
+    EXPECT_GT(VstTest::DifferingShare(before, after, 8), 0.5) << "the new value shows";
+
+    const GLuint plain = PlainShadingTexture(path, -40, 0);
+    ASSERT_NE(plain, 0u);
+    gl.BeginFrame(Qt::black);
+    DrawTextureOverFrame(plain, side);
+    const QImage expected = gl.Grab();
+    glDeleteTextures(1, &plain);
+    EXPECT_EQ(VstTest::DifferingShare(after, expected, 0), 0.0);
+    m.ReleaseTextures();
 }
