@@ -107,16 +107,21 @@ TEST(TextureColorChange, OneColourEqualisesToWhiteThenTakesTheShadowValues)
 TEST(TextureColorChange, OnePassGivesTheBytesOfTheNamedSteps)
 {
     // Odd widths pad the rows; the padding is not picture and stays zero.
-    for (int bytes : {3, 4}) {
-        ColourPicture picture(37, 23, bytes);
-        picture.Randomise(static_cast<unsigned>(bytes));
-        for (int intensity : {-50, -17, 0, 33, 50})
-            for (int coefficient : {-50, 0, 21, 50}) {
-                SCOPED_TRACE(std::to_string(bytes) + " bytes, " + std::to_string(intensity) + "/" +
-                             std::to_string(coefficient));
-                ASSERT_EQ(Changed(picture, intensity, coefficient),
-                          ChangedBySteps(picture, intensity, coefficient));
-            }
+    // The larger picture is passed over on threads.
+    const int sizes[][2] = {{37, 23}, {301, 219}};
+    for (const auto& size : sizes) {
+        for (int bytes : {3, 4}) {
+            ColourPicture picture(size[0], size[1], bytes);
+            picture.Randomise(static_cast<unsigned>(bytes));
+            for (int intensity : {-50, -17, 0, 33, 50})
+                for (int coefficient : {-50, 0, 21, 50}) {
+                    SCOPED_TRACE(std::to_string(size[0]) + " wide, " + std::to_string(bytes) +
+                                 " bytes, " + std::to_string(intensity) + "/" +
+                                 std::to_string(coefficient));
+                    ASSERT_EQ(Changed(picture, intensity, coefficient),
+                              ChangedBySteps(picture, intensity, coefficient));
+                }
+        }
     }
 }
 
