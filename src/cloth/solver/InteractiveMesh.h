@@ -201,7 +201,7 @@ public:
     void FillSweptVertexGrid();
 
     // Sizes the step's work storage before the first step: the search
-    // buffers, the region walk lists, a pool of intersection paths and the
+    // buffers, the region walk lists, room for the intersection paths and the
     // filings of the grids the switched-on searches fill, so that a step
     // allocates only when a search outgrows them.
     void ReserveStepStorage(bool proximity, bool sweptVertices, bool sweptEdges,
