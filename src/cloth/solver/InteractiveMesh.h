@@ -398,7 +398,7 @@ private:
     IntersectionPath& NewPath();
     void SizeRegionWork();
     void ClearPaths();
-    // Room for the paths of crossings records without growing: each pair
+    // Room for the paths of that many crossing records: each pair
     // of paths starts at a record of its own and each record lies on one
     // path at most.
     void ReservePaths(size_t records);
