@@ -12,7 +12,8 @@
 // particle, the solver's phases and the intersection paths per step, the
 // first ticks alone (the garments fall alike until they land, so those
 // compare the pipings' own cost), and which contacts and crossings touch a
-// strip; and the 3D draw of 100 tacks. All report allocations per call. The draw needs a display for a GL
+// strip, and a hash of the positions after the last tick; and the 3D draw
+// of 100 tacks. All report allocations per call. The draw needs a display for a GL
 // context; skipped without one.
 #include <GL/glew.h>
 
@@ -352,6 +353,16 @@ struct StepContacts {
     }
 };
 
+// FNV-1a over the bits of every solver position.
+uint32_t PipedPositionHash(const ClothController& c)
+{
+    uint32_t h = 2166136261u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.positions.data());
+    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
 void BM_StepWithPipings(benchmark::State& state)
 {
     SkinMesh sphere;
@@ -406,6 +417,9 @@ void BM_StepWithPipings(benchmark::State& state)
     state.counters["us_per_particle"] = 1000.0 * ms / k / double(std::max<uint32_t>(c.vertexCount, 1));
     state.counters["allocs/step"] = double(allocations) / k;
     state.counters["intersection_paths"] = paths / k;
+    // The low 24 bits of a hash of the positions after the last step: the
+    // same on every thread count and for every change that keeps the result.
+    state.counters["result"] = double(PipedPositionHash(c) & 0xffffffu);
 }
 // The same second of the fall for both.
 // Strips three cells round are prisms their own edges hold; six round

@@ -310,7 +310,8 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     std::vector<uint32_t>().swap(collidedEdges_);
     if (all) {
         std::vector<IntersectionPath>().swap(intersectionPaths);
-        std::vector<IntersectionPath>().swap(spareIntersectionPaths_);
+        std::vector<PathItem>().swap(pathItems_);
+        for (std::vector<PathItem>& traced : tracedItems_) std::vector<PathItem>().swap(traced);
         triangleGrid.Release();
         intersectionEdgeGrid.Release();
         sweptGrid.Release();
@@ -1093,35 +1094,54 @@ void InteractiveMesh::GatherTriangleInfo(int64_t t)
 
 IntersectionPath& InteractiveMesh::NewPath()
 {
-    // Paths are reused with their item capacity, so a steady search does
-    // not allocate.
-    if (spareIntersectionPaths_.empty()) {
-        intersectionPaths.emplace_back();
-        intersectionPaths.back().items.reserve(PathItemReserve());
-    } else {
-        intersectionPaths.push_back(std::move(spareIntersectionPaths_.back()));
-        spareIntersectionPaths_.pop_back();
-        IntersectionPath& path = intersectionPaths.back();
-        path.items.clear();
-        path.endKinds[0] = path.endKinds[1] = 0;
-        path.endVertexCount = 0;
-        path.endVertices[0] = path.endVertices[1] = 0;
-        path.skip = false;
-    }
+    intersectionPaths.emplace_back();
     return intersectionPaths.back();
 }
 
 void InteractiveMesh::ClearPaths()
 {
-    // Last path first, so that NewPath hands path i its own former storage.
-    for (size_t i = intersectionPaths.size(); i-- > 0;)
-        spareIntersectionPaths_.push_back(std::move(intersectionPaths[i]));
     intersectionPaths.clear();
+    pathItems_.clear();
 }
 
-size_t InteractiveMesh::PathItemReserve() const
+void InteractiveMesh::RepointPaths()
 {
-    return 64 + 4 * size_t(std::sqrt(double(triangleCount)));
+    for (IntersectionPath& path : intersectionPaths)
+        path.items.first_ = pathItems_.data() + path.items.offset_;
+}
+
+void InteractiveMesh::ReservePaths(size_t records)
+{
+    if (intersectionPaths.capacity() < 2 * records)
+        intersectionPaths.reserve(std::max(2 * records, 2 * intersectionPaths.capacity()));
+    if (pathItems_.capacity() < records) {
+        pathItems_.reserve(std::max(records, 2 * pathItems_.capacity()));
+        RepointPaths();
+    }
+    for (std::vector<PathItem>& traced : tracedItems_)
+        if (traced.capacity() < records) traced.reserve(std::max(records, 2 * traced.capacity()));
+}
+
+void InteractiveMesh::StorePathItems(IntersectionPath& a, IntersectionPath& b)
+{
+    for (int k = 0; k < 2; ++k) {
+        PathItems& items = (k == 0 ? a : b).items;
+        std::vector<PathItem>& traced = tracedItems_[k];
+        items.offset_ = uint32_t(pathItems_.size());
+        items.count_ = uint32_t(traced.size());
+        pathItems_.insert(pathItems_.end(), traced.begin(), traced.end());
+        traced.clear();
+    }
+}
+
+void InteractiveMesh::SetPathItems(size_t path, const std::vector<PathItem>& items)
+{
+    if (path >= intersectionPaths.size()) return;
+    PathItems& view = intersectionPaths[path].items;
+    view.offset_ = uint32_t(pathItems_.size());
+    view.count_ = uint32_t(items.size());
+    pathItems_.insert(pathItems_.end(), items.begin(), items.end());
+    RepointPaths();
 }
 
 void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, bool sweptEdges,
@@ -1152,9 +1172,14 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
         if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
         triangleGrid.cellSize = UpdateTriangleBoxes(0.02f);
         InsertCollisionTriangles(triangleGrid, nt, triangleRecords.data());
-        const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
-                              size_t(CollisionSearch::kQueriesPerChunk);
-        if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);
+        // A fresh search's blocks of cells come after those of its queries.
+        const size_t queryChunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
+                                   size_t(CollisionSearch::kQueriesPerChunk);
+        const size_t cellChunks = (size_t(triangleGrid.CellCount()) +
+                                   CollisionSearch::kCellsPerChunk - 1) /
+                                  size_t(CollisionSearch::kCellsPerChunk);
+        if (searchChunks_.size() < queryChunks + cellChunks)
+            searchChunks_.resize(queryChunks + cellChunks);
         // Room for the kept pairs of a folded cloth in every thread's array,
         // whatever the team: a triangle's grown box meets about eight later
         // ones on a flat sheet and some twenty on the mean where a landing
@@ -1163,14 +1188,8 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
             std::max<size_t>(searchBuffers_.size(), size_t(std::max(threadBufferCount, 1)));
         if (keptPairs_.size() < keepers) keptPairs_.resize(keepers);
         for (std::vector<uint32_t>& kept : keptPairs_) kept.reserve(2 * 32 * size_t(nt));
-        // Paths come in pairs; the pool keeps their item room between steps.
-        constexpr size_t kPooledPaths = 32;
-        intersectionPaths.reserve(2 * kPooledPaths);
-        spareIntersectionPaths_.reserve(2 * kPooledPaths);
-        while (intersectionPaths.size() + spareIntersectionPaths_.size() < kPooledPaths) {
-            spareIntersectionPaths_.emplace_back();
-            spareIntersectionPaths_.back().items.reserve(PathItemReserve());
-        }
+        // As many crossings as the intersection lists have room for.
+        ReservePaths(triangleRecords.size());
     }
     if (sweptVertices) {
         if (sweptGrid.CellCount() == 0) sweptGrid.Allocate(2 * vertexCount, 40);

@@ -201,7 +201,7 @@ public:
     void FillSweptVertexGrid();
 
     // Sizes the step's work storage before the first step: the search
-    // buffers, the region walk lists, a pool of intersection paths and the
+    // buffers, the region walk lists, room for the intersection paths and the
     // filings of the grids the switched-on searches fill, so that a step
     // allocates only when a search outgrows them.
     void ReserveStepStorage(bool proximity, bool sweptVertices, bool sweptEdges,
@@ -262,6 +262,9 @@ public:
     void SetEdgeProximities(uint32_t edge, const std::vector<EdgeEdgeProximity>& list);
     void SetTriangleIntersections(uint32_t triangle,
                                   const std::vector<TriangleEdgeIntersection>& list);
+    // The items of intersectionPaths[path] (a path set by hand; the tracing
+    // sets its own).
+    void SetPathItems(size_t path, const std::vector<PathItem>& items);
 
     int vertexAnimated = 0; // 1 while a vertex animation drives the mesh
     std::vector<Vector3> previousPositions; // end of the previous step
@@ -393,11 +396,16 @@ private:
     // pass over the records' ids is needed (the searches read only these).
     uint32_t* ClearedStamps(int thread, size_t length);
     IntersectionPath& NewPath();
-    // Item room of a new path: a crossing curve runs through about the
-    // square root of the triangle count.
-    size_t PathItemReserve() const;
     void SizeRegionWork();
     void ClearPaths();
+    // Room for the paths of that many crossing records: each pair
+    // of paths starts at a record of its own and each record lies on one
+    // path at most.
+    void ReservePaths(size_t records);
+    // Each path's view onto pathItems_, after the array moved.
+    void RepointPaths();
+    // The items traced for the pair's two paths go to the paths' array.
+    void StorePathItems(IntersectionPath& a, IntersectionPath& b);
     // The crossing record of edge e (of edgeMesh) through triangle g (of
     // triangleMesh); checkPlane also refuses an edge along g's plane.
     static bool CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e,
@@ -530,7 +538,11 @@ private:
     uint32_t keptTriangles_ = 0, keptClothTriangles_ = 0;
     bool keptPairsValid_ = false;
     bool keptWithNeighbours_ = false; // the kept pairs leave out those that share a corner
-    std::vector<IntersectionPath> spareIntersectionPaths_;
+    // Every path's items, run after run; the items of the pair being traced,
+    // one array per path (tracing alternates between them).
+    std::vector<PathItem> pathItems_;
+    std::vector<PathItem> tracedItems_[2];
+    const IntersectionPath* tracedPaths_[2] = {nullptr, nullptr};
     std::vector<uint8_t> edgeIncluded_; // edges long enough for the swept edge grid
     std::vector<float> extentSums_;     // per chunk, for the grids' cell sizes
     // Region walk: touched entries are listed so that only they are cleared.

@@ -78,14 +78,16 @@ void InteractiveMesh::FindIntersections(InteractiveMesh* other)
 
 void InteractiveMesh::AppendToPath(IntersectionPath& path, uint32_t triangle, uint32_t record)
 {
+    // Only the pair being traced takes items (BuildIntersectionPaths).
     triangleRecords[triangle].intersections[record].visited = true;
-    path.items.emplace_back(triangle, record);
+    tracedItems_[&path == tracedPaths_[1] ? 1 : 0].emplace_back(triangle, record);
 }
 
 void InteractiveMesh::BuildIntersectionPaths()
 {
     intersectionLists_.ForEachEntry([](TriangleEdgeIntersection& r) { r.visited = false; });
     ClearPaths();
+    ReservePaths(intersectionLists_.EntryCount());
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
     // The triangles with crossings, in order, as the lists keep them.
     intersectionLists_.ForEachFilled([&](size_t filled) {
@@ -101,6 +103,8 @@ void InteractiveMesh::BuildIntersectionPaths()
             NewPath();
             IntersectionPath& a = intersectionPaths[first];
             IntersectionPath& b = intersectionPaths[first + 1];
+            tracedPaths_[0] = &a;
+            tracedPaths_[1] = &b;
             for (uint32_t s = 0; s < sides.size(); ++s) {
                 TraceIntersectionPath(t, r, sides[s], a, b, s);
                 if (a.endKinds[s] == 0) break;
@@ -109,8 +113,11 @@ void InteractiveMesh::BuildIntersectionPaths()
                 a.endKinds[1] = 1;
                 b.endKinds[1] = 3;
             }
+            StorePathItems(a, b);
         }
     });
+    tracedPaths_[0] = tracedPaths_[1] = nullptr;
+    RepointPaths();
     for (IntersectionPath& path : intersectionPaths) {
         const uint32_t k0 = path.endKinds[0], k1 = path.endKinds[1];
         const float value = (k0 == 0 || (k0 == 1 && k1 == 1) || (k0 == 3 && k1 == 3)) ? 5.0f : 25.0f;

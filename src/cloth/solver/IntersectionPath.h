@@ -3,15 +3,35 @@
 // keeps them in pairs (first path, second path) until the next tracing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace Sartorine {
 
+// (triangle, index of the record in that triangle's intersections)
+using PathItem = std::pair<uint32_t, uint32_t>;
+
+// A path's items, a run of one flat array its mesh keeps for all its paths
+// (so that tracing allocates only when the crossings outgrow every earlier
+// step's): read through here, set only by the mesh.
+class PathItems {
+public:
+    const PathItem* begin() const { return first_; }
+    const PathItem* end() const { return first_ + count_; }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const PathItem& operator[](size_t i) const { return first_[i]; }
+
+private:
+    friend class InteractiveMesh;
+    const PathItem* first_ = nullptr;
+    uint32_t offset_ = 0; // of first_ in the mesh's array, which may move
+    uint32_t count_ = 0;
+};
+
 struct IntersectionPath {
-    // (triangle, index of the record in that triangle's intersections)
-    std::vector<std::pair<uint32_t, uint32_t>> items;
+    PathItems items;
     // Per tracing side: 0 closed, 1 ended at a boundary edge of this path,
     // 2 ran into a shared vertex, 3 the other path ended at a boundary edge,
     // 4 no continuation, 5 the region walks met.

@@ -102,6 +102,9 @@ public:
         for (uint32_t item : filled_) visit(size_t(item));
     }
 
+    // Entries of the last refill, all runs together.
+    size_t EntryCount() const { return entries_.size(); }
+
     // Calls visit(entry) for every entry of every run.
     template <class Visit> void ForEachEntry(Visit&& visit)
     {

@@ -3,6 +3,7 @@
 // that collapses or is folded fast onto itself does not pass through itself,
 // judged by a crossing test of the suite's own.
 #include "ClothDropScene.h"
+#include "CollisionScenes.h"
 
 #include "core/GroundTriangle.h"
 #include "support/AllocationCount.h"
@@ -743,6 +744,33 @@ TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
                   100);
         EXPECT_EQ(allocations, 0);
     }
+}
+
+TEST_F(ThreadCount, AProximitySearchThroughManyCrossingsAllocatesNothingOnceTheStepIsSized)
+{
+    if (!VstTest::kCountsAllocations) GTEST_SKIP() << "allocations not counted in this build";
+    // A sheet folded through itself along many curves: its first search
+    // traces far more paths than a flat drape meets, each into the room the
+    // solver's step storage holds.
+    omp_set_num_threads(4);
+    constexpr int kSide = 40;
+    CollisionScenes::Sheets sheet = CollisionScenes::CrumpledSheet(kSide, 5);
+    // The folded half in bumps through the first one, each crossing it
+    // round a loop of its own.
+    for (size_t v = 0; v < sheet.positions.size(); ++v) {
+        const float i = float(v % kSide), k = float(v / kSide);
+        if (i < kSide / 2) continue;
+        sheet.positions[v].y = 0.8f + 8.0f * std::sin(0.9f * i) * std::sin(0.9f * k);
+    }
+    DeforSartor cloth;
+    sheet.SetUp(cloth);
+    cloth.ReleaseCollisionBuffers();
+    cloth.triangleGrid.Allocate(2 * cloth.triangleCount, 20);
+    cloth.ReserveStepStorage(true, false, false, false);
+    const long allocations =
+        VstTest::CountAllocations([&] { CollisionScenes::RunProximitySearch(cloth, false); });
+    ASSERT_GT(cloth.intersectionPaths.size(), 64u);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(ThreadCount, ASkinFirstMetByASmallerTeamSearchesOnTheWholeTeamOnceItGrows)

@@ -165,7 +165,9 @@ void ExpectSameLists(const InteractiveMesh& a, const InteractiveMesh& b)
     for (size_t l = 0; l < a.intersectionPaths.size(); ++l) {
         const IntersectionPath& x = a.intersectionPaths[l];
         const IntersectionPath& y = b.intersectionPaths[l];
-        EXPECT_EQ(x.items, y.items) << l;
+        EXPECT_EQ(std::vector<PathItem>(x.items.begin(), x.items.end()),
+                  std::vector<PathItem>(y.items.begin(), y.items.end()))
+            << l;
         EXPECT_EQ(x.endKinds[0], y.endKinds[0]) << l;
         EXPECT_EQ(x.endKinds[1], y.endKinds[1]) << l;
     }
@@ -434,6 +436,53 @@ TEST_F(CollisionSearchReference, ResultsDoNotDependOnTheThreadCount)
     const std::unique_ptr<DeforSartor> one = Crumpled(1, false);
     const std::unique_ptr<DeforSartor> eight = Crumpled(8, false);
     ExpectSameLists(*one, *eight);
+}
+
+// The paths keep their items in one array of the mesh from search to
+// search, which moves as it grows: one mesh searched on sheets folded through
+// themselves more deeply, less, not at all and again must trace what a mesh
+// made for each sheet traces.
+TEST_F(CollisionSearchReference, KeptPathsTraceWhatAFreshMeshTraces)
+{
+    omp_set_num_threads(4);
+    constexpr int kSide = 24;
+    // The crumpled sheet with its folded half's waves scaled and the half
+    // lifted.
+    const auto folded = [](float waves, float lift) {
+        CollisionScenes::Sheets s = CollisionScenes::CrumpledSheet(kSide, 5);
+        for (size_t v = 0; v < s.positions.size(); ++v) {
+            if (v % kSide < kSide / 2) continue;
+            Vector3& p = s.positions[v];
+            p.y = 0.8f + waves * (p.y - 0.8f) + lift;
+        }
+        return s;
+    };
+    const struct {
+        float waves, lift;
+    } sheets[] = {{1.0f, 0.0f}, {2.5f, 0.0f}, {0.5f, 0.0f}, {1.0f, 30.0f}, {4.0f, 0.0f}, {1.0f, 0.0f}};
+    DeforSartor kept;
+    folded(1.0f, 0.0f).SetUp(kept);
+    kept.ReleaseCollisionBuffers();
+    size_t most = 0, grown = 0, empty = 0;
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(::testing::Message() << "waves " << sheet.waves << ", lift " << sheet.lift);
+        const CollisionScenes::Sheets s = folded(sheet.waves, sheet.lift);
+        std::copy(s.positions.begin(), s.positions.end(), kept.positions.begin());
+        kept.ComputeNormals();
+        CollisionScenes::RunProximitySearch(kept, false);
+        DeforSartor fresh;
+        s.SetUp(fresh);
+        fresh.ReleaseCollisionBuffers();
+        CollisionScenes::RunProximitySearch(fresh, false);
+        ExpectSameLists(kept, fresh);
+        const size_t paths = kept.intersectionPaths.size();
+        grown += paths > most && most > 0;
+        empty += paths == 0;
+        most = std::max(most, paths);
+    }
+    // The run must grow the paths past an earlier search's and find none once.
+    EXPECT_GE(grown, 1u);
+    EXPECT_EQ(empty, 1u);
 }
 
 TEST_F(CollisionSearchReference, PackedTriangleGridListsInTheOrderOfAnAppendedOne)

@@ -134,9 +134,8 @@ TEST_F(LayeredPatterns, IntersectionForcesCountTheIntersectedSteps)
     r.direction = Vector3(0, 0, 1);
     r.weight = 1.0f;
     s.SetTriangleIntersections(0, {r});
-    IntersectionPath path;
-    path.items = {{0u, 0u}};
-    s.intersectionPaths = {path};
+    s.intersectionPaths.assign(1, IntersectionPath());
+    s.SetPathItems(0, {{0u, 0u}});
     s.layerBasedCollision = false;
     s.AddIntersectionForces(1);
     EXPECT_GT(s.rightHandSide[4].z, 0.0f);

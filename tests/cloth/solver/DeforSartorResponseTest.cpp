@@ -399,10 +399,9 @@ TEST_F(Patterns, OpposingContactsMarkTheirPaths)
     TriangleEdgeIntersection q;
     q.edge = s.triangleRecords[2].edges[1];
     s.SetTriangleIntersections(0, {r, q});
-    IntersectionPath a, b;
-    a.items = {{0u, 0u}};
-    b.items = {{0u, 1u}};
-    s.intersectionPaths = {a, b};
+    s.intersectionPaths.assign(2, IntersectionPath());
+    s.SetPathItems(0, {{0u, 0u}});
+    s.SetPathItems(1, {{0u, 1u}});
     // No contact anywhere: nothing is marked.
     s.MarkSkippedIntersections();
     EXPECT_FALSE(s.intersectionPaths[0].skip);

@@ -244,7 +244,7 @@ TEST(IntersectionPath, RegionWalksThatMeetMarkNothing)
     }
     mesh.intersectionPaths.resize(2);
     mesh.intersectionPaths[0].endKinds[0] = mesh.intersectionPaths[0].endKinds[1] = 4;
-    for (uint32_t k = 0; k < 3; ++k) mesh.intersectionPaths[1].items.emplace_back(10 + k, 0);
+    mesh.SetPathItems(1, {{10u, 0u}, {11u, 0u}, {12u, 0u}});
     mesh.MarkIntersectionRegions();
     EXPECT_EQ(mesh.intersectionPaths[1].endKinds[0], 5u);
     EXPECT_EQ(mesh.intersectionPaths[1].endKinds[1], 5u);
