@@ -4,6 +4,7 @@
 #include "app/avatareditor/AvatarEditorLists.h"
 #include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "app/dialogs/DialogImportOBJ.h"
 #include "avatar/Arrangement.h"
 #include "avatar/SkinController.h"
 #include "core/Utility.h"
@@ -320,6 +321,57 @@ TEST_F(AvatarEditorTest, LoadingAnAvatarFileSelectsItsRowsOpenOrClosed)
     E().hide();
     gLibrary.avatarMotion.ClearMotions();
     gLibrary.avatar.Unload();
+}
+
+// File > Import > OBJ ("Load as Avatar") and File > Open > Avatar of an OBJ:
+// the new body is of no family, so the editor, open or closed, keeps no row
+// of the avatar it replaced.
+TEST_F(AvatarEditorTest, ABodyImportedAsTheAvatarClearsTheRowsOpenOrClosed)
+{
+    const STDialog::Presenter previous = STDialog::SetPresenter([](STDialog& dialog) {
+        auto* options = qobject_cast<DialogImportOBJ*>(&dialog);
+        if (!options) return int(QDialog::Rejected);
+        options->okButton->click();
+        return options->result();
+    });
+    QTemporaryDir dir;
+    const QString obj = dir.filePath("box.obj");
+    {
+        QFile file(obj);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(VstTest::ObjGrid(3)));
+    }
+    const struct Case {
+        const char* name;
+        void (Vestoria::*command)();
+        bool open;
+    } cases[] = {
+        {"import, closed", &Vestoria::OnImportOBJ, false},
+        {"import, open", &Vestoria::OnImportOBJ, true},
+        {"open avatar, closed", &Vestoria::OnFileLoadAvatar, false},
+        {"open avatar, open", &Vestoria::OnFileLoadAvatar, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        E().SelectItemsForLoadedAvatar("woman_west_body_V0_2_7.dae", kBaseHair, "shose_l.dae");
+        QSettings(Org(), "AvatarEditor").setValue("AvatarStyle/ST_Avatar_Index", 1);
+        if (c.open)
+            ShowOnPage(0);
+        else
+            E().hide();
+        dialogs.Choose(obj);
+        (window.get()->*c.command)();
+        ASSERT_TRUE(gLibrary.avatar.root) << "the body loaded";
+        EXPECT_TRUE(Selected(E().avatarList).empty());
+        EXPECT_EQ(Hidden(E().hairList), AllListRows(E().hairList));
+        EXPECT_EQ(Hidden(E().shoesList), AllListRows(E().shoesList));
+        EXPECT_EQ(Stored("ST_Avatar_Index").toInt(), -1);
+        gLibrary.avatar.mainSkinController = nullptr;
+        gLibrary.avatarMotion.ClearMotions();
+        gLibrary.avatar.Unload();
+    }
+    E().hide();
+    STDialog::SetPresenter(previous);
 }
 
 // A start reads its project's avatar before it makes the editor, which is
