@@ -323,10 +323,10 @@ TEST_F(AvatarEditorTest, LoadingAnAvatarFileSelectsItsRowsOpenOrClosed)
     gLibrary.avatar.Unload();
 }
 
-// File > Import > OBJ ("Load as Avatar") and File > Open > Avatar of an OBJ:
-// the new body is of no family, so the editor, open or closed, keeps no row
-// of the avatar it replaced.
-TEST_F(AvatarEditorTest, ABodyImportedAsTheAvatarClearsTheRowsOpenOrClosed)
+// File > Open > Avatar of an OBJ: the new body is of no family, so the
+// editor, open or closed, keeps no row of the avatar it replaced (the
+// import commands: ModelRowsTest).
+TEST_F(AvatarEditorTest, ABodyOpenedAsTheAvatarClearsTheRowsOpenOrClosed)
 {
     const STDialog::Presenter previous = STDialog::SetPresenter([](STDialog& dialog) {
         auto* options = qobject_cast<DialogImportOBJ*>(&dialog);
@@ -341,26 +341,16 @@ TEST_F(AvatarEditorTest, ABodyImportedAsTheAvatarClearsTheRowsOpenOrClosed)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(VstTest::ObjGrid(3)));
     }
-    const struct Case {
-        const char* name;
-        void (Vestoria::*command)();
-        bool open;
-    } cases[] = {
-        {"import, closed", &Vestoria::OnImportOBJ, false},
-        {"import, open", &Vestoria::OnImportOBJ, true},
-        {"open avatar, closed", &Vestoria::OnFileLoadAvatar, false},
-        {"open avatar, open", &Vestoria::OnFileLoadAvatar, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
         E().SelectItemsForLoadedAvatar("woman_west_body_V0_2_7.dae", kBaseHair, "shose_l.dae");
         QSettings(Org(), "AvatarEditor").setValue("AvatarStyle/ST_Avatar_Index", 1);
-        if (c.open)
+        if (open)
             ShowOnPage(0);
         else
             E().hide();
         dialogs.Choose(obj);
-        (window.get()->*c.command)();
+        window->OnFileLoadAvatar();
         ASSERT_TRUE(gLibrary.avatar.root) << "the body loaded";
         EXPECT_TRUE(Selected(E().avatarList).empty());
         EXPECT_EQ(Hidden(E().hairList), AllListRows(E().hairList));
