@@ -8,6 +8,7 @@
 #include "support/TestSeams.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -47,6 +48,11 @@ void AnswerNextDialog(QTimer& timer, Seen& seen, const QString& filter, const QS
             dialog->reject();
             return;
         }
+        // Picked in the kind box with the keys, as a user picks it.
+        auto* kinds = dialog->findChild<QComboBox*>("fileTypeCombo");
+        if (!filter.isEmpty() && kinds)
+            for (int step = 0; step < kinds->count() && kinds->currentText() != filter; ++step)
+                QTest::keyClick(kinds, Qt::Key_Down);
         if (!filter.isEmpty()) dialog->selectNameFilter(filter);
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
@@ -76,6 +82,13 @@ TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
         {FileDialog::Mode::OpenFile, "", "", "", "Project File (*.ZPrj)"},
         {FileDialog::Mode::SaveFile, folder + "/b.ZPrj", "Project File (*.ZPrj)",
          folder + "/b.ZPrj", "Project File (*.ZPrj)"},
+        // A bare name takes the suffix of the kind chosen when it is saved.
+        {FileDialog::Mode::SaveFile, folder + "/c", "", folder + "/c.pac",
+         "Garment File (*.pac *.zpac *.png)"},
+        {FileDialog::Mode::SaveFile, folder + "/c", "Project File (*.ZPrj)", folder + "/c.ZPrj",
+         "Project File (*.ZPrj)"},
+        {FileDialog::Mode::SaveFile, folder + "/c.zpac", "", folder + "/c.zpac",
+         "Garment File (*.pac *.zpac *.png)"},
         {FileDialog::Mode::Folder, folder, "", folder, ""},
     };
     const FileDialog::Presenter none = FileDialog::SetPresenter({});
@@ -106,7 +119,7 @@ TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
                 EXPECT_EQ(seen.preselected, "Project File (*.ZPrj)");
             }
         }
-        EXPECT_EQ(QDir::cleanPath(path), QDir::cleanPath(c.expectedPath));
+        EXPECT_EQ(QDir::cleanPath(path).toStdString(), QDir::cleanPath(c.expectedPath).toStdString());
         if (c.mode != FileDialog::Mode::Folder && !c.answer.isEmpty()) {
             EXPECT_EQ(selected, c.expectedFilter);
         }

@@ -1503,7 +1503,8 @@ TEST(Road, TheFirstStartsDialogResizesFromItsCornerAndAnswersReturn)
 // under the object browser, a rectangle drawn with its tool shows the
 // pattern page there, and the About box and the turntable capture open from
 // their menus and close again, the capture by Escape, with the 3D window
-// back in place.
+// back in place; the avatar editor opened from its menu shows the avatar's
+// hair and shoes.
 TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -1621,6 +1622,47 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     EXPECT_NEAR(back.width(), b.view3D.width(), 4) << "and as wide as before, the 2D window too";
     EXPECT_NEAR(back.height(), b.view3D.height(), 4);
     Screen().save(shots.folder + "/10-after-capture.png");
+
+    // 4. Avatar > Avatar Editor: the editor, made now, shows the start-up
+    //    project's avatar with her family's hair and shoes, drawn.
+    ASSERT_TRUE(MenuItem(run, "Avatar", "Avatar Editor"));
+    QJsonObject lists[2];
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            lists[0] = r["avatarHairList"].toObject();
+            lists[1] = r["avatarShoesList"].toObject();
+            return lists[0]["visible"].toBool() && lists[1]["visible"].toBool();
+        },
+        20000))
+        << "the editor's hair and shoes lists shown";
+    for (const QJsonObject& list : lists) {
+        EXPECT_GT(list["rowsShown"].toInt(), 0);
+        // Its first row of pictures, light over the lists' dark ground
+        // ("#1D1D1F"): an empty list is all ground, and the window below
+        // the editor before it is drawn has none.
+        const QRect firstRow = RectOf(list).adjusted(0, 0, 0, 80 - RectOf(list).height());
+        int ground = 0, light = 0;
+        QTest::qWaitFor(
+            [&] {
+                const QImage shot = Screen(firstRow);
+                ground = light = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x) {
+                        const QRgb p = shot.pixel(x, y);
+                        ground += std::abs(qRed(p) - 0x1D) <= 6 && std::abs(qGreen(p) - 0x1D) <= 6 &&
+                                  std::abs(qBlue(p) - 0x1F) <= 6;
+                        light += qGray(p) > 120;
+                    }
+                const int area = shot.width() * shot.height();
+                return ground > area * 3 / 10 && light > area / 30;
+            },
+            20000);
+        const int area = firstRow.width() * firstRow.height();
+        EXPECT_GT(ground, area * 3 / 10) << "the list's ground";
+        EXPECT_GT(light, area / 30) << "pictures in the list";
+    }
+    Screen().save(shots.folder + "/11-avatar-editor.png");
     b.process->kill();
     b.process->waitForFinished(20000);
 }

@@ -4,6 +4,7 @@
 #include "app/avatareditor/AvatarEditorLists.h"
 #include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "app/dialogs/DialogImportOBJ.h"
 #include "avatar/Arrangement.h"
 #include "avatar/SkinController.h"
 #include "core/Utility.h"
@@ -11,6 +12,7 @@
 #include "document/ColladaLoader.h"
 #include "scene/SceneGraph.h"
 #include "support/AvatarScene.h"
+#include "support/MannequinFiles.h"
 #include "undo/UnReChangeArrangement.h"
 #include "SaveFixture.h"
 #include "support/ScriptedFileDialogs.h"
@@ -274,7 +276,7 @@ TEST_F(AvatarEditorTest, AModelFileSelectsItsFamilyAndTheAccessoriesOfTheSameNam
     }
 }
 
-TEST_F(AvatarEditorTest, LoadingAnAvatarFileSelectsItsRowsOnlyWhileTheEditorIsOpen)
+TEST_F(AvatarEditorTest, LoadingAnAvatarFileSelectsItsRowsOpenOrClosed)
 {
     QTemporaryDir dir;
     const auto write = [&](const QString& name, const std::string& text) {
@@ -297,24 +299,147 @@ TEST_F(AvatarEditorTest, LoadingAnAvatarFileSelectsItsRowsOnlyWhileTheEditorIsOp
     const QString avt = write("man.avt", FormatAvatarRecord(record).toStdString());
     SceneGraph scene;
 
-    // Closed: the editor keeps what it showed.
-    E().hide();
-    E().avatarList->item(0)->setSelected(true);
-    ASSERT_TRUE(LoadAvatarFile(scene, avt, false, true)) << Messages().size();
-    EXPECT_EQ(Selected(E().avatarList), std::set<int>{0});
-    EXPECT_TRUE(Hidden(E().hairList).empty());
-
-    window->OnClearAvatar();
-    ShowOnPage(0);
-    ASSERT_TRUE(LoadAvatarFile(scene, avt, false, true));
-    EXPECT_EQ(Selected(E().avatarList), std::set<int>{3});
-    EXPECT_EQ(Selected(E().hairList), std::set<int>{13});
-    EXPECT_EQ(Selected(E().shoesList), std::set<int>{2});
-    EXPECT_FALSE(E().hairList->item(13)->isHidden());
-    EXPECT_TRUE(E().hairList->item(10)->isHidden()) << "an east man's hair";
+    // Closed, the editor follows the avatar all the same: opened again, it
+    // must not offer the east woman's hair for the west man.
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        window->OnClearAvatar();
+        if (open)
+            ShowOnPage(0);
+        else
+            E().hide();
+        E().FilterAccessoryLists(0);
+        E().avatarList->item(0)->setSelected(true);
+        ASSERT_TRUE(LoadAvatarFile(scene, avt, false, true)) << Messages().size();
+        EXPECT_EQ(Selected(E().avatarList), std::set<int>{3});
+        EXPECT_EQ(Selected(E().hairList), std::set<int>{13});
+        EXPECT_EQ(Selected(E().shoesList), std::set<int>{2});
+        EXPECT_FALSE(E().hairList->item(13)->isHidden());
+        EXPECT_TRUE(E().hairList->item(10)->isHidden()) << "an east man's hair";
+        EXPECT_TRUE(E().hairList->item(3)->isHidden()) << "a woman's hair";
+    }
     E().hide();
     gLibrary.avatarMotion.ClearMotions();
     gLibrary.avatar.Unload();
+}
+
+// File > Open > Avatar of an OBJ: the new body is of no family, so the
+// editor, open or closed, keeps no row of the avatar it replaced (the
+// import commands: ModelRowsTest).
+TEST_F(AvatarEditorTest, ABodyOpenedAsTheAvatarClearsTheRowsOpenOrClosed)
+{
+    const STDialog::Presenter previous = STDialog::SetPresenter([](STDialog& dialog) {
+        auto* options = qobject_cast<DialogImportOBJ*>(&dialog);
+        if (!options) return int(QDialog::Rejected);
+        options->okButton->click();
+        return options->result();
+    });
+    QTemporaryDir dir;
+    const QString obj = dir.filePath("box.obj");
+    {
+        QFile file(obj);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(VstTest::ObjGrid(3)));
+    }
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        E().SelectItemsForLoadedAvatar("woman_west_body_V0_2_7.dae", kBaseHair, "shose_l.dae");
+        QSettings(Org(), "AvatarEditor").setValue("AvatarStyle/ST_Avatar_Index", 1);
+        if (open)
+            ShowOnPage(0);
+        else
+            E().hide();
+        dialogs.Choose(obj);
+        window->OnFileLoadAvatar();
+        ASSERT_TRUE(gLibrary.avatar.root) << "the body loaded";
+        EXPECT_TRUE(Selected(E().avatarList).empty());
+        EXPECT_EQ(Hidden(E().hairList), AllListRows(E().hairList));
+        EXPECT_EQ(Hidden(E().shoesList), AllListRows(E().shoesList));
+        EXPECT_EQ(Stored("ST_Avatar_Index").toInt(), -1);
+        gLibrary.avatar.mainSkinController = nullptr;
+        gLibrary.avatarMotion.ClearMotions();
+        gLibrary.avatar.Unload();
+    }
+    E().hide();
+    STDialog::SetPresenter(previous);
+}
+
+// A start reads its project's avatar before it makes the editor, which is
+// made when first wanted: a start that shows it, the avatar-style command
+// after "Don't show again", or a kept style before the project. In a new
+// user's empty settings folder and in the later ones, the editor then shows
+// the west woman's row with her family's hair and shoes, and draws them.
+TEST_F(AvatarEditorTest, TheEditorShowsTheAvatarTheStartupProjectRead)
+{
+    keptProgramFolder = GetApplicationFolder();
+    SetApplicationFolderForTests(VstTest::MannequinFile("") + "/");
+    const QString project = GetApplicationFolder() + "Sartorine.ZPrj";
+    ASSERT_TRUE(QFileInfo::exists(project));
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, QVariant>> settings; // besides the project's path
+        bool byCommand;
+    } cases[] = {
+        {"a first start", {}, false},
+        {"opened by its command", {{"dialogOpenCheckBox", true}}, true},
+        // The kept style names the east woman: the project's avatar wins.
+        {"a kept style",
+         {{"defaultSettingCheckBox", true}, {"AvatarStyle/ST_Avatar_Index", 0}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        {
+            QSettings store(Org(), "AvatarEditor");
+            for (const auto& [key, value] : c.settings) store.setValue(key, value);
+        }
+        QSettings(Org(), "Path").setValue("projectFilePath", project);
+        // A new window on the new folder; the last case's avatar goes first,
+        // as at the fixture's end.
+        gLibrary.avatar.mainSkinController = nullptr;
+        gLibrary.avatarMotion.ClearMotions();
+        gLibrary.avatar.Unload();
+        window.reset();
+        editor.DetachFromParent();
+        gLibrary.ClearAll();
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+        window = std::make_unique<EditorWindow>(nullptr, nullptr, nullptr, QString());
+        window->recording2D.editor = &editor;
+        gLibrary.mainFrame = window.get();
+        editor.mainFrame = window.get();
+
+        window->OpenStartupProject();
+        ASSERT_TRUE(gLibrary.avatar.root) << "the project's avatar";
+        window->ShowAvatarEditorAtStart();
+        if (c.byCommand) {
+            ASSERT_FALSE(window->avatarEditor && window->avatarEditor->isVisible());
+            window->action_AvatarStyle->trigger();
+        }
+        ASSERT_TRUE(window->avatarEditor && E().isVisible());
+        EXPECT_TRUE(Messages().empty()) << Messages().front().toStdString();
+        EXPECT_EQ(Selected(E().avatarList), std::set<int>{1});
+        std::set<int> hairHidden = AllListRows(E().hairList), shoesHidden = AllListRows(E().shoesList);
+        for (int row : {0, 1, 2, 3, 4, 5, 7}) hairHidden.erase(row);
+        for (int row : {4, 5, 6, 8, 9}) shoesHidden.erase(row);
+        EXPECT_EQ(Hidden(E().hairList), hairHidden);
+        EXPECT_EQ(Hidden(E().shoesList), shoesHidden);
+        EXPECT_EQ(Selected(E().hairList), std::set<int>{1}) << "her base hair";
+        // On screen: the shown rows' pictures over the list's plain ground.
+        for (QListWidget* list : {static_cast<QListWidget*>(E().hairList),
+                                  static_cast<QListWidget*>(E().shoesList)}) {
+            list->doItemsLayout();
+            const QImage picture = list->viewport()->grab().toImage();
+            const QRgb ground = picture.pixel(picture.width() - 2, picture.height() - 2);
+            int drawn = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) drawn += picture.pixel(x, y) != ground;
+            EXPECT_GT(drawn, picture.width() * picture.height() / 20) << list->objectName().toStdString();
+        }
+        E().hide();
+    }
 }
 
 TEST_F(AvatarEditorTest, TheSizePageShowsTheAvatarsValuesOrSaysItHasNone)

@@ -1076,7 +1076,7 @@ TEST_F(ModelRowsTest, BodiesAndColladaModelsOpenThroughTheirOwnOptions)
     EXPECT_EQ(Key("CurrentAvatarFilePath"), folder + "/");
 }
 
-TEST_F(ModelRowsTest, AColladaBodyClearsTheOpenAvatarEditorsChoice)
+TEST_F(ModelRowsTest, AColladaBodyClearsTheAvatarEditorsChoiceOpenOrClosed)
 {
     DialogAvatarEditor& editor = *window->AvatarEditor();
     const auto chosen = [&] {
@@ -1091,19 +1091,21 @@ TEST_F(ModelRowsTest, AColladaBodyClearsTheOpenAvatarEditorsChoice)
         d.ui_Option1->setChecked(true);
         return true;
     };
-    // Closed, the editor keeps its choice.
-    choose();
-    dialogs.Choose(folder + "/body.dae");
-    window->OnImportCollada();
-    EXPECT_TRUE(chosen());
-
+    // Closed as well as open: opened again, a closed editor must not offer
+    // the replaced avatar's family for the new body.
     editor.avatarEditor->setCurrentIndex(0);
-    editor.show();
-    dialogs.Choose(folder + "/body.dae");
-    window->OnImportCollada();
-    EXPECT_FALSE(editor.avatarList->item(2)->isSelected());
-    EXPECT_EQ(QSettings(Org(), "AvatarEditor").value("AvatarStyle/ST_Shoes_Index").toInt(), -1);
-    EXPECT_EQ(editor.shoesIndex, DialogAvatarEditor::NoRow);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        choose();
+        editor.shoesIndex = 3;
+        ASSERT_TRUE(chosen());
+        editor.setVisible(open);
+        dialogs.Choose(folder + "/body.dae");
+        window->OnImportCollada();
+        EXPECT_FALSE(editor.avatarList->item(2)->isSelected());
+        EXPECT_EQ(QSettings(Org(), "AvatarEditor").value("AvatarStyle/ST_Shoes_Index").toInt(), -1);
+        EXPECT_EQ(editor.shoesIndex, DialogAvatarEditor::NoRow);
+    }
     editor.hide();
 }
 

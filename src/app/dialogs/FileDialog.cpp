@@ -8,7 +8,24 @@ namespace Sartorine {
 
 namespace {
 FileDialog::Presenter presenter;
+
+// The first extension a name filter lists ("Garment File (*.zpac *.png)"
+// gives "zpac"); none for "*" or "*.*".
+QString FirstFilterSuffix(const QString& filter)
+{
+    const int open = filter.lastIndexOf(QLatin1Char('('));
+    const int close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!pattern.startsWith(QLatin1String("*."))) continue;
+        const QString suffix = pattern.mid(2);
+        if (!suffix.isEmpty() && !suffix.contains(QLatin1Char('*')) && !suffix.contains(QLatin1Char('?')))
+            return suffix;
+        break;
+    }
+    return QString();
 }
+} // namespace
 
 FileDialog::Presenter FileDialog::SetPresenter(Presenter p)
 {
@@ -62,6 +79,17 @@ void FileDialog::Prepare(QFileDialog& dialog, const Request& request)
     }
     if (request.mode != Mode::Folder && !request.selectedFilter.isEmpty())
         dialog.selectNameFilter(request.selectedFilter);
+    // A name typed without a suffix takes the chosen kind's, as a desktop's
+    // own save dialog gives it: else the file is written under the bare name,
+    // which the open dialog's filters never list. The overwrite question is
+    // then asked of the name that is written.
+    if (request.mode == Mode::SaveFile) {
+        dialog.setDefaultSuffix(FirstFilterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) {
+                             dialog.setDefaultSuffix(FirstFilterSuffix(filter));
+                         });
+    }
     // The detail view's columns after the name are as wide as what they
     // show: at their first widths the program's font cut the sizes and
     // dates ("825...tes"). The name takes the rest.

@@ -482,8 +482,8 @@ public:
     void DeleteUnusedSelectedFabrics() override;
     void RefreshTimeline() override;
     void RefreshAfterAvatarLoad() override;
-    // The avatar editor, while it is open, selects the rows of the loaded
-    // avatar's model, hair and shoes files.
+    // The avatar editor, once it is made (open or closed), selects the rows
+    // of the loaded avatar's model, hair and shoes files.
     void ForwardAvatarPaths(const QString& modelPath, const QString& hairPath,
                             const QString& shoesPath) override;
     // The editor's show handling, then its size page from the avatar.

@@ -19,19 +19,27 @@ DialogAvatarEditor* Vestoria::AvatarEditor()
     if (avatarEditor) return avatarEditor;
     avatarEditor = new DialogAvatarEditor(this, true);
     // Made after the first tick: it reads what it would have read there and
-    // shows the avatar as it is now.
+    // shows the avatar as it is now. The avatar the start-up project (or a
+    // later open) read was forwarded to no editor: its rows are selected from
+    // the library's records, as the forward would have selected them.
     if (avatarEditorStartRead) {
         avatarEditor->ReadSettings();
         avatarEditor->RestoreAvatarStyle();
+        const QString model = gLibrary.avatarModelFile.path;
+        if (!model.isEmpty() && model != QLatin1String("NULL"))
+            avatarEditor->SelectItemsForLoadedAvatar(model, gLibrary.hairFile.path,
+                                                     gLibrary.leftShoeFile.path);
         RefreshAvatarEditor();
     }
     return avatarEditor;
 }
 
+// A closed editor follows the avatar too: the rows it shows when opened
+// again belong to the avatar in the scene, not to the one before.
 void Vestoria::ForwardAvatarPaths(const QString& modelPath, const QString& hairPath,
                                   const QString& shoesPath)
 {
-    if (!avatarEditor || !avatarEditor->isVisible()) return;
+    if (!avatarEditor) return;
     avatarEditor->SelectItemsForLoadedAvatar(modelPath, hairPath, shoesPath);
 }
 

@@ -441,6 +441,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
             }
             if (!cancelled) loaded = LoadFbxAvatar(*scene, path, o.scale, o.autoScale, &read);
             if (loaded) FitPatternWindowOnAvatar();
+            if (!cancelled) ResetAvatarEditor();
             settings.setValue(OpenKeyOfKind(kind), path);
             RefreshSceneTreeFromSelection();
         }
@@ -515,6 +516,9 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
                                  o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true,
                                  MeshChoice::ByExtension, size.stl.get());
         if (loaded) FitPatternWindowOnAvatar();
+        // A body read without its avatar file is of no family the editor
+        // lists, open or closed.
+        ResetAvatarEditor();
     }
     if (EndsWith(path, ".avt") || EndsWith(path, ".dae"))
         RefreshObjectBrowser(nullptr);
@@ -560,7 +564,8 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
                                             o.axes[1], o.axes[2], o.invert[0], o.invert[1],
                                             o.invert[2], add, true, choice, size.stl.get());
         if (loaded) FitPatternWindowOnAvatar();
-        if (avatarEditor && avatarEditor->isVisible()) ResetAvatarEditor();
+        // Open or closed, the editor must not keep the replaced avatar's rows.
+        ResetAvatarEditor();
         return loaded;
     }
     case 1:

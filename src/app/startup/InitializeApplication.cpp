@@ -1,6 +1,7 @@
 #include "app/startup/InitializeApplication.h"
 
 #include "app/mainwindow/Vestoria.h"
+#include "app/avatareditor/AvatarEditorLists.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/notices/CheckToUpdate.h"
 #include "app/notices/PreviewNoticeWindow.h"
@@ -138,6 +139,18 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["propertyPageTexts"] = pageTexts;
     report["propertyPageFields"] = pageFields;
     report["avatarEditor"] = Describe(window->avatarEditor);
+    // The editor's accessory lists and how many of their rows show.
+    if (DialogAvatarEditor* editor = window->avatarEditor) {
+        const std::pair<const char*, QListWidget*> lists[] = {{"avatarHairList", editor->hairList},
+                                                              {"avatarShoesList", editor->shoesList}};
+        for (const auto& [name, list] : lists) {
+            QJsonObject o = Describe(list);
+            int shown = 0;
+            for (int row = 0; list && row < list->count(); ++row) shown += !list->item(row)->isHidden();
+            o["rowsShown"] = shown;
+            report[QLatin1String(name)] = o;
+        }
+    }
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["rightDockingBar"] = Describe(window->rightDockingBar);
     QJsonObject bars;
