@@ -235,6 +235,21 @@ int Distance(const QColor& a, const QColor& b)
 
 Vector4 V(float x, float y, float z, float w) { return {x, y, z, w}; }
 
+// A 2 x 2 picture of four strong colours, sampled nearest.
+GLuint MakeFourColourTexture()
+{
+    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
+                                    10,  20,  250, 255, 200, 200, 200, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 class SceneRenderGL : public ::testing::Test {
 protected:
     void SetUp() override
@@ -442,19 +457,10 @@ TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
     // A lit face and a textured one, each once with and once without the
     // main program.
     GLuint texture = 0;
-    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
-                                    10,  20,  250, 255, 200, 200, 200, 255};
     const auto draw = [&](bool useShader, bool textured) {
         MakeView(useShader, false);
         AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
-        if (textured && !texture) {
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
+        if (textured && !texture) texture = MakeFourColourTexture();
         box.texture = textured ? texture : 0;
         box.half = 600.0f;
         const QImage image = Frame();
@@ -906,15 +912,7 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
 // the programs that sample every unit draw it.
 TEST_F(SceneRenderGL, ATextureOnAUnitNoMaterialUsedBeforeShowsInItsFirstFrame)
 {
-    GLuint texture = 0;
-    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
-                                    10,  20,  250, 255, 200, 200, 200, 255};
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint texture = MakeFourColourTexture();
     const auto largestDifference = [](const QImage& a, const QImage& b) {
         int largest = 0;
         for (int y = 0; y < a.height(); ++y)
