@@ -37,6 +37,11 @@ uniform vec2 viewport;
 #ifndef PROPERTY_LAYER
 #define PROPERTY_LAYER 1
 #endif
+// And how many of the first texture units any material gives a kind: the
+// units past them would only sample and be masked away.
+#ifndef TEXTURE_UNITS
+#define TEXTURE_UNITS 4
+#endif
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
@@ -151,10 +156,18 @@ void main()
     // they let the colour image's alpha through.
     bool imageAlpha = gl_Fog.start > 0.5;
     vec4 modulate = vec4(1.0);
+#if TEXTURE_UNITS > 0
     ApplyTexture(sTexture0, gl_TexCoord[0].st, KindAt(100000.0), imageAlpha, m, modulate);
+#endif
+#if TEXTURE_UNITS > 1
     ApplyTexture(sTexture1, gl_TexCoord[1].st, KindAt(10000.0), imageAlpha, m, modulate);
+#endif
+#if TEXTURE_UNITS > 2
     ApplyTexture(sTexture2, gl_TexCoord[2].st, KindAt(1000.0), imageAlpha, m, modulate);
+#endif
+#if TEXTURE_UNITS > 3
     ApplyTexture(sTexture3, gl_TexCoord[3].st, KindAt(100.0), imageAlpha, m, modulate);
+#endif
 
     vec4 ambient = gl_LightModel.ambient;
     vec4 diffuse = vec4(0.0);

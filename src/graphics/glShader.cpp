@@ -563,6 +563,10 @@ int NormalMapSamplerUnit()
     return unit >= 0 ? unit : ShadowSamplerUnit() + 1;
 }
 
+namespace {
+int gPackedTextureUnits = 0;
+}
+
 float PackTextureKinds(int count, const int* kinds)
 {
     float value = 9.0f;
@@ -570,11 +574,18 @@ float PackTextureKinds(int count, const int* kinds)
     const int n = std::min({count, TextureUnitCount, kPackedUnits});
     for (int i = 0; i < n && kinds; ++i) {
         const int k = kinds[i];
-        if (k >= 0 && k <= 5) value += place * static_cast<float>(9 - k);
+        if (k >= 0 && k <= 5) {
+            value += place * static_cast<float>(9 - k);
+            if (i >= gPackedTextureUnits) gPackedTextureUnits = std::min(i + 1, kMaterialUnits);
+        }
         place /= 10.0f;
     }
     return value;
 }
+
+int PackedTextureUnits() { return gPackedTextureUnits; }
+
+void SetPackedTextureUnitsForTests(int units) { gPackedTextureUnits = units; }
 
 void EncodeTextureUnitsInFog(glShader*, int count, const int* kinds)
 {

@@ -194,5 +194,10 @@ int NormalMapSamplerUnit();
 // the fog end: unit i is the digit 10^(5-i), 9 - kind; at most five units.
 void EncodeTextureUnitsInFog(glShader* program, int count, const int* kinds);
 float PackTextureKinds(int count, const int* kinds);
+// One more than the highest of the material samplers' units (0..3) any
+// packing so far gave a kind, never less: the lit programs need sample only
+// those.
+int PackedTextureUnits();
+void SetPackedTextureUnitsForTests(int units);
 
 } // namespace cwc

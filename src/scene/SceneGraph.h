@@ -71,6 +71,9 @@ public:
     // pass and the node extras, in that order.
     void RenderMainPass(float width, float height, bool stereo, bool leftEye);
     void DrawSceneObjects();
+    // Whether a draw since the lit programs were built for the scene gave a
+    // kind to a texture unit they do not sample.
+    bool LitProgramsMissTextureUnits() const;
     // Depth of the scene seen from the first shadow-casting light; kept
     // from the last frame while what it shows is unchanged (ShadowSceneKey).
     void RenderShadowMap();
@@ -185,6 +188,7 @@ public:
     int litProgramLights = -1; // the light count the lit programs are built for
     int litProgramPointLights = -1; // their point lights' slots, bit per slot
     bool litProgramReadsLayer = true; // whether they read the property buffer
+    int litProgramTextureUnits = -1; // the material texture units they sample
     int litProgramBuilds = 0; // how often they were built for the scene
     int sampleCount = 0; // GL_SAMPLES of the window
     // The framebuffer the frame draws into (the widget's), bound again after

@@ -450,12 +450,16 @@ void SceneGraph::FitLitProgramsToLights()
     // The property buffer is read only by a mesh whose layer the pass drew.
     const DrawContext* drawing = InstalledDrawing();
     const bool layerRead = !drawing || (drawing->offscreenReady && !drawing->propertyLayerOwn);
+    // The units the materials textured so far: a new one past them has the
+    // frame drawn again (LitProgramsMissTextureUnits).
+    const int units = cwc::PackedTextureUnits();
     if (count == litProgramLights && points == litProgramPointLights &&
-        layerRead == litProgramReadsLayer)
+        layerRead == litProgramReadsLayer && units == litProgramTextureUnits)
         return;
     litProgramLights = count;
     litProgramPointLights = points;
     litProgramReadsLayer = layerRead;
+    litProgramTextureUnits = units;
     ++litProgramBuilds;
     // Which slots are point lights and whether the normal map is read are
     // known here: the software renderers run both sides of a branch on a
@@ -465,7 +469,8 @@ void SceneGraph::FitLitProgramsToLights()
         if (points & (1 << i)) isPoint += " || (i) == " + std::to_string(i);
     const std::string defines = "#define LIGHT_SLOTS " + std::to_string(count) +
                                 "\n#define LIGHT_IS_POINT(i) (" + isPoint +
-                                ")\n#define PROPERTY_LAYER " + (layerRead ? "1" : "0") + "\n";
+                                ")\n#define PROPERTY_LAYER " + (layerRead ? "1" : "0") +
+                                "\n#define TEXTURE_UNITS " + std::to_string(units) + "\n";
     for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
         if (!program) continue;
         program->RebuildFragment(defines);
@@ -474,6 +479,11 @@ void SceneGraph::FitLitProgramsToLights()
         SetProgramSamplers(program);
         program->Disable();
     }
+}
+
+bool SceneGraph::LitProgramsMissTextureUnits() const
+{
+    return litProgramLights >= 0 && cwc::PackedTextureUnits() > litProgramTextureUnits;
 }
 
 void SceneGraph::UpdateLightUniforms()

@@ -285,21 +285,28 @@ void View3D::RenderScene(unsigned width, unsigned height, bool stereo)
     const bool hasChildren = root && !root->children.empty();
     if (hasChildren && ShadowsDrawn()) RenderShadowMap();
     if (!hasChildren || !camera) return;
-    if (stereo) {
-        if (frameTarget == 0) glDrawBuffer(GL_BACK);
+    const auto drawFrame = [&] {
+        if (stereo) {
+            if (frameTarget == 0) glDrawBuffer(GL_BACK);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            RenderMainPass(float(width), float(height), true, true);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            RenderMainPass(float(width), float(height), true, false);
+            return;
+        }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        RenderMainPass(float(width), float(height), true, true);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        RenderMainPass(float(width), float(height), true, false);
-        return;
-    }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    camera->SetViewport(0, 0, int(width), int(height));
-    camera->ApplyProjection(true);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    DrawBackground();
-    RenderMainPass(float(width), float(height), false, false);
+        camera->SetViewport(0, 0, int(width), int(height));
+        camera->ApplyProjection(true);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        DrawBackground();
+        RenderMainPass(float(width), float(height), false, false);
+    };
+    drawFrame();
+    // A material textured on a unit the lit programs leave out was drawn
+    // without that texture: the frame is drawn again with programs built
+    // for it, before anything shows it.
+    if (LitProgramsMissTextureUnits()) drawFrame();
 }
 
 } // namespace Sartorine

@@ -133,12 +133,15 @@ public:
         glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
         if (texture && pass == 2) {
-            glActiveTexture(GL_TEXTURE0);
+            glActiveTexture(GLenum(GL_TEXTURE0 + textureUnit));
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            const int kinds[] = {0};
-            if (program) cwc::EncodeTextureUnitsInFog(program, 1, kinds);
+            glActiveTexture(GL_TEXTURE0);
+            // The units below it have no kind, as a material's empty slots.
+            int unitKinds[4] = {-1, -1, -1, -1};
+            unitKinds[textureUnit] = textureKind;
+            if (program) cwc::EncodeTextureUnitsInFog(program, textureUnit + 1, unitKinds);
         }
         const float h = half;
         const struct {
@@ -157,13 +160,15 @@ public:
         for (const auto& f : faces) {
             glNormal3fv(f.n);
             for (int i = 0; i < 4; ++i) {
-                glTexCoord2fv(uv[i]);
+                glMultiTexCoord2fv(GLenum(GL_TEXTURE0 + textureUnit), uv[i]);
                 glVertex3fv(f.v[i]);
             }
         }
         glEnd();
         if (texture && pass == 2) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + textureUnit));
             glDisable(GL_TEXTURE_2D);
+            glActiveTexture(GL_TEXTURE0);
             if (program) cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
         }
     }
@@ -172,6 +177,8 @@ public:
     float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     GLuint texture = 0;
+    int textureUnit = 0; // 0..3, the unit and the kind the texture takes
+    int textureKind = 0;
     bool extrasOutline = false;
     bool extrasWithProgram = false;
 };
@@ -228,6 +235,21 @@ int Distance(const QColor& a, const QColor& b)
 
 Vector4 V(float x, float y, float z, float w) { return {x, y, z, w}; }
 
+// A 2 x 2 picture of four strong colours, sampled nearest.
+GLuint MakeFourColourTexture()
+{
+    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
+                                    10,  20,  250, 255, 200, 200, 200, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 class SceneRenderGL : public ::testing::Test {
 protected:
     void SetUp() override
@@ -237,6 +259,7 @@ protected:
         savedGlsl = cwc::GlslAvailable;
         savedInit = cwc::GlExtensionsInitialised;
         savedUnits = cwc::TextureUnitCount;
+        savedPackedUnits = cwc::PackedTextureUnits();
         gLibrary.Initialize();
         // The program folder: the shipped shaders where the view reads them
         // and a background picture, red on the left and blue on the right.
@@ -263,6 +286,7 @@ protected:
         cwc::GlslAvailable = savedGlsl;
         cwc::GlExtensionsInitialised = savedInit;
         cwc::TextureUnitCount = savedUnits;
+        cwc::SetPackedTextureUnitsForTests(savedPackedUnits);
         glUseProgram(0);
         gVendor = gRenderer = nullptr;
     }
@@ -332,6 +356,7 @@ protected:
     bool savedGlsl = false;
     bool savedInit = false;
     int savedUnits = 1;
+    int savedPackedUnits = 0;
 };
 
 } // namespace
@@ -432,19 +457,10 @@ TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
     // A lit face and a textured one, each once with and once without the
     // main program.
     GLuint texture = 0;
-    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
-                                    10,  20,  250, 255, 200, 200, 200, 255};
     const auto draw = [&](bool useShader, bool textured) {
         MakeView(useShader, false);
         AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
-        if (textured && !texture) {
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
+        if (textured && !texture) texture = MakeFourColourTexture();
         box.texture = textured ? texture : 0;
         box.half = 600.0f;
         const QImage image = Frame();
@@ -865,6 +881,8 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
 
 TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
 {
+    // Built to sample every texture unit, so that each sampler is there.
+    cwc::SetPackedTextureUnitsForTests(4);
     MakeView(true, true);
     // The front face lit head-on: ambient 0.2 x the lights' ambient sum plus
     // diffuse 0.8 x their diffuse sum.
@@ -887,6 +905,62 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
     first->enabled = false;
     EXPECT_LE(Distance(At(Frame(), 32, 32), QColor(0, 0, 0)), 3) << "no light, no ambient";
     EXPECT_EQ(view->litProgramLights, 0);
+}
+
+// The lit programs sample only the texture units a material has given a
+// kind: a texture on a unit first used in a frame shows in that frame, as
+// the programs that sample every unit draw it.
+TEST_F(SceneRenderGL, ATextureOnAUnitNoMaterialUsedBeforeShowsInItsFirstFrame)
+{
+    const GLuint texture = MakeFourColourTexture();
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max(largest, Distance(a.pixelColor(x, y), b.pixelColor(x, y)));
+        return largest;
+    };
+    // The face textured on each unit, as its colour or its diffuse.
+    const struct {
+        int unit;
+        int kind;
+    } cases[] = {{0, 0}, {1, 2}, {2, 0}, {3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", kind " << c.kind);
+        box.half = 600.0f;
+        box.textureUnit = c.unit;
+        box.textureKind = c.kind;
+        // The programs that sample every unit.
+        cwc::SetPackedTextureUnitsForTests(4);
+        MakeView(true, false);
+        AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
+        box.texture = 0;
+        const QImage plainBare = Frame();
+        box.texture = texture;
+        const QImage plainTextured = Frame();
+        ASSERT_EQ(view->litProgramTextureUnits, 4);
+        ASSERT_GT(largestDifference(plainBare, plainTextured), 40) << "the texture shows";
+
+        // Built for no textured unit, then the texture comes.
+        cwc::SetPackedTextureUnitsForTests(0);
+        MakeView(true, false);
+        AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
+        box.texture = 0;
+        EXPECT_LE(largestDifference(Frame(), plainBare), 1);
+        EXPECT_EQ(view->litProgramTextureUnits, 0);
+        box.texture = texture;
+        EXPECT_LE(largestDifference(Frame(), plainTextured), 1) << "in its first frame";
+        EXPECT_EQ(view->litProgramTextureUnits, c.unit + 1);
+        // Gone again: the programs stay as they are.
+        const int builds = view->litProgramBuilds;
+        box.texture = 0;
+        EXPECT_LE(largestDifference(Frame(), plainBare), 1);
+        EXPECT_EQ(view->litProgramBuilds, builds);
+    }
+    box.texture = 0;
+    box.textureUnit = box.textureKind = 0;
+    view.reset();
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(SceneRenderGL, ALightTurnedFromDirectionalToPointAndBackShadesAsItIsNow)

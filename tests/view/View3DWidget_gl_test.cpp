@@ -9,8 +9,11 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "graphics/Material.h"
 #include "graphics/MatShape.h"
 #include "graphics/ShapeBuffers.h"
+#include "graphics/Texture.h"
+#include "graphics/glShader.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
@@ -49,6 +52,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace Sartorine;
 
@@ -534,6 +538,53 @@ TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass
     // normals, stored blended and read back as blended, are its normals.
     scene->partialPropertyProgram = nullptr;
     EXPECT_LE(largestDifference(Frame(), once), 2);
+}
+
+// The lit programs sample only the texture units the materials have used:
+// a fabric given a picture while they sample none shows it in the next
+// frame, as the programs that sample every unit draw it.
+TEST_F(View3DWidgetShadedGL, AFabricTexturedWhileTheProgramsSampleNoUnitShowsItInTheNextFrame)
+{
+    const int savedUnits = cwc::PackedTextureUnits();
+    cwc::SetPackedTextureUnitsForTests(0);
+    AddDrape();
+    const QImage bare = Frame();
+    ASSERT_EQ(scene->litProgramTextureUnits, 0) << "the drape's materials have no picture";
+
+    // A reddish picture as the fabric's colour texture.
+    QTemporaryDir folder;
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(230, 60, 40));
+    const QString path = folder.filePath("red.png");
+    ASSERT_TRUE(picture.save(path));
+    auto* texture = new Texture(path, folder.path());
+    gLibrary.textures.push_back(texture);
+    ASSERT_NE(texture->image, nullptr);
+    std::set<Material*> faces;
+    for (Pattern* p : drape->garment->patterns)
+        if (Fabric* fabric = p->GetFabric())
+            for (int face : {0, 1})
+                if (Material* m = fabric->GetMaterial(face)) faces.insert(m);
+    ASSERT_FALSE(faces.empty());
+    for (Material* m : faces) m->SetTexture(texture);
+    const QImage first = Frame();
+    EXPECT_GE(scene->litProgramTextureUnits, 1);
+
+    cwc::SetPackedTextureUnitsForTests(4);
+    const QImage plain = Frame();
+    EXPECT_EQ(scene->litProgramTextureUnits, 4);
+    int largest = 0, reddened = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor a = first.pixelColor(x, y), b = plain.pixelColor(x, y);
+            largest = std::max(largest, ColourDistance(a, b.red(), b.green(), b.blue()));
+            const QColor was = bare.pixelColor(x, y);
+            if (a.red() - a.green() > was.red() - was.green() + 40) ++reddened;
+        }
+    EXPECT_LE(largest, 1);
+    EXPECT_GT(reddened, 200) << "the picture shows on the garment";
+    for (Material* m : faces) m->RemoveTexturesOfType(0);
+    cwc::SetPackedTextureUnitsForTests(savedUnits);
 }
 
 // A half-transparent fabric has the property pass drawn; the layer, blended
