@@ -15,9 +15,9 @@
 // (its style, font, style sheet and compiled-in pictures) is installed, so that a
 // dialog costs what it does in the program. A BVH motion of 4,500 frames x
 // 31 joints (named as the COLLADA body's joints) is read alone, opened onto
-// the COLLADA body as the window's motion open runs it (the file checked,
-// the transition question answered no, the motion loaded) and imported by
-// assimp.
+// the COLLADA body as the window's motion open runs it (the file read and
+// checked, the transition question answered no, the motion it read loaded)
+// and imported by assimp.
 #include "AvatarBenchSession.h"
 #include "BenchGLContext.h"
 #include "BvhMotionText.h"
@@ -321,7 +321,9 @@ void BM_BvhOpenOnBody(benchmark::State& state)
     }
     Avatar& avatar = gLibrary.avatar;
     for (auto _ : state) {
-        if (!avatar.CheckBvhFile(path) || !avatar.LoadBvhFile(path, false, 1.0f, 0, 1, 2, false, false, false)) {
+        const std::unique_ptr<BvhMotion> read = avatar.ReadCheckedBvhFile(path);
+        if (!read ||
+            !avatar.LoadBvhFile(path, false, 1.0f, 0, 1, 2, false, false, false, read.get())) {
             state.SkipWithError("the motion did not load");
             break;
         }

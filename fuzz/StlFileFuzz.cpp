@@ -3,6 +3,7 @@
 // takes, with finite positions.
 #include "FuzzSupport.h"
 
+#include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+
+#include <omp.h>
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -61,6 +64,11 @@ void VstFuzz::WriteSeeds()
     Seed("stretches.stl", "solid s\n" + many + "f\n" + many +
                               " facet normal 0 0 1\n outer loop\n vertex 9 9 9\n" + many +
                               "endsolid s\n");
+    // Stretches read by a team smaller than their count, a refusal in a
+    // middle one while later ones are still being read.
+    Seed("late-refusal-stretches.stl", "solid r\n" + many + many +
+                                           " facet normal 0 0 1\n outer loop\n vertex 1e99 0 0\n" +
+                                           many + many + "endsolid r\n");
     Seed("far-small.stl", "solid far\n" + Facet("3e38 0 0", "3e38 1 0", "3e38 0 1") + "endsolid far\n");
 }
 
@@ -84,14 +92,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!loader.mesh.positions.empty()) {
                 Require(Shape::IsBuildable(loader.mesh),
                         "an accepted file that the shape builder refuses");
-                Resources().matShapes.push_back(new MatShape(loader.mesh));
+                auto* object = new MatShape(loader.mesh);
+                Resources().matShapes.push_back(object);
+                // Welded and made triangles as a body's skin takes it:
+                // every corner still names a vertex.
+                if (Shape* shape = object->shape) {
+                    shape->OptimizeGeometry();
+                    Require(shape->GetVertexCount() <= loader.mesh.positions.size(),
+                            "the weld made more vertices than positions");
+                    for (size_t m = 0; m < shape->meshes.size(); ++m) {
+                        IndexedMesh* mesh = shape->meshes[m];
+                        Require(mesh->Triangulate(), "a facet mesh did not make triangles");
+                        for (uint32_t k = 0; k < mesh->cornerCount; ++k)
+                            Require(mesh->positionIndices[k] < shape->GetVertexCount(),
+                                    "a welded corner names no vertex");
+                    }
+                }
             }
         }
     }
     {
         // Read in stretches on threads, the content of the whole read.
         const StlFileContent whole = StlLoader::ReadFile(path, 1);
-        const StlFileContent parts = StlLoader::ReadFile(path, 3);
+        // More stretches than the team has threads when the input says so.
+        const int team = omp_get_max_threads();
+        if (size % 2 == 0) omp_set_num_threads(1);
+        const StlFileContent parts = StlLoader::ReadFile(path, size % 2 == 0 ? 5 : 3);
+        omp_set_num_threads(team);
         auto same = [](const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
             return a.size() == b.size() &&
                    (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);

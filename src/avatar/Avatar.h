@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class ArticulatedBodyAnimation;
+class BvhMotion;
 class Mesh;
 
 class MatShape;
@@ -169,10 +171,15 @@ public:
     // message that says what is wrong.
     bool CheckMotionFile(const QString& path);
     bool CheckBvhFile(const QString& path);
+    // The BVH file read and checked as CheckBvhFile checks it: null after
+    // the message. Handed to LoadBvhFile, the file is not read again.
+    std::unique_ptr<BvhMotion> ReadCheckedBvhFile(const QString& path);
     // A BVH file onto the avatar, replacing its motion; the import values
-    // go to the BVH motion constructor. True when it was loaded.
-    bool LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
-                     int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
+    // go to the BVH motion constructor. True when it was loaded. `read`:
+    // the file's motion as ReadCheckedBvhFile read it, else it is read here.
+    bool LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX, int axisY,
+                     int axisZ, bool negateX, bool negateY, bool negateZ,
+                     const BvhMotion* read = nullptr);
     // From the current pose to the first pose of the controller's
     // animations; null without an avatar.
     ArticulatedBodyAnimation* CreateTransitionAnimation(float duration);

@@ -82,11 +82,10 @@ void SkinController::BuildFromSkinData(MatShape* object)
     jointCount = 1;
     inverseBindMatrices.assign(1, InvertMatrix4(world));
     jointNodes.assign(1, node);
-    jointWeights.clear();
-    jointInfluences.clear();
-    const uint32_t joint = 0;
-    const float weight = 1.0f;
-    for (uint32_t i = 0; i < count; ++i) AppendJointWeight(1, &joint, &weight);
+    // Each vertex: the one joint at weight 1.
+    jointWeights.resize(count);
+    for (uint32_t i = 0; i < count; ++i) jointWeights[i] = JointWeight{i, 1};
+    jointInfluences.assign(count, JointInfluence{0, 1.0f});
     ready = true;
     // The shape follows too, so the prop is drawn where it collides.
     renderShape = shape;

@@ -295,21 +295,28 @@ size_t MatchBvhToAvatar(Transformer* root, const BvhMotion& motion,
 
 } // namespace
 
-bool Avatar::CheckBvhFile(const QString& path)
+bool Avatar::CheckBvhFile(const QString& path) { return ReadCheckedBvhFile(path) != nullptr; }
+
+std::unique_ptr<BvhMotion> Avatar::ReadCheckedBvhFile(const QString& path)
 {
-    if (!root) return false;
-    const BvhMotion motion(path.toLocal8Bit());
+    if (!root) return nullptr;
+    auto motion = std::make_unique<BvhMotion>(path.toLocal8Bit());
     std::map<QString, Transformer*> nodes;
     std::vector<BvhJointTarget> common;
-    return MatchBvhToAvatar(root, motion, nodes, common) > 0;
+    if (MatchBvhToAvatar(root, *motion, nodes, common) == 0) return nullptr;
+    return motion;
 }
 
 bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
-                         int axisY, int axisZ, bool negateX, bool negateY, bool negateZ)
+                         int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
+                         const BvhMotion* read)
 {
     ProjectFileSession* s = ProjectSession();
     if (!root || !s) return false;
-    const BvhMotion motion(path.toLocal8Bit());
+    std::unique_ptr<BvhMotion> own;
+    if (!read) own = std::make_unique<BvhMotion>(path.toLocal8Bit());
+    const BvhMotion& motion = read ? *read : *own;
+    // Matched again: the avatar may have changed since the read's check.
     std::map<QString, Transformer*> nodes;
     std::vector<BvhJointTarget> common;
     const size_t matched = MatchBvhToAvatar(root, motion, nodes, common);

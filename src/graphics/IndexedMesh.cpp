@@ -361,6 +361,22 @@ bool IndexedMesh::Triangulate()
     if (mode != POLYGON && mode != TRIANGLE_FAN && mode != TRIANGLE_STRIP) return false;
     NoteArraysReplaced();
 
+    // Polygons that are all triangles (an STL file's facets) are already
+    // the triangle list, corner for corner.
+    if (mode == POLYGON) {
+        uint64_t corners = 0;
+        bool triangles = true;
+        for (uint32_t n : primitiveCounts) {
+            triangles = triangles && n == 3;
+            corners += n;
+        }
+        if (triangles && corners == cornerCount) {
+            mode = TRIANGLE;
+            primitiveCounts.clear();
+            return true;
+        }
+    }
+
     // The corner pattern shared by every attribute.
     std::vector<uint32_t> pattern;
     // Polygons of more than four corners are cut in their plane, so that a

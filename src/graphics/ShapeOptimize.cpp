@@ -3,7 +3,8 @@
 // first use. Corners compare by a fixed-length key over all sources the meshes
 // use (a source a corner does not use holds a marker), found in a chain per
 // position element (or a hash table): expected O(C) for C corners, keys kept
-// per vertex only.
+// per vertex only. Where every source goes through the position indices the
+// key is the position alone, and a plain array numbers them.
 #include "graphics/Shape.h"
 
 #include "core/Failure.h"
@@ -181,10 +182,8 @@ void Shape::OptimizeGeometry()
                    byPosition ? sources[size_t(positionSource)]->count : 0);
     std::vector<uint32_t> key(width);
     std::vector<SlotInput> inputs;
-    const QString text = QCoreApplication::translate("Shape", "Optimizing Geometry");
     const size_t meshCount = meshes.size();
-    for (size_t m = 0; m < meshCount; ++m) {
-        IndexedMesh* mesh = meshes[m];
+    auto gatherInputs = [&](const IndexedMesh* mesh) {
         inputs.clear();
         auto input = [&](int source, const uint32_t* indices) {
             if (!indices || source < 0 || size_t(source) >= sourceCount) return;
@@ -196,7 +195,53 @@ void Shape::OptimizeGeometry()
         input(mesh->colorSource, mesh->colorIndices);
         for (size_t t = 0; t < mesh->texCoordSources.size() && t < mesh->texCoordIndices.size(); ++t)
             input(mesh->texCoordSources[t], mesh->texCoordIndices[t]);
-        if (mesh->positionIndices) {
+    };
+
+    // Every mesh naming every used source through its position indices (an
+    // STL or OBJ body's shared normals): a corner's key is its position in
+    // each slot, so the weld numbers the positions by first use, through a
+    // plain array.
+    const uint32_t positionCount = byPosition ? sources[size_t(positionSource)]->count : 0;
+    bool positionKeys = byPosition;
+    std::vector<char> filled(width);
+    for (size_t m = 0; m < meshCount && positionKeys; ++m) {
+        const IndexedMesh* mesh = meshes[m];
+        const uint32_t* corners = mesh->positionIndices;
+        if (!corners) {
+            positionKeys = false;
+            break;
+        }
+        gatherInputs(mesh);
+        std::fill(filled.begin(), filled.end(), char(0));
+        size_t slots = 0;
+        for (const SlotInput& in : inputs) {
+            if (in.indices != corners) positionKeys = false;
+            if (!filled[in.slot]) ++slots;
+            filled[in.slot] = 1;
+        }
+        positionKeys = positionKeys && slots == width &&
+                       std::all_of(corners, corners + mesh->cornerCount,
+                                   [positionCount](uint32_t p) { return p < positionCount; });
+    }
+    // Per vertex of the weld by position: its position element.
+    std::vector<uint32_t> positionOf;
+    std::vector<uint32_t> vertexOf(positionKeys ? positionCount : 0, kUnused);
+
+    const QString text = QCoreApplication::translate("Shape", "Optimizing Geometry");
+    for (size_t m = 0; m < meshCount; ++m) {
+        IndexedMesh* mesh = meshes[m];
+        if (positionKeys) {
+            uint32_t* out = mesh->positionIndices;
+            for (uint32_t k = 0; k < mesh->cornerCount; ++k) {
+                uint32_t& v = vertexOf[out[k]];
+                if (v == kUnused) {
+                    v = static_cast<uint32_t>(positionOf.size());
+                    positionOf.push_back(out[k]);
+                }
+                out[k] = v;
+            }
+        } else if (mesh->positionIndices) {
+            gatherInputs(mesh);
             uint32_t* out = mesh->positionIndices;
             for (uint32_t k = 0; k < mesh->cornerCount; ++k) {
                 std::fill(key.begin(), key.end(), kUnused);
@@ -207,8 +252,12 @@ void Shape::OptimizeGeometry()
         if (STProgressManager* progress = StoreProgress())
             progress->SetProgressText(text, int(float(m) / float(meshCount) * 100.0f));
     }
+    // The element of a source's slot that a vertex takes.
+    auto element = [&](size_t v, size_t slot) {
+        return positionKeys ? positionOf[v] : weld.Key(v)[slot];
+    };
 
-    const size_t vertexCount = weld.Count();
+    const size_t vertexCount = positionKeys ? positionOf.size() : weld.Count();
     if (vertexCount != 0) {
         std::vector<Source*> rebuilt;
         for (size_t s = 0; s < sourceCount; ++s) {
@@ -218,7 +267,7 @@ void Shape::OptimizeGeometry()
             if (slotOf[s] >= 0) {
                 const size_t slot = size_t(slotOf[s]);
                 for (size_t v = 0; v < vertexCount; ++v) {
-                    const uint32_t e = weld.Key(v)[slot];
+                    const uint32_t e = element(v, slot);
                     if (e == kUnused || e >= old->count) continue;
                     std::memcpy(data + v * size_t(stride), old->data + size_t(e) * size_t(stride),
                                 sizeof(float) * size_t(stride));
@@ -236,7 +285,7 @@ void Shape::OptimizeGeometry()
         if (controller && positionSource >= 0 && slotOf[size_t(positionSource)] >= 0) {
             const size_t slot = size_t(slotOf[size_t(positionSource)]);
             for (size_t v = 0; v < vertexCount; ++v) {
-                const uint32_t e = weld.Key(v)[slot];
+                const uint32_t e = element(v, slot);
                 skinVertexMap[v] = e == kUnused ? 0 : static_cast<int32_t>(e);
             }
         }

@@ -8,11 +8,14 @@
 
 #include <QFile>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
-#include <system_error>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -275,10 +278,15 @@ constexpr qint64 kStlBytesPerStretch = 512 * 1024;
 
 enum class StlStretchRead { Read, Unknown, Binary, BadNumber };
 
-// The text read in stretches on threads and joined in file order: the weld,
-// the corners and the facets as one read gives them. `Unknown` when a
-// stretch's start is no statement start of the whole read (or there is only
-// one stretch): the caller reads the text whole.
+// The text read in stretches on the OpenMP team (the threads the open's
+// other loops use, no threads of its own beside them) and joined in file
+// order: the weld, the corners and the facets as one read gives them.
+// Threads take the stretches in file order; the first thread joins each
+// once it is read and, while the next is still being read, reads one that
+// nobody took, so a team of any size (one inside another parallel region)
+// reads them all. `Unknown` when a stretch's start is no statement start of
+// the whole read (or there is only one stretch): the caller reads the text
+// whole.
 StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
                                   StlFileContent& content)
 {
@@ -286,35 +294,27 @@ StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
     if (starts.empty()) return StlStretchRead::Unknown;
     const size_t count = starts.size() + 1;
     std::vector<StlStretch> stretches(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[count]);
+    for (size_t i = 0; i < count; ++i) ready[i].store(false, std::memory_order_relaxed);
+    std::atomic<size_t> untaken{0};
+    // Exceptions do not leave an OpenMP region: each is kept for the join.
     auto read = [&](size_t i) {
         const char* from = i == 0 ? begin : starts[i - 1];
         const char* limit = i + 1 < count ? starts[i] : end;
-        stretches[i] = ReadStlStretch(from, limit, end, static_cast<size_t>(limit - from) / 250);
-    };
-    std::vector<std::future<void>> running;
-    running.reserve(count - 1);
-    for (size_t i = 1; i < count; ++i) {
         try {
-            running.push_back(std::async(std::launch::async, read, i));
-        } catch (const std::system_error&) {
-            running.push_back(std::async(std::launch::deferred, read, i));
+            stretches[i] =
+                ReadStlStretch(from, limit, end, static_cast<size_t>(limit - from) / 250);
+        } catch (...) {
+            failures[i] = std::current_exception();
         }
-    }
-    read(0);
+        ready[i].store(true, std::memory_order_release);
+    };
 
-    // Each stretch is joined once it is read, while the later ones are
-    // still being read; a return before the end waits for them (the
-    // futures' ends).
     StlFacetGroup& group = content.mesh.groups.back();
-    const size_t facets = static_cast<size_t>(end - begin) / 250;
-    WeldTable weld(facets / 2);
-    content.mesh.positions.reserve(facets / 2);
-    content.normals.reserve(facets);
-    group.corners.reserve(facets * 3);
-    group.polygonSizes.reserve(facets);
-    uint32_t open = 0; // corners since the last "endloop"
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0) running[i - 1].get();
+    std::exception_ptr failure;
+    StlStretchRead outcome = StlStretchRead::Read;
+    auto join = [&](WeldTable& weld, uint32_t& open, size_t i) {
         const StlStretch& t = stretches[i];
         for (const Vector3& v : t.vertices) {
             const auto found = weld.Insert(v);
@@ -330,14 +330,56 @@ StlStretchRead ReadStlInStretches(const char* begin, const char* end, int parts,
         }
         open += static_cast<uint32_t>(t.vertices.size()) - last;
         switch (t.stop) {
-        case StlStretch::Stop::Limit: continue;
-        case StlStretch::Stop::End: return StlStretchRead::Read;
-        case StlStretch::Stop::Binary: return StlStretchRead::Binary;
-        case StlStretch::Stop::BadNumber: return StlStretchRead::BadNumber;
-        case StlStretch::Stop::Misaligned: return StlStretchRead::Unknown;
+        case StlStretch::Stop::Limit: return true;
+        case StlStretch::Stop::End: break;
+        case StlStretch::Stop::Binary: outcome = StlStretchRead::Binary; break;
+        case StlStretch::Stop::BadNumber: outcome = StlStretchRead::BadNumber; break;
+        case StlStretch::Stop::Misaligned: outcome = StlStretchRead::Unknown; break;
+        }
+        return false;
+    };
+    auto joinAll = [&]() {
+        try {
+            const size_t facets = static_cast<size_t>(end - begin) / 250;
+            WeldTable weld(facets / 2);
+            content.mesh.positions.reserve(facets / 2);
+            content.normals.reserve(facets);
+            group.corners.reserve(facets * 3);
+            group.polygonSizes.reserve(facets);
+            uint32_t open = 0; // corners since the last "endloop"
+            for (size_t i = 0; i < count;) {
+                if (!ready[i].load(std::memory_order_acquire)) {
+                    const size_t k = untaken.fetch_add(1);
+                    if (k < count) {
+                        read(k);
+                        continue;
+                    }
+                    while (!ready[i].load(std::memory_order_acquire)) std::this_thread::yield();
+                }
+                if (failures[i]) {
+                    failure = failures[i];
+                    break;
+                }
+                if (!join(weld, open, i++)) break;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // What nobody took yet stays unread after a stop.
+        untaken.store(count);
+    };
+    const int team =
+        static_cast<int>(std::min<size_t>(count, size_t(std::max(1, omp_get_max_threads()))));
+#pragma omp parallel num_threads(team)
+    {
+        if (omp_get_thread_num() == 0) {
+            joinAll();
+        } else {
+            for (size_t k = untaken.fetch_add(1); k < count; k = untaken.fetch_add(1)) read(k);
         }
     }
-    return StlStretchRead::Read;
+    if (failure) std::rethrow_exception(failure);
+    return outcome;
 }
 
 // The text read whole on this thread, with progress.
@@ -432,7 +474,8 @@ StlFileContent StlLoader::ReadFile(const QString& path, int threads)
     if (!BeginsAsAsciiStl(bytes.begin(), bytes.end())) return refuse(kNotStlMessage, 2);
 
     if (threads <= 0) {
-        const auto cores = static_cast<qint64>(std::max(1u, std::thread::hardware_concurrency()));
+        // The team the user's thread setting and the cores allowed give.
+        const auto cores = static_cast<qint64>(std::max(1, omp_get_max_threads()));
         threads =
             static_cast<int>(std::min<qint64>({cores, 8, bytes.size() / kStlBytesPerStretch}));
     }

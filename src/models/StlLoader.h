@@ -45,8 +45,9 @@ public:
     virtual ~StlLoader() = default;
 
     // The file read as written, refused with its message as the load would.
-    // A large text is read in stretches on up to `threads` threads (0: as
-    // many as its size is worth); the content is the same for any count.
+    // A large text is read in up to `threads` stretches on the OpenMP
+    // thread team (0: as many as its size and the team are worth); the
+    // content is the same for any count and any team.
     static StlFileContent ReadFile(const QString& path);
     static StlFileContent ReadFile(const QString& path, int threads);
 

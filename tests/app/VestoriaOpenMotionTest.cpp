@@ -6,6 +6,7 @@
 // animations, nor the remembered folders.
 #include "app/mainwindow/Vestoria.h"
 #include "avatar/AnimationController.h"
+#include "core/DialogMessageBox.h"
 #include "core/STProgressManager.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View3DBase.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace Sartorine;
@@ -184,6 +186,60 @@ TEST_F(OpenMotionTest, MotionsAndBvhFilesOpenWithTheTransitionQuestionAndRemembe
     window->OnFileLoadMotion();
     EXPECT_EQ(Texts().size(), 3);
     EXPECT_EQ(Animations(), std::vector<QString>{"walk.bvh"});
+}
+
+// A BVH file is read once for its check and its load: the motion loaded
+// is the one checked before the transition question, whatever the file
+// holds once it is answered, and it poses the avatar as the same file
+// loaded directly does.
+TEST_F(OpenMotionTest, ABvhOpenLoadsTheMotionItChecked)
+{
+    const AnimationParameter p = gLibrary.GetAnimationParameter();
+    ASSERT_TRUE(gLibrary.avatar.LoadBvhFile(Write("plain.bvh", kMotionBvh), false, p.scale,
+                                            p.axes[0], p.axes[1], p.axes[2], p.negate[0],
+                                            p.negate[1], p.negate[2]));
+    const float times[] = {0.0f, 0.25f, 0.5f, 1.0f};
+    std::vector<std::vector<Matrix4>> plain;
+    for (float t : times) {
+        gLibrary.avatarMotion.SetTime(AnimationController::AllAnimations, t, 0.0);
+        plain.push_back(Locals());
+    }
+    const struct {
+        const char* name;
+        QByteArray later; // empty: the file is removed
+    } cases[] = {
+        {"damaged", "HIERARCHY\nROOT J0\n"},
+        {"another motion",
+         QByteArray(kMotionBvh).replace("0 20 0 0 0 20 0 40 0", "0 5 0 0 0 90 0 90 0")},
+        {"removed", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write("walk.bvh", kMotionBvh);
+        QStringList shown;
+        {
+            VstTest::ScriptedMessages inner;
+            DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
+                shown << box.GetText();
+                if (box.GetText() != kTransition) {
+                    box.close();
+                    return;
+                }
+                if (c.later.isEmpty())
+                    EXPECT_TRUE(QFile::remove(path));
+                else
+                    Write("walk.bvh", c.later);
+                EXPECT_TRUE(box.ClickButton("NO"));
+            });
+            EXPECT_TRUE(window->OpenFilePath(path));
+        }
+        EXPECT_EQ(shown, QStringList{kTransition});
+        ASSERT_EQ(Animations(), std::vector<QString>{"walk.bvh"});
+        for (size_t k = 0; k < std::size(times); ++k) {
+            gLibrary.avatarMotion.SetTime(AnimationController::AllAnimations, times[k], 0.0);
+            EXPECT_TRUE(Locals() == plain[k]) << times[k];
+        }
+    }
 }
 
 namespace {

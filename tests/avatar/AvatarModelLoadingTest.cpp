@@ -10,6 +10,7 @@
 #include "document/AvatarLoading.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/PatternEditor.h"
+#include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "models/StlLoader.h"
@@ -19,6 +20,11 @@
 #include <QFile>
 #include <QSettings>
 
+#include <omp.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -519,4 +525,92 @@ TEST_F(AvatarModel, AnStlReadForItsOptionsIsWhatLoads)
     EXPECT_EQ(refused.extent, 0.0);
     ASSERT_EQ(messages.Shown().size(), shown + 1);
     EXPECT_EQ(messages.Shown().back().kind, 8);
+}
+
+// A text STL large enough to be read in stretches on the thread team opens
+// as the window opens it (read ahead for the options, then loaded) into the
+// body one thread reads: each triangle at the corners its facet wrote, in
+// facet order (turned round where the axes mirror), the same vertices,
+// normals and skin whatever the team's size.
+TEST_F(AvatarModel, ALargeStlOpensIntoTheBodyItsFacetsWrite)
+{
+    const int side = 70;
+    std::string text = "solid grid\n";
+    std::vector<Vector3> written; // three corners a facet
+    char line[120];
+    auto vertex = [&](int x, int y) {
+        std::snprintf(line, sizeof line, "%e %e %e", x * 10.0, 5.0 * std::sin(x * 0.3 + y * 0.2),
+                      y * 10.0);
+        float v[3];
+        char* at = line;
+        for (float& f : v) f = std::strtof(at, &at);
+        written.emplace_back(v[0], v[1], v[2]);
+        text += std::string("      vertex ") + line + "\n";
+    };
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x)
+            for (int t = 0; t < 2; ++t) {
+                text += "  facet normal 0 1 0\n    outer loop\n";
+                vertex(x, y);
+                vertex(x + 1, y + t);
+                vertex(x + t, y + 1);
+                text += "    endloop\n  endfacet\n";
+            }
+    text += "endsolid grid\n";
+    ASSERT_GT(text.size(), size_t(3) << 19); // three stretches at least
+    const QString path = Write("grid.stl", text);
+
+    struct Body {
+        std::vector<float> positions, normals, skin;
+        std::vector<uint32_t> corners;
+    };
+    auto open = [&](bool mirror) {
+        ModelFileSize size = MeasureMeshFile(path);
+        EXPECT_TRUE(size.stl && size.stl->success);
+        EXPECT_TRUE(LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, mirror, false, false, false,
+                                    true, MeshChoice::ByExtension, size.stl.get()));
+        Body body;
+        const std::vector<MatShape*> shapes = ShapesOf(gLibrary.avatar.root);
+        EXPECT_EQ(shapes.size(), 1u);
+        if (shapes.size() != 1) return body;
+        const Shape* shape = shapes[0]->shape;
+        const size_t floats = size_t(shape->GetVertexCount()) * 3;
+        body.positions.assign(shape->GetPositions(), shape->GetPositions() + floats);
+        body.normals.assign(shape->GetNormals(), shape->GetNormals() + floats);
+        EXPECT_EQ(shape->meshes.size(), 1u);
+        const IndexedMesh* mesh = shape->meshes[0];
+        body.corners.assign(mesh->positionIndices, mesh->positionIndices + mesh->cornerCount);
+        const std::vector<SkinController*> skins = SkinsOf(gLibrary.avatar.root);
+        EXPECT_EQ(skins.size(), 1u);
+        if (!skins.empty())
+            for (const Vector3& p : skins[0]->bindPositions)
+                body.skin.insert(body.skin.end(), {p.x, p.y, p.z});
+        return body;
+    };
+    const int team = omp_get_max_threads();
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror);
+        const Body body = open(mirror);
+        ASSERT_EQ(body.corners.size(), written.size());
+        for (size_t k = 0; k < written.size(); ++k) {
+            // Mirrored, a facet's corners run the other way round.
+            const size_t from = mirror ? k - k % 3 + 2 - k % 3 : k;
+            const uint32_t v = body.corners[k];
+            ASSERT_LT(size_t(v) * 3 + 2, body.positions.size());
+            const Vector3 expected(mirror ? -written[from].x : written[from].x, written[from].y,
+                                   written[from].z);
+            ASSERT_EQ(Vector3(body.positions[3 * v], body.positions[3 * v + 1],
+                              body.positions[3 * v + 2]),
+                      expected)
+                << k;
+        }
+        EXPECT_EQ(body.skin, body.positions);
+        omp_set_num_threads(1);
+        const Body alone = open(mirror);
+        omp_set_num_threads(team);
+        EXPECT_EQ(alone.positions, body.positions);
+        EXPECT_EQ(alone.normals, body.normals);
+        EXPECT_EQ(alone.corners, body.corners);
+        EXPECT_EQ(alone.skin, body.skin);
+    }
 }

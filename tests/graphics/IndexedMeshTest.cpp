@@ -95,6 +95,9 @@ TEST(IndexedMesh, TriangulatesEachPrimitiveByMode)
         {"two strips, no bridge", IndexedMesh::TRIANGLE_STRIP, 7, {4, 3}, {0, 1, 2, 1, 3, 2, 4, 5, 6}},
         {"two fans, no bridge", IndexedMesh::TRIANGLE_FAN, 7, {3, 4}, {0, 1, 2, 3, 4, 5, 3, 5, 6}},
         {"strip of two corners", IndexedMesh::TRIANGLE_STRIP, 2, {2}, {}},
+        {"polygons of three", IndexedMesh::POLYGON, 6, {3, 3}, {0, 1, 2, 3, 4, 5}},
+        {"polygons of three, a corner after", IndexedMesh::POLYGON, 7, {3, 3}, {0, 1, 2, 3, 4, 5}},
+        {"polygons of three past the corners", IndexedMesh::POLYGON, 5, {3, 3}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

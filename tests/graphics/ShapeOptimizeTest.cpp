@@ -222,3 +222,67 @@ TEST(ShapeOptimize, ReportsProgressOncePerMesh)
     delete progress;
     EXPECT_EQ(shape.GetVertexCount(), 3u);
 }
+
+// Meshes whose normals go through their position indices weld by position
+// alone; the result is the weld of the same corners given their normals as
+// an index list of their own: the numbering by first use across meshes,
+// unused positions dropped, a mesh without normals kept apart, normals a shorter source lacks left
+// zero, a corner past the positions, and the skin map.
+TEST(ShapeOptimize, SharedIndicesWeldAsTheirOwnCopyWould)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<uint32_t>> meshes; // triangles
+        uint32_t normals;                          // entries of the normal source
+        bool driven;
+        bool bareFirst; // the first mesh without normals
+    } cases[] = {
+        {"in position order", {{0, 1, 2, 2, 1, 3}}, 5, false, false},
+        {"first use out of order, one unused", {{3, 1, 4, 4, 1, 0}}, 5, false, false},
+        {"across two meshes", {{4, 2, 2}, {0, 4, 1, 3, 3, 0}}, 5, true, false},
+        {"a mesh without normals", {{0, 1, 2}, {2, 1, 3}}, 5, false, true},
+        {"a shorter normal source", {{4, 3, 2, 1, 0, 4}}, 3, true, false},
+        {"a corner past the positions", {{0, 1, 7}}, 5, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controller driver;
+        auto build = [&](Shape& shape, bool shared) {
+            shape.sources.push_back(MakeSource(3, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 2, 2, 2}));
+            std::vector<float> n;
+            for (uint32_t i = 0; i < c.normals; ++i) n.insert(n.end(), {0, float(i), 1});
+            shape.sources.push_back(MakeSource(3, n));
+            shape.SetPositionSource(0);
+            shape.SetNormalSource(1);
+            if (c.driven) shape.controller = &driver;
+            for (const std::vector<uint32_t>& corners : c.meshes) {
+                IndexedMesh* m =
+                    AddMesh(shape, corners, std::vector<uint32_t>(corners.size() / 3, 3u));
+                if (c.bareFirst && m == shape.meshes[0]) continue;
+                if (shared)
+                    m->ShareNormalIndices(1);
+                else
+                    m->SetNormalIndices(1, corners.data());
+            }
+        };
+        Shape shared, own;
+        build(shared, true);
+        build(own, false);
+        shared.OptimizeGeometry();
+        own.OptimizeGeometry();
+        ASSERT_EQ(shared.GetVertexCount(), own.GetVertexCount());
+        const size_t floats = size_t(own.GetVertexCount()) * 3;
+        EXPECT_EQ(std::vector<float>(shared.GetPositions(), shared.GetPositions() + floats),
+                  std::vector<float>(own.GetPositions(), own.GetPositions() + floats));
+        EXPECT_EQ(std::vector<float>(shared.GetNormals(), shared.GetNormals() + floats),
+                  std::vector<float>(own.GetNormals(), own.GetNormals() + floats));
+        ASSERT_EQ(shared.meshes.size(), own.meshes.size());
+        for (size_t m = 0; m < own.meshes.size(); ++m) {
+            EXPECT_EQ(PositionIndices(shared.meshes[m]), PositionIndices(own.meshes[m]));
+            if (!c.bareFirst || m > 0)
+                EXPECT_EQ(shared.meshes[m]->normalIndices, shared.meshes[m]->positionIndices);
+        }
+        EXPECT_EQ(shared.skinVertexMap, own.skinVertexMap);
+        EXPECT_TRUE(shared.IsSingleIndexed());
+    }
+}

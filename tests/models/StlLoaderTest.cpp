@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -361,7 +363,7 @@ TEST(StlLoader, ReadAheadThenOptionsGiveTheBodyOfOneRead)
 }
 
 // A text read in stretches on threads gives what one read gives, for any
-// count: the weld across stretches, loops that a facet line splits, blocks
+// count and any team: the weld across stretches, loops that a facet line splits, blocks
 // the scan passes over a stretch's start, and a refusal late in the text.
 TEST(StlLoader, AReadInStretchesIsTheReadOfTheWholeText)
 {
@@ -413,23 +415,43 @@ TEST(StlLoader, AReadInStretchesIsTheReadOfTheWholeText)
         const QString path = VstTest::WriteScratchFile("stretches.stl", c.text);
         VstTest::ScriptedMessages wholeMessages;
         const StlFileContent whole = StlLoader::ReadFile(path, 1);
-        for (int threads : {2, 3, 5, 8}) {
-            SCOPED_TRACE(threads);
-            VstTest::ScriptedMessages messages;
-            const StlFileContent read = StlLoader::ReadFile(path, threads);
-            EXPECT_EQ(read.success, whole.success);
-            EXPECT_EQ(read.refused, whole.refused);
-            ASSERT_EQ(messages.Shown().size(), wholeMessages.Shown().size());
-            if (!whole.success) {
-                ASSERT_EQ(messages.Shown().size(), 1u);
-                EXPECT_EQ(messages.Shown()[0].text, wholeMessages.Shown()[0].text);
-                continue;
-            }
+        auto same = [&](const StlFileContent& read) {
             EXPECT_EQ(bits(read.mesh.positions), bits(whole.mesh.positions));
             EXPECT_EQ(bits(read.normals), bits(whole.normals));
             ASSERT_EQ(read.mesh.groups.size(), 1u);
             EXPECT_EQ(read.mesh.groups[0].corners, whole.mesh.groups[0].corners);
             EXPECT_EQ(read.mesh.groups[0].polygonSizes, whole.mesh.groups[0].polygonSizes);
+        };
+        // The stretches are read by the thread team, of any size: a team of
+        // one reads them all on the joining thread, and so does a read
+        // inside another parallel region.
+        if (whole.success) {
+            std::vector<StlFileContent> inside(2);
+#pragma omp parallel for num_threads(2)
+            for (int k = 0; k < 2; ++k) inside[size_t(k)] = StlLoader::ReadFile(path, 5);
+            for (const StlFileContent& read : inside) {
+                EXPECT_TRUE(read.success);
+                same(read);
+            }
         }
+        const int team = omp_get_max_threads();
+        for (const int teamSize : {team, 1})
+            for (int threads : {2, 3, 5, 8}) {
+                SCOPED_TRACE(threads);
+                SCOPED_TRACE(teamSize);
+                VstTest::ScriptedMessages messages;
+                omp_set_num_threads(teamSize);
+                const StlFileContent read = StlLoader::ReadFile(path, threads);
+                omp_set_num_threads(team);
+                EXPECT_EQ(read.success, whole.success);
+                EXPECT_EQ(read.refused, whole.refused);
+                ASSERT_EQ(messages.Shown().size(), wholeMessages.Shown().size());
+                if (!whole.success) {
+                    ASSERT_EQ(messages.Shown().size(), 1u);
+                    EXPECT_EQ(messages.Shown()[0].text, wholeMessages.Shown()[0].text);
+                    continue;
+                }
+                same(read);
+            }
     }
 }

@@ -28,6 +28,7 @@
 #include "files/AnimationFiles.h"
 #include "files/GarmentFile.h"
 #include "files/VertexCacheReaders.h"
+#include "models/BvhMotion.h"
 #include "models/ObjLoader.h"
 #include "models/StlLoader.h"
 #include "pattern/pieces/ClothFileInfo.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace Sartorine {
 
@@ -654,8 +656,11 @@ bool Vestoria::LoadCacheStep(int kind, const QString& path, bool& cancelled)
 bool Vestoria::LoadMotionStep(int kind, const QString& path)
 {
     Avatar& avatar = gLibrary.avatar;
-    // A file that cannot be taken says so before the question about it.
-    if (!(kind == int(FK::Motion) ? avatar.CheckMotionFile(path) : avatar.CheckBvhFile(path)))
+    // A file that cannot be taken says so before the question about it. A
+    // BVH file is read once, for the check and the load.
+    std::unique_ptr<BvhMotion> bvh;
+    if (kind == int(FK::Motion) ? !avatar.CheckMotionFile(path)
+                                : !(bvh = avatar.ReadCheckedBvhFile(path)))
         return false;
     DialogMessageBox question(tr("Do you want to create transition animation from the current "
                                  "pose to the start of the motion file?"),
@@ -666,7 +671,7 @@ bool Vestoria::LoadMotionStep(int kind, const QString& path)
     // A BVH file takes the animation import values.
     const AnimationParameter p = gLibrary.GetAnimationParameter();
     return avatar.LoadBvhFile(path, transition, p.scale, p.axes[0], p.axes[1], p.axes[2],
-                              p.negate[0], p.negate[1], p.negate[2]);
+                              p.negate[0], p.negate[1], p.negate[2], bvh.get());
 }
 
 void Vestoria::AfterAnimationLoad()
