@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 // Kept until the process ends, reachable, so a leak check does not count it.
@@ -23,6 +24,10 @@ Sartorine::STSingleApplication* application = nullptr;
 
 int main(int argc, char** argv)
 {
+    // The GL and shader loaders' console lines go out as they are printed:
+    // into a pipe or a log file the C library would hold them back until the
+    // program ends, where they read as work done at quit.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     Sartorine::SetSolverThreadWaitPolicy(argv);
     Sartorine::PinLocalTimeZone();
     Sartorine::InstallGLDefaults();

@@ -1,7 +1,8 @@
 // The built program under Xvfb: a fresh start into the title frame with the
 // main window inside (menus in the title bar, both view docks, the side docks
 // and the tool bars), checked on a screenshot, and second starts that hand
-// their arguments over and end by themselves; the command-line gate.
+// their arguments over and end by themselves, and the close button that ends
+// the first; the command-line gate.
 #include "ProgramRun.h"
 #include "app/startup/OpenGLProbe.h"
 #include "support/TestSeams.h"
@@ -229,6 +230,31 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + path + "^");
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(RectOf(run.Report()["titleFrame"].toObject()), frame);
+
+    // The shader programs were loaded and set up for the frames drawn so far,
+    // and their console lines are out by now; the close button ends the
+    // program without loading a program again or printing a held-back line
+    // of the start.
+    QCoreApplication::processEvents();
+    const QByteArray started = run.Output(first);
+    const auto linked = [](const QByteArray& out) { return out.count("***GLSL Linker Log:"); };
+    const auto missing = [](const QByteArray& out) {
+        return out.count("Error: can't find uniform variable");
+    };
+    if (started.contains("[OK] OpenGL Shading Language is available!")) {
+        EXPECT_GE(linked(started), 1);
+    }
+    const QRect close = RectOf(report["closeButton"].toObject());
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"),
+               {"mousemove", QString::number(close.center().x()),
+                QString::number(close.center().y()), "click", "1"});
+    ASSERT_TRUE(tool.waitForFinished(10000)) << "xdotool is needed";
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_EQ(first->exitCode(), 0);
+    const QByteArray ended = run.Output(first);
+    EXPECT_EQ(linked(ended), linked(started));
+    EXPECT_EQ(missing(ended), missing(started));
 }
 
 TEST(Program, TheGateEndsARefusedStartAndABadArgumentLeavesTheProgramRunning)
