@@ -26,6 +26,7 @@
 // Blender's cloth modifier on the same sheet and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
+#include "ByteHash.h"
 
 #include "cloth/solver/SolverThreads.h"
 #include "scene/SimulationProperties.h"
@@ -99,14 +100,10 @@ long PairCount(const DeforSartor& c)
     return count;
 }
 
-// FNV-1a over the bits of every position.
+// A digest of the bits of every position.
 uint32_t PositionHash(const DeforSartor& c)
 {
-    uint32_t h = 2166136261u;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(c.positions.data());
-    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
+    return VstBench::ByteHash(c.positions.data(), sizeof(Vector3) * size_t(c.vertexCount));
 }
 
 const char* ColliderName(int64_t collider)

@@ -12,6 +12,7 @@
 // call), the pattern's mesh build in both modes, and the mesh build of a
 // 10-piece garment on the OpenMP team in both modes.
 #include "AllocationCounter.h"
+#include "ByteHash.h"
 
 #include "core/Failure.h"
 #include "document/Library.h"
@@ -196,15 +197,10 @@ struct PieceOfCloth {
 // counter holds it exactly).
 uint32_t QuadResultDigest(const QuadDominantResult& result)
 {
-    uint32_t h = 2166136261u;
-    const auto mix = [&h](const void* data, size_t bytes) {
-        const unsigned char* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 16777619u;
-    };
-    mix(result.positions.data(), result.positions.size() * sizeof(Vector2));
-    mix(result.triangles.data(), result.triangles.size() * sizeof(uint32_t));
-    mix(result.quads.data(), result.quads.size() * sizeof(uint32_t));
-    return h;
+    uint32_t h =
+        VstBench::ByteHash(result.positions.data(), result.positions.size() * sizeof(Vector2));
+    h = VstBench::ByteHash(result.triangles.data(), result.triangles.size() * sizeof(uint32_t), h);
+    return VstBench::ByteHash(result.quads.data(), result.quads.size() * sizeof(uint32_t), h);
 }
 
 // The remesher alone on the piece's triangulation.

@@ -20,6 +20,7 @@
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 #include "BenchGLContext.h"
+#include "ByteHash.h"
 
 #include "cloth/ClothController.h"
 #include "document/Library.h"
@@ -353,14 +354,10 @@ struct StepContacts {
     }
 };
 
-// FNV-1a over the bits of every solver position.
+// A digest of the bits of every solver position.
 uint32_t PipedPositionHash(const ClothController& c)
 {
-    uint32_t h = 2166136261u;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(c.positions.data());
-    for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
+    return VstBench::ByteHash(c.positions.data(), sizeof(Vector3) * size_t(c.vertexCount));
 }
 
 void BM_StepWithPipings(benchmark::State& state)

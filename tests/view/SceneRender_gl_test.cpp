@@ -233,6 +233,16 @@ int Distance(const QColor& a, const QColor& b)
                      std::abs(a.blue() - b.blue())});
 }
 
+// The largest colour distance between two pictures of one size.
+int LargestPixelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max(largest, Distance(a.pixelColor(x, y), b.pixelColor(x, y)));
+    return largest;
+}
+
 Vector4 V(float x, float y, float z, float w) { return {x, y, z, w}; }
 
 // A 2 x 2 picture of four strong colours, sampled nearest.
@@ -748,13 +758,6 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
         glBindTexture(GL_TEXTURE_2D, 0);
         return depth;
     };
-    const auto largestDifference = [](const QImage& a, const QImage& b) {
-        int largest = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                largest = std::max(largest, Distance(a.pixelColor(x, y), b.pixelColor(x, y)));
-        return largest;
-    };
     const float h = 150.0f;
     const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
     // A still square (a prop) and the garment's square, which its
@@ -852,7 +855,7 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
             }
             EXPECT_LE(largest, 1e-6f) << "the map as a whole redraw draws it";
             EXPECT_GT(changed, 0u) << "the move shows in the map";
-            EXPECT_LE(largestDifference(moved, whole), 1) << "and the picture";
+            EXPECT_LE(LargestPixelDifference(moved, whole), 1) << "and the picture";
             before = fresh;
         }
         // The still part moved: the whole map again, and the garment's next
@@ -874,7 +877,7 @@ TEST_F(SceneRenderGL, AMovingGarmentRedrawsOnlyItsPartOfTheShadowMapAsAWholeRedr
         view->keptShadowValid = false;
         const QImage whole = Frame();
         EXPECT_TRUE(part == readMap()) << "over the prop where it stands now";
-        EXPECT_LE(largestDifference(moved, whole), 1);
+        EXPECT_LE(LargestPixelDifference(moved, whole), 1);
         view.reset();
     }
 }
@@ -913,13 +916,6 @@ TEST_F(SceneRenderGL, TheLitProgramIsBuiltAgainForEachLightCount)
 TEST_F(SceneRenderGL, ATextureOnAUnitNoMaterialUsedBeforeShowsInItsFirstFrame)
 {
     const GLuint texture = MakeFourColourTexture();
-    const auto largestDifference = [](const QImage& a, const QImage& b) {
-        int largest = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                largest = std::max(largest, Distance(a.pixelColor(x, y), b.pixelColor(x, y)));
-        return largest;
-    };
     // The face textured on each unit, as its colour or its diffuse.
     const struct {
         int unit;
@@ -939,22 +935,22 @@ TEST_F(SceneRenderGL, ATextureOnAUnitNoMaterialUsedBeforeShowsInItsFirstFrame)
         box.texture = texture;
         const QImage plainTextured = Frame();
         ASSERT_EQ(view->litProgramTextureUnits, 4);
-        ASSERT_GT(largestDifference(plainBare, plainTextured), 40) << "the texture shows";
+        ASSERT_GT(LargestPixelDifference(plainBare, plainTextured), 40) << "the texture shows";
 
         // Built for no textured unit, then the texture comes.
         cwc::SetPackedTextureUnitsForTests(0);
         MakeView(true, false);
         AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
         box.texture = 0;
-        EXPECT_LE(largestDifference(Frame(), plainBare), 1);
+        EXPECT_LE(LargestPixelDifference(Frame(), plainBare), 1);
         EXPECT_EQ(view->litProgramTextureUnits, 0);
         box.texture = texture;
-        EXPECT_LE(largestDifference(Frame(), plainTextured), 1) << "in its first frame";
+        EXPECT_LE(LargestPixelDifference(Frame(), plainTextured), 1) << "in its first frame";
         EXPECT_EQ(view->litProgramTextureUnits, c.unit + 1);
         // Gone again: the programs stay as they are.
         const int builds = view->litProgramBuilds;
         box.texture = 0;
-        EXPECT_LE(largestDifference(Frame(), plainBare), 1);
+        EXPECT_LE(LargestPixelDifference(Frame(), plainBare), 1);
         EXPECT_EQ(view->litProgramBuilds, builds);
     }
     box.texture = 0;
