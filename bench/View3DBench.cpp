@@ -17,7 +17,9 @@
 // not in the frame rate; and the fragments one more frame shades
 // (kFragments/frame, where the statistics query exists). VST_FRAME_DUMP=FILE
 // saves each row's last frame as a PNG, to compare pictures before and after
-// a change. Needs a display for a GL context.
+// a change. VST_BODY_TEXTURE=1 gives the body a skin picture as the avatar's
+// has it, as its diffuse map and that map's ambient copy on one coordinate
+// set; 2 gives it two different pictures. Needs a display for a GL context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
@@ -25,7 +27,13 @@
 
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/Image.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
+#include "graphics/Shape.h"
 #include "graphics/ShapeBuffers.h"
+#include "graphics/Source.h"
+#include "graphics/Texture.h"
 #include "scene/Camera.h"
 #include "scene/FramePasses.h"
 #include "scene/Transformer3D.h"
@@ -108,6 +116,72 @@ void CollectPassTimes()
     }
 }
 
+// The body's skin textured as VST_BODY_TEXTURE asks (see the top), once:
+// cylinder coordinates on every mesh and two textures on each material.
+struct BodyTexture {
+    Image pictures[2];
+    std::vector<std::unique_ptr<Texture>> textures;
+};
+std::unique_ptr<BodyTexture> gBodyTexture;
+
+void TextureBody(VstTest::SkinnedBody& body)
+{
+    const int pictures = qEnvironmentVariableIntValue("VST_BODY_TEXTURE");
+    if ((pictures != 1 && pictures != 2) || gBodyTexture) return;
+    gBodyTexture = std::make_unique<BodyTexture>();
+    constexpr int kSide = 512;
+    std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4);
+    for (int p = 0; p < pictures; ++p) {
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = static_cast<unsigned char>(128 + 100 * std::sin(0.01 * double(i % 4093) + p));
+        Image& picture = gBodyTexture->pictures[p];
+        picture.textureName = Image::UploadRgbaTexture(rgba.data(), kSide, kSide);
+        glBindTexture(GL_TEXTURE_2D, GLuint(picture.textureName));
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    Shape* shape = body.shape;
+    const uint32_t n = shape->GetVertexCount();
+    const float* positions = shape->GetPositions();
+    auto* uv = new float[2 * size_t(n)];
+    for (uint32_t v = 0; v < n; ++v) {
+        const float* p = positions + 3 * size_t(v);
+        uv[2 * v] = 0.5f + std::atan2(p[2], p[0]) / float(2.0 * M_PI);
+        uv[2 * v + 1] = p[1] / 1800.0f;
+    }
+    auto* source = new Source;
+    source->Set(2, n, uv);
+    const int set = int(shape->sources.size());
+    shape->sources.push_back(source);
+    for (IndexedMesh* mesh : shape->meshes) mesh->ShareTexCoordSet(set);
+    shape->NoteTopologyChanged();
+    for (MatMesh* mesh : body.renderShape->meshes) {
+        if (!mesh->material) continue;
+        for (int type : {1, 2}) { // diffuse, then its ambient copy
+            auto texture = std::make_unique<Texture>();
+            texture->image = &gBodyTexture->pictures[pictures == 2 && type == 2 ? 1 : 0];
+            texture->type = type;
+            mesh->material->textures.push_back(texture.get());
+            gBodyTexture->textures.push_back(std::move(texture));
+        }
+        mesh->RebuildTextureSlots();
+    }
+}
+
+// The materials let the body's textures go before they are freed.
+void UntextureBody(VstTest::SkinnedBody& body)
+{
+    if (!gBodyTexture) return;
+    for (MatMesh* mesh : body.renderShape->meshes) {
+        if (!mesh->material) continue;
+        auto& list = mesh->material->textures;
+        for (const auto& texture : gBodyTexture->textures)
+            list.erase(std::remove(list.begin(), list.end(), texture.get()), list.end());
+        mesh->RebuildTextureSlots();
+    }
+    gBodyTexture.reset();
+}
+
 void BM_View3DFrame(benchmark::State& state)
 {
     if (!gContext || !gContext->valid) {
@@ -128,11 +202,13 @@ void BM_View3DFrame(benchmark::State& state)
         target->bind();
         glViewport(0, 0, kWidth, kHeight);
         if (!gScene || gScene->distance != distance) {
+            if (gScene) UntextureBody(gScene->drape.Body());
             gScene.reset();
             gScene = std::make_unique<DrapedScene>(distance);
         }
         VstTest::BodyDrape& drape = gScene->drape;
         VstTest::ViewSteps& steps = gScene->steps;
+        TextureBody(drape.Body());
         auto view = std::make_unique<VstTest::TickingView>();
         view->InitRenderResources(true, shadows);
         view->shadowMapPartsAllowed = parts;
@@ -272,6 +348,7 @@ int main(int argc, char** argv)
     SetApplicationFolderForTests(folder.path());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (gScene) UntextureBody(gScene->drape.Body());
     gScene.reset();
     SetApplicationFolderForTests(savedFolder);
     gContext.reset();
