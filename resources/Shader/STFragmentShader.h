@@ -109,11 +109,25 @@ Material FaceMaterial(bool back)
     return m;
 }
 
-void ApplyTexture(sampler2D unit, vec2 uv, int kind, bool imageAlpha, inout Material m,
-                  inout vec4 modulate)
+// The lower unit whose sample the unit whose digit sits at place (10000
+// for unit 0) takes, the same picture, coordinates and sampler state; -1
+// for its own.
+int SourceAt(float place)
+{
+    return int(mod(floor(gl_Fog.density / place + 0.001), 10.0) + 0.5) - 1;
+}
+
+// A unit the program does not sample takes its kind from its source's
+// sample; without a source it shows nothing (the frame is drawn again).
+vec4 SharedSample(int source, vec4 t0, vec4 t1, vec4 t2, out bool found)
+{
+    found = source >= 0 && source < TEXTURE_UNITS;
+    return source == 0 ? t0 : source == 1 ? t1 : t2;
+}
+
+void ApplyTexture(vec4 t, int kind, bool imageAlpha, inout Material m, inout vec4 modulate)
 {
     if (kind < 0) return;
-    vec4 t = texture2D(unit, uv);
     if (kind == kColour) modulate *= imageAlpha ? t : vec4(t.rgb, 1.0);
     else if (kind == kAmbient) m.ambient *= t;
     else if (kind == kDiffuse) m.diffuse.rgb *= t.rgb;
@@ -156,17 +170,45 @@ void main()
     // they let the colour image's alpha through.
     bool imageAlpha = gl_Fog.start > 0.5;
     vec4 modulate = vec4(1.0);
+    vec4 t0 = vec4(1.0), t1 = vec4(1.0), t2 = vec4(1.0), t3 = vec4(1.0);
 #if TEXTURE_UNITS > 0
-    ApplyTexture(sTexture0, gl_TexCoord[0].st, KindAt(100000.0), imageAlpha, m, modulate);
+    t0 = texture2D(sTexture0, gl_TexCoord[0].st);
 #endif
 #if TEXTURE_UNITS > 1
-    ApplyTexture(sTexture1, gl_TexCoord[1].st, KindAt(10000.0), imageAlpha, m, modulate);
+    t1 = texture2D(sTexture1, gl_TexCoord[1].st);
+#else
+    bool found1;
+    t1 = SharedSample(SourceAt(1000.0), t0, t1, t2, found1);
 #endif
 #if TEXTURE_UNITS > 2
-    ApplyTexture(sTexture2, gl_TexCoord[2].st, KindAt(1000.0), imageAlpha, m, modulate);
+    t2 = texture2D(sTexture2, gl_TexCoord[2].st);
+#else
+    bool found2;
+    t2 = SharedSample(SourceAt(100.0), t0, t1, t2, found2);
 #endif
 #if TEXTURE_UNITS > 3
-    ApplyTexture(sTexture3, gl_TexCoord[3].st, KindAt(100.0), imageAlpha, m, modulate);
+    t3 = texture2D(sTexture3, gl_TexCoord[3].st);
+#else
+    bool found3;
+    t3 = SharedSample(SourceAt(10.0), t0, t1, t2, found3);
+#endif
+#if TEXTURE_UNITS > 0
+    ApplyTexture(t0, KindAt(100000.0), imageAlpha, m, modulate);
+#endif
+#if TEXTURE_UNITS > 1
+    ApplyTexture(t1, KindAt(10000.0), imageAlpha, m, modulate);
+#else
+    ApplyTexture(t1, found1 ? KindAt(10000.0) : -1, imageAlpha, m, modulate);
+#endif
+#if TEXTURE_UNITS > 2
+    ApplyTexture(t2, KindAt(1000.0), imageAlpha, m, modulate);
+#else
+    ApplyTexture(t2, found2 ? KindAt(1000.0) : -1, imageAlpha, m, modulate);
+#endif
+#if TEXTURE_UNITS > 3
+    ApplyTexture(t3, KindAt(100.0), imageAlpha, m, modulate);
+#else
+    ApplyTexture(t3, found3 ? KindAt(100.0) : -1, imageAlpha, m, modulate);
 #endif
 
     vec4 ambient = gl_LightModel.ambient;

@@ -690,6 +690,18 @@ void IndexedMesh::Draw(int, int, bool textured, uint32_t textureCount,
     DrawMesh(textured, textureCount, slots, true, synced);
 }
 
+bool IndexedMesh::UnitsShareCoordinates(const std::vector<uint32_t>& slots, size_t a,
+                                        size_t b) const
+{
+    if (a >= slots.size() || b >= slots.size() || slots[a] != slots[b]) return false;
+    const uint32_t set = slots[a];
+    if (set >= texCoordData.size() || !texCoordData[set]) return false;
+    // A button's head draws its own placed mesh.
+    if (owner && dynamic_cast<ButtonHead*>(owner->GetPattern())) return false;
+    if (singleIndex) return !texCoordSources.empty();
+    return positionData && set < texCoordIndices.size() && texCoordIndices[set];
+}
+
 void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<uint32_t>& slots,
                                     std::optional<ShapeBuffers*> synced)
 {

@@ -70,6 +70,9 @@ public:
     // date (null: client arrays); without it the mesh syncs them itself.
     void Draw(int drawMode, int highlight, bool textured, uint32_t textureCount,
               const std::vector<uint32_t>& slots, std::optional<ShapeBuffers*> synced = std::nullopt);
+    // Whether Draw with these slots gives texture units a and b the same
+    // coordinates: one set, which the mesh holds.
+    bool UnitsShareCoordinates(const std::vector<uint32_t>& slots, size_t a, size_t b) const;
     void DrawSingleTexture(int drawMode, int highlight, bool textured,
                            const std::vector<uint32_t>& slots,
                            std::optional<ShapeBuffers*> synced = std::nullopt);

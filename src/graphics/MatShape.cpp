@@ -297,7 +297,10 @@ bool MatMesh::BeginDraw(int pass, bool textured)
 
 void MatMesh::DrawMesh(bool textured, cwc::glShader* program)
 {
-    if (material) material->Apply(drawMode, highlighted, textured, program);
+    if (material)
+        material->Apply(drawMode, highlighted, textured, program, [this](int a, int b) {
+            return mesh && mesh->UnitsShareCoordinates(texCoordSlots, size_t(a), size_t(b));
+        });
     if (mesh)
         mesh->Draw(drawMode, highlighted, textured,
                    material ? static_cast<uint32_t>(material->textures.size()) : 0u, texCoordSlots,

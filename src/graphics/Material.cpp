@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace Sartorine {
@@ -422,9 +423,22 @@ void ApplyFixedLook(const Vec4& ambient, const Vec4& diffuse, const Vec4& specul
     glDisable(GL_TEXTURE_2D);
 }
 
+// Whether two bound textures sample alike: the same uploaded picture, the
+// same wrap, filters and border, and the same texture matrix.
+bool SameSample(const Texture& a, const Texture& b)
+{
+    return a.image && a.image == b.image && a.image->textureName >= 0 &&
+           !a.image->HasPendingUpload() && a.wrapS == b.wrapS && a.wrapT == b.wrapT &&
+           a.minFilter == b.minFilter && a.magFilter == b.magFilter &&
+           std::equal(std::begin(a.borderColour), std::end(a.borderColour),
+                      std::begin(b.borderColour)) &&
+           a.sizeU == b.sizeU && a.sizeV == b.sizeV && a.angle == b.angle;
+}
+
 } // namespace
 
-void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program) const
+void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program,
+                     const std::function<bool(int, int)>& sameCoordinates) const
 {
     if (drawMode == 1) {
         const Vec4 blue{0.0f, 0.0f, 0.4f, 0.4f};
@@ -466,7 +480,17 @@ void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShade
                 program->CanSetUniforms())
                 program->SetUniform1i("bUseBumpMap", 1);
         }
-        cwc::EncodeTextureUnitsInFog(program, std::min(count, kKindUnits), kinds);
+        // A unit binding the picture, coordinates and sampler state of a
+        // lower one gives its kind that unit's sample: the software
+        // renderers pay every lookup of every fragment.
+        constexpr int kSharedUnits = 4;
+        int sources[kSharedUnits] = {-1, -1, -1, -1};
+        for (int j = 1; j < std::min(count, kSharedUnits) && sameCoordinates; ++j)
+            for (int i = 0; i < j && sources[j] < 0; ++i)
+                if (sources[i] < 0 && kinds[i] >= 0 && kinds[j] >= 0 &&
+                    SameSample(*textures[size_t(i)], *textures[size_t(j)]) && sameCoordinates(i, j))
+                    sources[j] = i;
+        cwc::EncodeTextureUnitsInFog(program, std::min(count, kKindUnits), kinds, sources);
         return;
     }
     if (textures.empty()) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -109,7 +110,10 @@ public:
     // with a program, the shader hints for one mesh. Draw modes: 0 and 2 the
     // material itself (or the highlight), 1 deactivated, 3 frozen; any other
     // mode sets nothing.
-    void Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program) const;
+    // `sameCoordinates(i, j)`, when given, says whether units i and j are
+    // drawn with the same texture coordinates.
+    void Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program,
+               const std::function<bool(int, int)>& sameCoordinates = {}) const;
 
     // Material record: text below file version 50, binary from 50; the
     // writer always writes the newest layout. Pictures no longer at their

@@ -567,7 +567,7 @@ namespace {
 int gPackedTextureUnits = 0;
 }
 
-float PackTextureKinds(int count, const int* kinds)
+float PackTextureKinds(int count, const int* kinds, const int* sources)
 {
     float value = 9.0f;
     float place = 100000.0f;
@@ -576,8 +576,22 @@ float PackTextureKinds(int count, const int* kinds)
         const int k = kinds[i];
         if (k >= 0 && k <= 5) {
             value += place * static_cast<float>(9 - k);
-            if (i >= gPackedTextureUnits) gPackedTextureUnits = std::min(i + 1, kMaterialUnits);
+            const bool shared = sources && i < kMaterialUnits && sources[i] >= 0;
+            if (!shared && i >= gPackedTextureUnits)
+                gPackedTextureUnits = std::min(i + 1, kMaterialUnits);
         }
+        place /= 10.0f;
+    }
+    return value;
+}
+
+float PackTextureSources(int count, const int* sources)
+{
+    float value = 0.0f;
+    float place = 10000.0f;
+    const int n = std::min({count, TextureUnitCount, kMaterialUnits});
+    for (int i = 0; i < n && sources; ++i) {
+        if (sources[i] >= 0 && sources[i] < i) value += place * static_cast<float>(sources[i] + 1);
         place /= 10.0f;
     }
     return value;
@@ -587,9 +601,10 @@ int PackedTextureUnits() { return gPackedTextureUnits; }
 
 void SetPackedTextureUnitsForTests(int units) { gPackedTextureUnits = units; }
 
-void EncodeTextureUnitsInFog(glShader*, int count, const int* kinds)
+void EncodeTextureUnitsInFog(glShader*, int count, const int* kinds, const int* sources)
 {
-    glFogf(GL_FOG_END, PackTextureKinds(count, kinds));
+    glFogf(GL_FOG_END, PackTextureKinds(count, kinds, sources));
+    glFogf(GL_FOG_DENSITY, PackTextureSources(count, sources));
 }
 
 } // namespace cwc

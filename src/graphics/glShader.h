@@ -192,11 +192,18 @@ int NormalMapSamplerUnit();
 
 // Packs per-unit texture kinds (0..5) into one float handed to the shaders as
 // the fog end: unit i is the digit 10^(5-i), 9 - kind; at most five units.
-void EncodeTextureUnitsInFog(glShader* program, int count, const int* kinds);
-float PackTextureKinds(int count, const int* kinds);
+// `sources`, when given, names for each of the material samplers' units
+// (0..3) a lower unit that binds the same picture with the same coordinates
+// and sampler state, or -1: the lit programs may give that unit's kind the
+// lower unit's sample. Packed into the fog density, unit i as the digit
+// 10^(4-i), the source unit plus 1; 0 for none.
+void EncodeTextureUnitsInFog(glShader* program, int count, const int* kinds,
+                             const int* sources = nullptr);
+float PackTextureKinds(int count, const int* kinds, const int* sources = nullptr);
+float PackTextureSources(int count, const int* sources);
 // One more than the highest of the material samplers' units (0..3) any
-// packing so far gave a kind, never less: the lit programs need sample only
-// those.
+// packing so far gave a kind without a source, never less: the lit programs
+// need sample only those.
 int PackedTextureUnits();
 void SetPackedTextureUnitsForTests(int units);
 

@@ -152,6 +152,17 @@ protected:
         scene->root->UpdateWorldMatrix();
     }
 
+    // The materials of both faces of the drape's fabrics.
+    std::set<Material*> FabricFaces() const
+    {
+        std::set<Material*> faces;
+        for (Pattern* p : drape->garment->patterns)
+            if (Fabric* fabric = p->GetFabric())
+                for (int face : {0, 1})
+                    if (Material* m = fabric->GetMaterial(face)) faces.insert(m);
+        return faces;
+    }
+
     // The next painted frame, read back from the widget.
     QImage Frame()
     {
@@ -560,11 +571,7 @@ TEST_F(View3DWidgetShadedGL, AFabricTexturedWhileTheProgramsSampleNoUnitShowsItI
     auto* texture = new Texture(path, folder.path());
     gLibrary.textures.push_back(texture);
     ASSERT_NE(texture->image, nullptr);
-    std::set<Material*> faces;
-    for (Pattern* p : drape->garment->patterns)
-        if (Fabric* fabric = p->GetFabric())
-            for (int face : {0, 1})
-                if (Material* m = fabric->GetMaterial(face)) faces.insert(m);
+    const std::set<Material*> faces = FabricFaces();
     ASSERT_FALSE(faces.empty());
     for (Material* m : faces) m->SetTexture(texture);
     const QImage first = Frame();
@@ -584,6 +591,87 @@ TEST_F(View3DWidgetShadedGL, AFabricTexturedWhileTheProgramsSampleNoUnitShowsItI
     EXPECT_LE(largest, 1);
     EXPECT_GT(reddened, 200) << "the picture shows on the garment";
     for (Material* m : faces) m->RemoveTexturesOfType(0);
+    cwc::SetPackedTextureUnitsForTests(savedUnits);
+}
+
+// A unit binding the picture, coordinates and sampler state of a lower one
+// takes that unit's sample: the garment draws as the programs that sample
+// every unit draw it, and only the shared case leaves the second unit out.
+TEST_F(View3DWidgetShadedGL, AFabricsSecondUnitTakesTheFirstsSampleOnlyWhereItWouldSampleTheSame)
+{
+    const int savedUnits = cwc::PackedTextureUnits();
+    AddDrape();
+    const std::set<Material*> faces = FabricFaces();
+    ASSERT_FALSE(faces.empty());
+    // Two 4 x 4 pictures of coloured squares, each square 30 mm wide on the
+    // garment, so that a unit sampled at another place shows.
+    QTemporaryDir folder;
+    const auto picture = [&](const char* name, int seed) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                image.setPixel(x, y,
+                               qRgb((x * 70 + seed) % 256, (y * 60 + 2 * seed) % 256,
+                                    ((x + y) * 40 + 90) % 256));
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        auto* texture = new Texture(path, folder.path());
+        gLibrary.textures.push_back(texture);
+        return texture;
+    };
+    Texture* first = picture("first.png", 30);
+    Texture* second = picture("second.png", 150);
+    ASSERT_TRUE(first->image && second->image);
+    // Held here: each case's removal purges the store's unreferenced ones.
+    ++first->referenceCount;
+    ++second->referenceCount;
+    const auto place = [](Texture* t, float size, float angle) {
+        t->sizeU = t->sizeV = size;
+        t->angle = angle;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Texture& copy)> change; // the ambient copy of the diffuse map
+        bool otherPicture;
+        int sampledUnits;
+    } cases[] = {
+        {"one picture on both units", [](Texture&) {}, false, 1},
+        {"two pictures", [](Texture&) {}, true, 2},
+        {"the picture at another size", [&](Texture& t) { place(&t, 50.0f, 0.0f); }, false, 2},
+        {"the picture turned", [&](Texture& t) { place(&t, 120.0f, 35.0f); }, false, 2},
+        {"the picture repeated otherwise", [](Texture& t) { t.wrapS = GL_CLAMP_TO_EDGE; }, false,
+         2},
+        {"the picture filtered otherwise", [](Texture& t) { t.minFilter = GL_NEAREST; }, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cwc::SetPackedTextureUnitsForTests(0);
+        first->type = 1;
+        for (Material* m : faces) m->SetTexture(first);
+        place(first, 120.0f, 0.0f);
+        auto* copy = new Texture(*(c.otherPicture ? second : first));
+        gLibrary.textures.push_back(copy);
+        copy->type = 2;
+        for (Material* m : faces) m->SetTexture(copy);
+        place(copy, 120.0f, 0.0f);
+        c.change(*copy);
+        const QImage fewer = Frame();
+        EXPECT_EQ(scene->litProgramTextureUnits, c.sampledUnits);
+        cwc::SetPackedTextureUnitsForTests(4);
+        const QImage plain = Frame();
+        ASSERT_EQ(scene->litProgramTextureUnits, 4);
+        int largest = 0;
+        for (int y = 0; y < fewer.height(); ++y)
+            for (int x = 0; x < fewer.width(); ++x) {
+                const QColor b = plain.pixelColor(x, y);
+                largest = std::max(
+                    largest, ColourDistance(fewer.pixelColor(x, y), b.red(), b.green(), b.blue()));
+            }
+        EXPECT_LE(largest, 1);
+        for (Material* m : faces) m->RemoveTexturesOfType(0);
+    }
+    --first->referenceCount;
+    --second->referenceCount;
     cwc::SetPackedTextureUnitsForTests(savedUnits);
 }
 
