@@ -483,9 +483,9 @@ void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShade
         // A unit binding the picture, coordinates and sampler state of a
         // lower one gives its kind that unit's sample: the software
         // renderers pay every lookup of every fragment.
-        constexpr int kSharedUnits = 4;
-        int sources[kSharedUnits] = {-1, -1, -1, -1};
-        for (int j = 1; j < std::min(count, kSharedUnits) && sameCoordinates; ++j)
+        int sources[cwc::MaterialSamplerUnits];
+        std::fill(std::begin(sources), std::end(sources), -1);
+        for (int j = 1; j < std::min(count, cwc::MaterialSamplerUnits) && sameCoordinates; ++j)
             for (int i = 0; i < j && sources[j] < 0; ++i)
                 if (sources[i] < 0 && kinds[i] >= 0 && kinds[j] >= 0 &&
                     SameSample(*textures[size_t(i)], *textures[size_t(j)]) && sameCoordinates(i, j))

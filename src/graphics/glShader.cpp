@@ -32,8 +32,7 @@ const char* const kUniformNames[UniformSlotCount] = {
     "currentAlpha",
 };
 
-// The four material samplers take units 0 to 3.
-constexpr int kMaterialUnits = 4;
+constexpr int kMaterialUnits = MaterialSamplerUnits;
 // Five digits below the start value 9: a sixth would carry into unit 4's.
 constexpr int kPackedUnits = 5;
 

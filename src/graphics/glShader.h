@@ -16,6 +16,8 @@ extern bool GlslAvailable;
 extern bool GlExtensionsInitialised;
 // GL_MAX_TEXTURE_UNITS, read by the render set-up right after GLEW starts.
 extern int TextureUnitCount;
+// The four material samplers of the lit programs take units 0 to 3.
+constexpr int MaterialSamplerUnits = 4;
 
 // Prints one line per pending GL error; true when there was one.
 bool CheckGLError(const char* file, int line);
