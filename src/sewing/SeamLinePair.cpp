@@ -186,7 +186,8 @@ void SeamLinePair::SetFoldAngleDegrees(int degrees)
 
 int SeamLinePair::GetFoldAngleDegrees() const
 {
-    return 180 - int(std::asin(foldValue) / -FoldPi * 360.0f);
+    // Rounded: truncating the float round trip would read back a degree off.
+    return 180 - int(std::lround(std::asin(double(foldValue)) / -double(FoldPi) * 360.0));
 }
 
 void SeamLinePair::SetFoldStrengthLevel(int level)

@@ -179,6 +179,11 @@ TEST_F(GeneralPage, SeamPairRowsConvertEditInOneStepAndUndoToTheHeldValues)
         {page->foldAngle, "0", &SeamLinePair::foldValue, -1.0f},
         {page->foldAngle, "360", &SeamLinePair::foldValue, 1.0f},
         {page->foldAngle, "180", &SeamLinePair::foldValue, 0.0f},
+        // Angles whose float round trip falls just short of the degree.
+        {page->foldAngle, "90", &SeamLinePair::foldValue, -0.70710677f},
+        {page->foldAngle, "1", &SeamLinePair::foldValue, -0.99996192f},
+        {page->foldAngle, "45", &SeamLinePair::foldValue, -0.92387953f},
+        {page->foldStrength, "7", &SeamLinePair::foldStrength, 1.4f},
     };
     for (const Conversion& c : conversions) {
         SCOPED_TRACE(c.typed);
@@ -191,6 +196,8 @@ TEST_F(GeneralPage, SeamPairRowsConvertEditInOneStepAndUndoToTheHeldValues)
         EXPECT_EQ(Steps(), before + 1);
         EXPECT_EQ(TopLevel(), 0);
         EXPECT_EQ(b->foldValue, 0.0f) << "only the selected pair";
+        Show({a});
+        EXPECT_EQ(c.row->spinBox->text(), QString(c.typed)) << "read back as typed";
     }
 
     // Undo gives back what the pair held, not the row's rounding of it.

@@ -433,6 +433,19 @@ TEST_F(PatternPage, TheLineRowsShowTheSelectedLinesAndWriteThemAsOneStep)
     QTest::mouseClick(page->strength, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     STPropertyWidget::SetMenuPresenter(nullptr);
     EXPECT_EQ(offered, 0);
+
+    // A typed ratio reads back as typed when the page fills again, also
+    // where its float falls just below the percent (0.53f * 100 < 53).
+    a->Lines[0]->elastic = b->Lines[0]->elastic = true;
+    for (const char* typed : {"53", "59", "105", "117", "80"}) {
+        SCOPED_TRACE(typed);
+        Show({a, b});
+        page->elasticRow->ShowSubItem(true);
+        Type(page->ratio->spinBox, typed);
+        Show({a, b});
+        EXPECT_EQ(page->ratio->spinBox->text(), QString(typed));
+        EXPECT_FALSE(page->ratio->spinBox->styleSheet().contains("#D72E1D")) << "one value on both";
+    }
 }
 
 TEST_F(PatternPage, LineEditsWriteTheTwinsLinesAndUndoGivesEveryLineItsOwnRatio)

@@ -35,30 +35,22 @@ TEST_F(SeamPairs, FoldAngleConversions)
     struct Case {
         int degrees;
         float stored;
-        bool exact; // reads back unchanged
     };
-    const Case cases[] = {{0, -1.0f, true},          {180, 0.0f, true},          {360, 1.0f, true},
-                          {90, -0.70710677f, false}, {270, 0.70710677f, false}};
+    const Case cases[] = {{0, -1.0f}, {180, 0.0f}, {360, 1.0f}, {90, -0.70710677f}, {270, 0.70710677f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         SeamLinePair pair;
         pair.SetFoldAngleDegrees(c.degrees);
         EXPECT_FLOAT_EQ(pair.foldValue, c.stored);
-        if (c.exact) {
-            EXPECT_EQ(pair.GetFoldAngleDegrees(), c.degrees);
-        }
+        EXPECT_EQ(pair.GetFoldAngleDegrees(), c.degrees);
     }
-    // The way back truncates, so some angles come back one degree off, and
-    // never more.
+    // The way back rounds: every whole angle reads back as set, also those
+    // whose float round trip falls just short of the degree (90, 1, 45).
     SeamLinePair pair;
-    int offByOne = 0;
     for (int d = 0; d <= 360; ++d) {
         pair.SetFoldAngleDegrees(d);
-        const int back = pair.GetFoldAngleDegrees();
-        EXPECT_LE(std::abs(back - d), 1) << d;
-        offByOne += back != d;
+        EXPECT_EQ(pair.GetFoldAngleDegrees(), d);
     }
-    EXPECT_GT(offByOne, 0);
 }
 
 TEST_F(SeamPairs, FoldStrengthLevelsReadBackUnchanged)

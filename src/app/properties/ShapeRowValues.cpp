@@ -1,6 +1,7 @@
 #include "app/properties/ShapeRowValues.h"
 
 #include "pattern/curves/Line.h"
+#include "pattern/shapes/LineProperties.h"
 #include "pattern/shapes/Shape2D.h"
 
 namespace Sartorine {
@@ -67,7 +68,7 @@ void LineRatio(STPropertyWidgetT<Shape2D, int>*, std::set<int>& values,
                const std::vector<Element*>& elements)
 {
     CollectSelectedLineValues(values, elements,
-                              [](const Line& line) { return int(line.ratio * 100.0f); });
+                              [](const Line& line) { return LineProperties::RatioPercent(line.ratio); });
 }
 
 } // namespace ShapeRowValues

@@ -732,6 +732,8 @@ bool Fabric::ReadFabRecord(FILE* file, const QString& textureFolder, unsigned ve
         SetFaceTextureAngle(0, a);
         ApplyToPatterns();
     }
+    // The browser's picture follows the faces just read.
+    UpdateThumbnail();
     return true;
 }
 
@@ -767,6 +769,7 @@ bool Fabric::ReadGarmentRecord(FILE* file, const QString& textureFolder, unsigne
         SetFaceTextureAngle(0, a);
         ApplyToPatterns();
     }
+    UpdateThumbnail();
     return true;
 }
 

@@ -72,6 +72,9 @@ void Pattern::Draw(int flags, bool syncTint, int drawCode, const Camera& view)
         glColor3f(1.0f, 1.0f, 1.0f);
         glPolygonMode(GL_FRONT, GL_FILL);
         texture->Bind(0, nullptr);
+        // The binding leaves the model-view matrix current: the grain turn
+        // and the texture's place below are the texture matrix's.
+        glMatrixMode(GL_TEXTURE);
     } else {
         glDisable(GL_TEXTURE_2D);
         if (Locked) glColor4f(0.6f, 0.6f, 0.6f, 0.58f);

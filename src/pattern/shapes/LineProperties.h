@@ -20,6 +20,9 @@ std::vector<bool> Elastic(const Shapes& shapes);
 std::vector<int> Strength(const Shapes& shapes);
 std::vector<float> Length(const Shapes& shapes);
 std::vector<int> Ratio(const Shapes& shapes);
+// A line's ratio as the percent the rows show, rounded: a truncated float
+// round trip would read some typed percents back one lower.
+int RatioPercent(float ratio);
 
 void SetElastic(const Shapes& shapes, bool value);
 void SetElasticValues(const Shapes& shapes, std::vector<bool>& values);

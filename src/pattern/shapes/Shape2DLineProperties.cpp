@@ -10,6 +10,7 @@
 #include "scene/DrawContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
 
@@ -232,9 +233,11 @@ std::vector<int> Strength(const Shapes& shapes)
     return ReadAll<int>(shapes, [](const Line& l) { return int(l.strength / kStrengthUnit); });
 }
 
+int RatioPercent(float ratio) { return int(std::lround(double(ratio) * 100.0)); }
+
 std::vector<int> Ratio(const Shapes& shapes)
 {
-    return ReadAll<int>(shapes, [](const Line& l) { return int(l.ratio * 100.0f); });
+    return ReadAll<int>(shapes, [](const Line& l) { return RatioPercent(l.ratio); });
 }
 
 std::vector<float> Length(const Shapes& shapes)

@@ -1,5 +1,8 @@
 #include "FabricTestSupport.h"
 
+#include <functional>
+#include <memory>
+
 namespace VstTest {
 namespace {
 
@@ -104,6 +107,38 @@ TEST_F(FabricRecord, WrittenRecordHasTheStoredFacesThenThePhysicalBlock)
     ExpectPhysics(read, true);
     EXPECT_EQ(read.legacyValue, 3.0f);
     EXPECT_TRUE(read.PatternPhysicalProperty::IsEqual(fabric));
+}
+
+// The browser shows a read fabric by its own faces, not by the defaults it
+// was made with before the record came in.
+TEST_F(FabricRecord, AReadRecordGivesTheThumbnailTheFacesItBrought)
+{
+    Fabric source("Denim");
+    source.front->color = Vector3(1.0f, 0.0f, 0.0f);
+    const std::string record = Written([&](FILE* f) { return source.Write(f); });
+    struct Reader {
+        const char* name;
+        std::function<std::unique_ptr<Fabric>(FILE*)> read;
+    } readers[] = {
+        {"garment record",
+         [](FILE* f) { return std::make_unique<Fabric>(f, QString(), 241u); }},
+        {"fabric file record",
+         [](FILE* f) {
+             auto fabric = std::make_unique<Fabric>("Other");
+             fabric->readComplete = fabric->ReadFabRecord(f, QString(), 6, false);
+             return fabric;
+         }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        Stream in(record);
+        std::unique_ptr<Fabric> read = r.read(in.File());
+        ASSERT_TRUE(read->readComplete);
+        ASSERT_EQ(read->front->color, Vector3(1.0f, 0.0f, 0.0f));
+        ASSERT_EQ(read->thumbnail.size(), QSize(30, 15));
+        EXPECT_EQ(read->thumbnail.pixel(0, 0), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(read->thumbnail.pixel(29, 14), qRgba(255, 0, 0, 255));
+    }
 }
 
 TEST_F(FabricRecord, FabricFileRecordsFollowTheirVersionGates)

@@ -171,6 +171,38 @@ TEST_F(PatternDraw2D, TexturedFillShowsTheFrontTexture)
     EXPECT_TRUE(Near(gl.PixelAt(4, 4), 255, 255, 255));
 }
 
+// The grain angle and the texture's place turn and move the picture on the
+// piece, never the piece: each textured piece drawn at its own place, and the
+// model-view matrix left as it was for what is drawn after it.
+TEST_F(PatternDraw2D, TheGrainAngleTurnsTheTextureNotThePiece)
+{
+    Texture* texture = SolidTexture("grain", QColor(0, 200, 0));
+    ASSERT_NE(texture, nullptr);
+    fabric->GetMaterial(0)->SetTextureOfType(texture, 0);
+    pattern->ComputeFaceTextureCoordinates(0);
+    const struct {
+        float grain;
+        Vector2 offset;
+    } cases[] = {{0.0f, Vector2(0, 0)}, {40.0f, Vector2(0, 0)}, {15.0f, Vector2(6, -4)}, {-90.0f, Vector2(3, 3)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grain);
+        pattern->grainAngle = c.grain;
+        pattern->textureOffset = c.offset;
+        gl.BeginFrame(Qt::white);
+        GLfloat before[16], after[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        pattern->Draw(1, false, 0, camera);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        glFinish();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << "model-view entry " << i;
+        // Inside the square near each corner, and beside each side.
+        for (const QPoint& in : {QPoint(16, 16), QPoint(48, 16), QPoint(16, 48), QPoint(48, 48), QPoint(27, 20)})
+            EXPECT_TRUE(Near(gl.PixelAt(in.x(), in.y()), 0, 200, 0)) << in.x() << "," << in.y();
+        for (const QPoint& out : {QPoint(6, 32), QPoint(58, 32), QPoint(32, 6), QPoint(32, 58)})
+            EXPECT_TRUE(Near(gl.PixelAt(out.x(), out.y()), 255, 255, 255)) << out.x() << "," << out.y();
+    }
+}
+
 TEST_F(PatternDraw2D, GrainRotationKeepsItsSign)
 {
     struct Case {
