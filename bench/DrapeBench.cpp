@@ -59,10 +59,13 @@
 // rounding (5 mm) made of n rings (4), DRAPE_DISK_SECONDS=s runs up to s
 // seconds (15) and DRAPE_DISK_HOLD=s stops s seconds after rest (2), and
 // DRAPE_ON=skinvertex tests the skin's vertices against the cloth's
-// triangles too (off in every shipped quality). Their extra figures:
+// triangles too (off in every shipped quality; with it a case's figures
+// differ from run to run, on one thread too). Their extra figures:
 // flat_coefficient, the measure on the specimen all but flat after its
 // first tick (about 1 when the measure is not biased by the mesh), and
-// softened, the share of hinges the fold softening weakens at the end.
+// softened, the share of hinges the fold softening weakens at the end, and
+// rim_gap, how close the cloth's triangles come to the rim between their
+// vertices (mm, negative through the disk).
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -428,6 +431,25 @@ void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
         float measure = 0.0f, limit = 0.0f;
         for (const BendingWing& wing : g.bendingWings) softened += FoldSoftened(g, wing, measure, limit);
         state.counters["softened"] = double(softened) / double(std::max<size_t>(1, g.bendingWings.size()));
+        // How close the cloth's triangles come to the rounded rim between
+        // their vertices: the least distance (mm) from the disk's surface
+        // of the triangles' centroids and edge midpoints within 20 mm of
+        // the rim (the vertices keep the skin offset and half thickness
+        // off it; negative: through the disk).
+        double rimGap = 1e30;
+        auto gap = [&](const Vector3& q) {
+            const double r = std::hypot(double(q.x), double(q.z)), y = double(q.y) - drape.height;
+            if (std::fabs(r - drape.disk) > 20.0 || std::fabs(y) > 20.0) return;
+            const double R = drape.disk, e = edge;
+            const double d = r <= R - e ? y : y <= -e ? r - R : std::hypot(r - (R - e), y + e) - e;
+            rimGap = std::min(rimGap, d);
+        };
+        for (uint32_t t = 0; t < triangles; ++t) {
+            const uint32_t* c = &g.indices[3 * size_t(t)];
+            const Vector3 &a = g.positions[c[0]], &b = g.positions[c[1]], &d = g.positions[c[2]];
+            for (const Vector3& q : {(a + b + d) / 3.0f, (a + b) / 2.0f, (b + d) / 2.0f, (d + a) / 2.0f}) gap(q);
+        }
+        state.counters["rim_gap"] = rimGap < 1e29 ? rimGap : -1.0;
     }
 }
 
