@@ -59,8 +59,7 @@
 // rounding (5 mm) made of n rings (4), DRAPE_DISK_SECONDS=s runs up to s
 // seconds (15) and DRAPE_DISK_HOLD=s stops s seconds after rest (2), and
 // DRAPE_ON=skinvertex tests the skin's vertices against the cloth's
-// triangles too (off in every shipped quality; with it a case's figures
-// differ from run to run, on one thread too). Their extra figures:
+// triangles too (off in every shipped quality). Their extra figures:
 // flat_coefficient, the measure on the specimen all but flat after its
 // first tick (about 1 when the measure is not biased by the mesh), and
 // softened, the share of hinges the fold softening weakens at the end, and
