@@ -50,7 +50,21 @@
 // DRAPE_PASSES=n replace the quality's sub-step count, iteration count and
 // self-collision pass count, to see which of its settings moves a figure;
 // DRAPE_SKIN_FRICTION=f gives the body's skin that static and kinetic
-// friction (the top case).
+// friction (the top case). DRAPE_STRETCH_SCALE=f and DRAPE_BENDING_SCALE=f
+// multiply the preset's stretch (weft and warp) and bending (weft and
+// warp). DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
+// 10, 12.5 and 15 mm (the distance in tenths of a millimetre), to see what
+// makes a coefficient follow the mesh; for it and DiskDrape,
+// DRAPE_DISK_EDGE=mm and DRAPE_DISK_RINGS=n give the disk's rim that
+// rounding (5 mm) made of n rings (4), DRAPE_DISK_SECONDS=s runs up to s
+// seconds (15) and DRAPE_DISK_HOLD=s stops s seconds after rest (2), and
+// DRAPE_ON=skinvertex tests the skin's vertices against the cloth's
+// triangles too (off in every shipped quality). Their extra figures:
+// flat_coefficient, the measure on the specimen all but flat after its
+// first tick (about 1 when the measure is not biased by the mesh), and
+// softened, the share of hinges the fold softening weakens at the end, and
+// rim_gap, how close the cloth's triangles come to the rim between their
+// vertices (mm, negative through the disk).
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -73,6 +87,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,6 +112,10 @@ PatternPhysicalProperty Preset(int64_t index)
     if (given) p.bucklingStiffnessWeft = p.bucklingStiffnessWarp = stiffness;
     const float shear = qEnvironmentVariable("DRAPE_SHEAR_SCALE").toFloat(&given);
     if (given) p.shear *= shear;
+    const float stretch = qEnvironmentVariable("DRAPE_STRETCH_SCALE").toFloat(&given);
+    if (given) p.stretchWeft *= stretch, p.stretchWarp *= stretch;
+    const float bending = qEnvironmentVariable("DRAPE_BENDING_SCALE").toFloat(&given);
+    if (given) p.bendingWeft *= bending, p.bendingWarp *= bending;
     return p;
 }
 
@@ -202,6 +221,27 @@ void WritePicture(const Mesh& cloth, uint32_t triangleCount, const QString& path
     image.save(path);
 }
 
+// The fold softening's test of a hinge on the normals the next step starts
+// from: its bending measure against the rest angle (measure) beyond the
+// limit 1 - buckling ratio.
+bool FoldSoftened(const ClothController& g, const BendingWing& wing, float& measure, float& limit)
+{
+    const DeforSartorTriangle& T0 = g.triangles[size_t(wing.triangle0)];
+    const DeforSartorTriangle& T1 = g.triangles[size_t(wing.triangle1)];
+    const Vector3 nA = g.faceNormals[size_t(wing.triangle0)];
+    const Vector3 nB = wing.flipSecondNormal ? -g.faceNormals[size_t(wing.triangle1)] : g.faceNormals[size_t(wing.triangle1)];
+    const float cosine = 1.0f - nA.Dot(nB);
+    float sine = cosine < 0.0f ? 0.0f : std::sqrt(cosine / 2.0f);
+    const Vector3 hinge = g.positions[size_t(wing.hinge1)] - g.positions[size_t(wing.hinge0)];
+    if (nA.Cross(nB).Dot(hinge) < 0.0f) sine = -sine;
+    const float Z = wing.weftBlend;
+    const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
+                        (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
+    measure = sine - wing.restAngle;
+    limit = 1.0f - ratio;
+    return std::fabs(measure) > limit;
+}
+
 // With DRAPE_DISK_TRACE=t the disk case prints a line for each tick from
 // simulated time t on: the mean speed, the vertices faster than 5 mm/s and,
 // of those, the ones at the rim (within 15 mm of the disk's edge radially
@@ -280,23 +320,12 @@ struct DiskTrace {
         softened.resize(g.bendingWings.size());
         for (size_t w = 0; w < g.bendingWings.size(); ++w) {
             const BendingWing& wing = g.bendingWings[w];
-            const DeforSartorTriangle& T0 = g.triangles[size_t(wing.triangle0)];
-            const DeforSartorTriangle& T1 = g.triangles[size_t(wing.triangle1)];
-            const Vector3 nA = g.faceNormals[size_t(wing.triangle0)];
-            const Vector3 nB = wing.flipSecondNormal ? -g.faceNormals[size_t(wing.triangle1)]
-                                                     : g.faceNormals[size_t(wing.triangle1)];
-            const float cosine = 1.0f - nA.Dot(nB);
-            float sine = cosine < 0.0f ? 0.0f : std::sqrt(cosine / 2.0f);
-            const Vector3 hinge = g.positions[size_t(wing.hinge1)] - g.positions[size_t(wing.hinge0)];
-            if (nA.Cross(nB).Dot(hinge) < 0.0f) sine = -sine;
-            const float Z = wing.weftBlend;
-            const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
-                                (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
-            const uint8_t now = std::fabs(sine - wing.restAngle) > 1.0f - ratio;
+            float measure = 0.0f, limit = 0.0f;
+            const uint8_t now = FoldSoftened(g, wing, measure, limit);
             soft += now;
             switched += !firstFold && softened[w] != now;
             if (!firstFold && softened[w] != now && flipped.size() < 4)
-                flipped.push_back({w, sine - wing.restAngle, 1.0f - ratio});
+                flipped.push_back({w, measure, limit});
             softened[w] = now;
         }
         kinds.assign(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n));
@@ -336,21 +365,35 @@ struct DiskTrace {
     }
 };
 
-void BM_DiskDrape(benchmark::State& state)
+void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
 {
     const PatternPhysicalProperty preset = Preset(state.range(0));
-    const float distance = float(state.range(1));
+    // The disk's rim: its rounding (mm) and the rings the rounding is made of.
+    bool given = false;
+    float edge = qEnvironmentVariable("DRAPE_DISK_EDGE").toFloat(&given);
+    if (!given) edge = 5.0f;
+    int rings = qEnvironmentVariable("DRAPE_DISK_RINGS").toInt(&given);
+    if (!given) rings = 4;
+    double seconds = qEnvironmentVariable("DRAPE_DISK_SECONDS").toDouble(&given);
+    if (!given) seconds = 15.0;
+    double hold = qEnvironmentVariable("DRAPE_DISK_HOLD").toDouble(&given);
+    if (!given) hold = 2.0;
     for (auto _ : state) {
         // The quality is the store's: read once the document exists; every tick takes it.
-        VstTest::DiskDrape drape(preset, 150.0f, 90.0f, distance);
-        LoadQuality(state.range(2));
+        VstTest::DiskDrape drape(preset, 150.0f, 90.0f, distance, 500.0f, edge, rings);
+        LoadQuality(quality);
+        // The skin's vertices tested against the cloth's triangles too, so a
+        // coarse triangle cannot cut the rim's corner.
+        if (qEnvironmentVariable("DRAPE_ON").split(QLatin1Char(',')).contains(QLatin1String("skinvertex")))
+            gLibrary.simulationProperties.solver.avatarCollisionVertexTriangle = true;
         if (!drape.Ready()) {
             state.SkipWithError("the specimen was not meshed");
             break;
         }
         ClothController& g = *drape.garment;
+        double flat = 0.0;
         const double tick = double(gLibrary.simulationProperties.timeStep);
-        const int ticks = int(std::ceil(15.0 / tick));
+        const int ticks = int(std::ceil(seconds / tick));
         RestClock clock;
         std::vector<Vector3> before;
         double time = 0.0;
@@ -358,13 +401,16 @@ void BM_DiskDrape(benchmark::State& state)
         for (int k = 0; k < ticks; ++k) {
             drape.Tick();
             if (!g.HasSimulationData()) break;
+            // The measure on the specimen still all but flat after its
+            // first tick: 1 on a mesh that covers the circle as it is.
+            if (k == 0) flat = drape.Coefficient();
             const size_t n = size_t(g.clothVertexCount);
             if (trace.from >= 0.0) trace.Print(drape, before, time + tick, tick);
             if (before.size() == n) clock.Observe(time + tick, MeanSpeed(before, g.positions.data(), n, tick));
             before.assign(g.positions.begin(), g.positions.begin() + long(n));
             time += tick;
             // Rested for two seconds: the figures will not change.
-            if (clock.restSince >= 0.0 && time - clock.restSince > 2.0) break;
+            if (clock.restSince >= 0.0 && time - clock.restSince > hold) break;
         }
         const uint32_t triangles = uint32_t(g.clothTriangleCount);
         if (qEnvironmentVariableIsSet("DRAPE_PICTURE")) {
@@ -378,8 +424,39 @@ void BM_DiskDrape(benchmark::State& state)
         state.counters["end_speed"] = clock.LastSecond();
         state.counters["crinkle"] = VstTest::Crinkle(g, triangles);
         state.counters["vertices"] = double(g.clothVertexCount);
+        state.counters["flat_coefficient"] = flat;
+        // The share of hinges the fold softening weakens at the end.
+        long softened = 0;
+        float measure = 0.0f, limit = 0.0f;
+        for (const BendingWing& wing : g.bendingWings) softened += FoldSoftened(g, wing, measure, limit);
+        state.counters["softened"] = double(softened) / double(std::max<size_t>(1, g.bendingWings.size()));
+        // How close the cloth's triangles come to the rounded rim between
+        // their vertices: the least distance (mm) from the disk's surface
+        // of the triangles' centroids and edge midpoints within 20 mm of
+        // the rim (the vertices keep the skin offset and half thickness
+        // off it; negative: through the disk).
+        double rimGap = 1e30;
+        auto gap = [&](const Vector3& q) {
+            const double r = std::hypot(double(q.x), double(q.z)), y = double(q.y) - drape.height;
+            if (std::fabs(r - drape.disk) > 20.0 || std::fabs(y) > 20.0) return;
+            const double R = drape.disk, e = edge;
+            const double d = r <= R - e ? y : y <= -e ? r - R : std::hypot(r - (R - e), y + e) - e;
+            rimGap = std::min(rimGap, d);
+        };
+        for (uint32_t t = 0; t < triangles; ++t) {
+            const uint32_t* c = &g.indices[3 * size_t(t)];
+            const Vector3 &a = g.positions[c[0]], &b = g.positions[c[1]], &d = g.positions[c[2]];
+            for (const Vector3& q : {(a + b + d) / 3.0f, (a + b) / 2.0f, (b + d) / 2.0f, (d + a) / 2.0f}) gap(q);
+        }
+        state.counters["rim_gap"] = rimGap < 1e29 ? rimGap : -1.0;
     }
 }
+
+void BM_DiskDrape(benchmark::State& state) { RunDiskDrape(state, float(state.range(1)), state.range(2)); }
+
+// The same at spacings between the whole millimetres: the distance in
+// tenths of a millimetre, the Normal quality.
+void BM_DiskDrapeSpread(benchmark::State& state) { RunDiskDrape(state, float(state.range(1)) / 10.0f, 1); }
 
 void DiskCases(benchmark::internal::Benchmark* b)
 {
@@ -391,7 +468,129 @@ void DiskCases(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_DiskDrape)->Apply(DiskCases)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_DiskDrapeSpread)
+    ->ArgNames({"preset", "tenth_mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {50, 75, 100, 125, 150}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
+
+// The bending stiffness the specimen's own mesh gives: the flat specimen
+// (as the disk case meshes it at the distance in tenths of a millimetre)
+// bent to a cylinder of radius 100 mm about an axis at each of six angles
+// to the weft, stretch, shear and buckling off. moment_<angle>: the moment
+// about the cut through the centre of the bending forces on the vertices
+// beyond it (a wing wholly on one side neither pushes nor turns) over the
+// curvature, the bending value and the cut's width; energy_<angle>: the
+// work the bending forces do as the curvature grows, over the curvature,
+// the bending value and the specimen's area; moment the mean of the first.
+// Both the same at every distance when the bending stiffness is the
+// cloth's and not the hinges'. Beside them the particles' lumped masses
+// over the specimen's (mass_share) and the cloth vertices' contact half
+// thickness (mm).
+void BM_MeshBend(benchmark::State& state)
+{
+    const float distance = float(state.range(0)) / 10.0f;
+    for (auto _ : state) {
+        VstTest::DiskDrape drape(Preset(2), 150.0f, 90.0f, distance);
+        LoadQuality(1);
+        if (!drape.Ready()) {
+            state.SkipWithError("the specimen was not meshed");
+            break;
+        }
+        drape.Tick();
+        ClothController& g = *drape.garment;
+        if (!g.HasSimulationData()) {
+            state.SkipWithError("no simulation");
+            break;
+        }
+        const size_t n = size_t(g.clothVertexCount);
+        // Flat as laid out: the first tick has already moved it a little.
+        std::vector<Vector3> flat(g.positions.begin(), g.positions.begin() + long(n));
+        for (Vector3& p : flat) p.y = drape.height + 6.0f;
+        std::vector<uint32_t> all(size_t(g.clothTriangleCount));
+        for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
+        const uint32_t count = uint32_t(all.size());
+        g.SetStretchWeft(count, all.data(), 0.0f);
+        g.SetStretchWarp(count, all.data(), 0.0f);
+        g.SetShear(count, all.data(), 0.0f);
+        g.SetBucklingRatioWeft(count, all.data(), 0.0f);
+        g.SetBucklingRatioWarp(count, all.data(), 0.0f);
+        constexpr float bending = 1000.0f, curvature = 0.01f;
+        g.SetBendingWeft(count, all.data(), bending);
+        g.SetBendingWarp(count, all.data(), bending);
+        g.proximityVertexTriangle = g.proximityEdgeEdge = g.intersectionResolution = false;
+        double sum = 0.0;
+        for (int angle = 0; angle < 180; angle += 30) {
+            const double a = angle * M_PI / 180.0;
+            const Vector3 along(float(std::cos(a)), 0.0f, float(std::sin(a))), axis(-along.z, 0.0f, along.x);
+            for (size_t i = 0; i < n; ++i) {
+                const float u = flat[i].Dot(along);
+                g.positions[i] = flat[i] + along * (std::sin(curvature * u) / curvature - u) +
+                                 Vector3(0.0f, (1.0f - std::cos(curvature * u)) / curvature, 0.0f);
+            }
+            const Vector3 centre = flat[0] - along * flat[0].Dot(along);
+            std::copy(g.positions.begin(), g.positions.begin() + long(n), g.previousPositions.begin());
+            std::fill(g.velocities.begin(), g.velocities.end(), Vector3());
+            std::fill(g.previousVelocities.begin(), g.previousVelocities.end(), Vector3());
+            std::fill(g.previousDisplacements.begin(), g.previousDisplacements.end(), Vector3());
+            g.ComputeNormals();
+            g.InitializeSystem(false);
+            g.AssembleSystem(false, true);
+            const float h = g.timeStep;
+            double moment = 0.0, work = 0.0;
+            for (size_t i = 0; i < n; ++i) {
+                const double u = flat[i].Dot(along), k = curvature, c = std::cos(k * u), sn = std::sin(k * u);
+                // The motion of the vertex as the curvature grows.
+                const Vector3 rate = along * float(u * c / k - sn / (k * k)) + Vector3(0.0f, float(u * sn / k - (1.0 - c) / (k * k)), 0.0f);
+                work += double(g.rightHandSide[i].Dot(rate));
+                if (u > 0.0) moment += double((g.positions[i] - centre).Cross(g.rightHandSide[i]).Dot(axis));
+            }
+            const double scale = double(0.4444444f * h * h) * double(curvature) * double(bending);
+            moment /= scale * 300.0;
+            state.counters["moment_" + std::to_string(angle)] = moment;
+            state.counters["energy_" + std::to_string(angle)] = -work / (scale * M_PI * 150.0 * 150.0);
+            sum += moment;
+        }
+        state.counters["moment"] = sum / 6.0;
+        // The in-plane terms alike: the flat specimen stretched 1 % along
+        // the weft (stretch weft alone on), then sheared 1 % (x by z and z
+        // by x, shear alone on): the work their forces do as the strain
+        // grows over the strain, the value and the specimen's area.
+        auto inPlane = [&](bool shear) {
+            const float strain = 0.01f, value = 1000.0f;
+            g.SetBendingWeft(count, all.data(), 0.0f);
+            g.SetBendingWarp(count, all.data(), 0.0f);
+            g.SetStretchWeft(count, all.data(), shear ? 0.0f : value);
+            g.SetShear(count, all.data(), shear ? value : 0.0f);
+            std::vector<Vector3> rate(n);
+            const Vector3 middle = flat[0] - Vector3(flat[0].x, 0.0f, flat[0].z);
+            for (size_t i = 0; i < n; ++i) {
+                const Vector3 d = flat[i] - middle;
+                rate[i] = shear ? Vector3(d.z, 0.0f, d.x) : Vector3(d.x, 0.0f, 0.0f);
+                g.positions[i] = flat[i] + rate[i] * strain;
+            }
+            std::copy(g.positions.begin(), g.positions.begin() + long(n), g.previousPositions.begin());
+            g.ComputeNormals();
+            g.InitializeSystem(false);
+            g.AssembleSystem(false, true);
+            double work = 0.0;
+            for (size_t i = 0; i < n; ++i) work += double(g.rightHandSide[i].Dot(rate[i]));
+            return -work / (double(0.4444444f * g.timeStep * g.timeStep) * strain * value * M_PI * 150.0 * 150.0);
+        };
+        state.counters["stretch_energy"] = inPlane(false);
+        state.counters["shear_energy"] = inPlane(true);
+        // The particles' lumped masses over the specimen's, and the contact
+        // thickness the cloth's vertices take (mm).
+        double mass = 0.0;
+        for (size_t i = 0; i < n; ++i) mass += double(g.masses[i]);
+        state.counters["mass_share"] = mass / (double(g.triangles[0].density) * M_PI * 150.0 * 150.0);
+        state.counters["half_thickness"] = double(g.vertexRecords[0].halfThickness);
+        state.counters["vertices"] = double(n);
+    }
+}
+
+BENCHMARK(BM_MeshBend)->ArgName("tenth_mm")->Arg(50)->Arg(75)->Arg(100)->Arg(125)->Arg(150)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_SleevedTop(benchmark::State& state)
 {

@@ -21,8 +21,9 @@
 namespace VstTest {
 
 // A round pillar of radius r, its top at height top, 200 mm tall, its rim
-// rounded to the edge radius (0: a sharp edge), its triangles facing out.
-inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top, float edge = 0.0f)
+// rounded to the edge radius (0: a sharp edge) in arc rings, its triangles
+// facing out.
+inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top, float edge = 0.0f, int arcRings = 4)
 {
     using Sartorine::Vector3;
     constexpr int segments = 96, rings = 6, wall = 8;
@@ -37,7 +38,7 @@ inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top, float e
     // Rings of the top face, of the rounded rim, then the wall's rings down,
     // then the bottom.
     const float fillet = edge;
-    const int arc = fillet > 0.0f ? 4 : 0;
+    const int arc = fillet > 0.0f ? std::max(1, arcRings) : 0;
     for (int k = 1; k <= rings; ++k)
         for (int s = 0; s < segments; ++s) p.push_back(ringPoint((r - fillet) * float(k) / rings, top, s));
     for (int k = 1; k <= arc; ++k) {
@@ -141,7 +142,7 @@ inline int CountNodes(const Sartorine::Vector3* positions, const std::vector<uin
 class DiskDrape {
 public:
     DiskDrape(const Sartorine::PatternPhysicalProperty& fabric, float specimenRadius, float diskRadius,
-              float distance, float top = 500.0f)
+              float distance, float top = 500.0f, float rimEdge = 5.0f, int rimRings = 4)
         : specimen(specimenRadius), disk(diskRadius), height(top)
     {
         using namespace Sartorine;
@@ -162,7 +163,7 @@ public:
         }
         for (Line* line : pattern->Lines)
             for (uint32_t v : line->meshVertices) rim.push_back(v);
-        BuildPillar(pillar, disk, top, 5.0f);
+        BuildPillar(pillar, disk, top, rimEdge, rimRings);
         garment = doc.MakeGarment({&pillar});
         view = std::make_unique<ViewSteps>(*garment);
     }

@@ -398,6 +398,11 @@ public:
     }
 
 private:
+    // Per cloth triangle with a skin vertex's contact, its normal at the
+    // contact's time, turned to the skin vertex's normal: taken before any
+    // vertex moves, so the vertices it places read no corner that another
+    // thread may be moving.
+    std::vector<Vector3> solidContactNormals_;
     // The kept pairs' back-off: a kept list no step has used yet, the steps
     // still to search without keeping, and that wait's length last time.
     bool keptPairsUnused_ = false;

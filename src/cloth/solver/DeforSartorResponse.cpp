@@ -82,6 +82,8 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
     // parallel with the results of a serial run.
     const int64_t n = clothVertexCount;
     const int64_t T = clothTriangleCount;
+    if (triangleContacts && solidContactNormals_.size() < size_t(T)) solidContactNormals_.resize(size_t(T));
+    Vector3* contactNormals = solidContactNormals_.data();
 #pragma omp parallel if (RunsInParallel())
     {
         // Where each touched triangle must go for the collider vertex to sit at
@@ -97,6 +99,7 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
             const float l = c.time;
             Vector3 m = TriangleNormalAtTime(uint32_t(i), l);
             if (m.Dot(C->vertexNormals[c.vertex]) < 0.0f) m = -m;
+            contactNormals[i] = m;
             const Vector3 target =
                 C->GetCollisionPosition(c.vertex) + m * triangleRecords[size_t(i)].halfThickness;
             c.normal = target - (PositionAtTime(k[0], l) * c.weights[0] +
@@ -206,8 +209,9 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
             } else {
                 const TriangleSolidVertexCollision& c =
                     triangleRecords[contact.clothTriangle].solidContacts.front();
-                Vector3 m = TriangleNormalAtTime(contact.clothTriangle, c.time);
-                if (m.Dot(C->vertexNormals[k]) < 0.0f) m = -m;
+                // The triangle's corners are this pass's to move: its normal
+                // as the pass before took it.
+                const Vector3 m = contactNormals[contact.clothTriangle];
                 constraintNormals[j] = m;
                 positions[j] = PositionAtTime(j, c.time) + c.normal;
                 contact.localNormal = Vector3(m.Dot(T), m.Dot(N), m.Dot(B));

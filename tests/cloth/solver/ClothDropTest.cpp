@@ -149,11 +149,18 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     // Every sum is taken in a fixed order and every contact list is filled
     // in one-thread order, so the results agree bit for bit; also when the
     // team changes from step to step, as it does when other processes hold
-    // some of the CPUs (the last run, 0 below).
+    // some of the CPUs (the last run, 0 below). With self-collision, and
+    // with the skin's vertices tested against the cloth's triangles too,
+    // whose vertices take the normal of a triangle whose other corners the
+    // same pass moves.
     const int counts[] = {1, 2, 3, 7, 8, 0};
     const int changing[] = {8, 3, 1, 7, 2};
     constexpr int kCounts = int(sizeof(counts) / sizeof(counts[0]));
-    for (bool self : {false, true}) {
+    const struct {
+        bool self, skinVertices;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& run : cases) {
+        const bool self = run.self;
         std::vector<Vector3> positions[kCounts], velocities[kCounts];
         for (int k = 0; k < kCounts; ++k) {
             // Enough vertices for the solve to run on the team (2,048), split
@@ -164,6 +171,7 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
                                  ClothDropScene::kRadius + 10.0f);
             ASSERT_GE(scene.cloth.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
             scene.cloth.solverTeam.adapts = false;
+            scene.cloth.avatarCollisionVertexTriangle = run.skinVertices;
             // Landed and draping from the second step on, hundreds of
             // contacts, while the changing team takes each of its sizes.
             for (int s = 0; s < 6; ++s) {
@@ -176,9 +184,10 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
             positions[k] = scene.cloth.positions;
             velocities[k] = scene.cloth.velocities;
         }
+        SCOPED_TRACE(testing::Message() << "self " << self << ", skin vertices " << run.skinVertices);
         for (int k = 1; k < kCounts; ++k) {
-            EXPECT_EQ(positions[0], positions[k]) << self << " threads " << counts[k];
-            EXPECT_EQ(velocities[0], velocities[k]) << self << " threads " << counts[k];
+            EXPECT_EQ(positions[0], positions[k]) << "threads " << counts[k];
+            EXPECT_EQ(velocities[0], velocities[k]) << "threads " << counts[k];
         }
     }
 }

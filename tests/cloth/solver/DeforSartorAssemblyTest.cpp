@@ -379,6 +379,67 @@ TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
     }
 }
 
+// The bending moment per unit width a strip bent to a cylinder of the given
+// curvature carries across a cut halfway along it, from the bending forces
+// alone (stretch, shear and buckling off): the moment about the cut's line
+// of the forces on the vertices beyond it. A wing wholly on one side neither
+// pushes nor turns, so only the wings across the cut count and the strip's
+// ends leave it alone. Bent along x (about an axis parallel to y) or along y.
+namespace {
+double BentStripMoment(float spacing, bool alongX, float curvature)
+{
+    const float length = 120.0f, width = 60.0f;
+    const uint32_t along = uint32_t(std::lround(length / spacing)),
+                   across = uint32_t(std::lround(width / spacing));
+    VstTest::Sheet sheet(alongX ? along : across, alongX ? across : along, spacing);
+    auto bent = [&](const Vector3& p) {
+        const float u = alongX ? p.x : p.y;
+        const float x = std::sin(curvature * u) / curvature, z = (1.0f - std::cos(curvature * u)) / curvature;
+        return alongX ? Vector3(x, p.y, z) : Vector3(p.x, x, z);
+    };
+    const float middle = (std::floor(float(along) / 2.0f) + 0.5f) * spacing;
+    const Vector3 at = bent(Vector3(middle, middle, 0.0f));
+    for (Vector3& p : sheet.positions) p = bent(p);
+    DeforSartor s;
+    auto in = sheet.Input();
+    s.Setup(in);
+    const std::vector<uint32_t> all = AllTriangles(s);
+    const uint32_t n = uint32_t(all.size());
+    s.SetStretchWeft(n, all.data(), 0.0f);
+    s.SetStretchWarp(n, all.data(), 0.0f);
+    s.SetShear(n, all.data(), 0.0f);
+    s.SetBucklingRatioWeft(n, all.data(), 0.0f);
+    s.SetBucklingRatioWarp(n, all.data(), 0.0f);
+    s.SetBendingWeft(n, all.data(), 1000.0f);
+    s.SetBendingWarp(n, all.data(), 1000.0f);
+    s.previousPositions = s.positions;
+    s.ComputeNormals();
+    AssembleAtRest(s, true);
+    const float h = s.timeStep;
+    const Vector3 axis = alongX ? Vector3(0, 1, 0) : Vector3(-1, 0, 0);
+    double moment = 0.0;
+    for (size_t v = 0; v < sheet.positions.size(); ++v) {
+        const Vector3 flat(float(v % sheet.columns) * spacing, float(v / sheet.columns) * spacing, 0.0f);
+        if ((alongX ? flat.x : flat.y) < middle) continue;
+        moment += double((s.positions[v] - at).Cross(s.rightHandSide[v]).Dot(axis));
+    }
+    return moment / double(kC2 * h * h) / double(width);
+}
+} // namespace
+
+TEST(DeforSartorAssembly, BentStripCarriesTheSameMomentOnAFineAndACoarseMesh)
+{
+    // A fabric's bending value is a stiffness of the cloth, not of a hinge:
+    // the same curvature must ask the same moment per unit width whatever
+    // the particle distance, and twice the curvature twice the moment.
+    for (bool alongX : {true, false}) {
+        const double fine = BentStripMoment(2.0f, alongX, 0.01f), coarse = BentStripMoment(6.0f, alongX, 0.01f);
+        ASSERT_NE(fine, 0.0);
+        EXPECT_NEAR(coarse / fine, 1.0, 0.02) << "along x " << alongX << ": " << fine << " " << coarse;
+        EXPECT_NEAR(BentStripMoment(6.0f, alongX, 0.02f) / coarse, 2.0, 0.04) << "along x " << alongX;
+    }
+}
+
 TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
 {
     const int saved = omp_get_max_threads();
