@@ -1561,6 +1561,140 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) > 120;
     EXPECT_GT(ink, 400) << "the page's rows on screen";
 
+    // 1b. Drafting by hand, as a pattern maker goes on: a polygon of four
+    //     clicks closed on its first point (H); an internal line in the
+    //     rectangle (G: two clicks, the last clicked again); the polygon's
+    //     top curved by a drag (C); its left side split at a typed length
+    //     (X, a right click on the side opens the split dialog); the
+    //     rectangle unfolded on its left side from the context menu (Z);
+    //     the polygon copied and pasted where a click places it; Ctrl+Z takes
+    //     the paste back and Ctrl+Y gives it again.
+    const auto patterns = [&] { return run.Report()["patterns"].toArray(); };
+    const auto cornersOf = [&](int piece) {
+        std::vector<QPoint> out;
+        for (const QJsonValue& c : patterns().at(piece).toObject()["corners2D"].toArray())
+            out.push_back(PointOf(c));
+        return out;
+    };
+    const auto boxOf = [](const std::vector<QPoint>& corners) {
+        QRect box(corners.front(), corners.front());
+        for (const QPoint& c : corners) box = box.united(QRect(c, c));
+        return box;
+    };
+    const auto innerShapesOf = [&](int piece) {
+        return patterns().at(piece).toObject()["innerShapes"].toInt();
+    };
+    // The report runs ahead of the screen on a loaded machine: a click goes
+    // once the window shows what it aims at.
+    const auto drawn = [&](const std::vector<QPoint>& points) {
+        QRect around;
+        for (const QPoint& at : points) around = around.united(QRect(at - QPoint(4, 4), QSize(9, 9)));
+        return QTest::qWaitFor(
+            [&] {
+                const QImage part = Screen(around);
+                return std::all_of(points.begin(), points.end(), [&](const QPoint& at) {
+                    return DrawnAt(part, at - around.topLeft());
+                });
+            },
+            20000);
+    };
+    const QRect rectangle = boxOf(cornersOf(0));
+    const int top = rectangle.top(), bottom = rectangle.bottom();
+    const int left = rectangle.right() + 25, right = left + 40;
+    ASSERT_TRUE(drawn({rectangle.topLeft(), rectangle.bottomRight()}));
+    KeyIn(b.windowId, "h");
+    for (const QPoint& at : {QPoint(left, top), QPoint(right, top), QPoint(right, bottom),
+                             QPoint(left, bottom), QPoint(left, top)})
+        Click(at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return patterns().size() == 2; }, 20000)) << "a polygon closed";
+    EXPECT_EQ(cornersOf(1).size(), 4u);
+
+    KeyIn(b.windowId, "g");
+    const QPoint lineStart = rectangle.topLeft() + QPoint(15, 15);
+    const QPoint lineEnd = rectangle.center() + QPoint(10, 10);
+    for (const QPoint& at : {lineStart, lineEnd, lineEnd}) Click(at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return innerShapesOf(0) == 1; }, 20000))
+        << "an internal line in the rectangle";
+
+    // Above the polygon's top, where its curve goes.
+    const QRect aboveTop(left + 10, top - 11, 20, 8);
+    ASSERT_TRUE(drawn({QPoint(left, top), QPoint(right, top)}));
+    const QImage flat = Screen(aboveTop);
+    const int beforeCurve = run.Report()["undoIndex"].toInt();
+    KeyIn(b.windowId, "c");
+    const QPoint topMiddle((left + right) / 2, top);
+    Xdotool({"mousemove", QString::number(topMiddle.x()), QString::number(topMiddle.y())});
+    Xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step)
+        Xdotool({"mousemove", QString::number(topMiddle.x()), QString::number(topMiddle.y() - 4 * step)});
+    Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["undoIndex"].toInt() > beforeCurve; }, 20000))
+        << "the curve can be undone";
+    int curved = 0;
+    QTest::qWaitFor(
+        [&] {
+            curved = int(std::lround(DifferingShare(flat, Screen(aboveTop), 40) * aboveTop.width() *
+                                     aboveTop.height()));
+            return curved >= 8;
+        },
+        20000);
+    EXPECT_GE(curved, 8) << "the curve drawn above the straight top";
+
+    KeyIn(b.windowId, "x");
+    const QPoint leftSide(left, (top + bottom) / 2);
+    Xdotool({"mousemove", QString::number(leftSide.x() + 3), QString::number(leftSide.y())});
+    Xdotool({"mousemove", QString::number(leftSide.x()), QString::number(leftSide.y())});
+    Xdotool({"click", "3"});
+    QString split;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& id : VisibleWindows(b.process))
+                if (id != b.windowId) split = id;
+            return !split.isEmpty();
+        },
+        20000))
+        << "the split dialog";
+    // Its first length is selected for typing.
+    KeyIn(split, "ctrl+a");
+    Xdotool({"type", "--delay", "5", "300"});
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cornersOf(1).size() == 5; }, 20000))
+        << "the side split in two";
+    QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
+
+    KeyIn(b.windowId, "z");
+    const QPoint rectangleSide(rectangle.left(), rectangle.center().y() + 12);
+    ASSERT_TRUE(drawn({rectangle.topLeft(), rectangle.bottomLeft()}));
+    Xdotool({"mousemove", QString::number(rectangleSide.x() + 3), QString::number(rectangleSide.y())});
+    Xdotool({"mousemove", QString::number(rectangleSide.x()), QString::number(rectangleSide.y())});
+    Xdotool({"click", "3"});
+    ASSERT_TRUE(ClickOpenMenuEntry(run, "Unfold")) << "the line's menu offers Unfold";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cornersOf(0).size() == 6; }, 20000))
+        << "the rectangle unfolded";
+    EXPECT_EQ(innerShapesOf(0), 2) << "its internal line mirrored with it";
+    EXPECT_EQ(boxOf(cornersOf(0)).right(), rectangle.right());
+
+    const std::vector<QPoint> polygon = cornersOf(1);
+    ASSERT_TRUE(drawn({QPoint(right, bottom), QPoint(left, bottom)}));
+    Click(QPoint((left + right) / 2, bottom - 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return patterns().at(1).toObject()["selected"].toBool(); }, 20000));
+    KeyIn(b.windowId, "ctrl+c");
+    KeyIn(b.windowId, "ctrl+v");
+    const QPoint place((left + right) / 2, bottom + 60);
+    Xdotool({"mousemove", QString::number(place.x()), QString::number(place.y() - 5)});
+    Click(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return patterns().size() == 3; }, 20000)) << "the copy placed";
+    const std::vector<QPoint> copy = cornersOf(2);
+    ASSERT_EQ(copy.size(), polygon.size());
+    for (size_t i = 1; i < copy.size(); ++i) {
+        const QPoint d = (copy[i] - copy[0]) - (polygon[i] - polygon[0]);
+        EXPECT_LE(d.manhattanLength(), 2) << "corner " << i << " of the copy";
+    }
+    KeyIn(b.windowId, "ctrl+z");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return patterns().size() == 2; }, 20000)) << "the paste undone";
+    KeyIn(b.windowId, "ctrl+y");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return patterns().size() == 3; }, 20000)) << "and redone";
+
     // 2. Help > About, answered by Return.
     const int dialogs = run.Report()["dialogsShown"].toArray().size();
     const auto shown = [&](const char* name) {

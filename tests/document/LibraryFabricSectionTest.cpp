@@ -57,6 +57,40 @@ TEST_F(FabricSection, FabricsInUseRoundTripAndAreAppendedWithKeepExisting)
     EXPECT_EQ(frame.fabricRefreshes, 1);
 }
 
+// A fabric read from a garment shows its own front in the browser's
+// picture, not the defaults' grey it was made with before the read; a
+// separate back does not colour it.
+TEST_F(FabricSection, ReadFabricsArePicturedByTheirReadFront)
+{
+    Fabric* green = NewFabric("Green");
+    green->front->color = Vector3(0.2f, 0.6f, 0.25f);
+    Fabric* red = NewFabric("Red");
+    red->front->color = Vector3(0.8f, 0.1f, 0.1f);
+    red->separateBack = true;
+    red->back = new FaceMaterial;
+    ++red->back->referenceCount;
+    red->back->color = Vector3(0.0f, 0.0f, 1.0f);
+    green->UpdateThumbnail();
+    red->UpdateThumbnail();
+    AddPattern(green);
+    AddPattern(red);
+    const std::string bytes = Written([](FILE* f) { return gLibrary.WriteFabrics(f); });
+
+    std::vector<Fabric*> out;
+    int first = -1;
+    Stream in(bytes);
+    ASSERT_TRUE(gLibrary.ReadFabrics(in.File(), QString(), 241, out, first, true));
+    ASSERT_EQ(out.size(), 2u);
+    const auto channel = [](float v) { return int(v * 255.0f); };
+    for (size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(out[i]->name.toStdString());
+        const Vector3 c = out[i]->front->color;
+        ASSERT_EQ(out[i]->thumbnail.size(), QSize(30, 15));
+        EXPECT_EQ(out[i]->thumbnail.pixel(15, 7), qRgba(channel(c.x), channel(c.y), channel(c.z), 255));
+        EXPECT_EQ(out[i]->thumbnail.pixel(15, 7), (i == 0 ? green : red)->thumbnail.pixel(15, 7));
+    }
+}
+
 // A replacing read adds only fabrics nothing listed stands for: the default
 // for the file's first, a listed fabric for any equal one (the fabrics of a
 // garment opened before stay listed, and opening it again adds none). A

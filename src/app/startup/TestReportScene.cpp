@@ -109,6 +109,7 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
                             Flat(TransformPoint2D(world, line->start->position))));
             }
             o["corners2D"] = corners;
+            o["innerShapes"] = int(p->innerShapes.size());
             int topstitches = 0;
             for (const ThickParametricLine* line : p->ThickLines)
                 topstitches += line && line->Style == ThickParametricLine::Stitch;

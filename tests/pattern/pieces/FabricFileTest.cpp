@@ -84,6 +84,8 @@ protected:
         source->bucklingRatioWarp = 0.65f;
         source->bucklingStiffnessWarp = 0.75f;
         source->front->shininess = 20.0f;
+        source->front->color = Vector3(0.2f, 0.6f, 0.25f);
+        source->UpdateThumbnail();
         source->front->LockAspectRatio = true;
         source->separateBack = true;
         source->back = new FaceMaterial;
@@ -158,6 +160,8 @@ TEST_F(FabricFile, PackedFabricRoundTripKeepsTheLoadingFabricsName)
     EXPECT_EQ(target.name, "Target");
     EXPECT_EQ(target.filePath, path);
     ExpectLoadedFromSource(target);
+    // Pictured by the loaded front, not by the one it replaced.
+    EXPECT_EQ(target.thumbnail.pixel(15, 7), source->thumbnail.pixel(15, 7));
     EXPECT_TRUE(frame.view.running);
     EXPECT_EQ(frame.view.switches, 2); // stopped while loading, started again
     EXPECT_FALSE(frame.view.leftButtonDown);
