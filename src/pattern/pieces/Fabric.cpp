@@ -719,8 +719,6 @@ bool Fabric::ReadFabRecord(FILE* file, const QString& textureFolder, unsigned ve
     separateBack = flags.back;
     separateSide = flags.side;
     faces.HandTo(*this);
-    // The browser's picture was made of the front the record replaced.
-    UpdateThumbnail();
     static_cast<PatternPhysicalProperty&>(*this) = p;
     if (version <= 2) {
         // Old writers could leave a size of (almost) nothing: the picture's
@@ -765,14 +763,13 @@ bool Fabric::ReadGarmentRecord(FILE* file, const QString& textureFolder, unsigne
     separateSide = flags.side;
     // The face names stay as the records give them.
     faces.HandTo(*this);
-    // The browser's picture was made of the defaults' front.
-    UpdateThumbnail();
     static_cast<PatternPhysicalProperty&>(*this) = p;
     if (withTransform) {
         SetFaceTextureSize(0, Vector2(w, h));
         SetFaceTextureAngle(0, a);
         ApplyToPatterns();
     }
+    // The browser's picture follows the faces just read.
     UpdateThumbnail();
     return true;
 }
