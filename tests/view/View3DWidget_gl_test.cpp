@@ -123,7 +123,7 @@ protected:
         scene->addItem(reader);
         scene->floorShown = false;
         scene->backgroundShown = false;
-        scene->SetLightPreset(0);
+        if (lightsAtStart) scene->SetLightPreset(0);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -197,6 +197,7 @@ protected:
     std::unique_ptr<VstTest::BodyDrape> drape;
     int shaded = 0; // the programs and shadows on (1) or off
     int shadowOption = -1; // the start's shadow option, when not as shaded
+    bool lightsAtStart = true;
 };
 
 // The same widget with the shipped GLSL programs in its program folder.
@@ -233,6 +234,26 @@ protected:
     QString savedFolder;
     decltype(gLibrary.drawing.findCamera) savedFindCamera{};
     bool cameraNamed = false;
+};
+
+// The shaded widget shown before its scene has a light or a shape, as the
+// main window is before the start-up project is in, with programs that
+// sample no texture unit yet.
+class View3DWidgetStartGL : public View3DWidgetShadedGL {
+protected:
+    void SetUp() override
+    {
+        savedUnits = cwc::PackedTextureUnits();
+        cwc::SetPackedTextureUnitsForTests(0);
+        lightsAtStart = false;
+        View3DWidgetShadedGL::SetUp();
+    }
+    void TearDown() override
+    {
+        View3DWidgetShadedGL::TearDown();
+        cwc::SetPackedTextureUnitsForTests(savedUnits);
+    }
+    int savedUnits = 0;
 };
 
 } // namespace
@@ -673,6 +694,56 @@ TEST_F(View3DWidgetShadedGL, AFabricsSecondUnitTakesTheFirstsSampleOnlyWhereItWo
     --first->referenceCount;
     --second->referenceCount;
     cwc::SetPackedTextureUnitsForTests(savedUnits);
+}
+
+// The start compiles the lit programs once: the frames before the start-up
+// project have nothing to fit them to, and the frame that brings its lights
+// and a body textured on two units builds them for those units, without a
+// build for the lights alone and another for the units the draw then found.
+TEST_F(View3DWidgetStartGL, TheStartBuildsTheLitProgramsOnceForWhatTheProjectBrings)
+{
+    Frame();
+    EXPECT_EQ(scene->litProgramBuilds, 0) << "an empty scene without lights";
+    // The skin as the start-up avatar's: one picture as its diffuse map and
+    // as the map's ambient copy.
+    AddDrape();
+    QTemporaryDir folder;
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(40 + x * 60, 200 - y * 50, 120));
+    const QString path = folder.filePath("skin.png");
+    ASSERT_TRUE(image.save(path));
+    auto* diffuse = new Texture(path, folder.path());
+    gLibrary.textures.push_back(diffuse);
+    ASSERT_NE(diffuse->image, nullptr);
+    diffuse->type = 1;
+    const std::set<Material*> faces = FabricFaces();
+    ASSERT_FALSE(faces.empty());
+    for (Material* m : faces) m->SetTexture(diffuse);
+    diffuse->sizeU = diffuse->sizeV = 120.0f;
+    auto* copy = new Texture(*diffuse);
+    gLibrary.textures.push_back(copy);
+    copy->type = 2;
+    for (Material* m : faces) m->SetTexture(copy);
+    copy->sizeU = copy->sizeV = 120.0f;
+    scene->SetLightPreset(0);
+    const QImage first = Frame();
+    EXPECT_EQ(scene->litProgramBuilds, 1);
+    EXPECT_EQ(scene->litProgramLights, 2);
+    EXPECT_EQ(scene->litProgramTextureUnits, 1) << "the copy takes the map's sample";
+    // As the programs that sample every unit draw it.
+    cwc::SetPackedTextureUnitsForTests(4);
+    const QImage plain = Frame();
+    int largest = 0, changed = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor b = plain.pixelColor(x, y);
+            largest = std::max(largest, ColourDistance(first.pixelColor(x, y), b.red(), b.green(), b.blue()));
+            if (!IsClear(b)) ++changed;
+        }
+    EXPECT_LE(largest, 1);
+    EXPECT_GT(changed, 1000) << "the garment and body are drawn";
+    for (Material* m : faces) m->RemoveTexturesOfType(0);
 }
 
 // A half-transparent fabric has the property pass drawn; the layer, blended
