@@ -295,12 +295,23 @@ bool MatMesh::BeginDraw(int pass, bool textured)
     return true;
 }
 
+bool MatMesh::UnitsShareCoordinates(int a, int b) const
+{
+    return mesh && mesh->UnitsShareCoordinates(texCoordSlots, size_t(a), size_t(b));
+}
+
+void MatMesh::NoteSampledUnits() const
+{
+    // The looks without textures (deactivated, frozen, highlighted) sample none.
+    if (!material || !visible || highlighted || (drawMode != 0 && drawMode != 2)) return;
+    material->NoteSampledUnits([this](int a, int b) { return UnitsShareCoordinates(a, b); });
+}
+
 void MatMesh::DrawMesh(bool textured, cwc::glShader* program)
 {
     if (material)
-        material->Apply(drawMode, highlighted, textured, program, [this](int a, int b) {
-            return mesh && mesh->UnitsShareCoordinates(texCoordSlots, size_t(a), size_t(b));
-        });
+        material->Apply(drawMode, highlighted, textured, program,
+                        [this](int a, int b) { return UnitsShareCoordinates(a, b); });
     if (mesh)
         mesh->Draw(drawMode, highlighted, textured,
                    material ? static_cast<uint32_t>(material->textures.size()) : 0u, texCoordSlots,
@@ -1063,6 +1074,13 @@ void MatShape::Draw(int pass, cwc::glShader* program)
     glPopClientAttrib();
     glPopAttrib();
     if (pushed) glPopMatrix();
+}
+
+void MatShape::NoteSampledUnits() const
+{
+    if (!shown || polygonMode == 0 || !shape || !textured) return;
+    for (const MatMesh* m : meshes)
+        if (m) m->NoteSampledUnits();
 }
 
 void MatShape::DrawShaderPass(cwc::glShader* program)

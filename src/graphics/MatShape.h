@@ -104,6 +104,9 @@ public:
                                        const uint32_t* map, int face, int mode);
 
     void InitDefaults();
+    // The texture units a textured draw of the mesh would sample, told to
+    // the lit programs ahead of the draw (Material::NoteSampledUnits).
+    void NoteSampledUnits() const;
     void SetMaterial(Material* newMaterial);
     void RebuildTextureSlots();
     // Adds the texture to the material; every mesh sharing it gets a slot.
@@ -156,6 +159,8 @@ protected:
     // attribute push; false when the mesh is not drawn.
     bool BeginDraw(int pass, bool textured);
     void DrawMesh(bool textured, cwc::glShader* program);
+    // Whether units a and b of the material draw with one coordinate set.
+    bool UnitsShareCoordinates(int a, int b) const;
     // Writes corners [first, first + count) from pairs map[0..count), within
     // each triangle second and third trading places when reversed.
     void WriteTexCoords(uint32_t first, uint32_t count, const float* coordinates,
@@ -240,6 +245,8 @@ public:
     void DrawPlainEdges(const double* projection, const double* modelView,
                         const double* region = nullptr);
     void DrawPickMarkers(bool a, void* b, bool c);
+    // The texture units its textured meshes would sample (MatMesh's).
+    void NoteSampledUnits() const;
 
     // One mesh answers every index; a print's first mesh answers for a cloth
     // shape; otherwise the mesh at the index (null past the end).

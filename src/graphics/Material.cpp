@@ -424,15 +424,42 @@ void ApplyFixedLook(const Vec4& ambient, const Vec4& diffuse, const Vec4& specul
 }
 
 // Whether two bound textures sample alike: the same uploaded picture, the
-// same wrap, filters and border, and the same texture matrix.
-bool SameSample(const Texture& a, const Texture& b)
+// same wrap, filters and border, and the same texture matrix. With
+// uploadDue a picture still to be uploaded counts as uploaded.
+bool SameSample(const Texture& a, const Texture& b, bool uploadDue)
 {
     return a.image && a.image == b.image && a.image->textureName >= 0 &&
-           !a.image->HasPendingUpload() && a.wrapS == b.wrapS && a.wrapT == b.wrapT &&
-           a.minFilter == b.minFilter && a.magFilter == b.magFilter &&
+           (uploadDue || !a.image->HasPendingUpload()) && a.wrapS == b.wrapS &&
+           a.wrapT == b.wrapT && a.minFilter == b.minFilter && a.magFilter == b.magFilter &&
            std::equal(std::begin(a.borderColour), std::end(a.borderColour),
                       std::begin(b.borderColour)) &&
            a.sizeU == b.sizeU && a.sizeV == b.sizeV && a.angle == b.angle;
+}
+
+constexpr int kKindUnits = 8;
+
+// The kind the programs are told for each of the first textures, and for
+// each sampler unit the lower unit whose sample it takes (-1: its own): a
+// unit binding the picture, coordinates and sampler state of a lower one
+// gives its kind that unit's sample, since the software renderers pay
+// every lookup of every fragment. The count of kinds.
+int SampledKinds(const std::vector<Texture*>& textures,
+                 const std::function<bool(int, int)>& sameCoordinates, bool uploadDue,
+                 int (&kinds)[kKindUnits], int (&sources)[cwc::MaterialSamplerUnits])
+{
+    const int count = std::min(static_cast<int>(textures.size()), kKindUnits);
+    for (int i = 0; i < count; ++i) {
+        const Texture* t = textures[static_cast<size_t>(i)];
+        kinds[i] = t ? ShaderKindOf(t->type) : -1;
+    }
+    std::fill(std::begin(sources), std::end(sources), -1);
+    for (int j = 1; j < std::min(count, cwc::MaterialSamplerUnits) && sameCoordinates; ++j)
+        for (int i = 0; i < j && sources[j] < 0; ++i)
+            if (sources[i] < 0 && kinds[i] >= 0 && kinds[j] >= 0 &&
+                SameSample(*textures[size_t(i)], *textures[size_t(j)], uploadDue) &&
+                sameCoordinates(i, j))
+                sources[j] = i;
+    return count;
 }
 
 } // namespace
@@ -467,30 +494,19 @@ void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShade
         return;
     }
     if (program) {
-        constexpr int kKindUnits = 8;
         constexpr int kLastBoundUnit = 8;
-        int kinds[kKindUnits];
         const int count = static_cast<int>(textures.size());
         for (int i = 0; i < count && i <= kLastBoundUnit; ++i) {
             const Texture* t = textures[static_cast<size_t>(i)];
             if (t) t->Bind(i, program);
-            if (i >= kKindUnits) continue;
-            kinds[i] = t ? ShaderKindOf(t->type) : -1;
             if (t && t->type == 4 && program->kind == cwc::glShader::PartialPhysicalProperty &&
                 program->CanSetUniforms())
                 program->SetUniform1i("bUseBumpMap", 1);
         }
-        // A unit binding the picture, coordinates and sampler state of a
-        // lower one gives its kind that unit's sample: the software
-        // renderers pay every lookup of every fragment.
+        int kinds[kKindUnits];
         int sources[cwc::MaterialSamplerUnits];
-        std::fill(std::begin(sources), std::end(sources), -1);
-        for (int j = 1; j < std::min(count, cwc::MaterialSamplerUnits) && sameCoordinates; ++j)
-            for (int i = 0; i < j && sources[j] < 0; ++i)
-                if (sources[i] < 0 && kinds[i] >= 0 && kinds[j] >= 0 &&
-                    SameSample(*textures[size_t(i)], *textures[size_t(j)]) && sameCoordinates(i, j))
-                    sources[j] = i;
-        cwc::EncodeTextureUnitsInFog(program, std::min(count, kKindUnits), kinds, sources);
+        const int kindCount = SampledKinds(textures, sameCoordinates, false, kinds, sources);
+        cwc::EncodeTextureUnitsInFog(program, kindCount, kinds, sources);
         return;
     }
     if (textures.empty()) {
@@ -711,6 +727,14 @@ bool Material::Read(FILE* file, const QString& folder, unsigned version, bool co
 bool Material::ReadUnversioned(FILE* file, const QString& folder)
 {
     return ReadRecord(file, folder, 0, true, false);
+}
+
+void Material::NoteSampledUnits(const std::function<bool(int, int)>& sameCoordinates) const
+{
+    int kinds[kKindUnits];
+    int sources[cwc::MaterialSamplerUnits];
+    const int count = SampledKinds(textures, sameCoordinates, true, kinds, sources);
+    cwc::PackTextureKinds(count, kinds, sources);
 }
 
 bool Material::WriteBinary(FILE* file) const

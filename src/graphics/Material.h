@@ -114,6 +114,11 @@ public:
     // drawn with the same texture coordinates.
     void Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program,
                const std::function<bool(int, int)>& sameCoordinates = {}) const;
+    // Grows the texture units the lit programs are built for
+    // (cwc::PackedTextureUnits) by those a textured draw of the material
+    // would give a kind, before any draw: a picture still to be uploaded
+    // counts as the picture it becomes.
+    void NoteSampledUnits(const std::function<bool(int, int)>& sameCoordinates) const;
 
     // Material record: text below file version 50, binary from 50; the
     // writer always writes the newest layout. Pictures no longer at their

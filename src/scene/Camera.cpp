@@ -377,6 +377,23 @@ void Camera::FrameBox(const Vector3& low, const Vector3& high, float presetDista
         ResetToDefaultView(presetDistance);
         return;
     }
+    // The front view looks along the box's x-y face. A body flat in height
+    // (a plate lying down) would show there as a line, so it is seen from
+    // above at 45 degrees; one flat in width, from its side. The box's half
+    // extents across the view (x, y) and along it (z) follow.
+    enum class Side { Front, Left, Above } side = Side::Front;
+    constexpr float kFlatShare = 0.1f;
+    const float largest = std::max({half.x, half.y, half.z});
+    if (half.y < kFlatShare * largest)
+        side = Side::Above;
+    else if (half.x < kFlatShare * largest)
+        side = Side::Left;
+    constexpr float kAboveAngle = kPi / 4.0f;
+    const float up = std::cos(kAboveAngle), down = std::sin(kAboveAngle);
+    const Vector3 seen = side == Side::Left    ? Vector3(half.z, half.y, half.x)
+                         : side == Side::Above ? Vector3(half.x, half.y * up + half.z * down,
+                                                         half.y * down + half.z * up)
+                                               : half;
     // A tenth around the box, its front at the distance that fits its face.
     constexpr float kMargin = 1.1f;
     float distance = presetDistance;
@@ -384,27 +401,33 @@ void Camera::FrameBox(const Vector3& low, const Vector3& high, float presetDista
         const float tanV = std::tan(fieldOfView * kPi / 180.0f * 0.5f);
         const float aspect = halfHeight > 0.0f && halfWidth > 0.0f ? halfWidth / halfHeight : 1.0f;
         const float fit =
-            std::max(half.y / tanV, half.x / (tanV * aspect)) * kMargin + half.z;
+            std::max(seen.y / tanV, seen.x / (tanV * aspect)) * kMargin + seen.z;
         // A body the preset view holds whole and shows at a third of its
         // height or more keeps the view the user knows.
         if (!(fit <= presetDistance && fit * 3.0f >= presetDistance) && fit > 0.0f) distance = fit;
         // Its front beyond the near plane, its back before the far one; at
         // the defaults again when they hold it.
-        const float front = distance - half.z, back = distance + half.z;
+        const float front = distance - seen.z, back = distance + seen.z;
         nearDistance = front * 0.5f < kDefaultNear ? std::max(front * 0.5f, 1e-4f) : kDefaultNear;
         farDistance = std::max(kDefaultFar, back * 2.0f);
     } else if (projectionMode == ProjectionOrthoKeepWidth ||
                projectionMode == ProjectionOrthoKeepHeight) {
         const float aspect = halfHeight > 0.0f && halfWidth > 0.0f ? halfWidth / halfHeight : 1.0f;
-        const float wide = std::max(half.x, half.y * aspect) * kMargin;
+        const float wide = std::max(seen.x, seen.y * aspect) * kMargin;
         if (wide > 0.0f) {
             halfWidth = wide;
             halfHeight = wide / aspect;
         }
-        farDistance = std::max(kDefaultFar, (presetDistance + half.z) * 2.0f);
+        farDistance = std::max(kDefaultFar, (presetDistance + seen.z) * 2.0f);
     }
     UpdateHalfExtents(viewport[2], viewport[3]);
-    SetTurnedViewAbout(centre, distance, defaultViewOffset.y, 0.0f);
+    if (side == Side::Above) {
+        targetPoint = centre;
+        SetEyePosition(centre + Vector3(0.0f, down, up) * distance);
+        SetOrientation(Vector3(1.0f, 0.0f, 0.0f), -kAboveAngle);
+        return;
+    }
+    SetTurnedViewAbout(centre, distance, defaultViewOffset.y, side == Side::Left ? kPi / 2.0f : 0.0f);
 }
 void Camera::SetBackView(float distance) { SetTurnedView(distance, defaultViewOffset.y, kPi); }
 void Camera::SetLeftView(float distance)

@@ -110,8 +110,9 @@ public:
     void SetTopView();    // from 3500 mm, screen up towards -z
     void SetBottomView(); // from -1500 mm, screen up towards +z
 
-    // The front view of a world box (a body just loaded), about its centre:
-    // at the preset distance when the box fits that view and fills a fair
+    // The front view of a world box (a body just loaded), about its centre
+    // (a box under a tenth of its largest extent high is seen from above at
+    // 45 degrees, one that narrow from its left side): at the preset distance when the box fits that view and fills a fair
     // part of it, else at the distance where it just fills the view, the
     // near and far planes moved so that it lies between them (and back to
     // their defaults when it fits those). An empty or not finite box gets

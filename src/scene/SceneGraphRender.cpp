@@ -85,6 +85,15 @@ template <typename Visit> void ForEachOnLight(Transformer3D* root, Visit visit)
     }
 }
 
+// Every render shape in the tree, hidden ones too.
+template <typename Visit> void VisitLitSceneShapes(Transformer3D* node, Visit visit)
+{
+    if (!node) return;
+    for (SceneObject* object : node->sceneObjects)
+        if (auto* shape = dynamic_cast<const MatShape*>(object)) visit(*shape);
+    for (Transformer* child : node->children)
+        if (auto* below = dynamic_cast<Transformer3D*>(child)) VisitLitSceneShapes(below, visit);
+}
 
 // The floor's quad (or a part of it, with the texture coordinates the whole
 // would give there): white with alpha 0, unlit, its back culled.
@@ -450,12 +459,31 @@ void SceneGraph::FitLitProgramsToLights()
     // The property buffer is read only by a mesh whose layer the pass drew.
     const DrawContext* drawing = InstalledDrawing();
     const bool layerRead = !drawing || (drawing->offscreenReady && !drawing->propertyLayerOwn);
-    // The units the materials textured so far: a new one past them has the
-    // frame drawn again (LitProgramsMissTextureUnits).
-    const int units = cwc::PackedTextureUnits();
-    if (count == litProgramLights && points == litProgramPointLights &&
-        layerRead == litProgramReadsLayer && units == litProgramTextureUnits)
+    const bool keyKept = count == litProgramLights && points == litProgramPointLights &&
+                         layerRead == litProgramReadsLayer;
+    if (keyKept && cwc::PackedTextureUnits() == litProgramTextureUnits) return;
+    // A build takes the units the scene's materials will sample too: learnt
+    // from the draws alone, the frame that brings the first lights and
+    // textured body would build twice. A unit no draw gave a kind yet still
+    // has the frame drawn again (LitProgramsMissTextureUnits).
+    bool anyShape = false;
+    VisitLitSceneShapes(root, [&](const MatShape& shape) {
+        anyShape = true;
+        shape.NoteSampledUnits();
+    });
+    // With neither a light nor a shape (the window's frames before the
+    // start-up project is in) the loading's programs, built for any light
+    // and unit, draw alike: the fit waits for what it is fitted to.
+    if (litProgramLights < 0 && count == 0 && !anyShape) {
+        for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
+            if (!program) continue;
+            program->Use();
+            SetProgramSamplers(program);
+            program->Disable();
+        }
         return;
+    }
+    const int units = cwc::PackedTextureUnits();
     litProgramLights = count;
     litProgramPointLights = points;
     litProgramReadsLayer = layerRead;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -556,6 +557,22 @@ TEST_F(LibraryBrowserTest, AStoreClaimingMoreFavouritesThanTheBoundReadsTheBound
         explorer.reset();
         Flush();
     }
+}
+
+// Below its rows the favourites list shows its scroll area's colour, drawn
+// in the window's colour group, not the rows widget's own fill of the
+// palette's Window.
+TEST_F(LibraryBrowserTest, TheFavouritesListShowsItsColourBelowItsRows)
+{
+    FinderFavoriteList* list = Explorer().GetFavoriteList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(explorer.get()));
+    auto* scroll = list->findChild<QScrollArea*>("FavoriteListScrollArea");
+    ASSERT_TRUE(scroll && scroll->widget());
+    const QImage image = scroll->grab().toImage();
+    // The default folders' five rows end well above the area's bottom.
+    const int below = image.height() - 20;
+    ASSERT_LT(list->GetItems().back()->geometry().bottom(), below);
+    EXPECT_EQ(QColor(image.pixel(20, below)).name(), "#2c2c2e");
 }
 
 TEST_F(LibraryBrowserTest, AddRenameAndDeleteFavourites)

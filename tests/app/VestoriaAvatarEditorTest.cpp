@@ -18,6 +18,8 @@
 #include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -529,6 +531,45 @@ TEST_F(AvatarEditorTest, ClearingTheAvatarClearsTheEditorsStyleRecordAndRows)
     EXPECT_EQ(Messages(), std::vector<QString>{"No avatar size data"});
     E().hide();
     delete front;
+}
+
+// Made while the main window shows, as a start makes it: the scroll areas
+// and their contents keep the colours the editor's sheet gives them in
+// every colour group, not the palette's Window (light grey while the window
+// is inactive).
+TEST_F(AvatarEditorTest, TheScrollAreasKeepTheirColoursWhileTheWindowIsInactive)
+{
+    // In the program the main window lies in the title frame, whose own
+    // sheet gives every widget below it a sheet style already.
+    QFrame titleFrame;
+    titleFrame.setObjectName("TitleFrame");
+    titleFrame.setStyleSheet("QFrame#TitleFrame {border: 5px solid #000000;}");
+    window->setParent(&titleFrame);
+    auto unframe = qScopeGuard([&] { window->setParent(nullptr); });
+    titleFrame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&titleFrame));
+    DialogAvatarEditor editor(window.get(), true);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const struct {
+        const char* name;
+        const char* colour;
+    } areas[] = {
+        {"scrollArea_100", "#2c2c2e"},
+        {"scrollAreaWidgetContents_100", "#2c2c2e"},
+        {"bodySpaceScrollArea", "#1d1d1f"},
+        {"heightScrollArea", "#1d1d1f"},
+        {"scrollAreaWidgetContents_5", "#1d1d1f"},
+        {"scrollAreaWidgetContents", "#1d1d1f"},
+    };
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a.name);
+        auto* w = editor.findChild<QWidget*>(a.name);
+        ASSERT_NE(w, nullptr);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_EQ(w->palette().color(group, w->backgroundRole()).name(), a.colour)
+                << (group == QPalette::Active ? "active" : "inactive");
+    }
 }
 
 TEST_F(AvatarEditorTest, EscapeHidesTheEditorAndUnchecksItsActionReturnKeepsItOpen)

@@ -2,11 +2,13 @@
 // Xvfb, judged by the pixels of its painted frames.
 #include <GL/glew.h>
 
+#include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "core/form/VestoriaClass.h"
+#include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Material.h"
@@ -14,6 +16,7 @@
 #include "graphics/ShapeBuffers.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
+#include "models/ColladaText.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
@@ -49,10 +52,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 using namespace Sartorine;
 
@@ -123,7 +128,7 @@ protected:
         scene->addItem(reader);
         scene->floorShown = false;
         scene->backgroundShown = false;
-        scene->SetLightPreset(0);
+        if (lightsAtStart) scene->SetLightPreset(0);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -197,6 +202,7 @@ protected:
     std::unique_ptr<VstTest::BodyDrape> drape;
     int shaded = 0; // the programs and shadows on (1) or off
     int shadowOption = -1; // the start's shadow option, when not as shaded
+    bool lightsAtStart = true;
 };
 
 // The same widget with the shipped GLSL programs in its program folder.
@@ -233,6 +239,26 @@ protected:
     QString savedFolder;
     decltype(gLibrary.drawing.findCamera) savedFindCamera{};
     bool cameraNamed = false;
+};
+
+// The shaded widget shown before its scene has a light or a shape, as the
+// main window is before the start-up project is in, with programs that
+// sample no texture unit yet.
+class View3DWidgetStartGL : public View3DWidgetShadedGL {
+protected:
+    void SetUp() override
+    {
+        savedUnits = cwc::PackedTextureUnits();
+        cwc::SetPackedTextureUnitsForTests(0);
+        lightsAtStart = false;
+        View3DWidgetShadedGL::SetUp();
+    }
+    void TearDown() override
+    {
+        View3DWidgetShadedGL::TearDown();
+        cwc::SetPackedTextureUnitsForTests(savedUnits);
+    }
+    int savedUnits = 0;
 };
 
 } // namespace
@@ -673,6 +699,138 @@ TEST_F(View3DWidgetShadedGL, AFabricsSecondUnitTakesTheFirstsSampleOnlyWhereItWo
     --first->referenceCount;
     --second->referenceCount;
     cwc::SetPackedTextureUnitsForTests(savedUnits);
+}
+
+// The start compiles the lit programs once: the frames before the start-up
+// project have nothing to fit them to, and the frame that brings its lights
+// and a body textured on two units builds them for those units, without a
+// build for the lights alone and another for the units the draw then found.
+TEST_F(View3DWidgetStartGL, TheStartBuildsTheLitProgramsOnceForWhatTheProjectBrings)
+{
+    Frame();
+    EXPECT_EQ(scene->litProgramBuilds, 0) << "an empty scene without lights";
+    // The skin as the start-up avatar's: one picture as its diffuse map and
+    // as the map's ambient copy.
+    AddDrape();
+    QTemporaryDir folder;
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(40 + x * 60, 200 - y * 50, 120));
+    const QString path = folder.filePath("skin.png");
+    ASSERT_TRUE(image.save(path));
+    auto* diffuse = new Texture(path, folder.path());
+    gLibrary.textures.push_back(diffuse);
+    ASSERT_NE(diffuse->image, nullptr);
+    diffuse->type = 1;
+    const std::set<Material*> faces = FabricFaces();
+    ASSERT_FALSE(faces.empty());
+    for (Material* m : faces) m->SetTexture(diffuse);
+    diffuse->sizeU = diffuse->sizeV = 120.0f;
+    auto* copy = new Texture(*diffuse);
+    gLibrary.textures.push_back(copy);
+    copy->type = 2;
+    for (Material* m : faces) m->SetTexture(copy);
+    copy->sizeU = copy->sizeV = 120.0f;
+    scene->SetLightPreset(0);
+    const QImage first = Frame();
+    EXPECT_EQ(scene->litProgramBuilds, 1);
+    EXPECT_EQ(scene->litProgramLights, 2);
+    EXPECT_EQ(scene->litProgramTextureUnits, 1) << "the copy takes the map's sample";
+    // As the programs that sample every unit draw it.
+    cwc::SetPackedTextureUnitsForTests(4);
+    const QImage plain = Frame();
+    int largest = 0, changed = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor b = plain.pixelColor(x, y);
+            largest = std::max(largest, ColourDistance(first.pixelColor(x, y), b.red(), b.green(), b.blue()));
+            if (!IsClear(b)) ++changed;
+        }
+    EXPECT_LE(largest, 1);
+    EXPECT_GT(changed, 1000) << "the garment and body are drawn";
+    for (Material* m : faces) m->RemoveTexturesOfType(0);
+}
+
+// A flat body just opened is seen across its plane, whatever reader brings
+// it: along it (the front view of a plate lying down) it showed as a line
+// through the middle of the view, the eye at its height.
+TEST_F(View3DWidgetShadedGL, AFlatBodyJustOpenedIsSeenAcrossItsPlane)
+{
+    QTemporaryDir folder;
+    // Two triangles over the corners a, b, c, d (millimetres).
+    using Corners = std::array<Vector3, 4>;
+    const auto stl = [](const Corners& q) {
+        std::string out = "solid plate\n";
+        for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+            out += "facet normal 0 0 0\nouter loop\n";
+            for (int k : t)
+                out += "vertex " + std::to_string(q[k].x) + " " + std::to_string(q[k].y) + " " +
+                       std::to_string(q[k].z) + "\n";
+            out += "endloop\nendfacet\n";
+        }
+        return out + "endsolid plate\n";
+    };
+    const auto obj = [](const Corners& q) {
+        std::string out;
+        for (const Vector3& v : q)
+            out += "v " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + "\n";
+        return out + "f 1 2 3\nf 1 3 4\n";
+    };
+    // In metres, the document's unit.
+    const auto dae = [](const Corners& q) {
+        std::vector<float> positions;
+        for (const Vector3& v : q) positions.insert(positions.end(), {v.x / 1000, v.y / 1000, v.z / 1000});
+        const std::string geometry =
+            "<library_geometries><geometry id=\"g\"><mesh>" + ColladaText::FloatSource("pos", positions, 3) +
+            "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
+            "<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>"
+            "<p>0 1 2 0 2 3</p></triangles></mesh></geometry></library_geometries>";
+        return ColladaText::ColladaDocument(geometry, "<node name=\"plate\"><instance_geometry url=\"#g\"/></node>");
+    };
+    const Corners lying{{{0, 0, 0}, {0, 0, 40}, {1000, 0, 40}, {1000, 0, 0}}};
+    const Corners wideLying{{{0, 0, 0}, {0, 0, 400}, {1000, 0, 400}, {1000, 0, 0}}};
+    const Corners sideways{{{0, 0, 0}, {0, 400, 0}, {0, 400, 1000}, {0, 0, 1000}}};
+    const struct {
+        const char* what;
+        const char* file;
+        std::string text;
+        int rows, columns; // at least, of the body's pixels
+    } cases[] = {
+        {"an STL plate 1000 x 40 lying", "plate.stl", stl(lying), 5, 150},
+        {"an STL plate 1000 x 400 lying", "wide.stl", stl(wideLying), 40, 150},
+        {"an STL plate standing sideways", "side.stl", stl(sideways), 40, 150},
+        {"an OBJ plate lying", "plate.obj", obj(wideLying), 40, 150},
+        {"a COLLADA plate lying", "plate.dae", dae(wideLying), 40, 150},
+    };
+    // The plate's lit white, above the floor grid's greys and the clear grey.
+    const auto plate = [](const QColor& c) { return std::min({c.red(), c.green(), c.blue()}) >= 240; };
+    Avatar& avatar = gLibrary.avatar;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(c.file);
+        ASSERT_TRUE(ColladaText::WriteTextFile(path.toLocal8Bit().toStdString(), c.text));
+        // The body goes under the avatar's root, which this view draws.
+        avatar.Unload();
+        ASSERT_TRUE(LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false, true));
+        ASSERT_TRUE(avatar.root && avatar.root->parent == scene->root);
+        scene->root->UpdateWorldMatrix();
+        const QImage frame = Frame();
+        int top = frame.height(), bottom = -1, left = frame.width(), right = -1;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (plate(frame.pixelColor(x, y))) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        EXPECT_GE(bottom - top + 1, c.rows) << "rows " << top << " to " << bottom;
+        EXPECT_GE(right - left + 1, c.columns) << "columns " << left << " to " << right;
+        // Seen whole: nothing of it at the view's edges.
+        EXPECT_GT(top, 0);
+        EXPECT_LT(bottom, frame.height() - 1);
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, frame.width() - 1);
+    }
+    avatar.Unload();
 }
 
 // A half-transparent fabric has the property pass drawn; the layer, blended

@@ -1045,6 +1045,12 @@ void DialogAvatarEditor::ApplyStyleSheets()
             .arg(QStringLiteral("#1D1D1F"), QStringLiteral("#000000"), QStringLiteral("#0C0C0D"),
                  QStringLiteral("#2C2C2E"));
     const QString popup = QStringLiteral(":Vestoria/Resources/Popup/");
+    // Below the title frame's own sheet the dialog has a sheet style already,
+    // and a sheet set on it unpolished restyles nothing: the scroll areas and
+    // contents the form polished as it set them in would keep the palette's
+    // Window (light grey while the window is inactive). Set on the polished
+    // dialog, the sheet restyles its whole subtree.
+    ensurePolished();
     setStyleSheet(
         QStringLiteral(
             "QDialog {background: %1; border: 1px solid %2;}"

@@ -240,6 +240,10 @@ FinderFavoriteList::FinderFavoriteList(std::vector<FavoriteEntry>& favorites, in
     auto* rows = new QWidget(scroll);
     rowsLayout = Tight(new QVBoxLayout(rows), Qt::AlignLeft | Qt::AlignTop);
     scroll->setWidget(rows);
+    // The scroll area's sheet colours it and its viewport in every colour
+    // group; the rows' own fill (set by setWidget) would be the palette's
+    // Window, light grey while the window is inactive.
+    rows->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     bodyLayout->addWidget(scroll);
 
