@@ -80,6 +80,8 @@ void Vestoria::ShowLoadedFileName(int kind, const QString& path)
     case FK::Garment:
     case FK::Dxf:
     case FK::Amx:
+    // A replacing PACX open takes the garment's place as a DXF import does.
+    case FK::Pacx:
     case FK::PackedGarment:
     case FK::GerberArchive:
     case FK::Lectra:
