@@ -457,6 +457,10 @@ TEST_F(OpenScreenTest, AProjectOpenedAndSavedAgainKeepsItsProp)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("v 0 0 0\nv 100 0 0\nv 0 100 0\nv 0 0 100\nf 1 2 3\nf 1 3 4\n");
     }
+    // The props live under this window's scene: they go before it does.
+    struct PropsGone {
+        ~PropsGone() { gLibrary.ClearSceneProps(); }
+    } propsGone;
     ASSERT_TRUE(LoadSceneProp(*scene, obj, 1, false, 0, 1, 2, false, false, false));
     const auto members = [](const QString& project) {
         const ContainerPayload payload(project, FileKindZprj);
