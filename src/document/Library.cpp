@@ -141,9 +141,10 @@ const bool storeHooksInstalled = [] {
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());
     SetProjectFileSession(DocumentProjectFileSessionInstance());
     // The scene's start-up load reads its project through the project file;
-    // the members go beside the unpacked payload, which the scene removes.
+    // the members go to a folder of their own, which outlives the unpacked
+    // payload the scene removes (a prop is stored again from its file).
     SetProjectFileLoader([](SceneGraph& scene, const QString& path, PatternEditor* editor, bool) {
-        bool freshFolder = false;
+        bool freshFolder = true;
         LoadProjectFile(scene, path, editor, nullptr, nullptr, false, false, false, freshFolder);
     });
     SetPinSteps(DocumentPinStepsInstance());

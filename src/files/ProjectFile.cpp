@@ -665,17 +665,27 @@ bool LoadProjectFile(SceneGraph& scene, QString path, PatternEditor* patternEdit
     } else {
         textPath = path;
     }
+    const bool extractedText = members.contains(textPath);
     ResolveFilePath(textPath);
     bool opened = false;
     const QByteArray bytes = ReadAll(textPath, opened);
+    // The extracted text is read once; the other members stay, as the props
+    // are stored again from their files.
+    if (extractedText) QFile::remove(textPath);
+    // A refused project leaves no members of its own behind.
+    const auto dropMembers = [&] {
+        if (extractToFreshFolder && !folder.isEmpty()) DeleteFolderRecursively(folder);
+    };
     if (!opened) {
         ShowMessageBox(QStringLiteral("Failed to open ZPrj file - ") + textPath);
+        dropMembers();
         return false;
     }
     ProjectText t;
     QString message;
     if (!ParseProjectText(bytes, textPath, t, *s, message)) {
         ShowMessageBox(message);
+        dropMembers();
         return false;
     }
     if (beforeLoading) beforeLoading();

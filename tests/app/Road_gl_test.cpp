@@ -1374,6 +1374,37 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         ExpectNoInternalErrorBox(run, again.process);
     }
 
+    // 7c. The pieces go out through the exchange files from the menus: File >
+    //     Save As > Pattern writes the PACX, File > Export > Pattern Outlines
+    //     the DXF, each with both pieces by name (the DXF comes back in step 9).
+    const QString pacx = folder + "/skirt-out.pacx", exportedDxf = folder + "/skirt-out.dxf";
+    {
+        struct Written {
+            const char* menu;
+            const char* entry;
+            QString path;
+        };
+        for (const Written& w : {Written{"Save As", "Pattern", pacx},
+                                 Written{"Export", "Pattern Outlines (DXF-AAMA)", exportedDxf}}) {
+            SCOPED_TRACE(w.entry);
+            ASSERT_TRUE(SubMenuItem(run, "File", w.menu, w.entry));
+            ASSERT_TRUE(AnswerFileDialog(again.process, w.path, [&] { return QFileInfo(w.path).size() > 0; }))
+                << "written";
+            QTest::qWaitFor([&] { return VisibleWindows(again.process).size() == 1; }, 20000);
+        }
+        QFile written(pacx);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray xml = written.readAll();
+        EXPECT_EQ(xml.count("<BoundaryShape>"), 2);
+        for (const char* name : {"Front", "Back"})
+            EXPECT_TRUE(xml.contains(QByteArray("PatternName=\"") + name + "\"")) << name;
+        QFile outlines(exportedDxf);
+        ASSERT_TRUE(outlines.open(QIODevice::ReadOnly));
+        const QByteArray dxf = outlines.readAll();
+        for (const char* name : {"Front", "Back"})
+            EXPECT_TRUE(dxf.contains(QByteArray("  2\n") + name + "\n")) << "the block of " << name;
+    }
+
     // 8. The back piece, clicked in the 2D window, goes with Delete. Sync is
     //    off after an open: 3D keeps the piece, drawn and picked without an
     //    internal check, until Sync (Ctrl+D) takes it out there too.
@@ -1429,6 +1460,26 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         << "the garment gone from the 3D window";
     shots.Keep("9-new-3d", again.view3D);
     EXPECT_EQ(again.process->state(), QProcess::Running);
+    ExpectNoInternalErrorBox(run, again.process);
+    // The DXF written in step 7c comes back as both pieces, fitted in the
+    // pattern window.
+    const int importDialogsBefore = run.Report()["dialogsShown"].toArray().size();
+    for (int tries = 0; tries < 3; ++tries) {
+        KeyIn(again.windowId, "ctrl+shift+d");
+        if (QTest::qWaitFor([&] { return run.Report()["dialogsShown"].toArray().size() > importDialogsBefore; },
+                            10000))
+            break;
+    }
+    EXPECT_TRUE(AnswerFileDialog(again.process, exportedDxf, [&] {
+        const QJsonObject r = run.Report();
+        return r["patterns"].toArray().size() == 2 && !PatternNamed(r, "Front").isEmpty() &&
+               !PatternNamed(r, "Back").isEmpty();
+    })) << "the exported pieces imported";
+    for (const char* name : {"Front", "Back"})
+        for (const QJsonValue& c : PatternNamed(run.Report(), name)["corners2D"].toArray())
+            EXPECT_TRUE(again.view2D.contains(PointOf(c))) << name;
+    QTest::qWaitFor([&] { return VisibleWindows(again.process).size() == 1; }, 20000);
+    shots.Keep("9-dxf-again-2d", again.view2D);
     ExpectNoInternalErrorBox(run, again.process);
     Xdotool({"mousemove", QString::number(again.closeButton.center().x()),
              QString::number(again.closeButton.center().y()), "click", "1"});

@@ -1009,6 +1009,36 @@ TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
     E().hide();
 }
 
+// The Width and Height controls show the Waist and the total height that a
+// measurement field changes, without sizing the body again from them.
+TEST_F(AvatarEditorTest, AFieldThatChangesTheWaistOrTheHeightShowsItInTheBodyTypeControls)
+{
+    GiveAvatarSizing();
+    Avatar& a = gLibrary.avatar;
+    ShowOnPage(1);
+    window->RefreshAvatarEditor();
+    ASSERT_TRUE(SizingEnabled());
+    const auto type = [](QDoubleSpinBox* spin, const QString& text) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+    };
+    type(E().doubleSpinBoxWaist, "80");
+    EXPECT_FLOAT_EQ(a.currentBody.fatnessValues[5], 800.0f) << "the body is not blended again";
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxFatness->value(), 80.0);
+    EXPECT_EQ(E().sliderFatness->value(), 42); // (800 - 500) / 700 x 99
+
+    type(E().doubleSpinBoxToNeck, "145");
+    EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1450.0f);
+    EXPECT_FLOAT_EQ(a.currentBody.fatnessValues[5], 800.0f);
+    const float height = a.currentBody.GetTotalHeight();
+    EXPECT_NEAR(E().doubleSpinBoxHeight->value(), height / 10.0, 0.005);
+    EXPECT_EQ(E().sliderHeight->value(),
+              int((height - a.GetMinHeight()) / (a.GetMaxHeight() - a.GetMinHeight()) * 99.0f));
+    E().hide();
+}
+
 TEST_F(AvatarEditorTest, ABodyTypeButtonShowsItsPresetAndTwiceGivesTheSameBody)
 {
     GiveAvatarSizing();

@@ -500,6 +500,17 @@ TEST_F(DrapedSaveGL, TheThumbnailLookShowsWhatItsKindSaysAndGivesTheGarmentBackA
         EXPECT_TRUE(body->shown);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
     }
+    // A garment that comes into 3D during the save (none was there as the
+    // look began) is left shown.
+    for (int kind : {27, 29}) {
+        SCOPED_TRACE(std::to_string(kind) + " built during the save");
+        garment->shown = true;
+        gLibrary.currentClothController = nullptr;
+        window->PrepareViewForCapture(kind);
+        gLibrary.currentClothController = drape->garment;
+        window->RestoreViewAfterCapture(kind);
+        EXPECT_TRUE(garment->shown);
+    }
     garment->shown = true;
 }
 

@@ -9,7 +9,10 @@
 #include "app/dialogs/DialogImportOBJ.h"
 #include "app/widgets/STDialog.h"
 #include "scene/SimulationProperties.h"
+#include "core/ContainerPayload.h"
+#include "core/FileContainer.h"
 #include "core/Utility.h"
+#include "document/AvatarLoading.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
 #include "exchange/DxfText.h"
@@ -437,6 +440,55 @@ TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneA
         EXPECT_EQ(editor.patterns.size(), 2u);
         EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
         EXPECT_EQ(unpackedTexts(), textsBefore);
+    }
+}
+
+// A project opened by the window and saved again holds its prop: the prop's
+// file, read from the opened project, is still there to be stored.
+TEST_F(OpenScreenTest, AProjectOpenedAndSavedAgainKeepsItsProp)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* scene = dynamic_cast<SceneGraph*>(window->GetView3D());
+    ASSERT_TRUE(scene);
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString obj = folder + "/stool.obj";
+    {
+        QFile f(obj);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("v 0 0 0\nv 100 0 0\nv 0 100 0\nv 0 0 100\nf 1 2 3\nf 1 3 4\n");
+    }
+    // The props live under this window's scene: they go before it does.
+    struct PropsGone {
+        ~PropsGone() { gLibrary.ClearSceneProps(); }
+    } propsGone;
+    ASSERT_TRUE(LoadSceneProp(*scene, obj, 1, false, 0, 1, 2, false, false, false));
+    const auto members = [](const QString& project) {
+        const ContainerPayload payload(project, FileKindZprj);
+        QStringList entries, names;
+        QString unpacked;
+        EXPECT_TRUE(ExtractZipEntries(payload.Path(), entries, unpacked, true)) << project.toStdString();
+        for (const QString& e : entries) names << QFileInfo(e).fileName();
+        DeleteFolderRecursively(unpacked);
+        return names;
+    };
+    VstTest::ScriptedFileDialogs dialogs;
+    QString saved = folder + "/First.ZPrj";
+    dialogs.Choose(saved);
+    window->OnFileSaveProject();
+    ASSERT_TRUE(members(saved).contains("stool.obj"));
+    for (const char* again : {"Second.ZPrj", "Third.ZPrj"}) {
+        SCOPED_TRACE(again);
+        gLibrary.ClearSceneProps();
+        window->documentModified = false;
+        ASSERT_TRUE(window->OpenFilePath(saved));
+        EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+        ASSERT_EQ(gLibrary.scenePropFiles.size(), 1u);
+        EXPECT_TRUE(QFileInfo(gLibrary.scenePropFiles.begin()->second.path).isFile())
+            << "the opened prop's file is kept";
+        saved = folder + "/" + again;
+        dialogs.Choose(saved);
+        window->OnFileSaveProject();
+        EXPECT_TRUE(members(saved).contains("stool.obj")) << members(saved).join(", ").toStdString();
     }
 }
 

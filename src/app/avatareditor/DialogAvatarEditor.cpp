@@ -684,6 +684,14 @@ void DialogAvatarEditor::OnMeasurementSpin(const Measurement& m)
             Qt::UniqueConnection);
     if (m.length && (m.value == Body::ToNeck || m.value == Body::ToWaist))
         doubleSpinBoxBackLength->setValue(ToDisplayUnit(body.GetWaistToNeckLength()));
+    // The height and width controls show the total height and the Waist
+    // that a field may have just changed; a stale one would size the body
+    // back on its next step. Shown only: their own slots would re-blend it.
+    {
+        const QSignalBlocker quietHeight(doubleSpinBoxHeight), quietFatness(doubleSpinBoxFatness),
+            quietHeightSlider(sliderHeight), quietFatnessSlider(sliderFatness);
+        ShowHeightAndFatness();
+    }
     RefreshRender3D();
 }
 

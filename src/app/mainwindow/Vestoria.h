@@ -585,6 +585,7 @@ public:
         int cameraMode = 2;
         bool avatarShown = true;
         bool garmentShown = true;
+        bool garmentSeen = false; // a garment node was there to keep the flag of
         std::vector<bool> propsShown;
         bool xRay = false;
         int avatarDisplayMode = 1;

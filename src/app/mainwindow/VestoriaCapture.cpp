@@ -324,6 +324,7 @@ void Vestoria::PrepareViewForCapture(int fileKind)
     // Every kind's garment flag is kept, a project's and a packed
     // garment's too: a garment the user hid is hidden again afterwards.
     Transformer3D* garment = GarmentNode();
+    look.garmentSeen = garment != nullptr;
     look.garmentShown = garment && garment->shown;
     look.propsShown = PropsShown();
     look.xRay = avatar.IsXRay();
@@ -371,7 +372,9 @@ void Vestoria::RestoreViewAfterCapture(int fileKind)
         if (avatar.root->shown != look.avatarShown) avatar.root->shown = look.avatarShown;
         if (avatar.IsXRay() != look.xRay) avatar.SetXRay(look.xRay);
     }
-    if (Transformer3D* node = GarmentNode())
+    // A garment the save itself brought into 3D (a project's garment file
+    // builds it) keeps its own flag: no flag was kept for it.
+    if (Transformer3D* node = look.garmentSeen ? GarmentNode() : nullptr)
         if (node->shown != look.garmentShown) node->shown = look.garmentShown;
     SetPropsShown(look.propsShown);
     if (avatar.displayMode != look.avatarDisplayMode) avatar.SetDisplayMode(look.avatarDisplayMode);

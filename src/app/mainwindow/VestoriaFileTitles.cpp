@@ -55,7 +55,10 @@ bool Vestoria::OpenProjectFile(const QString& path)
         if (editor) editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
         gLibrary.ClearSceneProps();
     };
-    bool extractToFreshFolder = !payload.Unpacked();
+    // The members go to a folder of their own, which outlives the unpacked
+    // payload's: a prop, and the pictures of what was loaded, are read from
+    // them again when the project is saved or exported.
+    bool extractToFreshFolder = true;
     // A refused text is no open: the title and the remembered folders stay.
     const bool loaded = LoadProjectFile(*scene, payload.Path(), editor, nullptr, nullptr, false, false, false,
                     extractToFreshFolder, clearScene);
@@ -80,6 +83,8 @@ void Vestoria::ShowLoadedFileName(int kind, const QString& path)
     case FK::Garment:
     case FK::Dxf:
     case FK::Amx:
+    // A replacing PACX open takes the garment's place as a DXF import does.
+    case FK::Pacx:
     case FK::PackedGarment:
     case FK::GerberArchive:
     case FK::Lectra:
