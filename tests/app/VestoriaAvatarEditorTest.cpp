@@ -217,6 +217,15 @@ protected:
     QString keptProgramFolder;
 };
 
+// A value typed over a spin box's text and confirmed, as a user enters it.
+void TypeIntoSpin(QDoubleSpinBox* spin, const QString& text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Return);
+}
+
 } // namespace
 
 TEST_F(AvatarEditorTest, AModelFileSelectsItsFamilyAndTheAccessoriesOfTheSameNames)
@@ -935,12 +944,6 @@ TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
     ShowOnPage(1);
     window->RefreshAvatarEditor();
     ASSERT_TRUE(SizingEnabled());
-    const auto type = [](QDoubleSpinBox* spin, const QString& text) {
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, text);
-        QTest::keyClick(spin, Qt::Key_Return);
-    };
 
     // The ranges in each unit (combo index i is unit i + 1).
     const struct UnitCase {
@@ -968,7 +971,7 @@ TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
     EXPECT_DOUBLE_EQ(E().doubleSpinBoxToNeck->value(), 180.0);
     EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1800.0f);
     EXPECT_EQ(E().horizontalSliderToNeck->value(), 99);
-    type(E().doubleSpinBoxToNeck, "145");
+    TypeIntoSpin(E().doubleSpinBoxToNeck, "145");
     EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1450.0f);
     EXPECT_EQ(E().horizontalSliderToNeck->value(), 49) << "a mid value";
     // A number past either end of the range, ended by Return or Tab, is
@@ -992,7 +995,7 @@ TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
         EXPECT_DOUBLE_EQ(spin->value(), c.shown);
         EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], c.stored);
     }
-    type(E().doubleSpinBoxToNeck, "145");
+    TypeIntoSpin(E().doubleSpinBoxToNeck, "145");
 
     // The arm length goes to both arms.
     E().horizontalSliderArmLength->setValue(30);
@@ -1003,7 +1006,7 @@ TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)
     // Inches: 40.00 on Chest is 1 016 mm.
     E().unitComboBox->setCurrentIndex(1);
     EXPECT_NEAR(E().doubleSpinBoxChest->minimum(), 29.53, 0.005);
-    type(E().doubleSpinBoxChest, "40");
+    TypeIntoSpin(E().doubleSpinBoxChest, "40");
     EXPECT_NEAR(a.currentBody.fatnessValues[4], 1016.0f, 1e-3f);
     E().unitComboBox->setCurrentIndex(2);
     E().hide();
@@ -1018,18 +1021,12 @@ TEST_F(AvatarEditorTest, AFieldThatChangesTheWaistOrTheHeightShowsItInTheBodyTyp
     ShowOnPage(1);
     window->RefreshAvatarEditor();
     ASSERT_TRUE(SizingEnabled());
-    const auto type = [](QDoubleSpinBox* spin, const QString& text) {
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClicks(spin, text);
-        QTest::keyClick(spin, Qt::Key_Return);
-    };
-    type(E().doubleSpinBoxWaist, "80");
+    TypeIntoSpin(E().doubleSpinBoxWaist, "80");
     EXPECT_FLOAT_EQ(a.currentBody.fatnessValues[5], 800.0f) << "the body is not blended again";
     EXPECT_DOUBLE_EQ(E().doubleSpinBoxFatness->value(), 80.0);
     EXPECT_EQ(E().sliderFatness->value(), 42); // (800 - 500) / 700 x 99
 
-    type(E().doubleSpinBoxToNeck, "145");
+    TypeIntoSpin(E().doubleSpinBoxToNeck, "145");
     EXPECT_FLOAT_EQ(a.currentBody.lengthValues[Body::ToNeck], 1450.0f);
     EXPECT_FLOAT_EQ(a.currentBody.fatnessValues[5], 800.0f);
     const float height = a.currentBody.GetTotalHeight();
