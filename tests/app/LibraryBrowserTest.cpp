@@ -706,6 +706,11 @@ TEST_F(LibraryBrowserTest, TheLibraryDockShowsTheColumnWithItsAmberRowAndTilePic
             if (c.red() > 180 && c.green() > 130 && c.green() < 220 && c.blue() < 120) ++amber;
         }
     EXPECT_GT(amber, 10) << "the amber name of \"Garment\"";
+    // Below the five rows the list keeps its own dark background, not the
+    // palette's window colour (light grey while the window is inactive).
+    FinderListWidgetItem* last = library->GetFavoriteList()->ItemAt(4);
+    const QPoint below = last->mapTo(library, QPoint(120, 24 + 30));
+    EXPECT_EQ(shot.pixelColor(below).name().toStdString(), "#2c2c2e");
     // The picture of the second tile, inside its frame.
     FinderIconProvider* tile = library->GetView()->m_iconProviders[1];
     const QPoint centre = tile->mapTo(library, QPoint(42, 43));

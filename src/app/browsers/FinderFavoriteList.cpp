@@ -240,6 +240,10 @@ FinderFavoriteList::FinderFavoriteList(std::vector<FavoriteEntry>& favorites, in
     auto* rows = new QWidget(scroll);
     rowsLayout = Tight(new QVBoxLayout(rows), Qt::AlignLeft | Qt::AlignTop);
     scroll->setWidget(rows);
+    // The scroll area fills its content with the palette's window colour
+    // (light grey while the window is inactive); the rows show the list's
+    // own dark background through instead.
+    rows->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     bodyLayout->addWidget(scroll);
 
