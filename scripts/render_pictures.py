@@ -87,6 +87,16 @@ def glyph_body(glyph, colour):
     return body
 
 
+# Advances of bold DejaVu Sans in ems (the labels' font), a little generous.
+LABEL_ADVANCES = {'f': 0.45, 'i': 0.36, 'j': 0.36, 'l': 0.36, 'r': 0.5, 't': 0.49, '.': 0.4,
+                  'm': 1.06, 'w': 0.94, 'M': 1.0, 'W': 1.05}
+
+
+def label_width(label):
+    return sum(LABEL_ADVANCES.get(c, 0.7 if c.isdigit() else 0.78 if c.isupper() else 0.72)
+               for c in label)
+
+
 def compose(name, width, height, glyph, badge, label, state, inset=(0, 0)):
     background, colour, accent = STATES[state]
     if state == 'on' and glyph.startswith(('checkbox', 'radio')):
@@ -110,9 +120,20 @@ def compose(name, width, height, glyph, badge, label, state, inset=(0, 0)):
         main = box * 0.84
         cut = box * 0.55 + 1
         bx, by = x0 + pad + box - cut, y0 + pad + box - cut
+        size, centre = cut * 1.05, bx + cut / 2 + 0.5
+        if label and not badge:
+            # A label wider than the room right of the corner's centre would
+            # run off the picture ("zpac" read "zpa"): it is held to the
+            # picture's box, right-aligned, and the glyph's corner widens to it.
+            wide = label_width(label) * size
+            if wide > 2 * (width - centre):
+                span = min(wide, box)
+                size *= span / wide
+                centre = width - 2 - span / 2
+                bx = min(bx, centre - span / 2 - 0.5)
         parts.append('<clipPath id="c"><path clip-rule="evenodd" d="M0 0 H%g V%g H0 Z '
                      'M%g %g h%g v%g h%g Z"/></clipPath>'
-                     % (width, height, bx, by, cut, cut, -cut))
+                     % (width, height, bx, by, x0 + pad + box - bx, cut, bx - x0 - pad - box))
         parts.append('<g clip-path="url(#c)"><svg x="%g" y="%g" width="%g" height="%g" '
                      'viewBox="0 0 16 16">%s</svg></g>'
                      % (x0 + pad, y0 + pad, main, main, glyph_body(glyph, colour)))
@@ -122,7 +143,7 @@ def compose(name, width, height, glyph, badge, label, state, inset=(0, 0)):
         else:
             parts.append('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" '
                          'font-size="%g" text-anchor="middle" fill="%s">%s</text>'
-                         % (bx + cut / 2 + 0.5, by + cut - 0.5, cut * 1.05, accent, label))
+                         % (centre, by + cut - 0.5, size, accent, label))
     else:
         parts.append('<svg x="%g" y="%g" width="%g" height="%g" viewBox="0 0 16 16">%s</svg>'
                      % (x0 + pad, y0 + pad, box, box, glyph_body(glyph, colour)))

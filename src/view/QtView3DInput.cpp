@@ -433,6 +433,12 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     const bool printTarget = dynamic_cast<PrintTexture*>(target) != nullptr;
     ViewSession* session = Session();
 
+    // A fabric or a picture dropped beside every pattern says what it needs,
+    // as the pattern window does; the drop is still taken and changes nothing.
+    const auto besidePatterns = [&](const char* text) {
+        if (!target) ShowMessageBox(QCoreApplication::translate("QtView3D", text));
+        return !target;
+    };
     if (payload.kind == DropPayload::File) {
         const QString& path = payload.path;
         const QString extension = payload.Extension();
@@ -442,13 +448,15 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
             if (printTarget) return;
             PatternEditor* editor = DocumentEditorOfStore();
             // A file the reader refuses has said why and changed nothing.
-            if (target && editor && editor->LoadFabricFileOntoSelection(target, path)) {
+            if (!besidePatterns("Fabric must be placed on patterns.") && editor &&
+                editor->LoadFabricFileOntoSelection(target, path)) {
                 RequestRedraw(false);
                 Redraw2D();
             }
         } else if (!image) {
             if (IsOpenableFileExtension(extension) && mainFrame) mainFrame->OpenFilePath(path);
-        } else if (target && session && session->DropImageFile(target, path)) {
+        } else if (!besidePatterns("Texture must be placed on patterns.") && session &&
+                   session->DropImageFile(target, path)) {
             RequestRedraw(false);
             Redraw2D();
         }
@@ -457,7 +465,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
         const bool known = payload.fabric >= 0 && payload.fabric < session->FabricCount();
         Fabric* fabric = known ? session->GetFabric(payload.fabric) : nullptr;
         PatternEditor* editor = DocumentEditorOfStore();
-        if (fabric && target && !printTarget && editor) {
+        if (fabric && !besidePatterns("Fabric must be placed on patterns.") && !printTarget && editor) {
             editor->AssignFabricToSelection(target, fabric);
             RequestRedraw(false);
             Redraw2D();

@@ -42,6 +42,7 @@ struct Listed {
     bool background; // drawn in its own or the state's surface colours
     QString prefix;
     QPoint hotSpot; // a cursor's, else (-1, -1)
+    QString label;  // the "@" text drawn in its corner, if any
 };
 
 std::vector<Listed> RenderedPictures()
@@ -58,6 +59,7 @@ std::vector<Listed> RenderedPictures()
                  QPoint(-1, -1)};
         for (const QString& w : words) {
             if (w.startsWith("prefix=")) p.prefix = w.mid(7);
+            if (w.startsWith('@') && !words.contains("tab")) p.label = w.mid(1);
             if (w.startsWith("cursor=")) {
                 const QStringList hot = w.section('@', 1).split(',');
                 p.hotSpot = QPoint(hot.value(0).toInt(), hot.value(1).toInt());
@@ -140,6 +142,29 @@ TEST(Pictures, CursorsAreDrawnAtTheirHotSpotsAndApart)
             if (tool(cursors[i].first) != tool(cursors[j].first))
                 EXPECT_NE(cursors[i].second, cursors[j].second)
                     << cursors[i].first.toStdString() << " " << cursors[j].first.toStdString();
+}
+
+// A label is drawn whole: none of its accent-coloured pixels reaches the
+// picture's right edge, where a label too wide for its corner was cut
+// ("zpac" read "zpa" on the library's tiles, "W1" lost its 1).
+TEST(Pictures, EveryLabelIsDrawnInsideItsPicture)
+{
+    int labelled = 0;
+    for (const Listed& p : RenderedPictures()) {
+        if (p.label.isEmpty() || p.hotSpot.x() >= 0) continue;
+        SCOPED_TRACE(p.name.toStdString());
+        const QImage image = Picture(p.name, p.prefix);
+        ASSERT_FALSE(image.isNull());
+        ++labelled;
+        const int x = image.width() - 1;
+        int edge = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            edge += qAlpha(c) > 128 && qRed(c) - qBlue(c) > 60 && qRed(c) >= qGreen(c);
+        }
+        EXPECT_EQ(edge, 0) << "label " << p.label.toStdString();
+    }
+    EXPECT_GT(labelled, 100);
 }
 
 TEST(Pictures, EveryPictureTheSourcesNameIsThere)

@@ -185,9 +185,10 @@ protected:
 
     // A drag over the front pattern's point and its drop, as the platform
     // sends them to the widget; whether the drop was taken.
-    bool Drop(QMimeData& data)
+    bool Drop(QMimeData& data) { return DropAt(data, FrontPoint()); }
+    bool DropAt(QMimeData& data, const Vector2& point)
     {
-        const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
+        const QPoint at(int(std::lround(point.x)), int(std::lround(point.y)));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &enter);
         QDropEvent event(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
@@ -832,5 +833,40 @@ TEST_F(PickingGL, AFabricFileDroppedOnAPatternDressesItAndUndoTakesItOff)
     EXPECT_EQ(front->GetFabric(), loaded);
     EXPECT_STREQ(drape->editor.undoStack.back()->ClassName(), "UnReChangeFabric");
     EXPECT_GT(Redness(Frame(), FrontPoint()), 60);
+
+    // Beside every pattern a fabric file, a picture and a list's fabric are
+    // taken, say what they need, as the pattern window says it, and change
+    // nothing.
+    const QString picture = folder.filePath(QStringLiteral("Green.png"));
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(green.save(picture));
+    const struct {
+        const char* name;
+        QString file; // else the list's fabric
+        const char* said;
+    } beside[] = {
+        {"fabric file", crimson, "Fabric must be placed on patterns."},
+        {"picture", picture, "Texture must be placed on patterns."},
+        {"list fabric", QString(), "Fabric must be placed on patterns."},
+    };
+    for (const auto& c : beside) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        if (c.file.isEmpty())
+            data.setData(QString::fromLatin1(DropPayload::ItemMimeType()),
+                         QByteArray::number(gLibrary.fabricLibrary.IndexOf(before)));
+        else
+            data.setUrls({QUrl::fromLocalFile(c.file)});
+        const size_t steps = drape->editor.undoStack.size();
+        const size_t fabrics = gLibrary.fabricList.size();
+        VstTest::ScriptedMessages messages;
+        EXPECT_TRUE(DropAt(data, EmptyPoint()));
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, QString::fromLatin1(c.said));
+        EXPECT_EQ(front->GetFabric(), loaded);
+        EXPECT_EQ(drape->editor.undoStack.size(), steps);
+        EXPECT_EQ(gLibrary.fabricList.size(), fabrics);
+    }
     widget->makeCurrent();
 }
