@@ -295,8 +295,10 @@ void Fabric::UpdateThumbnail()
             if (helper.initialised && helper.ApplyIntensity(0, 0)) source = recoloured.data();
         }
     }
-    const int colour[3] = {int(material->color.x * 255.0f), int(material->color.y * 255.0f),
-                           int(material->color.z * 255.0f)};
+    // A read colour may be anything a file holds (infinite, not a number):
+    // it is held to a byte before it becomes an integer.
+    const auto byte = [](float c) { return c > 0.0f ? (c < 1.0f ? int(c * 255.0f) : 255) : 0; };
+    const int colour[3] = {byte(material->color.x), byte(material->color.y), byte(material->color.z)};
     auto clamp = [](int v) { return std::max(0, std::min(255, v)); };
     QImage image(kWidth, kHeight, QImage::Format_ARGB32);
     for (int y = 0; y < kHeight; ++y)

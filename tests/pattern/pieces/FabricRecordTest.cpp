@@ -1,6 +1,7 @@
 #include "FabricTestSupport.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace VstTest {
@@ -113,9 +114,16 @@ TEST_F(FabricRecord, WrittenRecordHasTheStoredFacesThenThePhysicalBlock)
 // was made with before the record came in.
 TEST_F(FabricRecord, AReadRecordGivesTheThumbnailTheFacesItBrought)
 {
-    Fabric source("Denim");
-    source.front->color = Vector3(1.0f, 0.0f, 0.0f);
-    const std::string record = Written([&](FILE* f) { return source.Write(f); });
+    // A file's colour may be any finite value (255 times it need not be):
+    // the picture holds it to bytes.
+    const struct {
+        Vector3 colour;
+        QRgb pictured;
+    } colours[] = {
+        {Vector3(1.0f, 0.0f, 0.0f), qRgba(255, 0, 0, 255)},
+        {Vector3(-std::numeric_limits<float>::max(), 0.5f, std::numeric_limits<float>::max()),
+         qRgba(0, 127, 255, 255)},
+    };
     struct Reader {
         const char* name;
         std::function<std::unique_ptr<Fabric>(FILE*)> read;
@@ -129,15 +137,19 @@ TEST_F(FabricRecord, AReadRecordGivesTheThumbnailTheFacesItBrought)
              return fabric;
          }},
     };
-    for (const Reader& r : readers) {
-        SCOPED_TRACE(r.name);
-        Stream in(record);
-        std::unique_ptr<Fabric> read = r.read(in.File());
-        ASSERT_TRUE(read->readComplete);
-        ASSERT_EQ(read->front->color, Vector3(1.0f, 0.0f, 0.0f));
-        ASSERT_EQ(read->thumbnail.size(), QSize(30, 15));
-        EXPECT_EQ(read->thumbnail.pixel(0, 0), qRgba(255, 0, 0, 255));
-        EXPECT_EQ(read->thumbnail.pixel(29, 14), qRgba(255, 0, 0, 255));
+    for (const auto& c : colours) {
+        Fabric source("Denim");
+        source.front->color = c.colour;
+        const std::string record = Written([&](FILE* f) { return source.Write(f); });
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(r.name);
+            Stream in(record);
+            std::unique_ptr<Fabric> read = r.read(in.File());
+            ASSERT_TRUE(read->readComplete);
+            ASSERT_EQ(read->thumbnail.size(), QSize(30, 15));
+            EXPECT_EQ(read->thumbnail.pixel(0, 0), c.pictured);
+            EXPECT_EQ(read->thumbnail.pixel(29, 14), c.pictured);
+        }
     }
 }
 
