@@ -12,7 +12,9 @@ namespace Sartorine {
 
 namespace {
 
-int MaterialChannel(float c) { return int(c * 255.0f); }
+// A channel as a byte: a file's value may be any finite float, and 255
+// times it need not be an integer at all.
+int MaterialChannel(float c) { return c > 0.0f ? (c < 1.0f ? int(c * 255.0f) : 255) : 0; }
 float MaterialUnit(int c) { return float(c) / 255.0f; }
 
 QColor MaterialColour(float r, float g, float b)

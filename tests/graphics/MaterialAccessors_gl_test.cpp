@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Sartorine;
 
@@ -68,6 +69,16 @@ TEST_F(MaterialAccessors, ColoursAndNumbersReadBackAsSet)
             ASSERT_EQ(back.alpha(), 255) << c;
         }
     }
+    // A file's colour may be any finite value: it reads as bytes.
+    constexpr float kMost = std::numeric_limits<float>::max();
+    Material read;
+    read.color = Vector3(-kMost, 0.5f, kMost);
+    read.diffuse.r = kMost;
+    read.diffuseFactor = -kMost;
+    EXPECT_EQ(read.GetBaseColor(), QColor(0, 127, 255));
+    EXPECT_EQ(read.GetDiffuseColor().red(), 255);
+    EXPECT_EQ(read.GetDiffuseIntensity(), 0);
+
     EXPECT_EQ(m.backAmbient.a, 1.0f);
     EXPECT_EQ(m.backSpecular.g, m.specular.g);
     EXPECT_EQ(m.backEmission.b, m.emission.b);

@@ -295,10 +295,9 @@ void Fabric::UpdateThumbnail()
             if (helper.initialised && helper.ApplyIntensity(0, 0)) source = recoloured.data();
         }
     }
-    // A read colour may be anything a file holds (infinite, not a number):
-    // it is held to a byte before it becomes an integer.
-    const auto byte = [](float c) { return c > 0.0f ? (c < 1.0f ? int(c * 255.0f) : 255) : 0; };
-    const int colour[3] = {byte(material->color.x), byte(material->color.y), byte(material->color.z)};
+    // The base colour as bytes, whatever a file gave it.
+    const QColor base = material->GetBaseColor();
+    const int colour[3] = {base.red(), base.green(), base.blue()};
     auto clamp = [](int v) { return std::max(0, std::min(255, v)); };
     QImage image(kWidth, kHeight, QImage::Format_ARGB32);
     for (int y = 0; y < kHeight; ++y)
