@@ -17,11 +17,13 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -244,6 +246,54 @@ TEST_F(ObjectBrowserTreeTest, TheSceneSortsRootChildrenInTheirOrderAndTheRestNat
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(texts(groupItem), ascending);
+}
+
+// The keys that move the selection bring its row into view, wherever the
+// scroll bar was: after a click auto-scroll is off, and it must not take the
+// keys' scrolling with it.
+TEST_F(ObjectBrowserTreeTest, TheRowAKeySelectsIsScrolledIntoView)
+{
+    Transformer* group = Node(&gLibrary.root, "Group");
+    for (int i = 0; i < 80; ++i) Node(group, qPrintable(QStringLiteral("Piece%1").arg(i, 2, 10, QLatin1Char('0'))));
+    ShowTab("tabScene");
+    window->RefreshSceneTree(nullptr);
+    SelectTreeCtrl* tree = window->sceneTree;
+    Click(tree, tree->topLevelItem(0));
+    ASSERT_FALSE(tree->hasAutoScroll());
+    tree->expandAll();
+    QScrollBar* bar = tree->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    tree->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(tree->hasFocus());
+
+    // By their names: a selection may rebuild the items.
+    QTreeWidgetItem* last = tree->topLevelItem(0);
+    while (QTreeWidgetItem* below = tree->itemBelow(last)) last = below;
+    const QString first = tree->topLevelItem(0)->text(0);
+    ASSERT_TRUE(tree->itemBelow(tree->topLevelItem(0)) && tree->itemAbove(last));
+    const QString second = tree->itemBelow(tree->topLevelItem(0))->text(0);
+    const QString lastName = last->text(0);
+    const QString beforeLast = tree->itemAbove(last)->text(0);
+    struct Case {
+        Qt::Key key;
+        bool barAtTop; // where the scroll bar is put before the key
+        QString selected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Home, false, first}, {Qt::Key_End, true, lastName},  {Qt::Key_Up, true, beforeLast},
+        {Qt::Key_Home, false, first}, {Qt::Key_Down, false, second}, {Qt::Key_End, true, lastName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + (c.barAtTop ? " from the top" : " from the bottom"));
+        bar->setValue(c.barAtTop ? bar->minimum() : bar->maximum());
+        QTest::keyClick(tree, c.key);
+        QTreeWidgetItem* current = tree->currentItem();
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->text(0), c.selected);
+        EXPECT_TRUE(current->isSelected());
+        EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(current)))
+            << tree->visualItemRect(current).y() << " in " << tree->viewport()->height();
+    }
 }
 
 TEST_F(ObjectBrowserTreeTest, AddingABoardIsOneStepThatUndoTakesBackWithTheSelection)

@@ -21,11 +21,13 @@
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -186,6 +188,56 @@ TEST_F(ShapePage, ALengthEditBecomesTheRatiosAndThePageIsShownAnew)
     EXPECT_EQ(a->Lines[0]->elastic, was);
     EXPECT_EQ(page->strength->isVisibleTo(page), was);
     EXPECT_EQ(Steps(), 2u); // the undone length step gave way
+}
+
+// A focused read-only row takes the text keys typed into it: the window's
+// plain-key shortcuts (the digits turn the 3D camera) do not fire, the row's
+// text stays, and a key with Ctrl still reaches the window.
+TEST_F(ShapePage, KeysTypedIntoTheReadOnlyLineLengthLeaveTheWindowsShortcutsAlone)
+{
+    Pattern* a = NewPattern(0);
+    a->Lines[0]->selected = true;
+    Show({a});
+    QLineEdit* field = page->lineLength->lineEdit;
+    ASSERT_TRUE(field->isReadOnly());
+    ASSERT_TRUE(field->isVisible());
+    // Probe actions on keys no command of the window has (two actions on
+    // one key would both stay silent).
+    const auto taken = [&](const QKeySequence& keys) {
+        for (QAction* action : window->findChildren<QAction*>())
+            if (action->shortcut() == keys) return true;
+        return false;
+    };
+    int key = Qt::Key_0;
+    while (key <= Qt::Key_9 && taken(QKeySequence(key))) ++key;
+    ASSERT_LE(key, int(Qt::Key_9));
+    ASSERT_FALSE(taken(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_F12)));
+    QAction digitAction(window), ctrlAction(window);
+    digitAction.setShortcut(QKeySequence(key));
+    ctrlAction.setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_F12));
+    window->addAction(&digitAction);
+    window->addAction(&ctrlAction);
+    QSignalSpy digitFired(&digitAction, &QAction::triggered);
+    QSignalSpy ctrlFired(&ctrlAction, &QAction::triggered);
+    const QString shown = field->text();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    field->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+
+    const QString typed(QChar('0' + (key - Qt::Key_0)));
+    QTest::keyClicks(field, typed + typed);
+    QTest::keyClick(field, Qt::Key(key), Qt::KeypadModifier);
+    EXPECT_EQ(digitFired.size(), 0);
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ctrlFired.size(), 1);
+    // Out of the field the digit is the window's again.
+    field->clearFocus();
+    QTRY_VERIFY(!field->hasFocus());
+    QTest::keyClick(window, Qt::Key(key));
+    EXPECT_EQ(digitFired.size(), 1);
 }
 
 TEST_F(ShapePage, TheFoldRowsConvertOnInnerShapesAndWriteTheTwin)

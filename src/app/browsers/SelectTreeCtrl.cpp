@@ -23,6 +23,7 @@
 #include "undo/UnReSelection.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
@@ -405,6 +406,26 @@ int SelectTreeCtrl::PathWidth(const QTreeWidgetItem* item)
         widest = std::max(widest, 18 * depth + int(up->text(0).size()) * pixels);
     }
     return widest;
+}
+
+void SelectTreeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Also when the key left the current row where it was (Home on the
+        // first row scrolled away).
+        if (currentIndex().isValid()) scrollTo(currentIndex());
+        break;
+    default: break;
+    }
 }
 
 void SelectTreeCtrl::mousePressEvent(QMouseEvent* event)

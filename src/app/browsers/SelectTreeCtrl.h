@@ -112,6 +112,9 @@ public Q_SLOTS:
     void FitColumns();
 
 protected:
+    // The tree's own keys, and the row they move to scrolled into view:
+    // auto-scroll is on only while a mouse button is down.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -82,7 +82,20 @@ void STEditor::OnEditingFinished()
 
 bool STEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lineEdit->isReadOnly()) return false;
+    if (lineEdit->isReadOnly()) {
+        // A read-only QLineEdit leaves typed text keys to the window's
+        // shortcuts (a digit turns the 3D camera); the focused field keeps
+        // them, as a writable one does.
+        if (event->type() == QEvent::ShortcutOverride && watched == lineEdit) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers typing = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            if (typing == Qt::NoModifier && key->key() < Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
         labelNone->hide();
