@@ -172,8 +172,8 @@ bool FabricLibrary::LoadFabricFile(const QString& path, bool withUndo)
         fabrics.push_back(f);
         for (int k = 0; k < 3; ++k) oldFaces[k].push_back(before[k].front());
         f->CollectFaceMaterials(newFaces[0], newFaces[1], newFaces[2]);
+        // The reader made the browser's picture of the faces it read.
         f->ApplyToPatterns();
-        f->UpdateThumbnail();
         std::vector<Pattern*> patterns;
         f->CollectPatternsUsing(patterns);
         for (Pattern* p : patterns) p->UpdateRenderTextureCoordinates();

@@ -96,6 +96,7 @@ TEST_F(FabricLibraryEdits, FileLoadedOntoTwoFabricsIsOneStep)
     Fabric source("Source");
     source.SetDensity(777.0f);
     source.front->shininess = 64.0f;
+    source.front->SetBaseColor(QColor(40, 160, 60));
     const QString path = folder + "/Source.zfab";
     ASSERT_TRUE(source.SaveZfab(path));
 
@@ -106,7 +107,11 @@ TEST_F(FabricLibraryEdits, FileLoadedOntoTwoFabricsIsOneStep)
     EXPECT_EQ(editor.undoStack.size(), 1u);
     UnReFunction* record = Last();
     FaceMaterial* loaded[2] = {cotton->front, silk->front};
-    for (Fabric* f : {cotton, silk}) EXPECT_EQ(f->front->shininess, 64.0f);
+    for (Fabric* f : {cotton, silk}) {
+        EXPECT_EQ(f->front->shininess, 64.0f);
+        // The list's picture is the loaded front's.
+        EXPECT_EQ(f->thumbnail.pixel(0, 0), qRgba(40, 160, 60, 255));
+    }
 
     for (int step = 0; step < 3; ++step) {
         if (step == 1) record->Redo(&editor);
