@@ -1,6 +1,8 @@
 #include "editor/UnReTransformTextureAndGrainLine.h"
 
 #include "core/Failure.h"
+#include "core/frame/MainFrameBase.h"
+#include "editor/Editor2D.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/FabricShape2D.h"
 #include "pattern/pieces/Pattern.h"
@@ -35,6 +37,7 @@ UnReTransformTextureAndGrainLine::UnReTransformTextureAndGrainLine(
                 fabrics.push_back(fabric);
         }
     RefreshSolverGrain();
+    ShowFirstShape(editor);
 }
 
 void UnReTransformTextureAndGrainLine::Undo(Editor2D* editor)
@@ -73,6 +76,7 @@ void UnReTransformTextureAndGrainLine::Undo(Editor2D* editor)
     }
     for (Fabric* fabric : fabrics) fabric->ApplyToPatterns();
     RefreshSolverGrain();
+    ShowFirstShape(editor);
 }
 
 void UnReTransformTextureAndGrainLine::RefreshSolverGrain()
@@ -80,6 +84,13 @@ void UnReTransformTextureAndGrainLine::RefreshSolverGrain()
     for (FabricShape2D* shape : shapes)
         if (shape && shape->GetKind() == KindPattern)
             static_cast<Pattern*>(shape)->UpdateSolverGrainDirections();
+}
+
+// The page shows the grain angle and texture values just exchanged.
+void UnReTransformTextureAndGrainLine::ShowFirstShape(Editor2D* editor) const
+{
+    if (editor && editor->mainFrame)
+        editor->mainFrame->ShowElementProperties(shapes.empty() ? nullptr : shapes.front());
 }
 
 } // namespace Sartorine

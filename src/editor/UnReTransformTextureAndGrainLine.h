@@ -41,6 +41,7 @@ public:
 
 private:
     void RefreshSolverGrain();
+    void ShowFirstShape(Editor2D* editor) const;
 };
 
 } // namespace Sartorine

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,27 @@ using namespace Sartorine;
 
 namespace {
 
-class TextureTool : public VstTest::DocumentWithFrame<> {
+// The property page as the tools ask for it: what it was asked to show, and
+// the shown pattern's values at that moment, as the page reads them.
+class TexturePageFrame : public VstTest::RecordingFrame {
+public:
+    void ShowElementProperties(Element* element) override
+    {
+        auto* pattern = dynamic_cast<Pattern*>(element);
+        Fabric* fabric = pattern ? pattern->GetFabric() : nullptr;
+        shown.push_back({element, pattern ? pattern->grainAngle : 0.0f,
+                         pattern ? pattern->textureOffset : Vector2(),
+                         fabric ? fabric->GetFaceTextureSize(0) : Vector2()});
+    }
+    struct Shown {
+        Element* element;
+        float grain;
+        Vector2 offset, size;
+    };
+    std::vector<Shown> shown;
+};
+
+class TextureTool : public VstTest::DocumentWithFrame<TexturePageFrame> {
 protected:
     void SetUp() override
     {
@@ -276,6 +297,61 @@ TEST_F(TextureTool, TheGrainLineToolSnapsToFortyFiveDegreesWithShiftOnlyNearASte
         Move(OnRing(c.turn), c.keys);
         Release(OnRing(c.turn), c.keys);
         EXPECT_NEAR(pattern->grainAngle, c.grain, 0.05f) << c.turn << " keys " << c.keys;
+    }
+}
+
+// Each gesture of both tools, and the flip, shows the pattern's page again
+// with the values it made, and so do its undo and redo: the grain angle, the
+// texture origin and size on the page are never those before the step.
+TEST_F(TextureTool, EveryStepShowsThePatternsPageWithTheValuesItLeaves)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void()> gesture;
+    };
+    const Case cases[] = {
+        {"grain ring", PatternEditor::EditGrainLineMode,
+         [this] { Drag(OnRing(0.0f), OnRing(30.0f)); }},
+        {"texture ring", PatternEditor::EditTextureMode,
+         [this] { Drag(OnRing(22.5f), OnRing(52.5f)); }},
+        {"texture move", PatternEditor::EditTextureMode,
+         [this] { Drag({60, 60}, {70, 80}); }},
+        {"texture scale", PatternEditor::EditTextureMode,
+         [this] { Drag({140, 50}, {230, 57}); }},
+        {"flip", PatternEditor::EditTextureMode,
+         [this] { editor.FlipFabricTexture(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.SetToolMode(c.mode);
+        Press({50, 50});
+        Release({50, 50});
+        ASSERT_TRUE(pattern->IsSelected());
+        const size_t records = size_t(TextureRecords());
+        frame.shown.clear();
+        const float grain = pattern->grainAngle;
+        const Vector2 offset = pattern->textureOffset, size = fabric->GetFaceTextureSize(0);
+        c.gesture();
+        ASSERT_EQ(size_t(TextureRecords()), records + 1);
+        const auto expectShown = [&](const char* when) {
+            ASSERT_FALSE(frame.shown.empty()) << when << ": the page not shown again";
+            const TexturePageFrame::Shown& last = frame.shown.back();
+            EXPECT_EQ(last.element, pattern) << when;
+            EXPECT_EQ(last.grain, pattern->grainAngle) << when;
+            EXPECT_EQ(last.offset, pattern->textureOffset) << when;
+            EXPECT_EQ(last.size, fabric->GetFaceTextureSize(0)) << when;
+            frame.shown.clear();
+        };
+        const bool changed = pattern->grainAngle != grain || pattern->textureOffset != offset ||
+                             fabric->GetFaceTextureSize(0) != size;
+        EXPECT_TRUE(changed) << "the gesture changed nothing";
+        expectShown("after the step");
+        editor.Undo();
+        EXPECT_EQ(pattern->grainAngle, grain);
+        expectShown("after undo");
+        editor.Redo();
+        expectShown("after redo");
     }
 }
 

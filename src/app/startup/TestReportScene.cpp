@@ -15,6 +15,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
 #include "scene/SimulationProperties.h"
@@ -110,6 +111,28 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
             }
             o["corners2D"] = corners;
             o["innerShapes"] = int(p->innerShapes.size());
+            // Each inner shape's corners on the screen and whether it is cut
+            // (a dart or a hole), to compare a reopened garment's.
+            QJsonArray inner;
+            for (Shape2D* shape : p->innerShapes) {
+                if (!shape) continue;
+                QJsonObject s;
+                s["hole"] = shape->IsHole;
+                QJsonArray at;
+                if (window->widget2d) {
+                    const Matrix3 shapeWorld = shape->GetWorldMatrix();
+                    for (Line* line : shape->Lines)
+                        if (line && line->start)
+                            at.append(OnScreen(window->widget2d, editor->camera,
+                                               Flat(TransformPoint2D(shapeWorld, line->start->position))));
+                }
+                s["corners2D"] = at;
+                inner.append(s);
+            }
+            o["innerShapeDetails"] = inner;
+            const Pattern* twin = p->GetSymmetricTwin();
+            o["twin"] = twin ? twin->name : QString();
+            o["grainAngle"] = double(p->GetGrainDirection());
             int topstitches = 0;
             for (const ThickParametricLine* line : p->ThickLines)
                 topstitches += line && line->Style == ThickParametricLine::Stitch;
