@@ -1,5 +1,7 @@
 #include "editor/UnReReverseSeamLine.h"
 
+#include "core/frame/MainFrameBase.h"
+#include "editor/Editor2D.h"
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/SeamLinePair.h"
 
@@ -11,6 +13,13 @@ UnReReverseSeamLine::UnReReverseSeamLine(Editor2D* editor, std::vector<SeamLineP
     : UnReFunctionCloth(editor),
       pairs(std::move(reversed))
 {
+    ShowFirstPair(editor);
+}
+
+// The seam page shows the first pair's new direction.
+void UnReReverseSeamLine::ShowFirstPair(Editor2D* editor) const
+{
+    if (editor && editor->mainFrame && !pairs.empty()) editor->mainFrame->ShowElementProperties(pairs.front());
 }
 
 void UnReReverseSeamLine::Reverse(SeamLine& line)
@@ -26,6 +35,7 @@ void UnReReverseSeamLine::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
     for (SeamLinePair* pair : pairs) Reverse(pair->firstLine);
+    ShowFirstPair(editor);
 }
 
 int UnReReverseSeamLine::StampUpdateLevel()

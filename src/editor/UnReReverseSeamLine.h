@@ -28,6 +28,9 @@ public:
     const char* ClassName() const override { return "UnReReverseSeamLine"; }
 
     std::vector<SeamLinePair*> pairs;
+
+private:
+    void ShowFirstPair(Editor2D* editor) const;
 };
 
 } // namespace Sartorine

@@ -1,6 +1,7 @@
 #include "undo/UnReMergeLine.h"
 
 #include "core/Failure.h"
+#include "core/frame/MainFrameBase.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/seams/ParametricLine.h"
@@ -108,8 +109,11 @@ void UnReMergeLine::Exchange(Editor2D* editor, bool undoing)
         shape->UpdateGeometry(true);
     }
     if (Drawing().deselectAll) Drawing().deselectAll();
-    for (const SelectionSnapshot& s : undoing ? selectionBefore : selectionAfter) s.Restore();
+    const std::vector<SelectionSnapshot>& selection = undoing ? selectionBefore : selectionAfter;
+    for (const SelectionSnapshot& s : selection) s.Restore();
     if (PatternEditor* pe = dynamic_cast<PatternEditor*>(editor)) pe->SelectionChanged();
+    if (editor && editor->mainFrame)
+        editor->mainFrame->ShowElementProperties(selection.empty() ? nullptr : selection.front().GetElement());
 }
 
 int UnReMergeLine::StampUpdateLevel()

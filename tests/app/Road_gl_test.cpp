@@ -1746,6 +1746,73 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
     KeyIn(b.windowId, "ctrl+y");
     EXPECT_TRUE(QTest::qWaitFor([&] { return patterns().size() == 3; }, 20000)) << "and redone";
 
+    // 1c. The internal shape tools: an internal rectangle (from the Create
+    //     menu) and an internal circle (R) dragged in the rectangle, a dart
+    //     dragged in the polygon, cut where the others are not.
+    const auto dragOn = [](const QPoint& a, const QPoint& z) {
+        Xdotool({"mousemove", QString::number(a.x()), QString::number(a.y())});
+        Xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = a + (z - a) * step / 4;
+            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        }
+        Xdotool({"mouseup", "1"});
+    };
+    const auto innerShape = [&](int piece, int index) {
+        return patterns().at(piece).toObject()["innerShapeDetails"].toArray().at(index).toObject();
+    };
+    ASSERT_TRUE(SubMenuItem(run, "2D Pattern", "Create", "Internal Rectangle"));
+    dragOn(rectangle.center() + QPoint(14, 16), rectangle.center() + QPoint(30, 28));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return innerShapesOf(0) == 3; }, 20000)) << "an internal rectangle";
+    KeyIn(b.windowId, "r");
+    const QPoint circleAt(rectangle.left() + 20, rectangle.bottom() - 18);
+    dragOn(circleAt, circleAt + QPoint(8, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return innerShapesOf(0) == 4; }, 20000)) << "an internal circle";
+    ASSERT_TRUE(SubMenuItem(run, "2D Pattern", "Create", "Dart"));
+    dragOn(QPoint(left + 10, top + 22), QPoint(right - 10, top + 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return innerShapesOf(1) == 1; }, 20000)) << "a dart in the polygon";
+    struct DrawnInner {
+        int piece, index;
+        bool cut;
+    };
+    for (const DrawnInner& d : {DrawnInner{0, 2, false}, DrawnInner{0, 3, false}, DrawnInner{1, 0, true}}) {
+        const QJsonObject shape = innerShape(d.piece, d.index);
+        EXPECT_EQ(shape["hole"].toBool(), d.cut) << "inner shape " << d.index << " of piece " << d.piece;
+        EXPECT_EQ(shape["corners2D"].toArray().size(), 4) << "inner shape " << d.index << " of piece " << d.piece;
+    }
+
+    // 1d. 2D Pattern > Edit Grainline: a click in the rectangle centres the
+    //     ring there, a drag along it turns the grain; the pattern page
+    //     shows the new angle at once, and the old one after Ctrl+Z.
+    ASSERT_TRUE(MenuItem(run, "2D Pattern", "Edit Grainline"));
+    const QPoint ringCentre = rectangle.center() + QPoint(0, 8);
+    Click(ringCentre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return patterns().at(0).toObject()["selected"].toBool(); }, 20000));
+    const auto grainOf = [&] { return patterns().at(0).toObject()["grainAngle"].toDouble(); };
+    const auto pageShows = [&](double angle) {
+        return run.Report()["propertyPageTexts"].toArray().contains(QJsonValue(QString::number(angle, 'f', 2)));
+    };
+    const double grainBefore = grainOf();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageShows(grainBefore); }, 20000));
+    Xdotool({"mousemove", QString::number(ringCentre.x() + 89), QString::number(ringCentre.y())});
+    Xdotool({"mousedown", "1"});
+    for (int degrees = 4; degrees <= 24; degrees += 4) {
+        const double a = degrees * 3.14159265358979 / 180.0;
+        Xdotool({"mousemove", QString::number(ringCentre.x() + int(std::lround(89 * std::cos(a)))),
+                 QString::number(ringCentre.y() + int(std::lround(89 * std::sin(a))))});
+    }
+    Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(grainOf() - grainBefore) > 5.0; }, 20000))
+        << "the grain turned";
+    const double turned = grainOf();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageShows(turned); }, 20000))
+        << "the page shows the turned grain " << turned;
+    KeyIn(b.windowId, "ctrl+z");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(grainOf() - grainBefore) < 0.01 && pageShows(grainBefore); },
+                                20000))
+        << "the grain and the page back at " << grainBefore;
+    KeyIn(b.windowId, "Escape");
+
     // 2. Help > About, answered by Return.
     const int dialogs = run.Report()["dialogsShown"].toArray().size();
     const auto shown = [&](const char* name) {

@@ -5,6 +5,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/EditorGarment.h"
+#include "support/RecordingFrame.h"
 #include "undo/UnReMergeLine.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,29 @@ TEST_F(MergeLines, RefusalsChangeNothing)
     EXPECT_TRUE(data.merged.empty());
     EXPECT_TRUE(data.lines.empty());
     EXPECT_EQ(b->Lines.size(), 4u);
+}
+
+// Undo and redo make the element selected before and after the merge
+// current on the page, and show nothing with no selection to restore.
+TEST_F(MergeLines, UndoAndRedoShowTheSelectionTheyRestore)
+{
+    struct PageFrame : VstTest::RecordingFrame {
+        void ShowElementProperties(Element* element) override { shown.push_back(element); }
+        std::vector<Element*> shown;
+    } frame;
+    garment.editor.mainFrame = &frame;
+    MergeData data;
+    ASSERT_TRUE(data.Run(*a, pairs));
+    std::vector<SelectionSnapshot> before{SelectionSnapshot(a)}, after;
+    garment.editor.AddUndo(new UnReMergeLine(&garment.editor, {a}, data.points, data.lines, data.merged,
+                                             {data.seams}, {data.oldLines}, {data.oldParameters},
+                                             {data.starts}, std::move(before), std::move(after)));
+    garment.editor.Undo();
+    ASSERT_FALSE(frame.shown.empty()) << "undo showed nothing";
+    EXPECT_EQ(frame.shown.back(), a);
+    frame.shown.clear();
+    garment.editor.Redo();
+    ASSERT_FALSE(frame.shown.empty()) << "redo showed nothing";
+    EXPECT_EQ(frame.shown.back(), nullptr);
+    garment.editor.mainFrame = nullptr;
 }

@@ -78,6 +78,7 @@ public:
     {
         propertiesOf.push_back(clicked);
     }
+    void ShowElementProperties(Element* element) override { pagesShown.push_back(element); }
     bool OpenFilePath(const QString& path) override
     {
         opened << path;
@@ -86,6 +87,7 @@ public:
     std::vector<std::string> menus;
     std::vector<int> checkedTools;
     std::vector<Element*> propertiesOf;
+    std::vector<Element*> pagesShown;
     QStringList opened;
 };
 
@@ -1697,9 +1699,22 @@ TEST_F(View2D, ReverseSeamLineTurnsTheFirstSideOfTheSelectedPairs)
 
     chosen.Select();
     Redrawn();
+    frame.pagesShown.clear();
     scene->OnReverseSeamLine();
     EXPECT_TRUE(Redrawn());
     ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+    EXPECT_EQ(ends(chosen.firstLine), reversed);
+    // The seam page shows the reversed pair, after the command, undo and redo.
+    const auto pageShowsChosen = [&] {
+        const bool shown = !frame.pagesShown.empty() && frame.pagesShown.back() == &chosen;
+        frame.pagesShown.clear();
+        return shown;
+    };
+    EXPECT_TRUE(pageShowsChosen()) << "after the command";
+    editor->Undo();
+    EXPECT_TRUE(pageShowsChosen()) << "after undo";
+    editor->Redo();
+    EXPECT_TRUE(pageShowsChosen()) << "after redo";
     EXPECT_EQ(ends(chosen.firstLine), reversed);
     EXPECT_EQ(ends(chosen.secondLine), second);
     EXPECT_EQ(ends(left.firstLine), other);
