@@ -132,11 +132,13 @@ public:
     void SetFlip(bool on) { Flip = on; }
     bool Reversed = false;
     uint32_t Style = Plain;
+    // The element name of a hem or stitch ("Hem_<id>", "Stitch_<id>"); the
+    // file keeps no names, so the list reader names what it reads.
+    void NameByStyle();
 
 private:
     // Counts the new style before the old one is let go.
     void TakeSewingStyle(SewingStyleProperty* style);
-    void NameByStyle();
 };
 
 } // namespace Sartorine

@@ -195,6 +195,7 @@ bool ThickParametricLineList::ReadRecords(FILE* file, unsigned version, Shape2D*
                 : line->ReadBinary(file, version, shape, true, outline);
         if (!ok) return false;
         line->Style = ThickParametricLine::Stitch;
+        line->NameByStyle();
         read.push_back(std::move(line));
     }
     elements.reserve(elements.size() + read.size());

@@ -124,6 +124,8 @@ TEST_F(ThickLineRecords, ListRoundTripNamesStylesByStoredPlaceAndForcesStitchSty
     for (const ThickParametricLine* l : back) {
         ExpectStretch(*l, *pattern, 1, 2, 0.25f, 0.5f, true);
         EXPECT_EQ(l->Style, ThickParametricLine::Stitch);
+        // The file keeps no name: a reopened topstitch is named as a made one.
+        EXPECT_EQ(l->name.toStdString(), QString("Stitch_%1").arg(l->id).toStdString());
     }
     EXPECT_EQ(back[0]->SewingStyle, &readSecond);
     EXPECT_TRUE(back[0]->Flip);
@@ -320,6 +322,7 @@ TEST_F(ThickLineRecords, OuterLineStitchBlockRoundTripsWithOneByteFlags)
         EXPECT_FALSE(lines[i]->ExtendEnd);
         EXPECT_EQ(lines[i]->SewingStyle, gLibrary.sewingStyleList[0]);
         EXPECT_TRUE(lines[i]->GetFlagA());
+        EXPECT_EQ(lines[i]->name.toStdString(), QString("Stitch_%1").arg(lines[i]->id).toStdString());
     }
     lines.Clear(true);
 
