@@ -1094,6 +1094,9 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
             auto* seam = new SeamLinePair;
             seam->firstLine.Set(panels[0], panels[0]->Lines[1], panels[0]->Lines[1], 0.0f, 1.0f, true);
             seam->secondLine.Set(panels[1], panels[1]->Lines[3], panels[1]->Lines[3], 0.0f, 1.0f, true);
+            // Sewn in the default style, as the sewing tools sew.
+            for (SeamLine* line : {&seam->firstLine, &seam->secondLine})
+                line->SetSewingStyle(gLibrary.DefaultSewingStyle(), false);
             items.seamLinePairs.push_back(seam);
         }
         editor->ChangePatternsWithUndo(items, FabricLibrary(), SewingStylePropertyLibrary(), {});
