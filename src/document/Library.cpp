@@ -767,13 +767,14 @@ void Library::AddPattern(Pattern* pattern)
 }
 
 // The browser list keeps every fabric it ever showed (a delete only clears
-// the listed flag), so a fabric still listed stays however few hold it, and
-// one that goes is taken out of the non-owning lists before it is freed.
-void Library::DeleteUnreferencedFabrics()
+// the listed flag), so a fabric still listed stays however few hold it while
+// its garment is open, and one that goes is taken out of the non-owning
+// lists before it is freed.
+void Library::DeleteUnreferencedFabrics(bool listedToo)
 {
     std::vector<Fabric*> doomed;
     for (Fabric* f : fabricLibrary)
-        if (f && f->referenceCount == 0 && !f->GetFlagA()) doomed.push_back(f);
+        if (f && f->referenceCount == 0 && (listedToo || !f->GetFlagA())) doomed.push_back(f);
     if (doomed.empty()) return;
     auto isDoomed = [&doomed](Fabric* f) {
         return std::find(doomed.begin(), doomed.end(), f) != doomed.end();

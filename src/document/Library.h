@@ -230,7 +230,9 @@ public:
     // pattern editor still lists: its lists count nothing, and a cloth or a
     // record that let go of the last reference must not free them.
     void DeleteUnreferencedPatternsAndPairs();
-    void DeleteUnreferencedFabrics();
+    // Fabrics nobody references and nobody lists; with listedToo (the
+    // garment emptied) listed ones too. The store's reference holds the default.
+    void DeleteUnreferencedFabrics(bool listedToo = false);
     // The one purge of the sewing styles: the backing library deletes the
     // styles nothing references, after the shown list and the file's style
     // map, which only point at them, have let them go.

@@ -54,19 +54,22 @@ bool Library::ReadFabrics(FILE* file, const QString& folder, unsigned version,
     }
 
     // A replacing read lets a listed fabric stand for an equal one of the
-    // file (the default for the first, as before; the fabrics of a garment
-    // opened before stay listed, and opening it again must not list them
-    // twice). Only fabrics listed before this read are taken.
+    // file of the same name (the default for the first, as before; the
+    // fabrics of the garment open now stay listed until the read is taken,
+    // and opening it again must not list them twice). Only fabrics listed
+    // before this read are taken; one of another name is the file's own,
+    // however alike.
     std::vector<Fabric*> listedBefore;
     if (!keepExisting)
         for (Fabric* f : fabricLibrary)
             if (f && f->GetFlagA()) listedBefore.push_back(f);
     auto standIn = [&](size_t i, const Fabric& fabric) -> Fabric* {
         if (keepExisting) return nullptr;
+        const auto same = [&fabric](const Fabric* f) { return f->name == fabric.name && f->IsEqual(fabric); };
         Fabric* basic = fabricLibrary.empty() ? nullptr : fabricLibrary[0];
-        if (i == 0 && basic && basic->IsEqual(fabric)) return basic;
+        if (i == 0 && basic && same(basic)) return basic;
         for (Fabric* f : listedBefore)
-            if (f != basic && f->IsEqual(fabric)) return f;
+            if (f != basic && same(f)) return f;
         return nullptr;
     };
     if (keepExisting) firstIndex = static_cast<int>(fabricLibrary.size());

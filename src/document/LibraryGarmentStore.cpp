@@ -46,6 +46,13 @@ public:
         Resources().textures.DeleteUnreferenced();
         Resources().images.DeleteUnreferenced();
     }
+    void DeleteFabricsOfEmptiedGarment() override
+    {
+        gLibrary.DeleteUnreferencedFabrics(true);
+        Resources().materials.DeleteUnreferenced();
+        Resources().textures.DeleteUnreferenced();
+        Resources().images.DeleteUnreferenced();
+    }
     const ViewControlSettings* ViewControl() override { return gLibrary.viewControl; }
     bool HasSelectedElements() override { return gLibrary.HasSelectedElements(); }
     void PropagateSketchToolMode() override

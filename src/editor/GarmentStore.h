@@ -51,6 +51,9 @@ public:
     virtual void DeleteUnreferencedFabrics() = 0;
     // The same for the backing sewing-style library.
     virtual void DeleteUnreferencedSewingStyles() = 0;
+    // The garment emptied: every fabric nobody references goes, listed or
+    // not (the store holds the default), then materials, textures, images.
+    virtual void DeleteFabricsOfEmptiedGarment() = 0;
     // The navigation bindings; null before they are loaded.
     virtual const ViewControlSettings* ViewControl() = 0;
     // Some registered element is selected.

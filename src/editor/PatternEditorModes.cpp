@@ -325,6 +325,9 @@ void PatternEditor::ClearAll()
         store->DetachCurrentCloth();
         ReleaseWorkLines();
         store->DeleteUnreferencedElements();
+        // The emptied garment's fabrics leave the list with it (the next one
+        // brings its own); a reader holds those it read until it takes them.
+        store->DeleteFabricsOfEmptiedGarment();
     } else {
         ReleaseWorkLines();
     }

@@ -43,6 +43,18 @@ bool ReadCount(FILE* f, uint32_t& count)
     return true;
 }
 
+// One reference on each item, or that reference given back.
+template <typename T> void HoldEach(const std::vector<T*>& items, bool hold)
+{
+    for (T* item : items) {
+        if (!item) continue;
+        if (hold)
+            ++item->referenceCount;
+        else
+            item->MinusRefer();
+    }
+}
+
 // Takes the item out of the list without deleting it, owning list or not.
 template <typename List, typename T> void EraseAll(List& list, T* item)
 {
@@ -273,7 +285,16 @@ void GarmentBodyRead::Commit()
         editor->syncFlag = false;
         editor->ChangePatternsWithUndo(scratch, FabricLibrary(), SewingStylePropertyLibrary(), {});
     } else {
+        // What the read brought is no one's until the snapshot takes it: held
+        // here, the clear of the garment it replaces keeps even a fabric or
+        // style no read pattern uses.
+        HoldEach(newFabrics, true);
+        HoldEach(standIns, true);
+        HoldEach(newStyles, true);
         editor->ClearAll();
+        HoldEach(newFabrics, false);
+        HoldEach(standIns, false);
+        HoldEach(newStyles, false);
         // The editor's own lists count nothing (emptying them releases
         // nothing): the reference each read item gets is its spare garment's,
         // released when the editor is emptied for the next garment or goes.

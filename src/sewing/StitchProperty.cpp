@@ -595,6 +595,9 @@ void StitchProperty::RebuildTexturePath(const QString& folder)
     }
     texturePath = folder + BaseNameWithExtension(p);
     if (QFileInfo(texturePath).isFile()) return;
+    // One of the program's own pictures, which no file carries beside it.
+    texturePath = presets + BaseNameWithExtension(p);
+    if (QFileInfo(texturePath).isFile()) return;
     texturePath = presets + FileNameComponent(name) + ".png";
     if (QFileInfo(texturePath).isFile()) return;
     texturePath = presets + FileNameComponent(stitchType) + ".png";

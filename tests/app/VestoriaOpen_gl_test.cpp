@@ -4,6 +4,8 @@
 // with the file's name; DXF/AAMA files imported there are framed in the
 // pattern window and stand above the floor in 3D.
 #include "app/mainwindow/ConverterRunner.h"
+#include "app/browsers/FabricListWidget.h"
+#include "app/browsers/STElementListWidgetT.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/dialogs/DialogImportOBJ.h"
@@ -26,6 +28,7 @@
 #include "avatar/SkinController.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "scene/Camera.h"
@@ -1042,4 +1045,149 @@ TEST_F(RealPatternWindowTest, AMotionKeepsTheUsersView)
     for (int i = 0; i < 16; ++i)
         moved = std::max(moved, std::abs(turnedAgain.Data()[i] - turned.Data()[i]));
     EXPECT_GT(moved, 1.0f);
+}
+
+// What the fabric and sewing-style lists show after each way a garment comes
+// in: a replacing open shows the default entry and the opened file's own,
+// nothing of the garment it replaced and nothing twice; New shows the default
+// alone; Add To Workspace adds the added garment's to the open one's.
+TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(window->fabricList);
+    auto* styleList = dynamic_cast<STElementListWidgetT<SewingStyleProperty>*>(window->sewingStyleList);
+    ASSERT_TRUE(styleList);
+    Fabric* basic = gLibrary.fabricLibrary[0];
+    // The default style, as the start-up project gives it.
+    window->AddSewingStyle();
+    const auto shownFabrics = [&] {
+        QStringList names;
+        for (int i = 0; i < window->fabricList->RowCount(); ++i)
+            if (Fabric* f = window->fabricList->FabricAt(i)) names << f->name;
+        return names.join(", ").toStdString();
+    };
+    const auto shownStyles = [&] {
+        QStringList names;
+        for (int i = 0; i < styleList->RowCount(); ++i)
+            if (SewingStyleProperty* s = styleList->ElementAt(styleList->EntryKeyAt(i))) names << s->name;
+        return names.join(", ").toStdString();
+    };
+    // A meshed panel for the garment's next step.
+    const auto panel = [&](Fabric* fabric, float x0) {
+        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {300, 0}, {300, 400}, {0, 400}});
+        p->SetFabric(fabric);
+        p->particleDistance = 50.0f;
+        VstTest::PrepareForMeshing(*p, sets);
+        p->BuildMesh(false, false);
+        p->ResetVertexFlags(true);
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
+            p->vertices[v] = Vector3(x0 + p->positions[v].x, p->positions[v].y - 200.0f, 0.0f);
+        return p;
+    };
+    // The garment made as the tools make it: one step the clear takes back.
+    const auto makeGarment = [&](const std::vector<Pattern*>& panels, bool sew) {
+        ClothItems items;
+        for (Pattern* p : panels) items.patterns.push_back(p);
+        if (sew) {
+            auto* seam = new SeamLinePair;
+            seam->firstLine.Set(panels[0], panels[0]->Lines[1], panels[0]->Lines[1], 0.0f, 1.0f, true);
+            seam->secondLine.Set(panels[1], panels[1]->Lines[3], panels[1]->Lines[3], 0.0f, 1.0f, true);
+            // Sewn in the default style, as the sewing tools sew.
+            for (SeamLine* line : {&seam->firstLine, &seam->secondLine})
+                line->SetSewingStyle(gLibrary.DefaultSewingStyle(), false);
+            items.seamLinePairs.push_back(seam);
+        }
+        editor->ChangePatternsWithUndo(items, FabricLibrary(), SewingStylePropertyLibrary(), {});
+        editor->syncFlag = true;
+    };
+    // What the meshing of the panels made here holds goes before the clear.
+    const auto dropMeshing = [&] {
+        for (Pattern* p : editor->patterns) p->ClearSegments();
+        sets.Clear(true);
+    };
+    const auto newFabric = [](const char* name) {
+        auto* f = new Fabric(QString::fromLatin1(name));
+        gLibrary.AddFabric(f, false);
+        return f;
+    };
+    // The files: a packed garment of two panels sewn, one on the default
+    // fabric and one on Denim; a plain one of a Silk panel; a project of the
+    // first.
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString denim = folder + "/Denim.zpac", silk = folder + "/Silk.pac",
+                  project = folder + "/Denim.ZPrj";
+    makeGarment({panel(basic, -350), panel(newFabric("Denim"), 50)}, true);
+    ASSERT_TRUE(window->SaveZpacFile(denim, ReplaceFileExtension(denim, "png")));
+    dropMeshing();
+    window->ClearGarment();
+    makeGarment({panel(newFabric("Silk"), 0)}, false);
+    ASSERT_TRUE(window->SaveGarmentFile(silk));
+    dropMeshing();
+    window->ClearGarment();
+    window->documentModified = false;
+    ASSERT_TRUE(window->OpenFilePath(denim));
+    VstTest::ScriptedFileDialogs dialogs;
+    dialogs.Choose(project);
+    window->OnFileSaveProject();
+    ASSERT_TRUE(QFileInfo::exists(project));
+
+    enum Step { OpenDenim, OpenSilk, OpenProject, New, AddSilk, AddFabricByHand };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        const char* fabrics;
+        const char* styles;
+    } cases[] = {
+        {"garment over garment", {OpenDenim, OpenSilk}, "BASIC_FABRIC, Silk", "SEWINGSTYLE_BASIC"},
+        {"the same garment again", {OpenDenim, OpenDenim}, "BASIC_FABRIC, Denim", "SEWINGSTYLE_BASIC"},
+        {"project over garment", {OpenSilk, OpenProject}, "BASIC_FABRIC, Denim", "SEWINGSTYLE_BASIC"},
+        {"project over the same garment", {OpenDenim, OpenProject}, "BASIC_FABRIC, Denim", "SEWINGSTYLE_BASIC"},
+        {"project reopened", {OpenProject, OpenProject}, "BASIC_FABRIC, Denim", "SEWINGSTYLE_BASIC"},
+        {"packed garment over project", {OpenProject, OpenDenim}, "BASIC_FABRIC, Denim", "SEWINGSTYLE_BASIC"},
+        {"New", {OpenDenim, New}, "BASIC_FABRIC", "SEWINGSTYLE_BASIC"},
+        {"New then open", {OpenDenim, New, OpenSilk}, "BASIC_FABRIC, Silk", "SEWINGSTYLE_BASIC"},
+        // The added fabric was never used: the garment it went with takes it.
+        {"a fabric added by hand, then a garment", {AddFabricByHand, OpenSilk}, "BASIC_FABRIC, Silk",
+         "SEWINGSTYLE_BASIC"},
+        {"Add To Workspace", {OpenDenim, AddSilk}, "BASIC_FABRIC, Denim, Silk", "SEWINGSTYLE_BASIC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shownBefore = messages.Shown().size();
+        size_t questions = 0;
+        // Each case from the default lists, whatever the one before left.
+        window->ClearGarment();
+        for (size_t i = gLibrary.fabricLibrary.size(); i-- > 1;) {
+            Fabric* f = gLibrary.fabricLibrary[i];
+            if (!f || f->referenceCount > 0) continue;
+            for (FabricLibrary* list : {&gLibrary.fabricList, &gLibrary.fabricsToSave})
+                list->elements.erase(std::remove(list->begin(), list->end(), f), list->end());
+            gLibrary.fabricLibrary.elements.erase(gLibrary.fabricLibrary.begin() + long(i));
+            delete f;
+        }
+        window->RebuildFabricList();
+        ASSERT_EQ(shownFabrics(), "BASIC_FABRIC");
+        for (Step step : c.steps) {
+            window->documentModified = false;
+            switch (step) {
+            case OpenDenim: ASSERT_TRUE(window->OpenFilePath(denim)); break;
+            case OpenSilk: ASSERT_TRUE(window->OpenFilePath(silk)); break;
+            case OpenProject: ASSERT_TRUE(window->OpenFilePath(project)); break;
+            case New: window->OnNewGarmentFile(); break;
+            case AddSilk: window->AddFileOfKind(0, silk, false); break;
+            case AddFabricByHand:
+                window->fabricList->AddButton()->click();
+                // An added fabric is a change: the open asks to save it first.
+                messages.Answer("NO");
+                ++questions;
+                break;
+            }
+        }
+        ASSERT_EQ(messages.Shown().size(), shownBefore + questions);
+        if (questions) EXPECT_EQ(messages.Shown().back().text, "File not saved. Do you want to save?");
+        EXPECT_EQ(shownFabrics(), c.fabrics);
+        EXPECT_EQ(shownStyles(), c.styles);
+    }
 }

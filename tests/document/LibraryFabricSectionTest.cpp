@@ -92,9 +92,11 @@ TEST_F(FabricSection, ReadFabricsArePicturedByTheirReadFront)
 }
 
 // A replacing read adds only fabrics nothing listed stands for: the default
-// for the file's first, a listed fabric for any equal one (the fabrics of a
-// garment opened before stay listed, and opening it again adds none). A
-// merge adds every fabric. Each record's fabric is named in file order.
+// for the file's first, a listed fabric for any equal one of its name (the
+// fabrics of the open garment are listed until the read is taken, and
+// opening it again adds none); an equal fabric of another name is the
+// file's own. A merge adds every fabric. Each record's fabric is named in
+// file order.
 TEST_F(FabricSection, AListedFabricStandsForAnEqualOneOfAReplacingRead)
 {
     Fabric* basic = gLibrary.fabricLibrary[0];
@@ -102,8 +104,12 @@ TEST_F(FabricSection, AListedFabricStandsForAnEqualOneOfAReplacingRead)
     other->shear = 1.0f;
     Fabric* listed = NewFabric("Listed");
     listed->shear = 2.0f;
-    // A fabric of another garment, no longer listed here.
-    other->DeselectAndClearFlagA();
+    // Equal to the listed one and to the default, by other names.
+    Fabric* twin = NewFabric("Twin");
+    twin->shear = 2.0f;
+    Fabric* plain = NewFabric("Plain");
+    // Fabrics of another garment, no longer listed here.
+    for (Fabric* f : {other, twin, plain}) f->DeselectAndClearFlagA();
     struct Case {
         const char* label;
         std::vector<Fabric*> section;
@@ -117,6 +123,8 @@ TEST_F(FabricSection, AListedFabricStandsForAnEqualOneOfAReplacingRead)
         {"another first", {other, basic}, false, 2, true, {nullptr, nullptr}},
         {"a listed one", {other, listed}, false, 1, true, {nullptr, listed}},
         {"a listed one first", {listed, other}, false, 1, false, {listed, nullptr}},
+        {"a listed one's equal of another name", {other, twin}, false, 2, true, {nullptr, nullptr}},
+        {"the default's equal of another name first", {plain}, false, 1, true, {nullptr}},
         {"keep existing adds the default too", {basic}, true, 1, true, {nullptr}},
         {"and a listed one", {listed}, true, 1, true, {nullptr}},
     };

@@ -29,7 +29,9 @@ protected:
     {
         DocumentWithFrame::SetUp();
         editor.mainFrame = &frame;
+        // Held by the fixture: the garments the tests empty would take it.
         fabric = NewFabric("AdditionsFabric");
+        ++fabric->referenceCount;
     }
     void TearDown() override
     {
@@ -44,6 +46,7 @@ protected:
         }
         editor.segmentSets.Clear(true);
         editor.mainFrame = nullptr;
+        fabric->MinusRefer();
         DocumentWithFrame::TearDown();
     }
 

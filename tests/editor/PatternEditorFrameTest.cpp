@@ -19,6 +19,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <functional>
@@ -295,18 +296,30 @@ TEST_F(PatternEditorFrame, ClearAllKeepsAvatarRecordsAndReturnsToEditMode)
 
 TEST_F(PatternEditorFrame, ClearAllReleasesTheGarmentLibrariesAndTheSpareGarment)
 {
-    Fabric* fabric = NewFabric(QStringLiteral("used"));
-    ++fabric->referenceCount;
-    editor.garmentFabrics.push_back(fabric);
+    // Two fabrics of the garment: one something else still holds, and one
+    // only the garment held, which leaves the list with it.
+    Fabric* held = NewFabric(QStringLiteral("held"));
+    Fabric* unused = NewFabric(QStringLiteral("unused"));
+    const int unusedId = unused->GetId();
+    ++held->referenceCount;
+    for (Fabric* f : {held, unused}) {
+        ++f->referenceCount;
+        editor.garmentFabrics.push_back(f);
+    }
     auto* spare = new Piping;
     const int spareId = spare->GetId();
     editor.spareGarment.pipings.push_back(spare);
     editor.ClearAll();
-    EXPECT_EQ(fabric->referenceCount, 0u);
+    EXPECT_EQ(held->referenceCount, 1u);
+    EXPECT_TRUE(gLibrary.fabricList.Contains(held));
+    EXPECT_FALSE(VstTest::IsAlive(unusedId));
+    EXPECT_EQ(std::count_if(gLibrary.fabricList.begin(), gLibrary.fabricList.end(),
+                            [](Fabric* f) { return f && f->name == "unused"; }),
+              0);
     EXPECT_TRUE(editor.garmentFabrics.empty());
     EXPECT_TRUE(editor.spareGarment.pipings.empty());
     EXPECT_FALSE(VstTest::IsAlive(spareId));
-    EXPECT_TRUE(gLibrary.fabricList.Contains(fabric)); // still listed: kept
+    held->MinusRefer();
 }
 
 // A working line in use: on a shape, with a sewing style and a region in each

@@ -708,7 +708,9 @@ TEST_F(GarmentFileTest, ReplaceAgainstMerge)
 }
 
 // Files of 202 to 210 listed fabrics no pattern used: they go, the default
-// one stays; files up to 206 kept the pressure per fabric.
+// one stays; a later file's unused fabric stays, and the replaced garment's
+// unused fabric goes whatever the version. Files up to 206 kept the
+// pressure per fabric.
 TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
 {
     const auto listed = [](const char* name) {
@@ -734,13 +736,28 @@ TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
         EXPECT_TRUE(listed("Used"));
         EXPECT_TRUE(listed("BASIC_FABRIC")) << "the default fabric stays";
         EXPECT_EQ(listed("Unused"), !c.cleaned);
-        EXPECT_EQ(listed("Idle"), !c.cleaned);
+        EXPECT_FALSE(listed("Idle"));
         const float pressure = editor.patterns[0]->GetPressure();
         if (c.pressure)
             EXPECT_FLOAT_EQ(pressure, 0.25f);
         else
             EXPECT_NE(pressure, 0.25f);
     }
+}
+
+// A replacing open empties the garment it replaces after the file is read:
+// what the file brought and nothing uses yet (a style no seam takes) is the
+// new garment's, not the old one's to take along.
+TEST_F(GarmentFileTest, AReplacingOpenKeepsAStyleOfTheFileNoSeamUses)
+{
+    MakeGarment();
+    AddStyle("Spare"); // marked in use: written, though no seam takes it
+    const QString path = Save("spare.pac");
+    ASSERT_TRUE(Load(path));
+    QStringList shown;
+    for (SewingStyleProperty* s : gLibrary.sewingStyleList)
+        if (s && s->GetFlagA()) shown << s->name;
+    EXPECT_EQ(shown.count("Spare"), 1) << shown.join(", ").toStdString();
 }
 
 // Files up to 83 kept the vertex list of a seam line on an inner shape

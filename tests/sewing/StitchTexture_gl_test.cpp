@@ -9,6 +9,7 @@
 #include "document/Library.h"
 #include "sewing/StitchProperty.h"
 #include "support/GLTestContext.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -139,4 +140,33 @@ TEST_F(StitchTextures, StitchPresetCarriesItsPicture)
     Texture* borrowed = reread.front->FindTextureByType(0);
     ASSERT_NE(borrowed, nullptr);
     EXPECT_EQ(borrowed, gLibrary.stitchPresets[0].front->FindTextureByType(0));
+}
+
+// A new stitch shows one of the program's own pictures (None.png), which no
+// garment or project file carries beside it: read back from another folder,
+// it shows that picture again and equals what was written, so a garment's
+// default sewing style reads back as the program's, not as a second style
+// of its name.
+TEST_F(StitchTextures, AProgramPictureReadsBackAsItself)
+{
+    // The program's stitch pictures, where a new stitch looks for them.
+    const QString program = VstTest::MakeScratchFolder() + "/";
+    ASSERT_TRUE(QDir().mkpath(program + "Model/Cloth/StitchPreset"));
+    for (const char* name : {"None.png", "Basic.png"})
+        ASSERT_TRUE(QImage(QFileInfo(stitchTemplate).absoluteFilePath()).save(program + "Model/Cloth/StitchPreset/" + name));
+    const VstTest::ProgramFolder programFolder(program);
+    StitchProperty written;
+    written.name = QStringLiteral("Basic");
+    const Texture* colour = written.front->FindTextureByType(TextureTypeDiffuse);
+    ASSERT_TRUE(colour && colour->image) << "the program's None.png";
+    const std::string bytes = VstTest::Written([&](FILE* f) { return written.Write(f); });
+    for (const bool confined : {false, true}) {
+        SCOPED_TRACE(confined);
+        VstTest::Stream in(bytes);
+        StitchProperty read;
+        const QString elsewhere = VstTest::MakeScratchFolder() + "/";
+        ASSERT_TRUE(confined ? read.ReadRecord(in.File(), elsewhere, 241) : read.Read(in.File(), elsewhere, 241));
+        EXPECT_EQ(read.texturePath.toStdString(), written.texturePath.toStdString());
+        EXPECT_TRUE(read.IsEqual(written));
+    }
 }
