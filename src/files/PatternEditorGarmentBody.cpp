@@ -256,7 +256,9 @@ void ApplyPacxAvatar(const QString& avatarPath, const std::map<QString, float>& 
     if (ready) {
         if (Avatar* avatar = CurrentAvatar()) avatar->ApplyPacxAvatarValues(measures);
         gLibrary.RegisterPanTransformers();
-        if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+        // A loaded avatar file brings its own arrangement points and volumes:
+        // every tree of the browser is made again, the scene tree with them.
+        if (MainFrameBase* frame = MainFrame()) frame->RefreshObjectBrowser(nullptr);
     }
 }
 

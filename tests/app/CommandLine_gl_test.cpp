@@ -2,10 +2,12 @@
 // generated avatar loads and its snapshot is written inside the output folder
 // at once, one aimed outside it is refused, and one after a morph of the
 // avatar waits on the view for the tick.
+#include "app/browsers/SelectTreeCtrl.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/startup/AppMessageRunner.h"
 #include "app/startup/AutomationAccess.h"
+#include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTreeWidgetItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,14 @@ TEST_F(AutomationScreenTest, SnapshotsGoInsideTheOutputFolderAtOnceOrAfterTheTic
         VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
     Send({"-Load_Avatar", avt, "-Save_Image_Size", "120 160", "-Save_Image", "shot.png"});
     EXPECT_TRUE(gLibrary.avatar.root);
+    // The browser lists the arrangement points and volumes the file brought.
+    for (const auto& [tree, count] :
+         {std::make_pair(window->arrangementPointTree, gLibrary.arrangements.size()),
+          std::make_pair(window->boundingVolumeTree, gLibrary.pans.size())}) {
+        ASSERT_TRUE(tree && tree->topLevelItem(0));
+        EXPECT_GT(count, 0u);
+        EXPECT_EQ(size_t(tree->topLevelItem(0)->childCount()), count);
+    }
     const QString shot = QFileInfo(folder + "/out").canonicalFilePath() + "/shot.png";
     QTRY_VERIFY(QFileInfo::exists(shot));
     const QImage picture(shot);

@@ -1555,7 +1555,8 @@ TEST(Road, TheFirstStartsDialogResizesFromItsCornerAndAnswersReturn)
 // pattern page there, and the About box and the turntable capture open from
 // their menus and close again, the capture by Escape, with the 3D window
 // back in place; the avatar editor opened from its menu shows the avatar's
-// hair and shoes.
+// hair and shoes, and its family row of the east man loads his body with
+// its arrangement points and volumes listed in the browser.
 TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -1915,6 +1916,36 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         EXPECT_GT(light, area / 30) << "pictures in the list";
     }
     Screen().save(shots.folder + "/11-avatar-editor.png");
+
+    // 5. The editor's east man row loads his avatar file: his taller body,
+    //    and the browser's A-Point and A-BV trees list the points and
+    //    volumes his file brought.
+    {
+        const auto skinTop = [&] {
+            float top = -1e30f;
+            for (const auto& k : ReadShape(run.Report()["shapeFile"].toString()).skin)
+                top = std::max(top, k.first.y);
+            return top;
+        };
+        const QJsonArray rows = run.Report()["avatarList"].toObject()["rowCentres"].toArray();
+        ASSERT_GE(rows.size(), 3);
+        const float before = skinTop();
+        Click(PointOf(rows.at(2)));
+        QJsonObject r;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                r = run.Report();
+                const int points = r["arrangementPoints"].toArray().size();
+                return skinTop() > before + 20.0f && points > 0 &&
+                       r["arrangementPointRows"].toInt() == points &&
+                       r["boundingVolumeRows"].toInt() > 0;
+            },
+            30000))
+            << "the body " << before << " mm tall, now " << skinTop() << "; "
+            << r["arrangementPoints"].toArray().size() << " points, the trees list "
+            << r["arrangementPointRows"].toInt() << " and " << r["boundingVolumeRows"].toInt();
+        Screen().save(shots.folder + "/12-east-man.png");
+    }
     b.process->kill();
     b.process->waitForFinished(20000);
 }

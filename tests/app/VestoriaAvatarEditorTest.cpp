@@ -4,8 +4,10 @@
 #include "app/avatareditor/AvatarEditorLists.h"
 #include "app/avatareditor/DialogAccFileMaker.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
+#include "app/browsers/SelectTreeCtrl.h"
 #include "app/dialogs/DialogImportOBJ.h"
 #include "avatar/Arrangement.h"
+#include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "core/Utility.h"
 #include "document/AvatarFile.h"
@@ -38,6 +40,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 #include <QApplication>
 #include <QTest>
 
@@ -933,6 +936,39 @@ TEST_F(AvatarEditorTest, OnTheGeneratedDataEveryRowDressesItsFamily)
     EXPECT_GT(moved, 5.0f);
     EXPECT_TRUE(Messages().empty());
     E().hide();
+}
+
+// A family chosen in the editor brings its own arrangement points and
+// bounding volumes: the browser's A-Point and A-BV trees list them, each
+// row the element the library now holds, after the first family and after
+// a change of family.
+TEST_F(AvatarEditorTest, AFamilyChosenListsItsPointsAndVolumesInTheBrowser)
+{
+    keptProgramFolder = GetApplicationFolder();
+    SetApplicationFolderForTests(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" VST_APP_FOLDER_REL) + "/");
+    ShowOnPage(0);
+    for (const int avatar : {1, 2}) {
+        SCOPED_TRACE(avatar);
+        Press(E().avatarList, avatar);
+        ASSERT_TRUE(gLibrary.avatar.root);
+        const std::vector<Element*> points(gLibrary.arrangements.elements.begin(),
+                                           gLibrary.arrangements.elements.end());
+        const std::vector<Element*> volumes(gLibrary.pans.elements.begin(),
+                                            gLibrary.pans.elements.end());
+        ASSERT_FALSE(points.empty());
+        ASSERT_FALSE(volumes.empty());
+        for (const auto& [tree, listed] : {std::make_pair(window->arrangementPointTree, points),
+                                           std::make_pair(window->boundingVolumeTree, volumes)}) {
+            ASSERT_TRUE(tree);
+            const QTreeWidgetItem* group = tree->topLevelItem(0);
+            ASSERT_TRUE(group);
+            std::vector<Element*> rows;
+            for (int i = 0; i < group->childCount(); ++i)
+                rows.push_back(SelectTreeCtrl::ElementOf(group->child(i)));
+            EXPECT_EQ(rows, listed) << tree->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(AvatarEditorTest, SlidersAndTypedValuesSizeTheBodyInEveryUnit)

@@ -21,10 +21,12 @@
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
@@ -576,6 +578,27 @@ TEST_F(PacxImport, TheAvatarAFileNamesIsConfinedToItsFolder)
     ASSERT_EQ(messages.Shown().size(), from + 1);
     EXPECT_TRUE(messages.Shown()[from].text.contains("could not be loaded"));
     EXPECT_EQ(editor.patterns.size(), 1u);
+}
+
+// An avatar a file names, loaded in the current one's place, brings its own
+// arrangement points and volumes: the window rebuilds every tree of its
+// browser, not the scene tree alone.
+TEST_F(PacxImport, AnAvatarTheFileLoadsIsListedInEveryBrowserTree)
+{
+    QFile(dir.filePath("mine.avt")).open(QIODevice::WriteOnly);
+    PacxImportPort port;
+    int loads = 0;
+    port.loadAvatar = [&](const QString&) { return ++loads > 0; };
+    SetPacxImportPort(port);
+    VstTest::RecordingFrame frame;
+    MainFrameBase* keptFrame = gLibrary.mainFrame;
+    gLibrary.mainFrame = &frame;
+    const auto restore = qScopeGuard([&] { gLibrary.mainFrame = keptFrame; });
+    ASSERT_TRUE(Import(WriteText(PacxDocument("<Avatar AvatarName=\"custom\" Path=\"mine.avt\"/>" +
+                                              PacxSquarePattern(5, "Front"))),
+                       false));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(frame.shownInTrees, std::vector<Element*>{nullptr});
 }
 
 // Updating from a file read again: a seam follows its line's identity, a

@@ -16,6 +16,7 @@
 #include "scene/Joint.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,40 @@ TEST_F(StartupProject, OpensOneAvatarInItsPoseWithSkinTextureHairVolumesAndPoint
     }
     EXPECT_NEAR(lo, 0.0f, 1.0f);
     EXPECT_NEAR(hi - lo, 1700.0f, 17.0f);
+}
+
+// The library's pose folder holds poses saved on the start-up avatar: each
+// fits it without a question (load type 1, as the window then loads it) and
+// turns its upper arms as the pose has them: level in the T pose, 45 degrees
+// down in the A pose the avatar stands in.
+TEST_F(StartupProject, ThePoseFolderPosesFitTheAvatarAndTurnItsArms)
+{
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+    ASSERT_TRUE(Open(MannequinFile(QStringLiteral("Sartorine.ZPrj"))));
+    Avatar& avatar = gLibrary.avatar;
+    ASSERT_TRUE(avatar.root);
+    const struct {
+        const char* file;
+        float degrees;
+    } poses[] = {{"T_Pose.pos", 0.0f}, {"A_Pose.pos", 45.0f}};
+    for (const auto& pose : poses) {
+        SCOPED_TRACE(pose.file);
+        const QString path = MannequinFile(QStringLiteral("Model/Avatar/Pose/") + pose.file);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_TRUE(avatar.IsPoseCompatible(path, false));
+        bool ok = false;
+        avatar.LoadPoseFile(path, false, false, 1, false, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(Texts().empty()) << Texts().front().toStdString();
+        for (const char* name : {"j_l_upperarm", "j_r_upperarm"}) {
+            SCOPED_TRACE(name);
+            Transformer3D* arm = Find(QLatin1String(name));
+            ASSERT_TRUE(arm);
+            EXPECT_NEAR(std::fabs(std::asin(arm->localMatrix.m[1])) * 180.0f / 3.14159265f,
+                        pose.degrees, 1.0f);
+        }
+    }
 }
 
 TEST_F(StartupProject, TheIdleMotionStartsFromTheRestPose)

@@ -25,6 +25,7 @@
 #include "scene/Transformer3D.h"
 #include "support/GLTestContext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
@@ -426,6 +427,12 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             BuildSizing(paths, errors);
             LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
             if (!FindNode(gLibrary.avatar.root, QStringLiteral("ST_Hair"))) errors << QStringLiteral("the hair did not hang");
+            // The pose folder's files, written as the window's save writes
+            // them, on the avatar with its hair.
+            for (const auto& [pose, degrees] : paths.poses)
+                if (!PutIntoAPose(degrees) || !QDir().mkpath(QFileInfo(pose).absolutePath()) ||
+                    !gLibrary.avatar.SavePoseFile(pose))
+                    errors << QStringLiteral("the pose %1 was not written").arg(pose);
             // The avatar file keeps the pose it stands in: the arms 45 degrees
             // down from the rest pose's level arms.
             if (!PutIntoAPose(45.0f)) errors << QStringLiteral("the arms are missing");

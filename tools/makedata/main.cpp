@@ -196,7 +196,13 @@ int main(int argc, char** argv)
             paths.pan = folder + stem + ".pan";
             paths.arrangement = folder + stem + ".arr";
             paths.avatar = app.filePath(QStringLiteral("Model/Avatar/AVT/") + QLatin1String(family.avatar));
-            if (f == Makedata::kWestWoman) paths.project = app.filePath(QStringLiteral("Sartorine.ZPrj"));
+            if (f == Makedata::kWestWoman) {
+                paths.project = app.filePath(QStringLiteral("Sartorine.ZPrj"));
+                // The library's pose folder: the pose the avatars stand in
+                // and the rest pose's level arms, saved on the start-up avatar.
+                paths.poses = {{app.filePath(QStringLiteral("Model/Avatar/Pose/A_Pose.pos")), 45.0f},
+                               {app.filePath(QStringLiteral("Model/Avatar/Pose/T_Pose.pos")), 0.0f}};
+            }
             for (const Makedata::ShoeStyle& style : Makedata::kShoeStyles)
                 if (style.family == f) {
                     const QString left = app.filePath(QLatin1String(style.left));

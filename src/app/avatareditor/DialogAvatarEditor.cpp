@@ -434,7 +434,9 @@ void DialogAvatarEditor::OnSelectAvatar(QListWidgetItem* item)
     // The file's model reports its paths back: SelectItemsForLoadedAvatar
     // selects the row of its family.
     const bool loaded = scene && LoadAvatarFile(*scene, full, false, false);
-    mainWindow->RefreshSceneTree(nullptr);
+    // The file brings its own arrangement points and volumes: every tree of
+    // the browser is made again, as the window's avatar open does.
+    mainWindow->RefreshObjectBrowser(nullptr);
     if (loaded) gLibrary.avatarFile.SetFilePath(full);
     EndProgress();
     mainWindow->ResetViewInteraction();

@@ -142,6 +142,8 @@ public:
             return;
         }
         LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false, true);
+        // An avatar file brings its own arrangement points and volumes.
+        window->RefreshObjectBrowser(nullptr);
         window->GetView3D()->RequestRedraw(true);
     }
     void LoadMorph(const QString& path, int frameCount) override

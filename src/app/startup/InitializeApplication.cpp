@@ -31,6 +31,7 @@
 #include "app/browsers/FinderIconProvider.h"
 #include "app/browsers/FinderView.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
+#include "app/browsers/SelectTreeCtrl.h"
 #include "app/browsers/ThumbnailExplorer.h"
 #include "app/browsers/TimeLineCell.h"
 #include "core/DialogMessageBox.h"
@@ -64,6 +65,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -139,17 +141,38 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["propertyPageTexts"] = pageTexts;
     report["propertyPageFields"] = pageFields;
     report["avatarEditor"] = Describe(window->avatarEditor);
-    // The editor's accessory lists and how many of their rows show.
+    // The editor's lists, how many of their rows show and where a click
+    // takes each row.
     if (DialogAvatarEditor* editor = window->avatarEditor) {
-        const std::pair<const char*, QListWidget*> lists[] = {{"avatarHairList", editor->hairList},
+        const std::pair<const char*, QListWidget*> lists[] = {{"avatarList", editor->avatarList},
+                                                              {"avatarHairList", editor->hairList},
                                                               {"avatarShoesList", editor->shoesList}};
         for (const auto& [name, list] : lists) {
             QJsonObject o = Describe(list);
             int shown = 0;
-            for (int row = 0; list && row < list->count(); ++row) shown += !list->item(row)->isHidden();
+            QJsonArray centres;
+            for (int row = 0; list && row < list->count(); ++row) {
+                if (list->item(row)->isHidden()) {
+                    centres.append(QJsonValue());
+                    continue;
+                }
+                ++shown;
+                const QPoint at = list->viewport()->mapToGlobal(
+                    list->visualItemRect(list->item(row)).center());
+                centres.append(QJsonArray{at.x(), at.y()});
+            }
             o["rowsShown"] = shown;
+            o["rowCentres"] = centres;
             report[QLatin1String(name)] = o;
         }
+    }
+    // How many points and volumes the browser's A-Point and A-BV trees list.
+    const std::pair<const char*, const QTreeWidget*> trees[] = {
+        {"arrangementPointRows", window->arrangementPointTree},
+        {"boundingVolumeRows", window->boundingVolumeTree}};
+    for (const auto& [name, tree] : trees) {
+        const QTreeWidgetItem* group = tree ? tree->topLevelItem(0) : nullptr;
+        report[QLatin1String(name)] = group ? group->childCount() : 0;
     }
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["rightDockingBar"] = Describe(window->rightDockingBar);
