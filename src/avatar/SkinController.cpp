@@ -218,6 +218,13 @@ void SkinController::SkinToJoints()
         const size_t first = std::min<size_t>(jw.first, influenceCount);
         const size_t count =
             jw.count > 0 ? std::min<size_t>(size_t(jw.count), influenceCount - first) : 0;
+        // A vertex no joint holds is not deformed (a painted body's points
+        // in no vertex group): summed over nothing it would be drawn at the
+        // origin.
+        if (count == 0) {
+            out[v] = p;
+            continue;
+        }
         Vector3 sum;
         for (size_t k = first; k < first + count; ++k) {
             const uint32_t j = influences[k].joint;

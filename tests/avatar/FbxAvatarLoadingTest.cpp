@@ -463,14 +463,15 @@ TEST_F(FbxAvatar, TheWalkBuildsNodesJointsAndInfluencesAsTheSceneHasThem)
 }
 
 // Exporters leave a painted body's weights summing to a little less or more
-// than 1 (a real body's run from 0.92 to 1.0): at rest every point stays
-// where the file draws it, whatever its weights sum to.
-TEST_F(FbxAvatar, APointWhoseWeightsDoNotSumToOneStaysPutAtRest)
+// than 1 (a real body's run from 0.92 to 1.0), and points no cluster holds:
+// at rest every point stays where the file draws it.
+TEST_F(FbxAvatar, EveryPointStaysPutAtRestWhateverItsWeightsSumTo)
 {
     struct Row {
         double hips, knee;
     };
-    const std::vector<Row> rows = {{0.92, 0.0}, {0.6, 0.3}, {0.7, 0.6}, {0.0, 0.45}, {0.5, 0.5}};
+    // The last point is in no cluster (a painted body's unweighted eyes).
+    const std::vector<Row> rows = {{0.92, 0.0}, {0.6, 0.3}, {0.7, 0.6}, {0.0, 0.45}, {0.5, 0.5}, {0.0, 0.0}};
     FBXLoader loader(dir.filePath("sums.fbx"));
     auto* scene = new FbxScene;
     loader.scene = scene;
@@ -538,9 +539,10 @@ TEST_F(FbxAvatar, APointWhoseWeightsDoNotSumToOneStaysPutAtRest)
 }
 
 // A coarse body made in Blender 3.4 (a skin-modified skeleton of the common
-// motion-capture joint names, bone-heat weights summing to 0.92-1.013,
-// exported with its defaults: Y up, centimetres, leaf bones, the texture
-// embedded): it stands upright at its height and, at rest, exactly as drawn.
+// motion-capture joint names, bone-heat weights summing to 0.92-1.013, two
+// boxes for eyes in no vertex group, exported with the defaults: Y up,
+// centimetres, leaf bones, the texture embedded): it stands upright at its
+// height and, at rest, exactly as drawn.
 TEST_F(FbxAvatar, ABlenderBodyStandsAsDrawnOnItsJoints)
 {
     ASSERT_TRUE(LoadFbx(DataFile(QStringLiteral("blender-3.4-coarse-body.fbx")), 1.0f, true));
@@ -553,8 +555,8 @@ TEST_F(FbxAvatar, ABlenderBodyStandsAsDrawnOnItsJoints)
     ASSERT_EQ(skin->jointCount, 27u);
     for (const char* name : {"Hips", "Spine2", "LeftUpLeg", "RightForeArm", "LeftToeBase_end"})
         EXPECT_TRUE(skin->jointNames.contains(QString::fromLatin1(name))) << name;
-    // Blender wrote 240 vertices, two of them at one spot with one weight.
-    EXPECT_EQ(skin->vertexCount, 239u);
+    // Blender wrote 256 vertices, two of them at one spot with one weight.
+    EXPECT_EQ(skin->vertexCount, 255u);
     float low = 1e9f, high = -1e9f;
     for (uint32_t v = 0; v < skin->vertexCount; ++v) {
         low = std::min(low, skin->bindPositions[v].y);

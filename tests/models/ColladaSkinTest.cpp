@@ -270,6 +270,25 @@ TEST_F(ColladaSkin, TheBindShapeShareOfAVertexStaysWhereItWasBound)
     ExpectNear(skin->positions[1], Vector3(1000, 0, 100), 1e-3f);
 }
 
+// A vertex of no influence (Blender writes a vcount of 0 for a point in no
+// vertex group) is not deformed: it stays where it was bound.
+TEST_F(ColladaSkin, AVertexOfNoInfluenceStaysWhereItWasBound)
+{
+    SkinParts parts;
+    parts.vertexWeights = "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#jn\" offset=\"0\"/>"
+                          "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 0 1</vcount>"
+                          "<v>0 0 2 0</v></vertex_weights>";
+    Transformer3D* root = Load(parts.Document());
+    SkinController* skin = SkinOf(root);
+    ASSERT_TRUE(skin && skin->ready);
+    ASSERT_EQ(skin->jointWeights[1].count, 0);
+    const Vector3 bound = skin->bindPositions[1];
+    FindNode(root, "Bone0")->SetLocalMatrix(Matrix4::Translation({0, 0, 100}));
+    skin->ApplySkinning(true, 0.0f);
+    ExpectNear(skin->positions[1], bound, 1e-3f);
+    ExpectNear(skin->positions[0], skin->bindPositions[0] + Vector3(0, 0, 100), 1e-3f);
+}
+
 // The bind shape matrix places the mesh before the joints take it: twice as
 // wide and lifted a quarter unit, against the same skin without one.
 TEST_F(ColladaSkin, TheBindShapeMatrixPlacesTheMeshBeforeTheJointsTakeIt)
