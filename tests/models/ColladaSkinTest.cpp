@@ -50,6 +50,7 @@ struct SkinParts {
     std::string weights = FloatSource("w", {1.0f, 0.25f, 0.75f}, 1);
     int jointCount = 3;
     std::string bindShape; // the 16 values of <bind_shape_matrix>, none when empty
+    std::string upAxis = "Y_UP";
 
     std::string Document() const
     {
@@ -61,7 +62,7 @@ struct SkinParts {
             "<joints><input semantic=\"JOINT\" source=\"#jn\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#ibm\"/>"
             "</joints>" + vertexWeights + "</skin></controller></library_controllers>";
         return ColladaDocument(kGeometry + controller, kSkeleton + "<node name=\"body\"><instance_controller url=\"#skin\">" +
-                                                           skeletons + "</instance_controller></node>");
+                                                           skeletons + "</instance_controller></node>", upAxis);
     }
 };
 
@@ -271,22 +272,34 @@ TEST_F(ColladaSkin, TheBindShapeShareOfAVertexStaysWhereItWasBound)
 }
 
 // A vertex of no influence (Blender writes a vcount of 0 for a point in no
-// vertex group) is not deformed: it stays where it was bound.
+// vertex group) is not deformed: it stays where it was bound, in the file's
+// world turned upright with the scene, as the held ones are at rest.
 TEST_F(ColladaSkin, AVertexOfNoInfluenceStaysWhereItWasBound)
 {
-    SkinParts parts;
-    parts.vertexWeights = "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#jn\" offset=\"0\"/>"
-                          "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 0 1</vcount>"
-                          "<v>0 0 2 0</v></vertex_weights>";
-    Transformer3D* root = Load(parts.Document());
-    SkinController* skin = SkinOf(root);
-    ASSERT_TRUE(skin && skin->ready);
-    ASSERT_EQ(skin->jointWeights[1].count, 0);
-    const Vector3 bound = skin->bindPositions[1];
-    FindNode(root, "Bone0")->SetLocalMatrix(Matrix4::Translation({0, 0, 100}));
-    skin->ApplySkinning(true, 0.0f);
-    ExpectNear(skin->positions[1], bound, 1e-3f);
-    ExpectNear(skin->positions[0], skin->bindPositions[0] + Vector3(0, 0, 100), 1e-3f);
+    struct Row {
+        const char* upAxis;
+        Vector3 unheld; // the file's (0, 1, 0) m
+    };
+    for (const Row& row : {Row{"Y_UP", Vector3(0, 1000, 0)}, Row{"Z_UP", Vector3(0, 0, -1000)}}) {
+        SCOPED_TRACE(row.upAxis);
+        SkinParts parts;
+        parts.upAxis = row.upAxis;
+        parts.vertexWeights = "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#jn\" offset=\"0\"/>"
+                              "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 1 0</vcount>"
+                              "<v>0 0 0 0</v></vertex_weights>";
+        Transformer3D* root = Load(parts.Document());
+        SkinController* skin = SkinOf(root);
+        ASSERT_TRUE(skin && skin->ready);
+        ASSERT_EQ(skin->jointWeights[2].count, 0);
+        skin->ApplySkinning(true, 0.0f);
+        ExpectNear(skin->positions[2], row.unheld, 1e-3f);
+        const Vector3 held = skin->positions[1];
+        // A joint moves what it holds, not the point it does not.
+        FindNode(root, "Bone0")->SetLocalMatrix(Matrix4::Translation({0, 0, 100}));
+        skin->ApplySkinning(true, 0.0f);
+        ExpectNear(skin->positions[2], row.unheld, 1e-3f);
+        EXPECT_GT((skin->positions[1] - held).Length(), 50.0f);
+    }
 }
 
 // The bind shape matrix places the mesh before the joints take it: twice as
