@@ -12,8 +12,12 @@
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 #include "support/SkinnedBody.h"
+#include "support/TestData.h"
 #include "support/VectorNear.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Sartorine;
@@ -300,6 +304,35 @@ TEST_F(ColladaSkin, AVertexOfNoInfluenceStaysWhereItWasBound)
         ExpectNear(skin->positions[2], row.unheld, 1e-3f);
         EXPECT_GT((skin->positions[1] - held).Length(), 50.0f);
     }
+}
+
+// A coarse body made in Blender 3.4 and written by its COLLADA exporter
+// (Z up, metres, the armature's bone-heat weights, one box for an eye in no
+// vertex group, written with a vcount of 0): upright at its height, and the
+// eye on the face, in front of the head.
+TEST_F(ColladaSkin, ABlenderBodyStandsUprightWithItsUnweightedEyeOnItsFace)
+{
+    QFile file(DataFile(QStringLiteral("blender-3.4-coarse-body-eye.dae")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Transformer3D* root = Load(file.readAll().toStdString());
+    SkinController* skin = SkinOf(root, QStringLiteral("Body"));
+    ASSERT_TRUE(skin && skin->ready);
+    skin->ApplySkinning(true, 0.0f);
+    float low = 1e9f, high = -1e9f;
+    int unheld = 0;
+    for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+        const Vector3 p = skin->positions[v];
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+        if (skin->jointWeights[v].count != 0) continue;
+        ++unheld;
+        EXPECT_GT(p.y, 1600.0f) << v;
+        EXPECT_LT(p.y, 1720.0f) << v;
+        EXPECT_GT(p.z, 50.0f) << v;
+    }
+    EXPECT_EQ(unheld, 8);
+    EXPECT_NEAR(low, 0.0f, 0.5f);
+    EXPECT_NEAR(high, 1764.1f, 0.5f);
 }
 
 // The bind shape matrix places the mesh before the joints take it: twice as
