@@ -14,6 +14,9 @@
 #include "scene/Transformer3D.h"
 #include "support/ColladaBuilder.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,6 +104,12 @@ void VstFuzz::WriteSeeds()
         for (int i = 0; i < row.second; ++i) open += "<node name=\"n\">", close += "</node>";
         Seed(row.first, ColladaDocument("", open + close));
     }
+    // A body as another program writes it (Z up, a skin with points of no
+    // influence, an image beside it that is not there).
+    QFile blender(QCoreApplication::applicationDirPath() +
+                  QStringLiteral("/" VST_FUZZ_TESTS_REL "/models/data/blender-3.4-coarse-body-eye.dae"));
+    if (!blender.open(QIODevice::ReadOnly)) Fail("the Blender body of the models suite's data is missing");
+    Seed("blender-body", blender.readAll().toStdString());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -18,6 +18,7 @@
 #include "models/FbxSdk.h"
 #include "support/PngBytes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cmath>
@@ -97,6 +98,12 @@ void VstFuzz::WriteSeeds()
             Seed("whole-with-pictures", text);
         }
     }
+    // A body as another program writes it (binary, leaf bones, an embedded
+    // picture, weights not summing to 1), for the importer's own reading.
+    QFile blender(QCoreApplication::applicationDirPath() +
+                  QStringLiteral("/" VST_FUZZ_TESTS_REL "/avatar/data/blender-3.4-coarse-body.fbx"));
+    if (!blender.open(QIODevice::ReadOnly)) Fail("the Blender body of the avatar suite's data is missing");
+    Seed("blender-body", blender.readAll().toStdString());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

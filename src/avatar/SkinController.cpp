@@ -210,21 +210,35 @@ void SkinController::SkinToJoints()
     const Vector3* bind = bindPositions.data();
     Vector3* out = positions.data();
     const uint32_t joints = jointCount;
+    Matrix4 frame;
+    if (bindFrame) {
+        bindFrame->ComputeWorldFromRoot();
+        frame = bindFrame->worldMatrix;
+    }
+    const bool framed = bindFrame != nullptr;
 #pragma omp parallel for schedule(static) if (n >= ParallelSkinningCount)
     for (int64_t v = 0; v < n; ++v) {
         const JointWeight& jw = weights[v];
         const Vector3 p = bind[v];
+        const auto held = [&] { return framed ? TransformAffine(frame, p) : p; };
         // Influences beyond the pool are not there to blend.
         const size_t first = std::min<size_t>(jw.first, influenceCount);
         const size_t count =
             jw.count > 0 ? std::min<size_t>(size_t(jw.count), influenceCount - first) : 0;
+        // A vertex no joint holds is not deformed (a painted body's points
+        // in no vertex group): summed over nothing it would be drawn at the
+        // origin.
+        if (count == 0) {
+            out[v] = held();
+            continue;
+        }
         Vector3 sum;
         for (size_t k = first; k < first + count; ++k) {
             const uint32_t j = influences[k].joint;
             if (j < joints)
                 sum += TransformAffine(matrices[j], p) * influences[k].weight;
             else if (j == kBindShapeJoint)
-                sum += p * influences[k].weight;
+                sum += held() * influences[k].weight;
         }
         out[v] = sum;
     }

@@ -98,6 +98,10 @@ public:
     std::vector<JointWeight> jointWeights;       // one per vertex
     std::vector<JointInfluence> jointInfluences; // of all vertices, vertex by vertex
     std::vector<Vector3> bindPositions;
+    // The node whose frame the bind positions are in, when it is not the
+    // world's (a COLLADA scene's root, turned to Y up): the points no joint
+    // holds and the bind-shape shares are placed through it. Not owned.
+    Transformer3D* bindFrame = nullptr;
     std::vector<Vector3> accessoryLocalPositions;
     Shape* renderShape = nullptr;
     bool dirty = true;

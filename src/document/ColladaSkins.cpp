@@ -195,6 +195,9 @@ void ColladaLoader::Impl::BindJoints(domInstance_controller* instance, SkinContr
                                      const Transformer3D* near, domVisual_scene* scene)
 {
     skin->jointNodes.assign(skin->jointCount, nullptr);
+    // The inverse bind matrices take the file's world to the joints: what
+    // no joint holds stays in that world, turned with the scene's root.
+    skin->bindFrame = loader.root;
     // A name not found as a SID is tried as a node id, then as a node name.
     auto byIdOrName = [&](const std::string& name) -> Transformer3D* {
         for (daeElement* e : dae.getDatabase()->idLookup(name))

@@ -769,6 +769,16 @@ SkinController* ZDFbxSkeletonMesh::BuildSkinController(FbxNode* meshNode, Shape*
         joints[fill[v]] = uint32_t(jointOf[size_t(c)]);
         weights[fill[v]++] = float(skin->GetCluster(c)->GetControlPointWeights()[e]);
     });
+    // A cluster's default link mode blends a control point by its weights
+    // over their sum, and exporters rely on it (a painted body's weights
+    // often sum to 0.9): used as stored, such a point is drawn that much
+    // nearer the origin even at rest. Weights that cancel out stay as stored.
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        double sum = 0.0;
+        for (uint32_t k = start[v]; k < start[v + 1]; ++k) sum += weights[k];
+        if (sum > 1e-6 && sum != 1.0)
+            for (uint32_t k = start[v]; k < start[v + 1]; ++k) weights[k] = float(weights[k] / sum);
+    }
     k->jointWeights.clear();
     k->jointInfluences.clear();
     k->jointWeights.reserve(vertexCount);

@@ -18,6 +18,7 @@
 #include "support/AvatarScene.h"
 #include "support/FbxBody.h"
 #include "support/NamedNode.h"
+#include "support/TestData.h"
 
 #include <QFile>
 
@@ -449,8 +450,9 @@ TEST_F(FbxAvatar, TheWalkBuildsNodesJointsAndInfluencesAsTheSceneHasThem)
         return out;
     };
     using Influences = std::vector<std::pair<uint32_t, float>>;
-    EXPECT_EQ(influences(0), (Influences{{0u, 0.5f}, {1u, 0.25f}}));
-    EXPECT_EQ(influences(1), (Influences{{0u, 0.3f}}));
+    // Each point's weights over their sum (the clusters' default mode).
+    EXPECT_EQ(influences(0), (Influences{{0u, 2.0f / 3.0f}, {1u, 1.0f / 3.0f}}));
+    EXPECT_EQ(influences(1), (Influences{{0u, 1.0f}}));
     EXPECT_TRUE(influences(2).empty());
     // The mesh node's own transform is baked in, at 2 mm per unit.
     EXPECT_FLOAT_EQ(skin->bindPositions[0].y, 2.0f);
@@ -458,6 +460,115 @@ TEST_F(FbxAvatar, TheWalkBuildsNodesJointsAndInfluencesAsTheSceneHasThem)
     EXPECT_FLOAT_EQ(skin->inverseBindMatrices[1].m[13], -50.0f);
     root->DeleteChildrenRecursive();
     delete root;
+}
+
+// Exporters leave a painted body's weights summing to a little less or more
+// than 1 (a real body's run from 0.92 to 1.0), and points no cluster holds:
+// at rest every point stays where the file draws it.
+TEST_F(FbxAvatar, EveryPointStaysPutAtRestWhateverItsWeightsSumTo)
+{
+    struct Row {
+        double hips, knee;
+    };
+    // The last point is in no cluster (a painted body's unweighted eyes).
+    const std::vector<Row> rows = {{0.92, 0.0}, {0.6, 0.3}, {0.7, 0.6}, {0.0, 0.45}, {0.5, 0.5}, {0.0, 0.0}};
+    FBXLoader loader(dir.filePath("sums.fbx"));
+    auto* scene = new FbxScene;
+    loader.scene = scene;
+    auto add = [&](FbxNode* parent, const char* name, double y) {
+        FbxNode* n = scene->NewNode();
+        n->name = name;
+        n->parent = parent;
+        FbxAMatrix m;
+        m.SetT({0.0, y, 0.0, 0.0});
+        n->local = m;
+        if (parent) parent->children.push_back(n);
+        return n;
+    };
+    scene->root = add(nullptr, "RootNode", 0.0);
+    FbxNode* hips = add(scene->root, "hips", 90.0);
+    hips->SetNodeAttribute(std::make_unique<FbxSkeleton>());
+    FbxNode* knee = add(hips, "knee", -45.0);
+    knee->SetNodeAttribute(std::make_unique<FbxSkeleton>());
+    FbxNode* body = add(scene->root, "body", 0.0);
+    auto mesh = std::make_unique<FbxMesh>();
+    mesh->skin = std::make_unique<FbxSkin>();
+    auto hipsCluster = std::make_unique<FbxCluster>();
+    auto kneeCluster = std::make_unique<FbxCluster>();
+    hipsCluster->link = hips;
+    kneeCluster->link = knee;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        mesh->controlPoints.push_back({10.0 * double(i), 100.0 - 20.0 * double(i), 5.0, 1.0});
+        if (rows[i].hips > 0.0) {
+            hipsCluster->indices.push_back(int(i));
+            hipsCluster->weights.push_back(rows[i].hips);
+        }
+        if (rows[i].knee > 0.0) {
+            kneeCluster->indices.push_back(int(i));
+            kneeCluster->weights.push_back(rows[i].knee);
+        }
+    }
+    for (int i = 0; i + 2 < int(rows.size()); ++i) {
+        mesh->polygonStarts.push_back(int(mesh->polygonVertices.size()));
+        mesh->polygonVertices.insert(mesh->polygonVertices.end(), {i, i + 1, i + 2});
+    }
+    mesh->skin->clusters.push_back(std::move(hipsCluster));
+    mesh->skin->clusters.push_back(std::move(kneeCluster));
+    body->SetNodeAttribute(std::move(mesh));
+
+    loader.CreateWalker();
+    loader.walker->scale = 1.0f;
+    Transformer3D* root = loader.BuildScene();
+    ASSERT_TRUE(root);
+    const std::vector<MatShape*> shapes = ShapesOf(root);
+    ASSERT_EQ(shapes.size(), 1u);
+    auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(skin->vertexCount, uint32_t(rows.size()));
+    skin->ApplySkinning(true, 0.0f);
+    for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+        const Vector3 at = skin->bindPositions[v];
+        const Row& row = rows[size_t(std::lround(at.x / 10.0f))];
+        SCOPED_TRACE(testing::Message() << "weights " << row.hips << " + " << row.knee);
+        EXPECT_NEAR(skin->positions[v].x, at.x, 1e-3f);
+        EXPECT_NEAR(skin->positions[v].y, at.y, 1e-3f);
+        EXPECT_NEAR(skin->positions[v].z, at.z, 1e-3f);
+    }
+    root->DeleteChildrenRecursive();
+    delete root;
+}
+
+// A coarse body made in Blender 3.4 (a skin-modified skeleton of the common
+// motion-capture joint names, bone-heat weights summing to 0.92-1.013, two
+// boxes for eyes in no vertex group, exported with the defaults: Y up,
+// centimetres, leaf bones, the texture embedded): it stands upright at its
+// height and, at rest, exactly as drawn.
+TEST_F(FbxAvatar, ABlenderBodyStandsAsDrawnOnItsJoints)
+{
+    ASSERT_TRUE(LoadFbx(DataFile(QStringLiteral("blender-3.4-coarse-body.fbx")), 1.0f, true));
+    const std::vector<MatShape*> shapes = ShapesOf(Model());
+    ASSERT_EQ(shapes.size(), 1u);
+    auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+    ASSERT_TRUE(skin);
+    ASSERT_TRUE(skin->ready);
+    // 22 bones and the 5 leaf bones the exporter adds at their tips.
+    ASSERT_EQ(skin->jointCount, 27u);
+    for (const char* name : {"Hips", "Spine2", "LeftUpLeg", "RightForeArm", "LeftToeBase_end"})
+        EXPECT_TRUE(skin->jointNames.contains(QString::fromLatin1(name))) << name;
+    // Blender wrote 256 vertices, two of them at one spot with one weight.
+    EXPECT_EQ(skin->vertexCount, 255u);
+    float low = 1e9f, high = -1e9f;
+    for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+        low = std::min(low, skin->bindPositions[v].y);
+        high = std::max(high, skin->bindPositions[v].y);
+    }
+    EXPECT_NEAR(low, 0.0f, 0.5f);
+    EXPECT_NEAR(high, 1764.1f, 0.5f);
+    skin->ApplySkinning(true, 0.0f);
+    float worst = 0.0f;
+    for (uint32_t v = 0; v < skin->vertexCount; ++v)
+        worst = std::max(worst, (skin->positions[v] - skin->bindPositions[v]).Length());
+    EXPECT_LT(worst, 0.05f);
 }
 
 // Two control points at one spot: bound to their joints differently they

@@ -12,8 +12,12 @@
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 #include "support/SkinnedBody.h"
+#include "support/TestData.h"
 #include "support/VectorNear.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Sartorine;
@@ -50,6 +54,7 @@ struct SkinParts {
     std::string weights = FloatSource("w", {1.0f, 0.25f, 0.75f}, 1);
     int jointCount = 3;
     std::string bindShape; // the 16 values of <bind_shape_matrix>, none when empty
+    std::string upAxis = "Y_UP";
 
     std::string Document() const
     {
@@ -61,7 +66,7 @@ struct SkinParts {
             "<joints><input semantic=\"JOINT\" source=\"#jn\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#ibm\"/>"
             "</joints>" + vertexWeights + "</skin></controller></library_controllers>";
         return ColladaDocument(kGeometry + controller, kSkeleton + "<node name=\"body\"><instance_controller url=\"#skin\">" +
-                                                           skeletons + "</instance_controller></node>");
+                                                           skeletons + "</instance_controller></node>", upAxis);
     }
 };
 
@@ -268,6 +273,66 @@ TEST_F(ColladaSkin, TheBindShapeShareOfAVertexStaysWhereItWasBound)
     // Half stays at the bind position, half follows joint 0.
     ExpectNear(skin->positions[0], Vector3(0, 0, 50), 1e-3f);
     ExpectNear(skin->positions[1], Vector3(1000, 0, 100), 1e-3f);
+}
+
+// A vertex of no influence (Blender writes a vcount of 0 for a point in no
+// vertex group) is not deformed: it stays where it was bound, in the file's
+// world turned upright with the scene, as the held ones are at rest.
+TEST_F(ColladaSkin, AVertexOfNoInfluenceStaysWhereItWasBound)
+{
+    struct Row {
+        const char* upAxis;
+        Vector3 unheld; // the file's (0, 1, 0) m
+    };
+    for (const Row& row : {Row{"Y_UP", Vector3(0, 1000, 0)}, Row{"Z_UP", Vector3(0, 0, -1000)}}) {
+        SCOPED_TRACE(row.upAxis);
+        SkinParts parts;
+        parts.upAxis = row.upAxis;
+        parts.vertexWeights = "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#jn\" offset=\"0\"/>"
+                              "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 1 0</vcount>"
+                              "<v>0 0 0 0</v></vertex_weights>";
+        Transformer3D* root = Load(parts.Document());
+        SkinController* skin = SkinOf(root);
+        ASSERT_TRUE(skin && skin->ready);
+        ASSERT_EQ(skin->jointWeights[2].count, 0);
+        skin->ApplySkinning(true, 0.0f);
+        ExpectNear(skin->positions[2], row.unheld, 1e-3f);
+        const Vector3 held = skin->positions[1];
+        // A joint moves what it holds, not the point it does not.
+        FindNode(root, "Bone0")->SetLocalMatrix(Matrix4::Translation({0, 0, 100}));
+        skin->ApplySkinning(true, 0.0f);
+        ExpectNear(skin->positions[2], row.unheld, 1e-3f);
+        EXPECT_GT((skin->positions[1] - held).Length(), 50.0f);
+    }
+}
+
+// A coarse body made in Blender 3.4 and written by its COLLADA exporter
+// (Z up, metres, the armature's bone-heat weights, one box for an eye in no
+// vertex group, written with a vcount of 0): upright at its height, and the
+// eye on the face, in front of the head.
+TEST_F(ColladaSkin, ABlenderBodyStandsUprightWithItsUnweightedEyeOnItsFace)
+{
+    QFile file(DataFile(QStringLiteral("blender-3.4-coarse-body-eye.dae")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Transformer3D* root = Load(file.readAll().toStdString());
+    SkinController* skin = SkinOf(root, QStringLiteral("Body"));
+    ASSERT_TRUE(skin && skin->ready);
+    skin->ApplySkinning(true, 0.0f);
+    float low = 1e9f, high = -1e9f;
+    int unheld = 0;
+    for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+        const Vector3 p = skin->positions[v];
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+        if (skin->jointWeights[v].count != 0) continue;
+        ++unheld;
+        EXPECT_GT(p.y, 1600.0f) << v;
+        EXPECT_LT(p.y, 1720.0f) << v;
+        EXPECT_GT(p.z, 50.0f) << v;
+    }
+    EXPECT_EQ(unheld, 8);
+    EXPECT_NEAR(low, 0.0f, 0.5f);
+    EXPECT_NEAR(high, 1764.1f, 0.5f);
 }
 
 // The bind shape matrix places the mesh before the joints take it: twice as

@@ -79,6 +79,8 @@ void Vestoria::ShowLoadedFileName(int kind, const QString& path)
     case FK::Avatar:
     case FK::Collada:
     case FK::Obj:
+    // An FBX body takes the avatar's place as the other body files do.
+    case FK::Fbx:
     case FK::Stl: ShowNameInDock(dockWidget3D, name); break;
     case FK::Garment:
     case FK::Dxf:
