@@ -104,6 +104,15 @@ void UnReAddPiping::Exchange(const std::vector<SelectionSnapshot>& selection)
         const PatternList live(owner->patterns);
         owner->patterns.Assign(storedPatterns);
         storedPatterns.Assign(live);
+        // The strip hangs under the editor while the garment lists it: an
+        // undone strip left there would stay in the scene tree after the
+        // record that frees it goes.
+        if (listedStrip) {
+            if (!owner->patterns.Contains(listedStrip))
+                owner->RemoveChild(listedStrip);
+            else if (listedStrip->parent != owner)
+                owner->AddChild(listedStrip);
+        }
     }
     if (GarmentStore* store = DocumentStore()) store->DeselectAll();
     for (const SelectionSnapshot& s : selection) s.Restore();

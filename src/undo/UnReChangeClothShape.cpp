@@ -38,32 +38,42 @@ UnReChangeClothShape::Shape UnReChangeClothShape::Capture(const PatternList& lis
     return s;
 }
 
+bool UnReChangeClothShape::Fits(const PatternList& list, const Shape& s)
+{
+    const size_t n = std::min(list.size(), s.vertexCounts.size());
+    for (size_t j = 0; j < n; ++j) {
+        const Pattern* p = list[j];
+        if (!p || int(p->Mesh3D::vertexCount) != s.vertexCounts[j]) return false;
+    }
+    return true;
+}
+
+void UnReChangeClothShape::Apply(ClothController& cloth, const PatternList& list, const Shape& s)
+{
+    cloth.ResetSimulationData();
+    cloth.RestoreClothShape(list, s.vertexCounts, s.positions, s.drapedFlags, s.placements,
+                            s.arrangements);
+    cloth.ResetMotion();
+    cloth.SetSimulating(false);
+    // The next run prepares its collision state from scratch.
+    cloth.built = false;
+    cloth.UpdateRenderMeshes(list);
+}
+
 void UnReChangeClothShape::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
     auto* cloth = dynamic_cast<ClothController*>(CurrentGarment());
-    if (!cloth) return;
-    const size_t n = std::min(patterns.size(), shape.vertexCounts.size());
-    for (size_t j = 0; j < n; ++j) {
-        const Pattern* p = patterns[j];
-        if (!p || int(p->Mesh3D::vertexCount) != shape.vertexCounts[j]) return;
-    }
+    if (!cloth || !Fits(patterns, shape)) return;
     for (size_t j = 0; j < seamPairs.size() && j < sewnFlags.size(); ++j)
         if (SeamLinePair* pair = seamPairs[j]) {
             const uint8_t live = pair->sewn ? 1 : 0;
             pair->sewn = sewnFlags[j] != 0;
             sewnFlags[j] = live;
         }
-    cloth->ResetSimulationData();
     Shape live = Capture(patterns);
-    cloth->RestoreClothShape(patterns, shape.vertexCounts, shape.positions, shape.drapedFlags,
-                             shape.placements, shape.arrangements);
-    cloth->ResetMotion();
+    Apply(*cloth, patterns, shape);
     shape = std::move(live);
-    cloth->SetSimulating(false);
-    // The next run prepares its collision state from scratch.
-    cloth->built = false;
-    cloth->UpdateRenderMeshes(patterns);
 }
 
 } // namespace Sartorine

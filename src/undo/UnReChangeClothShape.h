@@ -16,6 +16,8 @@
 
 namespace Sartorine {
 
+class ClothController;
+
 class UnReChangeClothShape : public UnReFunctionCloth {
 public:
     const char* ClassName() const override { return "UnReChangeClothShape"; }
@@ -38,6 +40,12 @@ public:
         std::vector<Arrangement> arrangements;
     };
     static Shape Capture(const PatternList& patterns);
+    // Whether every pattern still has the vertex count of the capture (its
+    // mesh was not rebuilt since).
+    static bool Fits(const PatternList& patterns, const Shape& shape);
+    // The captured shape put back on the patterns of the garment, whose
+    // simulation stops and is prepared anew by the next run.
+    static void Apply(ClothController& cloth, const PatternList& patterns, const Shape& shape);
 
     PatternList patterns;
     SeamLinePairList seamPairs;

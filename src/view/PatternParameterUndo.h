@@ -6,6 +6,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "undo/UnReSetParameter.h"
+#include "undo/UnReSetPlacingParameter.h"
 
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace Sartorine {
 // The patterns (null entries dropped) and then each one's twin, so a twin
 // that is itself listed stands twice; every old value is read before any is
 // set, and the step is recorded also for an empty list. The re-apply steps
-// of the setters refresh the render meshes once, at the end.
+// of the setters refresh the render meshes once, at the end. With the
+// garment given, the setter places its patterns again, and the step's undo
+// gives the garment back its shape of before.
 template <class T>
 void SetPatternParameterWithUndo(const std::vector<Pattern*>& patterns, T (Pattern::*getter)() const,
-                                 void (Pattern::*setter)(T), T value)
+                                 void (Pattern::*setter)(T), T value, ClothController* placed = nullptr)
 {
     std::vector<Pattern*> listed;
     listed.reserve(patterns.size() * 2);
@@ -37,11 +40,18 @@ void SetPatternParameterWithUndo(const std::vector<Pattern*>& patterns, T (Patte
     std::vector<T> before;
     before.reserve(listed.size());
     for (Pattern* p : listed) before.push_back((p->*getter)());
+    UnReChangeClothShape::Shape shape;
+    if (placed) shape = UnReChangeClothShape::Capture(placed->patterns);
     {
         Pattern::ArrangementBatch batch;
         for (Pattern* p : listed) (p->*setter)(value);
     }
-    if (auto* editor = dynamic_cast<PatternEditor*>(Editing()))
+    auto* editor = dynamic_cast<PatternEditor*>(Editing());
+    if (!editor) return;
+    if (placed)
+        editor->AddUndo(new UnReSetPlacingParameter<T>(editor, listed, before, getter, setter,
+                                                       placed->patterns, std::move(shape)));
+    else
         editor->AddUndo(new UnReSetParameter<Pattern, T>(editor, listed, before, getter, setter));
 }
 

@@ -8,7 +8,7 @@
 #include "core/frame/View2DBase.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
-#include "undo/UnReSetParameter.h"
+#include "undo/UnReSetPlacingParameter.h"
 #include "view/PatternParameterUndo.h"
 #include "view/ViewSession.h"
 
@@ -25,7 +25,7 @@ void QtView3D::OnArrangePlane()
         if (p && p->IsSelected()) selected.push_back(p);
     const int value = !selected.empty() && selected.back()->GetArrangementShapeStyle() != 1 ? 1 : 0;
     SetPatternParameterWithUndo<int>(selected, &Pattern::GetArrangementShapeStyle,
-                                     &Pattern::SetArrangementShapeStyle, value);
+                                     &Pattern::SetArrangementShapeStyle, value, cloth);
     if (mainFrame)
         if (View2DBase* view2D = mainFrame->GetView2D()) view2D->RequestRedraw();
     RequestRedraw(false);
@@ -37,6 +37,7 @@ void QtView3D::OnFlipWrapDirection()
     if (!cloth) return;
     std::vector<Pattern*> patterns;
     std::vector<int> before;
+    UnReChangeClothShape::Shape shape = UnReChangeClothShape::Capture(cloth->patterns);
     {
         Pattern::ArrangementBatch batch;
         for (Pattern* p : cloth->patterns) {
@@ -50,8 +51,9 @@ void QtView3D::OnFlipWrapDirection()
     }
     if (patterns.empty()) return;
     if (auto* editor = dynamic_cast<PatternEditor*>(Editing()))
-        editor->AddUndo(new UnReSetParameter<Pattern, int>(editor, patterns, before, &Pattern::GetWrapDirection,
-                                                           &Pattern::SetWrapDirection));
+        editor->AddUndo(new UnReSetPlacingParameter<int>(editor, patterns, before, &Pattern::GetWrapDirection,
+                                                         &Pattern::SetWrapDirection, cloth->patterns,
+                                                         std::move(shape)));
     RequestRedraw(false);
 }
 

@@ -1254,6 +1254,89 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 20000);
     }
 
+    // 5c. The 3D window's context menu on the draped front piece (the
+    //     Select/Move tool is on): Freeze keeps it where it is through a
+    //     short run while the back goes on, and the undos give the garment
+    //     of before; Curved places it again on its point and one undo gives
+    //     the drape back; Strengthen stays on for the save.
+    {
+        const auto undoAt = [&] { return run.Report()["undoIndex"].toInt(-2); };
+        const auto entryOnFront = [&](const char* text) {
+            const QPoint at = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]);
+            Xdotool({"mousemove", QString::number(at.x() + 3), QString::number(at.y() + 3)});
+            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+            Xdotool({"click", "3"});
+            return ClickOpenMenuEntry(run, text);
+        };
+        // The garment's vertices as the report writes them once nothing runs.
+        const auto freshShape = [&] {
+            QFile::remove(run.ReportPath() + ".shape");
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !Simulating(run) && QFileInfo::exists(run.ReportPath() + ".shape"); }, 20000));
+            return ReadShape(run.ReportPath() + ".shape");
+        };
+        const auto undoTo = [&](int index) {
+            int now = undoAt();
+            // The run's steps come as it goes: counted once the count holds.
+            QTest::qWaitFor(
+                [&] {
+                    const int later = undoAt();
+                    const bool still = later == now;
+                    now = later;
+                    return still;
+                },
+                20000);
+            // One Ctrl+Z may take more than one step (a run's).
+            while (now > index) {
+                KeyIn(first.windowId, "ctrl+z");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return undoAt() < now; }, 20000)) << "undo below " << now;
+                now = undoAt();
+            }
+            EXPECT_EQ(now, index);
+        };
+        int front = 0;
+        const QJsonArray listed = run.Report()["patterns"].toArray();
+        while (front < listed.size() && listed[front].toObject()["name"].toString() != "Front") ++front;
+        const int before = undoAt();
+        ASSERT_TRUE(entryOnFront("Freeze"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PatternNamed(run.Report(), "Front")["frozen"].toBool(); }, 20000))
+            << "frozen";
+        EXPECT_FALSE(PatternNamed(run.Report(), "Front")["active"].toBool(true));
+        const GarmentShape frozen = freshShape();
+        KeyIn(first.windowId, "space");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+        QElapsedTimer ran;
+        ran.start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ran.elapsed() > 1000 && run.Report()["meanSpeed"].toDouble(-1.0) >= 0.0; }, 30000));
+        KeyIn(first.windowId, "space");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+        const GarmentShape afterRun = freshShape();
+        ASSERT_EQ(afterRun.garment.size(), frozen.garment.size());
+        float frontMoved = 0.0f;
+        for (size_t i = 0; i < frozen.garment.size(); ++i)
+            if (frozen.garment[i].pattern == front)
+                frontMoved = std::max(frontMoved, (afterRun.garment[i].at - frozen.garment[i].at).Length());
+        EXPECT_LT(frontMoved, 0.01f) << "the frozen piece stays through the run";
+        undoTo(before);
+        EXPECT_FALSE(PatternNamed(run.Report(), "Front")["frozen"].toBool(true)) << "the freeze undone";
+        EXPECT_LT(LargestShift(freshShape(), hung), 0.01f) << "the garment of before the freeze";
+
+        const int beforeCurved = undoAt();
+        ASSERT_TRUE(entryOnFront("Curved"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return undoAt() > beforeCurved; }, 20000));
+        EXPECT_GT(LargestShift(freshShape(), hung), 10.0f) << "placed again on its point";
+        undoTo(beforeCurved);
+        EXPECT_LT(LargestShift(freshShape(), hung), 0.01f) << "the undo gives the drape back";
+
+        ASSERT_TRUE(entryOnFront("Strengthen"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PatternNamed(run.Report(), "Front")["strengthened"].toBool(); }, 20000))
+            << "strengthened";
+        shots.Keep("5c-strengthened-3d", first.view3D);
+    }
+    if (HasFailure()) return;
+
     // 6. Save (Ctrl+S asks for the name), close, start with the file: the
     //    same shape.
     const QString saved = folder + "/skirt.zpac";
@@ -1280,6 +1363,8 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     const GarmentShape reopened = ReadShape(run.Report()["shapeFile"].toString());
     EXPECT_LT(LargestShift(hung, reopened), 1.0f) << "the same shape within 1 mm";
     EXPECT_EQ(PinCount(run.Report()), std::make_pair(pinsMade, 0)) << "the pins kept";
+    EXPECT_TRUE(PatternNamed(run.Report(), "Front")["strengthened"].toBool()) << "the front kept strengthened";
+    EXPECT_FALSE(PatternNamed(run.Report(), "Back")["strengthened"].toBool(true));
     shots.Keep("6-reopened-3d", again.view3D);
 
     // 7. Space simulates the reopened garment: its seams hold and it stays

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -89,6 +90,7 @@ protected:
         EXPECT_EQ(editor.patterns.elements, (std::vector<Pattern*>{a}));
         EXPECT_EQ(editor.patterns.vertexMap, (std::map<std::pair<int, int>, int>{{{0, 0}, 0}}));
         EXPECT_EQ(editor.patterns.triangleMap.size(), 1u);
+        EXPECT_FALSE(UnderEditor(strip)) << "the undone strip left in the editor's tree";
     }
     void ExpectAfter()
     {
@@ -100,6 +102,14 @@ protected:
         EXPECT_EQ(editor.patterns.vertexMap.size(), 2u);
         EXPECT_TRUE(piping->selected);
         EXPECT_FALSE(a->selected);
+        EXPECT_TRUE(UnderEditor(strip));
+    }
+    bool UnderEditor(const Pattern* p) const
+    {
+        const auto& children = editor.children.elements;
+        const bool listed = std::find(children.begin(), children.end(), p) != children.end();
+        EXPECT_EQ(listed, p->parent == &editor);
+        return listed;
     }
 
     Fabric* fabric = nullptr;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -330,6 +331,53 @@ TEST_F(PatternCommands, FlipWrapDirectionTurnsOneAndZeroToTwoAndTheRestToOne)
     const size_t before = UndoSteps();
     scene->OnFlipWrapDirection();
     EXPECT_EQ(UndoSteps(), before);
+}
+
+// Both commands place the piece again; a draped piece (here moved away
+// from its placement) gets its shape back from one undo, not a placement
+// anew, and the redo places it as the command did.
+TEST_F(PatternCommands, ArrangeAndWrapCommandsUndoToTheDrapedShape)
+{
+    const auto shapeOf = [](const Pattern* p) {
+        return std::vector<Vector3>(p->Mesh3D::vertices.get(), p->Mesh3D::vertices.get() + p->Mesh3D::vertexCount);
+    };
+    const auto largestGap = [](const std::vector<Vector3>& x, const std::vector<Vector3>& y) {
+        float gap = x.size() == y.size() ? 0.0f : 1e9f;
+        for (size_t i = 0; i < x.size() && i < y.size(); ++i) gap = std::max(gap, (x[i] - y[i]).Length());
+        return gap;
+    };
+    struct Case {
+        const char* name;
+        void (QtView3D::*command)();
+    };
+    for (const Case& c : {Case{"arrange to plane", &QtView3D::OnArrangePlane},
+                          Case{"flip wrap direction", &QtView3D::OnFlipWrapDirection}}) {
+        SCOPED_TRACE(c.name);
+        a->Select();
+        std::vector<Vector3> draped = shapeOf(a);
+        ASSERT_FALSE(draped.empty());
+        for (size_t i = 0; i < draped.size(); ++i) draped[i] += Vector3(3.0f, 40.0f + float(i), -7.0f);
+        std::copy(draped.begin(), draped.end(), a->Mesh3D::vertices.get());
+        a->draped = 1;
+        const Arrangement kept = a->arrangement;
+        const std::vector<Vector3> other = shapeOf(b);
+        const size_t steps = UndoSteps();
+        (scene.get()->*c.command)();
+        ASSERT_EQ(UndoSteps(), steps + 1);
+        const std::vector<Vector3> placed = shapeOf(a);
+        ASSERT_GT(largestGap(placed, draped), 1.0f) << "placed again";
+        EXPECT_FALSE(a->draped);
+
+        editor.Undo();
+        EXPECT_LT(largestGap(shapeOf(a), draped), 1e-4f) << "the draped shape back";
+        EXPECT_TRUE(a->draped);
+        EXPECT_EQ(a->GetArrangementShapeStyle(), kept.type);
+        EXPECT_EQ(a->GetWrapDirection(), kept.wrapDirection);
+        EXPECT_LT(largestGap(shapeOf(b), other), 1e-4f) << "the unselected piece untouched";
+        editor.Redo();
+        EXPECT_LT(largestGap(shapeOf(a), placed), 1e-4f) << "the command's placement again";
+        EXPECT_FALSE(a->draped);
+    }
 }
 
 TEST_F(PatternCommands, MeshKindSetsEveryFlagFromTheNewBitsAndTheStripTakesPart)

@@ -99,6 +99,11 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
             o["name"] = p->name;
             o["selected"] = p->IsSelected();
             o["shown3D"] = p->shownIn3D != 0;
+            // The piece's part in the drape.
+            o["active"] = p->active;
+            o["frozen"] = p->frozen;
+            o["strengthened"] = p->strengthened != 0;
+            o["layer"] = p->GetLayer();
             o["arrangement"] = p->arrangement.name;
             QJsonArray corners;
             if (window->widget2d) {
