@@ -1888,11 +1888,16 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
                  QString::number(ringCentre.y() + int(std::lround(89 * std::sin(a))))});
     }
     Xdotool({"mouseup", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(grainOf() - grainBefore) > 5.0; }, 20000))
-        << "the grain turned";
-    const double turned = grainOf();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pageShows(turned); }, 20000))
-        << "the page shows the turned grain " << turned;
+    // The moves reach the program after the mouse-up is sent: the grain
+    // read while they arrive is a step of the drag, so the wait is on the
+    // page showing the grain as it stands once turned.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double g = grainOf();
+            return std::abs(g - grainBefore) > 5.0 && pageShows(g);
+        },
+        20000))
+        << "the page shows the turned grain " << grainOf() << ", turned from " << grainBefore;
     KeyIn(b.windowId, "ctrl+z");
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(grainOf() - grainBefore) < 0.01 && pageShows(grainBefore); },
                                 20000))
