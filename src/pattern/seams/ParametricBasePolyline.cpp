@@ -106,6 +106,9 @@ bool ParametricBasePoint::Read(RecordReader& in, unsigned version, const Pattern
     triangle = t;
     basePosition = base;
     for (int i = 0; i < 3; ++i) weights[i] = w[i];
+    // The lift is not in the record: without it a line read back would lie
+    // in the cloth it was drawn on and show through it in broken bits.
+    UpdateSurfaceOffset();
     return true;
 }
 

@@ -152,6 +152,31 @@ TEST(ParametricBasePolyline, RecordRoundTripsAndOffsetsPatternNumbers)
     }
 }
 
+// The record leaves the lift off the surface out: a line read back from a
+// file lies where it was drawn, not sunk into the cloth by half a normal.
+TEST(ParametricBasePolyline, ReadBackPointsLieWhereTheyWereDrawn)
+{
+    Patterns ps;
+    Mesh3D& mesh = ps.p[0];
+    mesh.vertexCount = 4;
+    mesh.vertices.reset(new Vector3[4]{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {4, 0, 0}});
+    mesh.triangleCount = 2;
+    mesh.triangleIndices.reset(new int32_t[6]{0, 1, 2, 0, 1, 3});
+    ParametricBasePolyline line({At(&ps.p[0], 1, 2, 0), At(&ps.p[0], 3, 4, 1)});
+    const std::string bytes = Written([&](FILE* f) { return line.WriteBinary(f); });
+    MemoryFile file(bytes);
+    ParametricBasePolyline back(file.Open(), 241, ps.list, 0);
+    ASSERT_TRUE(back.IsComplete());
+    ASSERT_EQ(back.Points.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Vector3 drawn = PointOf(line, i)->GetWorldPosition3D();
+        const Vector3 read = PointOf(back, i)->GetWorldPosition3D();
+        EXPECT_FLOAT_EQ(read.x, drawn.x) << i;
+        EXPECT_FLOAT_EQ(read.y, drawn.y) << i;
+        EXPECT_FLOAT_EQ(read.z, drawn.z) << i;
+    }
+}
+
 TEST(ParametricBasePolyline, RefusesADamagedRecordWhole)
 {
     Patterns ps;
