@@ -14,6 +14,10 @@ class QWidget;
 
 namespace Sartorine {
 
+// Where a dialog starts while nothing is remembered: the user's documents
+// folder (with a slash), never the program's own folder.
+QString UnrememberedDialogFolder();
+
 class FileDialog {
 public:
     enum class Mode { OpenFile, SaveFile, Folder };
@@ -25,7 +29,8 @@ public:
         Mode mode = Mode::OpenFile;
         QWidget* parent = nullptr;
         QString caption;
-        QString folder;         // start folder, or a file path to preselect
+        QString folder;         // start folder, or a file path to preselect;
+                                // an empty one is UnrememberedDialogFolder()
         QString filter;         // ";;"-separated filter list
         QString selectedFilter; // in: preselected filter; out: the chosen one
     };
