@@ -331,6 +331,12 @@ TEST_F(SizingLoaderTest, SizeFileSavesAndLoadsBackWithTheSkinControllerKept)
     A().bodyMatrix = body->MakeBodyGrid();
     dialog->OnUpdateUI();
     Type(Bodies(), 1, 1, QStringLiteral("Wide"));
+    // A folder that is not there is named, and nothing is remembered.
+    chosenFile = scratch + QStringLiteral("/missing/sizes.avs");
+    QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"The folder " + scratch + "/missing does not exist."});
+    EXPECT_FALSE(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
+                     .contains("LastAvatarSizingFilePath"));
     chosenFile = scratch + QStringLiteral("/sizes.avs");
     QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(chosenFile)) << messages.join('|').toStdString();

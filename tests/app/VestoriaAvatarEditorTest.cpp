@@ -1150,6 +1150,16 @@ TEST_F(AvatarEditorTest, SizeFilesAreSavedAndOpenedFromTheEditorsButtons)
     ASSERT_EQ(files.Shown().size(), 2u);
     EXPECT_EQ(files.Shown()[1].filter, "Avatar Size File (*.avs)");
 
+    // Into a folder that is not there: said so, nothing written or remembered.
+    const size_t before = Messages().size();
+    files.Choose(dir.filePath("missing/body.avs"));
+    QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_EQ(Messages().back(), "The folder " + dir.filePath("missing") + " does not exist.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_EQ(QSettings(Org(), "Path").value("LastAvatarSizingFilePath").toString(),
+              dir.path() + "/");
+
     // Opened again after a change: the saved matrix and body come back and
     // the page shows them; the dialog starts in the remembered folder.
     const Body saved = a.currentBody;

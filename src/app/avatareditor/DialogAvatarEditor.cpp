@@ -868,7 +868,7 @@ void DialogAvatarEditor::OnAvatarSizeSave()
     mainWindow->ResetAndStopViewTimer();
     const QString path = FileDialog::GetSaveFileName(this, tr("Save File"), SizeFolder(),
                                                      tr("Avatar Size File (*.avs)"));
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && CheckSavePath(path)) {
         RememberSizeFolder(path);
         gLibrary.avatar.SaveAvatarSizeFile(path);
     }

@@ -1,5 +1,9 @@
 #include "app/dialogs/FileDialog.h"
 
+#include "core/Failure.h"
+#include "core/Utility.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +41,17 @@ QString UnrememberedDialogFolder()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     return folder.endsWith('/') ? folder : folder + '/';
+}
+
+bool CheckSavePath(const QString& path)
+{
+    if (CanOpenReadWrite(path)) return true;
+    const QString folder = QFileInfo(path).absolutePath();
+    ShowMessageBox(QFileInfo::exists(folder)
+                       ? QCoreApplication::translate("FileDialog", "No write permission.")
+                       : QCoreApplication::translate("FileDialog", "The folder %1 does not exist.")
+                             .arg(folder));
+    return false;
 }
 
 FileDialog::Presenter FileDialog::SetPresenter(Presenter p)

@@ -17,6 +17,9 @@ namespace Sartorine {
 // Where a dialog starts while nothing is remembered: the user's documents
 // folder (with a slash), never the program's own folder.
 QString UnrememberedDialogFolder();
+// Whether a chosen save path can be written; when not, the user is told why
+// (the folder is missing, or there is no permission) and false returned.
+bool CheckSavePath(const QString& path);
 
 class FileDialog {
 public:
