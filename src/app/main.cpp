@@ -1,6 +1,6 @@
 // Program entry: GL defaults before the application object, the C numeric
-// locale for text records, the translations of the chosen language, then the
-// start-up object and the event loop. The shut-down runs on aboutToQuit.
+// locale for text records and the widgets' numbers, the translations of the
+// chosen language, then the start-up object and the event loop. The shut-down runs on aboutToQuit.
 #include "app/startup/InitializeApplication.h"
 #include "app/startup/SettingsStoreCheck.h"
 #include "app/startup/STSingleApplication.h"
@@ -34,6 +34,7 @@ int main(int argc, char** argv)
 
     application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    Sartorine::UseProgramNumberFormat();
     Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
     // Before the first store is read, the language's among them.
     const QStringList setAside =

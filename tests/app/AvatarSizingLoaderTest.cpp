@@ -312,10 +312,11 @@ TEST_F(SizingLoaderTest, BodyFileNeedsTheSameJointsAndKeepsTheValues)
     EXPECT_FLOAT_EQ(stored->lengthValues[0], 950.0f);
     EXPECT_EQ(A().GetBodySample(0, 1)->name, Body().name);
 
-    // The folder of the first choice was the start of the later dialogs; a
-    // cancelled one keeps it.
+    // The first dialog starts where every unremembered one does; the folder
+    // of the first choice was the start of the later dialogs; a cancelled
+    // one keeps it.
     ASSERT_EQ(startFolders.size(), 3);
-    EXPECT_EQ(startFolders[0], "");
+    EXPECT_EQ(startFolders[0], UnrememberedDialogFolder());
     EXPECT_EQ(startFolders[1], folder + "/");
     chosenFile.clear();
     QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
@@ -330,6 +331,12 @@ TEST_F(SizingLoaderTest, SizeFileSavesAndLoadsBackWithTheSkinControllerKept)
     A().bodyMatrix = body->MakeBodyGrid();
     dialog->OnUpdateUI();
     Type(Bodies(), 1, 1, QStringLiteral("Wide"));
+    // A folder that is not there is named, and nothing is remembered.
+    chosenFile = scratch + QStringLiteral("/missing/sizes.avs");
+    QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"The folder " + scratch + "/missing does not exist."});
+    EXPECT_FALSE(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
+                     .contains("LastAvatarSizingFilePath"));
     chosenFile = scratch + QStringLiteral("/sizes.avs");
     QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(chosenFile)) << messages.join('|').toStdString();

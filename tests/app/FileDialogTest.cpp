@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -148,6 +151,35 @@ TEST(FileDialogTest, ScriptedPresenterAnswersAndIsTakenOutAgain)
     AnswerNextDialog(timer, seen, "", "");
     EXPECT_TRUE(FileDialog::GetOpenFileName(nullptr, "Open File", "/", "a (*.a)").isEmpty());
     EXPECT_TRUE(seen.found);
+}
+
+// A dialog given no folder starts in the user's documents, or at home when
+// there are none: never wherever the program happens to run. A given start
+// is kept.
+TEST(FileDialogTest, ADialogWithoutAStartFolderStartsInTheDocumentsElseAtHome)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(documents.isEmpty());
+    const bool hadDocuments = QFileInfo(documents).isDir();
+    const auto restore = qScopeGuard([&] {
+        if (hadDocuments) QDir().mkpath(documents);
+        else QDir(documents).removeRecursively();
+    });
+    for (const bool withDocuments : {true, false}) {
+        SCOPED_TRACE(withDocuments ? "documents" : "no documents");
+        if (withDocuments) ASSERT_TRUE(QDir().mkpath(documents));
+        else ASSERT_TRUE(QDir(documents).removeRecursively());
+        const QString start = withDocuments ? documents + "/" : QDir::homePath() + "/";
+        VstTest::ScriptedFileDialogs dialogs;
+        FileDialog::GetOpenFileName(nullptr, "Open File", QString(), "a (*.a)");
+        FileDialog::GetSaveFileName(nullptr, "Save File", QString(), "a (*.a)");
+        FileDialog::GetExistingDirectory(nullptr, "Save Folder", QString());
+        FileDialog::GetSaveFileName(nullptr, "Save File", "/x/y.a", "a (*.a)");
+        ASSERT_EQ(dialogs.Shown().size(), 4u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dialogs.Shown()[size_t(i)].folder.toStdString(), start.toStdString()) << i;
+        EXPECT_EQ(dialogs.Shown()[3].folder, "/x/y.a");
+    }
 }
 
 // In the program's look the detail view's size, type and date columns are

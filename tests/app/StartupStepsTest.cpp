@@ -1,5 +1,6 @@
 // The start-up's small steps: the argument string, the catalogues of a
 // language, the client record's names, the application font and the quit.
+#include "app/avatareditor/DialogAvatarEditorForm.h"
 #include "app/startup/ApplicationFont.h"
 #include "app/startup/ShutDown.h"
 #include "app/startup/StartupArguments.h"
@@ -13,12 +14,17 @@
 #include "support/TestSeams.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -232,4 +238,28 @@ TEST_F(StartupQuit, TheMainWindowIsDeletedAndThePointerCleared)
     EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(gMainWindow, nullptr);
     QFile::remove(gLibrary.CurrentBugReportPath);
+}
+
+// On a desktop whose numbers take a comma the avatar editor's sizes still
+// show and read with a point, as every drawn length and file writes them.
+TEST(ProgramNumberFormat, OnACommaDesktopSizesShowAndReadWithAPoint)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    UseProgramNumberFormat();
+    QDialog dialog;
+    Ui_DialogAvatarEditor form;
+    form.setupUi(&dialog);
+    QDoubleSpinBox* width = form.doubleSpinBoxFatness;
+    width->setRange(0.0, 1000.0);
+    width->setDecimals(2);
+    width->setValue(71.27);
+    EXPECT_EQ(width->text().toStdString(), "71.27");
+    dialog.show();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, "65.5");
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(width->value(), 65.5);
 }

@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
@@ -699,13 +700,22 @@ TEST_F(AvatarEditorTest, PressesOnTheRowsDressTheAvatarAndNoneTakesTheAccessoryO
     EXPECT_EQ(Stored("ST_Shoes_Index").toInt(), 5);
     EXPECT_GE(window->recording3D.requests.size(), 1u);
 
-    // A file that is not there: said, and nothing changes.
+    // A file that is not there: said, and nothing changes; the highlight
+    // stays on what is worn (the table row's object is not shipped here).
     const size_t shown = Messages().size();
     Press(E().hairList, 2);
     ASSERT_EQ(Messages().size(), shown + 1);
     EXPECT_EQ(Messages().back(), "File not found.");
     EXPECT_TRUE(Node("ST_Hair"));
     EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 1);
+    EXPECT_EQ(Selected(E().hairList), std::set<int>{1});
+    const Transformer* avatar = gLibrary.avatar.root;
+    Press(E().avatarList, 5);
+    ASSERT_EQ(Messages().size(), shown + 2);
+    EXPECT_EQ(Messages().back(), "File not found.");
+    EXPECT_EQ(gLibrary.avatar.root, avatar);
+    EXPECT_EQ(Selected(E().avatarList), std::set<int>{1});
+    EXPECT_EQ(Selected(E().hairList), std::set<int>{1});
 
     // "none" takes the hair off, and both shoes.
     Press(E().hairList, 0);
@@ -745,6 +755,7 @@ TEST_F(AvatarEditorTest, HairAndShoesWaitForASingleAvatar)
     EXPECT_EQ(gLibrary.avatar.root, nullptr);
     EXPECT_EQ(Stored("ST_Hair_Index").toInt(), 0) << "nothing written";
     EXPECT_TRUE(window->recording3D.timer.empty());
+    EXPECT_TRUE(Selected(E().hairList).empty()) << "no hair is worn";
     // An empty row: the kind-2 message, nothing loaded.
     Press(E().avatarList, 1);
     ASSERT_TRUE(gLibrary.avatar.root);
@@ -754,6 +765,7 @@ TEST_F(AvatarEditorTest, HairAndShoesWaitForASingleAvatar)
     ASSERT_EQ(Messages().size(), shown + 1);
     EXPECT_EQ(Messages().back(), "Failed to load the DAE file. Please check out the DAE file.");
     EXPECT_FALSE(Node("shoes_l"));
+    EXPECT_TRUE(Selected(E().shoesList).empty());
     E().hide();
 }
 
@@ -1117,11 +1129,16 @@ TEST_F(AvatarEditorTest, SizeFilesAreSavedAndOpenedFromTheEditorsButtons)
     std::vector<bool>& timer = window->recording3D.timer;
     const QSettings paths(Org(), "Path");
 
-    // Cancelled: no folder remembered, the timer on again.
+    // Cancelled: no folder remembered, the timer on again. With none
+    // remembered the dialog starts in the user's documents.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
     files.Cancel();
     QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
     EXPECT_FALSE(paths.contains("LastAvatarSizingFilePath"));
     EXPECT_EQ(timer, (std::vector<bool>{false, true}));
+    ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_EQ(files.Shown()[0].folder, documents + "/");
 
     QTemporaryDir dir;
     const QString file = dir.filePath("body.avs");
@@ -1132,6 +1149,16 @@ TEST_F(AvatarEditorTest, SizeFilesAreSavedAndOpenedFromTheEditorsButtons)
               dir.path() + "/");
     ASSERT_EQ(files.Shown().size(), 2u);
     EXPECT_EQ(files.Shown()[1].filter, "Avatar Size File (*.avs)");
+
+    // Into a folder that is not there: said so, nothing written or remembered.
+    const size_t before = Messages().size();
+    files.Choose(dir.filePath("missing/body.avs"));
+    QTest::mouseClick(E().avatarSizeSaveButton, Qt::LeftButton);
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_EQ(Messages().back(), "The folder " + dir.filePath("missing") + " does not exist.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_EQ(QSettings(Org(), "Path").value("LastAvatarSizingFilePath").toString(),
+              dir.path() + "/");
 
     // Opened again after a change: the saved matrix and body come back and
     // the page shows them; the dialog starts in the remembered folder.

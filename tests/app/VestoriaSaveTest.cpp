@@ -575,16 +575,20 @@ TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)
         QStringList buttons;
         int dialogs;
         const char* message;
+        QString refusal; // the question a refused name asks first
     } cases[] = {
-        {"cancelled", 29, {""}, {}, 1, nullptr},
+        {"cancelled", 29, {""}, {}, 1, nullptr, {}},
         {"no writer", int(MainFrameBase::FileKind::Tco), {}, {}, 0,
-         "Files of this kind cannot be saved yet."},
+         "Files of this kind cannot be saved yet.", {}},
         {"no writer for the chosen filter", 41, {folder + "/p.tco"}, {}, 1,
-         "Files of this kind cannot be saved yet."},
-        {"below a file, then cancelled", 29, {folder + "/blocker/g.zpac", ""}, {"NO"}, 2, nullptr},
-        {"missing folder, then cancelled", 29, {folder + "/missing/g.zpac", ""}, {"YES"}, 2,
-         nullptr},
-        {"only an extension", 29, {folder + "/.zpac"}, {}, 1, "Failed to save - "},
+         "Files of this kind cannot be saved yet.", {}},
+        {"below a file, then cancelled", 29, {folder + "/blocker/g.zpac", ""}, {"NO"}, 2, nullptr,
+         "No write permission. Are you going to move on User Folder - " + QDir::homePath()},
+        {"missing folder, then cancelled", 29, {folder + "/missing/deeper/g.zpac", ""}, {"YES"},
+         2, nullptr,
+         "The folder " + folder + "/missing/deeper does not exist. Are you going to move on "
+                                  "User Folder - " + QDir::homePath()},
+        {"only an extension", 29, {folder + "/.zpac"}, {}, 1, "Failed to save - ", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,7 +603,7 @@ TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)
         EXPECT_EQ(int(files.Shown().size()), c.dialogs);
         if (c.buttons.size() == 1) {
             ASSERT_GE(boxes.Shown().size(), 1u);
-            EXPECT_TRUE(boxes.Shown().front().text.startsWith("No write permission."));
+            EXPECT_EQ(boxes.Shown().front().text.toStdString(), (c.refusal + " ?").toStdString());
             // YES starts the next dialog in the home folder, NO where it was.
             ASSERT_EQ(files.Shown().size(), 2u);
             EXPECT_EQ(files.Shown()[1].folder,

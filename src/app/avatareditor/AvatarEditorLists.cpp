@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 
 namespace Sartorine {
@@ -139,15 +140,19 @@ void ShowRowCursor(QListWidget* list, const DialogAvatarEditor* editor, const QP
 }
 
 // The row under a press alone selected (a programmatic select would keep
-// the others), then handed to the editor.
+// the others), then handed to the editor. A row the editor refuses gives the
+// highlight back to the rows of what is still worn.
 void ChooseRowAt(QListWidget* list, DialogAvatarEditor* editor, const QPoint& at,
-                 void (DialogAvatarEditor::*choose)(QListWidgetItem*))
+                 bool (DialogAvatarEditor::*choose)(QListWidgetItem*))
 {
     QListWidgetItem* item = list->itemAt(at);
     if (!item) return;
-    list->selectionModel()->select(list->model()->index(list->row(item), 0),
-                                   QItemSelectionModel::ClearAndSelect);
-    if (editor) (editor->*choose)(item);
+    QItemSelectionModel* selection = list->selectionModel();
+    const QItemSelection before = selection->selection();
+    selection->select(list->model()->index(list->row(item), 0),
+                      QItemSelectionModel::ClearAndSelect);
+    if (editor && !(editor->*choose)(item))
+        selection->select(before, QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace

@@ -414,18 +414,18 @@ void DialogAvatarEditor::RestoreAvatarStyle()
     }
 }
 
-void DialogAvatarEditor::OnSelectAvatar(QListWidgetItem* item)
+bool DialogAvatarEditor::OnSelectAvatar(QListWidgetItem* item)
 {
     WriteSettings();
     const QString relative = item ? item->whatsThis() : QString();
     const QString full = GetApplicationFolder() + relative;
     if (relative.isEmpty()) {
         ShowLoadFailure();
-        return;
+        return false;
     }
     if (!QFileInfo::exists(full)) {
         ShowMessageBox(tr("File not found."));
-        return;
+        return false;
     }
     mainWindow->ResetViewInteraction();
     mainWindow->SetViewTimerRunning(false);
@@ -441,6 +441,7 @@ void DialogAvatarEditor::OnSelectAvatar(QListWidgetItem* item)
     EndProgress();
     mainWindow->ResetViewInteraction();
     mainWindow->SetViewTimerRunning(true);
+    return true;
 }
 
 void DialogAvatarEditor::LoadAccessoryFile(const QString& path, STFileInfo& record)
@@ -451,15 +452,15 @@ void DialogAvatarEditor::LoadAccessoryFile(const QString& path, STFileInfo& reco
     record.SetFilePath(path);
 }
 
-void DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
+bool DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
 {
     Transformer* model = SingleAvatarModel();
-    if (!model || !item) return;
+    if (!model || !item) return false;
     const QString relative = item->whatsThis();
     const QString full = GetApplicationFolder() + relative;
     if (relative.isEmpty()) {
         ShowLoadFailure();
-        return;
+        return false;
     }
     if (relative == QLatin1String("none")) {
         hairIndex = NoRow;
@@ -469,11 +470,11 @@ void DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
             mainWindow->RefreshPropertyPanel();
             gLibrary.hairFile.SetFilePath(QStringLiteral("NULL"));
         }
-        return;
+        return true;
     }
     if (!QFileInfo::exists(full)) {
         ShowMessageBox(tr("File not found."));
-        return;
+        return false;
     }
     StoreSelectedRows(hairList, "ST_Hair_Index", "ST_Current_Hair_Path", hairIndex);
     hairPath = relative;
@@ -482,16 +483,17 @@ void DialogAvatarEditor::OnSelectHair(QListWidgetItem* item)
     LoadAccessoryFile(full, gLibrary.hairFile);
     EndProgress();
     mainWindow->ResetAndStartViewTimer();
+    return true;
 }
 
-void DialogAvatarEditor::OnSelectShoes(QListWidgetItem* item)
+bool DialogAvatarEditor::OnSelectShoes(QListWidgetItem* item)
 {
     Transformer* model = SingleAvatarModel();
-    if (!model || !item) return;
+    if (!model || !item) return false;
     const QString relative = item->whatsThis();
     if (relative.isEmpty()) {
         ShowLoadFailure();
-        return;
+        return false;
     }
     if (relative == QLatin1String("none")) {
         shoesIndex = NoRow;
@@ -506,7 +508,7 @@ void DialogAvatarEditor::OnSelectShoes(QListWidgetItem* item)
             if (View3DBase* view = mainWindow->GetView3D()) view->RequestRedraw(false);
             mainWindow->RefreshPropertyPanel();
         }
-        return;
+        return true;
     }
     StoreSelectedRows(shoesList, "ST_Shoes_Index", "ST_Current_Shoes_Path", shoesIndex);
     leftShoesPath = relative;
@@ -520,6 +522,7 @@ void DialogAvatarEditor::OnSelectShoes(QListWidgetItem* item)
     EndProgress();
     mainWindow->ResetAndStartViewTimer();
     RefreshRender3D();
+    return true;
 }
 
 void DialogAvatarEditor::RefreshRender3D()
@@ -865,7 +868,7 @@ void DialogAvatarEditor::OnAvatarSizeSave()
     mainWindow->ResetAndStopViewTimer();
     const QString path = FileDialog::GetSaveFileName(this, tr("Save File"), SizeFolder(),
                                                      tr("Avatar Size File (*.avs)"));
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && CheckSavePath(path)) {
         RememberSizeFolder(path);
         gLibrary.avatar.SaveAvatarSizeFile(path);
     }

@@ -71,10 +71,11 @@ public:
 
 public Q_SLOTS:
     // A press on a row: the avatar, hair or shoes it names loaded at once
-    // ("none" rows take the accessory off).
-    void OnSelectAvatar(QListWidgetItem* item);
-    void OnSelectHair(QListWidgetItem* item);
-    void OnSelectShoes(QListWidgetItem* item);
+    // ("none" rows take the accessory off). False when the row was refused
+    // before anything changed (no file, or nothing to dress).
+    bool OnSelectAvatar(QListWidgetItem* item);
+    bool OnSelectHair(QListWidgetItem* item);
+    bool OnSelectShoes(QListWidgetItem* item);
     void OnCurrentIndexChanged(int index);
     void OnClickAvatarListButton();
     void OnClickHairListButton();

@@ -941,7 +941,7 @@ void DialogAvatarSizingLoader::RunFileCommand(bool save, const char* title, cons
     const QString filterText = QLatin1String(filter);
     const QString path = save ? FileDialog::GetSaveFileName(this, caption, folder, filterText)
                               : FileDialog::GetOpenFileName(this, caption, folder, filterText);
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && (!save || CheckSavePath(path))) {
         QString chosenFolder;
         GetDirectoryWithSlash(path, chosenFolder);
         SizingLoaderPathStore().setValue(SizingLoaderFolderKey(), chosenFolder);

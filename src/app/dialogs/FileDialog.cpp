@@ -1,7 +1,14 @@
 #include "app/dialogs/FileDialog.h"
 
+#include "core/Failure.h"
+#include "core/Utility.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace Sartorine {
@@ -27,6 +34,26 @@ QString FirstFilterSuffix(const QString& filter)
 }
 } // namespace
 
+QString UnrememberedDialogFolder()
+{
+    // A documents folder that is not there (a fresh account may have none)
+    // would leave the dialog in the working folder: the home folder then.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+bool CheckSavePath(const QString& path)
+{
+    if (CanOpenReadWrite(path)) return true;
+    const QString folder = QFileInfo(path).absolutePath();
+    ShowMessageBox(QFileInfo::exists(folder)
+                       ? QCoreApplication::translate("FileDialog", "No write permission.")
+                       : QCoreApplication::translate("FileDialog", "The folder %1 does not exist.")
+                             .arg(folder));
+    return false;
+}
+
 FileDialog::Presenter FileDialog::SetPresenter(Presenter p)
 {
     Presenter previous = std::move(presenter);
@@ -37,6 +64,8 @@ FileDialog::Presenter FileDialog::SetPresenter(Presenter p)
 QString FileDialog::Present(Request& request, QString* selectedFilter)
 {
     if (selectedFilter) request.selectedFilter = *selectedFilter;
+    // With no folder Qt's dialog would start wherever the program runs.
+    if (request.folder.isEmpty()) request.folder = UnrememberedDialogFolder();
     const QString path = presenter ? presenter(request) : RunQtDialog(request);
     if (selectedFilter) *selectedFilter = request.selectedFilter;
     return path;

@@ -14,6 +14,13 @@ class QWidget;
 
 namespace Sartorine {
 
+// Where a dialog starts while nothing is remembered: the user's documents
+// folder (with a slash), never the program's own folder.
+QString UnrememberedDialogFolder();
+// Whether a chosen save path can be written; when not, the user is told why
+// (the folder is missing, or there is no permission) and false returned.
+bool CheckSavePath(const QString& path);
+
 class FileDialog {
 public:
     enum class Mode { OpenFile, SaveFile, Folder };
@@ -25,7 +32,8 @@ public:
         Mode mode = Mode::OpenFile;
         QWidget* parent = nullptr;
         QString caption;
-        QString folder;         // start folder, or a file path to preselect
+        QString folder;         // start folder, or a file path to preselect;
+                                // an empty one is UnrememberedDialogFolder()
         QString filter;         // ";;"-separated filter list
         QString selectedFilter; // in: preselected filter; out: the chosen one
     };

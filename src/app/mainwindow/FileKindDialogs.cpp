@@ -3,9 +3,7 @@
 #include "core/Utility.h"
 #include "core/frame/MainFrameBase.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace Sartorine {
 
@@ -130,15 +128,6 @@ QString DefaultOpenFolderOfKind(int kind)
 {
     const FileKindDialog* row = FindFileKindDialog(kind);
     return row ? Text(row->openFolder) : QString();
-}
-
-QString UnrememberedDialogFolder()
-{
-    // A documents folder that is not there (a fresh account may have none)
-    // would leave the dialog in the working folder: the home folder then.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    return folder.endsWith('/') ? folder : folder + '/';
 }
 
 bool IsInProgramFolder(const QString& path)

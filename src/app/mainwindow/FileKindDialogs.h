@@ -35,9 +35,6 @@ extern const char GeneralSaveFilter[];
 extern const char GeneralOpenFirstFilter[];
 extern const char GeneralSaveFirstFilter[];
 
-// Where a dialog starts while nothing is remembered: the user's documents
-// folder (with a slash), never the program's own folder.
-QString UnrememberedDialogFolder();
 // Whether the path lies inside the program's own folder (the start-up
 // project, the shipped avatars live there): a save never writes over a file
 // there.

@@ -145,9 +145,14 @@ QString Vestoria::AskWritableSavePath(QString& folder, const QString& nameHint,
         }
         if (path.isEmpty() || CanOpenReadWrite(path)) return path;
         const QString home = QDir::homePath();
-        DialogMessageBox box(
-            tr("No write permission. Are you going to move on User Folder - %1 ?").arg(home), 3,
-            this, QString());
+        // A folder typed that is not there is no matter of permission.
+        const QString chosenFolder = QFileInfo(path).absolutePath();
+        const QString refusal =
+            QFileInfo::exists(chosenFolder)
+                ? tr("No write permission. Are you going to move on User Folder - %1 ?").arg(home)
+                : tr("The folder %1 does not exist. Are you going to move on User Folder - %2 ?")
+                      .arg(chosenFolder, home);
+        DialogMessageBox box(refusal, 3, this, QString());
         box.exec();
         if (box.GetResultCode() == MessageResultOk) folder = GetHomeFolder();
     }

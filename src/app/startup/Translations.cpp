@@ -1,6 +1,7 @@
 #include "app/startup/Translations.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 namespace Sartorine {
@@ -44,5 +45,7 @@ int InstallTranslators(int languageId, const QString& folder, QTranslator& first
     if (LoadAndInstall(names.second, folder, second)) ++installed;
     return installed;
 }
+
+void UseProgramNumberFormat() { QLocale::setDefault(QLocale::c()); }
 
 } // namespace Sartorine

@@ -23,4 +23,9 @@ CatalogueNames CatalogueNamesOf(int languageId);
 int InstallTranslators(int languageId, const QString& folder, QTranslator& first,
                        QTranslator& second);
 
+// The widgets' numbers read and show with a point whatever the desktop's
+// locale, as the drawn lengths, the property texts and the files write them.
+// Before the first widget is made.
+void UseProgramNumberFormat();
+
 } // namespace Sartorine
