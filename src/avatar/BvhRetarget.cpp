@@ -180,6 +180,15 @@ RetargetTurn ChannelTurn(const BvhMotion& motion, const BvhJoint& joint, int fra
     return out;
 }
 
+// The rest pose's node of the node's name; the node itself where the rest
+// pose has none.
+Transformer3D* RestNodeOf(const std::map<QString, Transformer*>& restNodes, Transformer3D* node)
+{
+    const auto found = restNodes.find(node->name);
+    auto* rest = found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
+    return rest ? rest : node;
+}
+
 Vector3 PlaceVector(const double v[3]) { return Vector3(float(v[0]), float(v[1]), float(v[2])); }
 
 } // namespace
@@ -244,10 +253,7 @@ bool RestFramesAreTheMotions(const std::vector<BvhJointTarget>& targets, Transfo
     std::map<QString, Transformer*> restNodes;
     if (restPose) Transformer::BuildNameMap(restPose, restNodes);
     for (const BvhJointTarget& t : targets) {
-        const auto found = restNodes.find(t.node->name);
-        auto* rest =
-            found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
-        const Matrix4& local = (rest ? rest : t.node)->localMatrix;
+        const Matrix4& local = RestNodeOf(restNodes, t.node)->localMatrix;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 if (std::fabs(local(r, c) - (r == c ? 1.0f : 0.0f)) > 1e-4f) return false;
@@ -262,10 +268,7 @@ void MotionAxesFromRest(const BvhMotion& motion, const std::vector<BvhJointTarge
     std::map<QString, Transformer*> restNodes;
     if (restPose) Transformer::BuildNameMap(restPose, restNodes);
     const auto restPlaceOf = [&](Transformer3D* node) {
-        const auto found = restNodes.find(node->name);
-        auto* rest =
-            found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
-        rest = rest ? rest : node;
+        Transformer3D* rest = RestNodeOf(restNodes, node);
         rest->ComputeWorldFromRoot();
         return rest->worldMatrix.GetTranslation();
     };
@@ -356,12 +359,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
     // stands as it is.
     std::map<QString, Transformer*> restNodes;
     if (restPose) Transformer::BuildNameMap(restPose, restNodes);
-    const auto restOf = [&](Transformer3D* node) {
-        const auto found = restNodes.find(node->name);
-        auto* rest =
-            found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
-        return rest ? rest : node;
-    };
+    const auto restOf = [&](Transformer3D* node) { return RestNodeOf(restNodes, node); };
     const auto worldOf = [](Transformer3D* node) {
         node->ComputeWorldFromRoot();
         return node->worldMatrix;
