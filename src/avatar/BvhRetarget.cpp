@@ -180,6 +180,15 @@ RetargetTurn ChannelTurn(const BvhMotion& motion, const BvhJoint& joint, int fra
     return out;
 }
 
+// The rest pose's node of the node's name; the node itself where the rest
+// pose has none.
+Transformer3D* RestNodeOf(const std::map<QString, Transformer*>& restNodes, Transformer3D* node)
+{
+    const auto found = restNodes.find(node->name);
+    auto* rest = found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
+    return rest ? rest : node;
+}
+
 Vector3 PlaceVector(const double v[3]) { return Vector3(float(v[0]), float(v[1]), float(v[2])); }
 
 } // namespace
@@ -222,6 +231,101 @@ std::vector<BvhJointTarget> MatchCommonJointNames(const BvhMotion& motion,
     return targets;
 }
 
+std::vector<BvhJointTarget> MatchExactJointNames(const BvhMotion& motion,
+                                                 const std::vector<Transformer3D*>& avatarNodes)
+{
+    std::map<QString, Transformer3D*> byName;
+    for (Transformer3D* node : avatarNodes)
+        if (node && !byName.count(node->name)) byName[node->name] = node;
+    std::vector<BvhJointTarget> targets;
+    std::unordered_map<Transformer3D*, bool> taken;
+    for (const BvhJoint* joint : motion.joints) {
+        const auto node = byName.find(QString::fromLocal8Bit(joint->name));
+        if (node == byName.end() || taken[node->second]) continue;
+        taken[node->second] = true;
+        targets.push_back({joint, node->second});
+    }
+    return targets;
+}
+
+bool RestFramesAreTheMotions(const std::vector<BvhJointTarget>& targets, Transformer3D* restPose)
+{
+    std::map<QString, Transformer*> restNodes;
+    if (restPose) Transformer::BuildNameMap(restPose, restNodes);
+    for (const BvhJointTarget& t : targets) {
+        const Matrix4& local = RestNodeOf(restNodes, t.node)->localMatrix;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (std::fabs(local(r, c) - (r == c ? 1.0f : 0.0f)) > 1e-4f) return false;
+    }
+    return true;
+}
+
+void MotionAxesFromRest(const BvhMotion& motion, const std::vector<BvhJointTarget>& targets,
+                        Transformer3D* restPose, int axes[3], bool flips[3])
+{
+    if (targets.size() < 2) return;
+    std::map<QString, Transformer*> restNodes;
+    if (restPose) Transformer::BuildNameMap(restPose, restNodes);
+    const auto restPlaceOf = [&](Transformer3D* node) {
+        Transformer3D* rest = RestNodeOf(restNodes, node);
+        rest->ComputeWorldFromRoot();
+        return rest->worldMatrix.GetTranslation();
+    };
+    // Each joint's rest place from the first target's, in the file's axes.
+    std::vector<std::array<double, 3>> place(motion.joints.size(), {0, 0, 0});
+    for (const BvhJoint* joint : motion.joints) {
+        if (!joint->parent) continue;
+        std::array<double, 3>& at = place[size_t(joint->index)];
+        at = place[size_t(joint->parent->index)];
+        for (int k = 0; k < 3; ++k) at[k] += joint->offset[k];
+    }
+    const BvhJointTarget& base = targets.front();
+    const Vector3 avatarBase = restPlaceOf(base.node);
+    struct Way {
+        double motion[3];
+        Vector3 avatar;
+    };
+    std::vector<Way> ways;
+    for (const BvhJointTarget& t : targets) {
+        Way w;
+        double length = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            w.motion[k] = place[size_t(t.joint->index)][size_t(k)] -
+                          place[size_t(base.joint->index)][size_t(k)];
+            length += w.motion[k] * w.motion[k];
+        }
+        w.avatar = restPlaceOf(t.node) - avatarBase;
+        const float avatarLength = w.avatar.Length();
+        if (length < 1e-18 || avatarLength < 1e-6f) continue;
+        for (double& v : w.motion) v /= std::sqrt(length);
+        w.avatar = w.avatar * (1.0f / avatarLength);
+        ways.push_back(w);
+    }
+    // Every signed permutation that turns (no mirror), scored by how well
+    // the motion's directions fall on the avatar's.
+    static const int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1},
+                                      {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+    double best = -1e300;
+    for (int order = 0; order < 6; ++order)
+        for (int signs = 0; signs < 8; ++signs) {
+            const bool flip[3] = {bool(signs & 1), bool(signs & 2), bool(signs & 4)};
+            const bool odd = order >= 3;
+            if ((flip[0] != flip[1] != flip[2]) != odd) continue;
+            double score = 0.0;
+            for (const Way& w : ways)
+                for (int k = 0; k < 3; ++k)
+                    score += (flip[k] ? -1.0 : 1.0) * w.motion[kOrders[order][k]] * w.avatar[k];
+            if (score > best + 1e-9) {
+                best = score;
+                for (int k = 0; k < 3; ++k) {
+                    axes[k] = kOrders[order][k];
+                    flips[k] = flip[k];
+                }
+            }
+        }
+}
+
 ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion& motion,
                                             const std::vector<BvhJointTarget>& targets,
                                             Transformer3D* restPose, float scale, const int axes[3],
@@ -255,12 +359,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
     // stands as it is.
     std::map<QString, Transformer*> restNodes;
     if (restPose) Transformer::BuildNameMap(restPose, restNodes);
-    const auto restOf = [&](Transformer3D* node) {
-        const auto found = restNodes.find(node->name);
-        auto* rest =
-            found == restNodes.end() ? nullptr : dynamic_cast<Transformer3D*>(found->second);
-        return rest ? rest : node;
-    };
+    const auto restOf = [&](Transformer3D* node) { return RestNodeOf(restNodes, node); };
     const auto worldOf = [](Transformer3D* node) {
         node->ComputeWorldFromRoot();
         return node->worldMatrix;
@@ -385,12 +484,15 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
     // The root's travel: by the ratio of the legs (hip to knee to ankle),
     // the avatar's over the motion's, where both have one.
     double travelScale = scale;
+    bool legs = false;
     const auto legOf = [&](const char* hip, const char* knee, const char* ankle, bool avatar) {
         const BvhJointTarget* found[3] = {nullptr, nullptr, nullptr};
         const char* names[3] = {hip, knee, ankle};
         for (const BvhJointTarget& t : targets)
             for (int k = 0; k < 3; ++k)
-                if (t.node->name == QLatin1String(names[k])) found[k] = &t;
+                if (t.node->name == QLatin1String(names[k]) ||
+                    AvatarJointOfMotionJoint(t.joint->name) == QLatin1String(names[k]))
+                    found[k] = &t;
         if (!found[0] || !found[1] || !found[2]) return 0.0;
         double length = 0.0;
         for (int k = 0; k < 2; ++k) {
@@ -414,8 +516,31 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
         const double motionLeg = legOf(side[0], side[1], side[2], false);
         if (avatarLeg > 0.0 && motionLeg > 1e-9) {
             travelScale = avatarLeg / motionLeg;
+            legs = true;
             break;
         }
+    }
+    // Without legs, by the matched bones (each matched joint to the
+    // nearest matched one above it) together.
+    if (!legs) {
+        std::unordered_map<const BvhJoint*, const BvhJointTarget*> targetOf;
+        for (const BvhJointTarget& t : targets) targetOf[t.joint] = &t;
+        double avatarBones = 0.0, motionBones = 0.0;
+        for (const BvhJointTarget& t : targets) {
+            const BvhJoint* up = t.joint->parent;
+            while (up && !targetOf.count(up)) up = up->parent;
+            if (!up) continue;
+            double p[3], q[3];
+            restPlace(targetOf[up]->node, p);
+            restPlace(t.node, q);
+            avatarBones += PlaceDistance(p, q);
+            for (int c = 0; c < 3; ++c) {
+                p[c] = motionRest[size_t(up->index)][size_t(c)];
+                q[c] = motionRest[size_t(t.joint->index)][size_t(c)];
+            }
+            motionBones += PlaceDistance(p, q);
+        }
+        if (avatarBones > 0.0 && motionBones > 1e-9) travelScale = avatarBones / motionBones;
     }
 
     // The root of the motion on a node: its place by the root's channels.

@@ -33,11 +33,30 @@ struct BvhJointTarget {
 std::vector<BvhJointTarget> MatchCommonJointNames(const BvhMotion& motion,
                                                   const std::vector<Transformer3D*>& avatarNodes);
 
+// The motion's joints that name an avatar node exactly, in the motion's
+// joint order.
+std::vector<BvhJointTarget> MatchExactJointNames(const BvhMotion& motion,
+                                                 const std::vector<Transformer3D*>& avatarNodes);
+
+// Whether every target's avatar joint stands at rest unturned against its
+// parent, as a BVH joint stands with its channels at 0, so the channels can
+// be the joints' own turns. Rest frames come from restPose by name (the
+// live node where it has none).
+bool RestFramesAreTheMotions(const std::vector<BvhJointTarget>& targets, Transformer3D* restPose);
+
+// The motion's axes in the avatar's, as RetargetBvhMotion takes them, that
+// best lay the motion's rest skeleton along the avatar's rest skeleton (one
+// of the 24 quarter-turn frames): a motion written Z up onto a body standing
+// Y up. Rest frames as for RestFramesAreTheMotions.
+void MotionAxesFromRest(const BvhMotion& motion, const std::vector<BvhJointTarget>& targets,
+                        Transformer3D* restPose, int axes[3], bool flips[3]);
+
 // A whole-matrix record per driven avatar node (the matched ones and the
 // nodes between them), one key per frame over 0 to frame count x frame
 // time. Rest frames come from restPose (nodes by name; the live node where
 // it has none). The root's travel is scaled by the ratio of the avatar's
-// leg to the motion's, or by `scale` when either has no leg; the axis
+// leg to the motion's (the legs found by the common names), else of their
+// matched bones together, or by `scale` when there are none; the axis
 // indices and flips change the motion's axes as the motion import's do.
 ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion& motion,
                                             const std::vector<BvhJointTarget>& targets,

@@ -262,6 +262,17 @@ bool Avatar::LoadMotionFile(const QString& path, bool createTransition)
 
 namespace {
 
+std::vector<Transformer3D*> SceneNodes(Transformer* root)
+{
+    std::vector<Transformer*> tree;
+    Transformer::CollectSubtree(root, tree);
+    std::vector<Transformer3D*> out;
+    out.reserve(tree.size());
+    for (Transformer* t : tree)
+        if (auto* node = dynamic_cast<Transformer3D*>(t)) out.push_back(node);
+    return out;
+}
+
 // The read motion checked and matched against the avatar's nodes, or said
 // why not: the count of its joints that name a node, 0 for a refused file.
 // A motion of a common motion-capture skeleton matches through its joints'
@@ -278,13 +289,7 @@ size_t MatchBvhToAvatar(Transformer* root, const BvhMotion& motion,
     Transformer::BuildNameMap(root, nodes);
     const size_t matched = MatchedJoints(motion, nodes);
     if (matched < motion.joints.size()) {
-        std::vector<Transformer*> tree;
-        Transformer::CollectSubtree(root, tree);
-        std::vector<Transformer3D*> avatarNodes;
-        avatarNodes.reserve(tree.size());
-        for (Transformer* t : tree)
-            if (auto* node = dynamic_cast<Transformer3D*>(t)) avatarNodes.push_back(node);
-        common = MatchCommonJointNames(motion, avatarNodes);
+        common = MatchCommonJointNames(motion, SceneNodes(root));
         if (common.size() <= matched) common.clear();
     }
     if (matched == 0 && common.empty())
@@ -346,13 +351,27 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
     ResetSkinCollisionState();
     AnimationController& controller = s->Animations();
     controller.RemoveAvatarAnimations();
-    const int axes[3] = {axisX, axisY, axisZ};
-    const bool flips[3] = {negateX, negateY, negateZ};
+    int turnAxes[3] = {axisX, axisY, axisZ};
+    bool turnFlips[3] = {negateX, negateY, negateZ};
+    // Joints turned at rest (bones along their own axes, as other tools
+    // write bodies) would fold under channels meant for unturned joints:
+    // their turns from the motion's rest are carried onto the avatar's rest.
+    // The same tool's motion names every joint, so its rest shows its way
+    // up where the import's axes are left as they are.
+    if (common.empty()) {
+        std::vector<BvhJointTarget> exact = MatchExactJointNames(motion, SceneNodes(root));
+        if (!RestFramesAreTheMotions(exact, restPose)) {
+            common = std::move(exact);
+            if (axisX == 0 && axisY == 1 && axisZ == 2 && !negateX && !negateY && !negateZ)
+                MotionAxesFromRest(motion, common, restPose, turnAxes, turnFlips);
+        }
+    }
     Animation* animation =
         common.empty()
             ? new ArticulatedBodyAnimation(GetFileName(path), motion, scale, axisX, axisY, axisZ,
                                            negateX, negateY, negateZ, nodes)
-            : RetargetBvhMotion(GetFileName(path), motion, common, restPose, scale, axes, flips);
+            : RetargetBvhMotion(GetFileName(path), motion, common, restPose, scale, turnAxes,
+                                turnFlips);
     controller.AddAnimation(animation, 0.0f, true);
     FinishMotionLoad(*this, *s, path, createTransition);
     return true;
