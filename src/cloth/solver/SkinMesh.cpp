@@ -175,6 +175,7 @@ void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
     velocities.resize(vertexCount);
     // Before the first rebuild there is no previous surface to move from.
     const bool moving = !stopped && previousSurfacePositions.size() >= vertexCount;
+    surfaceJumped_ = surfaceJumped_ || !moving;
     const float inverse = 1.0f / dt;
     const int64_t m = std::min<int64_t>(triangleCount, static_cast<int64_t>(faceNormals.size()));
     const bool flagged = triangleFlags.size() >= triangleCount;

@@ -102,9 +102,14 @@ public:
     uint64_t keptCandidateQueries = 0;
     uint64_t madeCandidateLists = 0;
     uint64_t gridCandidateQueries = 0;
+    // How deep under the surface the first cloth test after the surface was
+    // put somewhere new (not swept) looks for cloth vertices left inside.
+    float buriedReach = 20.0f; // mm
 
 private:
     void Rebuild();
+    void FindBuriedVertices(DeforSartor* cloth, int threads, bool parallel);
+    bool surfaceJumped_ = false;
     // SurfaceDirection from the faces listed around vertex i.
     Vector3 SurfaceDirectionAround(uint32_t i, const uint32_t* around, size_t faces) const;
     // The cloth triangles' kept candidates. A list is one cloth triangle's,

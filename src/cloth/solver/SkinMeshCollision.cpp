@@ -630,6 +630,64 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     keptCandidateQueries += kept;
     madeCandidateLists += made;
     gridCandidateQueries += searched;
+    if (surfaceJumped_ && testClothVertices) {
+        surfaceJumped_ = false;
+        FindBuriedVertices(cloth, threads, parallel);
+    }
+}
+
+void SkinMesh::FindBuriedVertices(DeforSartor* cloth, int threads, bool parallel)
+{
+    // A surface put somewhere new without a sweep (a body resized or posed)
+    // can leave cloth vertices under it deeper than the swept test's close
+    // band, and beyond its boxes: each vertex left without a contact is
+    // tried once against the skin triangle nearest to it, and taken as
+    // inside only when it lies under that triangle, within its prism.
+    const int64_t n = std::min<int64_t>(std::max(cloth->clothVertexCount, 0),
+                                        int64_t(cloth->vertexRecords.size()));
+    const float reach = buriedReach;
+    if (!(reach > 0.0f)) return;
+    const Vector3* P = cloth->positions.data();
+    const Vector3* Q = cloth->previousPositions.data();
+    const Vector3 r(reach, reach, reach);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 256) if (parallel)
+    for (int64_t i = 0; i < n; ++i) {
+        const uint32_t v = uint32_t(i);
+        if (cloth->constraintKinds[v] & DeforSartor::HeldConstraintBit) continue;
+        InteractiveVertex& record = cloth->vertexRecords[v];
+        if (!record.solidContacts.empty() || record.incidentTriangles.empty()) continue;
+        const Vector3& p = P[v];
+        const Vector3 lo = p - r, hi = p + r;
+        if (!BoxesOverlap(filedMin_, filedMax_, lo, hi)) continue;
+        if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
+            sweptGrid.CellCoordinate(hi.z, 2) < 0)
+            continue;
+        float best = reach, height = 0.0f;
+        uint32_t nearest = UINT32_MAX;
+        sweptGrid.ForEachCell3D(lo, hi, [&](const uint32_t* items, uint32_t count) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint32_t s = items[k];
+                if (s >= triangleCount || s == nearest) continue;
+                // The plane's distance bounds the triangle's from below.
+                const float h = (p - surfacePositions[indices[3 * size_t(s)]]).Dot(faceNormals[s]);
+                if (!(std::fabs(h) < best)) continue;
+                float wB = 0.0f, wC = 0.0f;
+                const float d = ClosestPointOnTriangle(s, p, wB, wC);
+                if (!(d < best)) continue;
+                best = d, height = h, nearest = s;
+            }
+        });
+        if (nearest == UINT32_MAX || !(height < 0.0f)) continue;
+        const uint32_t* c = &indices[3 * size_t(nearest)];
+        const TriangleFrame frame(surfacePositions[c[0]], surfacePositions[c[1]],
+                                  surfacePositions[c[2]]);
+        float u = 0.0f, w = 0.0f;
+        if (frame.Project(p, u, w) != 1) continue;
+        const float startHeight =
+            (Q[v] - previousSurfacePositions[c[0]]).Dot(previousFaceNormals[nearest]);
+        record.solidContacts.push_back(
+            SweptVertexHit(nearest, Vector3(u, w, startHeight < 0.0f ? 1.000001f : 1.0f)));
+    }
 }
 
 void SkinMesh::TestVertexAgainstSolid(uint32_t queryStamp, const Vector3& P1, const Vector3& P0,

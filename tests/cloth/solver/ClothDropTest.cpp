@@ -1333,3 +1333,101 @@ TEST(ClothDrop, ClothAtRestOnABoxKeepsTheCollisionDistanceAtFacesEdgesAndCorners
         EXPECT_NEAR(top, distance, 0.3f) << offset;
     }
 }
+
+namespace {
+
+// The collider put somewhere new without a sweep, as the avatar puts a body
+// it resized: positions scaled by grow and raised by rise, then the motion
+// reset.
+void MoveSkinWithoutSweep(SkinMesh& skin, float grow, float rise)
+{
+    for (Vector3& p : skin.positions) p = p * grow + Vector3(0.0f, rise, 0.0f);
+    skin.UpdateSkinSurface(true, 0.0333f);
+    skin.previousPositions = skin.positions;
+    skin.previousSurfacePositions = skin.surfacePositions;
+    skin.previousFaceNormals = skin.faceNormals;
+    skin.RebuildTriangleGrid();
+}
+
+} // namespace
+
+// A free sheet held 2 mm clear of the collider's surface, the collider then
+// grown or raised under it by more than the surface's close band: the cloth
+// left inside comes out at the next step and stays out, with and without
+// gravity (with it, the sheet used to fall through the body), the same on
+// one thread and four.
+TEST_F(ThreadCount, ClothLeftInsideABodyThatGrewUnderItComesOutAtTheNextStep)
+{
+    using VstTest::DropCollider;
+    struct Case {
+        const char* name;
+        DropCollider collider;
+        float grow, rise; // the collider's scale and lift, mm
+        int mode;         // the step's
+    };
+    const Case cases[] = {
+        {"box raised 10 mm, gravity", DropCollider::Box, 1.0f, 10.0f, DeforSartor::StepWithGravity},
+        {"box raised 15 mm", DropCollider::Box, 1.0f, 15.0f, DeforSartor::StepWithoutGravity},
+        {"sphere grown 15 mm", DropCollider::Sphere, 315.0f / 300.0f, 0.0f,
+         DeforSartor::StepWithoutGravity},
+    };
+    // Half thickness 1.5 and offset 3 above the top, and 2 mm to spare.
+    const float clear = ClothDropScene::kRadius + 3.0f + 1.5f + 2.0f;
+    for (const Case& k : cases) {
+        std::vector<Vector3> first;
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << k.name << ", " << threads << " threads");
+            omp_set_num_threads(threads);
+            ClothDropScene scene(30, 1.0f / 30.0f, false, k.collider, clear);
+            DeforSartor& c = scene.cloth;
+            for (int s = 0; s < 3; ++s) c.Step(DeforSartor::StepWithoutGravity);
+            MoveSkinWithoutSweep(scene.sphere, k.grow, k.rise);
+            const float top = ClothDropScene::kRadius * k.grow + k.rise;
+            // How far a vertex lies under the skin (the collider's own
+            // faces, not its surface 3 mm out): over the box's top face, or
+            // from the sphere's centre.
+            auto depth = [&](const Vector3& p) {
+                if (k.collider == DropCollider::Sphere) return top - p.Length();
+                const float side = ClothDropScene::kRadius;
+                return std::fabs(p.x) < side && std::fabs(p.z) < side ? top - p.y : -1e30f;
+            };
+            // Deeper than the surface's close band, 5 mm under the surface.
+            int buried = 0;
+            for (uint32_t v = 0; v < c.vertexCount; ++v) buried += depth(c.positions[v]) > 2.0f;
+            ASSERT_GT(buried, 0) << "the case buries no vertex";
+            for (int s = 1; s <= 5; ++s) {
+                c.Step(k.mode);
+                float deepest = -1e30f;
+                for (uint32_t v = 0; v < c.vertexCount; ++v)
+                    deepest = std::max(deepest, depth(c.positions[v]));
+                // Out on the surface: the offset less the sphere's polygons'
+                // sag (under 0.4 mm) and the cloth's own.
+                EXPECT_LT(deepest, -2.0f) << "step " << s;
+            }
+            if (first.empty())
+                first = c.positions;
+            else
+                EXPECT_TRUE(std::equal(first.begin(), first.end(), c.positions.begin(),
+                                       [](const Vector3& a, const Vector3& b) {
+                                           return std::memcmp(&a, &b, sizeof a) == 0;
+                                       }));
+        }
+    }
+    // A free sheet 2 mm under a plate whose top lies within the reach of
+    // that test (the plate's surfaces 14 mm apart) is outside it: the
+    // nearer face it lies above, not the top it lies under, decides.
+    ClothDropScene under(30, 1.0f / 30.0f, false, DropCollider::Box);
+    for (uint32_t v = 0; v < under.cloth.vertexCount; ++v) {
+        under.cloth.positions[v].y = -7.0f - 1.5f - 2.0f;
+        under.cloth.previousPositions[v] = under.cloth.positions[v];
+    }
+    VstTest::BuildDropBox(under.sphere, ClothDropScene::kRadius, 4.0f, ClothDropScene::kRadius);
+    under.sphere.RebuildCollisionStructures(true);
+    for (int s = 1; s <= 3; ++s) {
+        under.cloth.Step(DeforSartor::StepWithoutGravity);
+        float highest = -1e30f;
+        for (uint32_t v = 0; v < under.cloth.vertexCount; ++v)
+            highest = std::max(highest, under.cloth.positions[v].y);
+        EXPECT_LT(highest, -7.0f) << "step " << s;
+    }
+}
