@@ -1,13 +1,27 @@
+// A new stitch's face material taking its picture in, which looks over the
+// document's render meshes for those that show the material: range(0)
+// render shapes of three meshes each (front, back, side), none of them
+// showing it. Beside it, decoding the stitch's 32 x 8 default picture, which
+// every new stitch does as well (a picture of that size, from memory).
+//
 // Stitch cells clipped onto a pattern mesh of 20,000 triangles (100 x 100
 // squares of 10 mm), through one shared set of triangle records and grid as
 // a pattern hands them to all its stitches. Cells of 4 x 2 mm in rows, so
 // each meets a few triangles: the time should grow with the cells alone.
 #include "core/Voxel.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
+#include "graphics/Shape.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/GridMesh2D.h"
 #include "sewing/StitchShape2D.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImage>
 
 #include <memory>
 #include <vector>
@@ -58,6 +72,46 @@ void BM_MapToPatternMesh(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["vertices"] = double(stitch.vertexCount);
 }
+void BM_NewStitchPictureSlotWalk(benchmark::State& state)
+{
+    ResourceLibrary library;
+    SetResourceLibrary(&library);
+    {
+        Material shown, fresh;
+        Texture picture;
+        // The library owns the render shapes, and they their meshes.
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            auto* shape = new MatShape;
+            for (int face = 0; face < 3; ++face)
+                shape->meshes.push_back(new MatMesh(shape, nullptr, &shown));
+            library.matShapes.push_back(shape);
+        }
+        for (auto _ : state) {
+            library.NotifyTextureAppended(&fresh, &picture);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
+        library.matShapes.Clear(true);
+    }
+    SetResourceLibrary(nullptr);
+}
+BENCHMARK(BM_NewStitchPictureSlotWalk)->Arg(50)->Arg(500)->Arg(5000);
+
+void BM_NewStitchPictureDecode(benchmark::State& state)
+{
+    QImage picture(32, 8, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 180, 40, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    for (auto _ : state) {
+        const QImage image = QImage::fromData(bytes, "PNG");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_NewStitchPictureDecode);
+
 BENCHMARK(BM_MapToPatternMesh)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -238,6 +238,8 @@ void Material::AddOrReplaceTexture(Texture* texture)
     if (!placed) {
         ++texture->referenceCount;
         textures.push_back(texture);
+        // A mesh draws a texture only where it has a coordinate slot for it.
+        Resources().NotifyTextureAppended(this, texture);
     }
     if (texture->type == 0) RefreshDerivedTextures();
 }

@@ -116,6 +116,16 @@ void ResourceLibrary::NotifyTextureAdded(Texture* texture, int value)
     }
 }
 
+void ResourceLibrary::NotifyTextureAppended(const Material* material, Texture* texture)
+{
+    if (!material || !texture) return;
+    for (MatShape* shape : matShapes) {
+        if (!shape) continue;
+        for (MatMesh* mesh : shape->meshes)
+            if (mesh && mesh->material == material) mesh->AddTextureSlot(texture, 0);
+    }
+}
+
 void ResourceLibrary::NotifyTextureRemoved(int textureType, Texture* texture)
 {
     if (!texture) return;

@@ -39,6 +39,10 @@ public:
     // Every render mesh takes the texture in (or out of) its slots.
     void NotifyTextureAdded(Texture* texture, int value);
     void NotifyTextureRemoved(int textureType, Texture* texture);
+    // Only the render meshes of that material take the appended texture's
+    // slot: a mesh of another material that is out of step is no concern of
+    // this texture and must not trip the mesh's check.
+    void NotifyTextureAppended(const Material* material, Texture* texture);
     // A strip of ten copies of the picture shrunk by ten, tinted by colour
     // (red, green and blue factors 0..1) and greyed on request; a new pixmap
     // owned by the caller, or null (an unusable picture is reported).

@@ -81,6 +81,33 @@ TEST_F(RenderShapes, TextureSlotsFollowASharedMaterial)
     EXPECT_TRUE(checks.Failures().empty());
 }
 
+// A texture the material itself takes in (a normal map, a stitch's or a
+// fabric face's picture) gets a slot on the meshes that show the material;
+// a mesh of another material, even one out of step, is left as it is.
+TEST_F(RenderShapes, ATextureAppendedToAMaterialGetsASlotOnItsMeshesOnly)
+{
+    VstTest::AssertRecorder checks;
+    auto* shared = new Material;
+    gLibrary.materials.push_back(shared);
+    Shape* shape = NewShape({0, 0, 0, 10, 0, 0, 0, 10, 0}, {{0, 1, 2}, {0, 2, 1}});
+    const std::vector<Material*> both{shared, shared};
+    MatShape* s = NewMatShape(shape, false, false, &both);
+    MatMesh* other = OneTriangle()->meshes[0];
+    Texture* unslotted = NewTexture(1);
+    ++unslotted->referenceCount;
+    other->material->textures.push_back(unslotted);
+
+    Texture* specular = NewTexture(3);
+    shared->AddOrReplaceTexture(specular);
+    shared->AddOrReplaceTexture(specular);
+    for (MatMesh* m : s->meshes) EXPECT_EQ(m->texCoordSlots, std::vector<unsigned>{0u});
+    // Replaced in its place: the slots stay.
+    shared->AddOrReplaceTexture(NewTexture(3));
+    for (MatMesh* m : s->meshes) EXPECT_EQ(m->texCoordSlots.size(), 1u);
+    EXPECT_TRUE(other->texCoordSlots.empty());
+    EXPECT_TRUE(checks.Failures().empty());
+}
+
 TEST_F(RenderShapes, TextureIsNotAddedToAMeshWithoutTextureCoordinates)
 {
     MatShape* s = OneTriangle(false);

@@ -19,6 +19,7 @@
 #include "models/ColladaText.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/FaceMaterial.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
@@ -698,6 +699,95 @@ TEST_F(View3DWidgetShadedGL, AFabricsSecondUnitTakesTheFirstsSampleOnlyWhereItWo
     }
     --first->referenceCount;
     --second->referenceCount;
+    cwc::SetPackedTextureUnitsForTests(savedUnits);
+}
+
+// A normal map that comes to a drawn garment (the material page's "Normal
+// Bump Effect" or its "Image") shows at once as it shows on a garment whose
+// coordinate slots were built with the map there: a unit without a slot
+// samples one texel everywhere.
+TEST_F(View3DWidgetShadedGL, ANormalMapAddedToADrawnGarmentShowsAsOneThereFromTheStart)
+{
+    const int savedUnits = cwc::PackedTextureUnits();
+    cwc::SetPackedTextureUnitsForTests(4);
+    AddDrape();
+    // The bumps bend the normals of the property layer the garment reads.
+    ASSERT_NE(scene->partialPropertyProgram, nullptr);
+    NameTheViewsCamera();
+    const std::set<Material*> faces = FabricFaces();
+    ASSERT_FALSE(faces.empty());
+    QTemporaryDir folder;
+    // Bands of light and shade across u, and a bump image whose height (its
+    // red) rises and falls across u.
+    const auto picture = [&](const char* name, bool normals) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int wave = int(std::lround(100.0 * std::sin(x * 3.14159265 / 4.0)));
+                image.setPixel(x, y, normals ? qRgb(128 + wave, 128, 200)
+                                             : qRgb(150 + wave, 150 + wave, 150 + wave));
+            }
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        auto* texture = new Texture(path, folder.path());
+        gLibrary.textures.push_back(texture);
+        return texture;
+    };
+    Texture* colour = picture("bands.png", false);
+    Texture* bumps = picture("bumps.png", true);
+    ASSERT_TRUE(colour->image && bumps->image);
+    bumps->sizeU = bumps->sizeV = 120.0f;
+    // Held here: each case's removal purges the store's unreferenced ones.
+    ++colour->referenceCount;
+    ++bumps->referenceCount;
+    const auto eachMesh = [&](const std::function<void(MatMesh&)>& f) {
+        for (MatShape* shape : Resources().matShapes)
+            for (MatMesh* mesh : shape->meshes)
+                if (mesh && faces.count(mesh->material)) f(*mesh);
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor c = b.pixelColor(x, y);
+                largest = std::max(
+                    largest, ColourDistance(a.pixelColor(x, y), c.red(), c.green(), c.blue()));
+            }
+        return largest;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Material&)> add;
+    } cases[] = {
+        {"generated from the colour texture",
+         [](Material& m) {
+             m.SetNormalMapIntensity(8);
+             m.SetNormalBump(true);
+         }},
+        {"an image", [&](Material& m) { static_cast<FaceMaterial&>(m).SetBumpTexture(bumps); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Material* m : faces) {
+            m->SetNormalBump(false);
+            colour->type = 0;
+            m->SetTexture(colour);
+            colour->sizeU = colour->sizeV = 120.0f;
+        }
+        const QImage flat = Frame();
+        for (Material* m : faces) c.add(*m);
+        eachMesh([](MatMesh& mesh) {
+            EXPECT_EQ(mesh.texCoordSlots.size(), mesh.material->textures.size());
+        });
+        const QImage late = Frame();
+        eachMesh([](MatMesh& mesh) { mesh.RebuildTextureSlots(); });
+        const QImage built = Frame();
+        EXPECT_GT(largestDifference(flat, built), 20) << "the bumps show";
+        EXPECT_LE(largestDifference(late, built), 1);
+        for (Material* m : faces) m->RemoveTexturesOfType(0);
+    }
+    --colour->referenceCount;
+    --bumps->referenceCount;
     cwc::SetPackedTextureUnitsForTests(savedUnits);
 }
 
