@@ -60,6 +60,25 @@ void UnReChangeClothShape::Apply(ClothController& cloth, const PatternList& list
     cloth.UpdateRenderMeshes(list);
 }
 
+KeptGarmentShape KeptGarmentShape::Of(const PatternList& list)
+{
+    return {list, UnReChangeClothShape::Capture(list)};
+}
+
+std::optional<KeptGarmentShape> KeptGarmentShape::OfCurrentGarment()
+{
+    auto* cloth = dynamic_cast<ClothController*>(CurrentGarment());
+    if (!cloth) return std::nullopt;
+    return Of(cloth->patterns);
+}
+
+void KeptGarmentShape::Restore() const
+{
+    auto* cloth = dynamic_cast<ClothController*>(CurrentGarment());
+    if (cloth && UnReChangeClothShape::Fits(patterns, shape))
+        UnReChangeClothShape::Apply(*cloth, patterns, shape);
+}
+
 void UnReChangeClothShape::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);

@@ -12,6 +12,7 @@
 #include "sewing/SeamLinePair.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Sartorine {
@@ -51,6 +52,20 @@ public:
     SeamLinePairList seamPairs;
     Shape shape;
     std::vector<uint8_t> sewnFlags; // per pair
+};
+
+// A garment's patterns and their shape, taken before a change whose setters
+// place the patterns again, so that its undo gives the shape back.
+struct KeptGarmentShape {
+    PatternList patterns;
+    UnReChangeClothShape::Shape shape;
+
+    static KeptGarmentShape Of(const PatternList& patterns);
+    // The current garment's; none when that is not a cloth controller.
+    static std::optional<KeptGarmentShape> OfCurrentGarment();
+    // The shape put back on the current garment, when its patterns still
+    // have the captured meshes.
+    void Restore() const;
 };
 
 } // namespace Sartorine

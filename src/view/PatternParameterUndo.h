@@ -2,12 +2,14 @@
 // one undo step of the pattern editor. GUI thread only.
 #pragma once
 
+#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "undo/UnReSetParameter.h"
 #include "undo/UnReSetPlacingParameter.h"
 
+#include <optional>
 #include <vector>
 
 namespace Sartorine {
@@ -40,19 +42,15 @@ void SetPatternParameterWithUndo(const std::vector<Pattern*>& patterns, T (Patte
     std::vector<T> before;
     before.reserve(listed.size());
     for (Pattern* p : listed) before.push_back((p->*getter)());
-    UnReChangeClothShape::Shape shape;
-    if (placed) shape = UnReChangeClothShape::Capture(placed->patterns);
+    std::optional<KeptGarmentShape> shape;
+    if (placed) shape = KeptGarmentShape::Of(placed->patterns);
     {
         Pattern::ArrangementBatch batch;
         for (Pattern* p : listed) (p->*setter)(value);
     }
-    auto* editor = dynamic_cast<PatternEditor*>(Editing());
-    if (!editor) return;
-    if (placed)
-        editor->AddUndo(new UnReSetPlacingParameter<T>(editor, listed, before, getter, setter,
-                                                       placed->patterns, std::move(shape)));
-    else
-        editor->AddUndo(new UnReSetParameter<Pattern, T>(editor, listed, before, getter, setter));
+    if (auto* editor = dynamic_cast<PatternEditor*>(Editing()))
+        editor->AddUndo(NewPlacingRecord<UnReSetParameter<Pattern, T>>(
+            std::move(shape), editor, listed, before, getter, setter));
 }
 
 } // namespace Sartorine

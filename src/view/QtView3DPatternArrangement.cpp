@@ -37,7 +37,7 @@ void QtView3D::OnFlipWrapDirection()
     if (!cloth) return;
     std::vector<Pattern*> patterns;
     std::vector<int> before;
-    UnReChangeClothShape::Shape shape = UnReChangeClothShape::Capture(cloth->patterns);
+    KeptGarmentShape shape = KeptGarmentShape::Of(cloth->patterns);
     {
         Pattern::ArrangementBatch batch;
         for (Pattern* p : cloth->patterns) {
@@ -51,9 +51,9 @@ void QtView3D::OnFlipWrapDirection()
     }
     if (patterns.empty()) return;
     if (auto* editor = dynamic_cast<PatternEditor*>(Editing()))
-        editor->AddUndo(new UnReSetPlacingParameter<int>(editor, patterns, before, &Pattern::GetWrapDirection,
-                                                         &Pattern::SetWrapDirection, cloth->patterns,
-                                                         std::move(shape)));
+        editor->AddUndo(new UnReSetPlacingParameter<int>(std::move(shape), editor, patterns, before,
+                                                         &Pattern::GetWrapDirection,
+                                                         &Pattern::SetWrapDirection));
     RequestRedraw(false);
 }
 

@@ -8,9 +8,11 @@
 #include "app/properties/STSpinSlider.h"
 #include "app/widgets/STPropertyItem.h"
 #include "avatar/Arrangement.h"
+#include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
+#include "support/PatternGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -356,6 +360,95 @@ TEST_F(ArrangementPage, OrientationShowsTheStoredDegreesPlus180AndReturnWritesAM
     Focus(page->orientation->spinBox);
     QTest::keyClick(page->orientation->spinBox, Qt::Key_Return);
     EXPECT_EQ(Steps(), 1u);
+}
+
+// The page over one meshed pattern of a garment, the current one.
+class ArrangementPageInGarment : public ArrangementPage {
+protected:
+    void SetUp() override
+    {
+        ArrangementPage::SetUp();
+        piece = OnPoint("Front", 0.1f, 0.0f, 20.0f);
+        ++piece->referenceCount;
+        MakePatternGrid(*piece, 2, 2, 10.0f, Vector2(0, 0));
+        piece->ResetVertexFlags(true);
+        garment = std::make_unique<ClothController>(editor, std::vector<Mesh*>{}, nullptr, 0,
+                                                    gLibrary.clothDisplayState);
+        garment->BuildSimulationData({});
+        gLibrary.currentClothController = garment.get();
+    }
+    void TearDown() override
+    {
+        editor.ClearUndoStack();
+        gLibrary.currentClothController = nullptr;
+        garment.reset();
+        --piece->referenceCount;
+        ArrangementPage::TearDown();
+    }
+    std::vector<Vector3> ShapeOfPiece() const
+    {
+        return std::vector<Vector3>(piece->Mesh3D::vertices.get(),
+                                    piece->Mesh3D::vertices.get() + piece->Mesh3D::vertexCount);
+    }
+    static float LargestGap(const std::vector<Vector3>& x, const std::vector<Vector3>& y)
+    {
+        float gap = x.size() == y.size() ? 0.0f : 1e9f;
+        for (size_t i = 0; i < x.size() && i < y.size(); ++i) gap = std::max(gap, (x[i] - y[i]).Length());
+        return gap;
+    }
+
+    Pattern* piece = nullptr;
+    std::unique_ptr<ClothController> garment;
+};
+
+// Every row places the piece again; the undo of its step gives the draped
+// piece (here moved off its placement) its shape back, not a placement
+// anew, and the redo places it as the change did.
+TEST_F(ArrangementPageInGarment, UndoOfEveryRowGivesTheDrapedShapeBack)
+{
+    struct Case {
+        const char* row;
+        std::function<void()> change;
+    } cases[] = {
+        {"Point Name", [&] { page->pointName->comboBox->setCurrentIndex(1); }},
+        {"Shape Style",
+         [&] {
+             QComboBox* combo = page->shapeStyle->comboBox;
+             combo->setCurrentIndex(1 - combo->currentIndex());
+         }},
+        {"Position X typed", [&] { Type(page->positionX->spinBox, "80"); }},
+        {"Position X dragged", [&] { ASSERT_GT(Drag(page->positionX->hSlider, 85), 75); }},
+        {"Position Y typed", [&] { Type(page->positionY->spinBox, "30"); }},
+        {"Offset typed", [&] { Type(page->offset->spinBox, "20"); }},
+        {"Orientation typed", [&] { Type(page->orientation->spinBox, "300"); }},
+        {"Orientation dragged", [&] { ASSERT_GT(Drag(page->orientation->hSlider, 230), 200); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        piece->arrangement.orientation = 20.0f;
+        piece->AssignArrangement(*front);
+        std::vector<Vector3> draped = ShapeOfPiece();
+        ASSERT_FALSE(draped.empty());
+        for (size_t i = 0; i < draped.size(); ++i) draped[i] += Vector3(3.0f, 40.0f + float(i), -7.0f);
+        std::copy(draped.begin(), draped.end(), piece->Mesh3D::vertices.get());
+        piece->draped = 1;
+        page->SetElements({piece});
+        ASSERT_TRUE(DependentRowsShown());
+        const size_t steps = Steps();
+
+        c.change();
+        ASSERT_EQ(Steps(), steps + 1);
+        const std::vector<Vector3> placed = ShapeOfPiece();
+        ASSERT_GT(LargestGap(placed, draped), 1.0f) << "placed again";
+        EXPECT_FALSE(piece->draped);
+
+        editor.Undo();
+        EXPECT_LT(LargestGap(ShapeOfPiece(), draped), 1e-4f) << "the draped shape back";
+        EXPECT_TRUE(piece->draped);
+        editor.Redo();
+        EXPECT_LT(LargestGap(ShapeOfPiece(), placed), 1e-4f) << "the change's placement again";
+        EXPECT_FALSE(piece->draped);
+    }
 }
 
 } // namespace

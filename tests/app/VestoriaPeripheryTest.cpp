@@ -11,6 +11,7 @@
 #include "core/UrlOpener.h"
 #include "cloth/ClothController.h"
 #include "pattern/pieces/Pattern.h"
+#include "support/PatternGrid.h"
 #include "support/SettingsOrg.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Sartorine;
@@ -327,15 +329,40 @@ TEST_F(Periphery, ReversingTheArrangementFollowsTheFirstSelectedPatternAsOneUndo
         for (Pattern* p : patterns) v.push_back(p->GetReverseLeftRight());
         return v;
     };
+    // The first piece draped (moved off its placement): the reversal places
+    // it again, its undo gives the drape back, the redo the placement.
+    Pattern* first = patterns[0];
+    VstTest::MakePatternGrid(*first, 2, 2, 10.0f, Vector2(0, 0));
+    first->ResetVertexFlags(true);
+    const auto shapeOfFirst = [&] {
+        return std::vector<Vector3>(first->Mesh3D::vertices.get(),
+                                    first->Mesh3D::vertices.get() + first->Mesh3D::vertexCount);
+    };
+    const auto largestGap = [](const std::vector<Vector3>& x, const std::vector<Vector3>& y) {
+        float gap = x.size() == y.size() ? 0.0f : 1e9f;
+        for (size_t i = 0; i < x.size() && i < y.size(); ++i) gap = std::max(gap, (x[i] - y[i]).Length());
+        return gap;
+    };
+    std::vector<Vector3> draped = shapeOfFirst();
+    ASSERT_FALSE(draped.empty());
+    for (size_t i = 0; i < draped.size(); ++i) draped[i] += Vector3(3.0f, 40.0f + float(i), -7.0f);
+    std::copy(draped.begin(), draped.end(), first->Mesh3D::vertices.get());
+    first->draped = 1;
+
     const size_t steps = editor.undoStack.size();
     window->OnArrangeReverseX();
     EXPECT_EQ(leftRight(), (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(editor.undoStack.size(), steps + 1);
     EXPECT_TRUE(patterns[0]->GetReverseUpDown()) << "the other flag is left";
+    const std::vector<Vector3> placed = shapeOfFirst();
+    ASSERT_GT(largestGap(placed, draped), 1.0f) << "placed again";
     editor.Undo();
     EXPECT_EQ(leftRight(), (std::vector<bool>{true, false, false, true}));
+    EXPECT_LT(largestGap(shapeOfFirst(), draped), 1e-4f) << "the drape back";
+    EXPECT_TRUE(first->draped);
     editor.Redo();
     EXPECT_EQ(leftRight(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_LT(largestGap(shapeOfFirst(), placed), 1e-4f) << "the reversal's placement again";
 
     window->OnArrangeReverseY();
     EXPECT_FALSE(patterns[0]->GetReverseUpDown() || patterns[1]->GetReverseUpDown() ||

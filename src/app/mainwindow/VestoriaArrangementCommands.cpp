@@ -10,6 +10,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "undo/UnReSetParameter.h"
+#include "undo/UnReSetPlacingParameter.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -25,6 +26,8 @@ void Vestoria::SetPatternFlagWithUndo(const std::vector<Pattern*>& patterns,
     before.reserve(patterns.size());
     for (const Pattern* pattern : patterns) before.push_back((pattern->*getter)());
     if (patterns.empty()) return;
+    // The flags place the patterns again: the undo gives a drape back.
+    std::optional<KeptGarmentShape> shape = KeptGarmentShape::OfCurrentGarment();
     {
         // The arrangement is applied again once, not once per pattern.
         Pattern::ArrangementBatch batch;
@@ -32,8 +35,8 @@ void Vestoria::SetPatternFlagWithUndo(const std::vector<Pattern*>& patterns,
     }
     View2DBase* view = GetView2D();
     if (auto* editor = view ? dynamic_cast<PatternEditor*>(view->editor) : nullptr)
-        editor->AddUndo(
-            new UnReSetParameter<Pattern, bool>(editor, patterns, before, getter, setter));
+        editor->AddUndo(NewPlacingRecord<UnReSetParameter<Pattern, bool>>(
+            std::move(shape), editor, patterns, before, getter, setter));
 }
 
 void Vestoria::ReverseSelectedArrangement(PatternFlagGetter getter, PatternFlagSetter setter)

@@ -31,8 +31,9 @@ public:
         std::vector<float> before;
         before.reserve(targets.size());
         for (Pattern* p : targets) before.push_back(p->GetArrangementOrientation());
+        std::optional<KeptGarmentShape> shape = ShapeBeforeChange();
         Write(targets, spinBox->value());
-        Record(targets, std::move(before));
+        Record(targets, std::move(before), std::move(shape));
         RedrawViews();
         SetConnected(true);
     }
@@ -58,6 +59,7 @@ public:
         pressed.clear();
         for (size_t i = 0; i < ElementList().size(); ++i)
             if (Pattern* p = Object<Pattern>(i)) pressed.push_back(p->GetArrangementOrientation());
+        pressedShape = ShapeBeforeChange();
         Q_EMIT SliderChanged();
         SetConnected(true);
     }
@@ -75,7 +77,7 @@ public:
                 std::vector<float> before = pressed;
                 AppendTwins(targets, &before);
                 Write(targets, hSlider->value());
-                Record(targets, std::move(before));
+                Record(targets, std::move(before), std::move(pressedShape));
             }
         }
         dragged = false;
@@ -97,14 +99,15 @@ private:
         Pattern::ArrangementBatch batch;
         for (Pattern* p : targets) p->SetOrientationSliderValue(value);
     }
-    static void Record(const std::vector<Pattern*>& targets, std::vector<float> before)
+    static void Record(const std::vector<Pattern*>& targets, std::vector<float> before,
+                       std::optional<KeptGarmentShape> shape)
     {
         if (targets.empty()) return;
         PatternEditor* editor = gLibrary.GetPatternEditor();
         if (!editor) return;
-        editor->AddUndo(new UnReSetParameter<Pattern, float>(editor, targets, std::move(before),
-                                                             &Pattern::GetArrangementOrientation,
-                                                             &Pattern::SetArrangementOrientation, 0));
+        editor->AddUndo(NewPlacingRecord<UnReSetParameter<Pattern, float>>(
+            std::move(shape), editor, targets, std::move(before),
+            &Pattern::GetArrangementOrientation, &Pattern::SetArrangementOrientation, 0));
     }
 
     std::vector<float> pressed;
@@ -123,6 +126,8 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : QWidget(
     pointName->setObjectName(QStringLiteral("Point Name"));
     // Undo gives each pattern its own record back, not the point it had.
     pointName->RecordStoredValues(&Pattern::GetArrangementChoice, &Pattern::SetArrangementChoice);
+    // Every row here places the patterns again: undo gives a drape back.
+    pointName->KeepGarmentShape();
     auto* pointRow = new STPropertyItem;
     pointRow->AddWidget(pointName);
     AddToLayout(pointRow, baseLayout);
@@ -132,6 +137,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : QWidget(
                                                &Pattern::GetArrangementShapeStyle, &Pattern::GetShapeStyleNames,
                                                tr("Shape Style"), this);
     shapeStyle->setObjectName(QStringLiteral("Shape Style"));
+    shapeStyle->KeepGarmentShape();
     dependentRows.push_back(AddPropertyItem(shapeStyle, baseLayout, true));
 
     struct ListRow {
@@ -148,6 +154,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : QWidget(
         auto* widget = new STSpinSliderListT<PatternList, int>(r.setter, r.getter, tr(r.label), this);
         widget->setObjectName(QLatin1String(r.label));
         widget->SetRange(0, 100);
+        widget->KeepGarmentShape();
         auto* row = new STPropertyItem;
         row->AddWidget(widget);
         AddToLayout(row, baseLayout);
@@ -159,6 +166,7 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : QWidget(
     orientation = new ArrangementOrientationRow(tr("Orientation"), this);
     orientation->setObjectName(QStringLiteral("Orientation"));
     orientation->SetRange(0, 360);
+    orientation->KeepGarmentShape();
     dependentRows.push_back(AddPropertyItem(orientation, baseLayout, true));
 }
 

@@ -416,8 +416,9 @@ public:
         L list = BuildList();
         if (!list.empty()) {
             const typename L::ArrangementValues before = list.GetArrangementValues();
+            std::optional<KeptGarmentShape> shape = this->ShapeBeforeChange();
             Write(list, T(this->spinBox->value()));
-            if (this->recordUndo) PushRecord(list, before);
+            if (this->recordUndo) PushRecord(list, before, std::move(shape));
         }
         STSubPropertyItemT::RedrawViews();
         this->SetConnected(true);
@@ -445,6 +446,7 @@ public:
         L list = BuildList();
         pressed = list.GetArrangementValues();
         pressedCount = list.size();
+        this->pressedShape = this->ShapeBeforeChange();
         Q_EMIT this->SliderChanged();
         this->SetConnected(true);
     }
@@ -459,7 +461,7 @@ public:
                 stAssert(false, "PropertyGrid/STSpinSliderListT", 1);
             } else {
                 Write(list, T(this->hSlider->value()));
-                if (this->recordUndo) PushRecord(list, pressed);
+                if (this->recordUndo) PushRecord(list, pressed, std::move(this->pressedShape));
             }
         }
         moved = false;
@@ -488,12 +490,16 @@ private:
     }
     // The record keeps each pattern's own values, so that undo puts back
     // what the patterns had, not the slider's rounding of it.
-    static void PushRecord(const L& list, const typename L::ArrangementValues& before)
+    static void PushRecord(const L& list, const typename L::ArrangementValues& before,
+                           std::optional<KeptGarmentShape> shape)
     {
         PatternEditor* editor = gLibrary.GetPatternEditor();
         if (!editor) return;
-        editor->AddUndo(new UnReSetPatternListParameter<typename L::ArrangementValues, L>(
-            editor, {list}, {before}, &L::GetArrangementValues, &L::SetArrangementValues));
+        editor->AddUndo(
+            NewPlacingRecord<UnReSetPatternListParameter<typename L::ArrangementValues, L>>(
+                std::move(shape), editor, std::vector<L>{list},
+                std::vector<typename L::ArrangementValues>{before}, &L::GetArrangementValues,
+                &L::SetArrangementValues));
     }
 
     typename L::ArrangementValues pressed;

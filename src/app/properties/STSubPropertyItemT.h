@@ -17,6 +17,7 @@
 #include "editor/PatternEditor.h"
 #include "scene/SymmetricElement.h"
 #include "undo/UnReSetParameter.h"
+#include "undo/UnReSetPlacingParameter.h"
 
 #include <QColor>
 
@@ -24,6 +25,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -44,8 +46,10 @@ public:
     virtual ~StoredRecord() = default;
     virtual void Take(const std::vector<Element*>& objects) = 0;
     virtual size_t Count() const = 0;
-    // One step over the targets, paired with the values taken.
-    virtual void Push(const std::vector<Element*>& targets, int level) = 0;
+    // One step over the targets, paired with the values taken; with the
+    // garment's shape of before, its undo gives that back.
+    virtual void Push(const std::vector<Element*>& targets, int level,
+                      std::optional<KeptGarmentShape> shape) = 0;
 };
 
 class STSubPropertyItemT {
@@ -122,6 +126,9 @@ public:
 
     // The row records the objects' own values through these accessors.
     template <class C, class S> void RecordStoredValues(S (C::*getter)() const, void (C::*setter)(S));
+    // The row's setter places the patterns again (the arrangement rows): the
+    // undo of its steps gives the garment the shape it had before back.
+    void KeepGarmentShape() { keepsShape = true; }
 
     template <class C, class T>
     void ApplyValue(T (C::*getter)() const, void (C::*setter)(T), T value, bool record, int level)
@@ -142,13 +149,14 @@ public:
         before.reserve(targets.size());
         for (C* target : targets) before.push_back((target->*getter)());
         if (storedRecord) storedRecord->Take(AsElements(targets));
+        std::optional<KeptGarmentShape> shape = ShapeBeforeChange();
         for (C* target : targets) (target->*setter)(value);
         if (record && !targets.empty()) {
             if (FirstIsSewingProperty()) RefreshSewing();
             if (storedRecord)
-                storedRecord->Push(AsElements(targets), level);
+                storedRecord->Push(AsElements(targets), level, std::move(shape));
             else
-                PushRecord(targets, std::move(before), getter, setter, level);
+                PushRecord(targets, std::move(before), getter, setter, level, std::move(shape));
         }
         RedrawViews();
     }
@@ -168,6 +176,7 @@ public:
                 objects.push_back(object);
             }
         if (storedRecord) storedRecord->Take(objects);
+        pressedShape = ShapeBeforeChange();
     }
 
     template <class C, class T>
@@ -189,9 +198,11 @@ public:
         if (record && !targets.empty()) {
             // The held values were taken at the press for the owners alone.
             if (storedRecord && storedRecord->Count() == targets.size())
-                storedRecord->Push(AsElements(targets), level);
+                storedRecord->Push(AsElements(targets), level, std::move(pressedShape));
             else
-                PushRecord(targets, std::move(before), getter, setter, level);
+                PushRecord(targets, std::move(before), getter, setter, level,
+                           std::move(pressedShape));
+            pressedShape.reset();
         }
         RedrawViews();
     }
@@ -279,12 +290,18 @@ protected:
 
     template <class C, class T>
     static void PushRecord(const std::vector<C*>& targets, std::vector<T> before,
-                           T (C::*getter)() const, void (C::*setter)(T), int level)
+                           T (C::*getter)() const, void (C::*setter)(T), int level,
+                           std::optional<KeptGarmentShape> shape = std::nullopt)
     {
         PatternEditor* editor = gLibrary.GetPatternEditor();
         if (!editor) return;
-        editor->AddUndo(new UnReSetParameter<C, T>(editor, targets, std::move(before), getter,
-                                                   setter, level));
+        editor->AddUndo(NewPlacingRecord<UnReSetParameter<C, T>>(
+            std::move(shape), editor, targets, std::move(before), getter, setter, level));
+    }
+    // The current garment's shape when the row's setter places the patterns.
+    std::optional<KeptGarmentShape> ShapeBeforeChange() const
+    {
+        return keepsShape ? KeptGarmentShape::OfCurrentGarment() : std::nullopt;
     }
 
     // Appends each target's twin; with `values`, the owner's value for it.
@@ -335,6 +352,8 @@ protected:
     std::unique_ptr<StoredRecord> storedRecord;
     STPropertyItem* ownerRow = nullptr;
     std::vector<std::uint32_t> saved;
+    std::optional<KeptGarmentShape> pressedShape; // at a slider press
+    bool keepsShape = false;
     QColor mixedColor;
 };
 
@@ -348,7 +367,8 @@ public:
             if (C* object = dynamic_cast<C*>(element)) values.push_back((object->*getter)());
     }
     size_t Count() const override { return values.size(); }
-    void Push(const std::vector<Element*>& targets, int level) override
+    void Push(const std::vector<Element*>& targets, int level,
+              std::optional<KeptGarmentShape> shape) override
     {
         std::vector<C*> typed;
         typed.reserve(targets.size());
@@ -356,7 +376,8 @@ public:
             if (C* object = dynamic_cast<C*>(element)) typed.push_back(object);
         PatternEditor* editor = gLibrary.GetPatternEditor();
         if (!editor || typed.size() != values.size()) return;
-        editor->AddUndo(new UnReSetParameter<C, S>(editor, std::move(typed), values, getter, setter, level));
+        editor->AddUndo(NewPlacingRecord<UnReSetParameter<C, S>>(
+            std::move(shape), editor, std::move(typed), values, getter, setter, level));
     }
 
 private:
