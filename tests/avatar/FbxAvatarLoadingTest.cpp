@@ -52,6 +52,18 @@ protected:
     {
         return LoadFbxAvatar(*scene, path, scale, fileUnit);
     }
+    // A node of the scene at height y under parent (the root when null).
+    static FbxNode* AddNode(FbxScene& scene, FbxNode* parent, const char* name, double y)
+    {
+        FbxNode* n = scene.NewNode();
+        n->name = name;
+        n->parent = parent;
+        FbxAMatrix m;
+        m.SetT({0.0, y, 0.0, 0.0});
+        n->local = m;
+        if (parent) parent->children.push_back(n);
+        return n;
+    }
     Transformer3D* Model() const
     {
         Avatar& avatar = gLibrary.avatar;
@@ -364,16 +376,7 @@ TEST_F(FbxAvatar, TheWalkBuildsNodesJointsAndInfluencesAsTheSceneHasThem)
     FBXLoader loader(dir.filePath("made.fbx"));
     auto* scene = new FbxScene;
     loader.scene = scene;
-    auto add = [&](FbxNode* parent, const char* name, double y) {
-        FbxNode* n = scene->NewNode();
-        n->name = name;
-        n->parent = parent;
-        FbxAMatrix m;
-        m.SetT({0.0, y, 0.0, 0.0});
-        n->local = m;
-        if (parent) parent->children.push_back(n);
-        return n;
-    };
+    auto add = [&](FbxNode* parent, const char* name, double y) { return AddNode(*scene, parent, name, y); };
     scene->root = add(nullptr, "RootNode", 0.0);
     FbxNode* group = add(scene->root, "", 5.0);
     FbxNode* hips = add(group, "hips", 10.0);
@@ -475,16 +478,7 @@ TEST_F(FbxAvatar, EveryPointStaysPutAtRestWhateverItsWeightsSumTo)
     FBXLoader loader(dir.filePath("sums.fbx"));
     auto* scene = new FbxScene;
     loader.scene = scene;
-    auto add = [&](FbxNode* parent, const char* name, double y) {
-        FbxNode* n = scene->NewNode();
-        n->name = name;
-        n->parent = parent;
-        FbxAMatrix m;
-        m.SetT({0.0, y, 0.0, 0.0});
-        n->local = m;
-        if (parent) parent->children.push_back(n);
-        return n;
-    };
+    auto add = [&](FbxNode* parent, const char* name, double y) { return AddNode(*scene, parent, name, y); };
     scene->root = add(nullptr, "RootNode", 0.0);
     FbxNode* hips = add(scene->root, "hips", 90.0);
     hips->SetNodeAttribute(std::make_unique<FbxSkeleton>());

@@ -33,6 +33,15 @@ ParametricPoint At(Pattern* pattern, float x, float y, int triangle)
     return p;
 }
 
+// Two triangles in the plane z = 0 sharing the edge 0-1.
+void BaseLineTwoTriangles(Mesh3D& mesh)
+{
+    mesh.vertexCount = 4;
+    mesh.vertices.reset(new Vector3[4]{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {4, 0, 0}});
+    mesh.triangleCount = 2;
+    mesh.triangleIndices.reset(new int32_t[6]{0, 1, 2, 0, 1, 3});
+}
+
 ParametricBasePoint* PointOf(const ParametricBasePolyline& line, size_t i)
 {
     return dynamic_cast<ParametricBasePoint*>(line.Points[i]);
@@ -68,11 +77,7 @@ TEST(ParametricBasePolyline, ClosesWhenTheLastPointLiesOnTheFirst)
 TEST(ParametricBasePolyline, SurfaceOffsetIsHalfTheTriangleNormal)
 {
     Patterns ps;
-    Mesh3D& mesh = ps.p[0];
-    mesh.vertexCount = 4;
-    mesh.vertices.reset(new Vector3[4]{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {4, 0, 0}});
-    mesh.triangleCount = 2;
-    mesh.triangleIndices.reset(new int32_t[6]{0, 1, 2, 0, 1, 3});
+    BaseLineTwoTriangles(ps.p[0]);
     const struct {
         int triangle;
         Vector3 offset;
@@ -157,11 +162,7 @@ TEST(ParametricBasePolyline, RecordRoundTripsAndOffsetsPatternNumbers)
 TEST(ParametricBasePolyline, ReadBackPointsLieWhereTheyWereDrawn)
 {
     Patterns ps;
-    Mesh3D& mesh = ps.p[0];
-    mesh.vertexCount = 4;
-    mesh.vertices.reset(new Vector3[4]{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {4, 0, 0}});
-    mesh.triangleCount = 2;
-    mesh.triangleIndices.reset(new int32_t[6]{0, 1, 2, 0, 1, 3});
+    BaseLineTwoTriangles(ps.p[0]);
     ParametricBasePolyline line({At(&ps.p[0], 1, 2, 0), At(&ps.p[0], 3, 4, 1)});
     const std::string bytes = Written([&](FILE* f) { return line.WriteBinary(f); });
     MemoryFile file(bytes);
