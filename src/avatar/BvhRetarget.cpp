@@ -180,6 +180,22 @@ RetargetTurn ChannelTurn(const BvhMotion& motion, const BvhJoint& joint, int fra
     return out;
 }
 
+// Each joint's rest place from the root, which stands at 0; the offsets
+// turned by `turn` when one is given.
+std::vector<std::array<double, 3>> MotionRestPlaces(const BvhMotion& motion, const RetargetTurn* turn)
+{
+    std::vector<std::array<double, 3>> place(motion.joints.size(), {0, 0, 0});
+    for (const BvhJoint* joint : motion.joints) {
+        if (!joint->parent) continue;
+        double offset[3] = {joint->offset[0], joint->offset[1], joint->offset[2]};
+        if (turn) turn->Apply(joint->offset, offset);
+        std::array<double, 3>& at = place[size_t(joint->index)];
+        at = place[size_t(joint->parent->index)];
+        for (int k = 0; k < 3; ++k) at[k] += offset[k];
+    }
+    return place;
+}
+
 // The rest pose's node of the node's name; the node itself where the rest
 // pose has none.
 Transformer3D* RestNodeOf(const std::map<QString, Transformer*>& restNodes, Transformer3D* node)
@@ -272,14 +288,8 @@ void MotionAxesFromRest(const BvhMotion& motion, const std::vector<BvhJointTarge
         rest->ComputeWorldFromRoot();
         return rest->worldMatrix.GetTranslation();
     };
-    // Each joint's rest place from the first target's, in the file's axes.
-    std::vector<std::array<double, 3>> place(motion.joints.size(), {0, 0, 0});
-    for (const BvhJoint* joint : motion.joints) {
-        if (!joint->parent) continue;
-        std::array<double, 3>& at = place[size_t(joint->index)];
-        at = place[size_t(joint->parent->index)];
-        for (int k = 0; k < 3; ++k) at[k] += joint->offset[k];
-    }
+    // Each joint's rest place, in the file's axes.
+    const std::vector<std::array<double, 3>> place = MotionRestPlaces(motion, nullptr);
     const BvhJointTarget& base = targets.front();
     const Vector3 avatarBase = restPlaceOf(base.node);
     struct Way {
@@ -344,16 +354,7 @@ ArticulatedBodyAnimation* RetargetBvhMotion(const QString& name, const BvhMotion
 
     // The motion's rest: each joint's place from the root, in the avatar's axes.
     const size_t jointCount = motion.joints.size();
-    std::vector<std::array<double, 3>> motionRest(jointCount, {0, 0, 0});
-    for (const BvhJoint* joint : motion.joints) {
-        // The root stands at 0.
-        if (!joint->parent) continue;
-        double offset[3];
-        axisChange.Apply(joint->offset, offset);
-        std::array<double, 3>& at = motionRest[size_t(joint->index)];
-        at = motionRest[size_t(joint->parent->index)];
-        for (int k = 0; k < 3; ++k) at[k] += offset[k];
-    }
+    const std::vector<std::array<double, 3>> motionRest = MotionRestPlaces(motion, &axisChange);
 
     // The avatar's rest frames by node name; a node the rest pose lacks
     // stands as it is.
