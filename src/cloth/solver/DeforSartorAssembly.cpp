@@ -1046,51 +1046,51 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     if (g >= groupedDiagonals_.size()) return GatherGroup(g, scale);
     const BlockSparseMatrix& A = systemMatrix;
     const uint32_t first = g * rows;
-    // The whole diagonals of the group's rows, a lane per row.
-    __m128 whole[8];
-    if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
-        for (uint32_t r = 0; r < rows; ++r) {
-            const BlockLanes::Block b = BlockLanes::Load(GatherVertex(first + r, scale));
-            whole[r] = b.lo, whole[4 + r] = b.hi;
-        }
-        _MM_TRANSPOSE4_PS(whole[0], whole[1], whole[2], whole[3]);
-        _MM_TRANSPOSE4_PS(whole[4], whole[5], whole[6], whole[7]);
-        systemMatrix.FillGroup(g);
-        const Block6* d = &diagonalBlocks[size_t(first)];
-        const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
-        BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
-    } else {
-        // Without dynamic rows the diagonals are summed on the group's
-        // lanes, from D as packed for the solve, while each slot of blocks
-        // is packed for the product: FillGroup's work in the same pass. A
-        // row adds only its own blocks, in its order (a shorter row's lane
-        // keeps its sum), so each sum is GatherVertex's. Its forces come
-        // from GatherVertex, whose diagonal, unused, the compiler drops.
-        for (uint32_t r = 0; r < rows; ++r) GatherVertex(first + r, scale);
-        const Block6* d = &diagonalBlocks[size_t(first)];
-        const Block6* const diagonals[rows] = {d, d + 1, d + 2, d + 3};
-        BlockSparseMatrix::GroupLanes(diagonals, whole);
-        for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
-        const Block6 none;
-        const uint32_t* starts = &A.rowStart[first];
-        const __m128i lengths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts)));
-        const uint32_t half = g % 2;
-        BlockSparseMatrix::PairSlot* slots = &systemMatrix.pairSlots[A.pairStart[g / 2]];
-        for (uint32_t j = 0; j < A.groupLength[g]; ++j) {
-            const Block6* k[rows];
+    // The whole diagonals of the group's rows, a lane per row, summed on
+    // the group's lanes from D as packed for the solve, while each slot of
+    // blocks is packed for the product: FillGroup's work in the same pass.
+    // A row adds only its own blocks, in its order (a shorter row's lane
+    // keeps its sum), then its dynamic ones, so each sum is GatherVertex's.
+    // Its forces come from GatherVertex, whose diagonal, unused, the
+    // compiler drops.
+    __m128 whole[6];
+    for (uint32_t r = 0; r < rows; ++r) GatherVertex(first + r, scale);
+    const Block6* d = &diagonalBlocks[size_t(first)];
+    const Block6* const diagonals[rows] = {d, d + 1, d + 2, d + 3};
+    BlockSparseMatrix::GroupLanes(diagonals, whole);
+    for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
+    const Block6 none;
+    const uint32_t* starts = &A.rowStart[first];
+    const __m128i lengths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts)));
+    const uint32_t half = g % 2;
+    BlockSparseMatrix::PairSlot* slots = &systemMatrix.pairSlots[A.pairStart[g / 2]];
+    for (uint32_t j = 0; j < A.groupLength[g]; ++j) {
+        const Block6* k[rows];
 #pragma GCC unroll 4
-            for (uint32_t lane = 0; lane < rows; ++lane)
-                k[lane] = starts[lane] + j < starts[lane + 1] ? &A.values[starts[lane] + j] : &none;
-            __m128 lanes[6];
-            BlockSparseMatrix::GroupLanes(k, lanes);
-            const __m128 has = _mm_castsi128_ps(_mm_cmpgt_epi32(lengths, _mm_set1_epi32(int(j))));
+        for (uint32_t lane = 0; lane < rows; ++lane)
+            k[lane] = starts[lane] + j < starts[lane + 1] ? &A.values[starts[lane] + j] : &none;
+        __m128 lanes[6];
+        BlockSparseMatrix::GroupLanes(k, lanes);
+        const __m128 has = _mm_castsi128_ps(_mm_cmpgt_epi32(lengths, _mm_set1_epi32(int(j))));
 #pragma GCC unroll 6
-            for (int i = 0; i < 6; ++i) {
-                _mm_store_ps(slots[j].k[i] + rows * half, lanes[i]);
-                whole[i] = _mm_or_ps(_mm_and_ps(has, _mm_add_ps(whole[i], lanes[i])), _mm_andnot_ps(has, whole[i]));
-            }
+        for (int i = 0; i < 6; ++i) {
+            _mm_store_ps(slots[j].k[i] + rows * half, lanes[i]);
+            whole[i] = _mm_or_ps(_mm_and_ps(has, _mm_add_ps(whole[i], lanes[i])), _mm_andnot_ps(has, whole[i]));
         }
+    }
+    // The dynamic blocks of rows in contact (a piping's strip and its seam,
+    // cloth on cloth), lane by lane: the group stays on this path.
+    if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
+        alignas(16) float sums[6][rows];
+        for (int i = 0; i < 6; ++i) _mm_store_ps(sums[i], whole[i]);
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t k = A.dynamicRowStart[first + r], end = A.dynamicRowStart[first + r + 1]; k < end; ++k) {
+                const Block6& b = A.dynamicValues[A.dynamicEntries[k]];
+                sums[0][r] += b.xx, sums[1][r] += b.xy, sums[2][r] += b.xz;
+                sums[3][r] += b.yy, sums[4][r] += b.yz, sums[5][r] += b.zz;
+            }
+        for (int i = 0; i < 6; ++i) whole[i] = _mm_load_ps(sums[i]);
     }
     __m128 inverse[6];
     InvertGroup(whole, inverse);

@@ -258,20 +258,10 @@ VST_WIDE float DeforSartor::ProductPair(uint32_t first, bool update, float beta,
     const BlockSparseMatrix& A = systemMatrix;
     const Vector3* z = preconditionedResiduals.data();
     const uint32_t group = first / rows;
-    // A group whose rows are all held skips its couplings; dynamic
-    // couplings go row by row after the static ones.
-    const bool dynamic = A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + 2 * rows];
-    if ((heldLanes & 15) == 15 || heldLanes >> 4 == 15 || dynamic) {
-        if ((heldLanes & 15) == 15 || heldLanes >> 4 == 15) {
-            s = ProductGroup(first, update, beta, s);
-            return ProductGroup(first + rows, update, beta, s);
-        }
-        const SolveQuad a = LoadSolveQuad(&z[first]), b = LoadSolveQuad(&z[first + rows]);
-        const __m128 own[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
-        __m128 w[6];
-        A.GroupPairCouplings(group, z, own, w);
-        s = ProductGroup(first, update, beta, s, w);
-        return ProductGroup(first + rows, update, beta, s, w + 3);
+    // A group whose rows are all held skips its couplings.
+    if ((heldLanes & 15) == 15 || heldLanes >> 4 == 15) {
+        s = ProductGroup(first, update, beta, s);
+        return ProductGroup(first + rows, update, beta, s);
     }
     const __m256 held = lanes.held, sliding = lanes.sliding;
     const bool anySliding = _mm256_movemask_ps(sliding) != 0;
@@ -280,6 +270,21 @@ VST_WIDE float DeforSartor::ProductPair(uint32_t first, bool update, float beta,
     const WideQuad zq = LoadWideQuad(&z[first]);
     WideQuad w;
     A.PairCouplings(group, z, zq.x, zq.y, zq.z, w.x, w.y, w.z);
+    // The dynamic couplings row by row after the static ones, as
+    // ProductGroup adds them: rows in contact (a piping's strip and the
+    // seam it is sewn to, cloth that lies on cloth) stay on eight lanes.
+    if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + 2 * rows]) {
+        alignas(32) float sums[3][2 * rows];
+        _mm256_store_ps(sums[0], w.x), _mm256_store_ps(sums[1], w.y), _mm256_store_ps(sums[2], w.z);
+        for (uint32_t l = 0; l < 2 * rows; ++l) {
+            const uint32_t row = first + l;
+            if (IsHeld(row) || A.dynamicRowStart[row] == A.dynamicRowStart[row + 1]) continue;
+            Vector3 sum(sums[0][l], sums[1][l], sums[2][l]);
+            BlockLanes::Store(sum, A.AddDynamicLanes(row, z, BlockLanes::Load(z[row]), BlockLanes::Load(sum)));
+            sums[0][l] = sum.x, sums[1][l] = sum.y, sums[2][l] = sum.z;
+        }
+        w = {_mm256_load_ps(sums[0]), _mm256_load_ps(sums[1]), _mm256_load_ps(sums[2])};
+    }
     // q = filter(D z + couplings), as ProductGroup.
     const WideQuad dz = WideApply(groupedDiagonals_[group].k, groupedDiagonals_[group + 1].k, zq);
     WideQuad r = {_mm256_add_ps(dz.x, w.x), _mm256_add_ps(dz.y, w.y), _mm256_add_ps(dz.z, w.z)};
