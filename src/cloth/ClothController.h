@@ -537,7 +537,8 @@ public:
     // ---- Drawing (ClothControllerDraw.cpp)
     // The garment's own drawing after its render shapes, every frame:
     // viewMatrix column-major, only its third row read (silhouettes);
-    // shaderPass leaves the seam threads to the shader pass.
+    // shaderPass: the caller's pass uses the lit program (switched off
+    // before this draws).
     void Draw(bool outline, const float* viewMatrix, bool shaderPass);
     void DrawWithMatrix(bool outline, void* viewMatrix, bool shaderPass) override;
     void DrawSelectedParticles();

@@ -134,7 +134,11 @@ void ClothController::Draw(bool outline, const float* viewMatrix, bool shaderPas
 
     if (mapMode && simulated && mapValues.size() == vertexCount) DrawMapDisplay();
 
-    if (!shaderPass && seamLinesShown)
+    // The extras pass that calls this runs with the lit program already
+    // off, so the ribbons draw in either pass: kept out of the shader pass
+    // they were never seen with shaders on, the switch changing nothing.
+    (void)shaderPass;
+    if (seamLinesShown)
         for (SeamLinePair* pair : seamLinePairs) {
             if (!pair) continue;
             const bool first = dynamic_cast<Pattern*>(pair->firstLine.OwnerShape) != nullptr;

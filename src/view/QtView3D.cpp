@@ -157,8 +157,16 @@ bool AskYesNo(const char* text)
 void QtView3D::OnRecordAnimation()
 {
     ViewSession* session = Session();
-    if (!session || !session->CurrentCloth() || !form) return;
+    if (!session || !form) return;
     const bool on = Checked(form->action_RecordAnimation);
+    if (!session->CurrentCloth()) {
+        // Nothing to record: the switch goes back off and says why.
+        if (on) {
+            form->action_RecordAnimation->setChecked(false);
+            ShowMessageBox(tr("There is no garment in the 3D window to record."));
+        }
+        return;
+    }
     AnimationController& motion = session->MainAnimation();
     AnimationController& recorder = session->RecordingAnimation();
     bool motionRuns = false;

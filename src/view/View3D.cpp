@@ -20,6 +20,7 @@
 #include "view/ViewSession.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <climits>
 #include <cmath>
@@ -301,7 +302,15 @@ void View3D::StepSimulation(float* targetTime)
         if (!cloth->HasSimulationData()) cloth->BuildSimulationData();
         bool animationEnded = false;
         session->StepControllers(count, dt, animationEnded);
-        if (animationEnded && session->MainAnimation().recording) SetAnimationRecording(false);
+        if (animationEnded && session->MainAnimation().recording) {
+            SetAnimationRecording(false);
+            // The record switch turns off by itself: the user is told why,
+            // after the tick (a box inside it would step it again).
+            QTimer::singleShot(0, [] {
+                ShowMessageBox(QCoreApplication::translate(
+                    "View3D", "The recording stopped at the end of the avatar's motion."));
+            });
+        }
     }
     // The picked cloth moved under the picking tool.
     UpdatePickCenter();

@@ -2451,7 +2451,8 @@ QJsonObject NamedIn(const QJsonArray& list, const QString& text)
 // A motion of each common motion-capture naming opens from File > Open >
 // Joint Motion, says how its joints were matched and moves the avatar's
 // joints when the timeline is scrubbed and when it plays; the motion the
-// program ships opens from the library's Motion folder.
+// program ships opens from the library's Motion folder; Record then says
+// there is no garment to record.
 TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -2570,6 +2571,10 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
         << "idle.bvh opens";
     Screen().save(shots.folder + "/14-library-motion.png");
     ExpectNoInternalErrorBox(run, b.process);
+    // Record with a motion but no garment says there is nothing to record.
+    ASSERT_TRUE(MenuItem(run, "Animation", "Record"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return MessageShown(run, "There is no garment in the 3D window to record."); }, 20000));
     b.process->kill();
     b.process->waitForFinished(20000);
 }

@@ -406,6 +406,31 @@ TEST_F(SeamThreadsDraw, ThreadsSpanTheGapOfPlacedPieces)
     }
 }
 
+// The seam ribbon along the left piece's seam side draws in the lit pass as
+// in the plain one (the extras the controller draws come after the program
+// is off), and only while the 3D seam-line switch is on.
+TEST_F(SeamThreadsDraw, TheRibbonDrawsWithOrWithoutTheShaders)
+{
+    NewController();
+    cloth->RebuildRenderShapes(true);
+    gLibrary.currentClothController = cloth.get();
+    cloth->seamSpringsShown = false;
+    for (Pattern* p : cloth->patterns) p->renderRefreshed = 1;
+    pair->AllocateRibbon();
+    pair->UpdateRibbon();
+    for (const bool shaderPass : {false, true})
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "shader pass " << shaderPass << ", shown " << shown);
+            cloth->seamLinesShown = shown;
+            gl.BeginFrame(Qt::black);
+            cloth->Draw(false, kIdentity, shaderPass);
+            glFinish();
+            const QColor onSeam = gl.PixelAt(20, 32);
+            EXPECT_EQ(onSeam != QColor(Qt::black), shown) << onSeam.name().toStdString();
+            EXPECT_EQ(gl.PixelAt(32, 32), QColor(Qt::black)) << "nothing across the gap";
+        }
+}
+
 } // namespace
 
 TEST_F(ClothDraw, EditOverlayWireColourByModeAndTheHoverMarker)

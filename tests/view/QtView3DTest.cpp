@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QActionGroup>
 #include <QSignalSpy>
 #include <QMainWindow>
@@ -362,6 +363,65 @@ TEST_F(QtView3DTest, RecordingWithAStoppedMotionAsksWhetherToStartIt)
         scene->OnRecordAnimation();
         EXPECT_FALSE(motion.recording);
     }
+    drawing.workMode = savedMode;
+}
+
+// Record with no garment in the 3D window turns its switch back off and
+// says why; the switch turned off records nothing and says nothing.
+TEST_F(QtView3DTest, RecordingWithoutAGarmentSaysSoAndLeavesTheSwitchOff)
+{
+    DrawContext& drawing = gLibrary.drawing;
+    const int savedMode = drawing.workMode;
+    drawing.workMode = 0;
+    form.action_RecordAnimation->setCheckable(true);
+    QStringList shown;
+    const DialogMessageBox::Presenter kept = DialogMessageBox::SetPresenter(
+        [&](DialogMessageBox& box) { shown << box.GetText(); });
+    for (const bool on : {true, false}) {
+        form.action_RecordAnimation->setChecked(on);
+        scene->OnRecordAnimation();
+        EXPECT_FALSE(form.action_RecordAnimation->isChecked()) << on;
+        EXPECT_FALSE(gLibrary.avatarMotion.recording) << on;
+    }
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("There is no garment in the 3D window to record.")});
+    EXPECT_TRUE(frame.locks.empty());
+    drawing.workMode = savedMode;
+}
+
+// The avatar's motion reaching its end stops the recording and tells the
+// user, once the tick is over; a stop by the user says nothing.
+TEST_F(QtView3DTest, ARecordingStoppedByTheMotionsEndSaysSo)
+{
+    auto* cloth = new ClothController;
+    gLibrary.AddController(cloth);
+    AnimationController& motion = gLibrary.avatarMotion;
+    motion.AddAnimation(new DeformableBodyAnimation(QStringLiteral("idle")), 0.0f, false);
+    DrawContext& drawing = gLibrary.drawing;
+    const int savedMode = drawing.workMode;
+    drawing.workMode = 0;
+    QStringList shown;
+    const DialogMessageBox::Presenter kept = DialogMessageBox::SetPresenter(
+        [&](DialogMessageBox& box) { shown << box.GetText(); });
+
+    scene->SetAnimationRecording(true);
+    ASSERT_TRUE(motion.recording);
+    motion.SetRunning(true);
+    float target = 0.0f;
+    scene->StepSimulation(&target);
+    EXPECT_FALSE(motion.recording);
+    EXPECT_FALSE(cloth->running);
+    EXPECT_TRUE(shown.isEmpty()) << "not inside the tick";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{QStringLiteral(
+                         "The recording stopped at the end of the avatar's motion.")});
+
+    shown.clear();
+    scene->SetAnimationRecording(true);
+    scene->SetAnimationRecording(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
+    DialogMessageBox::SetPresenter(kept);
     drawing.workMode = savedMode;
 }
 
