@@ -511,9 +511,11 @@ void DialogImportOBJ::SetUpOperation()
 
 namespace {
 
-// Lengths a body may have (millimetres), and the one a unit is offered for.
-constexpr double kShortestBody = 100.0;
-constexpr double kTallestBody = 10000.0;
+// Lengths a body may have (millimetres), a toddler's to the tallest man's,
+// and the one a unit is offered for. Narrower than the tenfold step of two
+// units: a body in centimetres read in millimetres (17.5 cm) is told.
+constexpr double kShortestBody = 700.0;
+constexpr double kTallestBody = 2800.0;
 constexpr double kBodyHeight = 1700.0;
 
 QString BodyLengthText(double mm)
@@ -567,7 +569,7 @@ void DialogImportOBJ::UpdateSizeNote()
         if (suggestedUnit < 0 || off < best) suggestedUnit = id, best = off;
     }
     QString text = size < kShortestBody
-                       ? tr("At this scale the model measures %1: too small to see as a body.")
+                       ? tr("At this scale the model measures %1: shorter than a body.")
                        : tr("At this scale the model measures %1: taller than a body.");
     text = text.arg(BodyLengthText(size));
     if (suggestedUnit >= 0)

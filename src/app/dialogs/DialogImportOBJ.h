@@ -94,8 +94,8 @@ public:
     void StartAtFileUnit(double millimetres);
     // A body's size before it is read: its largest extent in the file's
     // units and the millimetres per unit Auto Scale gives it (0 when
-    // unknown). Where the chosen unit makes a body shorter than 10 cm or
-    // taller than 10 m, the Scale group says so and offers the unit that
+    // unknown). Where the chosen unit makes a body shorter than 70 cm or
+    // taller than 2.8 m, the Scale group says so and offers the unit that
     // gives a human height.
     void SetModelSize(double extent, double autoScaleMillimetres);
     // The millimetres the body measures at the chosen scale; 0 when unknown.
