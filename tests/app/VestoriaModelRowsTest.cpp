@@ -347,8 +347,8 @@ TEST_F(ModelRowsTest, AxesStayAPermutationUnitsGiveTheirScaleAndOKRemembersPerDi
 // A COLLADA prop opens its options at the unit the document states (the
 // schema's metre when it states none), over the unit remembered from the
 // last import, and comes in at its size; a unit the user picks instead
-// says what one document unit is. An OBJ states none: the remembered unit
-// stays.
+// says what one document unit is, and is remembered, where the document's
+// own is not. An OBJ states none: the remembered unit stays.
 TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
 {
     using namespace ColladaText;
@@ -421,6 +421,13 @@ TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
         ASSERT_TRUE(asked);
         ASSERT_EQ(gLibrary.sceneProps.size(), 1u);
         EXPECT_NEAR(largest(), c.width, 1e-3f * c.width);
+        // The document's own unit is not remembered for the next file of
+        // another kind: feet stay, unless the user picked another unit.
+        {
+            DialogImportOBJ next(nullptr, DialogImportOBJ::Fbx, nullptr);
+            EXPECT_TRUE((next.*(c.picked ? c.picked : &DialogImportOBJ::rb_feet))->isChecked());
+            EXPECT_NEAR(next.scaleSpin->value(), c.picked ? 100.0 : 30480.0, 1e-6);
+        }
         // Feet remembered again for the next file.
         DialogImportOBJ again(nullptr, DialogImportOBJ::PropObj, nullptr);
         again.rb_feet->click();

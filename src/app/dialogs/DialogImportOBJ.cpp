@@ -683,13 +683,18 @@ void DialogImportOBJ::StartAtFileUnit(double millimetres)
     if (!isImport || !std::isfinite(millimetres) || millimetres <= 0.0 || checkBoxAutoScale->isChecked())
         return;
     const double percent = millimetres * 100.0;
-    for (int id = 0; id < kUserScale; ++id)
-        if (std::fabs(kUnits[id].importValue - percent) <= 1e-6 * percent) {
-            unitGroup->button(id)->click();
-            return;
-        }
-    rb_scale->click();
-    scaleSpin->setValue(std::min(percent, scaleSpin->maximum()));
+    rememberedUnit = unitGroup->checkedId();
+    rememberedPercent = scaleSpin->value();
+    int id = 0;
+    while (id < kUserScale && std::fabs(kUnits[id].importValue - percent) > 1e-6 * percent) ++id;
+    if (id < kUserScale) {
+        unitGroup->button(id)->click();
+    } else {
+        rb_scale->click();
+        scaleSpin->setValue(std::min(percent, scaleSpin->maximum()));
+    }
+    fileUnit = unitGroup->checkedId();
+    fileUnitPercent = scaleSpin->value();
 }
 
 void DialogImportOBJ::OnCheckAutoScale()
@@ -783,8 +788,10 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.setValue(QStringLiteral("MultipleOption"), radioButtonMultipleObjects->isChecked());
     settings.setValue(QStringLiteral("WeldOption"), radioButtonWeld->isChecked());
     settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
-    settings.setValue(QStringLiteral("ScaleOption"), unitGroup->checkedId());
-    settings.setValue(QStringLiteral("ScaleUserValue"), scaleSpin->value());
+    const bool fileUnitKept = fileUnit >= 0 && unitGroup->checkedId() == fileUnit &&
+                              scaleSpin->value() == fileUnitPercent && !checkBoxAutoScale->isChecked();
+    settings.setValue(QStringLiteral("ScaleOption"), fileUnitKept ? rememberedUnit : unitGroup->checkedId());
+    settings.setValue(QStringLiteral("ScaleUserValue"), fileUnitKept ? rememberedPercent : scaleSpin->value());
     settings.setValue(QStringLiteral("FrameValue"), frameRateGroup->checkedId());
     settings.setValue(QStringLiteral("UserFrameValue"), DirectInputBox->value());
     settings.setValue(QStringLiteral("UnifiedUVOption"), ui_MatchingUVLayOut->isChecked());
