@@ -789,9 +789,12 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.setValue(QStringLiteral("WeldOption"), radioButtonWeld->isChecked());
     settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
     const bool fileUnitKept = fileUnit >= 0 && unitGroup->checkedId() == fileUnit &&
-                              scaleSpin->value() == fileUnitPercent && !checkBoxAutoScale->isChecked();
-    settings.setValue(QStringLiteral("ScaleOption"), fileUnitKept ? rememberedUnit : unitGroup->checkedId());
-    settings.setValue(QStringLiteral("ScaleUserValue"), fileUnitKept ? rememberedPercent : scaleSpin->value());
+                              scaleSpin->value() == fileUnitPercent &&
+                              !checkBoxAutoScale->isChecked();
+    settings.setValue(QStringLiteral("ScaleOption"),
+                      fileUnitKept ? rememberedUnit : unitGroup->checkedId());
+    settings.setValue(QStringLiteral("ScaleUserValue"),
+                      fileUnitKept ? rememberedPercent : scaleSpin->value());
     settings.setValue(QStringLiteral("FrameValue"), frameRateGroup->checkedId());
     settings.setValue(QStringLiteral("UserFrameValue"), DirectInputBox->value());
     settings.setValue(QStringLiteral("UnifiedUVOption"), ui_MatchingUVLayOut->isChecked());
