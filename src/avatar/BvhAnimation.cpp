@@ -49,6 +49,13 @@ TransformerAnimation::TransformerAnimation(const BvhMotion& motion, const BvhJoi
     const int axes[3] = {axisX, axisY, axisZ};
     const bool flips[3] = {flipX, flipY, flipZ};
     const bool matrixForm = joint.channels.size() == 16;
+    // A root whose channels hold its place stands there, not that far from
+    // its offset.
+    const bool placed = !joint.parent && motion.RootPositionsAreAbsolute();
+    bool channelled[3] = {false, false, false};
+    for (const BvhChannel* c : joint.channels)
+        if (c->kind >= BvhChannel::XPosition && c->kind <= BvhChannel::ZPosition)
+            channelled[c->kind - BvhChannel::XPosition] = true;
     keys.reserve(static_cast<size_t>(motion.frameCount));
     for (int n = 0; n < motion.frameCount; ++n) {
         float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -75,7 +82,8 @@ TransformerAnimation::TransformerAnimation(const BvhMotion& motion, const BvhJoi
                     MultiplyInto(r, step);
                 }
             for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(r[i]);
-            for (int k = 0; k < 3; ++k) p[k] = static_cast<float>(joint.offset[k]);
+            for (int k = 0; k < 3; ++k)
+                p[k] = placed && channelled[k] ? 0.0f : static_cast<float>(joint.offset[k]);
             for (const BvhChannel* c : joint.channels)
                 if (c->kind >= BvhChannel::XPosition && c->kind <= BvhChannel::ZPosition)
                     p[c->kind - BvhChannel::XPosition] += static_cast<float>(motion.Value(n, c->index));

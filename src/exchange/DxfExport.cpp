@@ -171,16 +171,19 @@ void ExportDxf::BuildPieces(const std::vector<Pattern*>& patterns)
             if (dummy && dummy->dummyType != DummyShape2D::PIECE_BOUNDARY)
                 keep(dummy, piece.dummyPolylines);
 
-        // The arrow as the pattern window draws it, in the window's
-        // coordinates.
+        // The arrow as the pattern window draws it, taken into the
+        // pattern's frame with the rest of its block: in the window's
+        // coordinates it stood off a moved piece, and a reader turned a
+        // turned piece's grain by the turn again.
         pattern->UpdateBoundingBox(true);
         if (!pattern->Box.IsEmpty()) {
             GrainLine& grain = pattern->grainLine;
             grain.length = pattern->Box.Max.y - pattern->Box.Min.y;
             grain.center = pattern->Box.Centre();
             grain.UpdateArrow(pattern->GetWorldRotation() + pattern->GetGrainDirection());
-            piece.grainTail = Vector2(grain.tipB.x, grain.tipB.y);
-            piece.grainTip = Vector2(grain.tipA.x, grain.tipA.y);
+            const Matrix3 frame = pattern->GetInverseWorldMatrix();
+            piece.grainTail = TransformPoint2D(frame, Vector2(grain.tipB.x, grain.tipB.y));
+            piece.grainTip = TransformPoint2D(frame, Vector2(grain.tipA.x, grain.tipA.y));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace Sartorine {
@@ -238,6 +239,35 @@ bool BvhMotion::ReadText(const QByteArray& bytes)
     }
     success = true;
     return true;
+}
+
+bool BvhMotion::RootPositionsAreAbsolute() const
+{
+    if (joints.empty() || frameCount <= 0) return false;
+    const BvhJoint& root = *joints.front();
+    const double* offset = root.offset;
+    const double rest = offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2];
+    if (!(rest > 0.0) || !std::isfinite(rest) || root.channels.size() == 16) return false;
+    int column[3] = {-1, -1, -1};
+    for (const BvhChannel* c : root.channels)
+        if (c->kind >= BvhChannel::XPosition && c->kind <= BvhChannel::ZPosition)
+            column[c->kind - BvhChannel::XPosition] = c->index;
+    if (column[0] < 0 && column[1] < 0 && column[2] < 0) return false;
+    // How far along the offset the channels reach, as a share of it, over
+    // the frames: about 1 for places, about 0 for moves from the rest.
+    double reach = 0.0;
+    int counted = 0;
+    for (int frame = 0; frame < frameCount; ++frame) {
+        double along = 0.0;
+        for (int k = 0; k < 3; ++k)
+            if (column[k] >= 0) along += Value(frame, column[k]) * offset[k];
+        if (!std::isfinite(along)) continue;
+        reach += along / rest;
+        ++counted;
+    }
+    if (counted == 0) return false;
+    reach /= counted;
+    return reach > 0.5 && reach < 1.5;
 }
 
 } // namespace Sartorine

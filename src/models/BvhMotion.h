@@ -49,6 +49,13 @@ public:
     // result is the success flag.
     bool ReadText(const QByteArray& text);
 
+    // Whether the root's position channels hold its place itself rather
+    // than a move from its offset: its offset is its rest place and the
+    // channels, over the frames, reach about as far along it (as Blender
+    // writes a motion). Such a root stands where its channels say; added
+    // to its offset, it would stand twice as far out.
+    bool RootPositionsAreAbsolute() const;
+
     // The value of channel j in frame i.
     double Value(int frame, int channel) const
     {

@@ -347,8 +347,8 @@ TEST_F(ModelRowsTest, AxesStayAPermutationUnitsGiveTheirScaleAndOKRemembersPerDi
 // A COLLADA prop opens its options at the unit the document states (the
 // schema's metre when it states none), over the unit remembered from the
 // last import, and comes in at its size; a unit the user picks instead
-// says what one document unit is. An OBJ states none: the remembered unit
-// stays.
+// says what one document unit is, and is remembered, where the document's
+// own is not. An OBJ states none: the remembered unit stays.
 TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
 {
     using namespace ColladaText;
@@ -421,6 +421,13 @@ TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
         ASSERT_TRUE(asked);
         ASSERT_EQ(gLibrary.sceneProps.size(), 1u);
         EXPECT_NEAR(largest(), c.width, 1e-3f * c.width);
+        // The document's own unit is not remembered for the next file of
+        // another kind: feet stay, unless the user picked another unit.
+        {
+            DialogImportOBJ next(nullptr, DialogImportOBJ::Fbx, nullptr);
+            EXPECT_TRUE((next.*(c.picked ? c.picked : &DialogImportOBJ::rb_feet))->isChecked());
+            EXPECT_NEAR(next.scaleSpin->value(), c.picked ? 100.0 : 30480.0, 1e-6);
+        }
         // Feet remembered again for the next file.
         DialogImportOBJ again(nullptr, DialogImportOBJ::PropObj, nullptr);
         again.rb_feet->click();
@@ -428,9 +435,10 @@ TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
     }
 }
 
-// Where the chosen unit makes a body shorter than 10 cm or taller than 10 m,
+// Where the chosen unit makes a body shorter than 70 cm or taller than 2.8 m,
 // the Scale group says so and offers the unit that gives a human height;
-// taking it hides the note. Props and bodies of a body's size get none.
+// taking it hides the note. Props and bodies of a body's size get none; a
+// body in centimetres read in millimetres (17 cm) is told too.
 TEST_F(ModelRowsTest, TheOptionsSayWhenAUnitMakesNoBodysSizeAndOfferOne)
 {
     const struct {
@@ -449,7 +457,13 @@ TEST_F(ModelRowsTest, TheOptionsSayWhenAUnitMakesNoBodysSizeAndOfferOne)
         {"millimetres at m", DialogImportOBJ::AvatarStl, 1700.0, 1.0, &DialogImportOBJ::rb_m, false, true,
          &DialogImportOBJ::rb_mm},
         {"centimetres at mm: 17 cm", DialogImportOBJ::AvatarObj, 170.0, 10.0, &DialogImportOBJ::rb_mm, false,
-         false, nullptr},
+         true, &DialogImportOBJ::rb_cm},
+        {"an FBX in centimetres at mm", DialogImportOBJ::Fbx, 176.4, 10.0, &DialogImportOBJ::rb_mm, false, true,
+         &DialogImportOBJ::rb_cm},
+        {"centimetres at inches: 4.3 m", DialogImportOBJ::AvatarObj, 170.0, 10.0, &DialogImportOBJ::rb_inch, false,
+         true, &DialogImportOBJ::rb_cm},
+        {"a child in centimetres", DialogImportOBJ::AvatarObj, 95.0, 10.0, &DialogImportOBJ::rb_cm, false, false,
+         nullptr},
         {"metres with Auto Scale", DialogImportOBJ::AvatarObj, 1.7, 1000.0, &DialogImportOBJ::rb_mm, true,
          false, nullptr},
         {"an FBX in centimetres, its own unit", DialogImportOBJ::Fbx, 170.0, 10.0, &DialogImportOBJ::rb_mm, true,
@@ -487,32 +501,47 @@ TEST_F(ModelRowsTest, TheOptionsSayWhenAUnitMakesNoBodysSizeAndOfferOne)
     EXPECT_TRUE(obj.frameSizeNote->isVisibleTo(&obj));
 }
 
-// Through the window: an OBJ body in metres opened with the millimetres the
-// dialog starts at says so; its unit taken, the body comes in at its size.
+// Through the window: an OBJ body in metres and an FBX body in centimetres
+// opened with the millimetres the dialog starts at say so; their unit
+// taken, they come in at their size.
 TEST_F(ModelRowsTest, ABodyInMetresIsOfferedItsUnitThroughTheWindow)
 {
-    const QString path =
+    const QString obj =
         Write("metres.obj", "v -0.25 0 -0.15\nv 0.25 0 -0.15\nv 0 1.7 0.15\nv 0 0 0.15\n"
                             "f 1 2 3\nf 1 3 4\nf 2 4 3\nf 1 4 2\n");
-    {
-        DialogImportOBJ remembered(nullptr, DialogImportOBJ::Obj, nullptr);
-        remembered.rb_mm->click();
-        if (remembered.checkBoxAutoScale->isChecked()) remembered.checkBoxAutoScale->click();
-        remembered.okButton->click();
+    // A grid 170 units tall.
+    const QString fbx = folder + "/centimetres.fbx";
+    VstTest::FbxBody body;
+    body.n = 18;
+    ASSERT_TRUE(body.Write(fbx, VstTest::kFbxFormat));
+    const struct {
+        const char* name;
+        QString path;
+        void (Vestoria::*command)();
+    } cases[] = {{"OBJ in metres", obj, &Vestoria::OnImportOBJ},
+                 {"FBX in centimetres", fbx, &Vestoria::OnImportFBX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            DialogImportOBJ remembered(nullptr, DialogImportOBJ::Obj, nullptr);
+            remembered.rb_mm->click();
+            if (remembered.checkBoxAutoScale->isChecked()) remembered.checkBoxAutoScale->click();
+            remembered.okButton->click();
+        }
+        bool noted = false;
+        answerOptions = [&](DialogImportOBJ& d) {
+            noted = d.frameSizeNote->isVisibleTo(&d);
+            d.ui_Option1->click();
+            d.buttonSizeUnit->click();
+            return true;
+        };
+        dialogs.Choose(c.path);
+        (window.get()->*c.command)();
+        EXPECT_TRUE(noted);
+        Vector3 low, high;
+        ASSERT_TRUE(gLibrary.avatar.GetBoundingBox(low, high));
+        EXPECT_NEAR(high.y - low.y, 1700.0f, 1.0f);
     }
-    bool noted = false;
-    answerOptions = [&](DialogImportOBJ& d) {
-        noted = d.frameSizeNote->isVisibleTo(&d);
-        d.ui_Option1->click();
-        d.buttonSizeUnit->click();
-        return true;
-    };
-    dialogs.Choose(path);
-    window->OnImportOBJ();
-    EXPECT_TRUE(noted);
-    Vector3 low, high;
-    ASSERT_TRUE(gLibrary.avatar.GetBoundingBox(low, high));
-    EXPECT_NEAR(high.y - low.y, 1700.0f, 1.0f);
 }
 
 TEST_F(ModelRowsTest, ListsComeInNaturalNameOrderAndACacheTakesTheOneCheckedMesh)

@@ -5,6 +5,7 @@
 #include "DxfTestFiles.h"
 
 #include "core/CNumericLocale.h"
+#include "core/Geometry2D.h"
 #include "core/VersionInfo.h"
 #include "editor/PatternEditor.h"
 #include "exchange/DxfExport.h"
@@ -586,5 +587,77 @@ TEST_F(DxfExportRoundTrip, BaseLinesComeBackWhereTheyWereDrawn)
                 EXPECT_NEAR(at[k].y, want[k].y, 0.01f) << k << (world ? " drawn" : " in the frame");
             }
         }
+    }
+}
+
+// A piece's grain line is written in its block's frame with its outline: on
+// a piece moved or turned in the pattern window it lies on the piece and
+// points along the piece's own grain, and read back the grain stands to the
+// outline as it stood. Written in the window's coordinates it lay off a
+// moved piece, and a turned piece came back with its grain turned again.
+TEST_F(DxfExportRoundTrip, TheGrainLineLiesOnItsPieceAndComesBackAlongItsGrain)
+{
+    FillStartupVersionInfo(VersionInfo::Instance());
+    const struct {
+        const char* name;
+        float x, y, turn, grain; // the frame's place and turn, the grain in it (degrees)
+    } cases[] = {
+        {"Still", 0, 0, 0, 30},
+        {"Moved", 700, 300, 0, 30},
+        {"Turned", -500, 200, 40, 30},
+        {"Turned square", 0, 0, 90, 0},
+    };
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<Pattern*> list;
+    for (const auto& c : cases) {
+        patterns.push_back(NamedSquare(c.name, 0, 0, 200));
+        Pattern& p = *patterns.back();
+        p.SetGrainDirection(c.grain);
+        p.matrix(0, 2) = c.x;
+        p.matrix(1, 2) = c.y;
+        if (c.turn != 0) p.RotateAboutOrigin(c.turn);
+        p.UpdateGeometry(true);
+        list.push_back(&p);
+    }
+    const auto turnBetween = [](float a, float b) {
+        const float d = std::fmod(std::fabs(a - b), 360.0f);
+        return std::min(d, 360.0f - d);
+    };
+    const QByteArray text = ExportText(list, "/tmp/grain.dxf");
+    const std::vector<ExportedEntity> all = ExportedEntities(ExportedGroups(text));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ExportedEntity> block = ExportedBlock(all, c.name);
+        const ExportedEntity* grain = nullptr;
+        for (const ExportedEntity& e : block)
+            if (e.type == "LINE" && e.Value(8) == "7") grain = &e;
+        ASSERT_TRUE(grain);
+        const Vector2 tail(float(grain->Number(10)), float(grain->Number(20)));
+        const Vector2 tip(float(grain->Number(11)), float(grain->Number(21)));
+        const std::vector<ExportedPolyline> polylines = ExportedPolylines(block);
+        ASSERT_FALSE(polylines.empty());
+        Vector2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        for (const Vector2& v : polylines[0].vertices) {
+            low = Vector2(std::min(low.x, v.x), std::min(low.y, v.y));
+            high = Vector2(std::max(high.x, v.x), std::max(high.y, v.y));
+        }
+        const Vector2 middle = (tail + tip) * 0.5f;
+        EXPECT_TRUE(middle.x > low.x && middle.x < high.x && middle.y > low.y && middle.y < high.y)
+            << middle.x << ", " << middle.y;
+        Vector2 up(0.0f, 1.0f), along = tip - tail;
+        EXPECT_LT(turnBetween(GetAngleBetween2D(up, along), c.grain), 0.01f);
+    }
+
+    VstTest::BuiltDxf built(text.toStdString());
+    ASSERT_TRUE(built.loaded);
+    editor.patterns.ImportDxfPieces(&editor, "/tmp/grain.dxf", built.builder, 0);
+    ASSERT_EQ(editor.patterns.size(), patterns.size());
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Pattern& read = *editor.patterns[i];
+        // The outline comes back unturned, so the grain's own angle is the
+        // one drawn.
+        EXPECT_LT(turnBetween(read.GetWorldRotation() + read.GetGrainDirection(), cases[i].grain), 0.01f);
+        EXPECT_LT(turnBetween(read.GetGrainDirection(), patterns[i]->GetGrainDirection()), 0.01f);
     }
 }

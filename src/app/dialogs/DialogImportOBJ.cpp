@@ -511,9 +511,11 @@ void DialogImportOBJ::SetUpOperation()
 
 namespace {
 
-// Lengths a body may have (millimetres), and the one a unit is offered for.
-constexpr double kShortestBody = 100.0;
-constexpr double kTallestBody = 10000.0;
+// Lengths a body may have (millimetres), a toddler's to the tallest man's,
+// and the one a unit is offered for. Narrower than the tenfold step of two
+// units: a body in centimetres read in millimetres (17.5 cm) is told.
+constexpr double kShortestBody = 700.0;
+constexpr double kTallestBody = 2800.0;
 constexpr double kBodyHeight = 1700.0;
 
 QString BodyLengthText(double mm)
@@ -567,7 +569,7 @@ void DialogImportOBJ::UpdateSizeNote()
         if (suggestedUnit < 0 || off < best) suggestedUnit = id, best = off;
     }
     QString text = size < kShortestBody
-                       ? tr("At this scale the model measures %1: too small to see as a body.")
+                       ? tr("At this scale the model measures %1: shorter than a body.")
                        : tr("At this scale the model measures %1: taller than a body.");
     text = text.arg(BodyLengthText(size));
     if (suggestedUnit >= 0)
@@ -681,13 +683,18 @@ void DialogImportOBJ::StartAtFileUnit(double millimetres)
     if (!isImport || !std::isfinite(millimetres) || millimetres <= 0.0 || checkBoxAutoScale->isChecked())
         return;
     const double percent = millimetres * 100.0;
-    for (int id = 0; id < kUserScale; ++id)
-        if (std::fabs(kUnits[id].importValue - percent) <= 1e-6 * percent) {
-            unitGroup->button(id)->click();
-            return;
-        }
-    rb_scale->click();
-    scaleSpin->setValue(std::min(percent, scaleSpin->maximum()));
+    rememberedUnit = unitGroup->checkedId();
+    rememberedPercent = scaleSpin->value();
+    int id = 0;
+    while (id < kUserScale && std::fabs(kUnits[id].importValue - percent) > 1e-6 * percent) ++id;
+    if (id < kUserScale) {
+        unitGroup->button(id)->click();
+    } else {
+        rb_scale->click();
+        scaleSpin->setValue(std::min(percent, scaleSpin->maximum()));
+    }
+    fileUnit = unitGroup->checkedId();
+    fileUnitPercent = scaleSpin->value();
 }
 
 void DialogImportOBJ::OnCheckAutoScale()
@@ -781,8 +788,13 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.setValue(QStringLiteral("MultipleOption"), radioButtonMultipleObjects->isChecked());
     settings.setValue(QStringLiteral("WeldOption"), radioButtonWeld->isChecked());
     settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
-    settings.setValue(QStringLiteral("ScaleOption"), unitGroup->checkedId());
-    settings.setValue(QStringLiteral("ScaleUserValue"), scaleSpin->value());
+    const bool fileUnitKept = fileUnit >= 0 && unitGroup->checkedId() == fileUnit &&
+                              scaleSpin->value() == fileUnitPercent &&
+                              !checkBoxAutoScale->isChecked();
+    settings.setValue(QStringLiteral("ScaleOption"),
+                      fileUnitKept ? rememberedUnit : unitGroup->checkedId());
+    settings.setValue(QStringLiteral("ScaleUserValue"),
+                      fileUnitKept ? rememberedPercent : scaleSpin->value());
     settings.setValue(QStringLiteral("FrameValue"), frameRateGroup->checkedId());
     settings.setValue(QStringLiteral("UserFrameValue"), DirectInputBox->value());
     settings.setValue(QStringLiteral("UnifiedUVOption"), ui_MatchingUVLayOut->isChecked());

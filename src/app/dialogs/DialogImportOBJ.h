@@ -90,12 +90,13 @@ public:
     int OperationCode() const { return operation; }
     // An import of a file that states its unit (millimetres per file unit)
     // starts at that unit, or at the user scale that gives it, unless Auto
-    // Scale is on.
+    // Scale is on. Kept to OK, that unit is not remembered for the next
+    // import of another file.
     void StartAtFileUnit(double millimetres);
     // A body's size before it is read: its largest extent in the file's
     // units and the millimetres per unit Auto Scale gives it (0 when
-    // unknown). Where the chosen unit makes a body shorter than 10 cm or
-    // taller than 10 m, the Scale group says so and offers the unit that
+    // unknown). Where the chosen unit makes a body shorter than 70 cm or
+    // taller than 2.8 m, the Scale group says so and offers the unit that
     // gives a human height.
     void SetModelSize(double extent, double autoScaleMillimetres);
     // The millimetres the body measures at the chosen scale; 0 when unknown.
@@ -227,6 +228,13 @@ private:
     double modelExtent = 0.0;
     double autoScaleMillimetres = 0.0;
     int suggestedUnit = -1;
+    // The unit a file's own started the dialog at (-1: none) and its scale,
+    // and the remembered choice it stood over: a file's unit kept to OK is
+    // the file's, not the user's, and the next import starts at the choice.
+    int fileUnit = -1;
+    double fileUnitPercent = 0.0;
+    int rememberedUnit = 0;
+    double rememberedPercent = 100.0;
 };
 
 } // namespace Sartorine
