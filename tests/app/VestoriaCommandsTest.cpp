@@ -504,10 +504,18 @@ TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
     for (const CommandRow* row : AllRows()) {
         SCOPED_TRACE(Vestoria::DescribeCommand(*row).toStdString());
         // The sizing author's actions go with their switch, off as shipped.
-        const bool authoringAction =
+        bool authoringAction =
             !w.avatarSizingLoader && row->senderKind == CommandRow::Sender::Action &&
             (qstrcmp(row->sender, "actionAvatar_Sizing_Loader") == 0 ||
              qstrcmp(row->sender, "action_Avatar_Create_3D_Body_Model") == 0);
+        // So does the seam-allowance toggle, with the sewing-style extras.
+        const bool allowanceToggle = row->senderKind == CommandRow::Sender::Action &&
+                                     qstrcmp(row->sender, "actionShow_SeamAllowance") == 0;
+        if (allowanceToggle) {
+            EXPECT_EQ(w.CommandSender(*row), nullptr);
+            EXPECT_EQ(w.actionShow_SeamAllowance, nullptr);
+        }
+        authoringAction = authoringAction || allowanceToggle;
         if (row->senderKind != CommandRow::Sender::Application && !authoringAction) {
             EXPECT_NE(w.CommandSender(*row), nullptr);
         }
@@ -1446,6 +1454,11 @@ TEST_F(CommandsTest, WithoutStandInsTheRowsReachTheWindowsScenes)
     int rows2D = 0, rows3D = 0;
     for (const CommandRow* row : AllRows()) {
         const bool skipped = w.SkippedCommands().contains(Vestoria::DescribeCommand(*row));
+        // The seam-allowance toggle goes with the sewing-style extras.
+        if (qstrcmp(row->sender, "actionShow_SeamAllowance") == 0) {
+            EXPECT_TRUE(skipped);
+            continue;
+        }
         if (row->receiver == CommandRow::Receiver::Scene2D) {
             ++rows2D;
             EXPECT_FALSE(skipped) << Vestoria::DescribeCommand(*row).toStdString();
