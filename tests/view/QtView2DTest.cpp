@@ -2241,6 +2241,49 @@ TEST_F(View2D, TheLeftReleaseEndsTheDragWhenTheRightButtonWentFirst)
     dialogs.accept = true;
 }
 
+// A modal value dialog opened by a right press during a left drag takes
+// both releases: the window never sees them. Once the dialog is answered the
+// drag is over all the same, so Undo takes the typed change back at once
+// (it was refused, silently, until the mouse next moved over the window).
+TEST_F(View2D, UndoAfterATypedScaleOrDistanceIsNotRefusedForTheDragTheDialogEnded)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    dialogs.typedPercentages = Vector2(150, 150);
+    dialogs.typedDistance = 60.0f;
+    const struct {
+        const char* name;
+        int tool;
+        bool onHandle;
+    } cases[] = {{"typed scale", 19, true}, {"typed distance", 7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.accept = true;
+        editor->SetToolMode(7);
+        editor->SetToolMode(c.tool);
+        gLibrary.DeselectAll();
+        if (c.onHandle) pattern->Select();
+        editor->RecentreTransformBox();
+        const Vector2 at = c.onHandle ? editor->transformBox.GetHandlePosition(4, editor->camera)
+                                      : Vector2(100, 100);
+        const float span = Span(*pattern);
+        const Vector2 corner = WorldOutline(*pattern).front();
+        dialogs.calls.clear();
+        Press(at);
+        MoveTo(at + Vector2(20, 20));
+        const int steps = editor->currentUndoIndex;
+        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        ASSERT_EQ(dialogs.calls.size(), 1);
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1) << "the typed change is a step";
+        EXPECT_FALSE(editor->IsBusy());
+        editor->Undo();
+        EXPECT_EQ(editor->currentUndoIndex, steps);
+        EXPECT_NEAR(Span(*pattern), span, 1e-2f);
+        EXPECT_NEAR((WorldOutline(*pattern).front() - corner).Length(), 0.0f, 1e-2f);
+    }
+    dialogs.accept = true;
+}
+
 // The texture tool's scale dialog during a handle drag: opened with the
 // drag's percentages; the typed scale is one step against the press size;
 // cancelled, the texture goes back to its press size with no step.
