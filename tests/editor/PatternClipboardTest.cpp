@@ -104,6 +104,15 @@ protected:
         editor.SetToolMode(PatternEditor::EditPatternMode);
         editor.SetToolMode(PatternEditor::PasteMode);
     }
+    // The whole source copied and pasted symmetric by a click at (250, 80).
+    void PasteSymmetric(Pattern& source)
+    {
+        source.SelectAllPointsAndLines();
+        editor.CopySelection();
+        StartPaste();
+        editor.symmetricPaste = true;
+        Click({250, 80});
+    }
 
     std::unique_ptr<VstTest::PatternWindowBindings> bindings;
     Fabric* fabric = nullptr;
@@ -460,11 +469,7 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
 {
     Pattern* source = GarmentPattern(0, 0);
     GiveMeshes(*source, Vector2());
-    source->SelectAllPointsAndLines();
-    editor.CopySelection();
-    StartPaste();
-    editor.symmetricPaste = true;
-    Click({250, 80});
+    PasteSymmetric(*source);
     ASSERT_EQ(editor.patterns.size(), 2u);
     Pattern* twin = editor.patterns[1];
     EXPECT_EQ(source->GetTwin(), twin);
@@ -505,11 +510,7 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
 TEST_F(PatternClipboard, ATwinsScalePreviewIsTheMirrorOfThePatternsAndWhereTheScalePutsIt)
 {
     Pattern* source = GarmentPattern(0, 0);
-    source->SelectAllPointsAndLines();
-    editor.CopySelection();
-    StartPaste();
-    editor.symmetricPaste = true;
-    Click({250, 80});
+    PasteSymmetric(*source);
     ASSERT_EQ(editor.patterns.size(), 2u);
     Pattern* twin = editor.patterns[1];
     ASSERT_EQ(source->GetTwin(), twin);
