@@ -161,6 +161,9 @@ public:
 
     // Any of the three mouse actions under way that block undo and redo.
     bool IsBusy() const { return leftDrag || panning || contextButtonDown; }
+    // Ends the buttons' gesture whose releases a modal dialog took: the
+    // window never sees them, and a busy editor refuses undo and redo.
+    void EndButtonGesture() { leftDrag = panning = contextButtonDown = mouseDown = false; }
 
     // The handle kind (transform mode) of the hovered and of the pressed box
     // handle: -1 -> 0, 0 -> 2, 1 -> 8, 2 -> 3, 3 -> 7, 4 -> 5, 5 -> 9,

@@ -97,13 +97,17 @@ bool HasNoMirroredTwin(Shape2D* shape)
 }
 
 // A linked copy whose source is not selected turns about the point that
-// stands on the copy where the centre stands on the source.
+// stands on the copy where the centre stands on the source; the copy of a
+// selected shape's mirror twin about the centre mirrored onto the twin, as
+// the twin's own record does.
 Vector2 CentreFor(Shape2D* shape, const Vector2& centre)
 {
     Shape2D* source = shape->GetLinkedSource();
     if (!source || source->IsSelected()) return centre;
+    auto* twin = dynamic_cast<Shape2D*>(source->GetTwin());
+    const Vector2 onSource = twin && twin->IsSelected() ? source->MapPointFromTwin(centre) : centre;
     return TransformPoint2D(shape->GetWorldMatrix(),
-                            TransformPoint2D(source->GetInverseWorldMatrix(), centre));
+                            TransformPoint2D(source->GetInverseWorldMatrix(), onSource));
 }
 
 } // namespace

@@ -151,6 +151,7 @@ void QtView2D::MoveByDistance()
         e.ResetEditState();
     }
     // In every case the editor's press sees no button.
+    e.EndButtonGesture();
     HeldButtonState = 0;
     HeldKeyState = 0;
 }
@@ -279,6 +280,8 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         const bool accepted = Dialogs().AskScale(DialogParent(), &e, false, size, percentages);
         StartTimer();
         e.ResetEditState();
+        e.EndButtonGesture();
+        HeldButtonState = 0;
         if (accepted)
             e.ScaleSelectedShapes(handle, Vector2(percentages.x / 100.0f, percentages.y / 100.0f),
                                   &anchor);
@@ -303,6 +306,8 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
             StartTimer();
         }
         e.ResetEditState();
+        e.EndButtonGesture();
+        HeldButtonState = 0;
     }
 }
 

@@ -1867,6 +1867,60 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         EXPECT_EQ(shape["corners2D"].toArray().size(), 4) << "inner shape " << d.index << " of piece " << d.piece;
     }
 
+    // 1c'. The internal rectangle picked whole (A) and turned into a hole
+    //      from its menu, undone and redone; then copied as a pattern from
+    //      the same menu and pasted at once (Ctrl+V) where a click puts it.
+    //      The empty area's menu offers no seam-allowance toggle, which
+    //      nothing in the window would follow.
+    {
+        std::vector<QPoint> inner;
+        for (const QJsonValue& c : innerShape(0, 2)["corners2D"].toArray()) inner.push_back(PointOf(c));
+        ASSERT_EQ(inner.size(), 4u);
+        const QRect box = boxOf(inner);
+        const QPoint edge(box.center().x(), box.top());
+        const auto holeNow = [&] { return innerShape(0, 2)["hole"].toBool(); };
+        const auto menuOn = [&](const QPoint& at) {
+            Xdotool({"mousemove", QString::number(at.x() + 3), QString::number(at.y())});
+            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+            Xdotool({"click", "3"});
+        };
+        ASSERT_TRUE(drawn({box.topLeft(), box.topRight()}));
+        KeyIn(b.windowId, "a");
+        Click(edge);
+        menuOn(edge);
+        ASSERT_TRUE(ClickOpenMenuEntry(run, "Convert To Hole")) << "the internal shape's menu";
+        EXPECT_TRUE(QTest::qWaitFor(holeNow, 20000)) << "the internal rectangle a hole";
+        KeyIn(b.windowId, "ctrl+z");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !holeNow(); }, 20000)) << "the conversion undone";
+        KeyIn(b.windowId, "ctrl+y");
+        EXPECT_TRUE(QTest::qWaitFor(holeNow, 20000)) << "and redone";
+
+        Click(edge);
+        menuOn(edge);
+        ASSERT_TRUE(ClickOpenMenuEntry(run, "Copy As Pattern")) << "the hole's menu";
+        const int before = patterns().size();
+        KeyIn(b.windowId, "ctrl+v");
+        const QPoint place(box.center().x(), rectangle.bottom() + 60);
+        Xdotool({"mousemove", QString::number(place.x()), QString::number(place.y() - 5)});
+        Click(place);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return patterns().size() == before + 1; }, 20000))
+            << "the hole pasted as a pattern at once";
+        const QRect pasted = boxOf(cornersOf(before));
+        EXPECT_EQ(cornersOf(before).size(), 4u);
+        EXPECT_NEAR(pasted.width(), box.width(), 2);
+        EXPECT_NEAR(pasted.height(), box.height(), 2);
+        EXPECT_TRUE(holeNow()) << "the hole stays where it was";
+
+        const QPoint empty(b.view2D.right() - 20, b.view2D.bottom() - 20);
+        Click(empty);
+        menuOn(empty);
+        EXPECT_FALSE(OpenMenuEntry(run, "Show Grainline").isEmpty()) << "the empty area's menu";
+        for (const QJsonValue& entry : run.Report()["openMenu"].toArray())
+            EXPECT_NE(entry.toObject()["text"].toString().remove('&'), "Show Seam Allowance");
+        KeyIn(b.windowId, "Escape");
+        KeyIn(b.windowId, "z");
+    }
+
     // 1d. 2D Pattern > Edit Grainline: a click in the rectangle centres the
     //     ring there, a drag along it turns the grain; the pattern page
     //     shows the new angle at once, and the old one after Ctrl+Z.

@@ -504,10 +504,18 @@ TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
     for (const CommandRow* row : AllRows()) {
         SCOPED_TRACE(Vestoria::DescribeCommand(*row).toStdString());
         // The sizing author's actions go with their switch, off as shipped.
-        const bool authoringAction =
+        bool authoringAction =
             !w.avatarSizingLoader && row->senderKind == CommandRow::Sender::Action &&
             (qstrcmp(row->sender, "actionAvatar_Sizing_Loader") == 0 ||
              qstrcmp(row->sender, "action_Avatar_Create_3D_Body_Model") == 0);
+        // So does the seam-allowance toggle, with the sewing-style extras.
+        const bool allowanceToggle = row->senderKind == CommandRow::Sender::Action &&
+                                     qstrcmp(row->sender, "actionShow_SeamAllowance") == 0;
+        if (allowanceToggle) {
+            EXPECT_EQ(w.CommandSender(*row), nullptr);
+            EXPECT_EQ(w.actionShow_SeamAllowance, nullptr);
+        }
+        authoringAction = authoringAction || allowanceToggle;
         if (row->senderKind != CommandRow::Sender::Application && !authoringAction) {
             EXPECT_NE(w.CommandSender(*row), nullptr);
         }
@@ -1281,6 +1289,53 @@ TEST_F(CommandsTest, CopyWithoutThePatternWindowDoesNothing)
     editor->patterns.Clear(false);
 }
 
+// The two copies of the pattern window's menus fill the clipboard through
+// the 2D view; the paste actions follow it at once, as after Copy, so that
+// Ctrl+V (a disabled action's shortcut does nothing) pastes what they made.
+TEST_F(CommandsTest, CopyAsPatternOrInternalShapeEnablesThePaste)
+{
+    Vestoria::InstallSceneStandIns(nullptr, nullptr);
+    Vestoria& w = MakeOwn();
+    View2DBase* view = w.GetView2D();
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<PatternEditor*>(view->editor);
+    ASSERT_NE(editor, nullptr);
+    auto a = std::make_unique<Pattern>(Square(0, 0, 100));
+    auto hole =
+        std::make_unique<Shape2D>(Square(20, 20, 10), std::vector<int>(4, 0), nullptr, true, false);
+    editor->patterns.push_back(a.get());
+    a->innerShapes.push_back(hole.get());
+    a->AddChild(hole.get());
+    gLibrary.workMode = 1;
+    const struct {
+        QAction* action;
+        bool wholePattern;
+        size_t patterns, shapes;
+    } cases[] = {
+        {w.action_Copy_As_Pattern, false, 1, 0},
+        {w.action_Copy_As_Internal_Polygon, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        a->Deselect();
+        hole->Deselect();
+        (c.wholePattern ? static_cast<Shape2D*>(a.get()) : hole.get())->SelectAllPointsAndLines();
+        editor->ClearPatternClipboard();
+        w.UpdateCopyPasteMenu();
+        ASSERT_FALSE(w.action_EditPaste->isEnabled());
+        c.action->trigger();
+        EXPECT_EQ(editor->copiedPatterns.size(), c.patterns);
+        EXPECT_EQ(editor->copiedShapes.size(), c.shapes);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.action_EditPaste->isEnabled(); }, 5000));
+        EXPECT_TRUE(w.action_EditMirrorPaste->isEnabled());
+    }
+    a->RemoveChild(hole.get());
+    a->innerShapes.Clear(false);
+    editor->ClearPatternClipboard();
+    editor->patterns.Clear(false);
+}
+
 namespace {
 
 int failedChecks = 0;
@@ -1399,6 +1454,11 @@ TEST_F(CommandsTest, WithoutStandInsTheRowsReachTheWindowsScenes)
     int rows2D = 0, rows3D = 0;
     for (const CommandRow* row : AllRows()) {
         const bool skipped = w.SkippedCommands().contains(Vestoria::DescribeCommand(*row));
+        // The seam-allowance toggle goes with the sewing-style extras.
+        if (qstrcmp(row->sender, "actionShow_SeamAllowance") == 0) {
+            EXPECT_TRUE(skipped);
+            continue;
+        }
         if (row->receiver == CommandRow::Receiver::Scene2D) {
             ++rows2D;
             EXPECT_FALSE(skipped) << Vestoria::DescribeCommand(*row).toStdString();

@@ -363,6 +363,12 @@ TEST_F(ContextMenus, EmptyAreaMenu2DFollowsTheEditor)
     EXPECT_FALSE(w.action_PatternLock->isVisible());
     EXPECT_FALSE(w.action_InnerShapeLock->isVisible());
     EXPECT_TRUE(w.actionShow_GrainLine->isEnabled());
+    // The seam-allowance toggle, which nothing in the window would follow,
+    // is not offered without the sewing-style extras.
+    QStringList texts;
+    for (const QAction* entry : menu->actions()) texts << entry->text();
+    EXPECT_TRUE(texts.contains("Show Grainline"));
+    EXPECT_FALSE(texts.contains("Show Seam Allowance"));
     Close(menu);
 
     Pattern square(std::vector<Vector2>{{0, 0}, {10, 0}, {10, 10}, {0, 10}});

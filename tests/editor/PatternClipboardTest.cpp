@@ -104,6 +104,15 @@ protected:
         editor.SetToolMode(PatternEditor::EditPatternMode);
         editor.SetToolMode(PatternEditor::PasteMode);
     }
+    // The whole source copied and pasted symmetric by a click at (250, 80).
+    void PasteSymmetric(Pattern& source)
+    {
+        source.SelectAllPointsAndLines();
+        editor.CopySelection();
+        StartPaste();
+        editor.symmetricPaste = true;
+        Click({250, 80});
+    }
 
     std::unique_ptr<VstTest::PatternWindowBindings> bindings;
     Fabric* fabric = nullptr;
@@ -460,11 +469,7 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
 {
     Pattern* source = GarmentPattern(0, 0);
     GiveMeshes(*source, Vector2());
-    source->SelectAllPointsAndLines();
-    editor.CopySelection();
-    StartPaste();
-    editor.symmetricPaste = true;
-    Click({250, 80});
+    PasteSymmetric(*source);
     ASSERT_EQ(editor.patterns.size(), 2u);
     Pattern* twin = editor.patterns[1];
     EXPECT_EQ(source->GetTwin(), twin);
@@ -497,6 +502,55 @@ TEST_F(PatternClipboard, SymmetricPasteMakesTheSourcesTwin)
     EXPECT_EQ(source->GetTwin(), nullptr);
     editor.Redo();
     EXPECT_EQ(source->GetTwin(), twin);
+}
+
+// A scale by a box handle of a pattern with a twin: the twin's preview copy
+// (what the drag and the scale dialog draw) is the mirror of the pattern's,
+// and stands where the scale then puts the twin.
+TEST_F(PatternClipboard, ATwinsScalePreviewIsTheMirrorOfThePatternsAndWhereTheScalePutsIt)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    PasteSymmetric(*source);
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    Pattern* twin = editor.patterns[1];
+    ASSERT_EQ(source->GetTwin(), twin);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    gLibrary.DeselectAll();
+    source->Select();
+    source->SelectAllPointsAndLines();
+    // The twin as pasted: mirrored across x = mirrorX / 2, raised by rise.
+    const float mirrorX = ShapeWorldPoint(source, 0).x + ShapeWorldPoint(twin, 0).x;
+    const float rise = ShapeWorldPoint(twin, 0).y - ShapeWorldPoint(source, 0).y;
+    // About the pattern's first corner, half as large again.
+    const Vector2 anchor = ShapeWorldPoint(source, 0);
+    const Vector2 factors(1.5f, 1.5f);
+    const int kind = 4;
+    editor.dragPivot = anchor;
+    editor.BeginTransformPreview();
+    editor.ApplyScaleToShapes(kind, 0, editor.previewShapes.elements, factors, anchor, true);
+    const auto copyOf = [&](Shape2D* of) -> Shape2D* {
+        for (Shape2D* copy : editor.previewShapes)
+            if (copy && copy->GetLinkedSource() == of) return copy;
+        return nullptr;
+    };
+    Shape2D* ownCopy = copyOf(source);
+    Shape2D* twinCopy = copyOf(twin);
+    ASSERT_NE(ownCopy, nullptr);
+    ASSERT_NE(twinCopy, nullptr);
+    std::vector<Vector2> previewed;
+    for (size_t i = 0; i < twinCopy->Points.size(); ++i) {
+        SCOPED_TRACE(i);
+        previewed.push_back(ShapeWorldPoint(twinCopy, i));
+        EXPECT_NEAR(previewed[i].x, mirrorX - ShapeWorldPoint(ownCopy, i).x, 1e-2f);
+        EXPECT_NEAR(previewed[i].y, ShapeWorldPoint(ownCopy, i).y + rise, 1e-2f);
+    }
+    editor.ResetEditState();
+    editor.ClearPreviewCopies();
+    editor.ScaleSelectedShapes(kind, factors, &anchor);
+    ASSERT_EQ(twin->Points.size(), previewed.size());
+    for (size_t i = 0; i < previewed.size(); ++i)
+        EXPECT_NEAR((ShapeWorldPoint(twin, i) - previewed[i]).Length(), 0.0f, 1e-2f) << i;
+    EXPECT_NEAR(ShapeWorldPoint(source, 0).x, anchor.x, 1e-2f) << "the anchor stays";
 }
 
 // The symmetric paste's refusals, in the order they are tested; each says

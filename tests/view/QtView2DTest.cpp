@@ -223,6 +223,30 @@ protected:
     {
         Mouse(QEvent::GraphicsSceneMouseRelease, At(p), button, Qt::NoButton);
     }
+    // A left drag of 20 mm and, during it, the right press that opens the
+    // typed value's dialog: the transform tool (19) on the selected
+    // pattern's box handle, the point tool (7) on the point the press picks
+    // at (100, 100). Returns where the drag ends; steps is the undo index
+    // before the right press (the point tool's press takes the point as a
+    // step of its own).
+    Vector2 RightPressDuringDrag(Pattern& pattern, int tool, int* steps = nullptr)
+    {
+        editor->SetToolMode(7);
+        editor->SetToolMode(tool);
+        gLibrary.DeselectAll();
+        const bool onHandle = tool == 19;
+        if (onHandle) pattern.Select();
+        editor->RecentreTransformBox();
+        const Vector2 at = onHandle ? editor->transformBox.GetHandlePosition(4, editor->camera)
+                                    : Vector2(100, 100);
+        dialogs.calls.clear();
+        Press(at);
+        MoveTo(at + Vector2(20, 20));
+        if (steps) *steps = editor->currentUndoIndex;
+        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        return at + Vector2(20, 20);
+    }
     void Wheel(const QPointF& at, int delta)
     {
         QGraphicsSceneWheelEvent event(QEvent::GraphicsSceneWheel);
@@ -2211,32 +2235,44 @@ TEST_F(View2D, TheLeftReleaseEndsTheDragWhenTheRightButtonWentFirst)
     struct Case {
         const char* name;
         int tool;
-        bool onHandle;
-    } cases[] = {{"typed scale", 19, true}, {"typed distance", 7, false}};
+    } cases[] = {{"typed scale", 19}, {"typed distance", 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.accept = false;
-        editor->SetToolMode(7);
-        editor->SetToolMode(c.tool);
-        gLibrary.DeselectAll();
-        // The transform tool drags the selected pattern's box; the point
-        // tool the point the press picks.
-        if (c.onHandle) pattern->Select();
-        editor->RecentreTransformBox();
-        const Vector2 at = c.onHandle ? editor->transformBox.GetHandlePosition(4, editor->camera)
-                                      : Vector2(100, 100);
-        dialogs.calls.clear();
-        Press(at);
-        MoveTo(at + Vector2(20, 20));
-        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(20, 20)), Qt::RightButton,
-              Qt::LeftButton | Qt::RightButton);
+        const Vector2 end = RightPressDuringDrag(*pattern, c.tool);
         ASSERT_EQ(dialogs.calls.size(), 1);
-        Mouse(QEvent::GraphicsSceneMouseRelease, At(at + Vector2(20, 20)), Qt::RightButton,
-              Qt::LeftButton);
-        Release(at + Vector2(20, 20));
+        Mouse(QEvent::GraphicsSceneMouseRelease, At(end), Qt::RightButton, Qt::LeftButton);
+        Release(end);
         EXPECT_FALSE(editor->leftDrag);
         EXPECT_FALSE(editor->IsBusy());
         EXPECT_EQ(HeldButtonState, 0);
+    }
+    dialogs.accept = true;
+}
+
+// A modal value dialog opened by a right press during a left drag takes
+// both releases: the window never sees them. Once the dialog is answered the
+// drag is over all the same, so Undo takes the typed change back at once
+// (it was refused, silently, until the mouse next moved over the window).
+TEST_F(View2D, UndoAfterATypedScaleOrDistanceIsNotRefusedForTheDragTheDialogEnded)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    dialogs.typedPercentages = Vector2(150, 150);
+    dialogs.typedDistance = 60.0f;
+    for (const int tool : {19, 7}) {
+        SCOPED_TRACE(tool == 19 ? "typed scale" : "typed distance");
+        dialogs.accept = true;
+        const float span = Span(*pattern);
+        const Vector2 corner = WorldOutline(*pattern).front();
+        int steps = 0;
+        RightPressDuringDrag(*pattern, tool, &steps);
+        ASSERT_EQ(dialogs.calls.size(), 1);
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1) << "the typed change is a step";
+        EXPECT_FALSE(editor->IsBusy());
+        editor->Undo();
+        EXPECT_EQ(editor->currentUndoIndex, steps);
+        EXPECT_NEAR(Span(*pattern), span, 1e-2f);
+        EXPECT_NEAR((WorldOutline(*pattern).front() - corner).Length(), 0.0f, 1e-2f);
     }
     dialogs.accept = true;
 }

@@ -201,6 +201,13 @@ void Vestoria::ConnectCommandActions()
                                   row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
         if (!made) commandFailures << DescribeCommand(row);
     }
+    // The copies into the pattern clipboard made by the 2D view's own slots
+    // (connected later, with the groups): queued, the paste actions follow
+    // the clipboard once the copy is made, so that Ctrl+V pastes it at once.
+    for (QAction* copy : {action_Copy_As_Pattern, action_Copy_As_Internal_Polygon})
+        if (copy)
+            connect(copy, &QAction::triggered, this, &Vestoria::UpdateCopyPasteMenu,
+                    Qt::QueuedConnection);
     // Entries without an action of their own stay off and say why.
     const QString kNoCommentMode = tr("Comments are not available: no command enters the comment mode.");
     const std::pair<QAction*, QString> withoutAction[] = {

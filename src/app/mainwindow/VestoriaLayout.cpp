@@ -338,6 +338,12 @@ void Vestoria::InitUI()
                                       "border-color: %1;}")
                            .arg("#2C2C2E"));
     BuildSewingStyleList();
+    // The seam-allowance toggle is one of the sewing-style extras: without
+    // their switch nothing draws what it shows, so it leaves the menus.
+    if (!featureSwitches.IsOn(FeatureSwitches::kSewingStylePage)) {
+        delete actionShow_SeamAllowance;
+        actionShow_SeamAllowance = nullptr;
+    }
     ConnectGroup(26);
     // 26. Placement on fabric.
     host2D->setStyleSheet(QStringLiteral("QMainWindow::separator { width:0px; height:0px;}"));
