@@ -529,12 +529,7 @@ void Pattern::WriteXml(XmlTextWriter& writer, int position, const std::vector<QS
     writer.writeStartElement("Instance");
     writer.writeAttribute("GID", identity.first);
     writer.writeAttribute("PatternName", name);
-    writer.writeAttribute("R0", matrix.m[0]);
-    writer.writeAttribute("R1", matrix.m[3]);
-    writer.writeAttribute("R2", matrix.m[1]);
-    writer.writeAttribute("R3", matrix.m[4]);
-    writer.writeAttribute("X", matrix.m[6]);
-    writer.writeAttribute("Y", matrix.m[7]);
+    WriteXmlPlacement(writer);
     if (printTextures) printTextures->WriteXml(writer);
     arrangement.WritePacx(writer);
     writer.writeEndElement();

@@ -152,12 +152,7 @@ void PrintTexture::WriteXml(XmlTextWriter& writer)
 {
     writer.writeStartElement("OverlayTexture");
     writer.writeAttribute("GID", identity.first);
-    writer.writeAttribute("R0", matrix.m[0]);
-    writer.writeAttribute("R1", matrix.m[3]);
-    writer.writeAttribute("R2", matrix.m[1]);
-    writer.writeAttribute("R3", matrix.m[4]);
-    writer.writeAttribute("X", matrix.m[6]);
-    writer.writeAttribute("Y", matrix.m[7]);
+    WriteXmlPlacement(writer);
     Material* front = GetMaterial(0);
     Texture* texture = front ? front->FindTextureByType(0) : nullptr;
     Fabric* f = GetFabric();

@@ -708,6 +708,8 @@ public:
     // A graded shape writes one point list per size name.
     void WriteXml(XmlTextWriter& writer, bool asInnerShape,
                   const std::vector<QString>& sizeNames = {});
+    // The matrix as the exchange element's six attributes "R0" to "Y".
+    void WriteXmlPlacement(XmlTextWriter& writer) const;
     // A fresh outline from an exchange record: the hole flag when asked,
     // the record's identity, the given matrix and outline. False, leaving
     // the shape as it was, when the outline does not hold together.

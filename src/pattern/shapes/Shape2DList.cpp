@@ -59,18 +59,23 @@ bool Shape2D::MarkSelectedForDeletion()
     return remaining <= (closed ? 2u : 1u);
 }
 
+void Shape2D::WriteXmlPlacement(XmlTextWriter& writer) const
+{
+    writer.writeAttribute("R0", matrix.m[0]);
+    writer.writeAttribute("R1", matrix.m[3]);
+    writer.writeAttribute("R2", matrix.m[1]);
+    writer.writeAttribute("R3", matrix.m[4]);
+    writer.writeAttribute("X", matrix.m[6]);
+    writer.writeAttribute("Y", matrix.m[7]);
+}
+
 void Shape2D::WriteXml(XmlTextWriter& writer, bool asInnerShape, const std::vector<QString>& sizeNames)
 {
     if (asInnerShape) {
         writer.writeStartElement("InternalShape");
         writer.writeAttribute("GID", identity.first);
         writer.writeAttribute("Hole", IsHole ? "true" : "false");
-        writer.writeAttribute("R0", matrix.m[0]);
-        writer.writeAttribute("R1", matrix.m[3]);
-        writer.writeAttribute("R2", matrix.m[1]);
-        writer.writeAttribute("R3", matrix.m[4]);
-        writer.writeAttribute("X", matrix.m[6]);
-        writer.writeAttribute("Y", matrix.m[7]);
+        WriteXmlPlacement(writer);
     }
     Points.UpdateIndices();
     Lines.UpdateIndices();
