@@ -2,10 +2,10 @@
 // laid out byte for byte as Qt's stream writer lays them out (with
 // auto-formatting: each element on a line of its own, indented by its depth;
 // an element without children closed "/>"; the last line ended). It writes no
-// character data. A number goes in as the shortest text of "%g" with six
-// significant digits without a string of its own, and every other value is
-// escaped as the stream writer escapes it, so a large pattern file costs no
-// allocation per point. One writer per text, not copyable.
+// character data. A number goes in as QString::number(value, 'g', 6) writes
+// it, without a string of its own, and every other value is escaped as the
+// stream writer escapes it, so a large pattern file costs no allocation per
+// point. One writer per text, not copyable.
 #pragma once
 
 #include <QByteArray>
