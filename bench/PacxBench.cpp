@@ -4,6 +4,7 @@
 // cubic Bézier every tenth line) with a hole, in 1 and 5 sizes. Allocations
 // of one call are counted beside the time.
 #include "AllocationCounter.h"
+#include "ByteHash.h"
 
 #include "exchange/PacxText.h"
 
@@ -146,6 +147,10 @@ void BM_PacxWrite(benchmark::State& state)
     {
         PacxFile file(&editor, false);
         file.Read(source, source);
+        // The sizes as the import keeps them, so a graded garment writes a
+        // point list per size.
+        for (const QString& name : file.GetSizeNames()) editor.patterns.sizeNames.push_back(name);
+        editor.patterns.currentSize = file.GetCurrentSize();
         editor.patterns.AddPatternsFromInterchange(file.ToInterchangeRecords(), &editor, file.GetVersion());
     }
     const QString target = dir.filePath("written.pacx");
@@ -157,6 +162,10 @@ void BM_PacxWrite(benchmark::State& state)
     }
     state.counters["allocations"] = double(VstBench::CountAllocations([&] { PacxFile(&editor, false).Write(target); }));
     state.counters["patterns"] = double(editor.patterns.size());
+    QFile written(target);
+    const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+    state.counters["digest"] = double(VstBench::ByteHash(bytes.constData(), size_t(bytes.size())));
     DropPatterns(editor);
 }
 

@@ -5,12 +5,11 @@
 #include "avatar/Pan.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "core/XmlTextWriter.h"
 #include "document/Library.h"
 #include "scene/DrawContext.h"
 
 #include <GL/glu.h>
-
-#include <QXmlStreamWriter>
 
 #include <cctype>
 #include <cmath>
@@ -161,7 +160,6 @@ bool IsUsableVolume(const Pan& pan)
     return std::isfinite(h) && std::isfinite(p) && h != 0.0f && p != 0.0f;
 }
 
-QString Number(float value) { return QString::number(double(value), 'g', 6); }
 } // namespace
 
 void SetArrangementApplier(void (*apply)(Arrangement& point)) { applier = apply; }
@@ -203,7 +201,7 @@ const Arrangement* Arrangement::FindDocumentPoint(const QString& name)
     return nullptr;
 }
 
-void Arrangement::WritePacx(QXmlStreamWriter& writer) const
+void Arrangement::WritePacx(XmlTextWriter& writer) const
 {
     // The positions as readers take them back: the shift in centimetres from
     // the named point along its volume (outline, height); 0 without one.
@@ -220,13 +218,13 @@ void Arrangement::WritePacx(QXmlStreamWriter& writer) const
     }
     writer.writeStartElement("Arrangement");
     writer.writeAttribute("Name", name);
-    writer.writeAttribute("Type", QString::number(type));
+    writer.writeAttribute("Type", type);
     writer.writeAttribute("UpDownReverse", upDownReverse ? "true" : "false");
     writer.writeAttribute("LeftRightReverse", leftRightReverse ? "true" : "false");
-    writer.writeAttribute("PositionX", Number(shiftX));
-    writer.writeAttribute("PositionY", Number(shiftY));
-    writer.writeAttribute("Orientation", Number(orientation + 180.0f));
-    writer.writeAttribute("Offset", Number(offset * 0.5f + 50.0f));
+    writer.writeAttribute("PositionX", shiftX);
+    writer.writeAttribute("PositionY", shiftY);
+    writer.writeAttribute("Orientation", orientation + 180.0f);
+    writer.writeAttribute("Offset", offset * 0.5f + 50.0f);
     writer.writeAttribute("ForceToUpdate", "true");
     writer.writeEndElement();
 }

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 
-class QXmlStreamWriter;
-
 namespace Sartorine {
+
+class XmlTextWriter;
 
 // An arrangement point as a PACX file places a pattern: the point named,
 // shifted along the volume's outline and height (mm).
@@ -66,7 +66,7 @@ public:
     // The document's first arrangement point of that name; null for none.
     static const Arrangement* FindDocumentPoint(const QString& name);
     // The "Arrangement" element of a PACX file.
-    void WritePacx(QXmlStreamWriter& writer) const;
+    void WritePacx(XmlTextWriter& writer) const;
 
     // The "Arrangement" controls of the general property page.
     // "Arrangement BV": the document's volume with the point's volume name,

@@ -25,9 +25,9 @@
 #include <cstdio>
 #include <vector>
 
-class QXmlStreamWriter;
-
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class ArticulatedBodyAnimation;
 class BvhMotion;
@@ -260,7 +260,7 @@ public:
     bool ApplyBodySizing();
     // The interchange file's "Avatar" element from the current body
     // (centimetres); nothing when the body has no length or fatness values.
-    void WritePacxAvatar(QXmlStreamWriter& writer, const QString& avatarName) const;
+    void WritePacxAvatar(XmlTextWriter& writer, const QString& avatarName) const;
     // Measures in centimetres by attribute name; 0 or missing leaves that
     // value; body sizing runs after.
     void ApplyPacxAvatarValues(const std::map<QString, float>& values);

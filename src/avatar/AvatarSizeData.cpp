@@ -3,8 +3,7 @@
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"
-
-#include <QXmlStreamWriter>
+#include "core/XmlTextWriter.h"
 
 #include <cmath>
 
@@ -44,18 +43,18 @@ constexpr PacxMeasure kPacxMeasures[25] = {
 
 } // namespace
 
-void Avatar::WritePacxAvatar(QXmlStreamWriter& writer, const QString& avatarName) const
+void Avatar::WritePacxAvatar(XmlTextWriter& writer, const QString& avatarName) const
 {
     const Body& body = currentBody;
     if (body.lengthValues.empty() || body.fatnessValues.empty()) return;
-    writer.writeStartElement(QStringLiteral("Avatar"));
-    writer.writeAttribute(QStringLiteral("AvatarName"), avatarName);
-    writer.writeAttribute(QStringLiteral("Path"), QString());
+    writer.writeStartElement("Avatar");
+    writer.writeAttribute("AvatarName", avatarName);
+    writer.writeAttribute("Path", "");
     for (const PacxMeasure& m : kPacxMeasures) {
         // A value a short body lacks is written as 0, which readers skip.
         const float mm = m.value >= 100 ? ValueAt(body.fatnessValues, m.value - 100)
                                         : ValueAt(body.lengthValues, m.value);
-        writer.writeAttribute(QLatin1String(m.name), QString::number(double(mm / 10.0f), 'g', 6));
+        writer.writeAttribute(m.name, mm / 10.0f);
     }
     writer.writeEndElement();
 }

@@ -31,9 +31,9 @@ class QPainter;
 #include <utility>
 #include <vector>
 
-class QXmlStreamWriter;
-
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class AmxFile;
 struct AmxArrangementEntry;
@@ -779,7 +779,7 @@ public:
     // The pattern interchange file's body: the tree renumbered, the avatar's
     // element under the name its file stands for ("custom" for others), the
     // pieces and the empty fabric list.
-    void WriteExchangeBody(QXmlStreamWriter& writer);
+    void WriteExchangeBody(XmlTextWriter& writer);
     // The editor's patterns in their order as a DXF file on the open device
     // (exchange/DxfExport.h; files/); false, with nothing written, without a
     // pattern, and false when the device did not take the whole text. The

@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "core/XmlNesting.h"
+#include "core/XmlTextWriter.h"
 #include "editor/PatternEditor.h"
 
 #include "exchange/PacxXmlTree.h"
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 #include <cstring>
@@ -165,27 +165,24 @@ bool PacxFile::Write(const QString& target)
     if (!editor || target.isEmpty()) return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    // The text is made in memory and written at once, since the writer's
-    // many small writes would each go through the file's buffer and codec.
-    // On a string the writer leaves the encoding out of its declaration:
-    // the declaration is written here.
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    QXmlStreamWriter writer(&text);
+    // The text is made in memory as UTF-8 and written at once.
+    QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    XmlTextWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
-    writer.writeStartElement(QStringLiteral("Pacx"));
-    writer.writeAttribute(QStringLiteral("Version"), QString::number(2.0, 'g', 6));
+    writer.writeStartElement("Pacx");
+    writer.writeAttribute("Version", 2.0);
     // The garment's current size when it has sizes, else the one list "M".
     const std::vector<QString>& sizes = editor->patterns.sizeNames;
     const int current = editor->patterns.currentSize;
-    writer.writeAttribute(QStringLiteral("CurrentSize"), current >= 0 && size_t(current) < sizes.size()
-                                                             ? sizes[size_t(current)]
-                                                             : QStringLiteral("M"));
+    if (current >= 0 && size_t(current) < sizes.size())
+        writer.writeAttribute("CurrentSize", sizes[size_t(current)]);
+    else
+        writer.writeAttribute("CurrentSize", "M");
     editor->WriteExchangeBody(writer);
-    writer.writeEmptyElement(QStringLiteral("FileInfo"));
+    writer.writeEmptyElement("FileInfo");
     writer.writeEndElement();
     writer.writeEndDocument();
-    const QByteArray bytes = text.toUtf8();
     if (writer.hasError() || file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

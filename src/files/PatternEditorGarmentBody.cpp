@@ -38,7 +38,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -603,7 +602,7 @@ const ExchangeAvatarFile kExchangeAvatarFiles[] = {
 
 } // namespace
 
-void PatternEditor::WriteExchangeBody(QXmlStreamWriter& writer)
+void PatternEditor::WriteExchangeBody(XmlTextWriter& writer)
 {
     RenumberChildren();
     const QString fileName = QFileInfo(gLibrary.avatarFile.path).fileName();

@@ -1,11 +1,11 @@
 #include "avatar/Arrangement.h"
 
+#include "core/XmlTextWriter.h"
 #include "document/Library.h"
 #include "support/MemoryFile.h"
 
 #include <gtest/gtest.h>
 
-#include <QXmlStreamWriter>
 
 #include <cstdio>
 #include <string>
@@ -196,8 +196,8 @@ TEST(ArrangementTest, PacxElementWritesItsAttributesInOrder)
     point.positionY = -0.5f;
     point.orientation = 12.5f;
     point.offset = 7.0f;
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray text;
+    XmlTextWriter writer(&text);
     point.WritePacx(writer);
     EXPECT_EQ(text.toStdString(),
               "<Arrangement Name=\"Front\" Type=\"0\" UpDownReverse=\"true\" LeftRightReverse=\"false\" "

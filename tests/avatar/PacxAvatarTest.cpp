@@ -1,9 +1,9 @@
 // The avatar's element of the pattern interchange file: its measures written
 // in centimetres from the current body, and read values applied back.
 #include "avatar/Avatar.h"
+#include "core/XmlTextWriter.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ Body NumberedBody()
 // The attributes of the one element written, in order; empty without one.
 std::vector<std::pair<QString, QString>> AvatarElement(const Avatar& avatar)
 {
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray text;
+    XmlTextWriter writer(&text);
     writer.writeStartElement("Root");
     avatar.WritePacxAvatar(writer, "woman_west");
     writer.writeEndElement();

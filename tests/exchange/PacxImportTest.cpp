@@ -8,6 +8,7 @@
 #include "avatar/Avatar.h"
 #include "avatar/AvatarLookup.h"
 #include "avatar/Pan.h"
+#include "core/XmlTextWriter.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "exchange/PacxFile.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -252,10 +252,10 @@ Avatar* ReadBackAvatar() { return gReadBackAvatar; }
 
 QString AvatarText(const Avatar& avatar)
 {
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray text;
+    XmlTextWriter writer(&text);
     avatar.WritePacxAvatar(writer, "woman_west");
-    return text;
+    return QString::fromUtf8(text);
 }
 
 // The document's volumes, arrangement points, avatar and its file as they

@@ -3,6 +3,7 @@
 // and the empty fabric list, checked in the text and read back by the
 // interchange reader.
 #include "avatar/Avatar.h"
+#include "core/XmlTextWriter.h"
 #include "document/Library.h"
 #include "exchange/PacxFile.h"
 #include "pattern/curves/Line.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,10 @@ protected:
     // The list's elements inside a root, as the document frame holds them.
     QString Written()
     {
-        QString text;
-        QXmlStreamWriter writer(&text);
+        QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        XmlTextWriter writer(&text);
         writer.setAutoFormatting(true);
         writer.setAutoFormattingIndent(4);
-        writer.writeStartDocument();
         writer.writeStartElement("Pacx");
         writer.writeAttribute("Version", "2");
         writer.writeAttribute("CurrentSize", "M");
@@ -53,7 +52,7 @@ protected:
         PatternList::WriteFabricListXml(writer);
         writer.writeEndElement();
         writer.writeEndDocument();
-        return text;
+        return QString::fromUtf8(text);
     }
 
     PatternList list{false};

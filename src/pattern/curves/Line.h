@@ -17,9 +17,10 @@
 #include <vector>
 
 class QString;
-class QXmlStreamWriter;
 
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class DeforSartorSpring;
 class LineList;
@@ -246,7 +247,7 @@ public:
     bool WriteBinary(FILE* file) const;
     void WriteBinary(RecordWriter& out) const;
     // `counter` numbers the control points, one each.
-    void WriteXml(QXmlStreamWriter& writer, unsigned& counter) const;
+    void WriteXml(XmlTextWriter& writer, unsigned& counter) const;
 
     Point* start = nullptr;
     Point* end = nullptr;

@@ -4,7 +4,6 @@
 #include "core/RecordStream.h"
 
 #include <QPointF>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -471,7 +470,7 @@ bool LineList::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void LineList::WritePointsXml(QXmlStreamWriter& writer, int size) const
+void LineList::WritePointsXml(XmlTextWriter& writer, int size) const
 {
     for (const Line* line : elements)
         for (const Point* p : line->controlPoints)

@@ -12,9 +12,10 @@
 #include <vector>
 
 class QPointF;
-class QXmlStreamWriter;
 
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class Shape2D;
 struct GradedLineRecord;
@@ -113,7 +114,7 @@ public:
     bool Read(FILE* file, unsigned version, const PointList& points, int ownerId);
     bool WriteBinary(FILE* file) const;
     // One "Point" element per control point, line by line.
-    void WritePointsXml(QXmlStreamWriter& writer, int size = -1) const;
+    void WritePointsXml(XmlTextWriter& writer, int size = -1) const;
 
     PointList* points = nullptr;
     float totalLength = 0.0f;

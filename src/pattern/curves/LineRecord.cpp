@@ -2,9 +2,8 @@
 #include "pattern/curves/Line.h"
 
 #include "core/Failure.h"
+#include "core/XmlTextWriter.h"
 #include "core/RecordStream.h"
-
-#include <QXmlStreamWriter>
 
 #include <cstring>
 
@@ -324,15 +323,14 @@ bool Line::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void Line::WriteXml(QXmlStreamWriter& writer, unsigned& counter) const
+void Line::WriteXml(XmlTextWriter& writer, unsigned& counter) const
 {
-    writer.writeStartElement(QStringLiteral("Line"));
-    writer.writeAttribute(QStringLiteral("GID"),
-                          QString::number(static_cast<uint32_t>(identity.second)));
-    writer.writeAttribute(QStringLiteral("Type"), QString::number(type));
+    writer.writeStartElement("Line");
+    writer.writeAttribute("GID", static_cast<uint32_t>(identity.second));
+    writer.writeAttribute("Type", type);
     auto index = [&](uint32_t i) {
-        writer.writeEmptyElement(QStringLiteral("PointIndex"));
-        writer.writeAttribute(QStringLiteral("Index"), QString::number(i));
+        writer.writeEmptyElement("PointIndex");
+        writer.writeAttribute("Index", i);
     };
     index(start ? start->index : 0);
     for (const Point* p : controlPoints)

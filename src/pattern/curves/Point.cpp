@@ -3,12 +3,12 @@
 #include "pattern/curves/Point.h"
 
 #include "core/RecordStream.h"
+#include "core/XmlTextWriter.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QPen>
-#include <QXmlStreamWriter>
 
 namespace Sartorine {
 
@@ -18,8 +18,6 @@ namespace {
 constexpr float kSelectionColour[3] = {46.0f / 255.0f, 170.0f / 255.0f, 241.0f / 255.0f};
 
 int ToByte(float component) { return static_cast<int>(component * 255.0f); }
-
-QString FormatCoordinate(float v) { return QString::number(static_cast<double>(v), 'g', 6); }
 
 } // namespace
 
@@ -145,12 +143,12 @@ bool Point::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void Point::WriteXml(QXmlStreamWriter& writer, int size) const
+void Point::WriteXml(XmlTextWriter& writer, int size) const
 {
     const Vector2& at = size >= 0 && size_t(size) < sizePositions.size() ? sizePositions[size_t(size)] : position;
-    writer.writeEmptyElement(QStringLiteral("Point"));
-    writer.writeAttribute(QStringLiteral("X"), FormatCoordinate(at.x));
-    writer.writeAttribute(QStringLiteral("Y"), FormatCoordinate(at.y));
+    writer.writeEmptyElement("Point");
+    writer.writeAttribute("X", at.x);
+    writer.writeAttribute("Y", at.y);
 }
 
 } // namespace Sartorine

@@ -11,9 +11,10 @@
 #include <vector>
 
 class QPainter;
-class QXmlStreamWriter;
 
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class Element;
 class RecordReader;
@@ -60,7 +61,7 @@ public:
     bool WriteBinary(FILE* file) const;
     // size: the size number whose position is written; -1 (or one the point
     // has no position for) writes the current one.
-    void WriteXml(QXmlStreamWriter& writer, int size = -1) const;
+    void WriteXml(XmlTextWriter& writer, int size = -1) const;
 
     Vector2 position;
     int64_t kind = 0; // 0 corner; for a control point the curve type of its line

@@ -11,8 +11,6 @@
 #include "pattern/curves/LineList.h"
 #include "core/Matrix3.h"
 
-#include <QXmlStreamWriter>
-
 #include <limits>
 #include <memory>
 
@@ -196,7 +194,7 @@ bool PointList::WriteBinary(FILE* file) const
     return out.Ok();
 }
 
-void PointList::WriteXml(QXmlStreamWriter& writer, int size) const
+void PointList::WriteXml(XmlTextWriter& writer, int size) const
 {
     for (const Point* p : elements)
         if (p) p->WriteXml(writer, size);

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-class QXmlStreamWriter;
-
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class LineList;
 struct GradedPointRecord;
@@ -51,7 +51,7 @@ public:
     // content (deleting the old points) only when the whole list was read.
     bool Read(FILE* file, unsigned version);
     bool WriteBinary(FILE* file) const;
-    void WriteXml(QXmlStreamWriter& writer, int size = -1) const;
+    void WriteXml(XmlTextWriter& writer, int size = -1) const;
 };
 
 } // namespace Sartorine

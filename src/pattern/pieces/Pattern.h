@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-class QXmlStreamWriter;
-
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class SegmentEdgeList;
 
@@ -761,7 +761,7 @@ public:
     // The interchange file's content of this piece's "Pattern" element, which
     // the caller opens and this closes: the instance with its prints and
     // arrangement, the outline, the inner shapes and the whole notch pairs.
-    void WriteXml(QXmlStreamWriter& writer, int position, const std::vector<QString>& sizeNames = {});
+    void WriteXml(XmlTextWriter& writer, int position, const std::vector<QString>& sizeNames = {});
 
     // ---- Patterns from interchange records (exchange/PatternListInterchange.cpp)
     // Fills a new pattern from a piece and one of its instances: name,

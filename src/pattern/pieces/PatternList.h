@@ -24,9 +24,9 @@
 
 class QPainter;
 
-class QXmlStreamWriter;
-
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class Arrangement;
 class Camera;
@@ -142,9 +142,9 @@ public:
     // list. False when a write failed.
     bool Write(FILE* file);
     // One interchange "Pattern" element per piece in list order.
-    void WritePatternsXml(QXmlStreamWriter& writer);
+    void WritePatternsXml(XmlTextWriter& writer);
     // The interchange file's "FabricList", written empty.
-    static void WriteFabricListXml(QXmlStreamWriter& writer);
+    static void WriteFabricListXml(XmlTextWriter& writer);
     // Appends the record's pieces (AddPattern under the editor). Files
     // before 202 give each piece a fabric of its own, shared between equal
     // ones when the user agrees; those fabrics join the library and the

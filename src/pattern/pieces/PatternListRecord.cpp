@@ -5,12 +5,11 @@
 
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "core/XmlTextWriter.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "sewing/ButtonBase.h"
-
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -54,19 +53,19 @@ bool PatternList::Write(FILE* file)
     return ok && out.Ok();
 }
 
-void PatternList::WritePatternsXml(QXmlStreamWriter& writer)
+void PatternList::WritePatternsXml(XmlTextWriter& writer)
 {
     int position = 0;
     for (Pattern* p : elements) {
         if (!p) continue;
-        writer.writeStartElement(QStringLiteral("Pattern"));
+        writer.writeStartElement("Pattern");
         p->WriteXml(writer, position++, sizeNames);
     }
 }
 
-void PatternList::WriteFabricListXml(QXmlStreamWriter& writer)
+void PatternList::WriteFabricListXml(XmlTextWriter& writer)
 {
-    writer.writeStartElement(QStringLiteral("FabricList"));
+    writer.writeStartElement("FabricList");
     writer.writeEndElement();
 }
 

@@ -9,6 +9,7 @@
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "core/XmlTextWriter.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/Texture.h"
@@ -17,7 +18,6 @@
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -523,33 +523,27 @@ bool Pattern::Read(FILE* file, unsigned version, const char* garmentPath, int fi
     return true;
 }
 
-void Pattern::WriteXml(QXmlStreamWriter& writer, int position, const std::vector<QString>& sizeNames)
+void Pattern::WriteXml(XmlTextWriter& writer, int position, const std::vector<QString>& sizeNames)
 {
     (void)position;
-    auto number = [](float v) { return QString::number(double(v), 'g', 6); };
-    writer.writeStartElement(QStringLiteral("Instance"));
-    writer.writeAttribute(QStringLiteral("GID"), QString::number(identity.first));
-    writer.writeAttribute(QStringLiteral("PatternName"), name);
-    writer.writeAttribute(QStringLiteral("R0"), number(matrix.m[0]));
-    writer.writeAttribute(QStringLiteral("R1"), number(matrix.m[3]));
-    writer.writeAttribute(QStringLiteral("R2"), number(matrix.m[1]));
-    writer.writeAttribute(QStringLiteral("R3"), number(matrix.m[4]));
-    writer.writeAttribute(QStringLiteral("X"), number(matrix.m[6]));
-    writer.writeAttribute(QStringLiteral("Y"), number(matrix.m[7]));
+    writer.writeStartElement("Instance");
+    writer.writeAttribute("GID", identity.first);
+    writer.writeAttribute("PatternName", name);
+    WriteXmlPlacement(writer);
     if (printTextures) printTextures->WriteXml(writer);
     arrangement.WritePacx(writer);
     writer.writeEndElement();
-    writer.writeStartElement(QStringLiteral("BoundaryShape"));
+    writer.writeStartElement("BoundaryShape");
     Shape2D::WriteXml(writer, false, sizeNames);
     writer.writeEndElement();
     innerShapes.WriteXml(writer, sizeNames);
     // An odd list is written up to its last whole pair.
     for (size_t k = 0; k + 1 < notchPoints.size(); k += 2) {
-        writer.writeStartElement(QStringLiteral("NotchPoint"));
-        writer.writeAttribute(QStringLiteral("StartPointX"), number(notchPoints[k].x));
-        writer.writeAttribute(QStringLiteral("StartPointY"), number(notchPoints[k].y));
-        writer.writeAttribute(QStringLiteral("EndPointX"), number(notchPoints[k + 1].x));
-        writer.writeAttribute(QStringLiteral("EndPointY"), number(notchPoints[k + 1].y));
+        writer.writeStartElement("NotchPoint");
+        writer.writeAttribute("StartPointX", notchPoints[k].x);
+        writer.writeAttribute("StartPointY", notchPoints[k].y);
+        writer.writeAttribute("EndPointX", notchPoints[k + 1].x);
+        writer.writeAttribute("EndPointY", notchPoints[k + 1].y);
         writer.writeEndElement();
     }
     writer.writeEndElement();

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/SmallHelpers.h"
+#include "core/XmlTextWriter.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -10,7 +11,6 @@
 #include "pattern/pieces/Pattern.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <vector>
@@ -148,28 +148,22 @@ void PrintTexture::BuildRenderMeshes(int face)
                                 Mesh2D::triangles.data(), face, type);
 }
 
-void PrintTexture::WriteXml(QXmlStreamWriter& writer)
+void PrintTexture::WriteXml(XmlTextWriter& writer)
 {
-    auto number = [](float v) { return QString::number(double(v), 'g', 6); };
-    writer.writeStartElement(QStringLiteral("OverlayTexture"));
-    writer.writeAttribute(QStringLiteral("GID"), QString::number(identity.first));
-    writer.writeAttribute(QStringLiteral("R0"), number(matrix.m[0]));
-    writer.writeAttribute(QStringLiteral("R1"), number(matrix.m[3]));
-    writer.writeAttribute(QStringLiteral("R2"), number(matrix.m[1]));
-    writer.writeAttribute(QStringLiteral("R3"), number(matrix.m[4]));
-    writer.writeAttribute(QStringLiteral("X"), number(matrix.m[6]));
-    writer.writeAttribute(QStringLiteral("Y"), number(matrix.m[7]));
+    writer.writeStartElement("OverlayTexture");
+    writer.writeAttribute("GID", identity.first);
+    WriteXmlPlacement(writer);
     Material* front = GetMaterial(0);
     Texture* texture = front ? front->FindTextureByType(0) : nullptr;
     Fabric* f = GetFabric();
     if (texture && f) {
         const Vector2 size = f->GetFaceTextureSize(0);
-        writer.writeAttribute(QStringLiteral("TranslationX"), number(textureOffset.x));
-        writer.writeAttribute(QStringLiteral("TranslationY"), number(textureOffset.y));
-        writer.writeAttribute(QStringLiteral("ScaleX"), number(size.x));
-        writer.writeAttribute(QStringLiteral("ScaleY"), number(size.y));
-        writer.writeAttribute(QStringLiteral("Angle"), number(grainAngle));
-        writer.writeAttribute(QStringLiteral("Path"), texture->GetFilePath());
+        writer.writeAttribute("TranslationX", textureOffset.x);
+        writer.writeAttribute("TranslationY", textureOffset.y);
+        writer.writeAttribute("ScaleX", size.x);
+        writer.writeAttribute("ScaleY", size.y);
+        writer.writeAttribute("Angle", grainAngle);
+        writer.writeAttribute("Path", texture->GetFilePath());
     }
     Shape2D::WriteXml(writer, false);
     writer.writeEndElement();
@@ -190,7 +184,7 @@ void PrintTextureList::RemoveSelected()
     }
 }
 
-void PrintTextureList::WriteXml(QXmlStreamWriter& writer) const
+void PrintTextureList::WriteXml(XmlTextWriter& writer) const
 {
     for (PrintTexture* print : elements)
         if (print) print->WriteXml(writer);

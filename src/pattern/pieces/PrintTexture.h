@@ -12,13 +12,13 @@
 
 #include <QStringList>
 
-class QXmlStreamWriter;
-
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class Fabric;
 class Pattern;
@@ -82,7 +82,7 @@ public:
                         std::vector<MeshTriangleRecord>& records, const Voxel& grid);
 
     // The "OverlayTexture" element of the pattern exchange file.
-    void WriteXml(QXmlStreamWriter& writer);
+    void WriteXml(XmlTextWriter& writer);
 
     // The binary print record of the garment file (newest layout), and its
     // reader for versions from 50; fabricBaseIndex places the fabric index
@@ -130,7 +130,7 @@ public:
     // The count, then every print's record.
     bool Write(FILE* file) const;
     // Every print's "OverlayTexture" element in list order.
-    void WriteXml(QXmlStreamWriter& writer) const;
+    void WriteXml(XmlTextWriter& writer) const;
     // The list record of a garment file of the version, appended in file
     // order; a damaged record appends nothing. The text form (up to 49) is
     // read as far as its count: prints stored in it are refused.

@@ -35,9 +35,10 @@
 class QColor;
 class QPainter;
 class QStringList;
-class QXmlStreamWriter;
 
 namespace Sartorine {
+
+class XmlTextWriter;
 
 class SeamLine;
 class SeamLinePairList;
@@ -705,8 +706,10 @@ public:
     // The outline's exchange element; as an inner shape wrapped in
     // "InternalShape" with its identity, hole flag and matrix.
     // A graded shape writes one point list per size name.
-    void WriteXml(QXmlStreamWriter& writer, bool asInnerShape,
+    void WriteXml(XmlTextWriter& writer, bool asInnerShape,
                   const std::vector<QString>& sizeNames = {});
+    // The matrix as the exchange element's six attributes "R0" to "Y".
+    void WriteXmlPlacement(XmlTextWriter& writer) const;
     // A fresh outline from an exchange record: the hole flag when asked,
     // the record's identity, the given matrix and outline. False, leaving
     // the shape as it was, when the outline does not hold together.
@@ -958,7 +961,7 @@ public:
     // by transform-box handle; (0, 0) for an unknown handle.
     Vector2 GetAnchorPoint(int handle) const;
     // Every shape's exchange element as an inner shape.
-    void WriteXml(QXmlStreamWriter& writer, const std::vector<QString>& sizeNames = {}) const;
+    void WriteXml(XmlTextWriter& writer, const std::vector<QString>& sizeNames = {}) const;
     // One new shape per record, appended and made a child of the pattern.
     void AddShapesFromRecords(const std::vector<InterchangeShapeRecord>& records,
                               Pattern* pattern);

@@ -2,12 +2,11 @@
 // anchor queries and the exchange form; with them what the delete command
 // asks of a single shape (whole selection, points marked for deletion).
 #include "core/Failure.h"
+#include "core/XmlTextWriter.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/InterchangeShapeRecord.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
-
-#include <QXmlStreamWriter>
 
 #include <cfloat>
 #include <memory>
@@ -60,20 +59,23 @@ bool Shape2D::MarkSelectedForDeletion()
     return remaining <= (closed ? 2u : 1u);
 }
 
-void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asInnerShape, const std::vector<QString>& sizeNames)
+void Shape2D::WriteXmlPlacement(XmlTextWriter& writer) const
 {
-    auto number = [](float v) { return QString::number(static_cast<double>(v), 'g', 6); };
+    writer.writeAttribute("R0", matrix.m[0]);
+    writer.writeAttribute("R1", matrix.m[3]);
+    writer.writeAttribute("R2", matrix.m[1]);
+    writer.writeAttribute("R3", matrix.m[4]);
+    writer.writeAttribute("X", matrix.m[6]);
+    writer.writeAttribute("Y", matrix.m[7]);
+}
+
+void Shape2D::WriteXml(XmlTextWriter& writer, bool asInnerShape, const std::vector<QString>& sizeNames)
+{
     if (asInnerShape) {
-        writer.writeStartElement(QStringLiteral("InternalShape"));
-        writer.writeAttribute(QStringLiteral("GID"), QString::number(identity.first));
-        writer.writeAttribute(QStringLiteral("Hole"),
-                              IsHole ? QStringLiteral("true") : QStringLiteral("false"));
-        writer.writeAttribute(QStringLiteral("R0"), number(matrix.m[0]));
-        writer.writeAttribute(QStringLiteral("R1"), number(matrix.m[3]));
-        writer.writeAttribute(QStringLiteral("R2"), number(matrix.m[1]));
-        writer.writeAttribute(QStringLiteral("R3"), number(matrix.m[4]));
-        writer.writeAttribute(QStringLiteral("X"), number(matrix.m[6]));
-        writer.writeAttribute(QStringLiteral("Y"), number(matrix.m[7]));
+        writer.writeStartElement("InternalShape");
+        writer.writeAttribute("GID", identity.first);
+        writer.writeAttribute("Hole", IsHole ? "true" : "false");
+        WriteXmlPlacement(writer);
     }
     Points.UpdateIndices();
     Lines.UpdateIndices();
@@ -83,8 +85,11 @@ void Shape2D::WriteXml(QXmlStreamWriter& writer, bool asInnerShape, const std::v
     const bool named = graded && !sizeNames.empty();
     const size_t lists = named ? sizeNames.size() : 1;
     for (size_t k = 0; k < lists; ++k) {
-        writer.writeStartElement(QStringLiteral("PointList"));
-        writer.writeAttribute(QStringLiteral("Size"), named ? sizeNames[k] : QStringLiteral("M"));
+        writer.writeStartElement("PointList");
+        if (named)
+            writer.writeAttribute("Size", sizeNames[k]);
+        else
+            writer.writeAttribute("Size", "M");
         const int size = named ? int(k) : -1;
         Points.WriteXml(writer, size);
         Lines.WritePointsXml(writer, size);
@@ -342,7 +347,7 @@ Vector2 Shape2DList::GetAnchorPoint(int handle) const
     }
 }
 
-void Shape2DList::WriteXml(QXmlStreamWriter& writer, const std::vector<QString>& sizeNames) const
+void Shape2DList::WriteXml(XmlTextWriter& writer, const std::vector<QString>& sizeNames) const
 {
     for (Shape2D* shape : elements)
         if (shape) shape->WriteXml(writer, true, sizeNames);

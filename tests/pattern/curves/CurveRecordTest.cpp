@@ -3,10 +3,10 @@
 #include "CurveTestSupport.h"
 
 #include "core/RecordStream.h"
+#include "core/XmlTextWriter.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -433,8 +433,8 @@ TEST(LineRecord, XmlNumbersControlPointsFromTheCounter)
     ElementIdentity id;
     id.Set("x", 0, 4000000000u);
     Line line(c.points[1], c.points[3], {{1, 1}, {2, 2}}, Line::CUBIC_CURVE, id, id);
-    QString xml;
-    QXmlStreamWriter writer(&xml);
+    QByteArray xml;
+    XmlTextWriter writer(&xml);
     unsigned counter = 12;
     line.WriteXml(writer, counter);
     writer.writeEndDocument();
@@ -484,8 +484,8 @@ TEST(PointRecord, XmlCoordinatesAsPrintfG)
 {
     for (float v : {1.5f, -0.25f, 1234567.0f, 0.0001f, 0.00001f, 100000.0f, 1000000.0f, 0.0f,
                     3.14159265f, -123.456789f}) {
-        QString xml;
-        QXmlStreamWriter writer(&xml);
+        QByteArray xml;
+        XmlTextWriter writer(&xml);
         Point(Vector2(v, 0)).WriteXml(writer);
         writer.writeEndDocument();
         char expected[64];
@@ -587,8 +587,8 @@ TEST(LineListRecord, OutlineRoundTripAndTextLists)
     EXPECT_EQ(lines[1]->type, Line::QUADRATIC_CURVE);
     EXPECT_EQ(PinGroupCounter, counter);
 
-    QString xml;
-    QXmlStreamWriter writer(&xml);
+    QByteArray xml;
+    XmlTextWriter writer(&xml);
     o.lines.WritePointsXml(writer);
     writer.writeEndDocument();
     EXPECT_EQ(xml.trimmed().toStdString(), "<Point X=\"14\" Y=\"5\"/>");

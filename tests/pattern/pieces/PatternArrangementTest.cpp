@@ -6,6 +6,7 @@
 #include "avatar/Pan.h"
 #include "cloth/ClothController.h"
 #include "cloth/SmallGarment.h"
+#include "core/XmlTextWriter.h"
 #include "exchange/PacxFile.h"
 #include "exchange/PacxXmlTree.h"
 #include "pattern/pieces/Pattern.h"
@@ -22,7 +23,6 @@
 
 #include <QBuffer>
 #include <QDomDocument>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -947,10 +947,9 @@ TEST_F(PatternArrangement, InterchangeElementGivesThePositionBack)
     for (const char* name : {"Side", "Nowhere"}) {
         SCOPED_TRACE(name);
         piece.name = name;
-        QString text;
-        QXmlStreamWriter writer(&text);
+        QByteArray bytes;
+        XmlTextWriter writer(&bytes);
         piece.WritePacx(writer);
-        QByteArray bytes = text.toUtf8();
         QBuffer buffer(&bytes);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
         PacxXmlNode root;

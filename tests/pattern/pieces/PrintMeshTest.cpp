@@ -2,9 +2,9 @@
 // decoration mapping.
 #include "sewing/StitchShapeFixture.h"
 
+#include "core/XmlTextWriter.h"
 #include "pattern/pieces/PrintTexture.h"
 
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -155,9 +155,10 @@ TEST_F(PrintMesh, ListRemovesTheSelectedPrintsAndWritesTheRest)
 
     // Without a texture only the placement and the outline are written.
     kept->matrix.m[6] = 1.0f / 3.0f;
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray bytes;
+    XmlTextWriter writer(&bytes);
     list.WriteXml(writer);
+    const QString text = QString::fromUtf8(bytes);
     EXPECT_TRUE(text.startsWith(QStringLiteral("<OverlayTexture GID=\"")));
     EXPECT_TRUE(text.contains(QStringLiteral(" R0=\"1\" R1=\"0\" R2=\"0\" R3=\"1\" X=\"0.333333\"")))
         << text.toStdString();

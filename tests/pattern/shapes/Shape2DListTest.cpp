@@ -1,12 +1,12 @@
 // The shape list: anchors and box centre, look-up by identity, removal of
 // what a delete consumes, and the exchange form of inner shapes.
+#include "core/XmlTextWriter.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/InterchangeShapeRecord.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 #include "scene/ColorScheme.h"
 
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -154,9 +154,10 @@ TEST_F(ShapeList, InnerShapesWriteTheirExchangeElements)
     shape->identity = ElementIdentity("x", 7, 3);
     shape->IsHole = true;
     list.push_back(shape);
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray bytes;
+    XmlTextWriter writer(&bytes);
     list.WriteXml(writer);
+    const QString text = QString::fromUtf8(bytes);
     EXPECT_TRUE(text.startsWith(QStringLiteral(
         "<InternalShape GID=\"7\" Hole=\"true\" R0=\"1\" R1=\"0\" R2=\"0\" R3=\"1\" "
         "X=\"0\" Y=\"0\"><PointList Size=\"M\"><Point X=\"0\" Y=\"0\"/><Point X=\"10\" "
