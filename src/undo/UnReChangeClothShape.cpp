@@ -9,7 +9,7 @@ namespace Sartorine {
 
 UnReChangeClothShape::UnReChangeClothShape(Editor2D* editor, const PatternList& list,
                                            const SeamLinePairList& pairs)
-    : UnReFunctionCloth(editor), patterns(list), seamPairs(pairs), shape(Capture(list))
+    : UnReFunctionCloth(editor), patterns(PatternList::PatternsOf(list)), seamPairs(pairs), shape(Capture(list))
 {
     sewnFlags.reserve(seamPairs.size());
     for (const SeamLinePair* pair : seamPairs) sewnFlags.push_back(pair && pair->sewn ? 1 : 0);
@@ -62,7 +62,7 @@ void UnReChangeClothShape::Apply(ClothController& cloth, const PatternList& list
 
 KeptGarmentShape KeptGarmentShape::Of(const PatternList& list)
 {
-    return {list, UnReChangeClothShape::Capture(list)};
+    return {PatternList::PatternsOf(list), UnReChangeClothShape::Capture(list)};
 }
 
 std::optional<KeptGarmentShape> KeptGarmentShape::OfCurrentGarment()

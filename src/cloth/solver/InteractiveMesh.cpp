@@ -552,6 +552,10 @@ void InteractiveMesh::UpdateNormalsAroundVertices(const int32_t* vertices, size_
     normalCorners_.clear();
     if (normalFaceMarks_.size() < faceNormals.size()) normalFaceMarks_.resize(faceNormals.size(), 0);
     if (normalCornerMarks_.size() < vertexRecords.size()) normalCornerMarks_.resize(vertexRecords.size(), 0);
+    if (int64_t(count) >= ParallelLightLoopCount) {
+        UpdateNormalsAroundManyVertices(vertices, count);
+        return;
+    }
     for (size_t k = 0; k < count; ++k) {
         if (vertices[k] < 0) continue;
         const uint32_t vertex = uint32_t(vertices[k]);
@@ -583,6 +587,58 @@ void InteractiveMesh::UpdateNormalsAroundVertices(const int32_t* vertices, size_
         for (uint32_t t : around) sum += faceNormals[t];
         NormalizeVec3(sum);
         vertexNormals[v] = sum;
+    }
+}
+
+void InteractiveMesh::UpdateNormalsAroundManyVertices(const int32_t* vertices, size_t count)
+{
+    // A whole pattern moved: the lists would be walked by one thread through
+    // a vertex record per listed vertex and per corner. Marks instead, and
+    // the marked faces and corners refreshed in passes over the mark arrays;
+    // the faces read only positions and the corners run after every face,
+    // as in the walk.
+    const int64_t listed = int64_t(count);
+    const int64_t faces = int64_t(std::min<size_t>(faceNormals.size(), normalFaceMarks_.size()));
+    const int64_t records = int64_t(std::min(vertexRecords.size(), normalCornerMarks_.size()));
+    uint8_t* faceMarks = normalFaceMarks_.data();
+    uint8_t* cornerMarks = normalCornerMarks_.data();
+#pragma omp parallel
+    {
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < listed; ++k) {
+            if (vertices[k] < 0) continue;
+            const uint32_t vertex = uint32_t(vertices[k]);
+            if (vertex >= vertexCount || int64_t(vertex) >= records) continue;
+            for (uint32_t t : vertexRecords[vertex].incidentTriangles) {
+#pragma omp atomic write
+                faceMarks[t] = 1;
+            }
+        }
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < faces; ++t) {
+            if (!faceMarks[t]) continue;
+            faceMarks[t] = 0;
+            const uint32_t* c = &indices[3 * size_t(t)];
+            const Vector3 x0 = GetVertexPosition(c[0]);
+            Vector3 n = (GetVertexPosition(c[1]) - x0).Cross(GetVertexPosition(c[2]) - x0);
+            NormalizeVec3(n);
+            faceNormals[size_t(t)] = n;
+            for (int j = 0; j < 3; ++j) {
+#pragma omp atomic write
+                cornerMarks[c[j]] = 1;
+            }
+        }
+#pragma omp for schedule(static)
+        for (int64_t v = 0; v < records; ++v) {
+            if (!cornerMarks[v]) continue;
+            cornerMarks[v] = 0;
+            const std::vector<uint32_t>& around = vertexRecords[size_t(v)].incidentTriangles;
+            if (around.empty()) continue;
+            Vector3 sum;
+            for (uint32_t t : around) sum += faceNormals[t];
+            NormalizeVec3(sum);
+            vertexNormals[size_t(v)] = sum;
+        }
     }
 }
 

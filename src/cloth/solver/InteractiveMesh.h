@@ -291,6 +291,8 @@ public:
     int threadBufferCount = -1;
 
 protected:
+    // UpdateNormalsAroundVertices of a long list, in parallel.
+    void UpdateNormalsAroundManyVertices(const int32_t* vertices, size_t count);
     // Scratch of UpdateNormalsAroundVertices: the faces and corners met, and
     // their marks (all clear between calls).
     std::vector<uint32_t> normalFaces_, normalCorners_;

@@ -61,6 +61,15 @@ PatternList::PatternList(const PatternList& other)
     // patterns, and the original still holds them.
 }
 
+PatternList PatternList::PatternsOf(const PatternList& other)
+{
+    PatternList patterns;
+    patterns.elements = other.elements;
+    patterns.sizeNames = other.sizeNames;
+    patterns.currentSize = other.currentSize;
+    return patterns;
+}
+
 PatternList& PatternList::operator=(const PatternList& other)
 {
     if (this == &other) return *this;

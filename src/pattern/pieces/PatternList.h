@@ -48,6 +48,10 @@ public:
     // The pointers, both tables and the size data; the copy does not own.
     PatternList(const PatternList& other);
     PatternList& operator=(const PatternList& other);
+    // The pointers alone, not owning, without the tables: for a record that
+    // keeps which patterns a garment had, where a full copy would copy a
+    // table entry per particle and per solver triangle.
+    static PatternList PatternsOf(const PatternList& other);
 
     // Deletes the patterns only when the list owns them, whatever the
     // argument says, then empties the list and the size names; the tables

@@ -12,6 +12,7 @@
 #include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/SeamLinePair.h"
 
+#include <algorithm>
 #include <exception>
 #include <unordered_set>
 #include <utility>
@@ -65,9 +66,10 @@ void ForEachSeamLineOn(const Pattern& pattern, Visit&& visit)
 
 // Every band on the pattern (its own lines', its inner shapes' and its seam
 // lines') mapped onto the records, and the stitch shapes given. The bands'
-// rebuilds read the lines and run one after another; the cuts touch only
-// their own band, the stitches only their own mesh, and they all run at
-// once, each result the same as alone.
+// rebuilds read the lines and run one after another; then the stitches and
+// the runs of every band's pieces are cut at once, each into its own lists
+// (one long band would otherwise hold the others up), and each band joins
+// its runs in order: every result the same as alone.
 void MapBandsAndStitches(Pattern& pattern, const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
                          const std::vector<StitchShape2D*>& stitches)
 {
@@ -85,10 +87,26 @@ void MapBandsAndStitches(Pattern& pattern, const std::vector<MeshTriangleRecord>
             for (ThickParametricLine* line : inner->ThickLines)
                 if (line) add(*line);
     ForEachSeamLineOn(pattern, [&](SeamLine& line) { add(line); });
+    // The runs: a band's from runStart[band] on, runStart[band + 1] the end.
+    struct Run {
+        size_t band, first, last;
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> runStart;
+    runStart.reserve(bands.size() + 1);
+    for (size_t b = 0; b < bands.size(); ++b) {
+        runStart.push_back(runs.size());
+        const size_t pieces = bands[b].first->Pieces.size();
+        for (size_t first = 0; first < pieces; first += ThickRegion::PiecesPerCut)
+            runs.push_back({b, first, std::min(pieces, first + ThickRegion::PiecesPerCut)});
+    }
+    runStart.push_back(runs.size());
+    std::vector<ThickRegion::PieceCut> cuts(runs.size());
     // The stitches first: each is one job, as long as a band.
-    const int64_t jobs = int64_t(stitches.size() + bands.size());
-    std::vector<char> agreed(static_cast<size_t>(jobs), 1);
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(jobs));
+    const int64_t jobs = int64_t(stitches.size() + runs.size());
+    const int64_t bandCount = int64_t(bands.size());
+    std::vector<char> agreed(bands.size(), 1);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(jobs + bandCount));
     const uint32_t vertices = pattern.HeldVertexCount();
 #pragma omp parallel if (jobs > 1)
     {
@@ -103,17 +121,30 @@ void MapBandsAndStitches(Pattern& pattern, const std::vector<MeshTriangleRecord>
                     continue;
                 }
                 seen.assign(records.size(), 0);
-                const auto& [region, host] = bands[size_t(k) - stitches.size()];
-                agreed[size_t(k)] = region->MapPieces(*host, records, grid, seen);
+                const size_t r = size_t(k) - stitches.size();
+                const Run& run = runs[r];
+                const auto& [region, host] = bands[run.band];
+                region->CutPieces(*host, records, grid, seen, run.first, run.last, cuts[r]);
             } catch (...) {
                 failures[size_t(k)] = std::current_exception();
             }
         }
+        // Joining the runs writes only the band's own lists.
+#pragma omp for schedule(dynamic, 1)
+        for (int64_t b = 0; b < bandCount; ++b) {
+            try {
+                const size_t first = runStart[size_t(b)];
+                ThickRegion::PieceCut* from = cuts.empty() ? nullptr : cuts.data() + first;
+                agreed[size_t(b)] = bands[size_t(b)].first->FinishMapping(from, runStart[size_t(b) + 1] - first);
+            } catch (...) {
+                failures[size_t(jobs + b)] = std::current_exception();
+            }
+        }
     }
-    for (size_t k = 0; k < size_t(jobs); ++k) {
-        if (failures[k]) std::rethrow_exception(failures[k]);
-        if (!agreed[k]) stAssert(false, "ThickRegion", 2916);
-    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    for (char ok : agreed)
+        if (!ok) stAssert(false, "ThickRegion", 2916);
 }
 
 } // namespace

@@ -187,6 +187,24 @@ public:
     Pattern* BeginMapping();
     bool MapPieces(const Pattern& host, const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
                    std::vector<uint8_t>& seen);
+    // The cut of MapPieces in shares, so that the runs of one long band
+    // spread over threads too: the vertices of a run of pieces with their
+    // bindings and pieces, in piece order.
+    struct PieceCut {
+        std::vector<Vector2> positions;
+        std::vector<MeshBinding> bindings;
+        std::vector<uint32_t> pieces;
+        std::vector<uint32_t> candidates; // scratch
+    };
+    // The pieces of a run, as long as a thread's share of a pattern's cut.
+    static constexpr size_t PiecesPerCut = 16;
+    // Pieces [first, last) cut and appended to `cut`; reads only the
+    // pieces, the records and the grid (seen as for MapPieces).
+    void CutPieces(const Pattern& host, const std::vector<MeshTriangleRecord>& records, const Voxel& grid,
+                   std::vector<uint8_t>& seen, size_t first, size_t last, PieceCut& cut) const;
+    // The runs' cuts, in piece order, made the band's mesh with its texture
+    // coordinates (the runs are emptied); the result of MapPieces.
+    bool FinishMapping(PieceCut* cuts, size_t count);
     void ComputeDrawTexCoords();
     virtual void UpdateMeshTexCoords();
     // Positions and normals blended from the simulated pattern through the
@@ -285,7 +303,7 @@ private:
     std::vector<uint32_t> splitOrder_;
     std::vector<Vector2> mapPositions_;
     PointHash borderHash_, sampleHash_;
-    std::vector<uint32_t> candidates_;
+    PieceCut cut_;
 };
 
 } // namespace Sartorine

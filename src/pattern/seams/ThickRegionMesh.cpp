@@ -72,6 +72,17 @@ void ThickRegion::MapToPatternMesh(std::vector<MeshTriangleRecord>& records, con
 bool ThickRegion::MapPieces(const Pattern& pattern, const std::vector<MeshTriangleRecord>& records,
                             const Voxel& grid, std::vector<uint8_t>& seen)
 {
+    cut_.positions.clear();
+    cut_.bindings.clear();
+    cut_.pieces.clear();
+    CutPieces(pattern, records, grid, seen, 0, Pieces.size(), cut_);
+    return FinishMapping(&cut_, 1);
+}
+
+void ThickRegion::CutPieces(const Pattern& pattern, const std::vector<MeshTriangleRecord>& records,
+                            const Voxel& grid, std::vector<uint8_t>& seen, size_t first, size_t last,
+                            PieceCut& cut) const
+{
     const Matrix3 w = OwnerLine->OwnerShape->GetWorldMatrix();
     const Mesh2D& host = pattern;
     const uint32_t hostVertices = host.HeldVertexCount();
@@ -85,11 +96,12 @@ bool ThickRegion::MapPieces(const Pattern& pattern, const std::vector<MeshTriang
             b.weights[unit] = 1.0f;
         else if (!t[0].GetBarycentric(t[1], t[2], p, b.weights[0], b.weights[1], b.weights[2]))
             b.weights[0] = b.weights[1] = b.weights[2] = 0.0f;
-        mapPositions_.push_back(p);
-        bindings.push_back(b);
-        VertexPieces.push_back(piece);
+        cut.positions.push_back(p);
+        cut.bindings.push_back(b);
+        cut.pieces.push_back(piece);
     };
-    for (size_t pi = 0; pi < Pieces.size(); ++pi) {
+    std::vector<uint32_t>& candidates = cut.candidates;
+    for (size_t pi = first; pi < last && pi < Pieces.size(); ++pi) {
         Vector2 q[4];
         for (int k = 0; k < 4; ++k) q[k] = TransformPoint2D(w, Pieces[pi].Points[k]);
         Vector2 lo = q[0], hi = q[0];
@@ -97,16 +109,16 @@ bool ThickRegion::MapPieces(const Pattern& pattern, const std::vector<MeshTriang
             lo = Vector2(std::min(lo.x, c.x), std::min(lo.y, c.y));
             hi = Vector2(std::max(hi.x, c.x), std::max(hi.y, c.y));
         }
-        candidates_.clear();
+        candidates.clear();
         grid.ForEachCell2D(lo, hi, [&](const uint32_t* items, uint32_t count) {
             for (uint32_t k = 0; k < count; ++k) {
                 const uint32_t r = items[k];
                 if (r >= records.size() || seen[r]) continue;
                 seen[r] = 1;
-                candidates_.push_back(r);
+                candidates.push_back(r);
             }
         });
-        for (uint32_t r : candidates_) {
+        for (uint32_t r : candidates) {
             const MeshTriangleRecord& record = records[r];
             const uint32_t* tv = record.vertices;
             if (tv[0] >= hostVertices || tv[1] >= hostVertices || tv[2] >= hostVertices) continue;
@@ -124,7 +136,29 @@ bool ThickRegion::MapPieces(const Pattern& pattern, const std::vector<MeshTriang
             }
         }
         // Every triangle may be a candidate of the next piece again.
-        for (uint32_t r : candidates_) seen[r] = 0;
+        for (uint32_t r : candidates) seen[r] = 0;
+    }
+}
+
+bool ThickRegion::FinishMapping(PieceCut* cuts, size_t count)
+{
+    if (count == 1 && mapPositions_.empty() && bindings.empty() && VertexPieces.empty()) {
+        // One run: its lists become the band's, and the band's old ones
+        // the run's, each keeping its room.
+        mapPositions_.swap(cuts[0].positions);
+        bindings.swap(cuts[0].bindings);
+        VertexPieces.swap(cuts[0].pieces);
+    } else {
+        for (size_t k = 0; k < count; ++k) {
+            mapPositions_.insert(mapPositions_.end(), cuts[k].positions.begin(), cuts[k].positions.end());
+            bindings.insert(bindings.end(), cuts[k].bindings.begin(), cuts[k].bindings.end());
+            VertexPieces.insert(VertexPieces.end(), cuts[k].pieces.begin(), cuts[k].pieces.end());
+        }
+    }
+    for (size_t k = 0; k < count; ++k) {
+        cuts[k].positions.clear();
+        cuts[k].bindings.clear();
+        cuts[k].pieces.clear();
     }
     if (mapPositions_.size() != VertexPieces.size()) return false;
     const uint32_t n = uint32_t(mapPositions_.size());

@@ -152,45 +152,71 @@ TEST(InteractiveMesh, PerElementWriters)
 }
 
 // The refresh of many vertices at once leaves every normal as the calls one
-// by one do, stale normals of faces around none of them included.
+// by one do, stale normals of faces around none of them included: a short
+// list walked, and a whole pattern's worth (past the parallel loops' size)
+// marked in parallel passes, each with repeats, a negative entry and one
+// past the mesh.
 TEST(InteractiveMesh, NormalsAroundManyVerticesAsOneByOne)
 {
-    constexpr uint32_t kSide = 9;
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> lift(-0.4f, 0.4f);
-    std::vector<Vector3> p;
-    for (uint32_t y = 0; y < kSide; ++y)
-        for (uint32_t x = 0; x < kSide; ++x) p.emplace_back(float(x), float(y), lift(random));
-    std::vector<uint32_t> t;
-    for (uint32_t y = 0; y + 1 < kSide; ++y)
-        for (uint32_t x = 0; x + 1 < kSide; ++x) {
-            const uint32_t a = y * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
-            t.insert(t.end(), {a, b, d, a, d, c});
-        }
-    InteractiveMesh batch, single;
-    for (InteractiveMesh* mesh : {&batch, &single}) {
-        mesh->Setup(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
-        for (size_t k = 0; k < p.size(); ++k) mesh->positions[k].z += 0.5f * std::sin(float(k));
-        for (size_t f = 0; f < mesh->faceNormals.size(); ++f) mesh->faceNormals[f] = Vector3(float(f), 0, 0);
-        for (size_t v = 0; v < mesh->vertexNormals.size(); ++v) mesh->vertexNormals[v] = Vector3(0, float(v), 0);
+    struct Case {
+        const char* name;
+        uint32_t side;
+        std::vector<int32_t> listed;
+        size_t aroundNone; // a face none of the listed vertices touches
+    };
+    std::vector<int32_t> rows = {-1, 70 * 70 + 5};
+    for (int32_t v = 0; v < 60 * 70; ++v) {
+        rows.push_back(v);
+        if (v % 9 == 0) rows.push_back(v / 2);
     }
-    const std::vector<int32_t> listed = {40, -1, 41, 40, 999, 0, 12, 13, 14, 80, 22};
-    batch.UpdateNormalsAroundVertices(listed.data(), listed.size());
-    for (int32_t v : listed)
-        if (v >= 0) single.UpdateNormalsAroundVertex(uint32_t(v));
-    ASSERT_EQ(batch.faceNormals.size(), single.faceNormals.size());
-    for (size_t f = 0; f < batch.faceNormals.size(); ++f) EXPECT_EQ(batch.faceNormals[f], single.faceNormals[f]) << f;
-    for (size_t v = 0; v < batch.vertexNormals.size(); ++v)
-        EXPECT_EQ(batch.vertexNormals[v], single.vertexNormals[v]) << v;
-    EXPECT_EQ(batch.faceNormals[104], Vector3(104, 0, 0)) << "the quad of 58, 59, 67 and 68 is around none";
-    // A second call finds its scratch clear.
-    batch.positions[60].z += 1.0f;
-    single.positions[60].z += 1.0f;
-    const int32_t moved[] = {60};
-    batch.UpdateNormalsAroundVertices(moved, 1);
-    single.UpdateNormalsAroundVertex(60);
-    for (size_t v = 0; v < batch.vertexNormals.size(); ++v)
-        EXPECT_EQ(batch.vertexNormals[v], single.vertexNormals[v]) << v;
+    // Grid faces: two per quad, quad (x, y) from 2 * (y * (side - 1) + x).
+    const std::vector<Case> cases = {
+        {"a few", 9, {40, -1, 41, 40, 999, 0, 12, 13, 14, 80, 22}, 104},
+        {"a whole pattern", 70, rows, 2 * (65 * 69 + 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t side = c.side;
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> lift(-0.4f, 0.4f);
+        std::vector<Vector3> p;
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x) p.emplace_back(float(x), float(y), lift(random));
+        std::vector<uint32_t> t;
+        for (uint32_t y = 0; y + 1 < side; ++y)
+            for (uint32_t x = 0; x + 1 < side; ++x) {
+                const uint32_t a = y * side + x, b = a + 1, cc = a + side, d = cc + 1;
+                t.insert(t.end(), {a, b, d, a, d, cc});
+            }
+        InteractiveMesh batch, single;
+        for (InteractiveMesh* mesh : {&batch, &single}) {
+            mesh->Setup(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
+            for (size_t k = 0; k < p.size(); ++k) mesh->positions[k].z += 0.5f * std::sin(float(k));
+            for (size_t f = 0; f < mesh->faceNormals.size(); ++f) mesh->faceNormals[f] = Vector3(float(f), 0, 0);
+            for (size_t v = 0; v < mesh->vertexNormals.size(); ++v)
+                mesh->vertexNormals[v] = Vector3(0, float(v), 0);
+        }
+        batch.UpdateNormalsAroundVertices(c.listed.data(), c.listed.size());
+        for (int32_t v : c.listed)
+            if (v >= 0) single.UpdateNormalsAroundVertex(uint32_t(v));
+        ASSERT_EQ(batch.faceNormals.size(), single.faceNormals.size());
+        for (size_t f = 0; f < batch.faceNormals.size(); ++f)
+            ASSERT_EQ(batch.faceNormals[f], single.faceNormals[f]) << f;
+        for (size_t v = 0; v < batch.vertexNormals.size(); ++v)
+            ASSERT_EQ(batch.vertexNormals[v], single.vertexNormals[v]) << v;
+        EXPECT_EQ(batch.faceNormals[c.aroundNone], Vector3(float(c.aroundNone), 0, 0));
+        // A second call finds its scratch clear.
+        const uint32_t again = 6 * side + 6;
+        batch.positions[again].z += 1.0f;
+        single.positions[again].z += 1.0f;
+        const int32_t moved[] = {int32_t(again)};
+        batch.UpdateNormalsAroundVertices(moved, 1);
+        single.UpdateNormalsAroundVertex(again);
+        for (size_t f = 0; f < batch.faceNormals.size(); ++f)
+            ASSERT_EQ(batch.faceNormals[f], single.faceNormals[f]) << f;
+        for (size_t v = 0; v < batch.vertexNormals.size(); ++v)
+            ASSERT_EQ(batch.vertexNormals[v], single.vertexNormals[v]) << v;
+    }
 }
 
 TEST(InteractiveMesh, NormalsAroundAMovedVertexAndItsFrame)

@@ -256,7 +256,9 @@ TEST_F(ThickMesh, SynchronisingMapsThePatternsThickLinesAndThoseOfItsInnerShape)
     EXPECT_GT(own->CurrentRegions[0]->Mesh2D::vertexCount, 0u);
     EXPECT_GT(innerLine->CurrentRegions[0]->Mesh2D::vertexCount, 0u);
     EXPECT_GT(pair.firstLine.CurrentRegions[0]->Mesh2D::vertexCount, 0u);
-    // The bands are cut at once: each gives what it gives mapped alone.
+    // The bands are cut at once, a long one in several runs of pieces:
+    // each gives what it gives mapped alone.
+    EXPECT_GT(own->CurrentRegions[0]->Pieces.size(), 2 * ThickRegion::PiecesPerCut);
     struct Band {
         std::vector<Vector2> positions, texCoords, drawTexCoords;
         std::vector<MeshBinding> bindings;
