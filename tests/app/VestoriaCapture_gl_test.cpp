@@ -583,10 +583,7 @@ class ShadedDrapedGL : public DrapedSaveGL {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir(programFolder.path()).mkpath("Source/Shader"));
-        const QDir shipped(VstTest::ResourcesDir() + "/Shader");
-        for (const QString& f : shipped.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(f), programFolder.filePath("Source/Shader/" + f)));
+        ASSERT_TRUE(VstTest::CopyShippedShaders(programFolder.path()));
         SetApplicationFolderForTests(programFolder.path());
         DrapedSaveGL::SetUp();
         if (HasFatalFailure()) return;
