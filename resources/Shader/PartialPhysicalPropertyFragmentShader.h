@@ -1,7 +1,8 @@
 #version 120
 // Fragment stage of the partial physical property program: writes the
 // property colour of each layer into the property buffer, the eye-space
-// normal (bent by the bump map on unit 1 when "bUseBumpMap" is 1) packed
+// normal (bent by the bump map, which the material binds on unit 1 for
+// this program, when "bUseBumpMap" is 1) packed
 // into 0..1, with the layer's alpha. The pattern meshes read the buffer back
 // as a normal map at their window position.
 

@@ -150,6 +150,26 @@ int Image::UploadRgbaTexture(const unsigned char* rgba, int width, int height)
     return static_cast<int>(name);
 }
 
+int Image::UploadGreyTexture(const unsigned char* grey, int width, int height)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return -1;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (LevelsByGL(width, height)) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, grey);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_LUMINANCE8, width, height, GL_LUMINANCE,
+                          GL_UNSIGNED_BYTE, grey);
+    }
+    UnpackRowsAsTheyAre();
+    return static_cast<int>(name);
+}
+
 void Image::UploadPending() const
 {
     if (!pending_) return;
@@ -182,8 +202,24 @@ bool Image::SaveGlTextureAsPng(const QString& path) const
     std::vector<unsigned char> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    const GLenum layout = depth == 8 ? GL_LUMINANCE : depth == 24 ? GL_BGR : GL_BGRA;
-    glGetTexImage(GL_TEXTURE_2D, 0, layout, GL_UNSIGNED_BYTE, pixels.data());
+    // A grey shading kept as luminance reads back as red alone in colour
+    // layouts: its grey goes into each channel here.
+    GLint luminance = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_LUMINANCE_SIZE, &luminance);
+    if (luminance > 0 && depth != 8) {
+        const int greyPitch = (w + 3) / 4 * 4;
+        std::vector<unsigned char> grey(static_cast<size_t>(greyPitch) * static_cast<size_t>(h));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, grey.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned char* d = pixels.data() + static_cast<size_t>(y) * pitch + x * bytes;
+                d[0] = d[1] = d[2] = grey[static_cast<size_t>(y) * greyPitch + x];
+                if (bytes == 4) d[3] = 255;
+            }
+    } else {
+        const GLenum layout = depth == 8 ? GL_LUMINANCE : depth == 24 ? GL_BGR : GL_BGRA;
+        glGetTexImage(GL_TEXTURE_2D, 0, layout, GL_UNSIGNED_BYTE, pixels.data());
+    }
     // GL and FreeImage both keep the bottom row first.
     const FreeImageBitmap bitmap(FreeImage_ConvertFromRawBits(
         pixels.data(), w, h, pitch, static_cast<unsigned>(depth), FI_RGBA_RED_MASK,
@@ -369,7 +405,8 @@ struct ColourSourceCache {
     // Each pixel's desaturated level and the levels' cumulative counts.
     std::vector<unsigned char> levels;
     size_t cumulative[256] = {};
-    // The last value's shading, R, G, B, A: the next value's scratch.
+    // The last value's shading (grey, or R, G, B, A with alpha): the next
+    // value's scratch.
     std::vector<unsigned char> shaded;
 };
 
@@ -432,11 +469,18 @@ bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
     unsigned char table[256];
     TextureColorChangeHelper::ShadingTable(source->cumulative, newIntensity, newGrayCoefficient,
                                            table);
-    source->shaded.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    TextureColorChangeHelper::ShadeToRgba(source->levels.data(), FreeImage_GetBits(used), w, h,
-                                          static_cast<int>(FreeImage_GetPitch(used)), bpp / 8, table,
-                                          source->shaded.data());
-    const int name = UploadRgbaTexture(source->shaded.data(), w, h);
+    // An opaque picture's shading is grey: one byte a pixel says it all.
+    const bool opaque = bpp != 32;
+    source->shaded.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * (opaque ? 1 : 4));
+    if (opaque)
+        TextureColorChangeHelper::ShadeToGrey(source->levels.data(), w, h, table,
+                                              source->shaded.data());
+    else
+        TextureColorChangeHelper::ShadeToRgba(source->levels.data(), FreeImage_GetBits(used), w, h,
+                                              static_cast<int>(FreeImage_GetPitch(used)), bpp / 8,
+                                              table, source->shaded.data());
+    const int name = opaque ? UploadGreyTexture(source->shaded.data(), w, h)
+                            : UploadRgbaTexture(source->shaded.data(), w, h);
     if (name < 0) return false;
     AdoptVariantTexture(name, used);
     normalMap = false;

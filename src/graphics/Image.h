@@ -60,6 +60,11 @@ public:
     // reads back as the RGB texture of UploadTexture does. -1 when GL gives
     // no name.
     static int UploadRgbaTexture(const unsigned char* rgba, int width, int height);
+    // A new luminance texture of one byte a pixel, bottom row first, rows of
+    // width bytes, with every mipmap level: it samples as (L, L, L, 1), as the
+    // RGBA texture of an opaque grey picture does, with a quarter of the
+    // bytes to upload and filter. -1 when GL gives no name.
+    static int UploadGreyTexture(const unsigned char* grey, int width, int height);
     // The pixels and levels of the named texture, bound on the active unit.
     static void FillTexture(int name, const unsigned char* bits, int width, int height,
                             bool withAlpha);

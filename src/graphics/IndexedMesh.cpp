@@ -703,9 +703,9 @@ bool IndexedMesh::UnitsShareCoordinates(const std::vector<uint32_t>& slots, size
 }
 
 void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<uint32_t>& slots,
-                                    std::optional<ShapeBuffers*> synced)
+                                    std::optional<ShapeBuffers*> synced, uint32_t placedUnits)
 {
-    DrawMesh(textured, 1, slots, false, synced);
+    DrawMesh(textured, placedUnits, slots, false, synced);
 }
 
 void IndexedMesh::BeginPickCulling(bool on)

@@ -73,9 +73,11 @@ public:
     // Whether Draw with these slots gives texture units a and b the same
     // coordinates: one set, which the mesh holds.
     bool UnitsShareCoordinates(const std::vector<uint32_t>& slots, size_t a, size_t b) const;
+    // The pattern placement goes on the first placedUnits units.
     void DrawSingleTexture(int drawMode, int highlight, bool textured,
                            const std::vector<uint32_t>& slots,
-                           std::optional<ShapeBuffers*> synced = std::nullopt);
+                           std::optional<ShapeBuffers*> synced = std::nullopt,
+                           uint32_t placedUnits = 1);
     // In a culling selection pass a triangle mesh draws only the triangles
     // whose boxes meet the pick volume, which leaves the hit records as
     // drawing all of them does.

@@ -623,7 +623,13 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
     }
     const int layers = CountOverlayLayers();
     program->SetUniform1f("currentAlpha", 0.4f);
-    if (mesh) mesh->DrawSingleTexture(drawMode, highlighted, textured, texCoordSlots, SyncedBuffers());
+    // The bump map's unit takes the pattern's placement as the lit pass
+    // gives it; the bands drawn over the pattern have no bump map.
+    const bool bump = textured && material && !material->HasNoNormalMap();
+    if (mesh)
+        mesh->DrawSingleTexture(drawMode, highlighted, textured, texCoordSlots, SyncedBuffers(),
+                                bump ? cwc::PropertyBumpMapUnit + 1 : 1);
+    if (shading && bump) program->SetUniform1i("bUseBumpMap", 0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
     program->SetUniform1f("currentAlpha", 0.6f / float(layers));
     Pattern* pattern = cloth->FindPatternByMatMesh(this);

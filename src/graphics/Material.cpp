@@ -497,13 +497,20 @@ void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShade
     }
     if (program) {
         constexpr int kLastBoundUnit = 8;
+        const bool property = program->kind == cwc::glShader::PartialPhysicalProperty;
+        const Texture* bump = nullptr;
         const int count = static_cast<int>(textures.size());
         for (int i = 0; i < count && i <= kLastBoundUnit; ++i) {
             const Texture* t = textures[static_cast<size_t>(i)];
             if (t) t->Bind(i, program);
-            if (t && t->type == 4 && program->kind == cwc::glShader::PartialPhysicalProperty &&
-                program->CanSetUniforms())
-                program->SetUniform1i("bUseBumpMap", 1);
+            if (t && t->type == 4 && property && !bump) bump = t;
+        }
+        // A normal map alone, or after other maps, stands on another unit
+        // than the one the program samples it from.
+        if (bump) {
+            bump->Bind(cwc::PropertyBumpMapUnit, program);
+            glActiveTexture(GL_TEXTURE0);
+            if (program->CanSetUniforms()) program->SetUniform1i("bUseBumpMap", 1);
         }
         int kinds[kKindUnits];
         int sources[cwc::MaterialSamplerUnits];

@@ -273,6 +273,17 @@ void TextureColorChangeHelper::ShadeToRgba(const unsigned char* levels, const un
     }
 }
 
+void TextureColorChangeHelper::ShadeToGrey(const unsigned char* levels, int w, int h,
+                                           const unsigned char (&table)[256], unsigned char* grey)
+{
+#pragma omp parallel for schedule(static) if (ManyPixels(int64_t(w) * h))
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* g = levels + static_cast<size_t>(y) * w;
+        unsigned char* d = grey + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) d[x] = table[g[x]];
+    }
+}
+
 bool TextureColorChangeHelper::ApplyIntensity(int intensity, int coefficient)
 {
     if (!initialised) return false;

@@ -57,6 +57,10 @@ public:
     static void ShadeToRgba(const unsigned char* levels, const unsigned char* pixels, int width,
                             int height, int pitch, int bytesPerPixel,
                             const unsigned char (&table)[256], unsigned char* rgba);
+    // The shading of each level, one byte a pixel, rows of width bytes: the
+    // grey an opaque picture's shading is in each of R, G and B.
+    static void ShadeToGrey(const unsigned char* levels, int width, int height,
+                            const unsigned char (&table)[256], unsigned char* grey);
 
     // The low level and gamma that ApplyIntensity gives AdjustGrayLevels.
     static int LowLevelOf(int intensity) { return 100 - intensity; }

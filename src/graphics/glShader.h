@@ -18,6 +18,9 @@ extern bool GlExtensionsInitialised;
 extern int TextureUnitCount;
 // The four material samplers of the lit programs take units 0 to 3.
 constexpr int MaterialSamplerUnits = 4;
+// The partial physical property program reads a material's bump map on
+// unit 1, wherever the map stands in the material's list.
+constexpr int PropertyBumpMapUnit = 1;
 
 // Prints one line per pending GL error; true when there was one.
 bool CheckGLError(const char* file, int line);

@@ -7,21 +7,30 @@
 // and undo, and delete and select all go to the focused window.
 #include "SaveFixture.h"
 #include "app/dialogs/PrintDialog.h"
+#include "app/properties/FabricPropertyWidget.h"
+#include "app/properties/PageMaterial.h"
 #include "app/mainwindow/Vestoria.h"
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
 #include "core/FileContainer.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
+#include "editor/PatternEditor.h"
 #include "scene/Camera.h"
+#include "sewing/FaceMaterial.h"
 #include "support/BodyDrape.h"
 #include "support/PixelNear.h"
+#include "support/TestData.h"
+#include "support/TestSeams.h"
 #include "scene/Transformer3D.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
@@ -34,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Sartorine;
@@ -563,6 +573,95 @@ TEST_F(DrapedSaveGL, TheTextureSwitchChangesTheDrapedGarmentsLook)
     EXPECT_GT(changed, 0.005) << changed; // about 0.013: a band round the sides
     window->SetClothTexture();
     EXPECT_LT(DifferingShare(textured, window->GrabView3D(false), 6), 0.0005) << "textured again";
+}
+
+namespace {
+
+// The same with the shipped GLSL programs in the program folder: the view
+// builds its advanced shader and the fabric page its normal-map rows.
+class ShadedDrapedGL : public DrapedSaveGL {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(VstTest::CopyShippedShaders(programFolder.path()));
+        SetApplicationFolderForTests(programFolder.path());
+        DrapedSaveGL::SetUp();
+        if (HasFatalFailure()) return;
+        scene->SetLightPreset(0);
+        scene->SetLightGizmosShown(false);
+        // The garment reads its bump layer at the size of the camera the
+        // document names: the window's view's, as in the program.
+        static Camera* viewCamera;
+        viewCamera = scene->camera;
+        keptFindCamera = gLibrary.drawing.findCamera;
+        gLibrary.drawing.findCamera = [] { return viewCamera; };
+    }
+    void TearDown() override
+    {
+        if (keptFindCamera) gLibrary.drawing.findCamera = keptFindCamera;
+        DrapedSaveGL::TearDown();
+    }
+    decltype(gLibrary.drawing.findCamera) keptFindCamera{};
+    QTemporaryDir programFolder;
+    VstTest::ProgramFolder keptProgramFolder;
+};
+
+} // namespace
+
+// A normal map picture given on the fabric page shows its bumps on the
+// draped garment in the window's 3D view, whether a colour picture comes
+// before it in the material or not: alone, it stood on the unit of the
+// colour picture, and the bump pass read only the one after it.
+TEST_F(ShadedDrapedGL, ANormalMapGivenOnTheFabricPageShowsItsBumpsInTheThreeDView)
+{
+    auto* page = dynamic_cast<FabricPropertyWidget*>(window->PropertyPage(3));
+    ASSERT_TRUE(page && page->frontPage->HasNormalMapRows()) << "the advanced shader is there";
+    PageMaterial& rows = *page->frontPage;
+    FaceMaterial* front = drape->fabric->front;
+    // The page's pictures go to the selected fabrics.
+    drape->fabric->Select();
+    // Egg-crate bumps (slopes up to 45 degrees) a few centimetres across,
+    // as a tangent-space normal map, and a plain grey colour picture.
+    QImage bumps(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < bumps.height(); ++y)
+        for (int x = 0; x < bumps.width(); ++x) {
+            const double a = 2.0 * M_PI * x / 64.0, b = 2.0 * M_PI * y / 64.0;
+            const double sx = std::cos(a) * std::sin(b), sy = std::sin(a) * std::cos(b);
+            const double length = std::sqrt(1.0 + sx * sx + sy * sy);
+            const auto channel = [](double v) { return int(std::lround(127.5 + 127.5 * v)); };
+            bumps.setPixel(x, y, qRgb(channel(-sx / length), channel(-sy / length), channel(1.0 / length)));
+        }
+    const QString bumpsPath = folder + "/bumps.png";
+    ASSERT_TRUE(bumps.save(bumpsPath));
+    QImage grey(64, 64, QImage::Format_RGB32);
+    grey.fill(qRgb(200, 200, 200));
+    const QString greyPath = folder + "/grey.png";
+    ASSERT_TRUE(grey.save(greyPath));
+
+    for (const bool colourFirst : {false, true}) {
+        SCOPED_TRACE(colourFirst ? "after a colour picture" : "alone");
+        front->SetNormalBump(false);
+        front->RemoveTexturesOfType(0);
+        window->ChangePropertyWidget({drape->fabric}, false);
+        // The pictures upload into the view's context, as after its frames.
+        window->view3D->makeCurrent();
+        if (colourFirst) Q_EMIT rows.textureRow->ImageChanged(greyPath);
+        const QImage flat = window->GrabView3D(false);
+        ASSERT_LT(DifferingShare(flat, window->GrabView3D(false), 2), 0.0001) << "a still picture";
+        window->view3D->makeCurrent();
+        rows.bumpRow->checkBox->click();
+        Q_EMIT rows.normalImageRow->ImageChanged(bumpsPath);
+        ASSERT_NE(front->FindTextureByType(4), nullptr);
+        const QImage bumped = window->GrabView3D(false);
+        const double changed = DifferingShare(flat, bumped, 12);
+        EXPECT_GT(changed, 0.004) << changed;
+        rows.bumpRow->checkBox->click();
+        EXPECT_LT(DifferingShare(flat, window->GrabView3D(false), 2), 0.0001) << "flat again";
+    }
+    // The rows' steps hold the drape's materials, which go before the
+    // window's editor.
+    if (PatternEditor* steps = gLibrary.GetPatternEditor()) steps->ClearUndoStack();
+    front->RemoveTexturesOfType(0);
 }
 
 // Leaving animation mode while the draped garment is being recorded: YES

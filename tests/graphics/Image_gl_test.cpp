@@ -101,7 +101,8 @@ GLuint PlainShadingTexture(const QString& path, int intensity, int coefficient)
     return name < 0 ? 0 : static_cast<GLuint>(name);
 }
 
-// Every mipmap level of the texture as B, G, R, A texels, level 0 first.
+// Every mipmap level of the texture as B, G, R, A texels, level 0 first, as
+// they sample: a luminance texel L as (L, L, L, 255).
 std::vector<std::vector<unsigned char>> LevelsOf(GLuint name)
 {
     std::vector<std::vector<unsigned char>> levels;
@@ -114,7 +115,19 @@ std::vector<std::vector<unsigned char>> LevelsOf(GLuint name)
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
         if (w <= 0 || h <= 0) break;
         levels.emplace_back(static_cast<size_t>(w) * h * 4);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, levels.back().data());
+        GLint luminance = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_LUMINANCE_SIZE, &luminance);
+        if (luminance > 0) {
+            std::vector<unsigned char> grey(static_cast<size_t>(w) * h);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_LUMINANCE, GL_UNSIGNED_BYTE, grey.data());
+            for (size_t i = 0; i < grey.size(); ++i) {
+                unsigned char* t = levels.back().data() + 4 * i;
+                t[0] = t[1] = t[2] = grey[i];
+                t[3] = 255;
+            }
+        } else {
+            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, levels.back().data());
+        }
         if (w == 1 && h == 1) break;
     }
     return levels;
@@ -332,6 +345,18 @@ TEST_F(ImageLibraryGL, ShadowValuesHoldThePlainColourChangesTexelsAtEveryLevel)
             ASSERT_EQ(got.size(), expected.size()) << "every level down to 1 x 1";
             for (size_t level = 0; level < got.size(); ++level)
                 ASSERT_EQ(got[level], expected[level]) << "level " << level;
+            // The picture an export writes of it is the same.
+            const QString png = folder + "/saved.png";
+            ASSERT_TRUE(variant.SaveGlTextureAsPng(png));
+            const QImage saved(png);
+            ASSERT_EQ(saved.size(), QSize(picture.w, picture.h));
+            for (int y = 0; y < picture.h; ++y)
+                for (int x = 0; x < picture.w; ++x) {
+                    const unsigned char* t =
+                        expected[0].data() + 4 * (size_t(picture.h - 1 - y) * picture.w + x);
+                    ASSERT_EQ(saved.pixel(x, y) & 0xffffff, qRgb(t[2], t[1], t[0]) & 0xffffff)
+                        << x << "," << y;
+                }
         }
     }
 }

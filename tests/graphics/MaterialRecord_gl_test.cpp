@@ -425,9 +425,18 @@ TEST_F(MaterialRecords, NormalMapAndColourVariantsAreSharedPerFileAndKey)
 
     // A flat picture has upright normals: red 127, green 128, blue 255 for
     // strength 1; the colour change of one colour gives grey 245.
+    // As it samples: a grey shading kept as luminance L is (L, L, L).
     auto pixel = [](const Image* image) {
         std::vector<unsigned char> bgra(4 * 4 * 4);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(image->textureName));
+        GLint luminance = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_LUMINANCE_SIZE, &luminance);
+        if (luminance > 0) {
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, bgra.data());
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            return QColor(bgra[0], bgra[0], bgra[0]);
+        }
         glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
         return QColor(bgra[2], bgra[1], bgra[0]);
     };

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace VstTest {
@@ -25,6 +26,20 @@ inline QString ResourcesDir()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
                            QStringLiteral("/" VST_RESOURCES_REL));
+}
+
+// Copies the shipped GLSL programs into programFolder's "Source/Shader",
+// where a view started with that program folder reads them; false when one
+// could not be copied.
+inline bool CopyShippedShaders(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    if (!folder.mkpath(QStringLiteral("Source/Shader"))) return false;
+    const QDir shipped(ResourcesDir() + QStringLiteral("/Shader"));
+    for (const QString& f : shipped.entryList(QDir::Files))
+        if (!QFile::copy(shipped.filePath(f), folder.filePath(QStringLiteral("Source/Shader/") + f)))
+            return false;
+    return true;
 }
 
 } // namespace VstTest

@@ -211,10 +211,7 @@ class View3DWidgetShadedGL : public View3DWidgetGL {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir(app.path()).mkpath("Source/Shader"));
-        const QDir shipped(VstTest::ResourcesDir() + "/Shader");
-        for (const QString& f : shipped.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(f), app.filePath("Source/Shader/" + f)));
+        ASSERT_TRUE(VstTest::CopyShippedShaders(app.path()));
         savedFolder = GetApplicationFolder();
         SetApplicationFolderForTests(app.path());
         shaded = 1;
