@@ -575,6 +575,8 @@ TEST_F(View3DWidgetGL, TheLegendsTextsStayInTheViewAndOffTheSwatches)
             }
         }
     }
+    // The next garment starts in the display mode left here.
+    cloth->displayMode = 1;
     window.resize(kWidgetWidth, kWidgetHeight);
     scene->fitStatistics = {};
     map = savedMap;
