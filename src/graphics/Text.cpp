@@ -73,6 +73,13 @@ void Text::DrawAt3D(const float position[3], const char* text)
     DrawAt(font, text, [&] { glRasterPos3fv(position); });
 }
 
+float Text::Advance(const char* text) const
+{
+    return HasError() ? 0.0f : font->Advance(text);
+}
+
+float Text::Descent() const { return HasError() ? 0.0f : -font->Descender(); }
+
 void DrawWideText2D(const float position[2], const wchar_t* text)
 {
     DrawAt(SharedTextFonts()[kWide2DFont].font, text, [&] { glRasterPos2fv(position); });

@@ -22,6 +22,10 @@ public:
     bool HasError() const;
     void DrawAt2D(const float position[2], const char* text);
     void DrawAt3D(const float position[3], const char* text);
+    // How far a drawn line of text runs right of its raster position, and how
+    // far the font reaches below its baseline, in pixels (0 without a font).
+    float Advance(const char* text) const;
+    float Descent() const;
 
     FTFont* font = nullptr;
 };

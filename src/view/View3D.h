@@ -23,6 +23,7 @@ namespace Sartorine {
 class ClothController;
 class Element;
 class MainFrameBase;
+class Text;
 class ToolFactory;
 struct Vector2;
 
@@ -72,6 +73,8 @@ public:
     // The statistics and remaining-time lines and the map legend, in pixels
     // over the camera's viewport.
     void DrawHud();
+    // The map legend of a viewport of that size; its texts only with a font.
+    void DrawLegend(int width, int height, Text* font);
 
     // What the fit map's legend reports of the cloth (fractions of its area).
     struct FitStatistics {

@@ -19,6 +19,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Sartorine {
@@ -147,6 +149,82 @@ void View3D::FormatFitTexts(const FitStatistics& fit, char (&texts)[4][kHudTextS
     std::snprintf(texts[3], kHudTextSize, "%d Spots", fit.cantWearSpots);
 }
 
+void View3D::DrawLegend(int width, int height, Text* font)
+{
+    const MapDisplaySettings& map = Drawing().mapDisplay;
+    const bool fit = map.mapKind == 2;
+    // Labels left of the bar end this far before it; the legend keeps this
+    // far inside the view.
+    constexpr float kLabelGap = 4.0f;
+    constexpr float kMargin = 5.0f;
+    struct Line {
+        float x, y;
+        const char* text;
+        bool label; // left of the bar
+    };
+    Line lines[6];
+    int count = 0;
+    if (fit) {
+        FormatFitTexts(fitStatistics, fitTexts);
+        lines[count++] = {-70, 150, "Tight", true};
+        lines[count++] = {5, 150, fitTexts[0], false};
+        lines[count++] = {5, 135, fitTexts[1], false};
+        lines[count++] = {-100, 210, "Can't Wear", true};
+        lines[count++] = {5, 210, fitTexts[2], false};
+        lines[count++] = {5, 195, fitTexts[3], false};
+    } else {
+        if (unitTextFor != map.pressureUnit) {
+            unitTextFor = map.pressureUnit;
+            std::snprintf(unitText, sizeof unitText, "%s",
+                          Drawing().GetPressureUnitText().toLatin1().constData());
+        }
+        FormatLegendValues(map, unitText, legendTexts);
+        for (int i = 0; i < 3; ++i) lines[count++] = {40, 200.0f - 100.0f * float(i), legendTexts[i], false};
+    }
+
+    // The texts measured in the font they are drawn with: a label ends before
+    // the bar, and the whole legend moves in from the right edge as far as its
+    // widest text needs (up from the bottom in a short view), its left edge
+    // and top kept in view.
+    const float barLeft = fit ? -40.0f : 0.0f, barRight = fit ? 0.0f : 30.0f;
+    float left = barLeft, right = barRight;
+    for (int i = 0; i < count; ++i) {
+        Line& line = lines[i];
+        const float advance = font ? font->Advance(line.text) : 0.0f;
+        if (line.label) line.x = std::min(line.x, barLeft - kLabelGap - advance);
+        left = std::min(left, line.x);
+        right = std::max(right, line.x + advance);
+    }
+    const float descent = font ? font->Descent() : 0.0f;
+    const float bottom = fit ? 135.0f - descent : -descent, top = fit ? 220.0f : 200.0f;
+    float x = float(width) - kLegendLeft, y = float(height) - kLegendDown;
+    x = std::max(std::min(x, float(width) - kMargin - right), kMargin - left);
+    y = std::min(std::max(y, kMargin - bottom), float(height) - top);
+
+    // Whole pixels, so the swatches cover the same ones at any size.
+    glTranslatef(std::floor(x), std::floor(y), 0.0f);
+    glBegin(GL_QUADS);
+    if (fit) {
+        glColor3f(1.0f, 228.0f / 255.0f, 0.0f);
+        glVertex2f(-40, 120), glVertex2f(0, 120), glVertex2f(0, 160), glVertex2f(-40, 160);
+        glColor3f(254.0f / 255.0f, 17.0f / 255.0f, 0.0f);
+        glVertex2f(-40, 180), glVertex2f(0, 180), glVertex2f(0, 220), glVertex2f(-40, 220);
+    } else {
+        const float yellow = 66.666664f;
+        glColor3f(0, 1, 0), glVertex2f(0, 0), glVertex2f(30, 0);
+        glColor3f(1, 1, 0), glVertex2f(30, yellow), glVertex2f(0, yellow);
+        glVertex2f(0, yellow), glVertex2f(30, yellow);
+        glColor3f(1, 0, 0), glVertex2f(30, 200), glVertex2f(0, 200);
+    }
+    glEnd();
+    if (!font) return;
+    glColor3f(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i) {
+        const float at[2] = {lines[i].x, lines[i].y};
+        font->DrawAt2D(at, lines[i].text);
+    }
+}
+
 void View3D::DrawHud()
 {
     if (!camera) return;
@@ -190,44 +268,7 @@ void View3D::DrawHud()
         write(10.0f, 10.0f, remainingTimeText);
 
     const int mode = cloth ? cloth->DisplayMode() : 0;
-    if (mode >= 5 && mode <= 7) {
-        const MapDisplaySettings& map = Drawing().mapDisplay;
-        glTranslatef(float(viewport[2]) - kLegendLeft, float(viewport[3]) - kLegendDown, 0.0f);
-        glBegin(GL_QUADS);
-        if (map.mapKind == 2) {
-            glColor3f(1.0f, 228.0f / 255.0f, 0.0f);
-            glVertex2f(-40, 120), glVertex2f(0, 120), glVertex2f(0, 160), glVertex2f(-40, 160);
-            glColor3f(254.0f / 255.0f, 17.0f / 255.0f, 0.0f);
-            glVertex2f(-40, 180), glVertex2f(0, 180), glVertex2f(0, 220), glVertex2f(-40, 220);
-        } else {
-            const float yellow = 66.666664f;
-            glColor3f(0, 1, 0), glVertex2f(0, 0), glVertex2f(30, 0);
-            glColor3f(1, 1, 0), glVertex2f(30, yellow), glVertex2f(0, yellow);
-            glVertex2f(0, yellow), glVertex2f(30, yellow);
-            glColor3f(1, 0, 0), glVertex2f(30, 200), glVertex2f(0, 200);
-        }
-        glEnd();
-        glColor3f(0.0f, 0.0f, 0.0f);
-        if (map.mapKind == 2) {
-            FormatFitTexts(fitStatistics, fitTexts);
-            write(-70, 150, "Tight");
-            write(5, 150, fitTexts[0]);
-            write(5, 135, fitTexts[1]);
-            write(-100, 210, "Can't Wear");
-            write(5, 210, fitTexts[2]);
-            write(5, 195, fitTexts[3]);
-        } else {
-            if (unitTextFor != map.pressureUnit) {
-                unitTextFor = map.pressureUnit;
-                std::snprintf(unitText, sizeof unitText, "%s",
-                              Drawing().GetPressureUnitText().toLatin1().constData());
-            }
-            FormatLegendValues(map, unitText, legendTexts);
-            write(40, 200, legendTexts[0]);
-            write(40, 100, legendTexts[1]);
-            write(40, 0, legendTexts[2]);
-        }
-    }
+    if (mode >= 5 && mode <= 7) DrawLegend(viewport[2], viewport[3], text ? &font : nullptr);
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -1154,6 +1154,9 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         SCOPED_TRACE("draped");
         ExpectHangsOnTheBody(hung);
     }
+    // Both pieces show their outside outward, the back one too.
+    for (const char* piece : {"Front", "Back"})
+        EXPECT_GT(PatternNamed(run.Report(), piece)["outward"].toDouble(-2.0), 0.5) << piece;
     // The front piece covers the body where the bare avatar showed skin.
     {
         const QPoint middle = PointOf(PatternNamed(run.Report(), "Front")["middle3D"]) -

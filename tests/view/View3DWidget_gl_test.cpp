@@ -511,6 +511,74 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
     map = savedMap;
 }
 
+// The legend's texts in the font the view draws them with: inside the view
+// and clear of the swatches, at the usual size and at a small one, with the
+// widest fit texts and the widest pressure unit.
+TEST_F(View3DWidgetGL, TheLegendsTextsStayInTheViewAndOffTheSwatches)
+{
+    AddDrape();
+    // Only the legend draws black.
+    drape->garment->renderNode->DetachFromParent();
+    gLibrary.avatar.root->DetachFromParent();
+    ClothController* cloth = drape->garment;
+    MapDisplaySettings& map = gLibrary.mapDisplay;
+    const MapDisplaySettings savedMap = map;
+    scene->fitStatistics = {1.0f, 1.0f, 120, 120};
+    struct Look {
+        int dark = 0;
+        QRect box; // of the dark pixels
+        int yellow = 0, red = 0; // swatch pixels
+    };
+    const auto look = [&](const QImage& image) {
+        Look l;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.lightness() < 40) {
+                    ++l.dark;
+                    l.box |= QRect(x, y, 1, 1);
+                }
+                l.yellow += ColourDistance(c, 255, 228, 0) <= 6;
+                l.red += ColourDistance(c, 254, 17, 0) <= 6;
+            }
+        return l;
+    };
+    const struct {
+        int displayMode, kind, unit;
+    } legends[] = {{7, 2, 0}, {5, 0, 1}};
+    for (const auto& legend : legends) {
+        SCOPED_TRACE(legend.kind);
+        cloth->displayMode = legend.displayMode;
+        map.mapKind = legend.kind;
+        map.pressureUnit = legend.unit;
+        map.pressureMax = 100.0f;
+        int dark = -1;
+        for (const QSize size : {QSize(kWidgetWidth, kWidgetHeight), QSize(340, 250)}) {
+            SCOPED_TRACE(size.width());
+            window.resize(size);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return widget->size() == size; }));
+            const QImage frame = Frame();
+            ASSERT_EQ(frame.size(), size);
+            const Look l = look(frame);
+            ASSERT_GT(l.dark, 200);
+            EXPECT_TRUE(QRect(2, 2, size.width() - 4, size.height() - 4).contains(l.box)) << l.box.x()
+                << " " << l.box.right() << " " << l.box.y() << " " << l.box.bottom();
+            // Nothing cut off: the same texts leave the same pixels.
+            if (dark >= 0) EXPECT_EQ(l.dark, dark);
+            dark = l.dark;
+            if (legend.kind == 2) {
+                EXPECT_EQ(l.yellow, 40 * 40);
+                EXPECT_EQ(l.red, 40 * 40);
+            }
+        }
+    }
+    // The next garment starts in the display mode left here.
+    cloth->displayMode = 1;
+    window.resize(kWidgetWidth, kWidgetHeight);
+    scene->fitStatistics = {};
+    map = savedMap;
+}
+
 TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass)
 {
     AddDrape();

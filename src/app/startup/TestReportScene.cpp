@@ -35,6 +35,33 @@ namespace Sartorine {
 
 namespace {
 
+// How far a pattern's faces turn away from the vertical line through the
+// middle: each triangle's normal, by its winding, against its horizontal
+// direction from that line, weighted by area; 1 all outward, -1 all inward.
+double Outwardness(const Pattern& p, const Vector3& middle)
+{
+    const Vector3* v = p.Mesh3D::vertices.get();
+    const int32_t* t = p.GetTriangleIndices();
+    const uint32_t n = p.Mesh3D::vertexCount;
+    double sum = 0.0, area = 0.0;
+    for (uint32_t i = 0; v && t && i < p.GetTriangleCount(); ++i) {
+        const int32_t a = t[3 * i], b = t[3 * i + 1], c = t[3 * i + 2];
+        if (a < 0 || b < 0 || c < 0 || uint32_t(a) >= n || uint32_t(b) >= n || uint32_t(c) >= n) continue;
+        const Vector3 normal = (v[b] - v[a]).Cross(v[c] - v[a]);
+        Vector3 out = (v[a] + v[b] + v[c]) * (1.0f / 3.0f) - middle;
+        out.y = 0.0f;
+        const float length = out.Length(), size = normal.Length();
+        if (length <= 0.0f || size <= 0.0f) continue;
+        sum += double(normal.Dot(out) / length);
+        area += double(size);
+    }
+    return area > 0.0 ? sum / area : 0.0;
+}
+
+} // namespace
+
+namespace {
+
 // A window point of a camera (y from the bottom) on the screen.
 QJsonArray OnScreen(const QWidget* widget, const Camera& camera, const Vector3& at)
 {
@@ -93,6 +120,14 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
     QJsonArray patterns;
     if (editor) {
         ClothController* cloth = Garment();
+        Vector3 garmentMiddle(0.0f, 0.0f, 0.0f);
+        int placed = 0;
+        for (Pattern* p : editor->EditedPatterns())
+            if (p && p->Mesh3D::vertexCount > 0 && p->Mesh3D::vertices) {
+                garmentMiddle += p->GetBoundsCentre3D();
+                ++placed;
+            }
+        if (placed) garmentMiddle = garmentMiddle * (1.0f / float(placed));
         for (Pattern* p : editor->EditedPatterns()) {
             if (!p) continue;
             QJsonObject o;
@@ -152,6 +187,7 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
             const bool simulated = cloth && p->Mesh3D::vertexCount > 0 && p->Mesh3D::vertices;
             if (simulated && camera3D && window->widget3d)
                 o["middle3D"] = OnScreen(window->widget3d, *camera3D, p->GetBoundsCentre3D());
+            if (simulated) o["outward"] = Outwardness(*p, garmentMiddle);
             patterns.append(o);
         }
         report["seamPairs"] = int(editor->seamLinePairs.size());
