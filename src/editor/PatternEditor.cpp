@@ -11,6 +11,10 @@ namespace Sartorine {
 void PatternEditor::AddUndo(UnReFunction* record)
 {
     if (!record) return;
+    // A saved position among the undone steps this push discards can never
+    // be reached again: whatever position the stack comes to, it is not the
+    // saved garment, even where the number matches.
+    if (savedUndoIndex > currentUndoIndex) savedUndoIndex = kSavedStepDiscarded;
     Editor2D::AddUndo(record);
     if (!syncFlag) return;
     lastSyncFailure = SyncSucceeded;

@@ -25,6 +25,7 @@ class QPainter;
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -939,6 +940,9 @@ public:
     bool syncFlag = false;      // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1; // undo index of the last synchronisation
     int savedUndoIndex = -1;    // undo index at the last save
+    // The saved index once the saved step was undone and then discarded by a
+    // new one: past every position the stack can have.
+    static constexpr int kSavedStepDiscarded = std::numeric_limits<int>::max();
     // Carried through the garment file; 3 after a save of the garment command.
     int32_t editorFileValue = 0;
     SyncFailure lastSyncFailure = SyncSucceeded;

@@ -1,8 +1,9 @@
 // The undo records of the main window's work mode and placement-on-fabric
 // tab. Both run the window's own quiet change (RunNamedCommand with
 // recordUndo false, SetPlacementTab) so undoing records no new step, and put
-// back the selection of their side. Level 0. Owned by the undo stack. GUI
-// thread only.
+// back the selection of their side. Neither changes what a save writes, so
+// neither makes the garment ask to be saved. Level 0. Owned by the undo
+// stack. GUI thread only.
 #pragma once
 
 #include "core/SelectionSnapshot.h"
@@ -20,6 +21,8 @@ public:
                    const std::vector<SelectionSnapshot>& after);
 
     const char* ClassName() const override { return "UnReChangeMode"; }
+    // The mode is the window's, never written with the garment.
+    bool ChangesDocument() const override { return false; }
     // Both switch to the stored mode and store the mode they left.
     void Undo(Editor2D* editor) override { Switch(editor, selectionBefore); }
     void Redo(Editor2D* editor) override { Switch(editor, selectionAfter); }
@@ -44,6 +47,8 @@ public:
                                    const std::vector<SelectionSnapshot>& after);
 
     const char* ClassName() const override { return "UnReChangePlacementOnFabricTab"; }
+    // Which fabric the placement view shows is the window's, not the garment's.
+    bool ChangesDocument() const override { return false; }
     void Undo(Editor2D* editor) override { Show(editor, tabBefore, selectionBefore); }
     void Redo(Editor2D* editor) override { Show(editor, tabAfter, selectionAfter); }
     int GetUpdateLevel() override { return 0; }

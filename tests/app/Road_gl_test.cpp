@@ -760,6 +760,22 @@ void KeyIn(const QString& windowId, const char* key)
     Xdotool({"key", "--clearmodifiers", key});
 }
 
+// Every notice box on screen answered by Return (a box answers keys once it
+// is the active window); false when one stays.
+bool AnswerInformationBoxes()
+{
+    const auto notice = [] {
+        return Xdotool({"search", "--onlyvisible", "--name", "^Information$"}).section('\n', -1);
+    };
+    return QTest::qWaitFor(
+        [&] {
+            const QString id = notice();
+            if (!id.isEmpty()) KeyIn(id, "Return");
+            return notice().isEmpty();
+        },
+        20000);
+}
+
 // The file dialog a command opened ("Open File", "Save File"): the path
 // typed into its name field until what the command does is done. A dialog
 // just mapped may not take keys yet, and a loaded machine may drop a typed
@@ -2198,17 +2214,7 @@ TEST(Road, ATopstitchIsMadeTheButtonsWaitForAStyleAndARecordingStopsCleanly)
     // answers itself once it is the active window).
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["messageBoxes"].toArray().size() > boxesBefore; }, 20000))
         << "the quality notice";
-    const auto notice = [] {
-        return Xdotool({"search", "--onlyvisible", "--name", "^Information$"}).section('\n', -1);
-    };
-    const bool noticeGone = QTest::qWaitFor(
-        [&] {
-            const QString id = notice();
-            if (!id.isEmpty()) KeyIn(id, "Return");
-            return notice().isEmpty();
-        },
-        20000);
-    EXPECT_TRUE(noticeGone);
+    EXPECT_TRUE(AnswerInformationBoxes());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const QJsonValue& t : run.Report()["menuTitles"].toArray())
@@ -2509,7 +2515,8 @@ QJsonObject NamedIn(const QJsonArray& list, const QString& text)
 // Joint Motion, says how its joints were matched and moves the avatar's
 // joints when the timeline is scrubbed and when it plays; the motion the
 // program ships opens from the library's Motion folder; Record then says
-// there is no garment to record.
+// there is no garment to record, and after all this Open asks nothing about
+// saving.
 TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -2632,6 +2639,34 @@ TEST(Road, MotionsOfBothNamingsOpenFromTheMenuAndTheLibraryAndPlay)
     ASSERT_TRUE(MenuItem(run, "Animation", "Record"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return MessageShown(run, "There is no garment in the 3D window to record."); }, 20000));
+    // Nothing here changed the garment (the modes, the motions, the empty
+    // recording): back in the simulation mode, Ctrl+O goes straight to the
+    // file dialog, with no question about saving.
+    // The box answers itself; a click while it closes may go nowhere.
+    QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000);
+    bool simulationMode = false;
+    for (int tries = 0; tries < 3 && !simulationMode; ++tries) {
+        Click(RectOf(run.Report()["simulationSwitch"].toObject()).center());
+        simulationMode = QTest::qWaitFor(
+            [&] { return !run.Report()["timeline"].toObject()["visible"].toBool(); }, 10000);
+    }
+    EXPECT_TRUE(simulationMode) << "back in the simulation mode";
+    EXPECT_TRUE(AnswerInformationBoxes());
+    const QString saveQuestion = QStringLiteral("File not saved. Do you want to save?");
+    const auto openDialog = [&] {
+        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(b.process->processId()),
+                        "--name", "^Open File$"})
+            .section('\n', -1);
+    };
+    bool answered = false;
+    for (int tries = 0; tries < 3 && !answered; ++tries) {
+        KeyIn(b.windowId, "ctrl+o");
+        answered = QTest::qWaitFor(
+            [&] { return !openDialog().isEmpty() || MessageShown(run, saveQuestion); }, 10000);
+    }
+    EXPECT_TRUE(answered) << "Ctrl+O shows nothing";
+    EXPECT_FALSE(MessageShown(run, saveQuestion));
+    Screen().save(shots.folder + "/15-open-after-modes.png");
     b.process->kill();
     b.process->waitForFinished(20000);
 }

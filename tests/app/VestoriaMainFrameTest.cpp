@@ -402,6 +402,45 @@ TEST_F(MainFrameTest, SelectionStepsAloneLeaveTheDocumentAsSaved)
     editor.savedUndoIndex = editor.currentUndoIndex;
 }
 
+// A saved step undone and then replaced by a new one is gone for good: the
+// stack may come back to the saved number, never to the saved garment.
+TEST_F(MainFrameTest, AStepReplacingTheUndoneSavedOneLeavesTheDocumentModified)
+{
+    enum Next { Redo, Change, Pick };
+    const struct {
+        const char* name;
+        Next next;
+        bool modified;
+    } cases[] = {
+        {"redone to the save", Redo, false},
+        {"a new change in its place", Change, true},
+        {"a pick in its place", Pick, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        W().documentModified = false;
+        editor.ClearUndoStack();
+        editor.AddUndo(new UnReFunction(&editor));
+        editor.savedUndoIndex = editor.currentUndoIndex;
+        editor.Undo();
+        ASSERT_TRUE(W().IsDocumentModified());
+        switch (c.next) {
+        case Redo: editor.Redo(); break;
+        case Change: editor.AddUndo(new UnReFunction(&editor)); break;
+        case Pick: editor.AddUndo(new UnReSelection(&editor, {}, {})); break;
+        }
+        ASSERT_EQ(editor.currentUndoIndex, 0);
+        EXPECT_EQ(W().IsDocumentModified(), c.modified);
+        // Undone once more: still not the saved garment.
+        if (c.next != Redo) {
+            editor.Undo();
+            EXPECT_TRUE(W().IsDocumentModified());
+        }
+    }
+    editor.ClearUndoStack();
+    editor.savedUndoIndex = editor.currentUndoIndex;
+}
+
 TEST_F(MainFrameTest, TheClothDisplaySwitchesCallTheRenderModeOnlyAcrossThickMode)
 {
     ClothController cloth;

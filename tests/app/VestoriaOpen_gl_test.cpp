@@ -9,6 +9,7 @@
 #include "app/mainwindow/Vestoria.h"
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/dialogs/DialogImportOBJ.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
 #include "app/widgets/STDialog.h"
 #include "scene/SimulationProperties.h"
 #include "core/ContainerPayload.h"
@@ -64,6 +65,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Sartorine;
@@ -859,6 +861,100 @@ TEST_F(RealPatternWindowTest, SelectionCommandsWithNothingToActOnSayWhatTheyNeed
         EXPECT_EQ(eye().x, eyeBefore.x);
         EXPECT_EQ(eye().y, eyeBefore.y);
         EXPECT_EQ(editor->camera.halfWidth, halfWidthBefore);
+    }
+}
+
+// What only changes what the window shows leaves the garment as it was
+// opened: New asks nothing after it. What changes the garment asks first.
+TEST_F(RealPatternWindowTest, OnlyChangesToTheGarmentMakeNewAskToSave)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto trigger = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            QAction* action = window->findChild<QAction*>(QLatin1String(name));
+            ASSERT_NE(action, nullptr) << name;
+            action->trigger();
+        }
+    };
+    const auto modes = [&](std::initializer_list<const char*> words) {
+        for (const char* word : words) window->RunNamedCommand(QLatin1String(word), true);
+    };
+    Pattern* square = nullptr;
+    const struct Case {
+        const char* name;
+        int squares; // the garment's pieces, each in a fabric of its own, opened as they are
+        std::function<void()> command;
+        bool changes;
+    } cases[] = {
+        {"animation mode and back", 0, [&] { modes({"animation", "simulation"}); }, false},
+        {"sketch mode and back", 0, [&] { modes({"sketch", "simulation"}); }, false},
+        {"placement on fabric and back", 1,
+         [&] { modes({"placement_on_fabric", "simulation"}); }, false},
+        {"every mode in turn", 1,
+         [&] { modes({"animation", "sketch", "placement_on_fabric", "simulation"}); }, false},
+        {"placement tab switched", 2,
+         [&] {
+             for (Pattern* piece : editor->patterns) VstTest::GiveColourTexture(piece->GetFabric());
+             modes({"placement_on_fabric"});
+             PlacementOnFabricTabBar* tabs = window->placementOnFabricTabBar;
+             ASSERT_TRUE(tabs && tabs->count() == 2);
+             const size_t steps = editor->undoStack.size();
+             tabs->setCurrentIndex(1 - tabs->currentIndex());
+             ASSERT_EQ(editor->undoStack.size(), steps + 1) << "the switch is a step";
+             modes({"simulation"});
+         },
+         false},
+        {"Record with nothing to record, Play and stop", 0,
+         [&] { trigger({"action_RecordAnimation", "actionAnimation_Play", "actionAnimation_Play"}); },
+         false},
+        {"display toggles", 1,
+         [&] { trigger({"actionShow_Frame_Rate", "action_ActivateGrid", "action_Show2DSeamLine"}); },
+         false},
+        {"camera views", 1,
+         [&] { trigger({"action_CamFront", "action_CamBack", "action_CamLeft", "actionZoom_Extents_All_3D"}); },
+         false},
+        {"rendering styles", 1,
+         [&] { trigger({"action_ClothWireFrame", "action_ClothWireFrame", "action_AvatarWireFrame"}); },
+         false},
+        {"selecting all", 1, [&] { trigger({"action_Select_All"}); }, false},
+        {"a piece added", 0, [&] { square = AddSquare(Vector2(300, 200)); }, true},
+        {"a piece moved", 1,
+         [&] {
+             square->Select();
+             editor->TranslateSelectionWithUndo(Vector2(20, 0));
+         },
+         true},
+        {"a mode switch, then a fabric added", 0,
+         [&] {
+             modes({"animation", "simulation"});
+             window->fabricList->AddButton()->click();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ClearGarment();
+        square = nullptr;
+        for (int i = 0; i < c.squares; ++i) square = AddSquare(Vector2(300.0f + 150.0f * float(i), 200));
+        // As an open leaves it: the file's own state.
+        editor->savedUndoIndex = editor->currentUndoIndex;
+        window->documentModified = false;
+        ASSERT_FALSE(window->IsDocumentModified());
+        const auto asked = [&] {
+            return std::count_if(messages.Shown().begin(), messages.Shown().end(),
+                                 [](const VstTest::ShownMessage& m) {
+                                     return m.text == "File not saved. Do you want to save?";
+                                 });
+        };
+        const auto askedBefore = asked();
+        c.command();
+        EXPECT_EQ(window->IsDocumentModified(), c.changes);
+        if (c.changes) messages.Answer("NO");
+        window->OnNewGarmentFile();
+        EXPECT_EQ(asked(), askedBefore + (c.changes ? 1 : 0));
+        EXPECT_EQ(gLibrary.workMode, 1);
     }
 }
 
