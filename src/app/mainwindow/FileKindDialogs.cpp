@@ -86,7 +86,7 @@ const FileKindDialog kRows[] = {
     {50, "Fbx File(*.fbx)", nullptr, "CurrentFbxFilePath", nullptr, nullptr},
 };
 
-QString Text(const char* text) { return text ? QString::fromLatin1(text) : QString(); }
+QString LatinText(const char* text) { return text ? QString::fromLatin1(text) : QString(); }
 
 } // namespace
 
@@ -102,32 +102,32 @@ QString OpenFilterOfKind(int kind)
     if (kind == int(MainFrameBase::FileKind::Image))
         return QStringLiteral("Image File (") + QLatin1String(ImageFilePatterns) + QLatin1Char(')');
     const FileKindDialog* row = FindFileKindDialog(kind);
-    return row ? Text(row->openFilter) : QString();
+    return row ? LatinText(row->openFilter) : QString();
 }
 
 QString SaveFilterOfKind(int kind)
 {
     const FileKindDialog* row = FindFileKindDialog(kind);
-    return row ? Text(row->saveFilter) : QString();
+    return row ? LatinText(row->saveFilter) : QString();
 }
 
 QString OpenKeyOfKind(int kind)
 {
     const FileKindDialog* row = FindFileKindDialog(kind);
-    return row ? Text(row->openKey) : QString();
+    return row ? LatinText(row->openKey) : QString();
 }
 
 QString SaveKeyOfKind(int kind)
 {
     const FileKindDialog* row = FindFileKindDialog(kind);
     if (!row) return QString();
-    return Text(row->saveKey ? row->saveKey : row->openKey);
+    return LatinText(row->saveKey ? row->saveKey : row->openKey);
 }
 
 QString DefaultOpenFolderOfKind(int kind)
 {
     const FileKindDialog* row = FindFileKindDialog(kind);
-    return row ? Text(row->openFolder) : QString();
+    return row ? LatinText(row->openFolder) : QString();
 }
 
 bool IsInProgramFolder(const QString& path)
