@@ -888,6 +888,40 @@ std::pair<int, int> PinCount(const QJsonObject& report)
     return count;
 }
 
+// The piece, selected by a click in the 2D window, goes onto the point by a
+// click on it in the 3D window, seen from the view the key turns to, where
+// the point faces the camera.
+void PlaceOnPoint(ProgramRun& run, const Blank& b, const char* piece, const char* pointName,
+                  const char* viewKey, const QString& shotsFolder)
+{
+    SCOPED_TRACE(piece);
+    KeyIn(b.windowId, viewKey);
+    QPoint at;
+    // The camera comes round: the point faces it and stands still.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject point = PointNamed(run.Report(), pointName);
+            const QPoint now = PointOf(point["at"]);
+            const bool still = point["facing"].toBool() && now == at;
+            at = now;
+            return still && b.view3D.contains(at);
+        },
+        30000));
+    const QImage shown = Settled(b.view3D, 20000);
+    shown.save(shotsFolder + "/3-points-" + pointName + ".png");
+    EXPECT_GE(CountNear(shown, at - b.view3D.topLeft(), 10, IsPointBlue), 20) << "the point is drawn";
+    Click(PieceOnScreen(run, b.process, b.windowId, piece));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return PatternNamed(run.Report(), piece)["selected"].toBool(); }, 20000))
+        << "selected by the click in the 2D window";
+    Click(at);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return PatternNamed(run.Report(), piece)["arrangement"].toString() == pointName; },
+        20000))
+        << "placed on the point\n"
+        << QJsonDocument(run.Report()["patterns"].toArray()).toJson().constData();
+}
+
 } // namespace
 
 // A new user's road from a pattern file: import, sync, place, sew, drape,
@@ -957,40 +991,8 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
     KeyIn(first.windowId, "shift+f");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return PointNamed(run.Report(), "Front")["shown"].toBool(); }, 20000));
-    struct Placing {
-        const char* piece;
-        const char* point;
-        const char* view;
-    };
-    for (const Placing& p : {Placing{"Front", "Front", "2"}, Placing{"Back", "Back", "8"}}) {
-        SCOPED_TRACE(p.piece);
-        KeyIn(first.windowId, p.view);
-        QPoint at;
-        // The camera comes round: the point faces it and stands still.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QJsonObject point = PointNamed(run.Report(), p.point);
-                const QPoint now = PointOf(point["at"]);
-                const bool still = point["facing"].toBool() && now == at;
-                at = now;
-                return still && first.view3D.contains(at);
-            },
-            30000));
-        const QImage shown = Settled(first.view3D, 20000);
-        shown.save(shots.folder + "/3-points-" + p.point + ".png");
-        EXPECT_GE(CountNear(shown, at - first.view3D.topLeft(), 10, IsPointBlue), 20)
-            << "the point is drawn";
-        Click(PieceOnScreen(run, first.process, first.windowId, p.piece));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return PatternNamed(run.Report(), p.piece)["selected"].toBool(); }, 20000))
-            << "selected by the click in the 2D window";
-        Click(at);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return PatternNamed(run.Report(), p.piece)["arrangement"].toString() == p.point; },
-            20000))
-            << "placed on the point\n"
-            << QJsonDocument(run.Report()["patterns"].toArray()).toJson().constData();
-    }
+    for (const auto& [piece, view] : {std::pair{"Front", "2"}, std::pair{"Back", "8"}})
+        PlaceOnPoint(run, first, piece, piece, view, shots.folder);
     KeyIn(first.windowId, "2");
     // The torso's points stand at its middle, where a skirt's top would
     // reach the arms: each piece, selected, goes down by its gizmo's
@@ -2322,8 +2324,9 @@ bool MessageShown(ProgramRun& run, const QString& text)
 
 // A pattern file whose pieces lie piled on one place comes in laid out side
 // by side, every piece whole (the one whose cut line runs back over itself
-// repaired, and said so), and the pattern window fitted to them; a flat
-// drawing's lines come in as base lines, shown and fitted.
+// repaired, and said so), and the pattern window fitted to them; its sleeve,
+// put on a sleeve's point, drapes round the arm; a flat drawing's lines come
+// in as base lines, shown and fitted.
 TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -2374,6 +2377,70 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
                 << i << " " << k;
     Settled(b.view2D, 20000);
     Screen().save(shots.folder + "/11-piled-block.png");
+
+    // The sleeve goes onto the left sleeve's point (seen from the left side,
+    // where it faces the camera) and Space drapes it until it rests: it
+    // hangs round the left arm, along it from the shoulder, while the
+    // pieces left unplaced fall to the floor.
+    KeyIn(b.windowId, "ctrl+d");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject r = run.Report();
+            return r["sync"].toBool() && PatternNamed(r, "SLEEVE1").contains("middle3D");
+        },
+        60000))
+        << "the pieces in 3D";
+    KeyIn(b.windowId, "shift+f");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return PointNamed(run.Report(), "Left Sleeve")["shown"].toBool(); }, 20000));
+    PlaceOnPoint(run, b, "SLEEVE1", "Left Sleeve", "6", shots.folder);
+    if (HasFailure()) return;
+    KeyIn(b.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    QElapsedTimer simulated;
+    simulated.start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double speed = run.Report()["meanSpeed"].toDouble(-1.0);
+            return simulated.elapsed() > 5000 && speed >= 0.0 && speed < 5.0;
+        },
+        120000))
+        << "mean speed still " << run.Report()["meanSpeed"].toDouble() << " mm/s";
+    KeyIn(b.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !Simulating(run) && !run.Report()["shapeFile"].toString().isEmpty(); }, 30000))
+        << "Space stops";
+    shots.Keep("11-sleeve-draped-3d", b.view3D);
+    {
+        const GarmentShape shape = ReadShape(run.Report()["shapeFile"].toString());
+        int sleeve = -1;
+        const QJsonArray patterns = run.Report()["patterns"].toArray();
+        for (int i = 0; i < patterns.size(); ++i)
+            if (patterns[i].toObject()["name"].toString() == "SLEEVE1") sleeve = i;
+        ASSERT_TRUE(shape.joints.count("j_l_upperarm") && shape.joints.count("j_l_hand"));
+        const Vector3 shoulder = shape.joints.at("j_l_upperarm");
+        const Vector3 arm = shape.joints.at("j_l_hand") - shoulder;
+        const float armLength = arm.Length();
+        // Each sleeve vertex by its place along the arm and its distance
+        // from the arm's axis.
+        float first = 1e30f, last = -1e30f;
+        std::vector<float> off;
+        for (const GarmentShape::Vertex& v : shape.garment) {
+            if (v.pattern != sleeve) continue;
+            const Vector3 d = v.at - shoulder;
+            const float along = d.Dot(arm) / armLength;
+            first = std::min(first, along), last = std::max(last, along);
+            off.push_back(std::sqrt(std::max(0.0f, d.LengthSquared() - along * along)));
+        }
+        ASSERT_FALSE(off.empty()) << "the sleeve's vertices";
+        std::nth_element(off.begin(), off.begin() + off.size() / 2, off.end());
+        const float medianOff = off[off.size() / 2];
+        // The arm is some 50 mm thick: a sleeve on the torso or the other arm
+        // lies 180 mm or more from this axis.
+        EXPECT_LT(medianOff, 110.0f) << "the sleeve's median distance from the left arm's axis";
+        EXPECT_GT(first, -100.0f) << "the sleeve reaches in past the shoulder";
+        EXPECT_GT(last - first, 300.0f) << "the sleeve along the arm, of " << armLength << " mm";
+    }
 
     // The flat drawing: the notice, then its lines in the base-line colour.
     ImportThroughTheShortcut(run, b, flat, [&] {
