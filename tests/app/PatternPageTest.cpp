@@ -334,6 +334,21 @@ TEST_F(PatternPage, ParticleDistanceAndMeshTypeAreStepsOfTheRebuildLevel)
     for (Pattern* p : {a, b, c}) p->Deselect();
 }
 
+// A New or a replacing open frees the patterns the page last showed; the
+// window's mode switch shows the particle-distance row again afterwards and
+// must hand it only what still lives (the sanitizers saw the freed pattern
+// read).
+TEST_F(PatternPage, TheParticleDistanceRowShownAgainTakesOnlyLivePatterns)
+{
+    Pattern* kept = NewPattern(0);
+    auto* freed = new Pattern(std::vector<Vector2>{{300, 0}, {400, 0}, {400, 100}, {300, 100}});
+    page->SetElements({freed, kept});
+    window->SetEditingActionsEnabled(false);
+    delete freed;
+    window->SetEditingActionsEnabled(true);
+    EXPECT_EQ(page->particleDistance->ElementList(), std::vector<Element*>{kept});
+}
+
 TEST_F(PatternPage, APictureOfThePageShowsAMixedRowInRedAndTheParticleDistanceInItsColour)
 {
     Pattern* a = NewPattern(0);

@@ -156,7 +156,7 @@ StitchPropertyWidget* MultiStitchPropertyWidget::Tab(int n)
     // As SetElements would have given it the selection.
     if (shownOnce) {
         tab->SetLayerIndex(n);
-        tab->SetElements(elements);
+        tab->SetElements(PageElements());
         Q_EMIT StitchTabBuilt();
     }
     return tab;
@@ -172,9 +172,13 @@ MultiStitchProperty* MultiStitchPropertyWidget::OwnMultiStitch(Element* element)
 
 std::vector<MultiStitchProperty*> MultiStitchPropertyWidget::Targets() const
 {
+    // Read after the page was shown (a tab built, a preset chosen): the
+    // styles it was handed may have been freed since.
+    std::vector<Element*> live = PageElements();
+    RemoveDuplicateElements(live);
     std::vector<MultiStitchProperty*> targets;
-    targets.reserve(elements.size());
-    for (Element* element : elements)
+    targets.reserve(live.size());
+    for (Element* element : live)
         if (MultiStitchProperty* multi = OwnMultiStitch(element)) targets.push_back(multi);
     return targets;
 }
@@ -211,8 +215,7 @@ void MultiStitchPropertyWidget::ApplyMultiStitchChange(const std::vector<MultiSt
         }
         STSubPropertyItemT::RedrawViews();
     }
-    const std::vector<Element*> list = elements;
-    SetElements(list);
+    SetElements(PageElements());
 }
 
 void MultiStitchPropertyWidget::ChangeEveryMultiStitch(

@@ -242,7 +242,10 @@ void PatternPropertyWidget::SetParticleDistanceVisible(bool visible)
 {
     particleDistanceVisible = visible;
     particleDistanceItem->setVisible(visible);
-    if (visible && !elements.empty()) particleDistance->SetElements(elements);
+    // The page's list may hold a pattern freed since it was shown (a New,
+    // a replacing open): only the live ones go on.
+    const std::vector<Element*> live = PageElements();
+    if (visible && !live.empty()) particleDistance->SetElements(live);
 }
 
 } // namespace Sartorine
