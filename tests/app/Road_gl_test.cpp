@@ -183,6 +183,30 @@ double GarmentMismatch(const QImage& a, const QImage& b)
     return garment ? double(mismatched) / garment : 1.0;
 }
 
+// Pixels of two pictures of one size that differ by more than the
+// tolerance in a channel.
+int Differing(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size()) return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += !Near(a.pixelColor(x, y), b.pixelColor(x, y), tolerance);
+    return count;
+}
+
+// The red and the cyan of a red/cyan stereo picture's fringes.
+int StereoFringes(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += (c.red() > c.green() + 80 && c.red() > c.blue() + 80) ||
+                     (c.green() > c.red() + 60 && c.blue() > c.red() + 60);
+        }
+    return count;
+}
+
 // Two boxes alike but for a few pixels at each edge.
 bool NearBox(const QRect& a, const QRect& b, int pixels)
 {
@@ -1190,6 +1214,48 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
             }
         EXPECT_GT(skin, 200) << "skin behind the front piece's middle";
         EXPECT_GT(covered, skin / 2) << "the garment over the body";
+    }
+
+    // 5a. Display > Filter: Sketch draws the view in bands with outlines,
+    //     3D Stereo in red and cyan; each again gives the picture back.
+    //     Judged in the view's middle, clear of the speed line and of
+    //     the menus, once the menu has closed.
+    {
+        struct Toggle {
+            const char* sub;
+            const char* item;
+        };
+        const QRect middle(first.view3D.width() / 4, first.view3D.height() / 8,
+                           first.view3D.width() / 2, first.view3D.height() * 5 / 8);
+        const QImage before = draped.copy(middle);
+        const auto shown = [&] {
+            QTest::qWaitFor([&] { return run.Report()["openMenu"].toArray().isEmpty(); }, 10000);
+            return Screen(first.view3D).copy(middle);
+        };
+        for (const Toggle& t : {Toggle{"Filter", "Sketch"}, Toggle{"Filter", "3D Stereo"}}) {
+            SCOPED_TRACE(t.item);
+            ASSERT_TRUE(SubMenuItem(run, "Display", t.sub, t.item));
+            QImage on;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    on = shown();
+                    return Differing(before, on, 24) > 500;
+                },
+                20000))
+                << "the view changes: " << Differing(before, on, 24) << " pixels differ";
+            on.save(shots.folder + "/5a-" + QString(t.item) + "-on.png");
+            if (QByteArray(t.item) == "3D Stereo")
+                EXPECT_GT(StereoFringes(on), StereoFringes(before) + 500);
+            ASSERT_TRUE(SubMenuItem(run, "Display", t.sub, t.item));
+            QImage off;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    off = shown();
+                    return Differing(before, off, 24) < 50;
+                },
+                20000))
+                << "the picture comes back: " << Differing(before, off, 24) << " pixels differ";
+        }
     }
 
     // 5b. Pins: Add Pin (Box) pins what a box dragged from the torso down
