@@ -57,6 +57,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -159,6 +160,8 @@ protected:
         window.hide();
         delete widget->Host();
         drape.reset();
+        if (keptMap) gLibrary.mapDisplay = *keptMap;
+        keptMap.reset();
     }
 
     void AddDrape()
@@ -169,6 +172,17 @@ protected:
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
         scene->root->UpdateWorldMatrix();
+    }
+
+    // A drape whose garment and avatar draw nothing, so that only the
+    // legend draws; the map settings come back at the case's end.
+    ClothController* AddLegendOnlyDrape()
+    {
+        AddDrape();
+        drape->garment->renderNode->DetachFromParent();
+        gLibrary.avatar.root->DetachFromParent();
+        keptMap = gLibrary.mapDisplay;
+        return drape->garment;
     }
 
     // The materials of both faces of the drape's fabrics.
@@ -214,6 +228,7 @@ protected:
     QtView3D* scene = nullptr;
     FrameReader* reader = nullptr; // the scene's
     std::unique_ptr<VstTest::BodyDrape> drape;
+    std::optional<MapDisplaySettings> keptMap;
     int shaded = 0; // the programs and shadows on (1) or off
     int shadowOption = -1; // the start's shadow option, when not as shaded
     bool lightsAtStart = true;
@@ -529,13 +544,8 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
 // widest fit texts and the widest pressure unit.
 TEST_F(View3DWidgetGL, TheLegendsTextsStayInTheViewAndOffTheSwatches)
 {
-    AddDrape();
-    // Only the legend draws black.
-    drape->garment->renderNode->DetachFromParent();
-    gLibrary.avatar.root->DetachFromParent();
-    ClothController* cloth = drape->garment;
+    ClothController* cloth = AddLegendOnlyDrape();
     MapDisplaySettings& map = gLibrary.mapDisplay;
-    const MapDisplaySettings savedMap = map;
     SetFitRows(*cloth, {1.0f, 1.0f, 120, 120});
     struct Look {
         int dark = 0;
@@ -588,19 +598,13 @@ TEST_F(View3DWidgetGL, TheLegendsTextsStayInTheViewAndOffTheSwatches)
     // The next garment starts in the display mode left here.
     cloth->displayMode = 1;
     window.resize(kWidgetWidth, kWidgetHeight);
-    map = savedMap;
 }
 
 // The fit legend's figures are the cloth's own rows, each on its line.
 TEST_F(View3DWidgetGL, TheFitLegendShowsTheClothsRows)
 {
-    AddDrape();
-    // Only the legend draws.
-    drape->garment->renderNode->DetachFromParent();
-    gLibrary.avatar.root->DetachFromParent();
-    ClothController* cloth = drape->garment;
+    ClothController* cloth = AddLegendOnlyDrape();
     MapDisplaySettings& map = gLibrary.mapDisplay;
-    const MapDisplaySettings savedMap = map;
     cloth->displayMode = 7;
     map.mapKind = 2;
     const int h = widget->height();
@@ -641,7 +645,6 @@ TEST_F(View3DWidgetGL, TheFitLegendShowsTheClothsRows)
     }
 
     cloth->displayMode = 1;
-    map = savedMap;
 }
 
 TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass)
