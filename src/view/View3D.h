@@ -73,9 +73,6 @@ public:
     // The statistics and remaining-time lines and the map legend, in pixels
     // over the camera's viewport.
     void DrawHud();
-    // The map legend of a viewport of that size; its texts only with a font.
-    void DrawLegend(int width, int height, Text* font);
-
     // What the fit map's legend reports of the cloth (fractions of its area).
     struct FitStatistics {
         float tight = 0.0f;
@@ -83,6 +80,12 @@ public:
         int tightSpots = 0;
         int cantWearSpots = 0;
     };
+    // The map legend of a viewport of that size; its texts only with a font.
+    void DrawLegend(int width, int height, Text* font, const FitStatistics& fit);
+    // The cloth's fit rows as the legend shows them: the tight row (above
+    // 20 kPa) and the can't-wear row (above 100 kPa), as last computed by a
+    // step or a display-mode change.
+    static FitStatistics FitStatisticsOf(const ClothController& cloth);
     static constexpr int kHudTextSize = 64;
     // The legend's top, middle and bottom values: pressure (kind 0) in the
     // unit, else strain in percent.
@@ -170,7 +173,6 @@ public:
     uint8_t axisGrey = 80;
     uint8_t gridAlpha = 100;
     uint8_t axisAlpha = 100;
-    FitStatistics fitStatistics; // none until the cloth reports its fit
     // The display switch of all pipings: set, their strips are hidden.
     bool pipingsHidden = false;
 

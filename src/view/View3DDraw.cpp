@@ -149,7 +149,14 @@ void View3D::FormatFitTexts(const FitStatistics& fit, char (&texts)[4][kHudTextS
     std::snprintf(texts[3], kHudTextSize, "%d Spots", fit.cantWearSpots);
 }
 
-void View3D::DrawLegend(int width, int height, Text* font)
+View3D::FitStatistics View3D::FitStatisticsOf(const ClothController& cloth)
+{
+    const ClothController::FitRegionRow* rows = cloth.fitRows;
+    return {rows[0].areaFraction, rows[1].areaFraction, int(rows[0].RegionCount()),
+            int(rows[1].RegionCount())};
+}
+
+void View3D::DrawLegend(int width, int height, Text* font, const FitStatistics& fitStatistics)
 {
     const MapDisplaySettings& map = Drawing().mapDisplay;
     const bool fit = map.mapKind == 2;
@@ -268,7 +275,8 @@ void View3D::DrawHud()
         write(10.0f, 10.0f, remainingTimeText);
 
     const int mode = cloth ? cloth->DisplayMode() : 0;
-    if (mode >= 5 && mode <= 7) DrawLegend(viewport[2], viewport[3], text ? &font : nullptr);
+    if (mode >= 5 && mode <= 7)
+        DrawLegend(viewport[2], viewport[3], text ? &font : nullptr, FitStatisticsOf(*cloth));
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -57,6 +57,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -110,6 +111,19 @@ int ColourDistance(const QColor& a, int r, int g, int b)
 
 bool IsClear(const QColor& c) { return ColourDistance(c, kClearGrey, kClearGrey, kClearGrey) <= 2; }
 
+// Fit rows of empty regions with these figures, as a step would leave them.
+void SetFitRows(ClothController& cloth, const View3D::FitStatistics& fit)
+{
+    const float fractions[2] = {fit.tight, fit.cantWear};
+    const int spots[2] = {fit.tightSpots, fit.cantWearSpots};
+    for (int row = 0; row < 2; ++row) {
+        ClothController::FitRegionRow& r = cloth.fitRows[row];
+        r.triangles.clear();
+        r.starts.assign(spots[row] > 0 ? size_t(spots[row]) + 1 : 0u, 0u);
+        r.areaFraction = fractions[row];
+    }
+}
+
 // The real widget of the main window in a small window of its own, with
 // the drape fixture's garment and body hung under the view's root.
 class View3DWidgetGL : public ::testing::Test {
@@ -146,6 +160,8 @@ protected:
         window.hide();
         delete widget->Host();
         drape.reset();
+        if (keptMap) gLibrary.mapDisplay = *keptMap;
+        keptMap.reset();
     }
 
     void AddDrape()
@@ -156,6 +172,17 @@ protected:
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
         scene->root->UpdateWorldMatrix();
+    }
+
+    // A drape whose garment and avatar draw nothing, so that only the
+    // legend draws; the map settings come back at the case's end.
+    ClothController* AddLegendOnlyDrape()
+    {
+        AddDrape();
+        drape->garment->renderNode->DetachFromParent();
+        gLibrary.avatar.root->DetachFromParent();
+        keptMap = gLibrary.mapDisplay;
+        return drape->garment;
     }
 
     // The materials of both faces of the drape's fabrics.
@@ -201,6 +228,7 @@ protected:
     QtView3D* scene = nullptr;
     FrameReader* reader = nullptr; // the scene's
     std::unique_ptr<VstTest::BodyDrape> drape;
+    std::optional<MapDisplaySettings> keptMap;
     int shaded = 0; // the programs and shadows on (1) or off
     int shadowOption = -1; // the start's shadow option, when not as shaded
     bool lightsAtStart = true;
@@ -516,14 +544,9 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
 // widest fit texts and the widest pressure unit.
 TEST_F(View3DWidgetGL, TheLegendsTextsStayInTheViewAndOffTheSwatches)
 {
-    AddDrape();
-    // Only the legend draws black.
-    drape->garment->renderNode->DetachFromParent();
-    gLibrary.avatar.root->DetachFromParent();
-    ClothController* cloth = drape->garment;
+    ClothController* cloth = AddLegendOnlyDrape();
     MapDisplaySettings& map = gLibrary.mapDisplay;
-    const MapDisplaySettings savedMap = map;
-    scene->fitStatistics = {1.0f, 1.0f, 120, 120};
+    SetFitRows(*cloth, {1.0f, 1.0f, 120, 120});
     struct Look {
         int dark = 0;
         QRect box; // of the dark pixels
@@ -575,8 +598,53 @@ TEST_F(View3DWidgetGL, TheLegendsTextsStayInTheViewAndOffTheSwatches)
     // The next garment starts in the display mode left here.
     cloth->displayMode = 1;
     window.resize(kWidgetWidth, kWidgetHeight);
-    scene->fitStatistics = {};
-    map = savedMap;
+}
+
+// The fit legend's figures are the cloth's own rows, each on its line.
+TEST_F(View3DWidgetGL, TheFitLegendShowsTheClothsRows)
+{
+    ClothController* cloth = AddLegendOnlyDrape();
+    MapDisplaySettings& map = gLibrary.mapDisplay;
+    cloth->displayMode = 7;
+    map.mapKind = 2;
+    const int h = widget->height();
+    // The texts right of the swatches, in image rows: the tight lines at
+    // legend y 135 and 150, the can't-wear ones at 195 and 210. The legend
+    // moves in as far as its widest text needs: they are read from the
+    // yellow swatch's right edge on.
+    const auto band = [&](const QImage& image, int bottom, int top) {
+        const int row = h - (h - 240 + 140);
+        int edge = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (ColourDistance(image.pixelColor(x, row), 255, 228, 0) <= 6) edge = x;
+        EXPECT_GE(edge, 0) << "the tight swatch";
+        return image.copy(QRect(edge + 1, h - (h - 240 + top), 150, top - bottom));
+    };
+    const auto tight = [&](const QImage& image) { return band(image, 128, 168); };
+    const auto cantWear = [&](const QImage& image) { return band(image, 188, 228); };
+    // Eights in both lines are the widest: with one on the other line the
+    // legend stays where it is and only the changed line differs.
+    const View3D::FitStatistics wide{0.888f, 0.888f, 8, 8};
+    SetFitRows(*cloth, wide);
+    const QImage before = Frame();
+    const struct {
+        View3D::FitStatistics fit;
+        bool tightChanges, cantWearChanges;
+    } cases[] = {{{0.125f, 0.888f, 8, 8}, true, false},
+                 {{0.888f, 0.888f, 3, 8}, true, false},
+                 {{0.888f, 0.5f, 8, 8}, false, true},
+                 {{0.888f, 0.888f, 8, 2}, false, true},
+                 {{0.8884f, 0.8876f, 8, 8}, false, false}}; // both still read 88.8%
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fit.tight << " " << c.fit.tightSpots << " "
+                                          << c.fit.cantWear << " " << c.fit.cantWearSpots);
+        SetFitRows(*cloth, c.fit);
+        const QImage frame = Frame();
+        EXPECT_EQ(tight(frame) != tight(before), c.tightChanges);
+        EXPECT_EQ(cantWear(frame) != cantWear(before), c.cantWearChanges);
+    }
+
+    cloth->displayMode = 1;
 }
 
 TEST_F(View3DWidgetShadedGL, TheGarmentDrawnOnceAFrameLooksAsWithThePropertyPass)
