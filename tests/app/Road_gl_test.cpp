@@ -1227,11 +1227,14 @@ TEST(Road, APatternFileIsPlacedSewnDrapedSavedAndOpenedAgainThroughTheWindow)
         };
         const QRect middle(first.view3D.width() / 4, first.view3D.height() / 8,
                            first.view3D.width() / 2, first.view3D.height() * 5 / 8);
-        const QImage before = draped.copy(middle);
         const auto shown = [&] {
             QTest::qWaitFor([&] { return run.Report()["openMenu"].toArray().isEmpty(); }, 10000);
             return Screen(first.view3D).copy(middle);
         };
+        // The view as it stands now: in the slower sanitizer build the
+        // picture taken at the drape's end is not the one the steps since
+        // left (3,053 pixels apart with no toggle on).
+        const QImage before = shown();
         for (const Toggle& t : {Toggle{"Filter", "Sketch"}, Toggle{"Filter", "3D Stereo"}}) {
             SCOPED_TRACE(t.item);
             ASSERT_TRUE(SubMenuItem(run, "Display", t.sub, t.item));
