@@ -537,9 +537,7 @@ public:
     // ---- Drawing (ClothControllerDraw.cpp)
     // The garment's own drawing after its render shapes, every frame:
     // viewMatrix column-major, only its third row read (silhouettes);
-    // shaderPass: the caller's pass uses the lit program (switched off
-    // before this draws).
-    void Draw(bool outline, const float* viewMatrix, bool shaderPass);
+    void Draw(bool outline, const float* viewMatrix);
     void DrawWithMatrix(bool outline, void* viewMatrix, bool shaderPass) override;
     void DrawSelectedParticles();
     // The seam the editor's sewing tools are building, with the lines

@@ -105,12 +105,14 @@ void ClothController::GatherShownPatterns()
     }
 }
 
-void ClothController::DrawWithMatrix(bool outline, void* viewMatrix, bool shaderPass)
+// The extras drawn here run with the lit program already off, whichever
+// pass called: the same in both.
+void ClothController::DrawWithMatrix(bool outline, void* viewMatrix, bool)
 {
-    Draw(outline, static_cast<const float*>(viewMatrix), shaderPass);
+    Draw(outline, static_cast<const float*>(viewMatrix));
 }
 
-void ClothController::Draw(bool outline, const float* viewMatrix, bool shaderPass)
+void ClothController::Draw(bool outline, const float* viewMatrix)
 {
     if (!renderNode || !renderNode->shown) return;
     GatherShownPatterns();
@@ -134,10 +136,8 @@ void ClothController::Draw(bool outline, const float* viewMatrix, bool shaderPas
 
     if (mapMode && simulated && mapValues.size() == vertexCount) DrawMapDisplay();
 
-    // The extras pass that calls this runs with the lit program already
-    // off, so the ribbons draw in either pass: kept out of the shader pass
-    // they were never seen with shaders on, the switch changing nothing.
-    (void)shaderPass;
+    // The ribbons draw in either pass: kept out of the shader pass they were
+    // never seen with shaders on, the switch changing nothing.
     if (seamLinesShown)
         for (SeamLinePair* pair : seamLinePairs) {
             if (!pair) continue;

@@ -136,7 +136,7 @@ protected:
         glEnable(GL_DEPTH_TEST);
         if (shapes)
             for (SceneObject* object : garment->renderNode->sceneObjects) object->Draw(PassOpaque, nullptr);
-        garment->Draw(outline, camera.localMatrix.Data(), false);
+        garment->Draw(outline, camera.localMatrix.Data());
         glFinish();
     }
 

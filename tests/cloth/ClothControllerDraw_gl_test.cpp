@@ -67,7 +67,7 @@ protected:
     void DrawFrame(bool outline = false, const QColor& background = Qt::black)
     {
         gl.BeginFrame(background);
-        cloth->Draw(outline, kIdentity, false);
+        cloth->Draw(outline, kIdentity);
         glFinish();
     }
     static ::testing::AssertionResult Near(const QColor& got, int r, int g, int b)
@@ -362,7 +362,7 @@ protected:
         context.seamThreadOwnColours = ownColours;
         SetDrawContext(&context);
         gl.BeginFrame(Qt::black);
-        cloth->Draw(false, kIdentity, false);
+        cloth->Draw(false, kIdentity);
         glFinish();
         SetDrawContext(kept);
         return gl.PixelAt(32, 20);
@@ -423,7 +423,7 @@ TEST_F(SeamThreadsDraw, TheRibbonDrawsWithOrWithoutTheShaders)
             SCOPED_TRACE(testing::Message() << "shader pass " << shaderPass << ", shown " << shown);
             cloth->seamLinesShown = shown;
             gl.BeginFrame(Qt::black);
-            cloth->Draw(false, kIdentity, shaderPass);
+            cloth->DrawWithMatrix(false, const_cast<float*>(kIdentity), shaderPass);
             glFinish();
             const QColor onSeam = gl.PixelAt(20, 32);
             EXPECT_EQ(onSeam != QColor(Qt::black), shown) << onSeam.name().toStdString();
