@@ -101,6 +101,35 @@ bool LevelsByGL(int width, int height)
     return glGenerateMipmap && width <= largest && height <= largest;
 }
 
+bool PowerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
+
+// Sides that halve exactly down to 1 x 1, whose levels are made here on
+// threads (TextureColorChangeHelper::HalveTexels): a software GL takes most
+// of a shadow slider's move to make them itself. upload(level, width,
+// height, texels) puts each level, level 0 first, into the bound texture.
+template <typename Upload>
+void UploadLevelsMadeHere(const unsigned char* texels, int width, int height, int bytes,
+                          const Upload& upload)
+{
+    // The lower levels, kept from one texture to the next (GUI thread).
+    static std::vector<unsigned char> below;
+    const auto halved = [](int side) { return std::max(1, side / 2); };
+    size_t room = 0;
+    for (int w = width, h = height; w > 1 || h > 1; w = halved(w), h = halved(h))
+        room += static_cast<size_t>(halved(w)) * static_cast<size_t>(halved(h)) * bytes;
+    below.resize(room);
+    upload(0, width, height, texels);
+    const unsigned char* from = texels;
+    unsigned char* to = below.data();
+    int level = 0;
+    for (int w = width, h = height; w > 1 || h > 1; w = halved(w), h = halved(h)) {
+        TextureColorChangeHelper::HalveTexels(from, w, h, bytes, to);
+        upload(++level, halved(w), halved(h), to);
+        from = to;
+        to += static_cast<size_t>(halved(w)) * static_cast<size_t>(halved(h)) * bytes;
+    }
+}
+
 void UnpackRowsAsTheyAre()
 {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -142,6 +171,14 @@ int Image::UploadRgbaTexture(const unsigned char* rgba, int width, int height)
         int levels = 1;
         for (int side = std::max(width, height); side > 1; side /= 2) ++levels;
         glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+        if (PowerOfTwo(width) && PowerOfTwo(height)) {
+            UploadLevelsMadeHere(rgba, width, height, 4,
+                                 [](int level, int w, int h, const unsigned char* texels) {
+                                     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA,
+                                                     GL_UNSIGNED_BYTE, texels);
+                                 });
+            return static_cast<int>(name);
+        }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -158,7 +195,13 @@ int Image::UploadGreyTexture(const unsigned char* grey, int width, int height)
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (LevelsByGL(width, height)) {
+    if (LevelsByGL(width, height) && PowerOfTwo(width) && PowerOfTwo(height)) {
+        UploadLevelsMadeHere(grey, width, height, 1,
+                             [](int level, int w, int h, const unsigned char* texels) {
+                                 glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE8, w, h, 0,
+                                              GL_LUMINANCE, GL_UNSIGNED_BYTE, texels);
+                             });
+    } else if (LevelsByGL(width, height)) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE,
                      GL_UNSIGNED_BYTE, grey);
         glGenerateMipmap(GL_TEXTURE_2D);

@@ -284,6 +284,30 @@ void TextureColorChangeHelper::ShadeToGrey(const unsigned char* levels, int w, i
     }
 }
 
+void TextureColorChangeHelper::HalveTexels(const unsigned char* texels, int w, int h, int bytes,
+                                           unsigned char* half)
+{
+    const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    // A side of 1 averages along the other only.
+    const size_t across = w > 1 ? static_cast<size_t>(bytes) : 0;
+    const size_t down = h > 1 ? static_cast<size_t>(w) * static_cast<size_t>(bytes) : 0;
+    const size_t step = w > 1 ? 2 * static_cast<size_t>(bytes) : static_cast<size_t>(bytes);
+    const size_t rowBytes = static_cast<size_t>(hw) * static_cast<size_t>(bytes);
+#pragma omp parallel for schedule(static) if (ManyPixels(int64_t(w) * h))
+    for (int y = 0; y < hh; ++y) {
+        const unsigned char* a =
+            texels + static_cast<size_t>(h > 1 ? 2 * y : y) * static_cast<size_t>(w) * bytes;
+        unsigned char* d = half + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < hw; ++x, a += step)
+            for (int c = 0; c < bytes; ++c, ++d) {
+                const unsigned char* t = a + c;
+                const int top = (t[0] + t[across] + 1) / 2,
+                          bottom = (t[down] + t[down + across] + 1) / 2;
+                *d = static_cast<unsigned char>((top + bottom + 1) / 2);
+            }
+    }
+}
+
 bool TextureColorChangeHelper::ApplyIntensity(int intensity, int coefficient)
 {
     if (!initialised) return false;

@@ -62,6 +62,15 @@ public:
     static void ShadeToGrey(const unsigned char* levels, int width, int height,
                             const unsigned char (&table)[256], unsigned char* grey);
 
+    // The next mipmap level of a picture of `bytes` bytes a texel (1 grey,
+    // 4 R, G, B, A) whose sides are powers of two, as a linear blit of the
+    // level above makes it: each byte the rounded mean of the rounded means
+    // of the two rows of the 2 x 2 texels it covers (once a side is 1, of
+    // the 2 along the other). The result has max(1, width / 2) x
+    // max(1, height / 2) texels.
+    static void HalveTexels(const unsigned char* texels, int width, int height, int bytes,
+                            unsigned char* half);
+
     // The low level and gamma that ApplyIntensity gives AdjustGrayLevels.
     static int LowLevelOf(int intensity) { return 100 - intensity; }
     static float GammaOf(int intensity);

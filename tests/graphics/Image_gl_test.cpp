@@ -308,8 +308,8 @@ TEST_F(ImageLibraryGL, PuckeringPicturesGoIntoTheColourTextureOnce)
 // A shadow value's texture holds, at every mipmap level, the texels of the
 // colour change's named steps uploaded as a plain picture: for rows padded
 // or not, a size that is no power of two, alpha, 8-bit grey and palette
-// files, a single column, and the file's second and third values made from
-// what its first read kept.
+// files, a single column, sides that are powers of two, and the file's second
+// and third values made from what its first read kept.
 TEST_F(ImageLibraryGL, ShadowValuesHoldThePlainColourChangesTexelsAtEveryLevel)
 {
     const struct {
@@ -324,6 +324,11 @@ TEST_F(ImageLibraryGL, ShadowValuesHoldThePlainColourChangesTexelsAtEveryLevel)
         {"grey.png", 21, 13, QImage::Format_Grayscale8},
         {"palette.png", 19, 11, QImage::Format_Indexed8},
         {"column.png", 1, 5, QImage::Format_RGB32},
+        // Sides that halve exactly, square, wide and tall, whose levels are
+        // made apart from GL.
+        {"square.png", 128, 128, QImage::Format_RGB32},
+        {"strip.png", 64, 4, QImage::Format_RGB32},
+        {"tall.png", 2, 32, QImage::Format_RGB32},
     };
     const int values[][2] = {{0, 0}, {-50, 50}, {33, -21}};
     for (const auto& picture : pictures) {

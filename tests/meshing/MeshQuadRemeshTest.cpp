@@ -685,6 +685,54 @@ TEST(QuadRemeshWhole, OutlinesBecomeSoundQuadDominantMeshes)
         }
 }
 
+// FNV-1a over the result's positions, triangles and quads.
+uint32_t ResultDigest(const QuadDominantResult& r)
+{
+    uint32_t h = 2166136261u;
+    const auto hash = [&h](const void* data, size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 16777619u;
+    };
+    hash(r.positions.data(), r.positions.size() * sizeof(Vector2));
+    hash(r.triangles.data(), r.triangles.size() * sizeof(uint32_t));
+    hash(r.quads.data(), r.quads.size() * sizeof(uint32_t));
+    return h;
+}
+
+// The remesher's result, to the bit, as it was before its steps were made
+// faster: a change of method only must leave every outline's mesh as it was.
+TEST(QuadRemeshWhole, EveryOutlinesMeshIsTheOneKeptFromBefore)
+{
+    const struct {
+        double distance;
+        uint32_t vertices, faces, digest;
+    } kept[][2] = {
+        {{20, 68, 52, 0x08f56a6cu}, {5, 1105, 1047, 0x76bb0d6bu}},
+        {{20, 81, 61, 0xc47794a0u}, {5, 1217, 1137, 0x7a6a5f56u}},
+        {{20, 62, 30, 0x877aeb2eu}, {5, 605, 480, 0x48774c30u}},
+        {{20, 394, 359, 0x262a033cu}, {5, 5723, 5600, 0xcf61213eu}},
+        {{20, 525, 485, 0x635e32e6u}, {5, 7950, 7816, 0xda6ce932u}},
+        {{20, 683, 631, 0x7202a63eu}, {5, 10294, 10093, 0x700a8700u}},
+    };
+    static_assert(sizeof kept / sizeof kept[0] ==
+                      sizeof kRemeshOutlines / sizeof kRemeshOutlines[0],
+                  "one row an outline");
+    for (size_t k = 0; k < sizeof kept / sizeof kept[0]; ++k)
+        for (const auto& expected : kept[k]) {
+            SCOPED_TRACE(std::string(kRemeshOutlines[k].name) + " at " +
+                         std::to_string(expected.distance));
+            MesherRun run;
+            RunMesher(run, kRemeshOutlines[k], expected.distance);
+            QuadDominantResult result;
+            BuildQuadDominantMesh(result, uint32_t(run.out.numberofpoints), run.out.pointlist,
+                                  uint32_t(run.out.numberoftriangles), run.out.trianglelist,
+                                  uint32_t(run.in.numberofsegments), run.in.segmentlist);
+            EXPECT_EQ(result.positions.size(), expected.vertices);
+            EXPECT_EQ(result.quadCount, expected.faces);
+            EXPECT_EQ(ResultDigest(result), expected.digest);
+        }
+}
+
 // The fine particle distance of the whole-mesh comparisons: 8 mm for the
 // small pieces, 14 mm for the large ones (over 5 dm2), whose vertices at 8 mm
 // are three times as many of the same kinds; at 14 mm they still have 60
