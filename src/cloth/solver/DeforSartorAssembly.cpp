@@ -922,6 +922,12 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     }
 }
 
+namespace {
+// A wing slot's multiple on its first face: nA's slots 0 to 2, nB's 1 and
+// 2 for slots 3 and 4; slot 5 has none (its multiple is masked off).
+constexpr uint32_t kWingFaceSlot[6] = {0, 1, 2, 1, 2, 0};
+} // namespace
+
 WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
 {
     // ReduceEntry with the stiffness and the damping side by side: the
@@ -949,10 +955,18 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     if (e + ahead < springCount) {
         for (uint32_t i = entryBlockStart[e + ahead], end = entryBlockStart[e + ahead + 1]; i < end; ++i) {
             const uint32_t b = entryBlocks[i];
-            if (b >= triangleBlocks) break;
-            const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
-            _mm_prefetch(block, _MM_HINT_T0);
-            _mm_prefetch(block + sizeof(ElementBlock) - 1, _MM_HINT_T0);
+            if (b < triangleBlocks) {
+                const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
+                _mm_prefetch(block, _MM_HINT_T0);
+                _mm_prefetch(block + sizeof(ElementBlock) - 1, _MM_HINT_T0);
+                continue;
+            }
+            // A wing's terms: the mean normal's part, read by every slot,
+            // and the faces' part before it.
+            const char* terms = reinterpret_cast<const char*>(&wingTerms[(b - triangleBlocks) / WingSlots]);
+            _mm_prefetch(terms, _MM_HINT_T0);
+            _mm_prefetch(terms + offsetof(WingTerms, mean), _MM_HINT_T0);
+            _mm_prefetch(terms + sizeof(WingTerms) - 1, _MM_HINT_T0);
         }
     }
     for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
@@ -969,13 +983,20 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         __m256 m = _mm256_permutevar_ps(SpreadTwo(terms.mean.multiples[slot]), pick);
         __m256 sLo = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(&terms.mean.outer.xx)), m);
         __m256 sHi = _mm256_mul_ps(SpreadTwo(&terms.mean.outer.yz), m);
-        // Up to two faces' sides: nA's for slots 0 to 2, nB's for 2 to 4.
-        const WingSide* faces[2] = {slot < 3 ? &terms.a : slot < 5 ? &terms.b : nullptr,
-                                    slot == 2 ? &terms.b : nullptr};
-        const uint32_t at[2] = {slot < 3 ? slot : slot - 2, 0};
-        for (int k = 0; k < 2 && faces[k]; ++k) {
+        // Up to two faces' sides: nA's for slots 0 to 2, nB's for 2 to 4;
+        // without a branch, whose way the slots' order leaves to chance.
+        // A side a slot lacks adds +0, which changes none of the bits: the
+        // sum it goes into is never -0.
+        const float order = float(slot);
+        const WingSide& first = *(slot < 3 ? &terms.a : &terms.b);
+        const __m256 masks[2] = {_mm256_cmp_ps(_mm256_set1_ps(order), _mm256_set1_ps(5.0f), _CMP_LT_OQ),
+                                 _mm256_cmp_ps(_mm256_set1_ps(order), _mm256_set1_ps(2.0f), _CMP_EQ_OQ)};
+        const WingSide* faces[2] = {&first, &terms.b};
+        const uint32_t at[2] = {kWingFaceSlot[slot], 0};
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
             const WingSide& side = *faces[k];
-            const __m256 ms = _mm256_permutevar_ps(SpreadTwo(side.multiples[at[k]]), pick);
+            const __m256 ms = _mm256_and_ps(masks[k], _mm256_permutevar_ps(SpreadTwo(side.multiples[at[k]]), pick));
             sLo = _mm256_add_ps(sLo, _mm256_mul_ps(ms, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&side.outer.xx))));
             sHi = _mm256_add_ps(sHi, _mm256_mul_ps(ms, SpreadTwo(&side.outer.yz)));
         }
