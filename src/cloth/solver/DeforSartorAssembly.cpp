@@ -968,6 +968,14 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
             _mm_prefetch(terms + offsetof(WingTerms, mean), _MM_HINT_T0);
             _mm_prefetch(terms + sizeof(WingTerms) - 1, _MM_HINT_T0);
         }
+        // And the row places its block goes to, which lie apart.
+        const BlockSparseMatrix& A = systemMatrix;
+        for (const int32_t at : {A.positionA[e + ahead], A.positionB[e + ahead]})
+            if (at != BlockSparseMatrix::NoPosition) {
+                const char* place = reinterpret_cast<const char*>(&A.values[size_t(at)]);
+                _mm_prefetch(place, _MM_HINT_T0);
+                _mm_prefetch(place + sizeof(Block6) - 1, _MM_HINT_T0);
+            }
     }
     for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
         const uint32_t b = entryBlocks[i];
