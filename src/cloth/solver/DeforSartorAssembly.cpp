@@ -766,6 +766,14 @@ VST_WIDE_INLINE __m256 PairCross(__m256 a, __m256 b)
     const __m256 bYzx = _mm256_permute_ps(b, _MM_SHUFFLE(3, 0, 2, 1));
     return _mm256_sub_ps(_mm256_mul_ps(aYzx, bZxy), _mm256_mul_ps(aZxy, bYzx));
 }
+// The first half's block into first, the second's into second.
+VST_WIDE_INLINE void StorePair(Block6& first, Block6& second, const PairBlock& b)
+{
+    _mm_storeu_ps(&first.xx, _mm256_castps256_ps128(b.lo));
+    _mm_storeu_ps(&second.xx, _mm256_extractf128_ps(b.lo, 1));
+    StoreTwo(&first.yz, _mm256_castps256_ps128(b.hi));
+    StoreTwo(&second.yz, _mm256_extractf128_ps(b.hi, 1));
+}
 // Where mask, b, else a.
 VST_WIDE_INLINE __m256 Less(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 VST_WIDE_INLINE __m256 Greater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
@@ -864,17 +872,12 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
 
     WingTerms& out0 = wingTerms[index];
     WingTerms& out1 = wingTerms[index + 1];
-    const PairBlock outerA = PairOuter(one, nA), outerB = PairOuter(one, nB);
-    const PairBlock outerM = PairOuter(one, _mm256_mul_ps(_mm256_add_ps(nA, nB), half));
-    const PairBlock outers[3] = {outerA, outerB, outerM};
-    Block6* outerTo[3][2] = {{&out0.a.outer, &out1.a.outer}, {&out0.b.outer, &out1.b.outer},
-                             {&out0.mean.outer, &out1.mean.outer}};
-    for (int k = 0; k < 3; ++k) {
-        _mm_storeu_ps(&outerTo[k][0]->xx, _mm256_castps256_ps128(outers[k].lo));
-        _mm_storeu_ps(&outerTo[k][1]->xx, _mm256_extractf128_ps(outers[k].lo, 1));
-        StoreTwo(&outerTo[k][0]->yz, _mm256_castps256_ps128(outers[k].hi));
-        StoreTwo(&outerTo[k][1]->yz, _mm256_extractf128_ps(outers[k].hi, 1));
-    }
+    // Straight from the registers: a loop over an array of them had the
+    // compiler store them and read them back whole, which waits on the
+    // halves' stores.
+    StorePair(out0.a.outer, out1.a.outer, PairOuter(one, nA));
+    StorePair(out0.b.outer, out1.b.outer, PairOuter(one, nB));
+    StorePair(out0.mean.outer, out1.mean.outer, PairOuter(one, _mm256_mul_ps(_mm256_add_ps(nA, nB), half)));
     // The mean normal's stiffness and damping multiples of slots 0 to 3,
     // then of 4 and 5, side by side as WingMean keeps them.
     {
