@@ -694,13 +694,12 @@ WideKernel void DeforSartor::ComputeTrianglePairWide(uint32_t t)
     PairRows(Keep(live, vx), Keep(live, vy), Keep(live, vz), vv);
     PairRows(Keep(live, _mm256_div_ps(vx, L)), Keep(live, _mm256_div_ps(vy, L)), Keep(live, _mm256_div_ps(vz, L)), nv);
 
-    PairBlock k3[3], c3[3];
-    __m256 f3[3];
-    for (int p = 0; p < 3; ++p) {
-        k3[p] = c3[p] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
-        f3[p] = _mm256_setzero_ps();
-    }
-    // Unrolled, the sums stay in registers across the directions.
+    // Each direction's stiffness and damping blocks first, then each pair's
+    // sums over the directions in their order: summed direction by
+    // direction, the six sums outgrew the registers and went through
+    // memory on every step.
+    PairBlock stiffnesses[4], dampings[4];
+    __m256 f3[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         const __m256 vl = vv[j], n = nv[j];
@@ -716,23 +715,26 @@ WideKernel void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         const PairBlock G = {_mm256_add_ps(outer.lo, _mm256_blend_ps(negativeZero, id, 0x99)),
                              _mm256_add_ps(outer.hi, _mm256_blend_ps(negativeZero, id, 0x22))};
         const __m256 sg = Spread(sigma, j);
-        const PairBlock stiffness =
+        stiffnesses[j] =
             PairAddOuter({_mm256_mul_ps(G.lo, sg), _mm256_mul_ps(G.hi, sg)}, Spread(dampingScale, j), n);
-        const PairBlock dampingBlock = PairOuter(Spread(delta, j), n);
-        for (int p = 0; p < 3; ++p) {
-            const __m256 pair = Spread(pairs[p], j);
-            k3[p] = PairAddScaled(k3[p], stiffness, pair);
-            c3[p] = PairAddScaled(c3[p], dampingBlock, pair);
-        }
+        dampings[j] = PairOuter(Spread(delta, j), n);
     }
 
     ElementBlock* out = &elementBlocks[3 * size_t(t)];
     const uint32_t* forceSlots = &elementForceSlots[3 * size_t(t)];
+#pragma GCC unroll 3
     for (int p = 0; p < 3; ++p) {
+        PairBlock k = {_mm256_setzero_ps(), _mm256_setzero_ps()}, c = k;
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const __m256 pair = Spread(pairs[p], j);
+            k = PairAddScaled(k, stiffnesses[j], pair);
+            c = PairAddScaled(c, dampings[j], pair);
+        }
         // (xx xy xz yy) of the stiffness and the damping, then (yz zz) of each.
-        _mm256_storeu_ps(out[p].lo, _mm256_permute2f128_ps(k3[p].lo, c3[p].lo, 0x20));
-        _mm256_storeu_ps(out[3 + p].lo, _mm256_permute2f128_ps(k3[p].lo, c3[p].lo, 0x31));
-        const __m256 hi = LowPairs(k3[p].hi, c3[p].hi);
+        _mm256_storeu_ps(out[p].lo, _mm256_permute2f128_ps(k.lo, c.lo, 0x20));
+        _mm256_storeu_ps(out[3 + p].lo, _mm256_permute2f128_ps(k.lo, c.lo, 0x31));
+        const __m256 hi = LowPairs(k.hi, c.hi);
         _mm_storeu_ps(out[p].hi, _mm256_castps256_ps128(hi));
         _mm_storeu_ps(out[3 + p].hi, _mm256_extractf128_ps(hi, 1));
         if (forceSlots[p] != NoSlot)
