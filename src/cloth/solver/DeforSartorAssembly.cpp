@@ -998,8 +998,9 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         __m256 sHi = _mm256_mul_ps(SpreadTwo(&terms.mean.outer.yz), m);
         // Up to two faces' sides: nA's for slots 0 to 2, nB's for 2 to 4;
         // without a branch, whose way the slots' order leaves to chance.
-        // A side a slot lacks adds +0, which changes none of the bits: the
-        // sum it goes into is never -0.
+        // A side a slot lacks adds a zero, which changes none of the bits:
+        // at most the sign of a zero part, and the sum that part goes into
+        // is never -0.
         const float order = float(slot);
         const WingSide& first = *(slot < 3 ? &terms.a : &terms.b);
         const __m256 masks[2] = {_mm256_cmp_ps(_mm256_set1_ps(order), _mm256_set1_ps(5.0f), _CMP_LT_OQ),
