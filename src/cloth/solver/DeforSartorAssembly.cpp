@@ -694,13 +694,12 @@ WideKernel void DeforSartor::ComputeTrianglePairWide(uint32_t t)
     PairRows(Keep(live, vx), Keep(live, vy), Keep(live, vz), vv);
     PairRows(Keep(live, _mm256_div_ps(vx, L)), Keep(live, _mm256_div_ps(vy, L)), Keep(live, _mm256_div_ps(vz, L)), nv);
 
-    PairBlock k3[3], c3[3];
-    __m256 f3[3];
-    for (int p = 0; p < 3; ++p) {
-        k3[p] = c3[p] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
-        f3[p] = _mm256_setzero_ps();
-    }
-    // Unrolled, the sums stay in registers across the directions.
+    // Each direction's stiffness and damping blocks first, then each pair's
+    // sums over the directions in their order: summed direction by
+    // direction, the six sums outgrew the registers and went through
+    // memory on every step.
+    PairBlock stiffnesses[4], dampings[4];
+    __m256 f3[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         const __m256 vl = vv[j], n = nv[j];
@@ -716,23 +715,26 @@ WideKernel void DeforSartor::ComputeTrianglePairWide(uint32_t t)
         const PairBlock G = {_mm256_add_ps(outer.lo, _mm256_blend_ps(negativeZero, id, 0x99)),
                              _mm256_add_ps(outer.hi, _mm256_blend_ps(negativeZero, id, 0x22))};
         const __m256 sg = Spread(sigma, j);
-        const PairBlock stiffness =
+        stiffnesses[j] =
             PairAddOuter({_mm256_mul_ps(G.lo, sg), _mm256_mul_ps(G.hi, sg)}, Spread(dampingScale, j), n);
-        const PairBlock dampingBlock = PairOuter(Spread(delta, j), n);
-        for (int p = 0; p < 3; ++p) {
-            const __m256 pair = Spread(pairs[p], j);
-            k3[p] = PairAddScaled(k3[p], stiffness, pair);
-            c3[p] = PairAddScaled(c3[p], dampingBlock, pair);
-        }
+        dampings[j] = PairOuter(Spread(delta, j), n);
     }
 
     ElementBlock* out = &elementBlocks[3 * size_t(t)];
     const uint32_t* forceSlots = &elementForceSlots[3 * size_t(t)];
+#pragma GCC unroll 3
     for (int p = 0; p < 3; ++p) {
+        PairBlock k = {_mm256_setzero_ps(), _mm256_setzero_ps()}, c = k;
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const __m256 pair = Spread(pairs[p], j);
+            k = PairAddScaled(k, stiffnesses[j], pair);
+            c = PairAddScaled(c, dampings[j], pair);
+        }
         // (xx xy xz yy) of the stiffness and the damping, then (yz zz) of each.
-        _mm256_storeu_ps(out[p].lo, _mm256_permute2f128_ps(k3[p].lo, c3[p].lo, 0x20));
-        _mm256_storeu_ps(out[3 + p].lo, _mm256_permute2f128_ps(k3[p].lo, c3[p].lo, 0x31));
-        const __m256 hi = LowPairs(k3[p].hi, c3[p].hi);
+        _mm256_storeu_ps(out[p].lo, _mm256_permute2f128_ps(k.lo, c.lo, 0x20));
+        _mm256_storeu_ps(out[3 + p].lo, _mm256_permute2f128_ps(k.lo, c.lo, 0x31));
+        const __m256 hi = LowPairs(k.hi, c.hi);
         _mm_storeu_ps(out[p].hi, _mm256_castps256_ps128(hi));
         _mm_storeu_ps(out[3 + p].hi, _mm256_extractf128_ps(hi, 1));
         if (forceSlots[p] != NoSlot)
@@ -765,6 +767,14 @@ VST_WIDE_INLINE __m256 PairCross(__m256 a, __m256 b)
     const __m256 aZxy = _mm256_permute_ps(a, _MM_SHUFFLE(3, 1, 0, 2));
     const __m256 bYzx = _mm256_permute_ps(b, _MM_SHUFFLE(3, 0, 2, 1));
     return _mm256_sub_ps(_mm256_mul_ps(aYzx, bZxy), _mm256_mul_ps(aZxy, bYzx));
+}
+// The first half's block into first, the second's into second.
+VST_WIDE_INLINE void StorePair(Block6& first, Block6& second, const PairBlock& b)
+{
+    _mm_storeu_ps(&first.xx, _mm256_castps256_ps128(b.lo));
+    _mm_storeu_ps(&second.xx, _mm256_extractf128_ps(b.lo, 1));
+    StoreTwo(&first.yz, _mm256_castps256_ps128(b.hi));
+    StoreTwo(&second.yz, _mm256_extractf128_ps(b.hi, 1));
 }
 // Where mask, b, else a.
 VST_WIDE_INLINE __m256 Less(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
@@ -864,17 +874,12 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
 
     WingTerms& out0 = wingTerms[index];
     WingTerms& out1 = wingTerms[index + 1];
-    const PairBlock outerA = PairOuter(one, nA), outerB = PairOuter(one, nB);
-    const PairBlock outerM = PairOuter(one, _mm256_mul_ps(_mm256_add_ps(nA, nB), half));
-    const PairBlock outers[3] = {outerA, outerB, outerM};
-    Block6* outerTo[3][2] = {{&out0.a.outer, &out1.a.outer}, {&out0.b.outer, &out1.b.outer},
-                             {&out0.mean.outer, &out1.mean.outer}};
-    for (int k = 0; k < 3; ++k) {
-        _mm_storeu_ps(&outerTo[k][0]->xx, _mm256_castps256_ps128(outers[k].lo));
-        _mm_storeu_ps(&outerTo[k][1]->xx, _mm256_extractf128_ps(outers[k].lo, 1));
-        StoreTwo(&outerTo[k][0]->yz, _mm256_castps256_ps128(outers[k].hi));
-        StoreTwo(&outerTo[k][1]->yz, _mm256_extractf128_ps(outers[k].hi, 1));
-    }
+    // Straight from the registers: a loop over an array of them had the
+    // compiler store them and read them back whole, which waits on the
+    // halves' stores.
+    StorePair(out0.a.outer, out1.a.outer, PairOuter(one, nA));
+    StorePair(out0.b.outer, out1.b.outer, PairOuter(one, nB));
+    StorePair(out0.mean.outer, out1.mean.outer, PairOuter(one, _mm256_mul_ps(_mm256_add_ps(nA, nB), half)));
     // The mean normal's stiffness and damping multiples of slots 0 to 3,
     // then of 4 and 5, side by side as WingMean keeps them.
     {
@@ -922,6 +927,12 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     }
 }
 
+namespace {
+// A wing slot's multiple on its first face: nA's slots 0 to 2, nB's 1 and
+// 2 for slots 3 and 4; slot 5 has none (its multiple is masked off).
+constexpr uint32_t kWingFaceSlot[6] = {0, 1, 2, 1, 2, 0};
+} // namespace
+
 WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
 {
     // ReduceEntry with the stiffness and the damping side by side: the
@@ -949,11 +960,27 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     if (e + ahead < springCount) {
         for (uint32_t i = entryBlockStart[e + ahead], end = entryBlockStart[e + ahead + 1]; i < end; ++i) {
             const uint32_t b = entryBlocks[i];
-            if (b >= triangleBlocks) break;
-            const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
-            _mm_prefetch(block, _MM_HINT_T0);
-            _mm_prefetch(block + sizeof(ElementBlock) - 1, _MM_HINT_T0);
+            if (b < triangleBlocks) {
+                const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
+                _mm_prefetch(block, _MM_HINT_T0);
+                _mm_prefetch(block + sizeof(ElementBlock) - 1, _MM_HINT_T0);
+                continue;
+            }
+            // A wing's terms: the mean normal's part, read by every slot,
+            // and the faces' part before it.
+            const char* terms = reinterpret_cast<const char*>(&wingTerms[(b - triangleBlocks) / WingSlots]);
+            _mm_prefetch(terms, _MM_HINT_T0);
+            _mm_prefetch(terms + offsetof(WingTerms, mean), _MM_HINT_T0);
+            _mm_prefetch(terms + sizeof(WingTerms) - 1, _MM_HINT_T0);
         }
+        // And the row places its block goes to, which lie apart.
+        const BlockSparseMatrix& A = systemMatrix;
+        for (const int32_t at : {A.positionA[e + ahead], A.positionB[e + ahead]})
+            if (at != BlockSparseMatrix::NoPosition) {
+                const char* place = reinterpret_cast<const char*>(&A.values[size_t(at)]);
+                _mm_prefetch(place, _MM_HINT_T0);
+                _mm_prefetch(place + sizeof(Block6) - 1, _MM_HINT_T0);
+            }
     }
     for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
         const uint32_t b = entryBlocks[i];
@@ -969,13 +996,21 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         __m256 m = _mm256_permutevar_ps(SpreadTwo(terms.mean.multiples[slot]), pick);
         __m256 sLo = _mm256_mul_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(&terms.mean.outer.xx)), m);
         __m256 sHi = _mm256_mul_ps(SpreadTwo(&terms.mean.outer.yz), m);
-        // Up to two faces' sides: nA's for slots 0 to 2, nB's for 2 to 4.
-        const WingSide* faces[2] = {slot < 3 ? &terms.a : slot < 5 ? &terms.b : nullptr,
-                                    slot == 2 ? &terms.b : nullptr};
-        const uint32_t at[2] = {slot < 3 ? slot : slot - 2, 0};
-        for (int k = 0; k < 2 && faces[k]; ++k) {
+        // Up to two faces' sides: nA's for slots 0 to 2, nB's for 2 to 4;
+        // without a branch, whose way the slots' order leaves to chance.
+        // A side a slot lacks adds a zero, which changes none of the bits:
+        // at most the sign of a zero part, and the sum that part goes into
+        // is never -0.
+        const float order = float(slot);
+        const WingSide& first = *(slot < 3 ? &terms.a : &terms.b);
+        const __m256 masks[2] = {_mm256_cmp_ps(_mm256_set1_ps(order), _mm256_set1_ps(5.0f), _CMP_LT_OQ),
+                                 _mm256_cmp_ps(_mm256_set1_ps(order), _mm256_set1_ps(2.0f), _CMP_EQ_OQ)};
+        const WingSide* faces[2] = {&first, &terms.b};
+        const uint32_t at[2] = {kWingFaceSlot[slot], 0};
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
             const WingSide& side = *faces[k];
-            const __m256 ms = _mm256_permutevar_ps(SpreadTwo(side.multiples[at[k]]), pick);
+            const __m256 ms = _mm256_and_ps(masks[k], _mm256_permutevar_ps(SpreadTwo(side.multiples[at[k]]), pick));
             sLo = _mm256_add_ps(sLo, _mm256_mul_ps(ms, _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&side.outer.xx))));
             sHi = _mm256_add_ps(sHi, _mm256_mul_ps(ms, SpreadTwo(&side.outer.yz)));
         }
