@@ -57,6 +57,15 @@ public:
     bool savedSyncFlag = false;
 };
 
+// The undo boundary pushed when the live synchronisation is switched off: a
+// plain record in every other way (it swaps the sync flag back), but the flag
+// is the editor's and no save writes it.
+class UnReSyncOff : public UnReFunction {
+public:
+    using UnReFunction::UnReFunction;
+    bool ChangesDocument() const override { return false; }
+};
+
 // After a record changed the pairs' shown or active flags: their rows in the
 // object browser are drawn anew (nothing for no pairs or no main frame).
 void RefreshSeamLinePairRows(Editor2D* editor, const std::vector<SeamLinePair*>& pairs);

@@ -22,6 +22,8 @@ public:
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
     const char* ClassName() const override { return "UnReShowHideSeamLine"; }
+    // A pair's shown flag is drawn, never saved.
+    bool ChangesDocument() const override { return false; }
 
     std::vector<SeamLinePair*> pairs;
 };

@@ -18,6 +18,8 @@ public:
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
     const char* ClassName() const override { return "UnReBRPivot"; }
+    // The pivot is the editor's, not the garment's.
+    bool ChangesDocument() const override { return false; }
 
     Vector2 savedPivot;
 

@@ -21,6 +21,8 @@ public:
     UnReShowHide3DPattern(Editor2D* owner, const std::vector<Pattern*>& patterns, const std::vector<bool>& shownBits);
 
     const char* ClassName() const override { return "UnReShowHide3DPattern"; }
+    // Which pieces the 3D window shows is the window's: no save writes it.
+    bool ChangesDocument() const override { return false; }
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
 
@@ -33,6 +35,8 @@ public:
     UnReShowHideSeam(Editor2D* owner, const std::vector<SeamLinePair*>& pairs);
 
     const char* ClassName() const override { return "UnReShowHideSeam"; }
+    // The seam-shown flag is drawn, never saved.
+    bool ChangesDocument() const override { return false; }
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
     int GetUpdateLevel() override { return 5; }

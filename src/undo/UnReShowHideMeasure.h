@@ -21,6 +21,8 @@ public:
     int StampUpdateLevel() override { return 0; }
     void Dump(FILE* file) override { UnReFunction::Dump(file); }
     const char* ClassName() const override { return "UnReShowHideMeasure"; }
+    // No file keeps a measure's shown flag.
+    bool ChangesDocument() const override { return false; }
 
     std::vector<Measure*> measures;
 };

@@ -219,7 +219,7 @@ void QtView3D::OnSyncOption()
         if (checked) {
             session->StartSync(false, true, false);
         } else {
-            editor->AddUndo(new UnReFunction(editor));
+            editor->AddUndo(new UnReSyncOff(editor));
             editor->syncFlag = false;
         }
     }

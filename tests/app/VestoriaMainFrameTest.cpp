@@ -17,6 +17,7 @@
 #include "WidgetPictureColours.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
+#include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "undo/UnReSelection.h"
 #include "app/mainwindow/ConverterRunner.h"
@@ -36,6 +37,7 @@
 #include "scene/SimulationProperties.h"
 #include "sewing/ButtonStyleBase.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLinePair.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "support/DocumentFixture.h"
 #include "support/KeptAnimationStatus.h"
@@ -59,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -400,6 +403,49 @@ TEST_F(MainFrameTest, SelectionStepsAloneLeaveTheDocumentAsSaved)
     EXPECT_TRUE(W().IsDocumentModified()) << "saved at a step no longer there";
     editor.ClearUndoStack();
     editor.savedUndoIndex = editor.currentUndoIndex;
+}
+
+// Showing or hiding measures or a seam's stitches changes nothing a save
+// writes: after both ways the garment is still as saved. A real change after
+// them is asked about.
+TEST_F(MainFrameTest, MeasuresAndSeamsShownOrHiddenLeaveTheDocumentAsSaved)
+{
+    Measure measure;
+    gLibrary.avatar.measures.push_back(&measure);
+    auto* pair = new SeamLinePair;
+    gLibrary.seamLinePairs.push_back(pair);
+    editor.seamLinePairs.push_back(pair);
+    ++pair->referenceCount;
+    const struct {
+        const char* name;
+        Element* element;
+        bool first; // the flag set first, then its opposite
+        std::function<void(bool)> show;
+    } cases[] = {
+        {"a measure", &measure, false, [](bool shown) { gLibrary.avatar.SetSelectedMeasuresShown(shown); }},
+        {"a seam's stitches", pair, true, [&](bool shown) { editor.SetSelectedSeamsVisible(shown); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        W().documentModified = false;
+        editor.savedUndoIndex = editor.currentUndoIndex;
+        gLibrary.DeselectAll();
+        c.element->Select();
+        const size_t steps = editor.undoStack.size();
+        c.show(c.first);
+        c.show(!c.first);
+        ASSERT_EQ(editor.undoStack.size(), steps + 2);
+        EXPECT_FALSE(W().IsDocumentModified());
+        editor.Undo();
+        EXPECT_FALSE(W().IsDocumentModified()) << "undone";
+        editor.AddUndo(new UnReFunction(&editor));
+        EXPECT_TRUE(W().IsDocumentModified());
+    }
+    editor.ClearUndoStack();
+    editor.savedUndoIndex = editor.currentUndoIndex;
+    gLibrary.avatar.measures.Clear(false);
+    editor.seamLinePairs.Clear(false);
+    --pair->referenceCount;
 }
 
 // A saved step undone and then replaced by a new one is gone for good: the

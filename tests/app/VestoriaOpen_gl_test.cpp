@@ -882,11 +882,24 @@ TEST_F(RealPatternWindowTest, OnlyChangesToTheGarmentMakeNewAskToSave)
         for (const char* word : words) window->RunNamedCommand(QLatin1String(word), true);
     };
     Pattern* square = nullptr;
+    // The Sync button switched as the 3D view's tick leaves it.
+    const auto sync = [&](bool on) {
+        window->UpdateToolBar();
+        ASSERT_NE(window->action_SyncOption->isChecked(), on);
+        window->action_SyncOption->trigger();
+        ASSERT_EQ(editor->syncFlag, on);
+    };
+    // The record name of the last step.
+    const auto lastStep = [&] {
+        return editor->undoStack.empty() ? "" : editor->undoStack.back()->ClassName();
+    };
     const struct Case {
         const char* name;
         int squares; // the garment's pieces, each in a fabric of its own, opened as they are
         std::function<void()> command;
         bool changes;
+        // Run before the garment is taken as opened.
+        std::function<void()> opened = nullptr;
     } cases[] = {
         {"animation mode and back", 0, [&] { modes({"animation", "simulation"}); }, false},
         {"sketch mode and back", 0, [&] { modes({"sketch", "simulation"}); }, false},
@@ -919,6 +932,55 @@ TEST_F(RealPatternWindowTest, OnlyChangesToTheGarmentMakeNewAskToSave)
          [&] { trigger({"action_ClothWireFrame", "action_ClothWireFrame", "action_AvatarWireFrame"}); },
          false},
         {"selecting all", 1, [&] { trigger({"action_Select_All"}); }, false},
+        {"a piece hidden in 3D, then every piece shown", 1,
+         [&] {
+             square->Select();
+             trigger({"actionHide_Pattern"});
+             ASSERT_EQ(square->shownIn3D, 0);
+             trigger({"actionShow_All_Patterns"});
+             ASSERT_EQ(square->shownIn3D, 1);
+             ASSERT_STREQ(lastStep(), "UnReShowHide3DPattern");
+         },
+         false, [&] { sync(true); }},
+        {"Sync switched off", 1, [&] { sync(false); }, false, [&] { sync(true); }},
+        {"seam lines hidden, then every one shown", 2,
+         [&] {
+             SeamLinePair* seam = VstTest::SewSideToSide(*editor, editor->patterns[0], editor->patterns[1]);
+             seam->Select();
+             trigger({"actionHide_Seam_Line"});
+             ASSERT_FALSE(seam->GetShow());
+             trigger({"actionShow_All_Seam_Lines"});
+             ASSERT_TRUE(seam->GetShow());
+             ASSERT_STREQ(lastStep(), "UnReShowHideSeamLine");
+         },
+         false},
+        {"the transform box's pivot dragged", 1,
+         [&] {
+             trigger({"action_TransformShape"});
+             trigger({"actionShow_All_Patterns_in_Window"});
+             const Vector2 centre(350, 250);
+             QTest::mouseClick(window->view2D, Qt::LeftButton, Qt::NoModifier, Pixel(centre));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return square->IsSelected(); }));
+             // The box is fitted by the window's drawing.
+             NextFrame();
+             const QPoint from = Pixel(centre), to = Pixel(Vector2(380, 280));
+             const auto moves = [&](std::initializer_list<QPoint> points, Qt::MouseButtons held) {
+                 for (const QPoint& at : points) {
+                     QMouseEvent move(QEvent::MouseMove, at, window->view2D->mapToGlobal(at), Qt::NoButton,
+                                      held, Qt::NoModifier);
+                     QApplication::sendEvent(window->view2D, &move);
+                 }
+             };
+             // The pointer comes to the pivot from beside it.
+             moves({from + QPoint(8, 8), from}, Qt::NoButton);
+             QTest::mousePress(window->view2D, Qt::LeftButton, Qt::NoModifier, from);
+             moves({(from + to) / 2, to}, Qt::LeftButton);
+             QTest::mouseRelease(window->view2D, Qt::LeftButton, Qt::NoModifier, to);
+             ASSERT_STREQ(lastStep(), "UnReBRPivot");
+             EXPECT_NEAR(editor->pivot.x, 380.0f, 2.0f);
+             trigger({"action_PatternEdit"});
+         },
+         false},
         {"a piece added", 0, [&] { square = AddSquare(Vector2(300, 200)); }, true},
         {"a piece moved", 1,
          [&] {
@@ -938,6 +1000,7 @@ TEST_F(RealPatternWindowTest, OnlyChangesToTheGarmentMakeNewAskToSave)
         window->ClearGarment();
         square = nullptr;
         for (int i = 0; i < c.squares; ++i) square = AddSquare(Vector2(300.0f + 150.0f * float(i), 200));
+        if (c.opened) c.opened();
         // As an open leaves it: the file's own state.
         editor->savedUndoIndex = editor->currentUndoIndex;
         window->documentModified = false;
