@@ -374,7 +374,7 @@ public:
         k[2] = _mm_loadu_ps(&b[2]->xx), k[3] = _mm_loadu_ps(&b[3]->xx);
         _MM_TRANSPOSE4_PS(k[0], k[1], k[2], k[3]);
         auto tail = [](const Block6* block) {
-            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&block->yz)));
+            return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&block->yz)));
         };
         __m128 t2 = tail(b[2]), t3 = tail(b[3]);
         k[4] = tail(b[0]), k[5] = tail(b[1]);
@@ -497,10 +497,10 @@ public:
         const float* p1 = base + at[1];
         const float* p2 = base + at[2];
         const float* p3 = base + at[3];
-        const __m128 a0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p0)));
-        const __m128 a1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p1)));
-        const __m128 a2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p2)));
-        const __m128 a3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p3)));
+        const __m128 a0 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)));
+        const __m128 a1 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+        const __m128 a2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p2)));
+        const __m128 a3 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p3)));
         const __m128 t01 = _mm_unpacklo_ps(a0, a1), t23 = _mm_unpacklo_ps(a2, a3);
         x = _mm_movelh_ps(t01, t23);
         y = _mm_movehl_ps(t23, t01);

@@ -947,8 +947,8 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         ApplySpringForce(e, blocks[0], blocks[1]);
         const float* start = &blocks[0].xx;
         lo = JoinFour(start, start + 6);
-        const __m128 tails = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(start + 4))),
-                                          reinterpret_cast<const __m64*>(start + 10));
+        const __m128 low = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(start + 4)));
+        const __m128 tails = _mm_loadh_pi(low, reinterpret_cast<const __m64*>(start + 10));
         hi = BlockLanes::Join(tails, tails);
     }
     // The multiples of a slot: its stiffness on the low half, its damping on the high one.
