@@ -17,7 +17,9 @@
 // not in the frame rate; and the fragments one more frame shades
 // (kFragments/frame, where the statistics query exists), and the CPU time of
 // all the process's threads per frame, the rasterizer's too (cpu ms/frame:
-// the work a frame takes, whatever the machine's load). View3DWindowFrame:
+// the work a frame takes; a loaded machine still raises it, by shared
+// caches and cores, but far less than the wall time; compare rows run
+// together). View3DWindowFrame:
 // the same frame as the 3D window draws it at its first start's size,
 // antialiasing and shadows, with a top of about 5,000 vertices, while the
 // view turns and while the top drapes. VST_FRAME_DUMP=FILE
@@ -189,7 +191,7 @@ void UntextureBody(VstTest::SkinnedBody& body)
 }
 
 // The CPU time of every thread of the process, the rasterizer's too: on a
-// shared machine a frame's wall time follows the load, its work does not.
+// shared machine a frame's wall time follows the load far more than this.
 double ProcessCpuMs()
 {
     timespec t{};
