@@ -15,7 +15,14 @@
 // of a few more frames, timed by GL timestamp queries (passClock 1) or,
 // without them, by the CPU around glFinish (passClock 0); those frames are
 // not in the frame rate; and the fragments one more frame shades
-// (kFragments/frame, where the statistics query exists). VST_FRAME_DUMP=FILE
+// (kFragments/frame, where the statistics query exists), and the CPU time of
+// all the process's threads per frame, the rasterizer's too (cpu ms/frame:
+// the work a frame takes; a loaded machine still raises it, by shared
+// caches and cores, but far less than the wall time; compare rows run
+// together). View3DWindowFrame:
+// the same frame as the 3D window draws it at its first start's size,
+// antialiasing and shadows, with a top of about 5,000 vertices, while the
+// view turns and while the top drapes. VST_FRAME_DUMP=FILE
 // saves each row's last frame as a PNG, to compare pictures before and after
 // a change. VST_BODY_TEXTURE=1 gives the body a skin picture as the avatar's
 // has it, as its diffuse map and that map's ambient copy on one coordinate
@@ -48,6 +55,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace Sartorine;
@@ -182,25 +190,51 @@ void UntextureBody(VstTest::SkinnedBody& body)
     gBodyTexture.reset();
 }
 
-void BM_View3DFrame(benchmark::State& state)
+// The CPU time of every thread of the process, the rasterizer's too: on a
+// shared machine a frame's wall time follows the load far more than this.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// What a row draws into: the frame's size, its multisample count (the 3D
+// window's default antialiasing is 4; its widget resolves the samples into
+// a texture after every frame) and whether the camera turns a little before
+// each frame, as a drag turns the view.
+struct FrameTarget {
+    int width = kWidth;
+    int height = kHeight;
+    int samples = 0;
+    bool turning = false;
+};
+
+void RunFrames(benchmark::State& state, float distance, bool shadows, bool running, bool buffers,
+               bool parts, bool follows, const FrameTarget& frame)
 {
     if (!gContext || !gContext->valid) {
         state.SkipWithError("no GL context (needs a display)");
         return;
     }
-    const float distance = float(state.range(0)) / 10.0f;
-    const bool shadows = state.range(1) != 0;
-    const bool running = state.range(2) != 0;
-    const bool buffers = state.range(3) != 0;
-    const bool parts = state.range(4) != 0;
-    const bool follows = state.range(5) != 0;
+    const int width = frame.width, height = frame.height;
     const bool savedBuffers = ShapeBuffers::BuffersEnabled();
     ShapeBuffers::SetBuffersEnabled(buffers);
     {
-        auto target = std::make_unique<QOpenGLFramebufferObject>(
-            kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setSamples(frame.samples);
+        auto target = std::make_unique<QOpenGLFramebufferObject>(width, height, format);
+        std::unique_ptr<QOpenGLFramebufferObject> resolved;
+        if (frame.samples > 0) resolved = std::make_unique<QOpenGLFramebufferObject>(width, height);
+        // Drawn, then resolved as the widget does.
+        const auto draw = [&](View3D& v) {
+            target->bind();
+            v.Draw(width, height);
+            if (resolved) QOpenGLFramebufferObject::blitFramebuffer(resolved.get(), target.get());
+        };
         target->bind();
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, width, height);
         if (!gScene || gScene->distance != distance) {
             if (gScene) UntextureBody(gScene->drape.Body());
             gScene.reset();
@@ -223,8 +257,15 @@ void BM_View3DFrame(benchmark::State& state)
         gLibrary.root.AddChild(view->root);
         view->root->UpdateWorldMatrix();
         drape.garment->SetSimulating(running);
+        // A degree a frame about the body's axis.
+        const auto turn = [&] {
+            if (!frame.turning) return;
+            view->camera->RotateAroundPoint(0.0174533f, Vector3(0.0f, 0.0f, 0.0f),
+                                            Vector3(0.0f, 1.0f, 0.0f));
+            view->camera->UpdateWorldMatrix();
+        };
 
-        view->Draw(kWidth, kHeight); // sizes what the first frame builds
+        draw(*view); // sizes what the first frame builds
         glFinish();
         long allocations = 0;
         int64_t frames = 0;
@@ -233,6 +274,7 @@ void BM_View3DFrame(benchmark::State& state)
         double stepMs = 0.0;
         const int propertyPassesBefore = view->propertyPassDraws;
         uint64_t uploads = 0;
+        double processMs = 0.0;
         for (auto _ : state) {
             if (running) {
                 state.PauseTiming();
@@ -243,16 +285,19 @@ void BM_View3DFrame(benchmark::State& state)
                               .count();
                 state.ResumeTiming();
             }
+            turn();
+            const double processBefore = ProcessCpuMs();
             const uint64_t before = ShapeBuffers::Uploads().Total();
-            allocations += VstBench::CountAllocations([&] { view->Draw(kWidth, kHeight); });
+            allocations += VstBench::CountAllocations([&] { draw(*view); });
             uploads += ShapeBuffers::Uploads().Total() - before;
             glFinish();
+            processMs += ProcessCpuMs() - processBefore;
             ++frames;
         }
         // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for
         // comparing pictures before and after a change.
         if (const QString dump = qEnvironmentVariable("VST_FRAME_DUMP"); !dump.isEmpty())
-            target->toImage().save(dump);
+            (resolved ? resolved : target)->toImage().save(dump);
         const int shadowDraws = view->shadowMapDraws - shadowDrawsBefore;
         const int shadowParts = view->shadowMapPartDraws - shadowPartsBefore;
         const int propertyPasses = view->propertyPassDraws - propertyPassesBefore;
@@ -262,7 +307,7 @@ void BM_View3DFrame(benchmark::State& state)
             GLuint query = 0;
             glGenQueries(1, &query);
             glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
-            view->Draw(kWidth, kHeight);
+            draw(*view);
             glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
             GLuint64 fragments = 0;
             glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
@@ -279,7 +324,8 @@ void BM_View3DFrame(benchmark::State& state)
         gFramePassWatcher = &WatchPass;
         for (int f = 0; f < kPassFrames; ++f) {
             if (running) steps.Tick();
-            view->Draw(kWidth, kHeight);
+            turn();
+            draw(*view);
             glFinish();
             CollectPassTimes();
         }
@@ -294,6 +340,7 @@ void BM_View3DFrame(benchmark::State& state)
         state.counters["shadowDraws/frame"] = double(shadowDraws) / double(frames ? frames : 1);
         state.counters["shadowParts/frame"] = double(shadowParts) / double(frames ? frames : 1);
         state.counters["ms step"] = stepMs / double(frames ? frames : 1);
+        state.counters["cpu ms/frame"] = processMs / double(frames ? frames : 1);
         state.counters["propertyPasses/frame"] = double(propertyPasses) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
@@ -307,6 +354,12 @@ void BM_View3DFrame(benchmark::State& state)
         view.reset();
     }
     ShapeBuffers::SetBuffersEnabled(savedBuffers);
+}
+
+void BM_View3DFrame(benchmark::State& state)
+{
+    RunFrames(state, float(state.range(0)) / 10.0f, state.range(1) != 0, state.range(2) != 0,
+              state.range(3) != 0, state.range(4) != 0, state.range(5) != 0, FrameTarget());
 }
 
 // Distance outermost, so that each drape is made once.
@@ -328,6 +381,25 @@ void FrameRows(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_View3DFrame)
     ->Apply(FrameRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The 3D window as a first start opens it (772 x 822, shadows, 4 samples)
+// with a top of about 5,000 vertices (particles 13.8 mm apart): a frame
+// while the view turns (argument 0) and one while the garment drapes (1).
+void BM_View3DWindowFrame(benchmark::State& state)
+{
+    FrameTarget window;
+    window.width = 772;
+    window.height = 822;
+    window.samples = 4;
+    window.turning = state.range(0) == 0;
+    RunFrames(state, 13.8f, true, state.range(0) != 0, true, true, true, window);
+}
+BENCHMARK(BM_View3DWindowFrame)
+    ->ArgName("draping")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

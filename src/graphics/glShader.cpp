@@ -322,7 +322,7 @@ bool glShader::Link()
         return false;
     }
     linked = true;
-    CacheUniformLocations(true);
+    CacheUniformLocations();
     return true;
 }
 
@@ -351,7 +351,7 @@ bool glShader::RebuildFragment(const std::string& newDefines)
         std::printf("**linker error** with \"%s\"\n%s\n", newDefines.c_str(), GetLinkerLog());
         build(old);
     }
-    CacheUniformLocations(false);
+    CacheUniformLocations();
     return built;
 }
 
@@ -362,15 +362,33 @@ const char* glShader::GetLinkerLog()
     return ReadLog(linkerLog, true, program, "[e05] Linker log is not available!");
 }
 
-void glShader::CacheUniformLocations(bool report)
+void glShader::CacheUniformLocations()
 {
     locationsCached_ = true;
     for (int i = 0; i < UniformSlotCount; ++i) {
         locations_[i] = program != 0 ? glGetUniformLocation(program, kUniformNames[i]) : -1;
-        if (report && locations_[i] == -1)
-            std::printf("Error: can't find uniform variable \"%s\"\n", kUniformNames[i]);
+        quiet_[i] = locations_[i] != -1 || DeclaresUniform(kUniformNames[i]);
     }
     CWC_CHECK_GL_CALL();
+}
+
+bool glShader::DeclaresUniform(const char* name) const
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const size_t length = std::strlen(name);
+    for (const glShaderObject* stage : stages) {
+        if (!stage || !stage->source) continue;
+        const char* text = stage->source;
+        // The name as a whole word on a line that declares a uniform.
+        for (const char* at = std::strstr(text, name); at; at = std::strstr(at + 1, name)) {
+            if ((at > text && word(at[-1])) || word(at[length])) continue;
+            const char* line = at;
+            while (line > text && line[-1] != '\n') --line;
+            const char* uniform = std::strstr(line, "uniform");
+            if (uniform && uniform < at) return true;
+        }
+    }
+    return false;
 }
 
 void glShader::Use()
@@ -398,7 +416,11 @@ int glShader::GetUniformLocation(const char* name)
 int glShader::LocationOf(int slot)
 {
     if (slot < 0 || slot >= UniformSlotCount) return -1;
-    if (!locationsCached_) CacheUniformLocations(false);
+    if (!locationsCached_) CacheUniformLocations();
+    if (locations_[slot] == -1 && !quiet_[slot]) {
+        quiet_[slot] = true;
+        std::printf("Error: can't find uniform variable \"%s\"\n", kUniformNames[slot]);
+    }
     return locations_[slot];
 }
 

@@ -135,7 +135,10 @@ public:
     // -1, with a console line, when the program has no such uniform.
     int GetUniformLocation(const char* name);
     // The kept location of a table uniform (looked up on first need for a
-    // program linked elsewhere); -1 when absent.
+    // program linked elsewhere); -1 when absent. The table serves every
+    // program: an absent one is reported, once, only when it is asked of a
+    // program whose sources do not declare it (a misnamed uniform or the
+    // wrong program); one declared but unused is left out by the compiler.
     int LocationOf(int slot);
     // Set nothing unless shading is available and the program enabled.
     void SetUniform1i(const char* name, int value);
@@ -150,8 +153,10 @@ public:
     // "uShadowMapIndex" is -1.
     void SetShadowMapUniforms(bool shadowsOn);
     bool CanSetUniforms() const { return GlslAvailable && enabled; }
-    // Reads the table's locations now; reports each absent one once.
-    void CacheUniformLocations(bool report);
+    // Reads the table's locations now.
+    void CacheUniformLocations();
+    // Whether a stage's source declares a uniform of that name.
+    bool DeclaresUniform(const char* name) const;
 
     unsigned program = 0;
     char* linkerLog = nullptr;
@@ -167,6 +172,8 @@ private:
     unsigned createdProgram_ = 0;
     bool locationsCached_ = false;
     int locations_[UniformSlotCount] = {};
+    // Absent and not to be reported (declared, or reported already).
+    bool quiet_[UniformSlotCount] = {};
 };
 
 // The programs of the 3D view in load order, owned.

@@ -148,7 +148,9 @@ void Light::Draw(int pass, cwc::glShader* program)
         glDisable(GL_TEXTURE_2D);
     }
     glActiveTexture(GL_TEXTURE0);
-    const bool useProgram = program && cwc::GlslAvailable && program->linked;
+    // The property pass's program has no lighting switch.
+    const bool useProgram = program && cwc::GlslAvailable && program->linked &&
+                            program->kind != cwc::glShader::PartialPhysicalProperty;
     if (useProgram) {
         program->SetUniform1i("bUseLight", 1);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);

@@ -119,8 +119,11 @@ void WindController::Draw(int pass, cwc::glShader* program)
         glDisable(GL_TEXTURE_2D);
     }
     glActiveTexture(GL_TEXTURE0);
+    // The property pass's program has no lighting switch.
+    const bool lit = Drawing().ShadersInUse(program) &&
+                     program->kind != cwc::glShader::PartialPhysicalProperty;
     if (program) {
-        if (Drawing().ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
+        if (lit) program->SetUniform1i("bUseLight", 1);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
     }
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -132,7 +135,7 @@ void WindController::Draw(int pass, cwc::glShader* program)
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, active ? activeDiffuse : idleDiffuse);
     DrawForPicking(false);
     glPopAttrib();
-    if (Drawing().ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
+    if (lit) program->SetUniform1i("bUseLight", 1);
 }
 
 void WindController::DrawForPicking(bool)

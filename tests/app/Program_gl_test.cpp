@@ -243,6 +243,8 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     };
     if (started.contains("[OK] OpenGL Shading Language is available!")) {
         EXPECT_GE(linked(started), 1);
+        // Each program has the uniforms the code sets on it.
+        EXPECT_EQ(missing(started), 0);
     }
     const QRect close = RectOf(report["closeButton"].toObject());
     QProcess tool;

@@ -15,6 +15,7 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Transformer3D.h"
+#include "scene/WindController.h"
 #include "support/GLTestContext.h"
 #include "support/RecordingFrame.h"
 #include "support/TestData.h"
@@ -439,6 +440,30 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
         EXPECT_TRUE(valid) << program->id;
         EXPECT_EQ(Uniform(program, "sTexture3"), 3) << program->id;
     }
+}
+
+TEST_F(SceneRenderGL, TheShippedProgramsLoadAndDrawWithoutAMissingUniformLine)
+{
+    // Every program has of the shared table only the names its own sources
+    // use: the start-up printed the others, for each program.
+    testing::internal::CaptureStdout();
+    MakeView(true, true);
+    // A shown light and a shown wind draw their gizmos in the property pass
+    // too, whose program has no lighting switch.
+    AddLight(V(1000.0f, 2000.0f, 3000.0f, 0.0f), 0.2f, 0.8f, true)->shown = true;
+    WindController wind;
+    wind.shown = true;
+    node->AddSceneObject(&wind);
+    view->floorShown = true;
+    for (bool cartoon : {false, true}) {
+        view->cartoon = cartoon;
+        view->currentProgram = cartoon ? view->cartoonProgram : view->mainProgram;
+        Frame();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    node->RemoveSceneObject(&wind);
+    EXPECT_NE(out.find("***GLSL Linker Log:"), std::string::npos);
+    EXPECT_EQ(out.find("can't find uniform"), std::string::npos) << out;
 }
 
 TEST_F(SceneRenderGL, NoTwoSamplersShareAUnitWhateverTheUnitCount)
