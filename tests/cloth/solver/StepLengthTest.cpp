@@ -34,24 +34,8 @@ void RunTicks(DeforSartor& s, uint32_t subSteps, int ticks)
 // gap after the ticks.
 float SeamGapAfter(uint32_t subSteps, int ticks)
 {
-    std::vector<Vector3> positions = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
-    for (int k = 0; k < 3; ++k) positions.push_back(positions[size_t(k)] + Vector3(150, 0, 0));
-    std::vector<Vector3> rest;
-    for (const Vector3& p : positions) rest.emplace_back(p.x, p.y, 1.0f);
-    const uint32_t triangles[6] = {0, 1, 2, 3, 4, 5};
-    const std::vector<float> grain(6, 0.0f);
-    const uint32_t pairs[6] = {0, 3, 1, 4, 2, 5};
-    const float lengths[3] = {0.0f, 0.0f, 0.0f};
-    DeforSartor::SetupInput in;
-    in.clothVertexCount = in.vertexCount = in.restVertexCount = 6;
-    in.positions = positions.data();
-    in.restPositions = rest.data();
-    in.clothTriangleCount = in.triangleCount = 2;
-    in.triangles = in.restTriangles = triangles;
-    in.restGrainAngles = grain.data();
-    in.seamSpringCount = 3;
-    in.seamPairs = pairs;
-    in.seamRestLengths = lengths;
+    VstTest::SeamedTriangles f(150.0f, {0, 3, 1, 4, 2, 5}, {0.0f, 0.0f, 0.0f});
+    auto in = f.Input();
     DeforSartor s;
     s.Setup(in);
     s.intersectionResolution = false;
