@@ -701,8 +701,9 @@ void TopCases(benchmark::internal::Benchmark* b)
     b->Args({2, 20, 1});
     b->Args({2, 40, 1});
     // A new user's first top: the basic fabric at the default particle
-    // distance, at each quality (the sewing's pull runs per solver step, so
-    // a quality's sub-steps pull the seams shut that much faster).
+    // distance, at each quality (the seams' pull and the push apart of
+    // crossing cloth act per second, so a quality's sub-steps should leave
+    // the drape as it is).
     for (int quality : {1, 0, 2, 3}) b->Args({5, 20, quality});
     // The same top in cotton at 20 mm and in the basic fabric at 10 mm, at
     // each other quality.

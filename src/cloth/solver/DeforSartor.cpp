@@ -9,6 +9,27 @@
 
 namespace Sartorine {
 
+namespace {
+
+// The coupling of an intersection spring, which pulls crossing cloth apart.
+// Its block l^2 = (c2 h^2 k)^2 shrinks as h^4 while the pull it answers
+// enters as c2 h^2 times a force: in shorter steps it held the pull back
+// less and less, and cut into twice the sub-steps a drape's crossings were
+// torn apart several times as fast (at the Complete quality the drape
+// crossed itself all over and rolled a sleeve up). Below the reference step
+// the block shrinks as h, as a damping's does, from its value at that step:
+// the crossing then parts at the same speed however short the steps. From
+// the reference step on it is l squared, bit for bit.
+inline float IntersectionSpringWeight(float l, float k, float h)
+{
+    constexpr float r = DeforSartor::kReferenceStep;
+    if (h >= r) return l * l;
+    const float atReference = 0.4444444f * r * r * k;
+    return atReference * atReference * (h / r);
+}
+
+} // namespace
+
 DeforSartor::DeforSartor()
 {
     wind.Init();
@@ -246,7 +267,7 @@ int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vec
         if (dynamicSprings[index].vertexB != a) continue;
         Block6& block = systemMatrix.dynamicValues[index];
         if (directional)
-            block.AddOuter(l * l, n);
+            block.AddOuter(IntersectionSpringWeight(l, k, h), n);
         else
             AddSpringBlock(block, n, l, m);
         return int32_t(index);
@@ -266,7 +287,7 @@ int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vec
     Block6& block = systemMatrix.dynamicValues[index];
     block = Block6();
     if (directional)
-        block.AddOuter(l * l, n);
+        block.AddOuter(IntersectionSpringWeight(l, k, h), n);
     else
         AddSpringBlock(block, n, l, m);
     dynamicSpringNext[index] = dynamicSpringHeads[b];

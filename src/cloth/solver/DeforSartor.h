@@ -244,6 +244,11 @@ public:
     };
     // One implicit step in the given StepMode. Writes the five phase times.
     void Step(int mode);
+    // The draping stages' step (s). In shorter steps a seam spring's reach,
+    // the intersection springs' coupling and the count of steps a crossing
+    // has lasted go per second of it, so more sub-steps pull seams shut and
+    // push crossing cloth apart no harder; from it on they are as they were.
+    static constexpr float kReferenceStep = 0.01f;
     // Boxes, the triangle grid and the close pairs of the cloth with itself.
     void DetectProximity();
     // The proximity search keeps its candidate pairs within a margin of this

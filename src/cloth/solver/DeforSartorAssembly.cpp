@@ -50,6 +50,20 @@ inline bool SpringMayAct(const DeforSartorSpring& s)
     return s.elastic || s.lineSpring || s.kind == 3 || s.kind == 5;
 }
 
+// How far a seam spring's pull reaches in one step. The implicit step
+// moves a seam's two sides together by all of the extension it is given, so
+// the 20 mm reach closed a seam 20 mm a step: twice as fast in time with
+// twice the sub-steps, and at the Complete quality the sides met before a
+// sleeve had slid onto the arm. In steps shorter than the reference step
+// the reach is that step's share of 20 mm, so a seam closes at one speed;
+// from the reference step on it is 20 mm as before.
+inline float SeamSpringReach(float timeStep)
+{
+    constexpr float kReach = 20.0f; // mm
+    constexpr float r = DeforSartor::kReferenceStep;
+    return timeStep >= r ? kReach : kReach * (timeStep / r);
+}
+
 // An element block's two Blocks (ElementBlock's order).
 #if defined(__SSE2__)
 inline void StoreElement(float* lo, float* hi, const BlockLanes::Block& k, const BlockLanes::Block& c)
@@ -107,7 +121,8 @@ void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
         k = 2.5f * (float(ta.presenceWeight) * ta.stretchWeft +
                     float(tb.presenceWeight) * tb.stretchWeft);
     }
-    const float limit = line ? 1.0f : 20.0f;
+    const float h = timeStep;
+    const float limit = line ? 1.0f : SeamSpringReach(h);
     float ext = std::max(-limit, std::min(limit, L - c));
     if (layerBasedCollision && s.kind == 5) {
         // A layered seam whose ends lie in the wrong order is held open by a
@@ -123,7 +138,6 @@ void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
     }
     const Vector3 f = n * (k * ext);
     springForces[e] -= f; // the force on a; b takes the opposite
-    const float h = timeStep;
     K += DirectionMatrix(n, ext < 0.0f, c / L).Scaled(kC2 * h * h * k);
     K.AddOuter(kC1 * h * k * s.damping, n);
     C.AddOuter(k * s.damping, n);

@@ -18,6 +18,15 @@ Vector3 UnitOrX(Vector3 v)
     return v;
 }
 
+// The steps a crossing has lasted, in reference steps: a shorter step counts
+// by its share of one, so the pull grows per second of crossing and not
+// faster with more sub-steps.
+inline float CrossedSteps(uint32_t steps, float h)
+{
+    constexpr float r = DeforSartor::kReferenceStep;
+    return h >= r ? float(steps) : float(steps) * (h / r);
+}
+
 // 1 push apart, 0 pull to the thickness, -1 decided by the region flag.
 int PushDecision(bool found, int side, const Vector3& direction, const Vector3& n, bool layered,
                  int layerX, int layerY, const Vector3& lowX, const Vector3& highY)
@@ -260,7 +269,7 @@ void DeforSartor::AddIntersectionForces(int mode)
             const float steps = float(triangleRecords[Ti].intersectionSteps) * R.weight;
             const float g =
                 mode == 1
-                    ? std::min(steps, 60.0f) * S
+                    ? std::min(CrossedSteps(triangleRecords[Ti].intersectionSteps, h) * R.weight, 60.0f) * S
                     : std::min(steps, 2.0f * (edge.halfThickness + triangleRecords[Ti].halfThickness)) *
                           kC2 * h * h * S;
             const Vector3 f = u * g;

@@ -132,12 +132,6 @@ TEST(DeforSartorAssembly, StretchElementBucklesUnderCompression)
 TEST(DeforSartorAssembly, SeamSpringForcesAndClamps)
 {
     // Two lone triangles at rest; a seam between vertex 0 and vertex 3.
-    const std::vector<Vector3> positions = {{0, 0, 0},  {10, 0, 0},  {0, 10, 0},
-                                            {30, 0, 0}, {40, 0, 0}, {30, 10, 0}};
-    std::vector<Vector3> rest;
-    for (const Vector3& p : positions) rest.emplace_back(p.x, p.y, 1.0f);
-    const uint32_t tris[6] = {0, 1, 2, 3, 4, 5};
-    const std::vector<float> grain(6, 0.0f);
     struct Case { const char* name; float rest; bool elastic; float expectedExtension; float k; };
     const Case cases[] = {
         {"30 mm apart, rest 0: clamped to 20", 0.0f, false, 20.0f, 500000.0f},
@@ -147,18 +141,8 @@ TEST(DeforSartorAssembly, SeamSpringForcesAndClamps)
         {"elastic line clamps to 1", 40.0f, true, -1.0f, 1000000.0f},
     };
     for (const Case& c : cases) {
-        const uint32_t pair[2] = {0, 3};
-        const float length[1] = {c.rest};
-        DeforSartor::SetupInput in;
-        in.clothVertexCount = in.vertexCount = in.restVertexCount = 6;
-        in.positions = positions.data();
-        in.restPositions = rest.data();
-        in.clothTriangleCount = in.triangleCount = 2;
-        in.triangles = in.restTriangles = tris;
-        in.restGrainAngles = grain.data();
-        in.seamSpringCount = 1;
-        in.seamPairs = pair;
-        in.seamRestLengths = length;
+        VstTest::SeamedTriangles f(30.0f, {0, 3}, {c.rest});
+        auto in = f.Input();
         DeforSartor s;
         s.Setup(in);
         DeforSartorSpring& seam = s.springs[s.springCount - 1];

@@ -85,6 +85,39 @@ struct Sheet {
     }
 };
 
+// Two lone 10 mm triangles (0 1 2 at the origin, 3 4 5 moved by offset
+// along x) joined by seam springs between the given vertex pairs.
+struct SeamedTriangles {
+    std::vector<Sartorine::Vector3> positions = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    std::vector<Sartorine::Vector3> rest;
+    uint32_t triangles[6] = {0, 1, 2, 3, 4, 5};
+    std::vector<float> grain = std::vector<float>(6, 0.0f);
+    std::vector<uint32_t> pairs;
+    std::vector<float> restLengths;
+
+    SeamedTriangles(float offset, std::vector<uint32_t> seamPairs, std::vector<float> lengths)
+        : pairs(std::move(seamPairs)), restLengths(std::move(lengths))
+    {
+        for (int k = 0; k < 3; ++k) positions.push_back(positions[size_t(k)] + Sartorine::Vector3(offset, 0, 0));
+        for (const Sartorine::Vector3& p : positions) rest.emplace_back(p.x, p.y, 1.0f);
+    }
+
+    Sartorine::DeforSartor::SetupInput Input()
+    {
+        Sartorine::DeforSartor::SetupInput in;
+        in.clothVertexCount = in.vertexCount = in.restVertexCount = 6;
+        in.positions = positions.data();
+        in.restPositions = rest.data();
+        in.clothTriangleCount = in.triangleCount = 2;
+        in.triangles = in.restTriangles = triangles;
+        in.restGrainAngles = grain.data();
+        in.seamSpringCount = uint32_t(restLengths.size());
+        in.seamPairs = pairs.data();
+        in.seamRestLengths = restLengths.data();
+        return in;
+    }
+};
+
 // Two patterns: a square (0..3, triangles 0 and 1, one wing over the
 // diagonal) and a triangle (4..6); vertex 7 and triangle 3 are not cloth.
 // A seam joins 1 and 4, a layered seam 2 and 6, a tack joins triangles 0 and 1.
