@@ -2978,42 +2978,51 @@ double GarmentRipple(const QImage& view)
     return count ? sum / count : 0.0;
 }
 
-// A control of the shown property page in the row of that label (a check
-// box, a tool button, a row's arrow by its name), once the report has it
-// standing still in the page's view (a row that opens moves the rows below
-// it); the page scrolled down by the wheel over its labels while it is
-// below.
-QJsonObject PageControl(ProgramRun& run, const QString& row, const QString& name)
+// Once the place a report gives stays the same over more than one of the
+// report's writes (a row that opens moves the rows below it, a dialog is
+// placed after it shows); false when it is empty or keeps moving.
+bool StandsStill(const std::function<QRect()>& place, int timeoutMs)
 {
-    QJsonObject found;
     QRect last;
     QElapsedTimer since;
     since.start();
-    const QRect panel = RectOf(run.Report()["PropertyEditor"].toObject());
-    const bool shown = QTest::qWaitFor(
+    return QTest::qWaitFor(
         [&] {
-            found = {};
-            for (const QJsonValue& c : run.Report()["propertyPageControls"].toArray())
-                if (c.toObject()["row"].toString() == row && c.toObject()["name"].toString() == name)
-                    found = c.toObject();
-            if (found.isEmpty()) return false;
-            if (!found["inView"].toBool()) {
-                Xdotool({"mousemove", QString::number(panel.left() + 25),
-                         QString::number(panel.center().y()), "click", "5"});
-                return false;
-            }
-            // The same place over more than one of the report's writes.
-            const QRect at = RectOf(found);
-            if (at != last) since.start();
-            last = at;
-            return since.elapsed() > 1200;
+            const QRect now = place();
+            if (now != last) since.start();
+            last = now;
+            return !now.isEmpty() && since.elapsed() > 1200;
+        },
+        timeoutMs);
+}
+
+// A control of the shown property page in the row of that label (a check
+// box, a tool button, a row's arrow by its name), once the report has it
+// standing still in the page's view; the page scrolled down by the wheel
+// over its labels while it is below.
+QJsonObject PageControl(ProgramRun& run, const QString& row, const QString& name)
+{
+    const QRect panel = RectOf(run.Report()["PropertyEditor"].toObject());
+    const auto find = [&] {
+        for (const QJsonValue& c : run.Report()["propertyPageControls"].toArray())
+            if (c.toObject()["row"].toString() == row && c.toObject()["name"].toString() == name)
+                return c.toObject();
+        return QJsonObject();
+    };
+    const bool inView = QTest::qWaitFor(
+        [&] {
+            const QJsonObject found = find();
+            if (found.isEmpty() || found["inView"].toBool()) return !found.isEmpty();
+            Xdotool({"mousemove", QString::number(panel.left() + 25), QString::number(panel.center().y()),
+                     "click", "5"});
+            return false;
         },
         20000);
-    if (!shown) {
+    if (!inView || !StandsStill([&] { return RectOf(find()); }, 20000)) {
         Screen().save(QDir::currentPath() + "/road-screens/no-page-control.png");
         return {};
     }
-    return found;
+    return find();
 }
 
 QJsonObject ButtonOf(const QJsonObject& dialog, const QString& text)
@@ -3199,19 +3208,8 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
     };
     EXPECT_TRUE(AnswerFileDialog(
         s.process, fbx, [&] { return !optionsShown().isEmpty(); }, QStringLiteral("^Load FBX$")));
-    // Clicked once the dialog stands where the report has it, over more
-    // than one of its writes.
-    QRect standing;
-    QElapsedTimer since;
-    since.start();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QRect now = RectOf(optionsShown());
-            if (now != standing) since.start();
-            standing = now;
-            return !now.isEmpty() && since.elapsed() > 1200;
-        },
-        30000));
+    // Clicked once the dialog stands where the report has it.
+    EXPECT_TRUE(StandsStill([&] { return RectOf(optionsShown()); }, 30000));
     QJsonObject options = optionsShown();
     ASSERT_FALSE(options.isEmpty()) << "the import options";
     const QJsonObject millimetres = ButtonOf(options, "mm (Default)");
