@@ -1776,6 +1776,16 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "a rectangle drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["propertyPage"].toInt() == 1; }, 20000))
         << "the pattern page shown";
+    // The page takes no room from the views: they stay under the mouse.
+    const auto viewsInPlace = [&](const char* after) {
+        const QRect view3D = RectOf(run.Report()["widget3d"].toObject());
+        const QRect view2D = RectOf(run.Report()["widget2d"].toObject());
+        EXPECT_TRUE(view3D == b.view3D && view2D == b.view2D)
+            << "after " << after << " the 2D view's left edge is at " << view2D.left() << " (was "
+            << b.view2D.left() << "), the 3D view is " << view3D.width() << " wide (was "
+            << b.view3D.width() << ")";
+    };
+    viewsInPlace("the pattern page");
     // Built when first shown, it reads the new rectangle's name.
     const QString name = run.Report()["patterns"].toArray().at(0).toObject()["name"].toString();
     EXPECT_FALSE(name.isEmpty());
@@ -2076,9 +2086,8 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "the About box closes";
 
     // 3. File > Video Capture > Turntable floats the 3D window; Escape in
-    //    the capture dialog docks it again where it was (since the pattern
-    //    page was shown: the panel took the room the page needs).
-    b.view3D = RectOf(run.Report()["widget3d"].toObject());
+    //    the capture dialog docks it again where it was.
+    viewsInPlace("the drafting");
     ASSERT_TRUE(MenuItem(run, "File", "Video Capture"));
     ASSERT_TRUE(ClickOpenMenuEntry(run, "Turntable"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("DialogVideoCapture"); }, 20000));
