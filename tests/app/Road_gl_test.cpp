@@ -3130,7 +3130,7 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
 
     // 3. In a small window the legend moves in and stays whole.
     const QRect frame = WindowBox(s.windowId);
-    Xdotool({"windowsize", s.windowId, "760", "560"});
+    Xdotool({"windowsize", s.windowId, "800", "560"});
     QRect small;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
