@@ -1,7 +1,10 @@
 // The material page's accessor pairs: conversions, clamps and the derived
 // textures they keep in step.
+#include <GL/glew.h>
+
 #include "ImageFiles.h"
 #include "document/Library.h"
+#include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 #include <limits>
 
 using namespace Sartorine;
@@ -218,6 +223,81 @@ TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
     EXPECT_NE(after.pixel(0, 0), after.pixel(0, 7));
     m.ReleaseTextures();
     fresh.ReleaseTextures();
+}
+
+// A slider swept over its whole range makes a picture per value; the
+// pictures kept are the one shown and the few shown last, and those let go
+// take their GL textures with them. A kept value comes back as the same
+// picture, a dropped one is made again as it was.
+TEST_F(MaterialAccessors, SweepingAShadingSliderKeepsTheShownPictureAndAFewRecentOnes)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(4 * x, 4 * y, (x * y) % 256));
+    const QString path = folder + "/ramp.png";
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    struct Slider {
+        const char* name;
+        void (Material::*set)(int);
+        int low, high;
+        bool Image::*variant;
+    };
+    const Slider sliders[] = {
+        {"Shadow Intensity", &Material::SetShadowIntensity, -50, 50, &Image::colourChanged},
+        {"Normal map Intensity", &Material::SetNormalMapIntensity, -10, 10, &Image::normalMap},
+    };
+    for (const Slider& slider : sliders) {
+        SCOPED_TRACE(slider.name);
+        Material m;
+        Texture* t = Load(path);
+        ASSERT_NE(t, nullptr);
+        t->type = 0;
+        m.AddOrReplaceTexture(t);
+        m.SetDesaturated(true);
+        m.SetNormalBump(true);
+        const int shownType = slider.variant == &Image::colourChanged ? 0 : 4;
+        const auto shown = [&]() -> Image* {
+            const Texture* texture = m.FindTextureByType(shownType);
+            return texture ? texture->image : nullptr;
+        };
+        const auto variants = [&] {
+            std::vector<Image*> out;
+            for (Image* image : gLibrary.images)
+                if (image && image->*slider.variant) out.push_back(image);
+            return out;
+        };
+        const auto pixels = [&] {
+            const QString out = folder + "/shown.png";
+            EXPECT_TRUE(shown() && shown()->SaveGlTextureAsPng(out));
+            return QImage(out).convertToFormat(QImage::Format_RGB32);
+        };
+        (m.*slider.set)(slider.low);
+        const QImage lowest = pixels();
+        std::set<int> names;
+        for (int v = slider.low; v <= slider.high; ++v) {
+            (m.*slider.set)(v);
+            ASSERT_NE(shown(), nullptr);
+            names.insert(shown()->textureName);
+            EXPECT_LE(variants().size(), 1 + ImageLibrary::kKeptUnshownVariants) << v;
+        }
+        std::set<int> held;
+        for (Image* image : gLibrary.images)
+            if (image) held.insert(image->textureName);
+        for (int name : names)
+            if (!held.count(name)) EXPECT_FALSE(glIsTexture(GLuint(name))) << "texture " << name;
+
+        Image* last = shown();
+        (m.*slider.set)(slider.high - 1);
+        Image* recent = shown();
+        (m.*slider.set)(slider.high);
+        EXPECT_EQ(shown(), last) << "a recent value is found again";
+        (m.*slider.set)(slider.high - 1);
+        EXPECT_EQ(shown(), recent);
+        (m.*slider.set)(slider.low);
+        EXPECT_EQ(pixels(), lowest) << "a value let go is made again as it was";
+        m.RemoveAllTextures();
+    }
 }
 
 TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)
