@@ -161,6 +161,12 @@ void Material::SetTexture(Texture* texture)
     textures.push_back(texture);
     texture->GetPhysicalSize(texture->sizeU, texture->sizeV);
     Resources().NotifyTextureAdded(texture, 0);
+    // A colour texture chosen while the material is desaturated, or makes
+    // its normal map, shows so at once.
+    if (texture->type == 0) {
+        if (desaturated) SetDesaturation(shadowIntensity, shadowBrightness);
+        if (normalMapMode == 1) GenerateNormalMap(normalMapIntensity);
+    }
 }
 
 void Material::SetTextureOfType(Texture* texture, int textureType)

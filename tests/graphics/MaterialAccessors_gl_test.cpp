@@ -172,6 +172,38 @@ TEST_F(MaterialAccessors, DesaturationWaitsForAColourTextureAndRefreshesTheFabri
     gLibrary.fabricList.Remove(&fabric);
 }
 
+// Both doors a colour texture comes in by bring what the material's
+// switches derive from it: the desaturated picture and the generated normal
+// map of the new file.
+TEST_F(MaterialAccessors, AColourTextureArrivesDesaturatedWithItsNormalMapByEitherDoor)
+{
+    const struct {
+        const char* door;
+        void (Material::*give)(Texture*);
+    } doors[] = {{"SetTexture", &Material::SetTexture}, {"AddOrReplaceTexture", &Material::AddOrReplaceTexture}};
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.door);
+        Material m;
+        AddColour(m);
+        m.SetShadowIntensity(15);
+        m.SetDesaturated(true);
+        m.SetNormalBump(true);
+        Texture* chosen = Load(bump);
+        ASSERT_NE(chosen, nullptr);
+        chosen->type = 0;
+        (m.*door.give)(chosen);
+        ASSERT_EQ(m.FindTextureByType(0), chosen);
+        ASSERT_NE(chosen->image, nullptr);
+        EXPECT_TRUE(chosen->image->colourChanged);
+        EXPECT_EQ(chosen->image->intensity, 15);
+        const Texture* normal = m.FindTextureByType(4);
+        ASSERT_NE(normal, nullptr);
+        EXPECT_TRUE(SameTextureFile(normal->GetFilePath(), bump)) << qPrintable(normal->GetFilePath());
+        EXPECT_EQ(Count(m, 4), 1);
+        m.RemoveAllTextures();
+    }
+}
+
 // The shading layer of each value comes from the file as it is now: a file
 // rewritten since the last value is read again, as one never read is.
 TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
