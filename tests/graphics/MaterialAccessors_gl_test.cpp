@@ -39,10 +39,11 @@ protected:
         EXPECT_NE(t, nullptr);
         return t;
     }
-    // The colour texture through the material's own door.
-    void AddColour(Material& m)
+    // The colour texture (of the red picture unless told) through the
+    // material's own door.
+    void AddColour(Material& m, const QString& path = QString())
     {
-        Texture* t = Load(red);
+        Texture* t = Load(path.isEmpty() ? red : path);
         ASSERT_NE(t, nullptr);
         t->type = 0;
         m.AddOrReplaceTexture(t);
@@ -230,10 +231,7 @@ TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
     const QDateTime then = QDateTime::currentDateTime().addSecs(-100);
     const QString path = halves("halves.png", true, then);
     Material m;
-    Texture* t = Load(path);
-    ASSERT_NE(t, nullptr);
-    t->type = 0;
-    m.AddOrReplaceTexture(t);
+    AddColour(m, path);
     m.SetDesaturated(true);
     m.SetShadowIntensity(10);
     const QImage before = shown(m);
@@ -282,10 +280,7 @@ TEST_F(MaterialAccessors, SweepingAShadingSliderKeepsTheShownPictureAndAFewRecen
     for (const Slider& slider : sliders) {
         SCOPED_TRACE(slider.name);
         Material m;
-        Texture* t = Load(path);
-        ASSERT_NE(t, nullptr);
-        t->type = 0;
-        m.AddOrReplaceTexture(t);
+        AddColour(m, path);
         m.SetDesaturated(true);
         m.SetNormalBump(true);
         const int shownType = slider.variant == &Image::colourChanged ? 0 : 4;
@@ -330,6 +325,31 @@ TEST_F(MaterialAccessors, SweepingAShadingSliderKeepsTheShownPictureAndAFewRecen
         EXPECT_EQ(pixels(), lowest) << "a value let go is made again as it was";
         m.RemoveAllTextures();
     }
+}
+
+// A second material making the normal map of a picture starts from the
+// first one's unshown variant of strength 0; showing its own strength lets
+// the oldest unshown variants go, that one among them, which it must not
+// touch afterwards (a read after free under the sanitizers).
+TEST_F(MaterialAccessors, ANormalMapMadeFromAnotherMaterialsOldVariantShowsItsOwnStrength)
+{
+    Material swept, second;
+    AddColour(swept);
+    AddColour(second);
+    swept.SetNormalBump(true);
+    for (int v : {0, 5, 6, 7, 8}) swept.SetNormalMapIntensity(v);
+    // Its textures gone, their pictures stay unshown.
+    swept.ReleaseTextures();
+    gLibrary.textures.DeleteUnreferenced();
+    second.SetNormalMapIntensity(9);
+    second.SetNormalBump(true);
+    const Texture* normal = second.FindTextureByType(4);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(normal->image, nullptr);
+    EXPECT_TRUE(normal->image->normalMap);
+    EXPECT_EQ(normal->image->normalStrength, 9);
+    EXPECT_TRUE(gLibrary.images.Contains(normal->image));
+    second.RemoveAllTextures();
 }
 
 TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)
