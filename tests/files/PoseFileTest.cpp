@@ -284,6 +284,45 @@ TEST_F(PoseFiles, OnlyTheJointsOfTheSameNameTakeThePose)
     EXPECT_TRUE(Near(joints[3]->localMatrix, rest[3])) << "below it";
 }
 
+// Hair and shoes hang under the joints but are no joints: a pose saved with
+// them fits the body without them, and one saved without fits the dressed
+// body.
+TEST_F(PoseFiles, AccessoriesDoNotStandBetweenAPoseAndItsJoints)
+{
+    const auto dress = [this] {
+        for (const QString& path : {Write("hair.dae", AccessoryDocument({"hair"})), WriteShoe("left.dae", "shoes_l")})
+            LoadAccessory(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+        std::vector<Transformer*> nodes;
+        Transformer::CollectSubtree(A().root, nodes);
+        int hung = 0;
+        for (Transformer* t : nodes)
+            if (auto* n = dynamic_cast<Transformer3D*>(t); n && n->accessory && n->parent != A().root) ++hung;
+        ASSERT_EQ(hung, 2) << "hair and shoe under their joints";
+    };
+    const auto jointLocals = [this] {
+        std::vector<Matrix4> out;
+        for (const char* name : {"J0", "j_l_ankle", "J2", "j_c_headTip"}) out.push_back(Find(name)->localMatrix);
+        return out;
+    };
+    for (const bool dressedFirst : {true, false}) {
+        SCOPED_TRACE(dressedFirst ? "saved dressed" : "loaded dressed");
+        ASSERT_TRUE(LoadModel(WriteBody()));
+        joints = {Find("J0"), Find("j_l_ankle"), Find("J2"), Find("j_c_headTip")};
+        if (dressedFirst) dress();
+        Turn(25.0f);
+        const std::vector<Matrix4> posed = jointLocals();
+        const QString path = Save("dressed.pos");
+        ASSERT_TRUE(LoadModel(WriteBody()));
+        joints = {Find("J0"), Find("j_l_ankle"), Find("J2"), Find("j_c_headTip")};
+        if (!dressedFirst) dress();
+        bool ok = false;
+        A().LoadPoseFile(path, false, true, Avatar::PoseAsStored, false, &ok);
+        EXPECT_TRUE(ok);
+        const std::vector<Matrix4> now = jointLocals();
+        for (size_t j = 0; j < posed.size(); ++j) EXPECT_TRUE(Near(now[j], posed[j])) << j;
+    }
+}
+
 TEST_F(PoseFiles, AsATransitionThePoseIsReachedAfterAlmostOneAndAHalfSeconds)
 {
     Turn(25.0f);
