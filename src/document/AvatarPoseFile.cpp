@@ -541,7 +541,8 @@ void PoseWalk(Transformer3D* a, const PoseTree& t, int f, Transformer3D* avatarR
     out.nodes.push_back(a);
     out.matrices.push_back(t.nodes[size_t(f)].local);
     fit.modelOfTarget.push_back(model);
-    if (model >= 0 && Contains(fit.avatarPelvises, a->id) && Contains(fit.filePelvises, t.nodes[size_t(f)].id)) {
+    if (model >= 0 && Contains(fit.avatarPelvises, a->id) &&
+        Contains(fit.filePelvises, t.nodes[size_t(f)].id)) {
         if (fit.met.size() <= size_t(model)) fit.met.resize(size_t(model) + 1, false);
         fit.met[size_t(model)] = true;
     }
@@ -549,7 +550,8 @@ void PoseWalk(Transformer3D* a, const PoseTree& t, int f, Transformer3D* avatarR
     const std::vector<int> pairs = PairChildren(children, t, f, a == avatarRoot);
     for (size_t i = 0; i < children.size(); ++i)
         if (pairs[i] >= 0)
-            PoseWalk(children[i], t, pairs[i], avatarRoot, a == avatarRoot ? int(i) : model, out, fit);
+            PoseWalk(children[i], t, pairs[i], avatarRoot, a == avatarRoot ? int(i) : model, out,
+                     fit);
 }
 
 // A model whose skeleton the file's did not meet keeps its pose: the
