@@ -18,6 +18,7 @@
 #include "scene/Transformer3D.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <charconv>
 #include <cmath>
@@ -327,6 +328,7 @@ private:
 struct PoseTree {
     struct Node {
         int32_t id = 0;
+        QString name;
         Matrix4 local, world;
         int parent = -1;
         std::vector<int> children;
@@ -349,6 +351,7 @@ struct PoseTree {
             const int index = int(nodes.size());
             Node node;
             node.id = r.id;
+            node.name = r.name;
             node.local = r.local;
             node.parent = parent;
             node.world = parent < 0 ? r.local : nodes[size_t(parent)].world.Multiply(r.local);
@@ -388,6 +391,35 @@ std::vector<Transformer3D*> PosedChildren(Transformer3D* node)
     for (Transformer* child : node->children)
         if (auto* t = dynamic_cast<Transformer3D*>(child))
             if (!t->accessory) out.push_back(t);
+    return out;
+}
+
+// Which of the file node's children pairs with each of the avatar node's
+// children, -1 for none. The models under the avatar's root, named after
+// their files, pair by position; their joints by name (the one in the same
+// position first), so that a pose saved on another skeleton lands on no
+// joint of this one.
+std::vector<int> PairChildren(const std::vector<Transformer3D*>& children, const PoseTree& t,
+                              int f, bool byPosition)
+{
+    const std::vector<int>& fileChildren = t.nodes[size_t(f)].children;
+    std::vector<int> out(children.size(), -1);
+    if (byPosition) {
+        for (size_t i = 0; i < children.size() && i < fileChildren.size(); ++i)
+            out[i] = fileChildren[i];
+        return out;
+    }
+    std::vector<bool> taken(fileChildren.size(), false);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const auto named = [&](size_t k) {
+            return !taken[k] && t.nodes[size_t(fileChildren[k])].name == children[i]->name;
+        };
+        size_t k = i < fileChildren.size() && named(i) ? i : 0;
+        while (k < fileChildren.size() && !named(k)) ++k;
+        if (k == fileChildren.size()) continue;
+        taken[k] = true;
+        out[i] = fileChildren[k];
+    }
     return out;
 }
 
@@ -475,10 +507,9 @@ public:
             node.local = m;
         }
         const std::vector<Transformer3D*> rc = PosedChildren(r), vc = PosedChildren(v);
-        const size_t pairs = std::min({rc.size(), vc.size(), node.children.size()});
-        for (size_t i = 0; i < pairs; ++i)
-            Walk(rc[i], rWorld, rWorld.Multiply(rc[i]->localMatrix), vc[i],
-                 pose_.nodes[size_t(z)].children[i]);
+        const std::vector<int> zc = PairChildren(vc, pose_, z, v == avatarRoot_);
+        for (size_t i = 0; i < rc.size() && i < vc.size(); ++i)
+            if (zc[i] >= 0) Walk(rc[i], rWorld, rWorld.Multiply(rc[i]->localMatrix), vc[i], zc[i]);
     }
 
 private:
@@ -492,16 +523,74 @@ struct PoseTargets {
     std::vector<Matrix4> matrices;
 };
 
-// The avatar's nodes paired with the file's by position, each with the
+// Where each target lies (the index of its model under the avatar's root,
+// -1 for the root) and which models met their skeleton: an avatar's
+// skeleton root paired with one of the file's.
+struct PoseFit {
+    const std::vector<int32_t>& avatarPelvises;
+    const std::vector<int32_t>& filePelvises;
+    std::vector<int> modelOfTarget;
+    std::vector<bool> met;
+};
+
+// The avatar's nodes paired with the file's (PairChildren), each with the
 // file node's local matrix.
-void PoseWalk(Transformer3D* a, const PoseTree& t, int f, PoseTargets& out)
+void PoseWalk(Transformer3D* a, const PoseTree& t, int f, Transformer3D* avatarRoot, int model,
+              PoseTargets& out, PoseFit& fit)
 {
-    const PoseTree::Node& node = t.nodes[size_t(f)];
     out.nodes.push_back(a);
-    out.matrices.push_back(node.local);
+    out.matrices.push_back(t.nodes[size_t(f)].local);
+    fit.modelOfTarget.push_back(model);
+    if (model >= 0 && Contains(fit.avatarPelvises, a->id) &&
+        Contains(fit.filePelvises, t.nodes[size_t(f)].id)) {
+        if (fit.met.size() <= size_t(model)) fit.met.resize(size_t(model) + 1, false);
+        fit.met[size_t(model)] = true;
+    }
     const std::vector<Transformer3D*> children = PosedChildren(a);
-    const size_t pairs = std::min(children.size(), node.children.size());
-    for (size_t i = 0; i < pairs; ++i) PoseWalk(children[i], t, node.children[i], out);
+    const std::vector<int> pairs = PairChildren(children, t, f, a == avatarRoot);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (pairs[i] >= 0)
+            PoseWalk(children[i], t, pairs[i], avatarRoot, a == avatarRoot ? int(i) : model, out,
+                     fit);
+}
+
+// A model whose skeleton the file's did not meet keeps its pose: the
+// file's matrices would carry another skeleton's units and placement onto
+// it. When no model is met the load is refused, naming both skeletons.
+// Without skeleton roots on either side nothing can be told: all stays.
+bool KeepFittingModels(const Avatar& avatar, const PoseData& d, const PoseTree& tree,
+                       PoseTargets& targets, PoseFit& fit)
+{
+    if (avatar.skeletonRootIds.empty() || d.skeletonRoots.empty()) return true;
+    bool anyModel = false, anyMet = false;
+    for (int m : fit.modelOfTarget)
+        if (m >= 0) {
+            anyModel = true;
+            anyMet = anyMet || (size_t(m) < fit.met.size() && fit.met[size_t(m)]);
+        }
+    if (anyModel && !anyMet) {
+        QStringList file, own;
+        for (const PoseTree::Node& n : tree.nodes)
+            if (Contains(d.skeletonRoots, n.id)) file << n.name;
+        std::vector<Transformer3D*> nodes;
+        avatar.root->CollectNodes(nodes);
+        for (const Transformer3D* n : nodes)
+            if (Contains(avatar.skeletonRootIds, n->id)) own << n->name;
+        ShowMessageBox(PoseTr("The pose does not fit this avatar: it was saved on another "
+                              "skeleton (%1, where the avatar has %2). The avatar keeps its pose.")
+                           .arg(file.join(QStringLiteral(", ")), own.join(QStringLiteral(", "))));
+        return false;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < targets.nodes.size(); ++i) {
+        const int m = fit.modelOfTarget[i];
+        if (m >= 0 && !(size_t(m) < fit.met.size() && fit.met[size_t(m)])) continue;
+        targets.nodes[kept] = targets.nodes[i];
+        targets.matrices[kept++] = targets.matrices[i];
+    }
+    targets.nodes.resize(kept);
+    targets.matrices.resize(kept);
+    return true;
 }
 
 // The rest pose's structure against the file's pose: the same number of
@@ -613,7 +702,12 @@ ArticulatedBodyAnimation* ApplyPoseBytes(Avatar& avatar, const QByteArray& bytes
             ok = false;
             return nullptr;
         }
-        PoseWalk(a, tree, f, targets);
+        PoseFit fit{avatar.skeletonRootIds, d.skeletonRoots, {}, {}};
+        PoseWalk(a, tree, f, root, a == root ? -1 : 0, targets, fit);
+        if (!KeepFittingModels(avatar, d, tree, targets, fit)) {
+            ok = false;
+            return nullptr;
+        }
     } else {
         std::map<QString, Transformer*> byName;
         Transformer::BuildNameMap(root, byName);

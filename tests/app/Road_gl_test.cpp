@@ -3059,13 +3059,19 @@ bool WriteBumps(const QString& path)
 
 // The avatar's skin as the report writes it: its vertex count and its
 // height in millimetres.
-std::pair<size_t, float> SkinSize(ProgramRun& run)
+// The avatar's skin as the report has it: its points, its lowest point and
+// its height (mm).
+struct SkinExtent {
+    size_t points = 0;
+    float low = 0.0f, height = 0.0f;
+};
+SkinExtent SkinSize(ProgramRun& run)
 {
     const GarmentShape shape = ReadShape(run.ReportPath() + ".shape");
-    if (shape.skin.empty()) return {0, 0.0f};
+    if (shape.skin.empty()) return {};
     float low = shape.skin.front().first.y, high = low;
     for (const auto& k : shape.skin) low = std::min(low, k.first.y), high = std::max(high, k.first.y);
-    return {shape.skin.size(), high - low};
+    return {shape.skin.size(), low, high - low};
 }
 
 } // namespace
@@ -3074,9 +3080,11 @@ std::pair<size_t, float> SkinSize(ProgramRun& run)
 // the 3D view, also in a small window; a normal map chosen on the fabric's
 // material page puts bumps on the draped cloth; an FBX body in centimetres
 // opened at the options' millimetres is offered its unit and comes in at a
-// body's height. Saved, closed and opened again, the garment keeps its
-// bumps and goes on: it simulates, a piece is deleted and comes back by
-// undo, and New empties it.
+// body's height, OK staying where it stood when the unit's note goes.
+// Saved, closed and opened again on the default avatar, the garment keeps
+// its bumps while the imported body's pose is refused, the avatar standing
+// at its own height on the floor; and it goes on: it simulates, a piece is
+// deleted and comes back by undo, and New empties it.
 TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
 {
     ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
@@ -3099,6 +3107,8 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
     Started s = StartWithGarment(run, path);
     if (HasFailure()) return;
     const QImage placed = Settled(s.view3D, 20000);
+    const SkinExtent avatar = SkinSize(run);
+    ASSERT_GT(avatar.points, 0u) << "the default avatar's skin";
     Key(s, "space");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
     EXPECT_TRUE(QTest::qWaitFor(
@@ -3234,6 +3244,7 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
     shots.Keep("fit-6-fbx-options", RectOf(optionsShown()));
     const QJsonObject useCm = ButtonOf(optionsShown(), "Use cm");
     ASSERT_FALSE(useCm.isEmpty()) << "the Use cm button";
+    const QRect okBefore = RectOf(ButtonOf(optionsShown(), "OK"));
     Click(RectOf(useCm).center());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -3242,17 +3253,20 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
         },
         20000))
         << "centimetres chosen, the note gone";
-    // OK where the dialog has it now: it shrinks without its note.
-    Click(RectOf(ButtonOf(optionsShown(), "OK")).center());
+    // OK where it stood before the note went: the dialog keeps the note's
+    // room.
+    EXPECT_TRUE(StandsStill([&] { return RectOf(ButtonOf(optionsShown(), "OK")); }, 30000));
+    EXPECT_EQ(RectOf(ButtonOf(optionsShown(), "OK")), okBefore) << "OK stays under the pointer";
+    Click(okBefore.center());
     // The body's grid of 18 by 18 points, 170 cm tall.
-    std::pair<size_t, float> skin;
+    SkinExtent skin;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             skin = SkinSize(run);
-            return skin.first == 18 * 18 && std::abs(skin.second - 1700.0f) < 5.0f;
+            return skin.points == 18 * 18 && std::abs(skin.height - 1700.0f) < 5.0f;
         },
         60000))
-        << "the avatar's skin has " << skin.first << " points and is " << skin.second << " mm tall";
+        << "the avatar's skin has " << skin.points << " points and is " << skin.height << " mm tall";
     QTest::qWaitFor([&] { return VisibleWindows(s.process).size() == 1; }, 20000);
     shots.Keep("fit-6-fbx-body", RectOf(run.Report()["widget3d"].toObject()));
     ExpectNoInternalErrorBox(run, s.process);
@@ -3279,6 +3293,17 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
     if (HasFailure()) return;
     const QImage reopened = Settled(again.view3D, 20000);
     reopened.save(shots.folder + "/fit-7-reopened.png");
+    // On the default avatar again, with the pose and size asked for: the
+    // pose saved on the imported body's skeleton is refused, said so, and
+    // the avatar stands on the floor at its own height.
+    const SkinExtent back = SkinSize(run);
+    EXPECT_EQ(back.points, avatar.points);
+    EXPECT_NEAR(back.low, avatar.low, 2.0f) << "the avatar's lowest point";
+    EXPECT_NEAR(back.height, avatar.height, 2.0f) << "the avatar's height";
+    bool told = false;
+    for (const QJsonValue& text : run.Report()["messageBoxes"].toArray())
+        told = told || text.toString().startsWith("The pose does not fit this avatar");
+    EXPECT_TRUE(told) << "the refused pose is told";
     EXPECT_GT(GarmentRipple(reopened), 2.0 * rippleBefore + 2.0) << "the bumps kept with the fabric";
 
     // 8. It goes on: Space simulates it, Delete takes a piece out, Ctrl+Z

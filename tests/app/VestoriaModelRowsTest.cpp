@@ -501,6 +501,48 @@ TEST_F(ModelRowsTest, TheOptionsSayWhenAUnitMakesNoBodysSizeAndOfferOne)
     EXPECT_TRUE(obj.frameSizeNote->isVisibleTo(&obj));
 }
 
+// The note goes when its unit is taken, under the pointer that took it: the
+// dialog keeps its room, and OK and Cancel stand, on screen, where they
+// stood. Before, the dialog shrank by the note's height and OK came up.
+TEST_F(ModelRowsTest, TakingTheOfferedUnitLeavesTheButtonsWhereTheyStand)
+{
+    DialogImportOBJ d(nullptr, DialogImportOBJ::Fbx, nullptr);
+    if (d.checkBoxAutoScale->isChecked()) d.checkBoxAutoScale->click();
+    d.rb_mm->click();
+    d.SetModelSize(176.4, 10.0);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(d.frameSizeNote->isVisible());
+    const QSize size = d.size();
+    const QPoint ok = d.okButton->mapTo(&d, QPoint(0, 0)), cancel = d.cancelButton->mapTo(&d, QPoint(0, 0));
+    const QRect okBox(ok, d.okButton->size());
+    const QImage before = d.grab().toImage().copy(okBox);
+
+    QTest::mouseClick(d.buttonSizeUnit, Qt::LeftButton);
+    ASSERT_TRUE(d.rb_cm->isChecked());
+    QTRY_VERIFY(!d.frameSizeNote->isVisible());
+    // The layouts answer from the note's frame up, one level a request.
+    for (QWidget* w = d.frameSizeNote; w; w = w->parentWidget())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(d.okButton->mapTo(&d, QPoint(0, 0)), ok);
+    EXPECT_EQ(d.cancelButton->mapTo(&d, QPoint(0, 0)), cancel);
+    // What is drawn there is still OK: its word's dark pixels in their
+    // places (its frame shows the focus, which the click moved).
+    const QImage after = d.grab().toImage().copy(okBox);
+    ASSERT_EQ(after.size(), before.size());
+    int ink = 0, moved = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const bool a = qGray(before.pixel(x, y)) < 90, b = qGray(after.pixel(x, y)) < 90;
+            ink += a;
+            moved += a != b;
+        }
+    EXPECT_GT(ink, 20) << "OK's word";
+    EXPECT_LT(moved, ink / 10) << "OK's word at OK's place";
+}
+
 // Through the window: an OBJ body in metres and an FBX body in centimetres
 // opened with the millimetres the dialog starts at say so; their unit
 // taken, they come in at their size.

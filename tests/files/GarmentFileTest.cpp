@@ -1023,6 +1023,50 @@ TEST_F(GarmentFileTest, APackedGarmentCarriesTheAvatarsPose)
     EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == Matrix4());
 }
 
+// A garment packed over a body of other joint names, its pelvis far below,
+// opened with its pose over this one: the garment comes, the avatar keeps
+// its pose and stands where it stood, and the user is told why.
+TEST_F(GarmentFileTest, APackedGarmentOfAnotherSkeletonLeavesTheAvatarStanding)
+{
+    EmptyWorkFolders clean;
+    MakeGarment();
+    editor.syncFlag = true;
+    const QString zpac = folder + "/Other.zpac";
+    {
+        VstTest::SkinnedBody other;
+        other.LoadIntoAvatar();
+        const char* names[] = {"Hips", "Chest", "Head", "LeftUpLeg", "RightUpLeg"};
+        for (int j = 0; j < VstTest::SkinnedBody::JointCount; ++j)
+            other.joints[j]->name = QString::fromLatin1(names[j]);
+        Joint* hips = other.joints[VstTest::SkinnedBody::Pelvis];
+        hips->SetLocalMatrix(Matrix4::Translation(hips->localMatrix.GetTranslation() - Vector3(0, 900, 0)));
+        ASSERT_TRUE(frame.SaveZpacFile(zpac, ReplaceFileExtension(zpac, "png")));
+    }
+    VstTest::SkinnedBody body;
+    body.LoadIntoAvatar();
+    Avatar& avatar = gLibrary.avatar;
+    std::vector<Transformer3D*> nodes;
+    avatar.root->CollectNodes(nodes);
+    std::vector<Matrix4> before;
+    for (Transformer3D* n : nodes) before.push_back(n->localMatrix);
+    Vector3 low, high;
+    ASSERT_TRUE(avatar.GetBoundingBox(low, high));
+    const float lowest = low.y, height = high.y - low.y;
+
+    EmptyEditor();
+    const size_t shown = messages.Shown().size();
+    ASSERT_TRUE(Sartorine::LoadGarmentFile(scene.get(), zpac, &editor, false, &GarmentHistory(),
+                                           &GarmentIdText(), true, true, false, false));
+    EXPECT_EQ(editor.patterns.size(), 2u) << "the garment itself comes";
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_TRUE(nodes[i]->localMatrix == before[i]) << nodes[i]->name.toStdString();
+    ASSERT_TRUE(avatar.GetBoundingBox(low, high));
+    EXPECT_NEAR(low.y, lowest, 1e-3f) << "the avatar's lowest point";
+    EXPECT_NEAR(high.y - low.y, height, 1e-3f);
+    ASSERT_EQ(messages.Shown().size(), shown + 1);
+    EXPECT_TRUE(messages.Shown().back().text.contains("Hips")) << messages.Shown().back().text.toStdString();
+}
+
 TEST_F(GarmentFileTest, ArchivesWithoutAGarmentOrWithHostileNamesAreRefused)
 {
     MakeGarment();

@@ -203,6 +203,126 @@ TEST_F(PoseFiles, AMovedJointNeedsTheQuestionAndACancelLoadsNothing)
     EXPECT_NEAR(joints[2]->localMatrix.m[13], Rest(joints[2])->localMatrix.m[13] + 1.0f, 1e-4f);
 }
 
+// A pose saved on a body whose joints have other names, its pelvis sunk
+// far below the floor, loaded onto this body: before, the joints paired by
+// position took it and the avatar's lowest point went down with it.
+TEST_F(PoseFiles, APoseOfAnotherSkeletonLeavesTheAvatarAsItWasAndSaysSo)
+{
+    const std::string renamed = ReplaceWord(
+        ReplaceWord(ReplaceWord(ReplaceWord(AvatarBodyDocument(), "J0", "hips"), "j_l_ankle", "knee"),
+                    "J2", "spine"),
+        "j_c_headTip", "tip");
+    ASSERT_TRUE(LoadModel(Write("other.dae", renamed)));
+    Transformer3D* hips = Find("hips");
+    ASSERT_TRUE(hips && !Find("J0"));
+    hips->SetLocalMatrix(TurnZ(40.0f, hips->localMatrix.GetTranslation() - Vector3(0, 900, 0)));
+    A().root->UpdateWorldMatrix();
+    const QString foreign = Save("other.pos");
+
+    ASSERT_TRUE(LoadModel(WriteBody()));
+    Transformer3D* j0 = Find("J0");
+    ASSERT_TRUE(j0);
+    const std::vector<Matrix4> before = Locals(A().root);
+    Vector3 low, high;
+    ASSERT_TRUE(A().GetBoundingBox(low, high));
+    const float lowest = low.y;
+
+    struct Case {
+        const char* name;
+        bool asTransition;
+        int type;
+    };
+    for (const Case& c : {Case{"stored", false, Avatar::PoseAsStored},
+                          Case{"relative", false, Avatar::PoseRelativeToRest},
+                          Case{"transition", true, Avatar::PoseAsStored}}) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = Texts().size();
+        gLibrary.poseFile.SetFilePath("NULL");
+        bool ok = true;
+        ArticulatedBodyAnimation* animation =
+            A().LoadPoseFile(foreign, c.asTransition, c.type == Avatar::PoseAsStored, c.type, false, &ok);
+        EXPECT_EQ(animation, nullptr);
+        delete animation;
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(Locals(A().root) == before);
+        ASSERT_TRUE(A().GetBoundingBox(low, high));
+        EXPECT_NEAR(low.y, lowest, 1e-3f) << "the avatar's lowest point";
+        EXPECT_EQ(gLibrary.poseFile.path, "NULL");
+        ASSERT_EQ(Texts().size(), shown + 1);
+        EXPECT_TRUE(Texts().back().contains("hips") && Texts().back().contains("J0"))
+            << Texts().back().toStdString();
+    }
+    // The window's own road: the question is not needed for a structure
+    // alike, and the refusal leaves the controller empty.
+    EXPECT_FALSE(LoadPoseAsAnimation(*scene, foreign, true, false, false));
+    EXPECT_TRUE(gLibrary.avatarMotion.instances.empty());
+    EXPECT_TRUE(Locals(A().root) == before);
+}
+
+// A pose of the same skeleton but for one joint of another name: the joints
+// that match take it, the odd one and the joints below it keep theirs.
+TEST_F(PoseFiles, OnlyTheJointsOfTheSameNameTakeThePose)
+{
+    Turn(20.0f);
+    const QString spine = QStringLiteral("spine");
+    joints[2]->name = spine;
+    const QString path = Save("renamed.pos");
+    joints[2]->name = QStringLiteral("J2");
+    std::vector<Matrix4> posed;
+    for (Transformer3D* j : joints) posed.push_back(j->localMatrix);
+    ShowRest();
+    std::vector<Matrix4> rest;
+    for (Transformer3D* j : joints) rest.push_back(j->localMatrix);
+
+    bool ok = false;
+    A().LoadPoseFile(path, false, true, Avatar::PoseAsStored, false, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_TRUE(Near(joints[0]->localMatrix, posed[0]));
+    EXPECT_TRUE(Near(joints[1]->localMatrix, posed[1]));
+    EXPECT_TRUE(Near(joints[2]->localMatrix, rest[2])) << "the joint of another name";
+    EXPECT_TRUE(Near(joints[3]->localMatrix, rest[3])) << "below it";
+}
+
+// Hair and shoes hang under the joints but are no joints: a pose saved with
+// them fits the body without them, and one saved without fits the dressed
+// body.
+TEST_F(PoseFiles, AccessoriesDoNotStandBetweenAPoseAndItsJoints)
+{
+    const auto dress = [this] {
+        for (const QString& path : {Write("hair.dae", AccessoryDocument({"hair"})), WriteShoe("left.dae", "shoes_l")})
+            LoadAccessory(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+        std::vector<Transformer*> nodes;
+        Transformer::CollectSubtree(A().root, nodes);
+        int hung = 0;
+        for (Transformer* t : nodes)
+            if (auto* n = dynamic_cast<Transformer3D*>(t); n && n->accessory && n->parent != A().root) ++hung;
+        ASSERT_EQ(hung, 2) << "hair and shoe under their joints";
+    };
+    const auto jointLocals = [this] {
+        std::vector<Matrix4> out;
+        for (const char* name : {"J0", "j_l_ankle", "J2", "j_c_headTip"}) out.push_back(Find(name)->localMatrix);
+        return out;
+    };
+    for (const bool dressedFirst : {true, false}) {
+        SCOPED_TRACE(dressedFirst ? "saved dressed" : "loaded dressed");
+        ASSERT_TRUE(LoadModel(WriteBody()));
+        joints = {Find("J0"), Find("j_l_ankle"), Find("J2"), Find("j_c_headTip")};
+        if (dressedFirst) dress();
+        Turn(25.0f);
+        const std::vector<Matrix4> posed = jointLocals();
+        const QString path = Save("dressed.pos");
+        ASSERT_TRUE(LoadModel(WriteBody()));
+        joints = {Find("J0"), Find("j_l_ankle"), Find("J2"), Find("j_c_headTip")};
+        if (!dressedFirst) dress();
+        bool ok = false;
+        A().LoadPoseFile(path, false, true, Avatar::PoseAsStored, false, &ok);
+        EXPECT_TRUE(ok);
+        const std::vector<Matrix4> now = jointLocals();
+        for (size_t j = 0; j < posed.size(); ++j) EXPECT_TRUE(Near(now[j], posed[j])) << j;
+    }
+}
+
 TEST_F(PoseFiles, AsATransitionThePoseIsReachedAfterAlmostOneAndAHalfSeconds)
 {
     Turn(25.0f);

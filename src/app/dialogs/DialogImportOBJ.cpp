@@ -558,6 +558,14 @@ void DialogImportOBJ::UpdateSizeNote()
     suggestedUnit = -1;
     const double size = ModelMillimetres();
     const bool out = LoadsBody() && size > 0.0 && (size < kShortestBody || size > kTallestBody);
+    if (out) {
+        // Once shown, the note keeps its room: the dialog's size follows its
+        // contents, and a note taken away under the pointer would pull OK
+        // and Cancel up to where the pointer just was.
+        QSizePolicy policy = frameSizeNote->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        frameSizeNote->setSizePolicy(policy);
+    }
     frameSizeNote->setVisible(out);
     if (!out) return;
     // The unit whose body comes nearest a human height.
