@@ -247,6 +247,7 @@ protected:
     }
     void TearDown() override
     {
+        if (keptUnits) cwc::SetPackedTextureUnitsForTests(*keptUnits);
         if (cameraNamed) gLibrary.drawing.findCamera = savedFindCamera;
         View3DWidgetGL::TearDown();
         SetApplicationFolderForTests(savedFolder);
@@ -261,8 +262,19 @@ protected:
         cameraNamed = true;
         gLibrary.drawing.findCamera = [] { return viewCamera; };
     }
+    // The drape's fabric faces, on a view whose garment reads the property
+    // layer, the lit programs packing four units (put back at the end).
+    std::set<Material*> AddPropertyLayerDrape()
+    {
+        keptUnits = cwc::PackedTextureUnits();
+        cwc::SetPackedTextureUnitsForTests(4);
+        AddDrape();
+        NameTheViewsCamera();
+        return FabricFaces();
+    }
     QTemporaryDir app;
     QString savedFolder;
+    std::optional<int> keptUnits;
     decltype(gLibrary.drawing.findCamera) savedFindCamera{};
     bool cameraNamed = false;
 };
@@ -841,13 +853,9 @@ TEST_F(View3DWidgetShadedGL, AFabricsSecondUnitTakesTheFirstsSampleOnlyWhereItWo
 // samples one texel everywhere.
 TEST_F(View3DWidgetShadedGL, ANormalMapAddedToADrawnGarmentShowsAsOneThereFromTheStart)
 {
-    const int savedUnits = cwc::PackedTextureUnits();
-    cwc::SetPackedTextureUnitsForTests(4);
-    AddDrape();
     // The bumps bend the normals of the property layer the garment reads.
+    const std::set<Material*> faces = AddPropertyLayerDrape();
     ASSERT_NE(scene->partialPropertyProgram, nullptr);
-    NameTheViewsCamera();
-    const std::set<Material*> faces = FabricFaces();
     ASSERT_FALSE(faces.empty());
     QTemporaryDir folder;
     // Bands of light and shade across u, and a normal map whose normals
@@ -921,7 +929,6 @@ TEST_F(View3DWidgetShadedGL, ANormalMapAddedToADrawnGarmentShowsAsOneThereFromTh
     }
     --colour->referenceCount;
     --bumps->referenceCount;
-    cwc::SetPackedTextureUnitsForTests(savedUnits);
 }
 
 // A normal map's picture is a tangent-space normal in the frame of the
@@ -932,12 +939,8 @@ TEST_F(View3DWidgetShadedGL, ANormalMapAddedToADrawnGarmentShowsAsOneThereFromTh
 // other map does. A map of straight-up normals draws as no map.
 TEST_F(View3DWidgetShadedGL, ANormalMapLeansTheClothsNormalsInThePlacementsFrame)
 {
-    const int savedUnits = cwc::PackedTextureUnits();
-    cwc::SetPackedTextureUnitsForTests(4);
-    AddDrape();
+    const std::set<Material*> faces = AddPropertyLayerDrape();
     ASSERT_NE(scene->partialPropertyProgram, nullptr);
-    NameTheViewsCamera();
-    const std::set<Material*> faces = FabricFaces();
     ASSERT_FALSE(faces.empty());
     QTemporaryDir folder;
     // One normal over the whole picture, leaning by lean along its width.
@@ -993,7 +996,6 @@ TEST_F(View3DWidgetShadedGL, ANormalMapLeansTheClothsNormalsInThePlacementsFrame
     EXPECT_GT(opposite, changed * 9 / 10) << "leaning the other way lights it the other way";
     EXPECT_LE(largestTurned, 12) << "the map turned half round leans as the other";
     for (Texture* t : {flat, right, left}) --t->referenceCount;
-    cwc::SetPackedTextureUnitsForTests(savedUnits);
 }
 
 // The start compiles the lit programs once: the frames before the start-up
