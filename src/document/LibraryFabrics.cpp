@@ -240,6 +240,9 @@ bool Library::SetMaterialsTextureFromFile(const std::vector<Material*>& changed,
     }
     for (size_t i = 0; i < changed.size(); ++i) {
         changed[i]->SetTexture(made[i]);
+        // A chosen picture is an image map, also when it is the first map:
+        // as a generated one it would give way to the colour texture's.
+        if (textureType == 4) changed[i]->normalMapMode = 2;
         if (withUndo) ++made[i]->referenceCount;
         newTextures.push_back(made[i]);
     }

@@ -179,8 +179,10 @@ public:
     void SetShadowBrightness(int value);
     // Normal map: mode 1 generated from the colour texture, 2 from the
     // image at normalMapImagePath, which the radio pair keeps while the
-    // generated map is shown. The queries change nothing and answer false
-    // without a colour texture; the setters do nothing without one.
+    // generated map is shown. The queries change nothing. Without a colour
+    // texture nothing is generated, but an image map still draws: the
+    // image query then answers for it, and the image setter switches the
+    // mode of the map the list holds; the other setters do nothing.
     bool HasNormalBump() const { return normalMapMode == 1 || normalMapMode == 2; }
     void SetNormalBump(bool on);
     bool IsNormalMapGenerated() const;

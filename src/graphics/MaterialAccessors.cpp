@@ -156,7 +156,10 @@ void Material::SetNormalBump(bool on)
 // removed (RemoveTexturesOfType(0) takes every texture).
 bool Material::IsNormalMapGenerated() const { return FindTextureByType(0) && normalMapMode == 1; }
 
-bool Material::IsNormalMapFromImage() const { return FindTextureByType(0) && normalMapMode == 2; }
+bool Material::IsNormalMapFromImage() const
+{
+    return normalMapMode == 2 && (FindTextureByType(0) || FindTextureByType(4));
+}
 
 void Material::LoadRememberedNormalMap()
 {
@@ -187,8 +190,14 @@ void Material::SetNormalMapGenerated(bool on)
 
 void Material::SetNormalMapFromImage(bool on)
 {
-    if (!FindTextureByType(0)) return;
+    const bool colour = FindTextureByType(0) != nullptr;
+    // Without a colour texture only the mode of a map held can change.
+    if (!colour && !FindTextureByType(4)) return;
     if (on) {
+        if (!colour) {
+            normalMapMode = 2;
+            return;
+        }
         RemoveTexturesOfType(4);
         normalMapMode = 2;
         RefreshDerivedTextures();

@@ -110,6 +110,8 @@ void FaceMaterial::SetBumpTexture(Texture* texture)
     }
     texture->type = TextureTypeBump;
     AddOrReplaceTexture(texture);
+    // A chosen picture is an image map, also when it is the first map.
+    normalMapMode = 2;
 }
 
 Texture* FaceMaterial::GetBumpTexture() const { return FindTextureByType(TextureTypeBump); }

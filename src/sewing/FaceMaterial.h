@@ -38,7 +38,8 @@ public:
     // texture, sized from its picture.
     void SetDiffuseTexture(Texture* texture);
     Texture* GetDiffuseTexture() const;
-    // Null removes the bump textures only.
+    // Null removes the bump textures only; a texture becomes the image
+    // normal map (mode 2).
     void SetBumpTexture(Texture* texture);
     Texture* GetBumpTexture() const;
 

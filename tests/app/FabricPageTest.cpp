@@ -22,6 +22,7 @@
 #include "app/widgets/STColorPalette.h"
 #include "app/widgets/STColorPicker.h"
 #include "app/widgets/STPropertyItem.h"
+#include "app/widgets/STTabWidget.h"
 #include "graphics/Material.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -161,6 +163,31 @@ TEST_F(FabricPage, UncheckingSameAsFrontSeparatesTheBackOfEverySelectedFabricInO
     EXPECT_EQ(b->back, own);
     EXPECT_EQ(b->back->GetShininess(), 99);
     EXPECT_EQ(Steps(), 1u);
+}
+
+// Filling the page shows only the material tab on top; the others show
+// their fabric's faces when their tab is chosen.
+TEST_F(FabricPage, OnlyTheCurrentMaterialTabIsShown)
+{
+    Fabric* a = NewFabric("A");
+    a->SetSeparateFace(true, 1);
+    a->back->SetShininess(77);
+    QTabWidget* tabs = page->materialTabs->TabWidget();
+    tabs->setCurrentIndex(0);
+    Show({a});
+    const auto shown = [&] {
+        std::vector<bool> v;
+        for (PageMaterial* p : {page->frontPage, page->backPage, page->sidePage})
+            v.push_back(p->isVisibleTo(tabs));
+        return v;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(page->backPage->shininessRow->spinBox->value(), 77);
+    Show({a});
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false})) << "the tab chosen stays on top";
+    tabs->setCurrentIndex(0);
 }
 
 TEST_F(FabricPage, ResetSharesADifferingSeparateBackAndUndoSeparatesItAgain)

@@ -161,6 +161,46 @@ TEST_F(MaterialTextureRows, NormalMapRowsFollowTheShaderAndSwitchTheMode)
     gLibrary.mainFrame = nullptr;
 }
 
+// A picture chosen as the normal map of a fabric without a base texture
+// draws as the image map it is, and the page says so: "Normal Map" reads
+// On. A map that a file brought in the generated mode comes to the image
+// mode by a click on "Normal Map".
+TEST_F(MaterialTextureRows, AnImageChosenWithoutABaseTextureReadsAsTheNormalMap)
+{
+    VstTest::RecordingView3D view;
+    VstTest::RecordingFrame frame;
+    frame.view3D = &view;
+    gLibrary.mainFrame = &frame;
+    view.advancedShader = true;
+    QSettings(VersionInfo::Instance().GetOrganizationName(), "Graphic Option").setValue("useShader", "true");
+    PageMaterial rows(nullptr, true);
+    ASSERT_TRUE(rows.HasNormalMapRows());
+    Fabric* a = NewFabric("A");
+    rows.SetElements({a});
+    rows.bumpRow->checkBox->click();
+    EXPECT_EQ(a->front->normalMapMode, 1);
+    Q_EMIT rows.normalImageRow->ImageChanged(other);
+    ASSERT_NE(a->front->FindTextureByType(4), nullptr);
+    EXPECT_EQ(a->front->FindTextureByType(0), nullptr);
+    EXPECT_EQ(a->front->normalMapMode, 2);
+    EXPECT_TRUE(rows.bumpRow->checkBox->isChecked());
+    EXPECT_TRUE(rows.normalMapRow->radioButton->isChecked());
+    EXPECT_FALSE(rows.autoGenerationRow->radioButton->isChecked());
+    const size_t chosen = Steps();
+
+    a->front->normalMapMode = 1;
+    rows.SetElements({a});
+    EXPECT_FALSE(rows.normalMapRow->radioButton->isChecked());
+    rows.normalMapRow->radioButton->click();
+    EXPECT_EQ(a->front->normalMapMode, 2);
+    EXPECT_TRUE(rows.normalMapRow->radioButton->isChecked());
+    EXPECT_NE(a->front->FindTextureByType(4), nullptr) << "the map stays";
+    EXPECT_EQ(Steps(), chosen + 1);
+    editor.Undo();
+    EXPECT_EQ(a->front->normalMapMode, 1);
+    gLibrary.mainFrame = nullptr;
+}
+
 } // namespace
 
 namespace {

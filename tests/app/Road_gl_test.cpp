@@ -3212,6 +3212,9 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
     const QImage bumped = Settled(view, 20000);
     bumped.save(shots.folder + "/fit-5-normal-map.png");
     EXPECT_TRUE(NearBox(FindGarment(bumped).box, FindGarment(plain).box, 6)) << "the drape keeps its place";
+    // The page says what is drawn: the map is the image, not a generated one.
+    EXPECT_TRUE(PageControl(run, "Normal Map", "radioButton")["checked"].toBool());
+    EXPECT_FALSE(PageControl(run, "Auto Generation", "radioButton")["checked"].toBool());
     if (HasFailure()) return;
 
     // 6. File > Import > FBX: the body in centimetres, at the options'

@@ -355,7 +355,9 @@ TEST_F(MaterialAccessors, ANormalMapMadeFromAnotherMaterialsOldVariantShowsItsOw
 TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)
 {
     Material m;
-    // Without a colour texture the queries answer false and change nothing.
+    // Without a colour texture the queries change nothing; the image map
+    // still draws, and the image query answers for it.
+    EXPECT_FALSE(m.IsNormalMapFromImage()) << "no map";
     Texture* image = Load(bump);
     ASSERT_NE(image, nullptr);
     image->type = 4;
@@ -363,9 +365,15 @@ TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)
     m.normalMapMode = 2;
     m.normalMapImagePath = bump;
     EXPECT_FALSE(m.IsNormalMapGenerated());
-    EXPECT_FALSE(m.IsNormalMapFromImage());
+    EXPECT_TRUE(m.IsNormalMapFromImage());
     EXPECT_EQ(Count(m, 4), 1);
     EXPECT_EQ(m.normalMapMode, 2);
+    m.normalMapMode = 1;
+    m.SetNormalMapGenerated(false);
+    EXPECT_EQ(m.normalMapMode, 1) << "nothing is generated without a colour texture";
+    m.SetNormalMapFromImage(true);
+    EXPECT_EQ(m.normalMapMode, 2) << "the map held is the image";
+    EXPECT_EQ(Count(m, 4), 1);
 
     AddColour(m);
     EXPECT_TRUE(m.IsNormalMapFromImage());

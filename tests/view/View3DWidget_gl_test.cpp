@@ -247,6 +247,7 @@ protected:
     }
     void TearDown() override
     {
+        if (keptUnits) cwc::SetPackedTextureUnitsForTests(*keptUnits);
         if (cameraNamed) gLibrary.drawing.findCamera = savedFindCamera;
         View3DWidgetGL::TearDown();
         SetApplicationFolderForTests(savedFolder);
@@ -261,8 +262,19 @@ protected:
         cameraNamed = true;
         gLibrary.drawing.findCamera = [] { return viewCamera; };
     }
+    // The drape's fabric faces, on a view whose garment reads the property
+    // layer, the lit programs packing four units (put back at the end).
+    std::set<Material*> AddPropertyLayerDrape()
+    {
+        keptUnits = cwc::PackedTextureUnits();
+        cwc::SetPackedTextureUnitsForTests(4);
+        AddDrape();
+        NameTheViewsCamera();
+        return FabricFaces();
+    }
     QTemporaryDir app;
     QString savedFolder;
+    std::optional<int> keptUnits;
     decltype(gLibrary.drawing.findCamera) savedFindCamera{};
     bool cameraNamed = false;
 };
@@ -841,17 +853,13 @@ TEST_F(View3DWidgetShadedGL, AFabricsSecondUnitTakesTheFirstsSampleOnlyWhereItWo
 // samples one texel everywhere.
 TEST_F(View3DWidgetShadedGL, ANormalMapAddedToADrawnGarmentShowsAsOneThereFromTheStart)
 {
-    const int savedUnits = cwc::PackedTextureUnits();
-    cwc::SetPackedTextureUnitsForTests(4);
-    AddDrape();
     // The bumps bend the normals of the property layer the garment reads.
+    const std::set<Material*> faces = AddPropertyLayerDrape();
     ASSERT_NE(scene->partialPropertyProgram, nullptr);
-    NameTheViewsCamera();
-    const std::set<Material*> faces = FabricFaces();
     ASSERT_FALSE(faces.empty());
     QTemporaryDir folder;
-    // Bands of light and shade across u, and a bump image whose height (its
-    // red) rises and falls across u.
+    // Bands of light and shade across u, and a normal map whose normals
+    // (their red) lean one way and the other across u.
     const auto picture = [&](const char* name, bool normals) {
         QImage image(16, 16, QImage::Format_RGB32);
         for (int y = 0; y < 16; ++y)
@@ -921,7 +929,73 @@ TEST_F(View3DWidgetShadedGL, ANormalMapAddedToADrawnGarmentShowsAsOneThereFromTh
     }
     --colour->referenceCount;
     --bumps->referenceCount;
-    cwc::SetPackedTextureUnitsForTests(savedUnits);
+}
+
+// A normal map's picture is a tangent-space normal in the frame of the
+// map's placement on the piece: a map leaning every normal one way along
+// the picture's width lights the cloth brighter where the light comes from
+// that side and darker where it comes from the other, leaning the other
+// way does the opposite, and the picture turned half round leans as the
+// other map does. A map of straight-up normals draws as no map.
+TEST_F(View3DWidgetShadedGL, ANormalMapLeansTheClothsNormalsInThePlacementsFrame)
+{
+    const std::set<Material*> faces = AddPropertyLayerDrape();
+    ASSERT_NE(scene->partialPropertyProgram, nullptr);
+    ASSERT_FALSE(faces.empty());
+    QTemporaryDir folder;
+    // One normal over the whole picture, leaning by lean along its width.
+    const auto map = [&](const char* name, int lean) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        const double x = lean / 127.5, z = std::sqrt(1.0 - x * x);
+        image.fill(qRgb(int(std::lround(127.5 + 127.5 * x)), 128, int(std::lround(127.5 + 127.5 * z))));
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        auto* texture = new Texture(path, folder.path());
+        gLibrary.textures.push_back(texture);
+        ++texture->referenceCount; // held here: each removal purges the unreferenced
+        return texture;
+    };
+    Texture* flat = map("flat.png", 0);
+    Texture* right = map("right.png", 90);
+    Texture* left = map("left.png", -90);
+    ASSERT_TRUE(flat->image && right->image && left->image);
+    const auto drawn = [&](Texture* t, float angle) {
+        for (Material* m : faces) {
+            auto* face = static_cast<FaceMaterial*>(m);
+            face->SetBumpTexture(nullptr);
+            if (!t) continue;
+            t->angle = angle;
+            face->SetBumpTexture(t);
+        }
+        return Frame();
+    };
+    const auto light = [](const QImage& image, int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() + c.green() + c.blue();
+    };
+    const QImage none = drawn(nullptr, 0.0f);
+    const QImage straight = drawn(flat, 0.0f);
+    const QImage rightwards = drawn(right, 0.0f);
+    const QImage leftwards = drawn(left, 0.0f);
+    const QImage turned = drawn(right, 180.0f);
+    drawn(nullptr, 0.0f);
+    int changed = 0, opposite = 0, largestStraight = 0, largestTurned = 0;
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < none.width(); ++x) {
+            const int base = light(none, x, y);
+            largestStraight = std::max(largestStraight, std::abs(light(straight, x, y) - base));
+            largestTurned = std::max(largestTurned,
+                                     std::abs(light(turned, x, y) - light(leftwards, x, y)));
+            const int r = light(rightwards, x, y) - base, l = light(leftwards, x, y) - base;
+            if (std::abs(r) < 24) continue;
+            ++changed;
+            if ((r > 0) != (l > 0) && l != 0) ++opposite;
+        }
+    EXPECT_LE(largestStraight, 12) << "straight-up normals bend nothing"; // a few levels a channel
+    EXPECT_GT(changed, 200) << "the leaning map lights the cloth otherwise";
+    EXPECT_GT(opposite, changed * 9 / 10) << "leaning the other way lights it the other way";
+    EXPECT_LE(largestTurned, 12) << "the map turned half round leans as the other";
+    for (Texture* t : {flat, right, left}) --t->referenceCount;
 }
 
 // The start compiles the lit programs once: the frames before the start-up

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QPainter>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStyleOption>
 
 namespace Sartorine {
@@ -220,7 +221,10 @@ void PageMaterial::SetElements(const std::vector<Element*>& list)
         hide();
         return;
     }
-    show();
+    // Behind the current tab the page stays hidden: its stack shows it
+    // when its tab is chosen.
+    auto* stack = qobject_cast<QStackedWidget*>(parentWidget());
+    if (!stack || stack->currentWidget() == this) show();
     Element* first = kept.front();
     if (!first || !ShowsMaterials(first->kind)) return;
     std::vector<Element*> materials;
