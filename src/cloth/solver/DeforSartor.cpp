@@ -19,13 +19,19 @@ namespace {
 // crossed itself all over and rolled a sleeve up). Below the reference step
 // the block shrinks as h, as a damping's does, from its value at that step:
 // the crossing then parts at the same speed however short the steps. From
-// the reference step on it is l squared, bit for bit.
+// the reference step on it is l squared. At any step it is held to at least
+// l, the coupling of a plain spring of the pull's strength: l squared falls
+// below l wherever l < 1 (soft fabric, a crossing's small share of a
+// corner), and there a crossing was thrown apart by several times its depth
+// in one step, the farther the softer the fabric (in the draping stages
+// jersey by about three times it), until the cloth flew about and crossed
+// itself all over. Held to l, a step parts it by its depth at most.
 inline float IntersectionSpringWeight(float l, float k, float h)
 {
     constexpr float r = DeforSartor::kReferenceStep;
-    if (h >= r) return l * l;
+    if (h >= r) return std::max(l * l, l);
     const float atReference = 0.4444444f * r * r * k;
-    return atReference * atReference * (h / r);
+    return std::max(atReference * atReference * (h / r), l);
 }
 
 } // namespace
