@@ -97,8 +97,8 @@ TEST(StepLength, CrossingClothIsPushedApartNoHarderInShorterSteps)
     // The push grew with the steps a crossing lasted and its coupling with
     // the fourth power of the step, so shorter steps flung the triangle out
     // ever farther (three ticks: 65 mm at one step a tick, 310 mm at eight).
-    // A crossing's push held to its depth a step leaves some 6 % between
-    // the counts (25 mm at one step a tick, 27 mm at two).
+    // A crossing's push held to its depth a step leaves some 7 % between
+    // the counts (25.6 mm at one step a tick, 27.4 mm at two).
     const float once = PiercingTriangleTravel(1, 3);
     EXPECT_GT(once, 6.0f); // out of the sheet
     for (uint32_t n : kSubSteps) {
@@ -112,8 +112,8 @@ TEST(StepLength, CrossingIsPushedOutByItsDepthWhateverTheFabric)
 {
     // The triangle crosses the sheet 6 mm deep. Its push apart had the
     // coupling of the pull's strength squared, which soft fabric makes
-    // small: jersey threw it out by several times its depth in a tick,
-    // cotton by less than it, and the softer the farther.
+    // small: one tick threw it out 13 mm in denim, 19 mm in cotton, 82 mm
+    // in jersey and 241 mm in a softer fabric; now 4 to 6 mm in each.
     struct Case {
         const char* name;
         Fabric fabric;
