@@ -20,9 +20,9 @@
 // and team (the threads a step ran on, within the CPUs other
 // processes left free; --fixed_team keeps it at the setting). The label
 // names the collider and the OpenMP wait policy in force: the program's (a
-// bounded spin) unless the environment sets one. --sweep_solve runs every
-// solve with the colour sweeps as its preconditioner instead of the inverse
-// diagonal blocks. bench/compare_blender.py runs the drape cases beside
+// bounded spin) unless the environment sets one. --plain_solve runs every
+// solve with the inverse diagonal blocks as its preconditioner instead of
+// the colour sweeps. bench/compare_blender.py runs the drape cases beside
 // Blender's cloth modifier on the same sheet and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
@@ -67,8 +67,8 @@ double MeanSpeed(const DeforSartor& c)
 // --fixed_team: every step on the threads asked for, however busy their
 // CPUs, to see how the work itself divides.
 bool gFixedTeam = false;
-// --sweep_solve: the solve preconditioned by the colour sweeps.
-bool gSweepSolve = false;
+// --plain_solve: the solve preconditioned by the inverse diagonal blocks.
+bool gPlainSolve = false;
 
 constexpr int kStepsPerSecond = 120;
 // 1/3 s: the cloth lands after about 0.32 s. A clip of 24 frames a second at
@@ -127,7 +127,7 @@ void BM_ClothStep(benchmark::State& state)
     ClothDropScene scene(side, dt, self, collider);
     DeforSartor& c = scene.cloth;
     c.solverTeam.adapts = !gFixedTeam;
-    if (gSweepSolve) c.preconditioner = DeforSartor::Preconditioner::ColourSweeps;
+    if (gPlainSolve) c.preconditioner = DeforSartor::Preconditioner::BlockDiagonal;
     int settled = 0;
     if (rest) {
         while (settled < 10 * kStepsPerSecond && !(settled > kDrapeSteps && MeanSpeed(c) < kRestSpeed)) {
@@ -390,11 +390,11 @@ int main(int argc, char** argv)
     SetSolverThreadWaitPolicy(argv);
     for (int i = 1; i < argc;) {
         const std::string a = argv[i];
-        if (a != "--fixed_team" && a != "--sweep_solve") {
+        if (a != "--fixed_team" && a != "--plain_solve") {
             ++i;
             continue;
         }
-        (a == "--fixed_team" ? gFixedTeam : gSweepSolve) = true;
+        (a == "--fixed_team" ? gFixedTeam : gPlainSolve) = true;
         for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
         --argc;
     }

@@ -5,7 +5,9 @@
 //   Heap     - 100,000 pushes then 100,000 pops of the front heap;
 //   SwapBack - a diagonal swap and the swap that takes it back;
 //   SmoothVertex - one plain smoothing move of an interior vertex;
-//   FinishLevel  - the smoothing passes and state updates at a level change.
+//   FinishLevel  - the smoothing passes and state updates at a level change;
+//   SmoothAllVertices - the whole-mesh pass alone, its lists kept: the cost
+//              of one move off the lists (reported per move).
 // Each reports the allocations per call once the vectors are warm.
 #include "AllocationCounter.h"
 
@@ -218,6 +220,22 @@ void BM_FinishLevel(benchmark::State& state)
     state.counters["allocs/run"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_FinishLevel)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_SmoothAllVertices(benchmark::State& state)
+{
+    std::unique_ptr<MeshQuad> mesh = PieceMesh(double(state.range(0)));
+    mesh->SmoothAllVertices();
+    uint32_t inner = 0;
+    for (uint32_t v = 0; v < mesh->vertices.size(); ++v)
+        if (!mesh->IsBoundaryVertex(v)) ++inner;
+    long allocations = 0;
+    for (auto _ : state) allocations += VstBench::CountAllocations([&] { mesh->SmoothAllVertices(); });
+    state.counters["vertices"] = double(mesh->vertices.size());
+    state.counters["allocs/run"] = double(allocations) / double(state.iterations());
+    state.counters["per move"] = benchmark::Counter(double(state.iterations()) * inner,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SmoothAllVertices)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,7 +19,10 @@
 // all the process's threads per frame, the rasterizer's too (cpu ms/frame:
 // the work a frame takes; a loaded machine still raises it, by shared
 // caches and cores, but far less than the wall time; compare rows run
-// together). View3DWindowFrame:
+// together), and of that the rasterizer threads' (raster ms/frame) and the
+// OpenMP threads' (workers ms/frame: all but the drawing thread and the
+// rasterizer's; a team that spins on after the step shows here).
+// View3DWindowFrame:
 // the same frame as the 3D window draws it at its first start's size,
 // antialiasing and shadows, with a top of about 5,000 vertices, while the
 // view turns and while the top drapes. VST_FRAME_DUMP=FILE
@@ -55,7 +58,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <memory>
 
 using namespace Sartorine;
@@ -199,6 +205,39 @@ double ProcessCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The CPU time of the software GL's rasterizer threads (named "llvmpipe-N")
+// so far, from their schedstat files; 0 where there are none.
+double RasterizerCpuMs()
+{
+    double ms = 0.0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return ms;
+    while (const dirent* e = readdir(tasks)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        char path[96], text[96];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+        std::FILE* f = std::fopen(path, "r");
+        if (!f) continue;
+        const bool raster = std::fgets(text, sizeof text, f) && std::strncmp(text, "llvmpipe", 8) == 0;
+        std::fclose(f);
+        if (!raster) continue;
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
+        if (!(f = std::fopen(path, "r"))) continue;
+        unsigned long long ns = 0;
+        if (std::fscanf(f, "%llu", &ns) == 1) ms += double(ns) / 1e6;
+        std::fclose(f);
+    }
+    closedir(tasks);
+    return ms;
+}
+
 // What a row draws into: the frame's size, its multisample count (the 3D
 // window's default antialiasing is 4; its widget resolves the samples into
 // a texture after every frame) and whether the camera turns a little before
@@ -274,7 +313,7 @@ void RunFrames(benchmark::State& state, float distance, bool shadows, bool runni
         double stepMs = 0.0;
         const int propertyPassesBefore = view->propertyPassDraws;
         uint64_t uploads = 0;
-        double processMs = 0.0;
+        double processMs = 0.0, rasterMs = 0.0, workersMs = 0.0;
         for (auto _ : state) {
             if (running) {
                 state.PauseTiming();
@@ -287,11 +326,17 @@ void RunFrames(benchmark::State& state, float distance, bool shadows, bool runni
             }
             turn();
             const double processBefore = ProcessCpuMs();
+            const double drawingBefore = ThreadCpuMs();
+            const double rasterBefore = RasterizerCpuMs();
             const uint64_t before = ShapeBuffers::Uploads().Total();
             allocations += VstBench::CountAllocations([&] { draw(*view); });
             uploads += ShapeBuffers::Uploads().Total() - before;
             glFinish();
-            processMs += ProcessCpuMs() - processBefore;
+            const double process = ProcessCpuMs() - processBefore;
+            const double raster = RasterizerCpuMs() - rasterBefore;
+            processMs += process;
+            rasterMs += raster;
+            workersMs += process - raster - (ThreadCpuMs() - drawingBefore);
             ++frames;
         }
         // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for
@@ -341,6 +386,8 @@ void RunFrames(benchmark::State& state, float distance, bool shadows, bool runni
         state.counters["shadowParts/frame"] = double(shadowParts) / double(frames ? frames : 1);
         state.counters["ms step"] = stepMs / double(frames ? frames : 1);
         state.counters["cpu ms/frame"] = processMs / double(frames ? frames : 1);
+        state.counters["raster ms/frame"] = rasterMs / double(frames ? frames : 1);
+        state.counters["workers ms/frame"] = workersMs / double(frames ? frames : 1);
         state.counters["propertyPasses/frame"] = double(propertyPasses) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;

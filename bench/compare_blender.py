@@ -10,7 +10,7 @@ iterations per step and the peak resident size of each process.
   python3 bench/compare_blender.py --bench build/bench/ClothStepBench \
       [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
       [--threads 1,2,4,8] [--self 0,1] [--rounds 1] [--repetitions 3] \
-      [--frames 30] [--first-timed 10] [--self-distance 0.003] [--sweeps] \
+      [--frames 30] [--first-timed 10] [--self-distance 0.003] [--plain] \
       [--before OTHER_BENCH] [--busy 4] [--out results.md]
 
 Colliders: each solver gets the same mesh, written by the benchmark
@@ -22,10 +22,11 @@ frames from --first-timed to the last (--frames 30: frames 2 to 31, each
 With --rounds above 1 every figure is the median of the rounds.
 Self-collision: Blender's self distance is --self-distance (3 mm, the sum of
 our two layers' half thicknesses; its 15 mm default is more than the grid's
-10 mm spacing and holds the sheet up). --sweeps runs ours a second time with
---sweep_solve (the colour sweeps as the solve's preconditioner) in the same
-row; --before OTHER_BENCH runs that build of the benchmark (another
-revision's) there instead, as it stands. Blender takes seconds a frame with self-collision at 22,500 vertices: pick the rows to run with the
+10 mm spacing and holds the sheet up). --plain runs ours a second time with
+--plain_solve (the inverse diagonal blocks as the solve's preconditioner) in
+the same row: the figures before the colour sweeps; --before OTHER_BENCH runs
+that build of the benchmark (another revision's) there instead. Blender takes seconds a
+frame with self-collision at 22,500 vertices: pick the rows to run with the
 options. The load average is printed with each row: the machine may be
 shared. --busy N runs N processes that only spin, on the same CPUs, during
 every row of both solvers: a machine shared with other work (the busy
@@ -69,13 +70,13 @@ def busy(a):
             p.wait()
 
 
-def run_ours(a, collider, vertices, threads, self_collision, second=False):
-    bench = a.before if second and a.before else a.bench
+def run_ours(a, collider, vertices, threads, self_collision, plain=False):
+    bench = a.before if plain and a.before else a.bench
     name = "^ClothStep/drape/collider:%d/vertices:%d/threads:%d/self:%d/phase:0/" % (
         COLLIDERS[collider], vertices, threads, self_collision)
     cmd = ["taskset", "-c", a.cpus, "/usr/bin/time", "-v", bench,
            "--benchmark_filter=" + name, "--benchmark_repetitions=%d" % a.repetitions,
-           "--benchmark_format=json"] + (["--sweep_solve"] if second and not a.before else [])
+           "--benchmark_format=json"] + (["--plain_solve"] if plain and not a.before else [])
     with busy(a):
         p = subprocess.run(cmd, capture_output=True, text=True)
     if p.returncode != 0:
@@ -125,17 +126,17 @@ def main():
     ap.add_argument("--first-timed", type=int, default=10)
     ap.add_argument("--self-distance", type=float, default=0.003,
                     help="Blender's self-collision distance, in metres")
-    ap.add_argument("--sweeps", action="store_true",
-                    help="also run ours with the colour sweeps as preconditioner in each row")
+    ap.add_argument("--plain", action="store_true",
+                    help="also run ours with the plain preconditioner in each row")
     ap.add_argument("--before",
-                    help="another build of the benchmark, run in the sweeps columns' place")
+                    help="another build of the benchmark, run in the plain columns' place")
     ap.add_argument("--busy", type=int, default=0,
                     help="processes that spin on the same CPUs during each run")
     ap.add_argument("--out")
     a = ap.parse_args()
     if a.before:
-        a.sweeps = True
-    label = "before" if a.before else "sweeps"
+        a.plain = True
+    label = "before" if a.before else "plain"
     colliders = [c for c in a.colliders.split(",") if c]
     for c in colliders:
         if c not in COLLIDERS:
@@ -153,7 +154,7 @@ def main():
 
     configs = list(itertools.product(colliders, ints(a.vertices), ints(a.threads), ints(a.self)))
     ours = {k: [] for k in configs}
-    second = {k: [] for k in configs}
+    plain = {k: [] for k in configs}
     theirs = {k: [] for k in configs}
     loads = {k: [] for k in configs}
     for r in range(a.rounds):
@@ -161,11 +162,11 @@ def main():
             c, v, t, s = k
             loads[k].append(os.getloadavg()[0])
             ours[k].append(run_ours(a, c, v, t, s))
-            if a.sweeps:
-                second[k].append(run_ours(a, c, v, t, s, second=True))
+            if a.plain:
+                plain[k].append(run_ours(a, c, v, t, s, plain=True))
             theirs[k].append(run_blender(a, meshes[c], v, t, s))
             o, b = ours[k][-1], theirs[k][-1]
-            before = " (%s %.2f ms)" % (label, second[k][-1]["ms"]) if a.sweeps else ""
+            before = " (%s %.2f ms)" % (label, plain[k][-1]["ms"]) if a.plain else ""
             print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms%s, Blender %.1f ms "
                   "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], before, b["ms"], loads[k][-1]),
                   file=sys.stderr, flush=True)
@@ -180,17 +181,17 @@ def main():
                  a.first_timed, a.frames + 1, a.self_distance, a.rounds), ""]
     head = "| collider | vertices | threads | self | ours ms/step | "
     rule = "|---|---|---|---|---|"
-    if a.sweeps:
+    if a.plain:
         head += "%s ms/step | " % label
         rule += "---|"
     head += "Blender ms/step | ratio | "
     rule += "---|---|"
-    if a.sweeps:
+    if a.plain:
         head += "%s ratio | " % label
         rule += "---|"
     head += "iterations | "
     rule += "---|"
-    if a.sweeps:
+    if a.plain:
         head += "%s iterations | " % label
         rule += "---|"
     head += "contacts | pairs | ours MB | Blender MB | load |"
@@ -200,14 +201,14 @@ def main():
         c, v, t, s = k
         o, b = med(ours[k], "ms"), med(theirs[k], "ms")
         row = "| %s | %d | %d | %s | %.2f | " % (c, v, t, "on" if s else "off", o)
-        if a.sweeps:
-            row += "%.2f | " % med(second[k], "ms")
+        if a.plain:
+            row += "%.2f | " % med(plain[k], "ms")
         row += "%.1f | %.1fx | " % (b, b / o)
-        if a.sweeps:
-            row += "%.1fx | " % (b / med(second[k], "ms"))
+        if a.plain:
+            row += "%.1fx | " % (b / med(plain[k], "ms"))
         row += "%.1f | " % med(ours[k], "iterations")
-        if a.sweeps:
-            row += "%.1f | " % med(second[k], "iterations")
+        if a.plain:
+            row += "%.1f | " % med(plain[k], "iterations")
         row += "%.0f | %.0f | %.0f | %.0f | %.1f |" % (
             med(ours[k], "contacts"), med(ours[k], "pairs"), med(ours[k], "rss"),
             med(theirs[k], "rss"), statistics.median(loads[k]))

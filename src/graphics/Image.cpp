@@ -598,6 +598,27 @@ int ImageLibrary::Find(const QString& path, int kind, int first, int second) con
     return -1;
 }
 
+void ImageLibrary::ShowVariant(Image* shown, size_t keep)
+{
+    if (!shown || !(shown->colourChanged || shown->normalMap)) return;
+    shown->shownStamp = ++variantsShown;
+    const bool colour = shown->colourChanged;
+    std::vector<Image*> unshown;
+    for (Image* image : elements)
+        if (image && image != shown && image->referenceCount == 0 &&
+            (colour ? image->colourChanged : image->normalMap) &&
+            image->filePath.compare(shown->filePath, Qt::CaseInsensitive) == 0)
+            unshown.push_back(image);
+    if (unshown.size() <= keep) return;
+    std::sort(unshown.begin(), unshown.end(),
+              [](const Image* a, const Image* b) { return a->shownStamp > b->shownStamp; });
+    const std::set<Image*> dropped(unshown.begin() + static_cast<std::ptrdiff_t>(keep), unshown.end());
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [&](Image* image) { return dropped.count(image) != 0; }),
+                   elements.end());
+    for (Image* image : dropped) delete image;
+}
+
 void ImageLibrary::ReloadChangedImages(std::vector<Image*>& reloaded)
 {
     for (Image* image : elements) {

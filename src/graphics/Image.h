@@ -94,6 +94,8 @@ public:
     int grayCoefficient = 0;
     bool normalMap = false;
     int normalStrength = 0;
+    // When a variant last went on show (ImageLibrary::ShowVariant).
+    unsigned long long shownStamp = 0;
 
 private:
     bool LoadPixels(const QString& path, FreeImageBitmap decoded, bool deferUpload);
@@ -118,6 +120,13 @@ public:
     // grey coefficient, kind 2 a normal map with the strength as first value.
     // -1 when there is none.
     int Find(const QString& path, int kind, int first, int second = 0) const;
+    // The variant goes on show. Of the variants of its kind and file that no
+    // texture shows, the `keep` shown last stay, so that a slider moved back
+    // to a recent value finds its picture; the others are deleted with their
+    // GL textures (each is a whole picture with its levels). GL context
+    // current.
+    void ShowVariant(Image* shown, size_t keep = kKeptUnshownVariants);
+    static constexpr size_t kKeptUnshownVariants = 4;
     // Every image whose file changed on disk is loaded again in place (a
     // variant becomes the plain picture) and listed, in library order. One
     // whose changed file does not load keeps its picture and is not listed.
@@ -156,6 +165,9 @@ public:
                                              unsigned type);
     static bool GenerateSeamPuckeringImage(const QString& templatePath, const QString& targetPath,
                                            int w, int h, int i);
+
+private:
+    unsigned long long variantsShown = 0;
 };
 
 // Dots per metre from the EXIF resolution tag ("XResolution" or

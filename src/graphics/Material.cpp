@@ -161,6 +161,12 @@ void Material::SetTexture(Texture* texture)
     textures.push_back(texture);
     texture->GetPhysicalSize(texture->sizeU, texture->sizeV);
     Resources().NotifyTextureAdded(texture, 0);
+    // A colour texture chosen while the material is desaturated, or makes
+    // its normal map, shows so at once.
+    if (texture->type == 0) {
+        if (desaturated) SetDesaturation(shadowIntensity, shadowBrightness);
+        if (normalMapMode == 1) GenerateNormalMap(normalMapIntensity);
+    }
 }
 
 void Material::SetTextureOfType(Texture* texture, int textureType)
@@ -292,8 +298,10 @@ void Material::GenerateNormalMap(int intensity)
         if (copied && copied->referenceCount == 0) Resources().images.Remove(copied);
         return;
     }
-    // The variant's first picture was only a step on the way.
-    if (copied && copied != variant->image && copied->referenceCount == 0)
+    // The variant's first picture was only a step on the way (the image
+    // list may have let it go already, as an old unshown variant).
+    if (copied && copied != variant->image && Resources().images.Contains(copied) &&
+        copied->referenceCount == 0)
         Resources().images.Remove(copied);
     Resources().textures.push_back(variant);
     AddOrReplaceTexture(variant);

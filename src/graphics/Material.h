@@ -50,7 +50,9 @@ public:
     // The first texture of the type, or null.
     Texture* FindTextureByType(int textureType) const;
     // Takes a reference on the texture, which replaces (and releases) the
-    // texture of its type; stores the texture's physical size.
+    // texture of its type; stores the texture's physical size. A colour
+    // texture shows desaturated and gets its generated normal map as the
+    // material's values say.
     void SetTexture(Texture* texture);
     // Null removes the textures of the type; otherwise SetTexture with the
     // texture's type set to it.

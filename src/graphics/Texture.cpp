@@ -191,6 +191,7 @@ bool Texture::SetNormalMap(int strength)
     const int found = Resources().images.Find(path, 2, strength);
     if (found >= 0) {
         SetImage(Resources().images[static_cast<size_t>(found)]);
+        Resources().images.ShowVariant(image);
         type = 4;
         return true;
     }
@@ -207,6 +208,7 @@ bool Texture::SetNormalMap(int strength)
         return false;
     }
     SetImage(fresh);
+    Resources().images.ShowVariant(fresh);
     type = 4;
     return true;
 }
@@ -223,6 +225,7 @@ void Texture::SetTextureColor(int intensity, int grayCoefficient)
     const int found = Resources().images.Find(path, 1, intensity, grayCoefficient);
     if (found >= 0) {
         SetImage(Resources().images[static_cast<size_t>(found)]);
+        Resources().images.ShowVariant(image);
         return;
     }
     // The variant reads the file itself: the plain picture is not loaded and
@@ -237,6 +240,7 @@ void Texture::SetTextureColor(int intensity, int grayCoefficient)
     }
     Resources().images.push_back(fresh);
     SetImage(fresh);
+    Resources().images.ShowVariant(fresh);
 }
 
 void Texture::ReloadImage()

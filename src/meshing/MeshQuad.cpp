@@ -618,37 +618,64 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         gates[info] = gate;
     }
     size_t held = 0;
+    // This pass's gates from the lists.
+    const auto gateFromLists = [&](uint32_t v) {
+        const QuadFlatRange& range = keptRanges_[v];
+        held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
+        const uint8_t info = keptInfo_[v];
+        flatGate_[v] = gates[info & 63];
+        flatFrontGate_[v] = (info & kFrontGate) != 0;
+    };
     // Every move of the pass stays between a position and its neighbours'
     // centroid, so within the positions' present extent.
     float scale = 0.0f;
+    relisted_.clear();
+    if (relisted_.capacity() < count) relisted_.reserve(count + count / 2);
     for (uint32_t v = 0; v < count; ++v) {
         const QuadVertex& vertex = vertexList[v];
         flatPositions_[2 * size_t(v)] = vertex.position[0];
         flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
         scale = std::max(scale, std::fabs(vertex.position[0]));
         scale = std::max(scale, std::fabs(vertex.position[1]));
-        QuadFlatRange& range = keptRanges_[v];
         // Whatever reached v, one of its edges or one of its faces for change
         // moved v's stamp on.
         const bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !everyNoted &&
                           keptStamps_[v] == vertexStamps_[v];
-        if (kept && checkKeptLists) {
+        keptStamps_[v] = vertexStamps_[v];
+        if (!kept) {
+            relisted_.push_back(v);
+            continue;
+        }
+        if (checkKeptLists) {
             // The edge ids, then the face ids, of the sets as they were.
+            const QuadFlatRange& range = keptRanges_[v];
             const uint32_t* ids = keptIds_.data() + range.ids;
             const uint32_t edgeIds = keptEdgeIdCount_[v];
             QUAD_CHECK(!vertices.Noted(v) && !edges.AnyNoted(ids, edgeIds) &&
                        !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds));
             ++keptListChecks;
         }
-        if (!kept) {
-            RelistVertex(v, edgeCount, faceCount);
+        gateFromLists(v);
+    }
+    // The lists made again in index order, as they were found: each one's
+    // vertex record asked for two ahead and its edges and faces one ahead,
+    // since they lie anywhere in their vectors and a making waits on each.
+    const size_t relistCount = relisted_.size();
+    for (size_t j = 0; j < relistCount; ++j) {
+        if (j + 2 < relistCount) {
+            const char* record = reinterpret_cast<const char*>(&vertexList[relisted_[j + 2]]);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(QuadVertex) - 1);
         }
-        keptStamps_[v] = vertexStamps_[v];
-        held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
-        // This pass's gates from the lists.
-        const uint8_t info = keptInfo_[v];
-        flatGate_[v] = gates[info & 63];
-        flatFrontGate_[v] = (info & kFrontGate) != 0;
+        if (j + 1 < relistCount) {
+            const QuadVertex& next = vertexList[relisted_[j + 1]];
+            for (uint32_t e : next.edges)
+                if (e < edgeCount) __builtin_prefetch(&edgeList[e]);
+            for (uint32_t f : next.faces)
+                if (f < faceCount) __builtin_prefetch(&faceList[f]);
+        }
+        RelistVertex(relisted_[j], edgeCount, faceCount);
+        gateFromLists(relisted_[j]);
     }
     // Packed once the room of lists made again outweighs the lists held.
     if (keptIds_.size() + keptNeighbours_.size() + keptFaces_.size() > 2 * held + 4096) {
@@ -680,7 +707,24 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
     const double slack = QuadLimitSlack(reach, scale);
+    // The neighbours' positions are scattered over the array: those of the
+    // vertex two ahead are asked for now, their lists' places four ahead,
+    // so that a move does not wait on the memory of the next one.
+    constexpr uint32_t kListsAhead = 4, kPositionsAhead = 2;
+    const QuadFlatRange* ranges = keptRanges_.data();
+    const uint32_t* neighbours = keptNeighbours_.data();
+    const QuadFlatFace* flatFaces = keptFaces_.data();
     for (uint32_t v = 0; v < count; ++v) {
+        if (v + kListsAhead < count) {
+            const QuadFlatRange& ahead = ranges[v + kListsAhead];
+            __builtin_prefetch(neighbours + ahead.neighbours);
+            __builtin_prefetch(flatFaces + ahead.faces);
+        }
+        if (v + kPositionsAhead < count) {
+            const QuadFlatRange& ahead = ranges[v + kPositionsAhead];
+            for (uint32_t k = ahead.neighbours; k < ahead.neighbours + ahead.neighbourCount; ++k)
+                __builtin_prefetch(position + 2 * size_t(neighbours[k]));
+        }
         const uint8_t gate = flatGate_[v];
         if (gate == kPass) continue;
         if (gate == kBadEdge) FailQuadIndexCheck();

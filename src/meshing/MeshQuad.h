@@ -555,6 +555,8 @@ private:
     // Each vertex's stamp as its lists were last made or kept.
     std::vector<uint32_t> keptStamps_;
     std::vector<uint32_t> keptIds_, keptNeighbours_, packIds_, packNeighbours_;
+    // The vertices whose lists a pass makes again, in index order.
+    std::vector<uint32_t> relisted_;
     std::vector<QuadFlatFace> keptFaces_, packFaces_;
 };
 

@@ -7,6 +7,7 @@
 #include "avatar/Avatar.h"
 #include "avatar/DeformableBodyAnimation.h"
 #include "cloth/ClothController.h"
+#include "cloth/solver/SolverThreads.h"
 #include "core/Failure.h"
 #include "core/PerfCounter.h"
 #include "core/STProgressManager.h"
@@ -314,6 +315,9 @@ void View3D::StepSimulation(float* targetTime)
     }
     // The picked cloth moved under the picking tool.
     UpdatePickCenter();
+    // The tick's steps are done: the solver's threads would otherwise spin
+    // on through the frame's drawing.
+    ReleaseSolverThreads();
 }
 
 void View3D::SetSimulating(bool on, bool mark)

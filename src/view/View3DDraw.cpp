@@ -6,6 +6,7 @@
 #include "view/ViewShared.h"
 
 #include "cloth/ClothController.h"
+#include "cloth/solver/SolverThreads.h"
 #include "core/StoreHooks.h"
 #include "core/frame/AvatarWindowAction.h"
 #include "editor/GarmentStore.h"
@@ -88,6 +89,9 @@ void View3D::Draw(float width, float height)
     DrawHud();
     glPopAttrib();
     frameDrawn = true;
+    // The frame's step and copies are done: the solver's threads would
+    // otherwise spin on through the rasterizing.
+    ReleaseSolverThreads();
 }
 
 void View3D::DrawSketchOverlay(int width, int height)

@@ -291,8 +291,11 @@ TEST_F(ObjectBrowserTreeTest, TheRowAKeySelectsIsScrolledIntoView)
         ASSERT_TRUE(current);
         EXPECT_EQ(current->text(0), c.selected);
         EXPECT_TRUE(current->isSelected());
-        EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(current)))
-            << tree->visualItemRect(current).y() << " in " << tree->viewport()->height();
+        // Up and down: the tree's two columns may be wider than its panel,
+        // which keeps its width whatever page the selection shows.
+        const QRect row = tree->visualItemRect(current);
+        EXPECT_TRUE(row.top() >= 0 && row.bottom() <= tree->viewport()->rect().bottom())
+            << row.y() << " in " << tree->viewport()->height();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "support/GLDocument.h"
+#include "support/PatternWindowBeside3D.h"
 #include "support/RecordingFrame.h"
 #include "core/VersionInfo.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -157,6 +159,70 @@ TEST_F(MaterialTextureRows, NormalMapRowsFollowTheShaderAndSwitchTheMode)
     editor.Undo();
     EXPECT_EQ(a->front->normalMapMode, 1);
     gLibrary.mainFrame = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using namespace Sartorine;
+
+// The page beside the real pattern window: what a choice on the page does
+// to the piece the window draws.
+class MaterialPageBesideThePatternWindow : public ::testing::Test,
+                                           protected VstTest::PatternWindowBeside3D {
+protected:
+    void SetUp() override
+    {
+        Open([this](DialogMessageBox& box) { messages << box.GetText(); });
+        Show();
+        page = std::make_unique<PageMaterial>(nullptr, true);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        window.hide();
+        editor->ClearUndoStack();
+        Close();
+    }
+    std::unique_ptr<PageMaterial> page;
+    QStringList messages;
+};
+
+// Its three channels within a few levels of each other.
+bool Grey(const QColor& c)
+{
+    return std::abs(c.red() - c.green()) <= 8 && std::abs(c.green() - c.blue()) <= 8;
+}
+
+TEST_F(MaterialPageBesideThePatternWindow, ATextureChosenWhileDesaturationIsOnShowsGreyAtOnce)
+{
+    auto* fabric = new Fabric(QStringLiteral("Denim"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}));
+    list[0]->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    editor->DeselectEverything();
+    const QPoint centre = Pixel(Vector2(0, 0)).toPoint();
+
+    page->SetElements({fabric});
+    page->desaturationRow->checkBox->click();
+    ASSERT_TRUE(fabric->front->IsDesaturated());
+    const QString picture = VstTest::MakeScratchFolder() + "/blue.png";
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(QColor(20, 40, 230));
+    ASSERT_TRUE(blue.save(picture));
+    Q_EMIT page->textureRow->ImageChanged(picture);
+    ASSERT_NE(fabric->front->FindTextureByType(0), nullptr);
+    const QColor chosen = Frame().pixelColor(centre);
+    EXPECT_TRUE(Grey(chosen)) << qPrintable(chosen.name());
+
+    // Desaturation off shows the picture's own colour there.
+    page->desaturationRow->checkBox->click();
+    const QColor plain = Frame().pixelColor(centre);
+    EXPECT_GT(plain.blue(), plain.red() + 100) << qPrintable(plain.name());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 } // namespace

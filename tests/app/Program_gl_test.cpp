@@ -259,6 +259,35 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_EQ(missing(ended), missing(started));
 }
 
+// A new user's first start: nothing in the settings folder at all, so the
+// start-up project is the one the preferences default to, beside the
+// program. It opens, avatar and all, without a message box.
+TEST(Program, AFirstStartFromAnEmptySettingsFolderOpensTheStartupProjectSilently)
+{
+    ProgramRun run;
+    const QString empty = run.folder + "/empty-config";
+    ASSERT_TRUE(QDir().mkpath(empty));
+    QProcess* first = run.Start({}, {{"XDG_CONFIG_HOME", empty}});
+    ASSERT_TRUE(first->waitForStarted(10000));
+    // The avatar's arrangement points arrive with the project.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject report = run.Report();
+            return report["startupTickDone"].toBool() &&
+                   !report["arrangementPoints"].toArray().isEmpty();
+        },
+        60000));
+    const QJsonObject report = run.Report();
+    EXPECT_TRUE(report["messageBoxes"].toArray().isEmpty())
+        << QJsonDocument(report["messageBoxes"].toArray()).toJson().toStdString();
+    for (const char* dock : {"dockWidget_Avatar", "dockWidget_Pattern"})
+        EXPECT_EQ(report[dock].toObject()["text"].toString().toStdString(), "Sartorine.ZPrj") << dock;
+    EXPECT_EQ(QSettings(empty + "/Vestoria 4 Dorozuro/Path.conf", QSettings::IniFormat)
+                  .value("projectFilePath")
+                  .toString(),
+              QFileInfo(ProgramPath()).absolutePath() + "/Sartorine.ZPrj");
+}
+
 TEST(Program, TheGateEndsARefusedStartAndABadArgumentLeavesTheProgramRunning)
 {
     ProgramRun run;

@@ -9,6 +9,7 @@
 #include "SaveFixture.h"
 #include "core/Utility.h"
 #include "support/BodyDrape.h"
+#include "support/FbxBody.h"
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
 #include "view/View3DWidget.h"
@@ -806,11 +807,12 @@ bool AnswerInformationBoxes()
 // key: the name is typed again, over what the field holds, into the dialog
 // while it stays, or into the dialog the command shows again after it
 // refused the name it got.
-bool AnswerFileDialog(QProcess* process, const QString& path, const std::function<bool()>& done)
+bool AnswerFileDialog(QProcess* process, const QString& path, const std::function<bool()>& done,
+                      const QString& title = QStringLiteral("^(Open|Save) File$"))
 {
     const auto dialog = [&] {
         return Xdotool({"search", "--onlyvisible", "--pid", QString::number(process->processId()),
-                        "--name", "^(Open|Save) File$"})
+                        "--name", title})
             .section('\n', -1);
     };
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -1774,6 +1776,16 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "a rectangle drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["propertyPage"].toInt() == 1; }, 20000))
         << "the pattern page shown";
+    // The page takes no room from the views: they stay under the mouse.
+    const auto viewsInPlace = [&](const char* after) {
+        const QRect view3D = RectOf(run.Report()["widget3d"].toObject());
+        const QRect view2D = RectOf(run.Report()["widget2d"].toObject());
+        EXPECT_TRUE(view3D == b.view3D && view2D == b.view2D)
+            << "after " << after << " the 2D view's left edge is at " << view2D.left() << " (was "
+            << b.view2D.left() << "), the 3D view is " << view3D.width() << " wide (was "
+            << b.view3D.width() << ")";
+    };
+    viewsInPlace("the pattern page");
     // Built when first shown, it reads the new rectangle's name.
     const QString name = run.Report()["patterns"].toArray().at(0).toObject()["name"].toString();
     EXPECT_FALSE(name.isEmpty());
@@ -2074,9 +2086,8 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "the About box closes";
 
     // 3. File > Video Capture > Turntable floats the 3D window; Escape in
-    //    the capture dialog docks it again where it was (since the pattern
-    //    page was shown: the panel took the room the page needs).
-    b.view3D = RectOf(run.Report()["widget3d"].toObject());
+    //    the capture dialog docks it again where it was.
+    viewsInPlace("the drafting");
     ASSERT_TRUE(MenuItem(run, "File", "Video Capture"));
     ASSERT_TRUE(ClickOpenMenuEntry(run, "Turntable"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("DialogVideoCapture"); }, 20000));
@@ -2896,4 +2907,422 @@ TEST(Road, ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge)
     flat.save(shots.folder + "/body-in-metres-pattern-window.png");
     process->kill();
     process->waitForFinished(20000);
+}
+
+// ---- The fit map, a normal map and a body in centimetres on a draped garment ----
+
+namespace {
+
+bool IsLegendYellow(QRgb p) { return VstTest::Distance(p, qRgb(255, 228, 0)) <= 12; }
+bool IsLegendRed(QRgb p) { return VstTest::Distance(p, qRgb(254, 17, 0)) <= 12; }
+
+// The fit map's legend as a picture of the 3D view shows it: its two
+// swatches, the can't-wear one above the tight one, and the text beside
+// them, each as a box in the view.
+struct FitLegend {
+    QRect yellow, red, ink;
+};
+
+FitLegend FindFitLegend(const QImage& view)
+{
+    FitLegend legend;
+    // The legend stands in the view's upper right. A swatch's rows and
+    // columns each hold 40 pixels of its colour; a tight spot or a pin of
+    // that colour on the garment, a few.
+    const int bottom = std::min(view.height(), 260), left = std::max(0, view.width() - 320);
+    const auto swatch = [&](bool (*colour)(QRgb)) {
+        std::vector<int> rows(size_t(bottom), 0), columns(size_t(view.width()), 0);
+        for (int y = 0; y < bottom; ++y)
+            for (int x = left; x < view.width(); ++x)
+                if (colour(view.pixel(x, y))) ++rows[size_t(y)], ++columns[size_t(x)];
+        QRect box;
+        for (int y = 0; y < bottom; ++y)
+            for (int x = left; x < view.width(); ++x)
+                if (rows[size_t(y)] >= 20 && columns[size_t(x)] >= 20) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    legend.yellow = swatch(IsLegendYellow);
+    legend.red = swatch(IsLegendRed);
+    if (legend.red.isNull() || legend.yellow.isNull()) return legend;
+    // The texts: black on the rows of the swatches, either side of them.
+    for (int y = legend.red.top() - 12; y <= legend.yellow.bottom() + 4; ++y)
+        for (int x = 0; x < view.width(); ++x)
+            if (view.valid(x, y) && qGray(view.pixel(x, y)) < 50 && !legend.red.contains(x, y) &&
+                !legend.yellow.contains(x, y))
+                legend.ink |= QRect(x, y, 1, 1);
+    return legend;
+}
+
+// The legend drawn whole in a view of that size: two swatches of 40 pixels
+// a side, the red one above, texts either side of them that keep off the
+// view's edges.
+void ExpectWholeLegend(const FitLegend& legend, const QSize& view)
+{
+    for (const QRect& swatch : {legend.yellow, legend.red}) {
+        EXPECT_NEAR(swatch.width(), 40, 2);
+        EXPECT_NEAR(swatch.height(), 40, 2);
+    }
+    EXPECT_LT(legend.red.bottom(), legend.yellow.top()) << "can't wear above tight";
+    ASSERT_FALSE(legend.ink.isNull()) << "the legend's texts";
+    EXPECT_LT(legend.ink.left(), legend.red.left() - 20) << "the labels left of the swatches";
+    EXPECT_GT(legend.ink.right(), legend.red.right() + 60) << "the figures right of the swatches";
+    EXPECT_GE(legend.ink.left(), 2) << "a label cut at the view's left edge";
+    EXPECT_LE(legend.ink.right(), view.width() - 3) << "a figure cut at the view's right edge";
+    EXPECT_GE(legend.ink.top(), 2) << "cut at the view's top";
+}
+
+// The light and shade between neighbouring pixels of the garment: a bumped
+// cloth changes from pixel to pixel where a smooth one shades evenly.
+double GarmentRipple(const QImage& view)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x + 1 < view.width(); ++x) {
+            const QRgb a = view.pixel(x, y), b = view.pixel(x + 1, y);
+            if (!IsGarment(a) || !IsGarment(b)) continue;
+            sum += std::abs(qGray(a) - qGray(b));
+            ++count;
+        }
+    return count ? sum / count : 0.0;
+}
+
+// Once the place a report gives stays the same over more than one of the
+// report's writes (a row that opens moves the rows below it, a dialog is
+// placed after it shows); false when it is empty or keeps moving.
+bool StandsStill(const std::function<QRect()>& place, int timeoutMs)
+{
+    QRect last;
+    QElapsedTimer since;
+    since.start();
+    return QTest::qWaitFor(
+        [&] {
+            const QRect now = place();
+            if (now != last) since.start();
+            last = now;
+            return !now.isEmpty() && since.elapsed() > 1200;
+        },
+        timeoutMs);
+}
+
+// A control of the shown property page in the row of that label (a check
+// box, a tool button, a row's arrow by its name), once the report has it
+// standing still in the page's view; the page scrolled down by the wheel
+// over its labels while it is below.
+QJsonObject PageControl(ProgramRun& run, const QString& row, const QString& name)
+{
+    const QRect panel = RectOf(run.Report()["PropertyEditor"].toObject());
+    const auto find = [&] {
+        for (const QJsonValue& c : run.Report()["propertyPageControls"].toArray())
+            if (c.toObject()["row"].toString() == row && c.toObject()["name"].toString() == name)
+                return c.toObject();
+        return QJsonObject();
+    };
+    const bool inView = QTest::qWaitFor(
+        [&] {
+            const QJsonObject found = find();
+            if (found.isEmpty() || found["inView"].toBool()) return !found.isEmpty();
+            Xdotool({"mousemove", QString::number(panel.left() + 25), QString::number(panel.center().y()),
+                     "click", "5"});
+            return false;
+        },
+        20000);
+    if (!inView || !StandsStill([&] { return RectOf(find()); }, 20000)) {
+        Screen().save(QDir::currentPath() + "/road-screens/no-page-control.png");
+        return {};
+    }
+    return find();
+}
+
+QJsonObject ButtonOf(const QJsonObject& dialog, const QString& text)
+{
+    for (const QJsonValue& b : dialog["buttons"].toArray())
+        if (b.toObject()["text"].toString().remove('&').trimmed().compare(text, Qt::CaseInsensitive) == 0)
+            return b.toObject();
+    return {};
+}
+
+// A normal map of round bumps, 8 to a side.
+bool WriteBumps(const QString& path)
+{
+    QImage bumps(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < bumps.height(); ++y)
+        for (int x = 0; x < bumps.width(); ++x) {
+            const double nx = 0.8 * std::sin(2.0 * M_PI * x / 32.0), ny = 0.8 * std::sin(2.0 * M_PI * y / 32.0);
+            const double nz = std::sqrt(std::max(0.05, 1.0 - nx * nx - ny * ny));
+            const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+            const auto byte = [&](double v) { return int((v / length * 0.5 + 0.5) * 255.0); };
+            bumps.setPixel(x, y, qRgb(byte(nx), byte(ny), byte(nz)));
+        }
+    return bumps.save(path);
+}
+
+// The avatar's skin as the report writes it: its vertex count and its
+// height in millimetres.
+std::pair<size_t, float> SkinSize(ProgramRun& run)
+{
+    const GarmentShape shape = ReadShape(run.ReportPath() + ".shape");
+    if (shape.skin.empty()) return {0, 0.0f};
+    float low = shape.skin.front().first.y, high = low;
+    for (const auto& k : shape.skin) low = std::min(low, k.first.y), high = std::max(high, k.first.y);
+    return {shape.skin.size(), high - low};
+}
+
+} // namespace
+
+// A new user's draped garment in the fit map: the legend stands whole in
+// the 3D view, also in a small window; a normal map chosen on the fabric's
+// material page puts bumps on the draped cloth; an FBX body in centimetres
+// opened at the options' millimetres is offered its unit and comes in at a
+// body's height. Saved, closed and opened again, the garment keeps its
+// bumps and goes on: it simulates, a piece is deleted and comes back by
+// undo, and New empties it.
+TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString folder = run.folder + "/fit";
+    QDir().mkpath(folder);
+    const QString path = folder + "/fit.zpac";
+    WriteRoadGarment(path);
+    if (HasFatalFailure()) return;
+    const QString bumps = folder + "/bumps.png";
+    ASSERT_TRUE(WriteBumps(bumps));
+    // A body 170 file units tall, in centimetres.
+    const QString fbx = folder + "/centimetres.fbx";
+    VstTest::FbxBody body;
+    body.n = 18;
+    ASSERT_TRUE(body.Write(fbx, VstTest::kFbxFormat));
+
+    // 1. Draped: Space until the garment has sunk onto the body.
+    Started s = StartWithGarment(run, path);
+    if (HasFailure()) return;
+    const QImage placed = Settled(s.view3D, 20000);
+    Key(s, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return FindGarment(Screen(s.view3D)).box.bottom() >= FindGarment(placed).box.bottom() + 3; },
+        90000))
+        << "the garment sinks";
+    Key(s, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+    const QImage draped = Settled(s.view3D, 30000);
+    draped.save(shots.folder + "/fit-1-draped.png");
+    EXPECT_TRUE(FindFitLegend(draped).red.isNull()) << "a legend before the fit map";
+
+    // 2. Display > 3D Garment Rendering Style > Fit Map: the legend stands
+    //    whole in the view's upper right.
+    ASSERT_TRUE(SubMenuItem(run, "Display", "3D Garment Rendering Style", "Fit Map"));
+    FitLegend legend;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            legend = FindFitLegend(Screen(s.view3D));
+            return !legend.red.isNull() && !legend.yellow.isNull() && !legend.ink.isNull();
+        },
+        20000))
+        << "the fit map's legend";
+    const QImage fitMap = Settled(s.view3D, 20000);
+    fitMap.save(shots.folder + "/fit-2-fit-map.png");
+    legend = FindFitLegend(fitMap);
+    ExpectWholeLegend(legend, fitMap.size());
+    EXPECT_GT(legend.red.left(), fitMap.width() / 2) << "in the view's right half";
+
+    // 3. In a small window the legend moves in and stays whole.
+    const QRect frame = WindowBox(s.windowId);
+    Xdotool({"windowsize", s.windowId, "800", "560"});
+    QRect small;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            small = RectOf(run.Report()["widget3d"].toObject());
+            return !small.isEmpty() && small.width() < s.view3D.width() - 100;
+        },
+        30000))
+        << "the 3D view shrinks with the window";
+    const QImage smallFit = Settled(small, 20000);
+    smallFit.save(shots.folder + "/fit-3-small-window.png");
+    ExpectWholeLegend(FindFitLegend(smallFit), smallFit.size());
+    Xdotool({"windowsize", s.windowId, QString::number(frame.width()), QString::number(frame.height())});
+    Xdotool({"windowmove", s.windowId, QString::number(frame.x()), QString::number(frame.y())});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return RectOf(run.Report()["widget3d"].toObject()) == s.view3D; }, 30000))
+        << "the view back at its size";
+
+    // 4. Textured Surface again: the legend goes and the drape shows as
+    //    before.
+    ASSERT_TRUE(SubMenuItem(run, "Display", "3D Garment Rendering Style", "Textured Surface"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FindFitLegend(Screen(s.view3D)).red.isNull(); }, 20000))
+        << "the legend stays after the fit map";
+    const QImage smooth = Settled(s.view3D, 20000);
+    EXPECT_LT(GarmentMismatch(draped, smooth), 0.05);
+    if (HasFailure()) return;
+
+    // 5. The fabric, chosen in the object browser, shows its page; on its
+    //    material, Normal Bump Effect opens the map rows and Image takes the
+    //    bumps through the file dialog: the draped cloth ripples.
+    for (const QJsonValue& t : run.Report()["objectBrowserTabs"].toArray())
+        if (t.toObject()["text"].toString() == "Fabric" && !t.toObject()["current"].toBool())
+            Click(RectOf(t.toObject()).center());
+    // The garment's own fabric, beside the document's basic one.
+    QJsonObject fabricRow;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& row : run.Report()["fabricRows"].toArray())
+                if (row.toObject()["text"].toString() == "BodyDrapeFabric") fabricRow = row.toObject();
+            return !fabricRow.isEmpty();
+        },
+        20000))
+        << "the garment's fabric in the list";
+    Click(RectOf(fabricRow).center());
+    // The Texture row's arrow, while its sub-rows are closed.
+    const QJsonObject texture = PageControl(run, "Texture", "lbClose");
+    ASSERT_FALSE(texture.isEmpty()) << "the fabric page's Texture row";
+    Click(RectOf(texture).center());
+    const QJsonObject bump = PageControl(run, "Normal Bump Effect", "checkBox");
+    ASSERT_FALSE(bump.isEmpty()) << "the Normal Bump Effect row";
+    EXPECT_FALSE(bump["checked"].toBool());
+    // On the box itself: the check box takes a click on its box and its
+    // word only.
+    Click(QPoint(RectOf(bump).left() + 7, RectOf(bump).center().y()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return PageControl(run, "Normal Bump Effect", "checkBox")["checked"].toBool(); }, 20000));
+    const QJsonObject image = PageControl(run, "Image", "btModif");
+    ASSERT_FALSE(image.isEmpty()) << "the normal map's Image row";
+    // The fabric page is wider than the panel was: the 3D view may have
+    // narrowed beside it.
+    const QRect view = RectOf(run.Report()["widget3d"].toObject());
+    const QImage plain = Settled(view, 20000);
+    const double rippleBefore = GarmentRipple(plain);
+    Click(RectOf(image).center());
+    double ripple = 0.0;
+    EXPECT_TRUE(AnswerFileDialog(s.process, bumps, [&] {
+        ripple = GarmentRipple(Screen(view));
+        return ripple > 2.0 * rippleBefore + 2.0;
+    })) << "the bumps on the cloth: " << ripple << " against " << rippleBefore;
+    const QImage bumped = Settled(view, 20000);
+    bumped.save(shots.folder + "/fit-5-normal-map.png");
+    EXPECT_TRUE(NearBox(FindGarment(bumped).box, FindGarment(plain).box, 6)) << "the drape keeps its place";
+    if (HasFailure()) return;
+
+    // 6. File > Import > FBX: the body in centimetres, at the options'
+    //    millimetres, is told shorter than a body; Use cm takes its unit and
+    //    it replaces the avatar at its height.
+    ASSERT_TRUE(SubMenuItem(run, "File", "Import", "FBX"));
+    // The file dialog and the options after it are both titled after the
+    // operation; the options are the one with the units.
+    const auto optionsShown = [&] {
+        for (const QJsonValue& d : run.Report()["openDialogs"].toArray())
+            if (!ButtonOf(d.toObject(), "mm (Default)").isEmpty()) return d.toObject();
+        return QJsonObject();
+    };
+    EXPECT_TRUE(AnswerFileDialog(
+        s.process, fbx, [&] { return !optionsShown().isEmpty(); }, QStringLiteral("^Load FBX$")));
+    // Clicked once the dialog stands where the report has it.
+    EXPECT_TRUE(StandsStill([&] { return RectOf(optionsShown()); }, 30000));
+    QJsonObject options = optionsShown();
+    ASSERT_FALSE(options.isEmpty()) << "the import options";
+    const QJsonObject millimetres = ButtonOf(options, "mm (Default)");
+    if (!millimetres["checked"].toBool()) {
+        Click(QPoint(RectOf(millimetres).left() + 7, RectOf(millimetres).center().y()));
+        QTest::qWaitFor([&] { return ButtonOf(optionsShown(), "mm (Default)")["checked"].toBool(); },
+                        20000);
+    }
+    const QString note = "At this scale the model measures 0.17 m: shorter than a body. In cm it measures 1.70 m.";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return optionsShown()["texts"].toArray().contains(QJsonValue(note)); }, 20000))
+        << QJsonDocument(optionsShown()["texts"].toArray()).toJson().constData();
+    shots.Keep("fit-6-fbx-options", RectOf(optionsShown()));
+    const QJsonObject useCm = ButtonOf(optionsShown(), "Use cm");
+    ASSERT_FALSE(useCm.isEmpty()) << "the Use cm button";
+    Click(RectOf(useCm).center());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject now = optionsShown();
+            return ButtonOf(now, "cm (DAZ Studio)")["checked"].toBool() && ButtonOf(now, "Use cm").isEmpty();
+        },
+        20000))
+        << "centimetres chosen, the note gone";
+    // OK where the dialog has it now: it shrinks without its note.
+    Click(RectOf(ButtonOf(optionsShown(), "OK")).center());
+    // The body's grid of 18 by 18 points, 170 cm tall.
+    std::pair<size_t, float> skin;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            skin = SkinSize(run);
+            return skin.first == 18 * 18 && std::abs(skin.second - 1700.0f) < 5.0f;
+        },
+        60000))
+        << "the avatar's skin has " << skin.first << " points and is " << skin.second << " mm tall";
+    QTest::qWaitFor([&] { return VisibleWindows(s.process).size() == 1; }, 20000);
+    shots.Keep("fit-6-fbx-body", RectOf(run.Report()["widget3d"].toObject()));
+    ExpectNoInternalErrorBox(run, s.process);
+    if (HasFailure()) return;
+
+    // 7. Save (Ctrl+S over the file), close, open again: the bumps come back
+    //    with the fabric.
+    const QByteArray written = ReadAll(path);
+    Key(s, "ctrl+s");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray now = ReadAll(path);
+            return !now.isEmpty() && now != written;
+        },
+        60000))
+        << "saved over";
+    QTest::qWaitFor([&] { return VisibleWindows(s.process).size() == 1; }, 30000);
+    Xdotool({"mousemove", QString::number(s.closeButton.center().x()), QString::number(s.closeButton.center().y()),
+             "click", "1"});
+    ASSERT_TRUE(s.process->waitForFinished(60000));
+    EXPECT_EQ(s.process->exitCode(), 0);
+    ExpectNoInternalErrorBox(run, s.process);
+    Started again = StartWithGarment(run, path);
+    if (HasFailure()) return;
+    const QImage reopened = Settled(again.view3D, 20000);
+    reopened.save(shots.folder + "/fit-7-reopened.png");
+    EXPECT_GT(GarmentRipple(reopened), 2.0 * rippleBefore + 2.0) << "the bumps kept with the fabric";
+
+    // 8. It goes on: Space simulates it, Delete takes a piece out, Ctrl+Z
+    //    gives it back, New empties the garment.
+    Key(again, "space");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DifferingShare(Screen(again.view3D), reopened, 12) > 0.002; }, 60000))
+        << "the reopened garment moves";
+    Key(again, "space");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+    const QString piece = run.Report()["patterns"].toArray().at(0).toObject()["name"].toString();
+    ASSERT_FALSE(piece.isEmpty());
+    Click(PieceOnScreen(run, again.process, again.windowId, piece));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PatternNamed(run.Report(), piece)["selected"].toBool(); }, 20000));
+    KeyIn(again.windowId, "Delete");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["patterns"].toArray().size() == 1; }, 20000))
+        << "the piece deleted";
+    KeyIn(again.windowId, "ctrl+z");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return run.Report()["patterns"].toArray().size() == 2 && !PatternNamed(run.Report(), piece).isEmpty(); },
+        20000))
+        << "the piece back by undo";
+    KeyIn(again.windowId, "ctrl+n");
+    // New asks to keep the changes first: No.
+    const auto answered = [&] {
+        const QJsonObject r = run.Report();
+        return r["patterns"].toArray().isEmpty() && r["garmentVertices"].toInt() == 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& d : run.Report()["openDialogs"].toArray()) {
+                const QJsonObject no = ButtonOf(d.toObject(), "No");
+                if (!no.isEmpty()) Click(RectOf(no).center());
+            }
+            return answered();
+        },
+        30000))
+        << "New empties the garment";
+    QTest::qWaitFor([&] { return VisibleWindows(again.process).size() == 1; }, 20000);
+    shots.Keep("fit-8-new", again.view3D);
+    EXPECT_EQ(again.process->state(), QProcess::Running);
+    ExpectNoInternalErrorBox(run, again.process);
+    Xdotool({"mousemove", QString::number(again.closeButton.center().x()),
+             QString::number(again.closeButton.center().y()), "click", "1"});
+    ASSERT_TRUE(again.process->waitForFinished(60000));
+    EXPECT_EQ(again.process->exitCode(), 0);
 }

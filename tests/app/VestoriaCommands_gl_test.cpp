@@ -86,8 +86,8 @@ TEST_F(CommandsScreenTest, ToolBarButtonsShowPicturesOfTheirOwn)
     window->action_ToolBar3DCloth->setChecked(true);
     QTRY_VERIFY(cloth->isVisible() && cloth->width() > 10);
     // Wide enough that the bars keep most of their tools out of the
-    // extension menus.
-    window->resize(1270, 900);
+    // extension menus, beside a property panel at its starting width.
+    window->resize(1310, 900);
     const auto shown = [&] {
         int n = 0;
         for (QToolButton* b : window->findChildren<QToolButton*>(QStringLiteral("STToolButton")))

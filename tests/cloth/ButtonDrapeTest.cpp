@@ -1,6 +1,6 @@
 // A button head made from a preset on the sewn garment over the sphere
 // (SphereDrape.h): tied by its tacks it drapes with the cloth it sits on;
-// without them it is a loose piece that falls away.
+// without them it is a loose piece that nothing holds to its place.
 #include "SphereDrape.h"
 #include "support/ButtonPresets.h"
 #include "support/DrapeTicks.h"
@@ -22,7 +22,8 @@ namespace {
 class ButtonDrape : public VstTest::SphereDrape {
 protected:
     // Two seconds after the pre-stages: the tied head has come to rest with
-    // its cloth, a loose one has fallen off the sphere.
+    // its cloth, a loose one has slid off its place or fallen off the
+    // sphere.
     static constexpr int kTicks = 60;
 
     // The head on the left pattern's triangle nearest to the 2D point, with
@@ -94,8 +95,14 @@ TEST_F(ButtonDrape, TiedHeadStaysOnItsHostPoint)
 
 TEST_F(ButtonDrape, LooseHeadFallsAway)
 {
+    // Where it goes is the drape's to choose: the loose head slides on the
+    // cloth's slope or falls through the edge and off the sphere, and a
+    // small change of the step (the solve's stop, one solve or another)
+    // picks one or the other: 17 mm from its place or metres below. Held
+    // there, as its tacks would hold it, it would keep within 2 mm.
     const float distance = DrapeButton(false, kOuterEdge);
-    EXPECT_GT(distance, style->heightOffset + 50.0f);
+    EXPECT_TRUE(head->tacks.empty());
+    EXPECT_GT(distance, style->heightOffset + 8.0f);
 }
 
 } // namespace

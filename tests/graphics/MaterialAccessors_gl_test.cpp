@@ -1,7 +1,10 @@
 // The material page's accessor pairs: conversions, clamps and the derived
 // textures they keep in step.
+#include <GL/glew.h>
+
 #include "ImageFiles.h"
 #include "document/Library.h"
+#include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 #include <limits>
 
 using namespace Sartorine;
@@ -34,10 +39,11 @@ protected:
         EXPECT_NE(t, nullptr);
         return t;
     }
-    // The colour texture through the material's own door.
-    void AddColour(Material& m)
+    // The colour texture (of the red picture unless told) through the
+    // material's own door.
+    void AddColour(Material& m, const QString& path = QString())
     {
-        Texture* t = Load(red);
+        Texture* t = Load(path.isEmpty() ? red : path);
         ASSERT_NE(t, nullptr);
         t->type = 0;
         m.AddOrReplaceTexture(t);
@@ -167,6 +173,38 @@ TEST_F(MaterialAccessors, DesaturationWaitsForAColourTextureAndRefreshesTheFabri
     gLibrary.fabricList.Remove(&fabric);
 }
 
+// Both doors a colour texture comes in by bring what the material's
+// switches derive from it: the desaturated picture and the generated normal
+// map of the new file.
+TEST_F(MaterialAccessors, AColourTextureArrivesDesaturatedWithItsNormalMapByEitherDoor)
+{
+    const struct {
+        const char* door;
+        void (Material::*give)(Texture*);
+    } doors[] = {{"SetTexture", &Material::SetTexture}, {"AddOrReplaceTexture", &Material::AddOrReplaceTexture}};
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.door);
+        Material m;
+        AddColour(m);
+        m.SetShadowIntensity(15);
+        m.SetDesaturated(true);
+        m.SetNormalBump(true);
+        Texture* chosen = Load(bump);
+        ASSERT_NE(chosen, nullptr);
+        chosen->type = 0;
+        (m.*door.give)(chosen);
+        ASSERT_EQ(m.FindTextureByType(0), chosen);
+        ASSERT_NE(chosen->image, nullptr);
+        EXPECT_TRUE(chosen->image->colourChanged);
+        EXPECT_EQ(chosen->image->intensity, 15);
+        const Texture* normal = m.FindTextureByType(4);
+        ASSERT_NE(normal, nullptr);
+        EXPECT_TRUE(SameTextureFile(normal->GetFilePath(), bump)) << qPrintable(normal->GetFilePath());
+        EXPECT_EQ(Count(m, 4), 1);
+        m.RemoveAllTextures();
+    }
+}
+
 // The shading layer of each value comes from the file as it is now: a file
 // rewritten since the last value is read again, as one never read is.
 TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
@@ -193,10 +231,7 @@ TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
     const QDateTime then = QDateTime::currentDateTime().addSecs(-100);
     const QString path = halves("halves.png", true, then);
     Material m;
-    Texture* t = Load(path);
-    ASSERT_NE(t, nullptr);
-    t->type = 0;
-    m.AddOrReplaceTexture(t);
+    AddColour(m, path);
     m.SetDesaturated(true);
     m.SetShadowIntensity(10);
     const QImage before = shown(m);
@@ -218,6 +253,103 @@ TEST_F(MaterialAccessors, ShadowValuesFollowTheFileOnDisk)
     EXPECT_NE(after.pixel(0, 0), after.pixel(0, 7));
     m.ReleaseTextures();
     fresh.ReleaseTextures();
+}
+
+// A slider swept over its whole range makes a picture per value; the
+// pictures kept are the one shown and the few shown last, and those let go
+// take their GL textures with them. A kept value comes back as the same
+// picture, a dropped one is made again as it was.
+TEST_F(MaterialAccessors, SweepingAShadingSliderKeepsTheShownPictureAndAFewRecentOnes)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(4 * x, 4 * y, (x * y) % 256));
+    const QString path = folder + "/ramp.png";
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    struct Slider {
+        const char* name;
+        void (Material::*set)(int);
+        int low, high;
+        bool Image::*variant;
+    };
+    const Slider sliders[] = {
+        {"Shadow Intensity", &Material::SetShadowIntensity, -50, 50, &Image::colourChanged},
+        {"Normal map Intensity", &Material::SetNormalMapIntensity, -10, 10, &Image::normalMap},
+    };
+    for (const Slider& slider : sliders) {
+        SCOPED_TRACE(slider.name);
+        Material m;
+        AddColour(m, path);
+        m.SetDesaturated(true);
+        m.SetNormalBump(true);
+        const int shownType = slider.variant == &Image::colourChanged ? 0 : 4;
+        const auto shown = [&]() -> Image* {
+            const Texture* texture = m.FindTextureByType(shownType);
+            return texture ? texture->image : nullptr;
+        };
+        const auto variants = [&] {
+            std::vector<Image*> out;
+            for (Image* image : gLibrary.images)
+                if (image && image->*slider.variant) out.push_back(image);
+            return out;
+        };
+        const auto pixels = [&] {
+            const QString out = folder + "/shown.png";
+            EXPECT_TRUE(shown() && shown()->SaveGlTextureAsPng(out));
+            return QImage(out).convertToFormat(QImage::Format_RGB32);
+        };
+        (m.*slider.set)(slider.low);
+        const QImage lowest = pixels();
+        std::set<int> names;
+        for (int v = slider.low; v <= slider.high; ++v) {
+            (m.*slider.set)(v);
+            ASSERT_NE(shown(), nullptr);
+            names.insert(shown()->textureName);
+            EXPECT_LE(variants().size(), 1 + ImageLibrary::kKeptUnshownVariants) << v;
+        }
+        std::set<int> held;
+        for (Image* image : gLibrary.images)
+            if (image) held.insert(image->textureName);
+        for (int name : names)
+            if (!held.count(name)) EXPECT_FALSE(glIsTexture(GLuint(name))) << "texture " << name;
+
+        Image* last = shown();
+        (m.*slider.set)(slider.high - 1);
+        Image* recent = shown();
+        (m.*slider.set)(slider.high);
+        EXPECT_EQ(shown(), last) << "a recent value is found again";
+        (m.*slider.set)(slider.high - 1);
+        EXPECT_EQ(shown(), recent);
+        (m.*slider.set)(slider.low);
+        EXPECT_EQ(pixels(), lowest) << "a value let go is made again as it was";
+        m.RemoveAllTextures();
+    }
+}
+
+// A second material making the normal map of a picture starts from the
+// first one's unshown variant of strength 0; showing its own strength lets
+// the oldest unshown variants go, that one among them, which it must not
+// touch afterwards (a read after free under the sanitizers).
+TEST_F(MaterialAccessors, ANormalMapMadeFromAnotherMaterialsOldVariantShowsItsOwnStrength)
+{
+    Material swept, second;
+    AddColour(swept);
+    AddColour(second);
+    swept.SetNormalBump(true);
+    for (int v : {0, 5, 6, 7, 8}) swept.SetNormalMapIntensity(v);
+    // Its textures gone, their pictures stay unshown.
+    swept.ReleaseTextures();
+    gLibrary.textures.DeleteUnreferenced();
+    second.SetNormalMapIntensity(9);
+    second.SetNormalBump(true);
+    const Texture* normal = second.FindTextureByType(4);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(normal->image, nullptr);
+    EXPECT_TRUE(normal->image->normalMap);
+    EXPECT_EQ(normal->image->normalStrength, 9);
+    EXPECT_TRUE(gLibrary.images.Contains(normal->image));
+    second.RemoveAllTextures();
 }
 
 TEST_F(MaterialAccessors, NormalMapRadioPairKeepsTheChosenImage)

@@ -50,6 +50,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Sartorine {
 
 namespace {
@@ -92,6 +94,7 @@ DummyMainFrame* MakeViewDock(Vestoria* window, DummyMainFrame* outer, STMainDock
 
 
 const char* const kPageStyle = "QWidget{background-color: %1;}";
+constexpr int kPropertyPanelStartWidth = 340;
 
 } // namespace
 
@@ -372,6 +375,18 @@ void Vestoria::InitUI()
     ConnectGroup(34);
     // 28.
     CreateDockingBars();
+    // The property pages ask for no width (PropertyEditorUtil): the panel
+    // keeps the width the layout and the user give it whatever page shows,
+    // so the views beside it stay in place, and a page wider scrolls across.
+    // Its column starts as wide as its docks ask, and at least as wide as
+    // the pages of a pattern, a fabric, a seam and the avatar need at the
+    // program's own 11-pixel font; set before it, the docking bars' place
+    // would undo it.
+    if (propertyDock) {
+        int start = std::max(kPropertyPanelStartWidth, propertyDock->sizeHint().width());
+        if (objectBrowser) start = std::max(start, objectBrowser->sizeHint().width());
+        resizeDocks({propertyDock}, {start}, Qt::Horizontal);
+    }
 }
 
 void Vestoria::BuildMeasurePanel()

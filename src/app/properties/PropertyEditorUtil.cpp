@@ -20,20 +20,27 @@ namespace Sartorine {
 
 namespace {
 
-// At least as wide as its rows have needed, with room for the vertical
-// scroll bar. The widest need is kept: a page whose rows hide with the
-// selection would let the panel shrink and the views beside it jump at every
-// selection.
+// A page of the panel asks for no width: the panel's width is the window
+// layout's and the user's, so that the views beside it stay where they are
+// whatever page shows; rows wider than the panel scroll across, whole. A page
+// held in another page's rows asks for its rows' least width instead, so that
+// the page holding it scrolls as one.
 class PropertyPageScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
+    void AskRowsWidth()
+    {
+        if (asksRowsWidth) return;
+        asksRowsWidth = true;
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+        updateGeometry();
+    }
     QSize minimumSizeHint() const override
     {
         QSize least = QScrollArea::minimumSizeHint();
-        if (const QWidget* rows = widget())
-            widestRows = std::max(widestRows, rows->minimumSizeHint().width() + 2 * frameWidth() +
-                                                  verticalScrollBar()->sizeHint().width());
-        least.setWidth(std::max(least.width(), widestRows));
+        if (const QWidget* rows = widget(); rows && asksRowsWidth)
+            least.setWidth(std::max(least.width(), rows->minimumSizeHint().width() + 2 * frameWidth() +
+                                                       verticalScrollBar()->sizeHint().width()));
         return least;
     }
 
@@ -41,12 +48,13 @@ protected:
     // The rows' least width changes as rows show and hide.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        if (asksRowsWidth && watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
         return QScrollArea::eventFilter(watched, event);
     }
 
 private:
-    mutable int widestRows = 0;
+    bool asksRowsWidth = false;
 };
 
 } // namespace
@@ -73,10 +81,9 @@ void PropertyEditorUtil::SetupPageUi(QWidget* page, const QString& name, bool wi
     horizontalLayout->setContentsMargins(0, 1, 0, 1);
     scrollArea = new PropertyPageScrollArea(page);
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
-    // A page as tall as its rows would take the room of the docks and views
-    // below it: it scrolls instead. Across, it asks for its rows' least
-    // width, so that it never is wider than its panel.
-    scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    // A page as tall or as wide as its rows would take the room of the
+    // docks and views beside it: it scrolls instead.
+    scrollArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     scrollArea->setMinimumSize(0, 0);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);
@@ -97,6 +104,11 @@ void PropertyEditorUtil::SetupPageUi(QWidget* page, const QString& name, bool wi
     scrollArea->setWidget(scrollContents);
     horizontalLayout->addWidget(scrollArea);
     groupParent = scrollContents;
+}
+
+void PropertyEditorUtil::AskRowsWidth()
+{
+    if (scrollArea) static_cast<PropertyPageScrollArea*>(scrollArea)->AskRowsWidth();
 }
 
 STPropertyItem* PropertyEditorUtil::AddGroup(const QString& title)

@@ -33,6 +33,9 @@ public:
     virtual void SetElements(const std::vector<Element*>& elements);
 
     void SetupPageUi(QWidget* page, const QString& name, bool withScroll);
+    // For a page held in another page's rows: its scroll area asks for its
+    // rows' least width, where a page of the panel asks for none.
+    void AskRowsWidth();
     STPropertyItem* AddGroup(const QString& title);
     STPropertyItem* AddGroupToLayout(QBoxLayout* layout, const QString& title, QWidget* labelParent);
     STPropertyItem* AddPropertyItem(QWidget* widget, QBoxLayout* layout, bool registerWidget);

@@ -97,6 +97,7 @@ void FitEmbeddedSewingStylePage(PropertyEditorUtil& page)
     if (!contents) return;
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setMinimumHeight(contents->sizeHint().height());
+    page.AskRowsWidth();
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/browsers/AnimationEditor.h"
+#include "app/browsers/FabricListWidget.h"
 #include "app/browsers/FinderFavoriteList.h"
 #include "app/browsers/FinderIconProvider.h"
 #include "app/browsers/FinderView.h"
@@ -44,7 +45,9 @@
 #include "document/Library.h"
 #include "editor/Editor2D.h"
 #include "files/GarmentFile.h"
+#include "pattern/pieces/Fabric.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -61,8 +64,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -93,6 +100,60 @@ QJsonObject Describe(const QWidget* w)
     else
         o["text"] = w->windowTitle();
     return o;
+}
+
+// The label of the property row that holds a control: the text of the
+// "label" of the row's own widget, beside the frame of its sub-rows.
+QString RowLabelOf(const QWidget* control)
+{
+    const QWidget* row = control;
+    while (row && !row->inherits("Sartorine::STPropertyItem")) row = row->parentWidget();
+    if (!row) return QString();
+    for (const QWidget* part : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->objectName() == QLatin1String("childFrame")) continue;
+        for (const QLabel* label : part->findChildren<QLabel*>(QStringLiteral("label")))
+            if (!label->text().isEmpty()) return label->text();
+    }
+    return QString();
+}
+
+// A page's buttons and the arrows that open its rows, with the row each
+// stands in and whether the page's scroll area shows it now.
+QJsonArray DescribePageControls(QWidget* page)
+{
+    QJsonArray controls;
+    if (!page) return controls;
+    const QScrollArea* scroll = page->findChild<QScrollArea*>();
+    const QWidget* port = scroll ? scroll->viewport() : nullptr;
+    const QRect shown = port ? QRect(port->mapToGlobal(QPoint(0, 0)), port->size()) : QRect();
+    QList<QWidget*> parts;
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) parts << b;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->objectName() == QLatin1String("lbOpen") || l->objectName() == QLatin1String("lbClose")) parts << l;
+    // A stacked page that is not the current one is not on screen, though
+    // shown.
+    const auto onScreen = [page](const QWidget* w) {
+        if (!w->isVisible()) return false;
+        for (const QWidget* child = w; child && child != page; child = child->parentWidget())
+            if (const auto* stack = qobject_cast<const QStackedWidget*>(child->parentWidget()))
+                if (stack->currentWidget() != child) return false;
+        return true;
+    };
+    for (QWidget* w : parts) {
+        if (!onScreen(w)) continue;
+        QJsonObject o = Describe(w);
+        o["name"] = w->objectName();
+        o["row"] = RowLabelOf(w);
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            o["text"] = b->text();
+            o["checked"] = b->isChecked();
+            o["enabled"] = b->isEnabled();
+        }
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        o["inView"] = shown.isNull() || shown.contains(at.center());
+        controls.append(o);
+    }
+    return controls;
 }
 
 // The named parts of the main window, and the titles of its menu bar with
@@ -140,6 +201,8 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
             }
     report["propertyPageTexts"] = pageTexts;
     report["propertyPageFields"] = pageFields;
+    report["propertyPageControls"] = DescribePageControls(
+        window->propertyStack ? window->propertyStack->currentWidget() : nullptr);
     report["avatarEditor"] = Describe(window->avatarEditor);
     // The editor's lists, how many of their rows show and where a click
     // takes each row.
@@ -198,6 +261,34 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
                     files.append(o);
                 }
     }
+    // The object browser's tabs and the fabric list's rows, where a click
+    // takes each.
+    QJsonArray tabs, fabrics;
+    if (QTabWidget* tabWidget = window->objectBrowser ? window->objectBrowser->TabWidget() : nullptr) {
+        const QTabBar* bar = tabWidget->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            QJsonObject o;
+            const QPoint origin = bar->mapToGlobal(r.topLeft());
+            o["text"] = bar->tabText(i);
+            o["x"] = origin.x();
+            o["y"] = origin.y();
+            o["width"] = r.width();
+            o["height"] = r.height();
+            o["current"] = i == tabWidget->currentIndex();
+            tabs.append(o);
+        }
+    }
+    if (window->fabricList)
+        for (const FabricItemWidget* row : window->fabricList->findChildren<FabricItemWidget*>())
+            if (row->isVisible())
+                if (const Fabric* fabric = row->GetFabric()) {
+                    QJsonObject o = Describe(row);
+                    o["text"] = fabric->GetFabricName();
+                    fabrics.append(o);
+                }
+    report["objectBrowserTabs"] = tabs;
+    report["fabricRows"] = fabrics;
     report["libraryFavorites"] = favorites;
     report["libraryFiles"] = files;
     report["timeline"] =
@@ -521,6 +612,29 @@ void InitializeApplication::WriteTestReport()
     }
     report["messages"] = messages;
     report["dialogsShown"] = QJsonArray::fromStringList(dialogsShown);
+    // The dialogs open now, with their buttons and the texts they show.
+    QJsonArray dialogs;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || !dialog->isVisible()) continue;
+        QJsonObject d = Describe(dialog);
+        d["name"] = dialog->objectName();
+        QJsonArray buttons, texts;
+        for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible()) {
+                QJsonObject o = Describe(b);
+                o["text"] = b->text();
+                o["checked"] = b->isChecked();
+                o["enabled"] = b->isEnabled();
+                buttons.append(o);
+            }
+        for (const QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) texts.append(l->text());
+        d["buttons"] = buttons;
+        d["texts"] = texts;
+        dialogs.append(d);
+    }
+    report["openDialogs"] = dialogs;
     report["messageBoxes"] = QJsonArray::fromStringList(messageBoxesShown);
     report["startupTickDone"] = startupTickDone;
     report["previewNotice"] = Describe(previewNotice);

@@ -331,18 +331,18 @@ public:
     std::vector<DeforSartorSpring> dynamicSprings; // sized to the capacity
     std::vector<Block6> diagonalBlocks;
     std::vector<Block6> preconditionerBlocks;
-    // The solve's preconditioner: (the default) the inverse of each row's
-    // whole diagonal block, or a symmetric block Gauss-Seidel sweep over the
-    // rows in colour order (sweepOrder) on the same blocks. Both stop by
-    // the same rule and converge to the same displacement; the sweeps do
-    // more per iteration and need about half as many, but their colours'
-    // phases share out worse: faster on one thread, slower on four and
-    // eight. On a badly conditioned system (a small stiff part, a seam's
-    // springs on a few vertices) either leaves an error of millimetres at
-    // the stop, each its own: a drape that follows it differs between them
-    // as it does between two stops of one.
+    // The solve's preconditioner: (the default) a symmetric block
+    // Gauss-Seidel sweep over the rows in colour order (sweepOrder), or the
+    // inverse of each row's whole diagonal block, on the same blocks. Both
+    // stop by the same rule and converge to the same displacement; the
+    // sweeps do more per iteration and reach the stop in about a third of
+    // the iterations, where the plain solve often meets its cap first. On a
+    // badly conditioned system (a small stiff part, a seam's springs on a
+    // few vertices) either leaves an error of millimetres at the stop, each
+    // its own: a drape that follows it differs between them as it does
+    // between two stops of one.
     enum class Preconditioner { BlockDiagonal, ColourSweeps };
-    Preconditioner preconditioner = Preconditioner::BlockDiagonal;
+    Preconditioner preconditioner = Preconditioner::ColourSweeps;
     ColourSweeps sweepOrder;
     static constexpr size_t SweepVectors = 7; // the sweeps' solve's vectors
     // The copy of preconditionerBlocks four rows at a time that the solve reads.

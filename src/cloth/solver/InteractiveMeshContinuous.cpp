@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
 
@@ -19,6 +20,75 @@ using CollisionSearch::ForEachOverlapping;
 using CollisionSearch::kCellsPerChunk;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::UnitOr;
+
+namespace {
+
+// A proof that two groups of points moving linearly over [0, T] never meet:
+// along a fixed direction w one group stays beyond the other. The gap
+// w . (p(t) - q(t)) of two such points is linear in t, so the groups' least
+// gap over the step is the lesser of the gaps at 0 and at T. Kept apart
+// only by more than a margin of a thousandth of a millimetre times |w|,
+// against the rounding of these projections and of the tests they spare
+// (a crossing found where the search's bounds hold a root lies within far
+// less of the exact one).
+class StepSide {
+public:
+    // Direction w, and the extent along w at 0 and at T of the group the
+    // other is to lie beyond: pass points' start projections and motion
+    // projections in turn.
+    explicit StepSide(const Vector3& w) : w_(w), margin_(1e-3f * w.Length()) {}
+    const Vector3& Direction() const { return w_; }
+    // The highest projection of the points given, at 0 and at T.
+    void Hold(float start, float motion, float T)
+    {
+        const float end = start + T * motion;
+        // Points that are not numbers prove nothing: no point is beyond them.
+        if (!(std::isfinite(start) && std::isfinite(end))) margin_ = NAN;
+        high0_ = std::max(high0_, start);
+        highT_ = std::max(highT_, end);
+    }
+    // Whether a point with these projections stays beyond by the margin
+    // (one that is not a number is not).
+    bool Beyond(float start, float motion, float T) const
+    {
+        const float gap0 = start - high0_, gapT = (start + T * motion) - highT_;
+        return gap0 > margin_ && gapT > margin_ && gap0 < INFINITY && gapT < INFINITY;
+    }
+
+private:
+    Vector3 w_;
+    float margin_;
+    float high0_ = -INFINITY, highT_ = -INFINITY;
+};
+
+// Whether the edges x0-x1 and x2-p of a moving edge pair stay apart along one
+// of four fixed directions for the whole step: beside the first edge toward
+// the second's middle, beside the second toward the first's, or beyond an
+// end along either. Lines that never cross within both edges never give the
+// closest points inside both at a coplanar time, which the search's root
+// would be turned away for. Relative to x0, to keep the projections small.
+bool StayApart(const MovingEdge& m)
+{
+    const float T = kNoCollisionTime;
+    const Vector3 at[4] = {Vector3(), m.x1 - m.x0, m.x2 - m.x0, m.p - m.x0};
+    const Vector3 motion[4] = {m.dx0, m.dx1, m.dx2, m.dp};
+    // Whether the points [first, first + 2) stay beyond the other two along w.
+    const auto beyond = [&](const Vector3& w, int first) {
+        StepSide side(w);
+        const int held = 2 - first;
+        side.Hold(w.Dot(at[held]), w.Dot(motion[held]), T);
+        side.Hold(w.Dot(at[held + 1]), w.Dot(motion[held + 1]), T);
+        return side.Beyond(w.Dot(at[first]), w.Dot(motion[first]), T) &&
+               side.Beyond(w.Dot(at[first + 1]), w.Dot(motion[first + 1]), T);
+    };
+    const Vector3 a = at[1], b = at[3] - at[2];
+    const Vector3 towardB = (at[2] + at[3]) * 0.5f, towardA = a * 0.5f - at[2];
+    if (beyond(a.Cross(towardB.Cross(a)), 2)) return true;
+    if (beyond(b.Cross(towardA.Cross(b)), 0)) return true;
+    return beyond(a, 2) || beyond(a, 0) || beyond(b, 2) || beyond(b, 0);
+}
+
+} // namespace
 
 void InteractiveMesh::FindContinuousCollisions(int kind)
 {
@@ -84,6 +154,21 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 moving.dx1 = now[c[1]] - before[c[1]];
                 moving.dx2 = now[c[2]] - before[c[2]];
                 const MovingTriangle::TriangleTerms terms = moving.CoplanarityTerms();
+                // The outward side of each edge in the plane at the start,
+                // from the first corner: a point beyond one for the whole
+                // step never lies in the triangle, so a coplanar time would
+                // be turned away after the root search.
+                const Vector3 corner[3] = {Vector3(), moving.x1 - moving.x0,
+                                           moving.x2 - moving.x0};
+                const Vector3 cornerMotion[3] = {moving.dx0, moving.dx1, moving.dx2};
+                const Vector3 normal = corner[1].Cross(corner[2]);
+                StepSide sides[3] = {StepSide(corner[1].Cross(normal)),
+                                     StepSide((corner[2] - corner[1]).Cross(normal)),
+                                     StepSide((-corner[2]).Cross(normal))};
+                for (StepSide& side : sides)
+                    for (int k = 0; k < 3; ++k)
+                        side.Hold(side.Direction().Dot(corner[k]),
+                                  side.Direction().Dot(cornerMotion[k]), kNoCollisionTime);
                 // Every test before the stamp holds for the pair in any
                 // cell: only pairs that pass them all are stamped.
                 const auto test = [&](uint32_t p) {
@@ -94,6 +179,12 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     moving.p = before[p];
                     moving.dp = now[p] - before[p];
                     moving.SetCoplanarityCubic(terms);
+                    if (!moving.MayHoldRoot(0.0, double(kNoCollisionTime))) return;
+                    const Vector3 offset = moving.p - moving.x0;
+                    for (const StepSide& side : sides)
+                        if (side.Beyond(side.Direction().Dot(offset),
+                                        side.Direction().Dot(moving.dp), kNoCollisionTime))
+                            return;
                     Vector3 found;
                     if (!moving.FindContact(0.0, double(kNoCollisionTime), 0.0, found)) return;
                     const float u = found.x, v = found.y, time = found.z;
@@ -274,6 +365,8 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                         moving.dx2 = now[vc] - before[vc];
                         moving.dp = now[ve] - before[ve];
                         moving.SetEdgeCoplanarityCubic();
+                        if (!moving.MayHoldRoot(0.0, double(kNoCollisionTime))) continue;
+                        if (StayApart(moving)) continue;
                         float time = 0.0f;
                         if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
                         // The ends' records are read only for a root: most pairs have

@@ -43,10 +43,9 @@ struct MovingTriangle {
     // triangle then (later roots are not tried).
     bool FindContact(double t0, double t1, double shift, Vector3& result) const;
 
-private:
-    double Evaluate(double t) const { return ((a3 * t + a2) * t + a1) * t + a0; }
     // The bounds of f on [a, b] (a >= 0) hold 0: each term at the end of
-    // the interval that makes it largest, and at the other end.
+    // the interval that makes it largest, and at the other end. The search's
+    // first test: a search on [a, b] fails when this does.
     bool MayHoldRoot(double a, double b) const
     {
         const double aa = a * a, bb = b * b;
@@ -56,6 +55,9 @@ private:
                              a2 * (nonNegative[1] ? aa : bb) + a1 * (nonNegative[2] ? a : b) + a0;
         return !(upper < 0.0 || lower > 0.0);
     }
+
+private:
+    double Evaluate(double t) const { return ((a3 * t + a2) * t + a1) * t + a0; }
     bool Search(double a, double b, double& root) const;
 };
 static_assert(std::is_trivially_copyable_v<MovingTriangle>);

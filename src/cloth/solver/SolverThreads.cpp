@@ -54,6 +54,14 @@ std::string SolverThreadWaitPolicy()
     return s;
 }
 
+void ReleaseSolverThreads()
+{
+    // Inside a region the runtime refuses; a thread without a team has
+    // nothing to let go.
+    if (omp_in_parallel()) return;
+    omp_pause_resource_all(omp_pause_soft);
+}
+
 namespace {
 
 // The calling thread's schedstat file, opened at its first look and kept:

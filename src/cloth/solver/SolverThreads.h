@@ -28,6 +28,14 @@ void SetSolverThreadWaitPolicy(char** argv);
 std::string OwnExecutablePath();
 // The wait in force, as "wait=<policy> spin=<count>", for reports.
 std::string SolverThreadWaitPolicy();
+// By the thread that forks the parallel work, outside it, when that work is
+// over for a while (a frame's step and drawing are done): its OpenMP threads
+// go instead of waiting for more. A waiting thread spins for the spin count
+// before it sleeps, so after the last region of a frame every thread of the
+// team would spin about 3 ms on the CPUs the frame's drawing needs (the
+// software GL's rasterizer threads). The next parallel region starts the
+// threads again, which takes tens of microseconds.
+void ReleaseSolverThreads();
 
 // The calling thread's time on a CPU and time ready to run but waiting for
 // one, so far.

@@ -648,6 +648,8 @@ TEST_F(ThreadCount, TheAvxProductAndAssemblyGiveTheFourLaneDrape)
             ClothDropScene scene(46, 1.0f / 30.0f, self, kind, ClothDropScene::kRadius + 100.0f);
             DeforSartor& c = scene.cloth;
             c.solverTeam.adapts = false;
+            // The plain solve's product (the sweeps' lanes have the test below).
+            c.preconditioner = DeforSartor::Preconditioner::BlockDiagonal;
             omp_set_num_threads(lanes == 8 ? 3 : 1);
             uint32_t dynamic = 0;
             // Landed and draping; with self-collision folds meet after 0.45 s.

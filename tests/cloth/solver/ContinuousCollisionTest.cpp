@@ -154,3 +154,74 @@ TEST(ContinuousCollision, EdgeContactsYieldToTheLastVertexCrossings)
         EXPECT_EQ(cloth->edgeRecords[0].earliestCollision.time <= 1.0f, c.found) << c.vertexTime;
     }
 }
+
+// Crossings a hair inside an edge or an end, also of a point or an edge that
+// starts beyond one and ends within: the search turns pairs away before the
+// root search only when they stay apart for the whole step.
+TEST(ContinuousCollision, CrossingsJustInsideAnEdgeAreFound)
+{
+    // Triangle 0 lies at y = 0 with edges along x = 0, z = 0 and x + z = 40;
+    // vertex 3 falls from 1 above (x, z) = start to 1 below end, meeting the
+    // plane halfway.
+    const struct {
+        float startX, startZ, endX, endZ;
+        bool found;
+    } points[] = {
+        {10, 0.002f, 10, 0.002f, true},     {10, -0.01f, 10, -0.01f, false},
+        {0.002f, 10, 0.002f, 10, true},     {20, 19.998f, 20, 19.998f, true},
+        {20, 20.01f, 20, 20.01f, false},    {10, -5, 10, 5.004f, true},
+        {10, 5, 10, -5.004f, false},        {-6, 10, 6.004f, 10, true},
+    };
+    for (const auto& c : points) {
+        Sheets s;
+        s.positions = {{0, 0, 0}, {0, 0, 40}, {40, 0, 0}, {0, 0, 0}, {0, 30, 0}, {1, 30, 0}};
+        s.indices = {0, 1, 2, 3, 4, 5};
+        auto cloth = std::make_unique<DeforSartor>();
+        s.SetUp(*cloth);
+        cloth->previousPositions[3] = Vector3(c.startX, 1, c.startZ);
+        cloth->positions[3] = Vector3(c.endX, -1, c.endZ);
+        for (uint32_t v : {4u, 5u}) cloth->previousPositions[v] = cloth->positions[v];
+        CollisionScenes::AllocateSweptGrids(*cloth, false);
+        cloth->selfCollisionEdgeEdge = false;
+        cloth->DetectContinuousCollisions();
+        const VertexTriangleCollision& hit = cloth->vertexRecords[3].earliestCollision;
+        EXPECT_EQ(hit.time <= 1.0f, c.found) << c.startX << ", " << c.startZ << " to " << c.endX
+                                             << ", " << c.endZ;
+        if (c.found) {
+            EXPECT_EQ(hit.triangle, 0u);
+            EXPECT_NEAR(hit.time, 0.5f, 1e-5f);
+        }
+    }
+
+    // Edge 0-1 along x at z = 0 falls from y = 1 to -1, sliding along x,
+    // through edge 3-4 along z at x = 0.5, y = 0, whose triangle leans away
+    // so that its other edges meet nothing.
+    const struct {
+        float fromX, toX, slide, nearZ, farZ;
+        bool found;
+    } edges[] = {
+        {-4, 0.502f, 0, -4, 4, true},  {-4, 0.49f, 0, -4, 4, false},
+        {-4, 4, 0, -8, 0.002f, true},  {-4, 4, 0, -8, -0.01f, false},
+        {-9, -4.498f, 10, -4, 4, true}, {5.52f, 9.99f, -10, -4, 4, false},
+    };
+    for (const auto& c : edges) {
+        Sheets s;
+        s.positions = {{c.fromX, 1, 0},       {c.toX, 1, 0},         {c.fromX, 1, -30},
+                       {0.5f, 0, c.nearZ},    {0.5f, 0, c.farZ},     {20, 20, 0}};
+        s.indices = {0, 1, 2, 3, 4, 5};
+        auto cloth = std::make_unique<DeforSartor>();
+        s.SetUp(*cloth);
+        for (uint32_t v : {0u, 1u, 2u}) cloth->positions[v] += Vector3(c.slide, -2, 0);
+        CollisionScenes::AllocateSweptGrids(*cloth, false);
+        cloth->selfCollisionTriangleVertex = false;
+        cloth->DetectContinuousCollisions();
+        const EdgeEdgeCollision& hit = cloth->edgeRecords[0].earliestCollision;
+        EXPECT_EQ(hit.time <= 1.0f, c.found)
+            << c.fromX << " to " << c.toX << " sliding " << c.slide << ", z " << c.nearZ
+            << " to " << c.farZ;
+        if (c.found) {
+            EXPECT_EQ(hit.otherEdge, 3u);
+            EXPECT_NEAR(hit.time, 0.5f, 1e-5f);
+        }
+    }
+}

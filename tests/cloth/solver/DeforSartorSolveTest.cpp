@@ -721,11 +721,13 @@ double LargestDistance(const std::vector<Vector3>& a, const std::vector<Vector3>
 
 TEST(DeforSartorSolve, TheSweptSolveStopsWhereThePlainSolveWould)
 {
-    // One system of the swinging sheet at 1/30 s, which the plain default
-    // solve leaves unconverged at its cap: from the same start, the sweeps'
-    // answer passes the plain solve's own stop test (its r.z below 1e-7 of
-    // the first), as the tightest plain solve's does.
+    // One system of the swinging sheet at 1/30 s, which the plain solve
+    // leaves unconverged at the default cap: from the same start, the
+    // sweeps' answer passes the plain solve's own stop test (its r.z below
+    // 1e-7 of the first), as the tightest plain solve's does; so does the
+    // default solve's, within the default cap.
     using Preconditioner = DeforSartor::Preconditioner;
+    const Preconditioner byDefault = DeforSartor().preconditioner;
     SwingingSheet a(1.0f / 30.0f, Preconditioner::BlockDiagonal, true);
     for (int k = 0; k < 3; ++k) a.s.Step(2);
     a.s.AssembleSystem(false, true, true, true);
@@ -739,7 +741,8 @@ TEST(DeforSartorSolve, TheSweptSolveStopsWhereThePlainSolveWould)
         bool stops;
     } runs[] = {{Preconditioner::BlockDiagonal, 1, true},
                 {Preconditioner::BlockDiagonal, 0, false},
-                {Preconditioner::ColourSweeps, 0, true}};
+                {Preconditioner::ColourSweeps, 0, true},
+                {byDefault, 0, true}};
     for (const auto& run : runs) {
         a.s.displacements = start;
         a.s.constraintKinds = kinds;
@@ -753,33 +756,37 @@ TEST(DeforSartorSolve, TheSweptSolveStopsWhereThePlainSolveWould)
     }
 }
 
-TEST(DeforSartorSolve, TheSweptSolveStaysWithTheTightPlainSolve)
+TEST(DeforSartorSolve, TheDefaultSolveStaysWithTheTightPlainSolve)
 {
-    // The swinging sheet stepped three ways side by side for 8 steps: at
-    // 1/120 s, where the plain default solve stops before its cap (and so is
-    // the tight one), the sweeps keep within 0.3 % of a step's largest
-    // displacement of it; at 1/30 s, where the cap cuts the plain solve
-    // short, they keep closer to the tight solve than the plain one does.
+    // The swinging sheet stepped three ways side by side for 8 steps: the
+    // tight plain solve, the plain solve at the default cap and the default
+    // solve. At 1/120 s, where the plain solve stops before its cap, and at
+    // 1/30 s, where the cap cuts it short, the default solve keeps within
+    // 0.3 % of a step's largest displacement of the tight one (0.25 % at
+    // most); the capped plain solve drifts off it at 1/30 s (5 % by the
+    // eighth step).
     using Preconditioner = DeforSartor::Preconditioner;
     for (float h : {1.0f / 120.0f, 1.0f / 30.0f}) {
         SwingingSheet tight(h, Preconditioner::BlockDiagonal, true);
         SwingingSheet plain(h, Preconditioner::BlockDiagonal, false);
-        SwingingSheet swept(h, Preconditioner::ColourSweeps, false);
+        SwingingSheet byDefault(h, DeforSartor().preconditioner, false);
         bool capped = false;
+        double off = 0.0;
         for (int k = 0; k < 8; ++k) {
             tight.s.Step(2);
             plain.s.Step(2);
-            swept.s.Step(2);
+            byDefault.s.Step(2);
             capped |= plain.s.lastIterationCount == plain.s.cgIterationCount;
+            EXPECT_LT(byDefault.s.lastIterationCount, byDefault.s.cgIterationCount)
+                << "step " << k << " of " << h << " s";
             double step = 0.0;
             for (uint32_t v = 0; v < tight.s.vertexCount; ++v)
                 step = std::max(step, double(tight.s.displacements[v].Length()));
-            const double off = LargestDistance(swept.s.positions, tight.s.positions);
-            EXPECT_LE(off,
-                      std::max(LargestDistance(plain.s.positions, tight.s.positions), 3e-3 * step))
-                << "step " << k << " of " << h << " s";
+            off = LargestDistance(byDefault.s.positions, tight.s.positions);
+            EXPECT_LE(off, 3e-3 * step) << "step " << k << " of " << h << " s";
         }
         EXPECT_EQ(capped, h > 0.02f);
+        if (capped) EXPECT_GT(LargestDistance(plain.s.positions, tight.s.positions), 3.0 * off);
     }
 }
 
