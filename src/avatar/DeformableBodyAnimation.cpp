@@ -320,7 +320,7 @@ void DeformableBodyAnimation::SetFrame(int i, float f)
         Vector3* out = target->positions.data();
         const Vector3* a = p.data();
         const Vector3* b = q.data();
-#pragma omp parallel for schedule(static) if (count >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (count >= ParallelLightLoopCount)
         for (int64_t v = 0; v < count; ++v)
             out[v] = Vector3((b[v].x - a[v].x) * f + a[v].x, (b[v].y - a[v].y) * f + a[v].y,
                              (b[v].z - a[v].z) * f + a[v].z);

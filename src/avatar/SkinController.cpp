@@ -216,7 +216,7 @@ void SkinController::SkinToJoints()
         frame = bindFrame->worldMatrix;
     }
     const bool framed = bindFrame != nullptr;
-#pragma omp parallel for schedule(static) if (n >= ParallelSkinningCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (n >= ParallelSkinningCount)
     for (int64_t v = 0; v < n; ++v) {
         const JointWeight& jw = weights[v];
         const Vector3 p = bind[v];
@@ -296,7 +296,7 @@ bool SkinController::FollowAvatarSkin(Transformer3D* avatarRoot)
     const Vector3* local = accessoryLocalPositions.data();
     Vector3* out = positions.data();
     const int64_t count = static_cast<int64_t>(n);
-#pragma omp parallel for schedule(static) if (count >= ParallelSkinningCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (count >= ParallelSkinningCount)
     for (int64_t j = 0; j < count; ++j) {
         const Vector3 abc = abcs[j];
         if (abc.z <= kSkinFollowDistance) {

@@ -98,6 +98,8 @@ void ClothController::SetSimulating(bool on)
         PushClothShapeUndo();
     } else {
         RestoreSavedActivation();
+        // Work after the run goes back to the thread count set.
+        SetSimulationTeam(0);
     }
 }
 

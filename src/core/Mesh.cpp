@@ -129,7 +129,7 @@ void Mesh::ComputeNormals()
 {
     if (!PrepareNormals()) return;
     // Small meshes (the ground) are not worth waking the thread team for.
-#pragma omp parallel if (int64_t(triangleCount) >= ParallelLightLoopCount || \
+#pragma omp parallel num_threads(SimulationTeam()) if (int64_t(triangleCount) >= ParallelLightLoopCount || \
                          int64_t(vertexCount) >= ParallelLightLoopCount)
     ComputeNormalsShared();
 }

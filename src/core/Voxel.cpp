@@ -222,7 +222,8 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     const int64_t cells = cellCount_;
     const int64_t cellChunks = (cells + kPackCellChunk - 1) / kPackCellChunk;
     const bool parallel = count >= ParallelLightLoopCount && !omp_in_parallel();
-    const int64_t blocks = parallel ? std::min(std::max(1, omp_get_max_threads()), 64) : 1;
+    const int threads = SimulationTeam();
+    const int64_t blocks = parallel ? std::min(std::max(1, threads), 64) : 1;
     chunkMinimum_.resize(3 * size_t(chunks));
     cellChunkEntries_.resize(size_t(cellChunks));
     blockChunkEntries_.resize(size_t(blocks * cellChunks));
@@ -256,7 +257,7 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         }
     };
 
-#pragma omp parallel if (parallel)
+#pragma omp parallel num_threads(threads) if (parallel)
     {
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < chunks; ++k) {

@@ -1,6 +1,7 @@
 #include "graphics/ClothShape.h"
 
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Source.h"
 #include "pattern/pieces/CurvedPattern.h"
@@ -67,7 +68,7 @@ void ClothShape::OffsetPositions(const float* directions)
     if (!perVertexValues || !p || !directions) return;
     const float* values = perVertexValues.get();
     const int n = static_cast<int>(GetVertexCount());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam())
     for (int i = 0; i < n; ++i) {
         const float s = values[i];
         p[3 * i] += s * directions[3 * i];
@@ -158,7 +159,7 @@ void ClothShape::ComputeNormalsGathered(bool normalise, uint32_t vertexEnd)
         Vector3* out = faces + base;
         base += uint32_t(triangles);
         if (adjacencyLowest_[m] >= vertexEnd) continue;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam())
         for (int t = 0; t < triangles; ++t) {
             const uint32_t c = 3 * uint32_t(t);
             const Vector3& a = p[pi[c]];
@@ -168,7 +169,7 @@ void ClothShape::ComputeNormalsGathered(bool normalise, uint32_t vertexEnd)
     const uint32_t* start = normalTriangleStart.data();
     const uint32_t* around = normalTriangles.data();
     const int count = static_cast<int>(std::min<size_t>(normalTriangleStart.size() - 1, vertexEnd));
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam())
     for (int v = 0; v < count; ++v) {
         // From a zero, as the serial sum starts from cleared normals.
         Vector3 sum(0.0f, 0.0f, 0.0f);

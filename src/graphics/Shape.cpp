@@ -3,6 +3,7 @@
 #include "core/Controller.h"
 #include "core/Failure.h"
 #include "core/Matrix4.h"
+#include "core/ParallelLoops.h"
 #include "core/SmallHelpers.h"
 #include "core/Vector3.h"
 #include "graphics/IndexedMesh.h"
@@ -339,7 +340,7 @@ void Shape::NormalizeNormals()
     Source* s = sources[size_t(normalSource)];
     auto* n = reinterpret_cast<Vector3*>(s->data);
     const int count = static_cast<int>(s->count);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam())
     for (int i = 0; i < count; ++i) NormalizeVec3(n[i]);
 }
 
@@ -463,7 +464,7 @@ void Shape::CopySkinnedVertices(const float* positions, const float* normals)
     const int32_t* map = skinVertexMap.data();
     const bool withNormals = normals && n;
     if (withNormals) NoteNormalsChanged();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam())
     for (int i = 0; i < count; ++i) {
         const size_t from = size_t(map[i]) * 3;
         p[3 * i] = positions[from];
@@ -486,7 +487,7 @@ void Shape::CopyClothPositions(Pattern* pattern)
     const int count = static_cast<int>(std::min<size_t>(GetVertexCount(), clothVertexMap.size()));
     const int32_t* map = clothVertexMap.data();
     const uint32_t limit = pattern->Mesh3D::vertexCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam())
     for (int i = 0; i < count; ++i) {
         if (uint32_t(map[i]) >= limit) continue;
         const Vector3& v = from[map[i]];

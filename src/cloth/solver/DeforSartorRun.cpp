@@ -18,6 +18,7 @@ void DeforSartor::Step(int mode)
     const int requested = omp_get_max_threads();
     const int team = solverTeam.Choose(requested);
     if (team != requested) omp_set_num_threads(team);
+    SetSimulationTeam(team);
     phaseTimer.Lap();
     const bool proximity = proximityVertexTriangle || proximityEdgeEdge;
     if (proximity || intersectionResolution) DetectProximity();

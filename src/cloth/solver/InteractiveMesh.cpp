@@ -375,7 +375,7 @@ void ResetIds(std::vector<Record>& records, std::vector<std::vector<uint32_t>>& 
 {
     const int64_t n = int64_t(records.size());
     const int64_t buffers = int64_t(stamps.size());
-#pragma omp parallel if (n >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     {
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < n; ++i) records[size_t(i)].contactId = -1;
@@ -416,7 +416,7 @@ void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
 
 void InteractiveMesh::SweptVertexBoxesForGrid(float margin, bool records)
 {
-#pragma omp parallel if (VertexItems() >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (VertexItems() >= ParallelLightLoopCount)
     SweptVertexBoxesForGridShared(margin, records);
     vertexFlat_ = VertexFlatCopy() ? Flat::Swept : Flat::None;
 }
@@ -447,7 +447,7 @@ float InteractiveMesh::SweptTriangleBoxesForGrid(float margin, bool records)
 {
     const int64_t n = TriangleItems();
     float* sums = ChunkSums(extentSums_, ExtentChunks(n));
-#pragma omp parallel if (n >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     SweptTriangleBoxesForGridShared(margin, records, sums);
     triangleFlat_ = TriangleFlatCopy() ? Flat::Swept : Flat::None;
     return MeanExtent(ChunkTotal(n, sums), n);
@@ -602,7 +602,7 @@ void InteractiveMesh::UpdateNormalsAroundManyVertices(const int32_t* vertices, s
     const int64_t records = int64_t(std::min(vertexRecords.size(), normalCornerMarks_.size()));
     uint8_t* faceMarks = normalFaceMarks_.data();
     uint8_t* cornerMarks = normalCornerMarks_.data();
-#pragma omp parallel
+#pragma omp parallel num_threads(SimulationTeam())
     {
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < listed; ++k) {
@@ -687,7 +687,7 @@ void InteractiveMesh::UpdateVertexBoxes(float margin)
 
 void InteractiveMesh::VertexBoxes(float margin, bool records)
 {
-#pragma omp parallel if (VertexItems() >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (VertexItems() >= ParallelLightLoopCount)
     VertexBoxesShared(margin, records);
     vertexFlat_ = VertexFlatCopy() ? Flat::Static : Flat::None;
     vertexHalvesKept_ = vertexFlat_ == Flat::Static;
@@ -719,7 +719,7 @@ void InteractiveMesh::UpdateEdgeBoxes(float margin)
 
 void InteractiveMesh::EdgeBoxes(float margin, bool records)
 {
-#pragma omp parallel if (EdgeItems() >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (EdgeItems() >= ParallelLightLoopCount)
     EdgeBoxesShared(margin, records);
     edgeFlat_ = EdgeFlatCopy() ? Flat::Static : Flat::None;
     edgeEndsKept_ = edgeFlat_ == Flat::Static;
@@ -777,7 +777,7 @@ float InteractiveMesh::TriangleBoxes(float margin, bool records)
 {
     const int64_t n = TriangleItems();
     float* sums = ChunkSums(extentSums_, ExtentChunks(n));
-#pragma omp parallel if (n >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     TriangleBoxesShared(margin, records, sums);
     triangleFlat_ = TriangleFlatCopy() ? Flat::Static : Flat::None;
     triangleInfoKept_ = triangleFlat_ == Flat::Static;
@@ -814,7 +814,7 @@ float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool reco
 {
     const int64_t n = EdgeItems();
     float* sums = ChunkSums(extentSums_, ExtentChunks(n));
-#pragma omp parallel if (n >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     SweptEdgeBoxesShared(margin, included, records, sums);
     edgeFlat_ = EdgeFlatCopy() ? Flat::Swept : Flat::None;
     return MeanExtent(ChunkTotal(n, sums), n);
@@ -858,7 +858,7 @@ void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveVertex* records = vertexRecords.data();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
@@ -876,7 +876,7 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     for (int64_t t = 0; t < n; ++t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
@@ -921,7 +921,8 @@ float InteractiveMesh::UpdateProximityBoxes(float margin)
     // next, the coarse triangle chunks first and the vertices last.
     const int64_t nt = TriangleItems();
     float* sums = ChunkSums(extentSums_, ExtentChunks(nt));
-#pragma omp parallel if (std::max({VertexItems(), EdgeItems(), nt}) >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) \
+    if (std::max({VertexItems(), EdgeItems(), nt}) >= ParallelLightLoopCount)
     {
         TriangleBoxesShared(margin, false, sums);
         EdgeBoxesShared(margin, false);
@@ -945,7 +946,7 @@ float InteractiveMesh::UpdateSweptGridBoxes(float margin, float* edgeExtent)
     float* edgeSums = sums + ExtentChunks(nt);
     uint8_t* included = edgeIncluded_.data();
     const int64_t most = std::max({VertexItems(), edgeExtent ? ne : 0, nt});
-#pragma omp parallel if (most >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (most >= ParallelLightLoopCount)
     {
         SweptTriangleBoxesForGridShared(margin, false, sums);
         if (edgeExtent) SweptEdgeBoxesShared(margin, included, false, edgeSums);
@@ -982,7 +983,7 @@ void InteractiveMesh::MarkIncludedEdges(uint32_t count)
     const Vector3* p = positions.data();
     const InteractiveEdge* records = edgeRecords.data();
     uint8_t* included = edgeIncluded_.data();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     for (int64_t e = 0; e < n; ++e)
         included[e] = (p[records[e].vertex1] - p[records[e].vertex0]).Length() >= 1e-5f;
 }

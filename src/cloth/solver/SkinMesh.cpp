@@ -112,7 +112,7 @@ void SkinMesh::Initialize(uint32_t vertexCount_, const Vector3* positions_,
     surfacePositions.resize(vertexCount);
     const int64_t n = vertexCount;
     Vector3* surface = surfacePositions.data();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         size_t faces = 0;
         const uint32_t* around = TrianglesAroundVertex(uint32_t(i), faces);
@@ -187,7 +187,7 @@ void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
     Vector3* face = faceNormals.data();
     const int32_t* flags = triangleFlags.data();
     const float offset = skinOffset;
-#pragma omp parallel if (n >= ParallelLightLoopCount)
+#pragma omp parallel num_threads(SimulationTeam()) if (n >= ParallelLightLoopCount)
     {
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include "CollisionScenes.h"
 
 #include "core/GroundTriangle.h"
+#include "core/ParallelLoops.h"
 #include "support/AllocationCount.h"
 #include "support/DrapeTicks.h"
 
@@ -32,7 +33,11 @@ namespace {
 // Restores the OpenMP thread count the test changes.
 struct ThreadCount : ::testing::Test {
     int saved = omp_get_max_threads();
-    void TearDown() override { omp_set_num_threads(saved); }
+    void TearDown() override
+    {
+        omp_set_num_threads(saved);
+        SetSimulationTeam(0);
+    }
 };
 
 // The 40 by 40 sheet dropped on the sphere in steps of 1/30 s for 2.5 s by a
@@ -862,6 +867,40 @@ TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
     EXPECT_EQ(team.Choose(8), 8);
     solve(8, 8, ran, starved);
     EXPECT_EQ(team.Choose(8), 8);
+}
+
+namespace {
+
+// Two of eight CPUs left free by other processes, whenever the team looks.
+CpuLoad TwoFreeCpus()
+{
+    static double wall = 0.0;
+    wall += 0.2;
+    return {wall, 6.0 * wall, 0.0, 8};
+}
+
+} // namespace
+
+TEST_F(ThreadCount, TheWorkAroundAStepRunsOnTheTeamTheStepChose)
+{
+    // The colliders' refresh and the render copies run outside the step, on
+    // the thread count set unless the step's team is known: a region of
+    // another size ends and starts the runtime's threads at every tick.
+    omp_set_num_threads(6);
+    SetSimulationTeam(0);
+    EXPECT_EQ(SimulationTeam(), 6);
+    ClothDropScene scene(50, 1.0f / 30.0f, false);
+    scene.cloth.solverTeam = SolverTeam(&TwoFreeCpus);
+    scene.cloth.Step(2);
+    ASSERT_EQ(scene.cloth.solverTeam.size, 2);
+    EXPECT_EQ(omp_get_max_threads(), 6);
+    EXPECT_EQ(SimulationTeam(), 2);
+    // A lower setting holds at once; with no team chosen, the setting.
+    omp_set_num_threads(1);
+    EXPECT_EQ(SimulationTeam(), 1);
+    omp_set_num_threads(6);
+    SetSimulationTeam(0);
+    EXPECT_EQ(SimulationTeam(), 6);
 }
 
 TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
