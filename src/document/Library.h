@@ -166,6 +166,11 @@ public:
     void DeleteFabric(Fabric* fabric);
     void DeleteFabrics(const std::vector<Fabric*>& fabrics);
     void ReleaseDefaultFabric();
+    // A replacing open whose first fabric is its own edition of the default
+    // (same name, other contents): it becomes the default, the emptied
+    // garment's default goes. False, nothing changed, while anything but the
+    // store still holds the default.
+    bool TakeAsDefaultFabric(Fabric* fabric);
     void ReleaseDefaultSewingStyle(Element* style);
     // The head of the style list; new thick lines take it. Null when empty.
     SewingStyleProperty* DefaultSewingStyle() const;

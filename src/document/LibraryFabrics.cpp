@@ -190,6 +190,35 @@ void Library::ReleaseDefaultFabric()
     images.DeleteUnreferenced();
 }
 
+bool Library::TakeAsDefaultFabric(Fabric* fabric)
+{
+    if (!fabric || fabricLibrary.empty()) return false;
+    Fabric* basic = fabricLibrary[0];
+    // The store's own reference is the one left on an unused default.
+    if (!basic || basic == fabric || basic->name != fabric->name || basic->referenceCount > 1)
+        return false;
+    auto& all = fabricLibrary.elements;
+    const auto at = std::find(all.begin(), all.end(), fabric);
+    if (at == all.end()) return false;
+    std::rotate(all.begin(), at, at + 1);
+    auto& shown = fabricList.elements;
+    shown.erase(std::remove(shown.begin(), shown.end(), fabric), shown.end());
+    const auto slot = std::find(shown.begin(), shown.end(), basic);
+    if (slot != shown.end())
+        *slot = fabric;
+    else
+        shown.insert(shown.begin(), fabric);
+    fabric->basicFlag = true;
+    ++fabric->referenceCount;
+    basic->DeselectAndClearFlagA();
+    basic->MinusRefer();
+    DeleteUnreferencedFabrics();
+    materials.DeleteUnreferenced();
+    textures.DeleteUnreferenced();
+    images.DeleteUnreferenced();
+    return true;
+}
+
 void Library::ReleaseDefaultSewingStyle(Element* style)
 {
     if (!style) return;

@@ -32,6 +32,7 @@ public:
         return gLibrary.ReadSketchEditors(f, version, camera, keepExisting);
     }
     Editor2D* CurrentSketch() override { return gLibrary.currentSketchEditor; }
+    bool TakeAsDefaultFabric(Fabric* fabric) override { return gLibrary.TakeAsDefaultFabric(fabric); }
 
     FabricLibrary& FabricLibraryList() override { return gLibrary.fabricLibrary; }
     FabricLibrary& ShownFabrics() override { return gLibrary.fabricList; }

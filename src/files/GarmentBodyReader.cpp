@@ -113,6 +113,9 @@ bool GarmentBodyRead::Read(FILE* f, unsigned version_, const QString& path)
             if (f != basic && std::find(newFabrics.begin(), newFabrics.end(), f) == newFabrics.end() &&
                 std::find(standIns.begin(), standIns.end(), f) == standIns.end())
                 standIns.push_back(f);
+        if (!fileFabrics.empty() &&
+            std::find(newFabrics.begin(), newFabrics.end(), fileFabrics[0]) != newFabrics.end())
+            fileFirstFabric = fileFabrics[0];
         ShowOnlyFileFabrics(fileFabrics);
         fabricBase = 0;
     }
@@ -295,6 +298,9 @@ void GarmentBodyRead::Commit()
         HoldEach(newFabrics, false);
         HoldEach(standIns, false);
         HoldEach(newStyles, false);
+        // Its default edited, the file would otherwise be listed beside the
+        // unused default under the same name, a row that cannot be deleted.
+        if (fileFirstFabric) FileSession()->TakeAsDefaultFabric(fileFirstFabric);
         // The editor's own lists count nothing (emptying them releases
         // nothing): the reference each read item gets is its spare garment's,
         // released when the editor is emptied for the next garment or goes.

@@ -59,6 +59,8 @@ private:
     std::vector<Fabric*> newFabrics;
     // Listed fabrics (not the default) that stand for fabrics of the file.
     std::vector<Fabric*> standIns;
+    // A replacing read's first fabric when the read brought it.
+    Fabric* fileFirstFabric = nullptr;
     std::vector<SewingStyleProperty*> newStyles;
     std::vector<Fabric*> fabricViewSaved;
     bool fabricViewChanged = false;

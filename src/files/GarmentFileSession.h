@@ -43,6 +43,9 @@ public:
     virtual bool ReadSketchEditors(FILE* file, unsigned version, Camera* camera,
                                    bool keepExisting) = 0;
     virtual Editor2D* CurrentSketch() = 0;
+    // The replaced garment gone, the file's edition of the default fabric
+    // takes its place (Library::TakeAsDefaultFabric).
+    virtual bool TakeAsDefaultFabric(Fabric* fabric) = 0;
 
     // The lists a refused body is taken back from: the fabric library and
     // the shown fabrics, the shown sewing styles with the section's

@@ -3277,6 +3277,13 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
 
     // 7. Save (Ctrl+S over the file), close, open again: the bumps come back
     //    with the fabric.
+    const auto fabricRowTexts = [&run] {
+        QStringList texts;
+        for (const QJsonValue& row : run.Report()["fabricRows"].toArray()) texts << row.toObject()["text"].toString();
+        return texts;
+    };
+    const QStringList listedBeforeSave = fabricRowTexts();
+    EXPECT_TRUE(listedBeforeSave.contains("BodyDrapeFabric")) << listedBeforeSave.join(", ").toStdString();
     const QByteArray written = ReadAll(path);
     Key(s, "ctrl+s");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -3308,6 +3315,10 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
         told = told || text.toString().startsWith("The pose does not fit this avatar");
     EXPECT_TRUE(told) << "the refused pose is told";
     EXPECT_GT(GarmentRipple(reopened), 2.0 * rippleBefore + 2.0) << "the bumps kept with the fabric";
+    // The fabric list as it was saved: each fabric once, nothing of the
+    // start-up document added.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fabricRowTexts() == listedBeforeSave; }, 20000))
+        << fabricRowTexts().join(", ").toStdString() << " against " << listedBeforeSave.join(", ").toStdString();
 
     // 8. It goes on: Space simulates it, Delete takes a piece out, Ctrl+Z
     //    gives it back, New empties the garment.

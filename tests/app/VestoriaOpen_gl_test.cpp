@@ -1285,6 +1285,15 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
     ASSERT_TRUE(window->SaveGarmentFile(silk));
     dropMeshing();
     window->ClearGarment();
+    // A panel on the default fabric, stiffened before the save.
+    const QString edited = folder + "/Edited.zpac";
+    const float stretch = basic->GetStretchWeft();
+    basic->SetStretchWeft(stretch + 7.0f);
+    makeGarment({panel(basic, 0)}, false);
+    ASSERT_TRUE(window->SaveZpacFile(edited, ReplaceFileExtension(edited, "png")));
+    dropMeshing();
+    window->ClearGarment();
+    basic->SetStretchWeft(stretch);
     window->documentModified = false;
     ASSERT_TRUE(window->OpenFilePath(denim));
     VstTest::ScriptedFileDialogs dialogs;
@@ -1292,7 +1301,7 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
     window->OnFileSaveProject();
     ASSERT_TRUE(QFileInfo::exists(project));
 
-    enum Step { OpenDenim, OpenSilk, OpenProject, New, AddSilk, AddFabricByHand };
+    enum Step { OpenDenim, OpenSilk, OpenProject, OpenEdited, New, AddSilk, AddFabricByHand };
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -1311,6 +1320,11 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
         {"a fabric added by hand, then a garment", {AddFabricByHand, OpenSilk}, "BASIC_FABRIC, Silk",
          "SEWINGSTYLE_BASIC"},
         {"Add To Workspace", {OpenDenim, AddSilk}, "BASIC_FABRIC, Denim, Silk", "SEWINGSTYLE_BASIC"},
+        // The file's edition of the default is the default: listed once.
+        {"a garment of the edited default", {OpenEdited}, "BASIC_FABRIC", "SEWINGSTYLE_BASIC"},
+        {"the edited default, then New", {OpenDenim, OpenEdited, New}, "BASIC_FABRIC", "SEWINGSTYLE_BASIC"},
+        {"the edited default, then a garment", {OpenEdited, OpenDenim}, "BASIC_FABRIC, Denim",
+         "SEWINGSTYLE_BASIC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1334,6 +1348,7 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
             case OpenDenim: ASSERT_TRUE(window->OpenFilePath(denim)); break;
             case OpenSilk: ASSERT_TRUE(window->OpenFilePath(silk)); break;
             case OpenProject: ASSERT_TRUE(window->OpenFilePath(project)); break;
+            case OpenEdited: ASSERT_TRUE(window->OpenFilePath(edited)); break;
             case New: window->OnNewGarmentFile(); break;
             case AddSilk: window->AddFileOfKind(0, silk, false); break;
             case AddFabricByHand:
@@ -1348,5 +1363,20 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
         if (questions) EXPECT_EQ(messages.Shown().back().text, "File not saved. Do you want to save?");
         EXPECT_EQ(shownFabrics(), c.fabrics);
         EXPECT_EQ(shownStyles(), c.styles);
+        // The opened garment's pieces are cut from the listed default, and
+        // a piece drawn next takes it too.
+        Fabric* listedFirst = window->fabricList->FabricAt(0);
+        ASSERT_TRUE(listedFirst);
+        EXPECT_EQ(gLibrary.fabricLibrary[0], listedFirst);
+        // New keeps the default as the last open left it.
+        const auto lastOpen = std::find_if(c.steps.rbegin(), c.steps.rend(), [](Step s) {
+            return s == OpenDenim || s == OpenSilk || s == OpenProject || s == OpenEdited;
+        });
+        const bool editedLast = lastOpen != c.steps.rend() && *lastOpen == OpenEdited;
+        EXPECT_EQ(listedFirst->GetStretchWeft(), editedLast ? stretch + 7.0f : stretch);
+        if (c.steps.back() == OpenEdited) {
+            ASSERT_EQ(editor->patterns.size(), 1u);
+            EXPECT_EQ(editor->patterns[0]->GetFabric(), listedFirst);
+        }
     }
 }
