@@ -55,6 +55,12 @@ void CollectSkinControllers(Transformer3D* root, std::vector<SkinController*>& o
 
 SkinController::SkinController() { kind = KindSkinController; }
 
+QString SkinController::JointName(size_t index) const
+{
+    if (index < jointNodes.size() && jointNodes[index]) return jointNodes[index]->name;
+    return index < size_t(jointNames.size()) ? jointNames[int(index)] : QString();
+}
+
 void SkinController::BuildFromSkinData(MatShape* object)
 {
     auto* node = object ? dynamic_cast<Transformer3D*>(object->parent) : nullptr;

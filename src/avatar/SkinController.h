@@ -87,6 +87,9 @@ public:
     // The scene's second draw hook: data is the camera's view matrix.
     void DrawWithMatrix(bool outline, void* viewMatrix, bool flag2) override;
 
+    // The joint's node name, else its listed name; empty when it has neither.
+    QString JointName(size_t index) const;
+
     bool ready = false;
     uint32_t jointCount = 0;
     std::vector<Transformer3D*> skeletonRoots;

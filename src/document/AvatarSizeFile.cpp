@@ -86,6 +86,29 @@ bool ReadSizingModel(FILE* f, uint32_t jointCount, SizingModel& m)
     return true;
 }
 
+// The first joint a body of the file names otherwise than the avatar's skin
+// does, where both are named: its name in the file and the avatar's. The
+// current body counts when it is used as it is (the skin's joint count).
+bool FindForeignJoint(const SizingModel& m, const SkinController& skin, QString& file, QString& own)
+{
+    const auto differs = [&](const Body& body) {
+        for (size_t j = 0; j < body.joints.size(); ++j) {
+            const QString& theirs = body.joints[j].name;
+            const QString ours = skin.JointName(j);
+            if (theirs.isEmpty() || ours.isEmpty() || theirs == ours) continue;
+            file = theirs;
+            own = ours;
+            return true;
+        }
+        return false;
+    };
+    if (m.current.joints.size() == skin.jointCount && differs(m.current)) return true;
+    for (const std::vector<Body>& row : m.matrix)
+        for (const Body& body : row)
+            if (differs(body)) return true;
+    return false;
+}
+
 // Files of version 0 stored the first two bodies with the old neck and head.
 void CorrectVersion0(SizingModel& m)
 {
@@ -188,6 +211,15 @@ bool Avatar::ReadAvatarSizeFile(FILE* file, bool applySizing)
     if (version == 0) CorrectVersion0(m);
     if (!IsValidBodySpace(m.matrix, mainSkinController)) {
         ShowMessageBox(invalid);
+        return false;
+    }
+    // The count alone lets another skeleton's bodies through: their joints'
+    // matrices would be blended onto this avatar's joints of the same place.
+    QString fileJoint, ownJoint;
+    if (FindForeignJoint(m, *mainSkinController, fileJoint, ownJoint)) {
+        ShowMessageBox(SizeFileTr("The size file does not fit this avatar: it was saved on another "
+                                  "skeleton (%1, where the avatar has %2). The avatar keeps its size.")
+                           .arg(fileJoint, ownJoint));
         return false;
     }
     currentBody.name = m.current.name;

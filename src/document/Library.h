@@ -171,6 +171,9 @@ public:
     // garment's default goes. False, nothing changed, while anything but the
     // store still holds the default.
     bool TakeAsDefaultFabric(Fabric* fabric);
+    // The same for a read sewing style of the default style's name: it heads
+    // both style lists, fixed in the default's place.
+    bool TakeAsDefaultSewingStyle(SewingStyleProperty* style);
     void ReleaseDefaultSewingStyle(Element* style);
     // The head of the style list; new thick lines take it. Null when empty.
     SewingStyleProperty* DefaultSewingStyle() const;

@@ -190,32 +190,65 @@ void Library::ReleaseDefaultFabric()
     images.DeleteUnreferenced();
 }
 
-bool Library::TakeAsDefaultFabric(Fabric* fabric)
+namespace {
+
+// The read element takes the place of the default of its name (the owning
+// list's head) while the store's own reference is all that holds the
+// default: first in the owning list, in the default's row of the shown one
+// (or first), the store's reference moved to it. The replaced default, for
+// the caller to purge; null, nothing changed, otherwise.
+template <typename T, typename Owning, typename Shown>
+T* TakeDefaultsPlace(Owning& owning, Shown& shown, T* read)
 {
-    if (!fabric || fabricLibrary.empty()) return false;
-    Fabric* basic = fabricLibrary[0];
-    // The store's own reference is the one left on an unused default.
-    if (!basic || basic == fabric || basic->name != fabric->name || basic->referenceCount > 1)
-        return false;
-    auto& all = fabricLibrary.elements;
-    const auto at = std::find(all.begin(), all.end(), fabric);
-    if (at == all.end()) return false;
+    if (!read || owning.empty()) return nullptr;
+    T* basic = owning[0];
+    if (!basic || basic == read || basic->name != read->name || basic->referenceCount > 1)
+        return nullptr;
+    auto& all = owning.elements;
+    const auto at = std::find(all.begin(), all.end(), read);
+    if (at == all.end()) return nullptr;
     std::rotate(all.begin(), at, at + 1);
-    auto& shown = fabricList.elements;
-    shown.erase(std::remove(shown.begin(), shown.end(), fabric), shown.end());
-    const auto slot = std::find(shown.begin(), shown.end(), basic);
-    if (slot != shown.end())
-        *slot = fabric;
+    auto& rows = shown.elements;
+    rows.erase(std::remove(rows.begin(), rows.end(), read), rows.end());
+    const auto slot = std::find(rows.begin(), rows.end(), basic);
+    if (slot != rows.end())
+        *slot = read;
     else
-        shown.insert(shown.begin(), fabric);
-    fabric->basicFlag = true;
-    ++fabric->referenceCount;
+        rows.insert(rows.begin(), read);
+    ++read->referenceCount;
     basic->DeselectAndClearFlagA();
     basic->MinusRefer();
+    return basic;
+}
+
+} // namespace
+
+bool Library::TakeAsDefaultFabric(Fabric* fabric)
+{
+    if (!TakeDefaultsPlace(fabricLibrary, fabricList, fabric)) return false;
+    fabric->basicFlag = true;
     DeleteUnreferencedFabrics();
     materials.DeleteUnreferenced();
     textures.DeleteUnreferenced();
     images.DeleteUnreferenced();
+    return true;
+}
+
+bool Library::TakeAsDefaultSewingStyle(SewingStyleProperty* style)
+{
+    if (!sewingStyles) return false;
+    SewingStyleProperty* basic = TakeDefaultsPlace(*sewingStyles, sewingStyleList, style);
+    if (!basic) return false;
+    // The fixed mark (no delete button) goes with the place.
+    if (basic->GetFlagB()) {
+        basic->ClearFlagB();
+        style->SetFlagB();
+    }
+    DeleteUnreferencedSewingStyles();
+    materials.DeleteUnreferenced();
+    textures.DeleteUnreferenced();
+    images.DeleteUnreferenced();
+    if (mainFrame) mainFrame->RebuildSewingStyleList();
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     }
     Editor2D* CurrentSketch() override { return gLibrary.currentSketchEditor; }
     bool TakeAsDefaultFabric(Fabric* fabric) override { return gLibrary.TakeAsDefaultFabric(fabric); }
+    bool TakeAsDefaultSewingStyle(SewingStyleProperty* style) override
+    {
+        return gLibrary.TakeAsDefaultSewingStyle(style);
+    }
 
     FabricLibrary& FabricLibraryList() override { return gLibrary.fabricLibrary; }
     FabricLibrary& ShownFabrics() override { return gLibrary.fabricList; }

@@ -117,8 +117,9 @@ public:
     // A new garment: undo records but the avatar's dropped, garment lists
     // emptied, mode 7, store clean-ups (only for the document's own editor).
     void ClearAll();
-    // The working seam and thick lines let go of their sewing styles and
-    // regions and start over empty; the main frame rebuilds its style list.
+    // The working seam and thick lines and free sewing's scratch sides let go
+    // of their sewing styles, the working lines of their regions too, and
+    // start over empty; the main frame rebuilds its style list.
     void ReleaseWorkLines();
     void ReleaseGarmentLibraries();
     // A new placement-on-fabric tool for this editor replaces the one it had

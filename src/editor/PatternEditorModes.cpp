@@ -268,6 +268,9 @@ void PatternEditor::ReleaseWorkLines()
         workingThickLine->ReleaseSewingStyle();
         DropRegions(*workingThickLine);
     }
+    // Free sewing's scratch sides keep the style of their last gesture.
+    freeSideScratch.ReleaseSewingStyle();
+    joinedSide.ReleaseSewingStyle();
     if (mainFrame) mainFrame->RebuildSewingStyleList();
     workingSeamLine.Reset();
     workingSeamLine.ReleaseSewingStyle();

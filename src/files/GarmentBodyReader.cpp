@@ -64,7 +64,12 @@ template <typename List, typename T> void EraseAll(List& list, T* item)
 
 } // namespace
 
-GarmentBodyRead::GarmentBodyRead(PatternEditor* editor_, bool merge_) : editor(editor_), merge(merge_) {}
+GarmentBodyRead::GarmentBodyRead(PatternEditor* editor_, bool merge_) : editor(editor_), merge(merge_)
+{
+    // Made with the default sewing style, the holding area's own lines would
+    // count as its users and keep an edited default of the file out.
+    scratch.ReleaseWorkLines();
+}
 
 GarmentBodyRead::~GarmentBodyRead()
 {
@@ -103,6 +108,10 @@ bool GarmentBodyRead::Read(FILE* f, unsigned version_, const QString& path)
         extraEntriesBefore = session->SewingStyleEntries();
         stylesRead = true;
         if (!session->ReadSewingStyles(f, folder, version, newStyles, merge)) return false;
+        const std::vector<SewingStyleProperty*>& entries = session->SewingStyleEntries();
+        if (!merge && !entries.empty() &&
+            std::find(newStyles.begin(), newStyles.end(), entries[0]) != newStyles.end())
+            fileFirstStyle = entries[0];
     }
 
     // A replacing read counts the file's fabrics as the file lists them,
@@ -301,6 +310,7 @@ void GarmentBodyRead::Commit()
         // Its default edited, the file would otherwise be listed beside the
         // unused default under the same name, a row that cannot be deleted.
         if (fileFirstFabric) FileSession()->TakeAsDefaultFabric(fileFirstFabric);
+        if (fileFirstStyle) FileSession()->TakeAsDefaultSewingStyle(fileFirstStyle);
         // The editor's own lists count nothing (emptying them releases
         // nothing): the reference each read item gets is its spare garment's,
         // released when the editor is emptied for the next garment or goes.

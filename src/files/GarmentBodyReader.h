@@ -62,6 +62,8 @@ private:
     // A replacing read's first fabric when the read brought it.
     Fabric* fileFirstFabric = nullptr;
     std::vector<SewingStyleProperty*> newStyles;
+    // Its first sewing style, the same way.
+    SewingStyleProperty* fileFirstStyle = nullptr;
     std::vector<Fabric*> fabricViewSaved;
     bool fabricViewChanged = false;
     bool stylesRead = false;

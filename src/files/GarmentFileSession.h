@@ -46,6 +46,8 @@ public:
     // The replaced garment gone, the file's edition of the default fabric
     // takes its place (Library::TakeAsDefaultFabric).
     virtual bool TakeAsDefaultFabric(Fabric* fabric) = 0;
+    // And its edition of the default sewing style (Library::TakeAsDefaultSewingStyle).
+    virtual bool TakeAsDefaultSewingStyle(SewingStyleProperty* style) = 0;
 
     // The lists a refused body is taken back from: the fabric library and
     // the shown fabrics, the shown sewing styles with the section's

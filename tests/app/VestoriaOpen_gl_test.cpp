@@ -28,6 +28,7 @@
 #include "support/TestSeams.h"
 #include "avatar/SkinController.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
 #include "app/widgets/STDockWidget.h"
@@ -1285,15 +1286,21 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
     ASSERT_TRUE(window->SaveGarmentFile(silk));
     dropMeshing();
     window->ClearGarment();
-    // A panel on the default fabric, stiffened before the save.
+    // Two panels on the default fabric sewn in the default style, both
+    // changed before the save: the fabric stiffened, the allowance widened.
     const QString edited = folder + "/Edited.zpac";
     const float stretch = basic->GetStretchWeft();
+    SewingStyleProperty* basicStyle = gLibrary.DefaultSewingStyle();
+    ASSERT_TRUE(basicStyle && basicStyle->seamAllowance);
+    const float allowance = basicStyle->seamAllowance->allowanceWidth;
     basic->SetStretchWeft(stretch + 7.0f);
-    makeGarment({panel(basic, 0)}, false);
+    basicStyle->seamAllowance->allowanceWidth = allowance + 4.0f;
+    makeGarment({panel(basic, -350), panel(basic, 50)}, true);
     ASSERT_TRUE(window->SaveZpacFile(edited, ReplaceFileExtension(edited, "png")));
     dropMeshing();
     window->ClearGarment();
     basic->SetStretchWeft(stretch);
+    basicStyle->seamAllowance->allowanceWidth = allowance;
     window->documentModified = false;
     ASSERT_TRUE(window->OpenFilePath(denim));
     VstTest::ScriptedFileDialogs dialogs;
@@ -1374,9 +1381,16 @@ TEST_F(RealPatternWindowTest, TheListsShowTheOpenedGarmentsFabricsAndStylesOnce)
         });
         const bool editedLast = lastOpen != c.steps.rend() && *lastOpen == OpenEdited;
         EXPECT_EQ(listedFirst->GetStretchWeft(), editedLast ? stretch + 7.0f : stretch);
+        // So is the style at the head of its list, which new seams take.
+        SewingStyleProperty* listedStyle = styleList->ElementAt(styleList->EntryKeyAt(0));
+        ASSERT_TRUE(listedStyle && listedStyle->seamAllowance);
+        EXPECT_EQ(gLibrary.DefaultSewingStyle(), listedStyle);
+        EXPECT_EQ(listedStyle->seamAllowance->allowanceWidth, editedLast ? allowance + 4.0f : allowance);
         if (c.steps.back() == OpenEdited) {
-            ASSERT_EQ(editor->patterns.size(), 1u);
-            EXPECT_EQ(editor->patterns[0]->GetFabric(), listedFirst);
+            ASSERT_EQ(editor->patterns.size(), 2u);
+            for (Pattern* p : editor->patterns) EXPECT_EQ(p->GetFabric(), listedFirst);
+            ASSERT_EQ(editor->seamLinePairs.size(), 1u);
+            EXPECT_EQ(editor->seamLinePairs[0]->firstLine.SewingStyle, listedStyle);
         }
     }
 }

@@ -268,6 +268,54 @@ TEST_F(WindowLook, ThePreviewNoticeKeepsClearOfTheModeSwitchWhereverTheFrameGoes
               GlobalRect(frame.get()).topRight() + QPoint(-20, 40));
 }
 
+// The share of the pixels of two pictures of one size that differ.
+double DifferingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull()) return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            differing += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                             std::abs(p.blue() - q.blue()) >
+                         40;
+        }
+    return double(differing) / (a.width() * a.height());
+}
+
+// A frame restored to 800 pixels squeezed the mode buttons below their
+// pictures' widths, the Simulation picture cut at its left: on the screen
+// each shows its whole picture as in the maximised frame, and the frame's
+// own buttons stay inside it.
+TEST_F(WindowLook, TheModeButtonsKeepTheirWholePicturesInAnEightHundredPixelFrame)
+{
+    STTitleBar* bar = frame->GetTitleBar();
+    const char* const modes[] = {"SimulationButton", "AnimationButton"};
+    const auto shown = [&](const char* name) {
+        return Screen().copy(GlobalRect(BarButton(name)));
+    };
+    QTest::qWaitFor([&] { return DifferingShare(shown(modes[0]), BarButton(modes[0])->grab().toImage()) < 0.01; },
+                    5000);
+    std::vector<QImage> wide;
+    for (const char* name : modes) wide.push_back(shown(name));
+    frame->ShowMaxRestore();
+    // A window manager keeps a frame to its least width; one that does
+    // not, or a screen of that width, squeezes what is in it.
+    EXPECT_LE(frame->minimumSizeHint().width(), 800);
+    frame->setGeometry(QRect(frame->geometry().topLeft(), QSize(800, 600)));
+    QTRY_COMPARE(frame->width(), 800);
+    QTRY_VERIFY(GlobalRect(bar).right() <= GlobalRect(frame.get()).right());
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        SCOPED_TRACE(modes[i]);
+        QImage narrow;
+        QTest::qWaitFor([&] { return DifferingShare(narrow = shown(modes[i]), wide[i]) < 0.01; }, 3000);
+        EXPECT_EQ(narrow.size(), wide[i].size());
+        EXPECT_LT(DifferingShare(narrow, wide[i]), 0.01);
+    }
+    for (const char* name : {"SimulationButton", "AnimationButton", "MinButton", "MaxButton", "CloseButton"})
+        EXPECT_TRUE(GlobalRect(frame.get()).contains(GlobalRect(BarButton(name)))) << name;
+}
+
 TEST_F(WindowLook, TheSceneTreeShowsWholeNamesAndAWholeShowHeader)
 {
     // A skeleton's depth and names, as an avatar brings them.

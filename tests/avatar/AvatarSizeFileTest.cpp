@@ -1,6 +1,6 @@
 // The avatar size file: the whole sizing model round trip, the refused
-// saves and loads that leave the avatar as it was, the version 0
-// correction and the plain payload.
+// saves and loads (another skeleton's among them) that leave the avatar as
+// it was, the version 0 correction and the plain payload.
 #include "avatar/Avatar.h"
 #include "avatar/SkinController.h"
 #include "core/FileContainer.h"
@@ -98,6 +98,8 @@ protected:
         gLibrary.Initialize();
         gLibrary.avatarSizeFile.SetFilePath("NULL");
         skin.jointCount = kJoints;
+        // Named as MakeBody names the joints.
+        for (uint32_t j = 0; j < kJoints; ++j) skin.jointNames << "joint" + QString::number(j);
         avatar().mainSkinController = &skin;
     }
     void TearDown() override
@@ -223,6 +225,11 @@ TEST_F(AvatarSizeFile, RefusedFilesLeaveTheSizingModelAsItWas)
     Fill(2, 2, kJoints - 1);
     const QString fewJoints = dir.filePath("fewjoints.avs");
     ASSERT_TRUE(avatar().SaveAvatarSizeFile(fewJoints));
+    // As many joints, one body's second named otherwise: another skeleton.
+    Fill(2, 2);
+    avatar().bodyMatrix[1][1].joints[1].name = "hip";
+    const QString foreign = dir.filePath("foreign.avs");
+    ASSERT_TRUE(avatar().SaveAvatarSizeFile(foreign));
     Fill(2, 2);
     const QString good = dir.filePath("good.avs");
     ASSERT_TRUE(avatar().SaveAvatarSizeFile(good));
@@ -249,6 +256,9 @@ TEST_F(AvatarSizeFile, RefusedFilesLeaveTheSizingModelAsItWas)
         {"negative version", WriteFile("neg.avs", negative), newer},
         {"one row", oneRow, invalid},
         {"bodies of too few joints", fewJoints, invalid},
+        {"bodies of another skeleton", foreign,
+         "The size file does not fit this avatar: it was saved on another skeleton (hip, where the "
+         "avatar has joint1). The avatar keeps its size."},
         {"cut short", WriteFile("cut.avs", cut), invalid},
         {"no main skin controller", good, invalid, true},
     };

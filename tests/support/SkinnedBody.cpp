@@ -205,8 +205,10 @@ std::vector<std::vector<Body>> SkinnedBody::MakeBodyGrid() const
                 body.fatnessValues.push_back((300.0f + 20.0f * float(f)) * wide);
             for (int j = 0; j < JointCount; ++j) {
                 const Vector3& p = kJointPositions[j];
-                body.joints.push_back({QString::fromLatin1(kJointNames[j]),
-                                       Matrix4::Translation(Vector3(p.x * wide, p.y * tall, p.z))});
+                // Named as the skeleton's joints are now, as the sizing
+                // loader names a body it takes from the avatar.
+                const QString name = joints[j] ? joints[j]->name : QString::fromLatin1(kJointNames[j]);
+                body.joints.push_back({name, Matrix4::Translation(Vector3(p.x * wide, p.y * tall, p.z))});
             }
             for (const Vector3& p : restPositions)
                 body.vertexPositions.emplace_back(p.x * wide, p.y * tall, p.z * wide);

@@ -53,7 +53,7 @@ public:
 
     // The 2 x 2 grid of sampled bodies, [row: To Neck 1300, 1500][column:
     // Shoulder Width 300, 380], with 11 lengths, 17 fatnesses, the five
-    // joints and one position per skin vertex.
+    // joints under the skeleton's names and one position per skin vertex.
     std::vector<std::vector<Sartorine::Body>> MakeBodyGrid() const;
 
     struct Accessory {

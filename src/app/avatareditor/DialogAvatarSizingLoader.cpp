@@ -60,13 +60,6 @@ QSettings SizingLoaderPathStore()
 // Table row r of n shows body row n - 1 - r, and back the same way.
 int SizingLoaderBodyRow(int tableRow, int rowCount) { return rowCount - 1 - tableRow; }
 
-QString SizingLoaderJointName(const SkinController& skin, size_t index)
-{
-    if (index < skin.jointNodes.size() && skin.jointNodes[index])
-        return skin.jointNodes[index]->name;
-    return index < size_t(skin.jointNames.size()) ? skin.jointNames[int(index)] : QString();
-}
-
 size_t SizingLoaderJointCount(const SkinController& skin) { return skin.jointNodes.size(); }
 
 QLabel* SizingLoaderSectionTitle(const QString& text)
@@ -700,13 +693,13 @@ void DialogAvatarSizingLoader::OnUpdateBodyLength()
             continue;
         }
         auto* item = new QListWidgetItem(QString::number(index) + QLatin1Char(' ') +
-                                         SizingLoaderJointName(*skin, index));
+                                         skin->JointName(index));
         item->setData(kStoredPositionRole, int(k));
         listWidgetJointIndex->addItem(item);
     }
     listWidgetAvatarJoint->clear();
     for (size_t j = 0; j < jointCount; ++j)
-        listWidgetAvatarJoint->addItem(SizingLoaderJointName(*skin, j));
+        listWidgetAvatarJoint->addItem(skin->JointName(j));
     for (const QString& index : invalid)
         ShowMessageBox(QObject::tr("Invalid joint index: ") + index + QLatin1Char(' '));
 }
@@ -741,7 +734,7 @@ void DialogAvatarSizingLoader::OnUpdateBodySegment()
     lineEditVertexCount->setText(QString::number(segment->vertexIndices.size()));
     const auto jointName = [skin](int32_t index) {
         return skin && index >= 0 && size_t(index) < SizingLoaderJointCount(*skin)
-                   ? SizingLoaderJointName(*skin, size_t(index))
+                   ? skin->JointName(size_t(index))
                    : QString();
     };
     lineEditJointIndex0->setText(QString::number(segment->jointIndex0));
@@ -906,7 +899,7 @@ void DialogAvatarSizingLoader::SetSegmentJoint(int which)
     if (!skin) return;
     QStringList names;
     for (size_t j = 0; j < SizingLoaderJointCount(*skin); ++j)
-        names << SizingLoaderJointName(*skin, j);
+        names << skin->JointName(j);
     const int row = RunSelector(this, names);
     BodySegment* segment = CurrentBodySegment();
     if (row < 0 || !segment) return;
@@ -1006,7 +999,7 @@ void DialogAvatarSizingLoader::OnLoadBody()
             bool same =
                 chosen && SizingLoaderJointCount(*chosen) == SizingLoaderJointCount(*mainSkin);
             for (size_t j = 0; same && j < SizingLoaderJointCount(*mainSkin); ++j)
-                same = SizingLoaderJointName(*chosen, j) == SizingLoaderJointName(*mainSkin, j);
+                same = chosen->JointName(j) == mainSkin->JointName(j);
             if (same) {
                 chosen->ApplySkinning(true, 0.0f);
                 bodyName = QFileInfo(path).fileName();

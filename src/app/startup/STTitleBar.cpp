@@ -60,6 +60,25 @@ QLabel* Separator(QWidget* parent)
     return label;
 }
 
+// The version texts give their room up first when the frame is narrow,
+// so that the buttons keep their pictures' widths; squeezed, the pair shows
+// nothing rather than a cut number.
+class VersionText : public QLabel {
+public:
+    VersionText(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    const VersionText* partner = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (Whole() && (!partner || partner->Whole())) QLabel::paintEvent(event);
+    }
+
+private:
+    bool Whole() const { return width() >= sizeHint().width(); }
+};
+
 QLabel* Blank(QWidget* parent, int width)
 {
     auto* label = new QLabel(QStringLiteral(" "), parent);
@@ -149,10 +168,12 @@ STTitleBar::STTitleBar(ClientInfo* clientRecord, QWidget* parentFrame, const Onl
 
     auto* buttonRow = Tight(new QHBoxLayout(buttonPart));
     buttonRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto* versionTitle = new QLabel(tr("Version:"), buttonPart);
+    auto* versionTitle = new VersionText(tr("Version:"), buttonPart);
     versionTitle->setObjectName(QStringLiteral("VersionTitleLabel"));
-    auto* version = new QLabel(VersionInfo::Instance().GetVersionText(), buttonPart);
+    auto* version = new VersionText(VersionInfo::Instance().GetVersionText(), buttonPart);
     version->setObjectName(QStringLiteral("VersionLabel"));
+    versionTitle->partner = version;
+    version->partner = versionTitle;
     for (QLabel* l : {versionTitle, version}) {
         l->setFixedHeight(35);
         l->setContentsMargins(0, 0, 3, 0);
