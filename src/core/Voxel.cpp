@@ -115,6 +115,7 @@ void Voxel::Release()
     packed_ = false;
     packedEntries_ = nullptr;
     packedCount_ = 0;
+    packedItems_ = 0;
     cellCount_ = 0;
     slabCells_ = 0;
     remainderFactor_ = 0;
@@ -345,6 +346,8 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     }
     packedEntries_ = base;
     packedCount_ = total;
+    packedItems_ = count;
+    packedCellSize_ = cellSize;
 }
 
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)
