@@ -182,8 +182,10 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     ready = true;
                 };
                 // Every test before the stamp holds for the pair in any
-                // cell: only pairs that pass them all are stamped.
-                const auto test = [&](uint32_t p) {
+                // cell: only pairs that pass them all are stamped. Inline in
+                // the box loop: a call per candidate cost a seventh of the
+                // search.
+                const auto test = [&](uint32_t p) __attribute__((always_inline)) {
                     if (tq >= clothTriangles && int64_t(p) >= clothVertices) return;
                     if (p == c[0] || p == c[1] || p == c[2]) return;
                     if (stamps[p] == t) return;
