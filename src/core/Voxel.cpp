@@ -115,6 +115,7 @@ void Voxel::Release()
     packed_ = false;
     packedEntries_ = nullptr;
     packedCount_ = 0;
+    packedItems_ = 0;
     cellCount_ = 0;
     slabCells_ = 0;
     remainderFactor_ = 0;
@@ -231,6 +232,17 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     size_t total = 0;
     packRanges_.resize(6 * size_t(count));
     int32_t* ranges = packRanges_.data();
+    // The cells' entries in the slab, or in the spill when they outgrow it.
+    const auto place = [this, &base](size_t entries) {
+        if (entries <= size_t(cellCount_) * capacity_) return;
+        if (entries > spillLength_) {
+            // Room to spare, so a slowly growing total does not allocate every fill.
+            delete[] spill_;
+            spillLength_ = entries + entries / 2;
+            spill_ = new uint32_t[spillLength_];
+        }
+        base = spill_;
+    };
     // Calls file(cell, item) for the filings of the items of block b, in
     // order. The first walk keeps each item's cell range (an item left out
     // gets an empty one) for the second, which reads no box.
@@ -257,6 +269,39 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         }
     };
 
+    if (blocks == 1) {
+        // One block: a counting sort straight into the cells, without the
+        // pairs and their sort by cell chunk; the same entries in the same
+        // order.
+        float lo[3], hi[3], minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!take(i, lo, hi)) continue;
+            for (int a = 0; a < 3; ++a)
+                if (lo[a] < minimum[a]) minimum[a] = lo[a];
+        }
+        for (int a = 0; a < 3; ++a) origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
+        for (int64_t c = 0; c < cells; ++c) cells_[c].count = 0;
+        walkBlock(0, true, [this](uint32_t cell, uint32_t) { ++cells_[cell].count; });
+        for (int64_t c = 0; c < cells; ++c) total += cells_[c].count;
+        place(total);
+        size_t offset = 0;
+        for (int64_t c = 0; c < cells; ++c) {
+            CellArray& cell = cells_[c];
+            cell.items = base + offset;
+            cell.length = cell.count;
+            offset += cell.count;
+            cell.count = 0;
+        }
+        walkBlock(0, false, [this](uint32_t cell, uint32_t item) {
+            CellArray& c = cells_[cell];
+            c.items[c.count++] = item;
+        });
+        packedEntries_ = base;
+        packedCount_ = total;
+        packedItems_ = count;
+        packedCellSize_ = cellSize;
+        return;
+    }
 #pragma omp parallel num_threads(threads) if (parallel)
     {
 #pragma omp for schedule(static)
@@ -300,15 +345,7 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
                     total += here;
                 }
             }
-            if (total > size_t(cellCount_) * capacity_) {
-                if (total > spillLength_) {
-                    // Room to spare, so a slowly growing total does not allocate every fill.
-                    delete[] spill_;
-                    spillLength_ = total + total / 2;
-                    spill_ = new uint32_t[spillLength_];
-                }
-                base = spill_;
-            }
+            place(total);
             if (total > packPairs_.size()) packPairs_.resize(total + total / 2);
         }
 #pragma omp for schedule(static)
@@ -345,6 +382,8 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     }
     packedEntries_ = base;
     packedCount_ = total;
+    packedItems_ = count;
+    packedCellSize_ = cellSize;
 }
 
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)

@@ -146,6 +146,16 @@ public:
     // otherwise. Lets a caller keep per-entry data beside the grid.
     const uint32_t* PackedEntries() const { return packed_ ? packedEntries_ : nullptr; }
     size_t PackedEntryCount() const { return packed_ ? packedCount_ : 0; }
+    // After a packed fill, while the cell size is the one it filed with: per
+    // item of it (PackedItemCount of them) its cell range as CellCoordinate
+    // gives it, x lowest and highest, then y, then z; null otherwise. An item
+    // left out has an empty x range and nothing else set. Spares a search
+    // over the cells the divisions of every item's cells.
+    const int32_t* PackedRanges() const
+    {
+        return packed_ && cellSize == packedCellSize_ ? packRanges_.data() : nullptr;
+    }
+    uint32_t PackedItemCount() const { return packed_ ? packedItems_ : 0; }
     ItemKind Kind() const { return kind_; }
     // The grid has cells and its last insert filed items of this kind; a
     // grid that was never allocated holds nothing to search.
@@ -214,6 +224,8 @@ private:
     size_t spillLength_ = 0;
     const uint32_t* packedEntries_ = nullptr;
     size_t packedCount_ = 0;
+    uint32_t packedItems_ = 0;
+    float packedCellSize_ = 0.0f;
     // Scratch of the packed fill, kept so a refill allocates nothing: per
     // item chunk its smallest corner, per block of items and cell chunk the
     // block's count and then its next place, per cell chunk its first entry,
@@ -222,7 +234,7 @@ private:
     std::vector<size_t> blockChunkEntries_;
     std::vector<size_t> cellChunkEntries_;
     std::vector<uint64_t> packPairs_;
-    std::vector<int32_t> packRanges_; // per item its cell range, x y z lowest and highest
+    std::vector<int32_t> packRanges_; // per item its cell range, x, y, z each lowest then highest
 };
 
 template <class Visit>

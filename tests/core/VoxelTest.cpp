@@ -473,6 +473,31 @@ TEST(Voxel, PackedFillListsTheAppendedEntriesInTheirOrder)
                 EXPECT_EQ(size_t(packed.Items(c) - packed.PackedEntries()), next) << c;
                 next += packed.Count(c);
             }
+            // Each item's cell range as the coordinates give it; the items
+            // left out (filters, a side that is not a number) an empty one.
+            EXPECT_EQ(appended.PackedRanges(), nullptr);
+            ASSERT_EQ(packed.PackedItemCount(), count);
+            const int32_t* ranges = packed.PackedRanges();
+            ASSERT_NE(ranges, nullptr);
+            for (uint32_t i = 0; i < count; ++i) {
+                const int32_t* r = ranges + 6 * size_t(i);
+                const bool filed = (!include || include[i] != 0) &&
+                                   (!positive || positive[i] > 0) && i != 5;
+                if (!filed) {
+                    EXPECT_GT(r[0], r[1]) << "item " << i;
+                    continue;
+                }
+                for (int a = 0; a < 3; ++a) {
+                    EXPECT_EQ(r[2 * a], packed.CellCoordinate(items[i].boxMin[a], a)) << i;
+                    EXPECT_EQ(r[2 * a + 1], packed.CellCoordinate(items[i].boxMax[a], a)) << i;
+                }
+            }
+            EXPECT_EQ(mixed.PackedRanges() != nullptr, fill % 2 == 1);
+            // Ranges of another cell size would place the items elsewhere.
+            packed.cellSize = 9.0f;
+            EXPECT_EQ(packed.PackedRanges(), nullptr);
+            packed.cellSize = 8.0f;
+            EXPECT_EQ(packed.PackedRanges(), ranges);
         }
     }
 }

@@ -357,6 +357,14 @@ private:
         std::vector<uint32_t> cellItems;
         std::vector<float> cellBoxes;
         std::vector<int32_t> cellRanges;
+        // The edge crossing search's row of a cell's distinct edges (their
+        // boxes in cellBoxes): the ends, and the cell of the box's lowest
+        // corner before the grid's origin is taken off.
+        struct RowEdge {
+            uint32_t edge, ends[2];
+            int32_t low[3];
+        };
+        std::vector<RowEdge> cellEdges;
         void Reserve(size_t n)
         {
             vertexProximities.reserve(n);
@@ -367,6 +375,7 @@ private:
             cellItems.reserve(n);
             cellBoxes.reserve(6 * n);
             cellRanges.reserve(6 * n);
+            cellEdges.reserve(n);
         }
         void Clear()
         {

@@ -36,6 +36,7 @@ public:
     // Direction w, and the extent along w at 0 and at T of the group the
     // other is to lie beyond: pass points' start projections and motion
     // projections in turn.
+    StepSide() = default;
     explicit StepSide(const Vector3& w) : w_(w), margin_(1e-3f * w.Length()) {}
     const Vector3& Direction() const { return w_; }
     // The highest projection of the points given, at 0 and at T.
@@ -57,7 +58,7 @@ public:
 
 private:
     Vector3 w_;
-    float margin_;
+    float margin_ = 0.0f;
     float high0_ = -INFINITY, highT_ = -INFINITY;
 };
 
@@ -145,37 +146,51 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 const uint32_t* c = &indices[3 * size_t(t)];
                 const Box tb = triangleBoxes_[t];
                 const BoxQuery query(tb.lo, tb.hi);
+                // The triangle's motion and sides are made for its first
+                // candidate: about half the triangles meet none past the
+                // box and shared-corner tests.
                 MovingTriangle moving;
-                moving.tolerance = 1e-6;
-                moving.x0 = before[c[0]];
-                moving.x1 = before[c[1]];
-                moving.x2 = before[c[2]];
-                moving.dx0 = now[c[0]] - before[c[0]];
-                moving.dx1 = now[c[1]] - before[c[1]];
-                moving.dx2 = now[c[2]] - before[c[2]];
-                const MovingTriangle::TriangleTerms terms = moving.CoplanarityTerms();
-                // The outward side of each edge in the plane at the start,
-                // from the first corner: a point beyond one for the whole
-                // step never lies in the triangle, so a coplanar time would
-                // be turned away after the root search.
-                const Vector3 corner[3] = {Vector3(), moving.x1 - moving.x0,
-                                           moving.x2 - moving.x0};
-                const Vector3 cornerMotion[3] = {moving.dx0, moving.dx1, moving.dx2};
-                const Vector3 normal = corner[1].Cross(corner[2]);
-                StepSide sides[3] = {StepSide(corner[1].Cross(normal)),
-                                     StepSide((corner[2] - corner[1]).Cross(normal)),
-                                     StepSide((-corner[2]).Cross(normal))};
-                for (StepSide& side : sides)
-                    for (int k = 0; k < 3; ++k)
-                        side.Hold(side.Direction().Dot(corner[k]),
-                                  side.Direction().Dot(cornerMotion[k]), kNoCollisionTime);
+                MovingTriangle::TriangleTerms terms;
+                StepSide sides[3];
+                bool ready = false;
+                // Out of line, so the test stays inline in the box loop.
+                const auto prepare = [&]() __attribute__((noinline)) {
+                    moving.tolerance = 1e-6;
+                    moving.x0 = before[c[0]];
+                    moving.x1 = before[c[1]];
+                    moving.x2 = before[c[2]];
+                    moving.dx0 = now[c[0]] - before[c[0]];
+                    moving.dx1 = now[c[1]] - before[c[1]];
+                    moving.dx2 = now[c[2]] - before[c[2]];
+                    terms = moving.CoplanarityTerms();
+                    // The outward side of each edge in the plane at the
+                    // start, from the first corner: a point beyond one for
+                    // the whole step never lies in the triangle, so a
+                    // coplanar time would be turned away after the root
+                    // search.
+                    const Vector3 corner[3] = {Vector3(), moving.x1 - moving.x0,
+                                               moving.x2 - moving.x0};
+                    const Vector3 cornerMotion[3] = {moving.dx0, moving.dx1, moving.dx2};
+                    const Vector3 normal = corner[1].Cross(corner[2]);
+                    sides[0] = StepSide(corner[1].Cross(normal));
+                    sides[1] = StepSide((corner[2] - corner[1]).Cross(normal));
+                    sides[2] = StepSide((-corner[2]).Cross(normal));
+                    for (StepSide& side : sides)
+                        for (int k = 0; k < 3; ++k)
+                            side.Hold(side.Direction().Dot(corner[k]),
+                                      side.Direction().Dot(cornerMotion[k]), kNoCollisionTime);
+                    ready = true;
+                };
                 // Every test before the stamp holds for the pair in any
-                // cell: only pairs that pass them all are stamped.
-                const auto test = [&](uint32_t p) {
+                // cell: only pairs that pass them all are stamped. Inline in
+                // the box loop: a call per candidate cost a seventh of the
+                // search.
+                const auto test = [&](uint32_t p) __attribute__((always_inline)) {
                     if (tq >= clothTriangles && int64_t(p) >= clothVertices) return;
                     if (p == c[0] || p == c[1] || p == c[2]) return;
                     if (stamps[p] == t) return;
                     stamps[p] = t;
+                    if (!ready) prepare();
                     moving.p = before[p];
                     moving.dp = now[p] - before[p];
                     moving.SetCoplanarityCubic(terms);
@@ -202,9 +217,11 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     buffer.crossings.push_back({t, p, u, v, time, n, front});
                 };
                 sweptGrid.ForEachCell3D(tb.lo, tb.hi, [&](const uint32_t* items, uint32_t count) {
-                    // Ascending: items at or above nv are not searched.
-                    const uint32_t* last =
-                        nv <= 0 ? items : FirstAbove(items, count, uint32_t(nv - 1));
+                    // Ascending: items at or above nv are not searched (the
+                    // grid seldom holds any).
+                    const uint32_t* last = nv <= 0 ? items : items + count;
+                    if (nv > 0 && count > 0 && items[count - 1] >= nv)
+                        last = FirstAbove(items, count, uint32_t(nv - 1));
                     ForEachOverlapping(
                         items, last, query, [&](uint32_t p) { return &vertexBoxes_[p].lo.x; },
                         test);
@@ -288,19 +305,33 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
 
     const bool gather = edgeFlat_ != Flat::Swept;
 
+    // The cell of a pair's lowest shared corner from its edges' lowest cells:
+    // trunc(v / size) never falls as v grows when the size is not below 0,
+    // so the larger of two is the cell of the larger corner, compared before
+    // the origin wraps them. The packed fill leaves the items' cells.
+    const int32_t* packedRanges = grid.PackedItemCount() >= uint32_t(std::max<int64_t>(ne, 0))
+                                      ? grid.PackedRanges()
+                                      : nullptr;
+    const bool rising = !std::signbit(grid.cellSize) || std::isnan(grid.cellSize);
+    const uint32_t origin[3] = {uint32_t(grid.Origin(0)), uint32_t(grid.Origin(1)),
+                                uint32_t(grid.Origin(2))};
+
     // Cell by cell: every pair of a cell's edges, each pair tested in one
     // cell only, the one holding the lowest corner of the pair's shared
     // cell range, so no visit stamps are needed; the cells' entries are read
-    // in storage order, not through the hash of every query's cells. A pair
-    // is the lower edge's; its crossings are kept per thread and each edge
-    // takes the earliest, of equal times the one with the lower other edge,
-    // which no order of the cells or threads changes.
+    // in storage order, not through the hash of every query's cells, and
+    // each cell's distinct edges are gathered into a row the pair tests run
+    // along. A pair is the lower edge's; its crossings are kept per thread
+    // and each edge takes the earliest, of equal times the one with the
+    // lower other edge, which no order of the cells or threads changes.
 #pragma omp parallel num_threads(threads)
     {
         const int thread = omp_get_thread_num();
-        std::vector<std::pair<uint32_t, EdgeEdgeCollision>>& found =
-            searchBuffers_[thread].edgeCollisions;
+        SearchBuffer& buffer = searchBuffers_[thread];
+        std::vector<std::pair<uint32_t, EdgeEdgeCollision>>& found = buffer.edgeCollisions;
         found.clear();
+        std::vector<SearchBuffer::RowEdge>& row = buffer.cellEdges;
+        std::vector<float>& rowBoxes = buffer.cellBoxes;
         // Set up per edge and cell before its first test: every field a
         // test reads is set first, so it is made once per thread.
         MovingEdge moving;
@@ -320,38 +351,69 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             // Items at or above ne are not searched; the list is ascending.
             const uint32_t searched =
                 ne <= 0 ? 0u : uint32_t(FirstAbove(items, count, uint32_t(ne - 1)) - items);
-            for (uint32_t i = 0; i + 1 < searched; ++i) {
-                const uint32_t a = items[i];
-                // An edge whose cells meet in the hash is listed twice.
-                if (i > 0 && items[i - 1] == a) continue;
-                const uint32_t va = edgeEnds_[2 * size_t(a)], vb = edgeEnds_[2 * size_t(a) + 1];
+            if (searched < 2) continue;
+            if (row.size() < searched) {
+                row.resize(searched);
+                rowBoxes.resize(6 * size_t(searched));
+            }
+            // An edge whose cells meet in the hash is listed twice, next to itself.
+            uint32_t n = 0;
+            for (uint32_t k = 0; k < searched; ++k) {
+                const uint32_t e = items[k];
+                if (n > 0 && row[n - 1].edge == e) continue;
+                SearchBuffer::RowEdge& r = row[n];
+                const Box& box = edgeBoxes_[e];
+                r.edge = e;
+                r.ends[0] = edgeEnds_[2 * size_t(e)];
+                r.ends[1] = edgeEnds_[2 * size_t(e) + 1];
+                for (int axis = 0; axis < 3; ++axis) {
+                    const int32_t c = packedRanges ? packedRanges[6 * size_t(e) + 2 * size_t(axis)]
+                                                   : grid.CellCoordinate(box.lo[axis], axis);
+                    r.low[axis] = int32_t(uint32_t(c) + origin[axis]);
+                }
+                float* b = &rowBoxes[6 * size_t(n)];
+                std::copy(&box.lo.x, &box.lo.x + 3, b);
+                std::copy(&box.hi.x, &box.hi.x + 3, b + 3);
+                ++n;
+            }
+            for (uint32_t i = 0; i + 1 < n; ++i) {
+                const SearchBuffer::RowEdge& ra = row[i];
+                const uint32_t a = ra.edge;
+                const uint32_t va = ra.ends[0], vb = ra.ends[1];
                 const bool clothA = va < clothVertices && vb < clothVertices;
-                const Box& ab = edgeBoxes_[a];
-                const BoxQuery query(ab.lo, ab.hi);
+                const float* ab = &rowBoxes[6 * size_t(i)];
+                const BoxQuery query(Vector3(ab[0], ab[1], ab[2]), Vector3(ab[3], ab[4], ab[5]));
                 bool ready = false, timed = false;
                 float vertexTime = 0.0f;
                 // The box test first, without a branch: most candidates fail
                 // it at random. Those that pass are kept in cell order.
                 uint32_t passed[64];
-                for (uint32_t j0 = i + 1; j0 < searched; j0 += 64) {
-                    const uint32_t j1 = std::min<uint32_t>(searched, j0 + 64);
+                for (uint32_t j0 = i + 1; j0 < n; j0 += 64) {
+                    const uint32_t j1 = std::min<uint32_t>(n, j0 + 64);
                     uint32_t kept = 0;
                     for (uint32_t j = j0; j < j1; ++j) {
-                        const uint32_t b = items[j];
-                        passed[kept] = b;
-                        kept += uint32_t(query.Overlaps(&edgeBoxes_[b].lo.x) & (b != items[j - 1]));
+                        passed[kept] = j;
+                        kept += uint32_t(query.Overlaps(&rowBoxes[6 * size_t(j)]));
                     }
                     for (uint32_t k = 0; k < kept; ++k) {
-                        const uint32_t b = passed[k];
-                        const uint32_t vc = edgeEnds_[2 * size_t(b)],
-                                       ve = edgeEnds_[2 * size_t(b) + 1];
+                        const SearchBuffer::RowEdge& rb = row[passed[k]];
+                        const uint32_t b = rb.edge;
+                        const uint32_t vc = rb.ends[0], ve = rb.ends[1];
                         if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
                         if (va == vc || va == ve || vb == vc || vb == ve) continue;
-                        const Box& bb = edgeBoxes_[b];
-                        const uint32_t first = grid.HashCoordinates3D(
-                            grid.CellCoordinate(std::max(ab.lo.x, bb.lo.x), 0),
-                            grid.CellCoordinate(std::max(ab.lo.y, bb.lo.y), 1),
-                            grid.CellCoordinate(std::max(ab.lo.z, bb.lo.z), 2));
+                        uint32_t first = 0;
+                        if (rising) {
+                            first = grid.HashCoordinates3D(
+                                int32_t(uint32_t(std::max(ra.low[0], rb.low[0])) - origin[0]),
+                                int32_t(uint32_t(std::max(ra.low[1], rb.low[1])) - origin[1]),
+                                int32_t(uint32_t(std::max(ra.low[2], rb.low[2])) - origin[2]));
+                        } else {
+                            const float* bb = &rowBoxes[6 * size_t(passed[k])];
+                            first = grid.HashCoordinates3D(
+                                grid.CellCoordinate(std::max(ab[0], bb[0]), 0),
+                                grid.CellCoordinate(std::max(ab[1], bb[1]), 1),
+                                grid.CellCoordinate(std::max(ab[2], bb[2]), 2));
+                        }
                         if (first != uint32_t(cell)) continue;
                         if (!ready) {
                             moving.x0 = before[va];

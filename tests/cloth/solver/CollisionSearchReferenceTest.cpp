@@ -290,6 +290,51 @@ TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
     EXPECT_GT(collisions, 10u);
 }
 
+// The edge crossing search tests each pair in the cell of its lowest shared
+// corner: grids of few cells, where edges meet through the hash and an
+// edge's own cells share a bucket (listing it twice in a row), and cells far
+// smaller or larger than the edges must find what one cell finds; the
+// vertex search, which queries each triangle's cells, likewise.
+TEST_F(CollisionSearchReference, CrossingsDoNotDependOnTheSweptGridsCells)
+{
+    const auto search = [](uint32_t cells, float cellSize) {
+        std::unique_ptr<DeforSartor> cloth = Crumpled(4, false);
+        DeforSartor& m = *cloth;
+        m.sweptGrid.Allocate(cells, 40);
+        m.UpdateSweptVertexBoxesForGrid(0.1f);
+        m.sweptGrid.cellSize = cellSize * 5.0f; // the sheet's spacing
+        m.FillSweptVertexGrid();
+        m.FindContinuousCollisions(2);
+        // The grid's own cell size from the boxes, then the one asked for.
+        m.sweptEdgeGrid.Allocate(cells, 40);
+        m.FillSweptEdgeGrid();
+        m.sweptEdgeGrid.cellSize *= cellSize / 3.0f;
+        std::vector<uint8_t> included(m.edgeCount);
+        for (uint32_t e = 0; e < m.edgeCount; ++e) {
+            const InteractiveEdge& edge = m.edgeRecords[e];
+            included[e] = (m.positions[edge.vertex1] - m.positions[edge.vertex0]).Length() >= 1e-5f;
+        }
+        InsertCollisionEdges(m.sweptEdgeGrid, m.edgeCount, m.edgeRecords.data(), included.data());
+        m.FindContinuousCollisions(1);
+        return cloth;
+    };
+    const std::unique_ptr<DeforSartor> every = search(1, 2.0f);
+    ASSERT_GT(VertexCollisions(*every).size(), 10u);
+    ASSERT_GT(EdgeCollisions(*every).size(), 10u);
+    const struct {
+        uint32_t cells;
+        float cellSize; // in spacings of the sheet's vertices
+    } grids[] = {{5, 2.0f}, {7, 2.0f}, {7, 0.3f}, {101, 0.5f}, {1200, 0.25f}, {1200, 3.0f},
+                 {1200, 12.0f}};
+    for (const auto& grid : grids) {
+        SCOPED_TRACE(::testing::Message() << grid.cells << " cells of " << grid.cellSize);
+        const std::unique_ptr<DeforSartor> cloth = search(grid.cells, grid.cellSize);
+        ASSERT_EQ(cloth->sweptEdgeGrid.CellCount(), NearestPrime(grid.cells));
+        EXPECT_EQ(VertexCollisions(*cloth), VertexCollisions(*every));
+        EXPECT_EQ(EdgeCollisions(*cloth), EdgeCollisions(*every));
+    }
+}
+
 // The continuous searches against plain loops over every vertex-triangle
 // and edge-edge pair of the swept boxes, each pair's cubic set up on its own
 // and the one-to-one pairing applied in (triangle, vertex) order: a pair the
