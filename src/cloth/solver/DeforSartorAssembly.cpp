@@ -947,7 +947,7 @@ namespace {
 constexpr uint32_t kWingFaceSlot[6] = {0, 1, 2, 1, 2, 0};
 } // namespace
 
-WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
+WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, uint32_t ahead, float h)
 {
     // ReduceEntry with the stiffness and the damping side by side: the
     // (xx xy xz yy) of each in one register, the (yz zz) of the stiffness
@@ -970,9 +970,8 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
     // The triangle blocks of an entry a few ahead, which lie apart from
     // this one's: their lines are on the way when it comes.
-    constexpr uint32_t ahead = 16;
-    if (e + ahead < springCount) {
-        for (uint32_t i = entryBlockStart[e + ahead], end = entryBlockStart[e + ahead + 1]; i < end; ++i) {
+    if (ahead < springCount) {
+        for (uint32_t i = entryBlockStart[ahead], end = entryBlockStart[ahead + 1]; i < end; ++i) {
             const uint32_t b = entryBlocks[i];
             if (b < triangleBlocks) {
                 const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
@@ -989,7 +988,7 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         }
         // And the row places its block goes to, which lie apart.
         const BlockSparseMatrix& A = systemMatrix;
-        for (const int32_t at : {A.positionA[e + ahead], A.positionB[e + ahead]})
+        for (const int32_t at : {A.positionA[ahead], A.positionB[ahead]})
             if (at != BlockSparseMatrix::NoPosition) {
                 const char* place = reinterpret_cast<const char*>(&A.values[size_t(at)]);
                 _mm_prefetch(place, _MM_HINT_T0);
@@ -1165,9 +1164,42 @@ VST_WIDE void DeforSartor::ComputeBendingElementPairsWide(uint32_t first, uint32
 
 VST_WIDE void DeforSartor::ReduceEntriesWide(uint32_t first, uint32_t last, float h, bool identity)
 {
+    constexpr uint32_t ahead = 16;
     for (uint32_t e = first; e < last; ++e) {
-        ReduceEntryWide(e, h);
+        ReduceEntryWide(e, e + ahead < springCount ? e + ahead : springCount, h);
         if (identity) systemMatrix.SetEntry(e, Block6());
+    }
+}
+
+VST_WIDE void DeforSartor::AssembleInChunks(bool includeBending, float h, bool identity)
+{
+    const ElementChunks& c = elementChunks_;
+    const uint32_t T = uint32_t(clothTriangleCount), W = bendingWingCount;
+    const uint32_t chunks = uint32_t(c.chunkEntryStart.size()) - 1;
+    const uint32_t* order = c.entries.data();
+    const uint32_t count = uint32_t(c.entries.size());
+    constexpr uint32_t ahead = 16;
+    for (uint32_t k = 0; k < chunks; ++k) {
+        const bool lastChunk = k + 1 == chunks;
+        const uint32_t t0 = std::min(T / 2, k * c.trianglePairs);
+        const uint32_t t1 = lastChunk ? T / 2 : std::min(T / 2, (k + 1) * c.trianglePairs);
+        ComputeTrianglePairsWide(t0, t1);
+        if (lastChunk && T % 2) ComputeTriangleElementWide(T - 1);
+        const uint32_t w0 = std::min(W / 2, k * c.wingPairs);
+        const uint32_t w1 = lastChunk ? W / 2 : std::min(W / 2, (k + 1) * c.wingPairs);
+        if (includeBending) {
+            ComputeBendingElementPairsWide(w0, w1);
+            if (lastChunk && W % 2) ComputeBendingElementWide(W - 1);
+        } else {
+            for (uint32_t w = 2 * w0; w < 2 * w1; ++w) ClearBendingElement(w);
+            if (lastChunk && W % 2) ClearBendingElement(W - 1);
+        }
+        // The entries whose blocks are now all written, in their order.
+        for (uint32_t i = c.chunkEntryStart[k]; i < c.chunkEntryStart[k + 1]; ++i) {
+            const uint32_t e = order[i];
+            ReduceEntryWide(e, i + ahead < count ? order[i + ahead] : springCount, h);
+            if (identity) systemMatrix.SetEntry(e, Block6());
+        }
     }
 }
 
@@ -1195,6 +1227,8 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 
     // The teams of the regions, for the splits (WorkSplit).
     int elementTeam = 1, reduceTeam = 1;
+    // Whether the entries went with the elements (AssembleInChunks).
+    bool edgesSummed = false;
     using Clock = std::chrono::steady_clock;
     auto secondsSince = [](Clock::time_point from) {
         return std::chrono::duration<double>(Clock::now() - from).count();
@@ -1234,6 +1268,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         auto start = Clock::now();
         int64_t first = 0, last = 0;
         reduceSplit_.Range(team, thread, int64_t(edgeSlotCount), first, last);
+        if (edgesSummed) first = last;
 #if VST_WIDE_LANES
         if (wide)
             ReduceEntriesWide(uint32_t(first), uint32_t(last), h, identityJacobians);
@@ -1242,7 +1277,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             for (int64_t e = first; e < last; ++e) reduce(e);
         reduceSplit_.Record(thread, last - first, secondsSince(start));
 #pragma omp for schedule(static)
-        for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
+        for (int64_t e = edgesSummed ? springCount : edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         start = Clock::now();
         const float scale = kC2 * h * h;
         // The solve reads the blocks, D and the preconditioner four rows at
@@ -1271,9 +1306,21 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         const int team = omp_get_num_threads(), thread = omp_get_thread_num();
         const auto elementsStart = Clock::now();
         int64_t first = 0, last = 0;
+        // A team of one sums the edge entries as the elements come; the
+        // loops below then have nothing left.
+        bool chunked = false;
+#if VST_WIDE_LANES
+        chunked = wide && team == 1 && elementChunks_.entries.size() == springCount &&
+                  !elementChunks_.chunkEntryStart.empty();
+        if (chunked) {
+            AssembleInChunks(includeBending, h, identityJacobians);
+            edgesSummed = true;
+        }
+#endif
         // Two triangles at a time: on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(T / 2), first, last);
         int64_t elements = last - first;
+        if (chunked) first = last;
 #if VST_WIDE_LANES
         if (wide)
             ComputeTrianglePairsWide(uint32_t(first), uint32_t(last));
@@ -1283,13 +1330,14 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                 ComputeTriangleElement(2 * uint32_t(q));
                 ComputeTriangleElement(2 * uint32_t(q) + 1);
             }
-        if (T % 2) {
+        if (T % 2 && !chunked) {
 #pragma omp single nowait
             VST_ASSEMBLY_KERNEL(ComputeTriangleElement, T - 1);
         }
         // Wings too: two at a time on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(W / 2), first, last);
         elements += last - first;
+        if (chunked) first = last;
 #if VST_WIDE_LANES
         if (wide && includeBending)
             ComputeBendingElementPairsWide(uint32_t(first), uint32_t(last));
@@ -1304,7 +1352,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                         ClearBendingElement(i);
                 }
             }
-        if (W % 2) {
+        if (W % 2 && !chunked) {
 #pragma omp single nowait
             {
                 if (includeBending)

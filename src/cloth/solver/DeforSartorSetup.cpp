@@ -334,6 +334,34 @@ void DeforSartor::BuildMatrixStructure()
     sweepFixRows_.reserve(2 * dynamicSprings.size());
 }
 
+void DeforSartor::BuildElementChunks()
+{
+    // About 300 KB of element blocks a chunk, well within the second-level
+    // cache; the wings spread over the same number of chunks.
+    constexpr uint32_t kTrianglePairs = 512;
+    const uint32_t T = uint32_t(clothTriangleCount), W = bendingWingCount;
+    ElementChunks& c = elementChunks_;
+    const uint32_t chunks = std::max(1u, (T / 2 + kTrianglePairs - 1) / kTrianglePairs);
+    c.trianglePairs = kTrianglePairs;
+    c.wingPairs = std::max(1u, (W / 2 + chunks - 1) / chunks);
+    // A pair's chunk; the odd last triangle and wing go with the last chunk.
+    auto chunkOf = [&](uint32_t pair, uint32_t perChunk) { return std::min(chunks - 1, pair / perChunk); };
+    std::vector<uint32_t> ready(springCount, 0);
+    for (uint32_t e = 0; e < springCount; ++e)
+        for (uint32_t k = entryBlockStart[e]; k < entryBlockStart[e + 1]; ++k) {
+            const uint32_t b = entryBlocks[k];
+            const uint32_t chunk = b < 3 * T ? chunkOf(b / 3 / 2, c.trianglePairs)
+                                             : chunkOf((b - 3 * T) / WingSlots / 2, c.wingPairs);
+            ready[e] = std::max(ready[e], chunk);
+        }
+    c.chunkEntryStart.assign(chunks + 1, 0);
+    for (uint32_t e = 0; e < springCount; ++e) ++c.chunkEntryStart[ready[e] + 1];
+    for (uint32_t k = 0; k < chunks; ++k) c.chunkEntryStart[k + 1] += c.chunkEntryStart[k];
+    c.entries.assign(springCount, 0);
+    std::vector<uint32_t> next(c.chunkEntryStart.begin(), c.chunkEntryStart.end() - 1);
+    for (uint32_t e = 0; e < springCount; ++e) c.entries[next[ready[e]]++] = e;
+}
+
 void DeforSartor::BuildAssemblySlots()
 {
     const uint32_t n = uint32_t(clothVertexCount);
@@ -393,6 +421,7 @@ void DeforSartor::BuildAssemblySlots()
         }
     };
     FillOffsetTable(springCount, visitBlocks, entryBlockStart, entryBlocks);
+    BuildElementChunks();
 
     // Element forces per cloth vertex, triangles then wings.
     auto visitForces = [&](auto&& visit) {
