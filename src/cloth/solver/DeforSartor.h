@@ -454,8 +454,9 @@ private:
     VST_WIDE void ComputeBendingElementPairsWide(uint32_t first, uint32_t last);
     VST_WIDE void ReduceEntriesWide(uint32_t first, uint32_t last, float h, bool identity);
     VST_WIDE void GatherGroupsWide(uint32_t first, uint32_t last, float scale);
-    // The elements and the edge entries of elementChunks_, chunk by chunk.
-    VST_WIDE void AssembleInChunks(bool includeBending, float h, bool identity);
+    // The elements, the entries and the groups of elementChunks_, chunk by
+    // chunk.
+    VST_WIDE void AssembleInChunks(bool includeBending, float h, bool identity, float scale);
 #endif
     void BuildElementChunks();
     bool HasMotionState() const;
@@ -599,12 +600,14 @@ private:
     // its forces start in vertexForceTerms.
     std::vector<uint32_t> entryBlockStart, entryBlocks;
     // A team of one computes the elements in chunks (trianglePairs and
-    // wingPairs pairs a chunk) and sums each entry once the chunks it reads
-    // are done, while their blocks are still in the cache: the entries by
-    // that chunk (chunkEntryStart, one more than the chunks).
+    // wingPairs pairs a chunk), sums each entry once the chunks it reads are
+    // done and gathers each group of rows once its entries and element
+    // forces are, while their blocks are still in the cache: the entries and
+    // the groups by that chunk (chunkEntryStart and chunkGroupStart, one more
+    // than the chunks).
     struct ElementChunks {
         uint32_t trianglePairs = 0, wingPairs = 0;
-        std::vector<uint32_t> entries, chunkEntryStart;
+        std::vector<uint32_t> entries, chunkEntryStart, groups, chunkGroupStart;
     } elementChunks_;
     std::vector<uint32_t> vertexForceStart;
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity

@@ -1171,7 +1171,8 @@ VST_WIDE void DeforSartor::ReduceEntriesWide(uint32_t first, uint32_t last, floa
     }
 }
 
-VST_WIDE void DeforSartor::AssembleInChunks(bool includeBending, float h, bool identity)
+VST_WIDE void DeforSartor::AssembleInChunks(bool includeBending, float h, bool identity,
+                                            float scale)
 {
     const ElementChunks& c = elementChunks_;
     const uint32_t T = uint32_t(clothTriangleCount), W = bendingWingCount;
@@ -1200,6 +1201,9 @@ VST_WIDE void DeforSartor::AssembleInChunks(bool includeBending, float h, bool i
             ReduceEntryWide(e, i + ahead < count ? order[i + ahead] : springCount, h);
             if (identity) systemMatrix.SetEntry(e, Block6());
         }
+        // And the groups of rows whose entries and forces are now all in.
+        for (uint32_t i = c.chunkGroupStart[k]; i < c.chunkGroupStart[k + 1]; ++i)
+            GatherGroupWide(c.groups[i], scale);
     }
 }
 
@@ -1227,8 +1231,6 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
 
     // The teams of the regions, for the splits (WorkSplit).
     int elementTeam = 1, reduceTeam = 1;
-    // Whether the entries went with the elements (AssembleInChunks).
-    bool edgesSummed = false;
     using Clock = std::chrono::steady_clock;
     auto secondsSince = [](Clock::time_point from) {
         return std::chrono::duration<double>(Clock::now() - from).count();
@@ -1268,7 +1270,6 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         auto start = Clock::now();
         int64_t first = 0, last = 0;
         reduceSplit_.Range(team, thread, int64_t(edgeSlotCount), first, last);
-        if (edgesSummed) first = last;
 #if VST_WIDE_LANES
         if (wide)
             ReduceEntriesWide(uint32_t(first), uint32_t(last), h, identityJacobians);
@@ -1277,7 +1278,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
             for (int64_t e = first; e < last; ++e) reduce(e);
         reduceSplit_.Record(thread, last - first, secondsSince(start));
 #pragma omp for schedule(static)
-        for (int64_t e = edgesSummed ? springCount : edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
+        for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         start = Clock::now();
         const float scale = kC2 * h * h;
         // The solve reads the blocks, D and the preconditioner four rows at
@@ -1296,6 +1297,22 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         reduceTeam = team;
     };
     systemPressed_ = false;
+#if VST_WIDE_LANES
+    // On one thread the elements, the entries and the rows go chunk by
+    // chunk (AssembleInChunks): the contact forces and the dynamic rows,
+    // which read none of the elements' results, come first.
+    const ElementChunks& chunks = elementChunks_;
+    if (wide && (!RunsInParallel() || omp_get_max_threads() == 1) &&
+        chunks.entries.size() == springCount &&
+        chunks.groups.size() ==
+            (n + BlockSparseMatrix::GroupRows - 1) / BlockSparseMatrix::GroupRows &&
+        !chunks.chunkEntryStart.empty()) {
+        if (initialize) InitializeVertices(gravityOn, true);
+        betweenRegions();
+        AssembleInChunks(includeBending, h, identityJacobians, kC2 * h * h);
+        return;
+    }
+#endif
 #pragma omp parallel if (RunsInParallel())
     {
         // The elements read none of what the initialization writes.
@@ -1306,21 +1323,9 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         const int team = omp_get_num_threads(), thread = omp_get_thread_num();
         const auto elementsStart = Clock::now();
         int64_t first = 0, last = 0;
-        // A team of one sums the edge entries as the elements come; the
-        // loops below then have nothing left.
-        bool chunked = false;
-#if VST_WIDE_LANES
-        chunked = wide && team == 1 && elementChunks_.entries.size() == springCount &&
-                  !elementChunks_.chunkEntryStart.empty();
-        if (chunked) {
-            AssembleInChunks(includeBending, h, identityJacobians);
-            edgesSummed = true;
-        }
-#endif
         // Two triangles at a time: on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(T / 2), first, last);
         int64_t elements = last - first;
-        if (chunked) first = last;
 #if VST_WIDE_LANES
         if (wide)
             ComputeTrianglePairsWide(uint32_t(first), uint32_t(last));
@@ -1330,14 +1335,13 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                 ComputeTriangleElement(2 * uint32_t(q));
                 ComputeTriangleElement(2 * uint32_t(q) + 1);
             }
-        if (T % 2 && !chunked) {
+        if (T % 2) {
 #pragma omp single nowait
             VST_ASSEMBLY_KERNEL(ComputeTriangleElement, T - 1);
         }
         // Wings too: two at a time on eight lanes where there is AVX.
         elementSplit_.Range(team, thread, int64_t(W / 2), first, last);
         elements += last - first;
-        if (chunked) first = last;
 #if VST_WIDE_LANES
         if (wide && includeBending)
             ComputeBendingElementPairsWide(uint32_t(first), uint32_t(last));
@@ -1352,7 +1356,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
                         ClearBendingElement(i);
                 }
             }
-        if (W % 2 && !chunked) {
+        if (W % 2) {
 #pragma omp single nowait
             {
                 if (includeBending)

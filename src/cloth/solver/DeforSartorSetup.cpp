@@ -345,7 +345,9 @@ void DeforSartor::BuildElementChunks()
     c.trianglePairs = kTrianglePairs;
     c.wingPairs = std::max(1u, (W / 2 + chunks - 1) / chunks);
     // A pair's chunk; the odd last triangle and wing go with the last chunk.
-    auto chunkOf = [&](uint32_t pair, uint32_t perChunk) { return std::min(chunks - 1, pair / perChunk); };
+    auto chunkOf = [&](uint32_t pair, uint32_t perChunk) {
+        return std::min(chunks - 1, pair / perChunk);
+    };
     std::vector<uint32_t> ready(springCount, 0);
     for (uint32_t e = 0; e < springCount; ++e)
         for (uint32_t k = entryBlockStart[e]; k < entryBlockStart[e + 1]; ++k) {
@@ -360,6 +362,35 @@ void DeforSartor::BuildElementChunks()
     c.entries.assign(springCount, 0);
     std::vector<uint32_t> next(c.chunkEntryStart.begin(), c.chunkEntryStart.end() - 1);
     for (uint32_t e = 0; e < springCount; ++e) c.entries[next[ready[e]]++] = e;
+
+    // A group of rows waits for its rows' entries and element forces.
+    const uint32_t n = uint32_t(clothVertexCount);
+    std::vector<uint32_t> termChunk(vertexForceTerms.size(), 0);
+    for (uint32_t t = 0; t < T; ++t)
+        for (uint32_t k = 0; k < 3; ++k)
+            if (elementForceSlots[3 * t + k] != NoSlot)
+                termChunk[elementForceSlots[3 * t + k]] = chunkOf(t / 2, c.trianglePairs);
+    for (uint32_t w = 0; w < W; ++w)
+        for (uint32_t k = 0; k < 4; ++k)
+            if (elementForceSlots[3 * T + 4 * w + k] != NoSlot)
+                termChunk[elementForceSlots[3 * T + 4 * w + k]] = chunkOf(w / 2, c.wingPairs);
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    const uint32_t groups = (n + rows - 1) / rows;
+    const BlockSparseMatrix& A = systemMatrix;
+    std::vector<uint32_t> groupReady(groups, 0);
+    for (uint32_t v = 0; v < n; ++v) {
+        uint32_t& r = groupReady[v / rows];
+        for (uint32_t k = vertexForceStart[v]; k < vertexForceStart[v + 1]; ++k)
+            r = std::max(r, termChunk[k]);
+        for (uint32_t k = A.rowStart[v]; k < A.rowStart[v + 1]; ++k)
+            r = std::max(r, ready[A.entries[k] & ~BlockSparseMatrix::SecondEnd]);
+    }
+    c.chunkGroupStart.assign(chunks + 1, 0);
+    for (uint32_t g = 0; g < groups; ++g) ++c.chunkGroupStart[groupReady[g] + 1];
+    for (uint32_t k = 0; k < chunks; ++k) c.chunkGroupStart[k + 1] += c.chunkGroupStart[k];
+    c.groups.assign(groups, 0);
+    next.assign(c.chunkGroupStart.begin(), c.chunkGroupStart.end() - 1);
+    for (uint32_t g = 0; g < groups; ++g) c.groups[next[groupReady[g]]++] = g;
 }
 
 void DeforSartor::BuildAssemblySlots()
@@ -421,7 +452,6 @@ void DeforSartor::BuildAssemblySlots()
         }
     };
     FillOffsetTable(springCount, visitBlocks, entryBlockStart, entryBlocks);
-    BuildElementChunks();
 
     // Element forces per cloth vertex, triangles then wings.
     auto visitForces = [&](auto&& visit) {
@@ -440,6 +470,7 @@ void DeforSartor::BuildAssemblySlots()
     elementForceSlots.assign(3 * size_t(T) + 4 * size_t(W), NoSlot);
     for (size_t i = 0; i < vertexForces.size(); ++i) elementForceSlots[vertexForces[i]] = uint32_t(i);
     vertexForceTerms.assign(vertexForces.size(), Vector3());
+    BuildElementChunks();
 }
 
 } // namespace Sartorine
