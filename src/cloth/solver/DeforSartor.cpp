@@ -93,6 +93,7 @@ void DeforSartor::ClearState()
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();
+    elementChunks_ = ElementChunks();
     vertexForceStart.clear();
     dynamicEnds.clear();
     partialSums.clear();

@@ -442,7 +442,9 @@ private:
     // Wings w and w + 1 on eight lanes, each with ComputeBendingElement's
     // operations and bits.
     VST_WIDE void ComputeBendingElementPairWide(uint32_t w);
-    VST_WIDE void ReduceEntryWide(uint32_t e, float h);
+    // ahead: an entry a few after e, whose blocks are fetched meanwhile
+    // (springCount for none).
+    VST_WIDE void ReduceEntryWide(uint32_t e, uint32_t ahead, float h);
     // The preconditioner's inversions of a group side by side.
     VST_WIDE void GatherGroupWide(uint32_t g, float scale);
     // Runs of them, one call a run: the pairs of triangles 2 q and 2 q + 1
@@ -452,7 +454,11 @@ private:
     VST_WIDE void ComputeBendingElementPairsWide(uint32_t first, uint32_t last);
     VST_WIDE void ReduceEntriesWide(uint32_t first, uint32_t last, float h, bool identity);
     VST_WIDE void GatherGroupsWide(uint32_t first, uint32_t last, float scale);
+    // The elements, the entries and the groups of elementChunks_, chunk by
+    // chunk.
+    VST_WIDE void AssembleInChunks(bool includeBending, float h, bool identity, float scale);
 #endif
+    void BuildElementChunks();
     bool HasMotionState() const;
     // Intersections found again after the passes, pulled apart by a short
     // solve; b and the constraint kinds are left as they were.
@@ -593,6 +599,16 @@ private:
     // Per entry, the element blocks that add to it; per cloth vertex, where
     // its forces start in vertexForceTerms.
     std::vector<uint32_t> entryBlockStart, entryBlocks;
+    // A team of one computes the elements in chunks (trianglePairs and
+    // wingPairs pairs a chunk), sums each entry once the chunks it reads are
+    // done and gathers each group of rows once its entries and element
+    // forces are, while their blocks are still in the cache: the entries and
+    // the groups by that chunk (chunkEntryStart and chunkGroupStart, one more
+    // than the chunks).
+    struct ElementChunks {
+        uint32_t trianglePairs = 0, wingPairs = 0;
+        std::vector<uint32_t> entries, chunkEntryStart, groups, chunkGroupStart;
+    } elementChunks_;
     std::vector<uint32_t> vertexForceStart;
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
     uint32_t edgeSlotCount = 0; // the wings' tip-to-tip entries follow

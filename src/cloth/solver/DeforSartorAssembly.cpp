@@ -947,7 +947,7 @@ namespace {
 constexpr uint32_t kWingFaceSlot[6] = {0, 1, 2, 1, 2, 0};
 } // namespace
 
-WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
+WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, uint32_t ahead, float h)
 {
     // ReduceEntry with the stiffness and the damping side by side: the
     // (xx xy xz yy) of each in one register, the (yz zz) of the stiffness
@@ -970,9 +970,8 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
     const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
     // The triangle blocks of an entry a few ahead, which lie apart from
     // this one's: their lines are on the way when it comes.
-    constexpr uint32_t ahead = 16;
-    if (e + ahead < springCount) {
-        for (uint32_t i = entryBlockStart[e + ahead], end = entryBlockStart[e + ahead + 1]; i < end; ++i) {
+    if (ahead < springCount) {
+        for (uint32_t i = entryBlockStart[ahead], end = entryBlockStart[ahead + 1]; i < end; ++i) {
             const uint32_t b = entryBlocks[i];
             if (b < triangleBlocks) {
                 const char* block = reinterpret_cast<const char*>(&elementBlocks[b]);
@@ -989,7 +988,7 @@ WideKernel void DeforSartor::ReduceEntryWide(uint32_t e, float h)
         }
         // And the row places its block goes to, which lie apart.
         const BlockSparseMatrix& A = systemMatrix;
-        for (const int32_t at : {A.positionA[e + ahead], A.positionB[e + ahead]})
+        for (const int32_t at : {A.positionA[ahead], A.positionB[ahead]})
             if (at != BlockSparseMatrix::NoPosition) {
                 const char* place = reinterpret_cast<const char*>(&A.values[size_t(at)]);
                 _mm_prefetch(place, _MM_HINT_T0);
@@ -1165,9 +1164,46 @@ VST_WIDE void DeforSartor::ComputeBendingElementPairsWide(uint32_t first, uint32
 
 VST_WIDE void DeforSartor::ReduceEntriesWide(uint32_t first, uint32_t last, float h, bool identity)
 {
+    constexpr uint32_t ahead = 16;
     for (uint32_t e = first; e < last; ++e) {
-        ReduceEntryWide(e, h);
+        ReduceEntryWide(e, e + ahead < springCount ? e + ahead : springCount, h);
         if (identity) systemMatrix.SetEntry(e, Block6());
+    }
+}
+
+VST_WIDE void DeforSartor::AssembleInChunks(bool includeBending, float h, bool identity,
+                                            float scale)
+{
+    const ElementChunks& c = elementChunks_;
+    const uint32_t T = uint32_t(clothTriangleCount), W = bendingWingCount;
+    const uint32_t chunks = uint32_t(c.chunkEntryStart.size()) - 1;
+    const uint32_t* order = c.entries.data();
+    const uint32_t count = uint32_t(c.entries.size());
+    constexpr uint32_t ahead = 16;
+    for (uint32_t k = 0; k < chunks; ++k) {
+        const bool lastChunk = k + 1 == chunks;
+        const uint32_t t0 = std::min(T / 2, k * c.trianglePairs);
+        const uint32_t t1 = lastChunk ? T / 2 : std::min(T / 2, (k + 1) * c.trianglePairs);
+        ComputeTrianglePairsWide(t0, t1);
+        if (lastChunk && T % 2) ComputeTriangleElementWide(T - 1);
+        const uint32_t w0 = std::min(W / 2, k * c.wingPairs);
+        const uint32_t w1 = lastChunk ? W / 2 : std::min(W / 2, (k + 1) * c.wingPairs);
+        if (includeBending) {
+            ComputeBendingElementPairsWide(w0, w1);
+            if (lastChunk && W % 2) ComputeBendingElementWide(W - 1);
+        } else {
+            for (uint32_t w = 2 * w0; w < 2 * w1; ++w) ClearBendingElement(w);
+            if (lastChunk && W % 2) ClearBendingElement(W - 1);
+        }
+        // The entries whose blocks are now all written, in their order.
+        for (uint32_t i = c.chunkEntryStart[k]; i < c.chunkEntryStart[k + 1]; ++i) {
+            const uint32_t e = order[i];
+            ReduceEntryWide(e, i + ahead < count ? order[i + ahead] : springCount, h);
+            if (identity) systemMatrix.SetEntry(e, Block6());
+        }
+        // And the groups of rows whose entries and forces are now all in.
+        for (uint32_t i = c.chunkGroupStart[k]; i < c.chunkGroupStart[k + 1]; ++i)
+            GatherGroupWide(c.groups[i], scale);
     }
 }
 
@@ -1261,6 +1297,22 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         reduceTeam = team;
     };
     systemPressed_ = false;
+#if VST_WIDE_LANES
+    // On one thread the elements, the entries and the rows go chunk by
+    // chunk (AssembleInChunks): the contact forces and the dynamic rows,
+    // which read none of the elements' results, come first.
+    const ElementChunks& chunks = elementChunks_;
+    if (wide && (!RunsInParallel() || omp_get_max_threads() == 1) &&
+        chunks.entries.size() == springCount &&
+        chunks.groups.size() ==
+            (n + BlockSparseMatrix::GroupRows - 1) / BlockSparseMatrix::GroupRows &&
+        !chunks.chunkEntryStart.empty()) {
+        if (initialize) InitializeVertices(gravityOn, true);
+        betweenRegions();
+        AssembleInChunks(includeBending, h, identityJacobians, kC2 * h * h);
+        return;
+    }
+#endif
 #pragma omp parallel if (RunsInParallel())
     {
         // The elements read none of what the initialization writes.

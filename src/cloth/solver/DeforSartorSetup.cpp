@@ -334,6 +334,65 @@ void DeforSartor::BuildMatrixStructure()
     sweepFixRows_.reserve(2 * dynamicSprings.size());
 }
 
+void DeforSartor::BuildElementChunks()
+{
+    // About 300 KB of element blocks a chunk, well within the second-level
+    // cache; the wings spread over the same number of chunks.
+    constexpr uint32_t kTrianglePairs = 512;
+    const uint32_t T = uint32_t(clothTriangleCount), W = bendingWingCount;
+    ElementChunks& c = elementChunks_;
+    const uint32_t chunks = std::max(1u, (T / 2 + kTrianglePairs - 1) / kTrianglePairs);
+    c.trianglePairs = kTrianglePairs;
+    c.wingPairs = std::max(1u, (W / 2 + chunks - 1) / chunks);
+    // A pair's chunk; the odd last triangle and wing go with the last chunk.
+    auto chunkOf = [&](uint32_t pair, uint32_t perChunk) {
+        return std::min(chunks - 1, pair / perChunk);
+    };
+    std::vector<uint32_t> ready(springCount, 0);
+    for (uint32_t e = 0; e < springCount; ++e)
+        for (uint32_t k = entryBlockStart[e]; k < entryBlockStart[e + 1]; ++k) {
+            const uint32_t b = entryBlocks[k];
+            const uint32_t chunk = b < 3 * T ? chunkOf(b / 3 / 2, c.trianglePairs)
+                                             : chunkOf((b - 3 * T) / WingSlots / 2, c.wingPairs);
+            ready[e] = std::max(ready[e], chunk);
+        }
+    c.chunkEntryStart.assign(chunks + 1, 0);
+    for (uint32_t e = 0; e < springCount; ++e) ++c.chunkEntryStart[ready[e] + 1];
+    for (uint32_t k = 0; k < chunks; ++k) c.chunkEntryStart[k + 1] += c.chunkEntryStart[k];
+    c.entries.assign(springCount, 0);
+    std::vector<uint32_t> next(c.chunkEntryStart.begin(), c.chunkEntryStart.end() - 1);
+    for (uint32_t e = 0; e < springCount; ++e) c.entries[next[ready[e]]++] = e;
+
+    // A group of rows waits for its rows' entries and element forces.
+    const uint32_t n = uint32_t(clothVertexCount);
+    std::vector<uint32_t> termChunk(vertexForceTerms.size(), 0);
+    for (uint32_t t = 0; t < T; ++t)
+        for (uint32_t k = 0; k < 3; ++k)
+            if (elementForceSlots[3 * t + k] != NoSlot)
+                termChunk[elementForceSlots[3 * t + k]] = chunkOf(t / 2, c.trianglePairs);
+    for (uint32_t w = 0; w < W; ++w)
+        for (uint32_t k = 0; k < 4; ++k)
+            if (elementForceSlots[3 * T + 4 * w + k] != NoSlot)
+                termChunk[elementForceSlots[3 * T + 4 * w + k]] = chunkOf(w / 2, c.wingPairs);
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    const uint32_t groups = (n + rows - 1) / rows;
+    const BlockSparseMatrix& A = systemMatrix;
+    std::vector<uint32_t> groupReady(groups, 0);
+    for (uint32_t v = 0; v < n; ++v) {
+        uint32_t& r = groupReady[v / rows];
+        for (uint32_t k = vertexForceStart[v]; k < vertexForceStart[v + 1]; ++k)
+            r = std::max(r, termChunk[k]);
+        for (uint32_t k = A.rowStart[v]; k < A.rowStart[v + 1]; ++k)
+            r = std::max(r, ready[A.entries[k] & ~BlockSparseMatrix::SecondEnd]);
+    }
+    c.chunkGroupStart.assign(chunks + 1, 0);
+    for (uint32_t g = 0; g < groups; ++g) ++c.chunkGroupStart[groupReady[g] + 1];
+    for (uint32_t k = 0; k < chunks; ++k) c.chunkGroupStart[k + 1] += c.chunkGroupStart[k];
+    c.groups.assign(groups, 0);
+    next.assign(c.chunkGroupStart.begin(), c.chunkGroupStart.end() - 1);
+    for (uint32_t g = 0; g < groups; ++g) c.groups[next[groupReady[g]]++] = g;
+}
+
 void DeforSartor::BuildAssemblySlots()
 {
     const uint32_t n = uint32_t(clothVertexCount);
@@ -411,6 +470,7 @@ void DeforSartor::BuildAssemblySlots()
     elementForceSlots.assign(3 * size_t(T) + 4 * size_t(W), NoSlot);
     for (size_t i = 0; i < vertexForces.size(); ++i) elementForceSlots[vertexForces[i]] = uint32_t(i);
     vertexForceTerms.assign(vertexForces.size(), Vector3());
+    BuildElementChunks();
 }
 
 } // namespace Sartorine

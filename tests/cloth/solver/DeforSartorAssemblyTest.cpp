@@ -434,7 +434,13 @@ TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
         return float(seed >> 8) / float(1 << 24) - 0.5f;
     };
     for (Vector3& p : sheet.positions) p += Vector3(jitter(), jitter(), 3.0f * jitter());
-    struct Result { std::vector<Vector3> b, x; std::vector<Block6> P; };
+    // A team of one sums each entry and gathers each row as soon as what
+    // they read is done, chunk by chunk; larger teams after all of it: the
+    // same blocks, forces and solution.
+    struct Result {
+        std::vector<Vector3> b, x;
+        std::vector<Block6> P, K, C;
+    };
     Result results[2];
     const int threads[2] = {1, 8};
     for (int k = 0; k < 2; ++k) {
@@ -448,6 +454,8 @@ TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
         s.AssembleSystem(false, true);
         results[k].b = s.rightHandSide;
         results[k].P = s.preconditionerBlocks;
+        results[k].K = s.systemMatrix.values;
+        results[k].C = s.dampingBlocks;
         s.SolveConjugateGradient(50, 0.0f, 0);
         results[k].x = s.displacements;
     }
@@ -455,6 +463,12 @@ TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
     const size_t n = results[0].b.size();
     EXPECT_EQ(std::memcmp(results[0].b.data(), results[1].b.data(), n * sizeof(Vector3)), 0);
     EXPECT_EQ(std::memcmp(results[0].P.data(), results[1].P.data(), n * sizeof(Block6)), 0);
+    for (const auto blocks : {&Result::K, &Result::C}) {
+        const std::vector<Block6>& one = results[0].*blocks;
+        ASSERT_EQ(one.size(), (results[1].*blocks).size());
+        EXPECT_EQ(std::memcmp(one.data(), (results[1].*blocks).data(), one.size() * sizeof(Block6)),
+                  0);
+    }
     EXPECT_EQ(std::memcmp(results[0].x.data(), results[1].x.data(), n * sizeof(Vector3)), 0);
 }
 
