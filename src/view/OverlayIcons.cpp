@@ -37,6 +37,8 @@ BaseIcon::BaseIcon(QGraphicsItem* panel, QAction* action) : QGraphicsObject(pane
     pixmap = action->icon().pixmap(kIconSize, kIconSize, QIcon::Normal, QIcon::Off);
     rect = QRect(QPoint(0, 0), pixmap.size());
     connect(action, &QAction::toggled, this, &BaseIcon::OnChangeIconState);
+    // The picture also follows the action's enabled state.
+    connect(action, &QAction::changed, this, [this] { update(); });
 }
 
 QRectF BaseIcon::boundingRect() const { return rect; }
@@ -303,6 +305,14 @@ bool BasePanel::IsInteractiveFor(int panelKind) const
     if (!session) return false;
     if (panelKind == 1) return session->SceneAvatar().root != nullptr;
     return session->CurrentCloth() && !Drawing().IsParticleAreaTool();
+}
+
+void BasePanel::RefreshAvailability()
+{
+    const int available = IsAvailableFor(kind) ? 1 : 0;
+    if (available == drawnAvailability) return;
+    drawnAvailability = available;
+    for (BaseIcon* icon : icons) icon->update();
 }
 
 bool BasePanel::IsAvailableFor(int panelKind) const

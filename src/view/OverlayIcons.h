@@ -124,6 +124,10 @@ public:
     // The panel unfolds: the avatar is shown (kind 1), or the garment is
     // shown and the move tool is current.
     bool IsAvailableFor(int panelKind) const;
+    // The icons' cached pictures are redrawn once the availability has
+    // changed since they were last drawn (a garment made or hidden, another
+    // tool chosen): nothing else repaints them then.
+    void RefreshAvailability();
 
     // The overlay shown or hidden as a whole (around captures), head icons
     // with it; remembered, and a hidden panel does not unfold.
@@ -145,6 +149,7 @@ protected:
     int kind = 0;
     bool expanded = false;
     bool overlayShown = true;
+    int drawnAvailability = -1; // -1 before the first refresh
 };
 
 class CheckIconPanel : public BasePanel {

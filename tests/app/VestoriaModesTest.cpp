@@ -45,6 +45,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QFile>
+#include <QGraphicsView>
 #include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1249,6 +1250,68 @@ TEST_F(ModesTest, Update3DIconFollowsTheClothDisplayModeAndAnUnchangedTickChange
         for (BaseIcon* icon : panel->Icons()) shown += icon->isVisible();
         EXPECT_EQ(shown, 1);
     }
+}
+
+// The garment's icons are drawn as off while there is no garment to show:
+// once one is made, the tick redraws them as live, and they follow another
+// tool or their action switched off without waiting for the pointer.
+TEST_F(ModesTest, TheOverlayIconsRedrawWhenTheirPanelOrActionChanges)
+{
+    Vestoria& w = Make();
+    w.CreateOverlayPanels();
+    QGraphicsView view(&Scene(w));
+    view.setFrameShape(QFrame::NoFrame);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.setSceneRect(0, 0, 200, 200);
+    view.resize(200, 200);
+    const BasePanel* check = Scene(w).overlayPanels[0];
+    const BasePanel* styles = Scene(w).overlayPanels[2];
+    ASSERT_TRUE(check && styles && check->GetHeadIcon() && styles->GetHeadIcon());
+    // The two garment heads as the view shows them, from its cached pictures.
+    const QRect heads =
+        view.mapFromScene(check->GetHeadIcon()->sceneBoundingRect() |
+                          styles->GetHeadIcon()->sceneBoundingRect())
+            .boundingRect();
+    const auto shown = [&] { return view.grab(heads).toImage(); };
+    // What a fresh paint of every icon shows.
+    const auto fresh = [&] {
+        for (const QPointer<BasePanel>& panel : Scene(w).overlayPanels)
+            for (BaseIcon* icon : panel->Icons()) icon->update();
+        return shown();
+    };
+    w.Update3DIcon();
+    const QImage off = shown();
+    ASSERT_EQ(off, fresh());
+
+    ClothInForce inForce;
+    Transformer3D node;
+    inForce.cloth.renderNode = &node;
+    inForce.cloth.displayMode = 1;
+    // Every row changes what the icons show; the other tool looks as no
+    // garment does.
+    const struct {
+        const char* name;
+        int toolMode;
+        bool enabled;
+        bool looksOff;
+    } rows[] = {{"a garment made", 0, true, false},
+                {"the box selection tool", 13, true, true},
+                {"the move tool again", 0, true, false},
+                {"its action switched off", 0, false, false},
+                {"and on", 0, true, false}};
+    QImage before = off;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        gLibrary.actionMode3D = row.toolMode;
+        w.action_ShowCloth->setEnabled(row.enabled);
+        w.Update3DIcon();
+        const QImage ticked = shown();
+        EXPECT_EQ(ticked, fresh());
+        EXPECT_NE(ticked, before);
+        EXPECT_EQ(ticked == off, row.looksOff);
+        before = ticked;
+    }
+    inForce.cloth.renderNode = nullptr;
 }
 
 TEST_F(ModesTest, OverlayPanelsHideAndShowAsAWholeAroundCaptures)

@@ -384,12 +384,14 @@ void Vestoria::Update3DIcon()
     }
     // An open panel folds once the pointer is off it or it is no longer
     // available (another tool, the object hidden).
-    for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+    for (const QPointer<BasePanel>& panel : scene->overlayPanels) {
+        panel->RefreshAvailability();
         if (panel->IsExpanded() &&
             (!panel->isUnderMouse() || !panel->IsAvailableFor(panel->GetKind()))) {
             panel->ApplyExpanded(false);
             panel->UpdateScene();
         }
+    }
 }
 
 // ---- Menus, refreshed as they open ----
