@@ -90,7 +90,6 @@ void DeforSartor::ClearState()
     vertexForceTerms.clear();
     wingTerms.clear();
     wingMeanWeights.clear();
-    wingFoldScales.clear();
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();
