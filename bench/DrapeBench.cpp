@@ -48,7 +48,8 @@
 // step h (s), the iterations the last solve ran, and the cloth's crossings
 // the intersection forces pulled apart in the last step with the largest
 // multiple of their strength asked (at most 60), to see when and where the
-// sewing goes wrong.
+// sewing goes wrong; with DRAPE_SEAMS set too, each seam's widest pair as
+// well (TraceSeams).
 // DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
 // those buckling values (weft and warp; a ratio near 0 keeps both the
 // triangles' buckling and the folds' softening from ever acting, a
@@ -604,6 +605,41 @@ void BM_MeshBend(benchmark::State& state)
 
 BENCHMARK(BM_MeshBend)->ArgName("tenth_mm")->Arg(50)->Arg(75)->Arg(100)->Arg(125)->Arg(150)->Unit(benchmark::kSecond)->Iterations(1);
 
+// With DRAPE_SEAMS set beside DRAPE_TRACE, each traced tick also prints
+// every unsewn seam's widest pair: the seam, the gap (mm), the two
+// particles' contact kinds (0 free, 1 sliding, 4 sticking) and the
+// distance of the pair's middle point and its ends' speeds along the gap.
+void TraceSeams(const VstTest::SleevedTop& top, const ClothController& g)
+{
+    int s = 0;
+    std::printf("  seams:");
+    for (const SeamLinePair* pair : top.doc.editor.seamLinePairs) {
+        const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+        const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+        const std::vector<uint32_t>& va = pair->firstLine.MeshVertexIndices;
+        const std::vector<uint32_t>& vb = pair->secondLine.MeshVertexIndices;
+        float widest = -1.0f;
+        size_t at = 0;
+        for (size_t k = 0; k < std::min(va.size(), vb.size()); ++k) {
+            const float d = (a->vertices[va[k]] - b->vertices[vb[k]]).Length();
+            if (d > widest) widest = d, at = k;
+        }
+        int ia = -1, ib = -1;
+        for (size_t i = 0; i < g.patterns.size(); ++i) {
+            if (g.patterns[i] == a && at < va.size()) ia = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(va[at])));
+            if (g.patterns[i] == b && at < vb.size()) ib = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(vb[at])));
+        }
+        std::printf(" %d:%.0f@%zu/%zu", s++, double(widest), at, va.size());
+        if (ia >= 0 && ib >= 0 && ia < g.clothVertexCount && ib < g.clothVertexCount) {
+            const Vector3 u = g.positions[size_t(ib)] - g.positions[size_t(ia)];
+            const Vector3 n = u.Length() > 0 ? u / u.Length() : u;
+            std::printf("[k%d,%d v%+.0f,%+.0f]", g.constraintKinds[size_t(ia)], g.constraintKinds[size_t(ib)],
+                        double(g.velocities[size_t(ia)].Dot(n)), double(-g.velocities[size_t(ib)].Dot(n)));
+        }
+    }
+    std::printf("\n");
+}
+
 void BM_SleevedTop(benchmark::State& state)
 {
     const PatternPhysicalProperty preset = Preset(state.range(0));
@@ -673,6 +709,7 @@ void BM_SleevedTop(benchmark::State& state)
                             before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
                             sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
                             g.lastIterationCount, crossings, double(push));
+                if (qEnvironmentVariableIsSet("DRAPE_SEAMS")) TraceSeams(top, g);
             } else if (traced > 0) {
                 break;
             }
