@@ -24,6 +24,17 @@
 // of cloth vertices inside the skin at the end (inside), crinkle, and the
 // mean speed over the last second (end_speed, mm/s). Arguments: preset,
 // particle distance, quality.
+// OpenSleeve: the sleeve piece of the road test's pattern file (a 300 mm
+// cuff, 380 mm across at 420 mm, a cap point at 600 mm) in the basic
+// fabric, put on the default avatar's Left Sleeve point, wrapped round the
+// upper arm and left open (no seam), ticked 10 s as the view ticks it, at
+// particle distances of 14 to 28 mm, alone and beside the road test's three
+// other pieces, which fall to the floor: stays, how many of those 20 cases
+// end with the sleeve's median vertex within 110 mm of the arm's axis (the
+// road test's bound; one that slid off lies 200 mm or more from it), and
+// each case's median printed. The arm slopes at some 45 degrees: an open
+// sleeve rests on it only where the body's shape or its contact's friction
+// holds it. Argument: quality. DRAPE_SKIN_FRICTION=f as for the top.
 // SheetCrinkle: the step benchmark's sheet (1 m, N x N vertices) dropped
 // onto the 300 mm sphere with the cotton preset's values and left for
 // 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
@@ -37,7 +48,8 @@
 // step h (s), the iterations the last solve ran, and the cloth's crossings
 // the intersection forces pulled apart in the last step with the largest
 // multiple of their strength asked (at most 60), to see when and where the
-// sewing goes wrong.
+// sewing goes wrong; with DRAPE_SEAMS set too, each seam's widest pair as
+// well (TraceSeams).
 // DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
 // those buckling values (weft and warp; a ratio near 0 keeps both the
 // triangles' buckling and the folds' softening from ever acting, a
@@ -71,6 +83,7 @@
 // prefix_placed, prefix_sewn and prefix_end (front and side) of the top.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/DiskDrape.h"
+#include "../tests/support/NamedNode.h"
 #include "../tests/support/SleevedTop.h"
 
 #include "avatar/SkinController.h"
@@ -592,6 +605,41 @@ void BM_MeshBend(benchmark::State& state)
 
 BENCHMARK(BM_MeshBend)->ArgName("tenth_mm")->Arg(50)->Arg(75)->Arg(100)->Arg(125)->Arg(150)->Unit(benchmark::kSecond)->Iterations(1);
 
+// With DRAPE_SEAMS set beside DRAPE_TRACE, each traced tick also prints
+// every unsewn seam's widest pair: the seam, the gap (mm), the two
+// particles' contact kinds (0 free, 1 sliding, 4 sticking) and the
+// distance of the pair's middle point and its ends' speeds along the gap.
+void TraceSeams(const VstTest::SleevedTop& top, const ClothController& g)
+{
+    int s = 0;
+    std::printf("  seams:");
+    for (const SeamLinePair* pair : top.doc.editor.seamLinePairs) {
+        const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+        const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+        const std::vector<uint32_t>& va = pair->firstLine.MeshVertexIndices;
+        const std::vector<uint32_t>& vb = pair->secondLine.MeshVertexIndices;
+        float widest = -1.0f;
+        size_t at = 0;
+        for (size_t k = 0; k < std::min(va.size(), vb.size()); ++k) {
+            const float d = (a->vertices[va[k]] - b->vertices[vb[k]]).Length();
+            if (d > widest) widest = d, at = k;
+        }
+        int ia = -1, ib = -1;
+        for (size_t i = 0; i < g.patterns.size(); ++i) {
+            if (g.patterns[i] == a && at < va.size()) ia = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(va[at])));
+            if (g.patterns[i] == b && at < vb.size()) ib = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(vb[at])));
+        }
+        std::printf(" %d:%.0f@%zu/%zu", s++, double(widest), at, va.size());
+        if (ia >= 0 && ib >= 0 && ia < g.clothVertexCount && ib < g.clothVertexCount) {
+            const Vector3 u = g.positions[size_t(ib)] - g.positions[size_t(ia)];
+            const Vector3 n = u.Length() > 0 ? u / u.Length() : u;
+            std::printf("[k%d,%d v%+.0f,%+.0f]", g.constraintKinds[size_t(ia)], g.constraintKinds[size_t(ib)],
+                        double(g.velocities[size_t(ia)].Dot(n)), double(-g.velocities[size_t(ib)].Dot(n)));
+        }
+    }
+    std::printf("\n");
+}
+
 void BM_SleevedTop(benchmark::State& state)
 {
     const PatternPhysicalProperty preset = Preset(state.range(0));
@@ -661,6 +709,7 @@ void BM_SleevedTop(benchmark::State& state)
                             before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
                             sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
                             g.lastIterationCount, crossings, double(push));
+                if (qEnvironmentVariableIsSet("DRAPE_SEAMS")) TraceSeams(top, g);
             } else if (traced > 0) {
                 break;
             }
@@ -712,6 +761,100 @@ void TopCases(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The road test's sleeve, open, on the Left Sleeve point; with the other
+// pieces of its file, unplaced, beside it.
+class OpenSleeve {
+public:
+    ~OpenSleeve()
+    {
+        if (gLibrary.currentClothController) gLibrary.RemoveClothController(gLibrary.currentClothController);
+        gLibrary.avatar.Unload();
+        gLibrary.ClearSceneProps();
+        scene.reset();
+    }
+
+    bool Build(float distance, bool withOthers)
+    {
+        if (!LoadAvatarFile(*scene, VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt")),
+                            false, true))
+            return false;
+        if (withOthers) {
+            doc.Add({{0, 0}, {260, 0}, {260, 560}, {180, 640}, {90, 650}, {0, 560}}, distance);
+            doc.Add({{400, 0}, {670, 0}, {670, 430}, {630, 600}, {500, 660}, {400, 650}}, distance);
+            doc.Add({{1300, 0}, {1700, 0}, {1700, 80}, {1300, 80}}, distance);
+        }
+        sleeve = doc.Add({{850, 0}, {1150, 0}, {1190, 420}, {1000, 600}, {810, 420}}, distance);
+        if (!doc.Sync()) return false;
+        for (int i = 0; i < gLibrary.arrangements.Count(); ++i)
+            if (gLibrary.arrangements[size_t(i)]->name == QLatin1String("Left Sleeve")) sleeve->SelectArrangementPoint(i);
+        sleeve->ApplyArrangement(false);
+        if (!doc.Sync()) return false;
+        std::vector<Mesh*> colliders;
+        CollectColliders(nullptr, colliders);
+        bool given = false;
+        const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
+        for (Mesh* collider : colliders)
+            if (collider && given) collider->staticFriction = collider->kineticFriction = friction;
+        garment = doc.MakeGarment(colliders);
+        return garment != nullptr;
+    }
+
+    // The median distance (mm) of the sleeve's vertices from the left arm's
+    // axis, shoulder to hand.
+    float MedianOffArm() const
+    {
+        Transformer3D* joints[2] = {VstTest::FindNode(gLibrary.avatar.root, QStringLiteral("j_l_upperarm")),
+                                    VstTest::FindNode(gLibrary.avatar.root, QStringLiteral("j_l_hand"))};
+        if (!joints[0] || !joints[1]) return -1.0f;
+        for (Transformer3D* j : joints) j->ComputeWorldFromRoot();
+        const Vector3 shoulder = joints[0]->worldMatrix.TransformPoint(Vector3(0, 0, 0));
+        Vector3 arm = joints[1]->worldMatrix.TransformPoint(Vector3(0, 0, 0)) - shoulder;
+        arm = arm / arm.Length();
+        std::vector<float> off;
+        for (uint32_t v = 0; v < sleeve->Mesh3D::vertexCount; ++v) {
+            const Vector3 d = sleeve->vertices[v] - shoulder;
+            const float along = d.Dot(arm);
+            off.push_back(std::sqrt(std::max(0.0f, d.LengthSquared() - along * along)));
+        }
+        if (off.empty()) return -1.0f;
+        std::nth_element(off.begin(), off.begin() + off.size() / 2, off.end());
+        return off[off.size() / 2];
+    }
+
+    std::unique_ptr<SceneGraph> scene = std::make_unique<SceneGraph>();
+    VstTest::DraftedGarment doc;
+    Pattern* sleeve = nullptr;
+    ClothController* garment = nullptr;
+};
+
+void BM_OpenSleeve(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int stays = 0, cases = 0;
+        for (bool withOthers : {false, true})
+            for (float distance : {14.0f, 16.0f, 18.0f, 19.0f, 20.0f, 21.0f, 22.0f, 24.0f, 26.0f, 28.0f}) {
+                OpenSleeve run;
+                LoadQuality(state.range(0));
+                if (!run.Build(distance, withOthers)) {
+                    state.SkipWithError("the sleeve was not built");
+                    return;
+                }
+                VstTest::ViewSteps view(*run.garment);
+                const int ticks = int(std::ceil(10.0 / double(gLibrary.simulationProperties.timeStep)));
+                for (int k = 0; k < ticks; ++k) view.Tick();
+                const float median = run.MedianOffArm();
+                std::printf("  open sleeve at %.0f mm%s: median %.1f mm off the arm\n", double(distance),
+                            withOthers ? " beside the other pieces" : "", double(median));
+                ++cases;
+                stays += median >= 0.0f && median < 110.0f;
+            }
+        state.counters["stays"] = stays;
+        state.counters["cases"] = cases;
+    }
+}
+
+BENCHMARK(BM_OpenSleeve)->ArgName("quality")->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The sheet's triangles all take the preset's values, as a fabric's push
 // gives them to a pattern's triangles.
