@@ -236,22 +236,18 @@ void WritePicture(const Mesh& cloth, uint32_t triangleCount, const QString& path
 
 // The fold softening's test of a hinge on the normals the next step starts
 // from: its bending measure against the rest angle (measure) beyond the
-// limit 1 - buckling ratio.
-bool FoldSoftened(const ClothController& g, const BendingWing& wing, float& measure, float& limit)
+// solver's limit for the hinge.
+bool FoldSoftened(const ClothController& g, uint32_t w, float& measure, float& limit)
 {
-    const DeforSartorTriangle& T0 = g.triangles[size_t(wing.triangle0)];
-    const DeforSartorTriangle& T1 = g.triangles[size_t(wing.triangle1)];
+    const BendingWing& wing = g.bendingWings[w];
     const Vector3 nA = g.faceNormals[size_t(wing.triangle0)];
     const Vector3 nB = wing.flipSecondNormal ? -g.faceNormals[size_t(wing.triangle1)] : g.faceNormals[size_t(wing.triangle1)];
     const float cosine = 1.0f - nA.Dot(nB);
     float sine = cosine < 0.0f ? 0.0f : std::sqrt(cosine / 2.0f);
     const Vector3 hinge = g.positions[size_t(wing.hinge1)] - g.positions[size_t(wing.hinge0)];
     if (nA.Cross(nB).Dot(hinge) < 0.0f) sine = -sine;
-    const float Z = wing.weftBlend;
-    const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
-                        (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
     measure = sine - wing.restAngle;
-    limit = 1.0f - ratio;
+    limit = g.FoldSofteningLimit(w);
     return std::fabs(measure) > limit;
 }
 
@@ -332,9 +328,8 @@ struct DiskTrace {
         const bool firstFold = softened.size() != g.bendingWings.size();
         softened.resize(g.bendingWings.size());
         for (size_t w = 0; w < g.bendingWings.size(); ++w) {
-            const BendingWing& wing = g.bendingWings[w];
             float measure = 0.0f, limit = 0.0f;
-            const uint8_t now = FoldSoftened(g, wing, measure, limit);
+            const uint8_t now = FoldSoftened(g, uint32_t(w), measure, limit);
             soft += now;
             switched += !firstFold && softened[w] != now;
             if (!firstFold && softened[w] != now && flipped.size() < 4)
@@ -441,7 +436,7 @@ void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
         // The share of hinges the fold softening weakens at the end.
         long softened = 0;
         float measure = 0.0f, limit = 0.0f;
-        for (const BendingWing& wing : g.bendingWings) softened += FoldSoftened(g, wing, measure, limit);
+        for (uint32_t w = 0; w < g.bendingWings.size(); ++w) softened += FoldSoftened(g, w, measure, limit);
         state.counters["softened"] = double(softened) / double(std::max<size_t>(1, g.bendingWings.size()));
         // How close the cloth's triangles come to the rounded rim between
         // their vertices: the least distance (mm) from the disk's surface
@@ -499,8 +494,10 @@ BENCHMARK(BM_DiskDrapeSpread)
 // the bending value and the specimen's area; moment the mean of the first.
 // Both the same at every distance when the bending stiffness is the
 // cloth's and not the hinges'. Beside them the particles' lumped masses
-// over the specimen's (mass_share) and the cloth vertices' contact half
-// thickness (mm).
+// over the specimen's (mass_share), the cloth vertices' contact half
+// thickness (mm) and the fold softening's mean limit with a buckling ratio
+// of 0 (fold_scale: the hinges' span over a 10 mm mesh's, in proportion to
+// the distance).
 void BM_MeshBend(benchmark::State& state)
 {
     const float distance = float(state.range(0)) / 10.0f;
@@ -566,6 +563,11 @@ void BM_MeshBend(benchmark::State& state)
             sum += moment;
         }
         state.counters["moment"] = sum / 6.0;
+        // The fold softening's limit with a buckling ratio of 0: the hinges'
+        // mean span over a 10 mm mesh's.
+        double limits = 0.0;
+        for (uint32_t w = 0; w < g.bendingWings.size(); ++w) limits += double(g.FoldSofteningLimit(w));
+        state.counters["fold_scale"] = limits / double(std::max<size_t>(1, g.bendingWings.size()));
         // The in-plane terms alike: the flat specimen stretched 1 % along
         // the weft (stretch weft alone on), then sheared 1 % (x by z and z
         // by x, shear alone on): the work their forces do as the strain

@@ -96,6 +96,7 @@ void DeforSartor::ClearState()
     vertexForceTerms.clear();
     wingTerms.clear();
     wingMeanWeights.clear();
+    wingFoldScales.clear();
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();
