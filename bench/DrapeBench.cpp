@@ -24,6 +24,17 @@
 // of cloth vertices inside the skin at the end (inside), crinkle, and the
 // mean speed over the last second (end_speed, mm/s). Arguments: preset,
 // particle distance, quality.
+// OpenSleeve: the sleeve piece of the road test's pattern file (a 300 mm
+// cuff, 380 mm across at 420 mm, a cap point at 600 mm) in the basic
+// fabric, put on the default avatar's Left Sleeve point, wrapped round the
+// upper arm and left open (no seam), ticked 10 s as the view ticks it, at
+// particle distances of 14 to 28 mm, alone and beside the road test's three
+// other pieces, which fall to the floor: stays, how many of those 20 cases
+// end with the sleeve's median vertex within 110 mm of the arm's axis (the
+// road test's bound; one that slid off lies 200 mm or more from it), and
+// each case's median printed. The arm slopes at some 45 degrees: an open
+// sleeve rests on it only where the body's shape or its contact's friction
+// holds it. Argument: quality. DRAPE_SKIN_FRICTION=f as for the top.
 // SheetCrinkle: the step benchmark's sheet (1 m, N x N vertices) dropped
 // onto the 300 mm sphere with the cotton preset's values and left for
 // 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
@@ -37,7 +48,8 @@
 // step h (s), the iterations the last solve ran, and the cloth's crossings
 // the intersection forces pulled apart in the last step with the largest
 // multiple of their strength asked (at most 60), to see when and where the
-// sewing goes wrong.
+// sewing goes wrong; with DRAPE_SEAMS set too, each seam's widest pair as
+// well (TraceSeams).
 // DRAPE_BUCKLING_RATIO=r and DRAPE_BUCKLING_STIFFNESS=s give every preset
 // those buckling values (weft and warp; a ratio near 0 keeps both the
 // triangles' buckling and the folds' softening from ever acting, a
@@ -71,6 +83,7 @@
 // prefix_placed, prefix_sewn and prefix_end (front and side) of the top.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/DiskDrape.h"
+#include "../tests/support/NamedNode.h"
 #include "../tests/support/SleevedTop.h"
 
 #include "avatar/SkinController.h"
@@ -223,22 +236,18 @@ void WritePicture(const Mesh& cloth, uint32_t triangleCount, const QString& path
 
 // The fold softening's test of a hinge on the normals the next step starts
 // from: its bending measure against the rest angle (measure) beyond the
-// limit 1 - buckling ratio.
-bool FoldSoftened(const ClothController& g, const BendingWing& wing, float& measure, float& limit)
+// solver's limit for the hinge.
+bool FoldSoftened(const ClothController& g, uint32_t w, float& measure, float& limit)
 {
-    const DeforSartorTriangle& T0 = g.triangles[size_t(wing.triangle0)];
-    const DeforSartorTriangle& T1 = g.triangles[size_t(wing.triangle1)];
+    const BendingWing& wing = g.bendingWings[w];
     const Vector3 nA = g.faceNormals[size_t(wing.triangle0)];
     const Vector3 nB = wing.flipSecondNormal ? -g.faceNormals[size_t(wing.triangle1)] : g.faceNormals[size_t(wing.triangle1)];
     const float cosine = 1.0f - nA.Dot(nB);
     float sine = cosine < 0.0f ? 0.0f : std::sqrt(cosine / 2.0f);
     const Vector3 hinge = g.positions[size_t(wing.hinge1)] - g.positions[size_t(wing.hinge0)];
     if (nA.Cross(nB).Dot(hinge) < 0.0f) sine = -sine;
-    const float Z = wing.weftBlend;
-    const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
-                        (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
     measure = sine - wing.restAngle;
-    limit = 1.0f - ratio;
+    limit = g.FoldSofteningLimit(w);
     return std::fabs(measure) > limit;
 }
 
@@ -319,9 +328,8 @@ struct DiskTrace {
         const bool firstFold = softened.size() != g.bendingWings.size();
         softened.resize(g.bendingWings.size());
         for (size_t w = 0; w < g.bendingWings.size(); ++w) {
-            const BendingWing& wing = g.bendingWings[w];
             float measure = 0.0f, limit = 0.0f;
-            const uint8_t now = FoldSoftened(g, wing, measure, limit);
+            const uint8_t now = FoldSoftened(g, uint32_t(w), measure, limit);
             soft += now;
             switched += !firstFold && softened[w] != now;
             if (!firstFold && softened[w] != now && flipped.size() < 4)
@@ -428,7 +436,7 @@ void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
         // The share of hinges the fold softening weakens at the end.
         long softened = 0;
         float measure = 0.0f, limit = 0.0f;
-        for (const BendingWing& wing : g.bendingWings) softened += FoldSoftened(g, wing, measure, limit);
+        for (uint32_t w = 0; w < g.bendingWings.size(); ++w) softened += FoldSoftened(g, w, measure, limit);
         state.counters["softened"] = double(softened) / double(std::max<size_t>(1, g.bendingWings.size()));
         // How close the cloth's triangles come to the rounded rim between
         // their vertices: the least distance (mm) from the disk's surface
@@ -486,8 +494,10 @@ BENCHMARK(BM_DiskDrapeSpread)
 // the bending value and the specimen's area; moment the mean of the first.
 // Both the same at every distance when the bending stiffness is the
 // cloth's and not the hinges'. Beside them the particles' lumped masses
-// over the specimen's (mass_share) and the cloth vertices' contact half
-// thickness (mm).
+// over the specimen's (mass_share), the cloth vertices' contact half
+// thickness (mm) and the fold softening's mean limit with a buckling ratio
+// of 0 (fold_scale: the hinges' span over a 10 mm mesh's, in proportion to
+// the distance).
 void BM_MeshBend(benchmark::State& state)
 {
     const float distance = float(state.range(0)) / 10.0f;
@@ -553,6 +563,11 @@ void BM_MeshBend(benchmark::State& state)
             sum += moment;
         }
         state.counters["moment"] = sum / 6.0;
+        // The fold softening's limit with a buckling ratio of 0: the hinges'
+        // mean span over a 10 mm mesh's.
+        double limits = 0.0;
+        for (uint32_t w = 0; w < g.bendingWings.size(); ++w) limits += double(g.FoldSofteningLimit(w));
+        state.counters["fold_scale"] = limits / double(std::max<size_t>(1, g.bendingWings.size()));
         // The in-plane terms alike: the flat specimen stretched 1 % along
         // the weft (stretch weft alone on), then sheared 1 % (x by z and z
         // by x, shear alone on): the work their forces do as the strain
@@ -591,6 +606,41 @@ void BM_MeshBend(benchmark::State& state)
 }
 
 BENCHMARK(BM_MeshBend)->ArgName("tenth_mm")->Arg(50)->Arg(75)->Arg(100)->Arg(125)->Arg(150)->Unit(benchmark::kSecond)->Iterations(1);
+
+// With DRAPE_SEAMS set beside DRAPE_TRACE, each traced tick also prints
+// every unsewn seam's widest pair: the seam, the gap (mm), the two
+// particles' contact kinds (0 free, 1 sliding, 4 sticking) and the
+// distance of the pair's middle point and its ends' speeds along the gap.
+void TraceSeams(const VstTest::SleevedTop& top, const ClothController& g)
+{
+    int s = 0;
+    std::printf("  seams:");
+    for (const SeamLinePair* pair : top.doc.editor.seamLinePairs) {
+        const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+        const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+        const std::vector<uint32_t>& va = pair->firstLine.MeshVertexIndices;
+        const std::vector<uint32_t>& vb = pair->secondLine.MeshVertexIndices;
+        float widest = -1.0f;
+        size_t at = 0;
+        for (size_t k = 0; k < std::min(va.size(), vb.size()); ++k) {
+            const float d = (a->vertices[va[k]] - b->vertices[vb[k]]).Length();
+            if (d > widest) widest = d, at = k;
+        }
+        int ia = -1, ib = -1;
+        for (size_t i = 0; i < g.patterns.size(); ++i) {
+            if (g.patterns[i] == a && at < va.size()) ia = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(va[at])));
+            if (g.patterns[i] == b && at < vb.size()) ib = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(vb[at])));
+        }
+        std::printf(" %d:%.0f@%zu/%zu", s++, double(widest), at, va.size());
+        if (ia >= 0 && ib >= 0 && ia < g.clothVertexCount && ib < g.clothVertexCount) {
+            const Vector3 u = g.positions[size_t(ib)] - g.positions[size_t(ia)];
+            const Vector3 n = u.Length() > 0 ? u / u.Length() : u;
+            std::printf("[k%d,%d v%+.0f,%+.0f]", g.constraintKinds[size_t(ia)], g.constraintKinds[size_t(ib)],
+                        double(g.velocities[size_t(ia)].Dot(n)), double(-g.velocities[size_t(ib)].Dot(n)));
+        }
+    }
+    std::printf("\n");
+}
 
 void BM_SleevedTop(benchmark::State& state)
 {
@@ -661,6 +711,7 @@ void BM_SleevedTop(benchmark::State& state)
                             before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
                             sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
                             g.lastIterationCount, crossings, double(push));
+                if (qEnvironmentVariableIsSet("DRAPE_SEAMS")) TraceSeams(top, g);
             } else if (traced > 0) {
                 break;
             }
@@ -712,6 +763,100 @@ void TopCases(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_SleevedTop)->Apply(TopCases)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The road test's sleeve, open, on the Left Sleeve point; with the other
+// pieces of its file, unplaced, beside it.
+class OpenSleeve {
+public:
+    ~OpenSleeve()
+    {
+        if (gLibrary.currentClothController) gLibrary.RemoveClothController(gLibrary.currentClothController);
+        gLibrary.avatar.Unload();
+        gLibrary.ClearSceneProps();
+        scene.reset();
+    }
+
+    bool Build(float distance, bool withOthers)
+    {
+        if (!LoadAvatarFile(*scene, VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt")),
+                            false, true))
+            return false;
+        if (withOthers) {
+            doc.Add({{0, 0}, {260, 0}, {260, 560}, {180, 640}, {90, 650}, {0, 560}}, distance);
+            doc.Add({{400, 0}, {670, 0}, {670, 430}, {630, 600}, {500, 660}, {400, 650}}, distance);
+            doc.Add({{1300, 0}, {1700, 0}, {1700, 80}, {1300, 80}}, distance);
+        }
+        sleeve = doc.Add({{850, 0}, {1150, 0}, {1190, 420}, {1000, 600}, {810, 420}}, distance);
+        if (!doc.Sync()) return false;
+        for (int i = 0; i < gLibrary.arrangements.Count(); ++i)
+            if (gLibrary.arrangements[size_t(i)]->name == QLatin1String("Left Sleeve")) sleeve->SelectArrangementPoint(i);
+        sleeve->ApplyArrangement(false);
+        if (!doc.Sync()) return false;
+        std::vector<Mesh*> colliders;
+        CollectColliders(nullptr, colliders);
+        bool given = false;
+        const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
+        for (Mesh* collider : colliders)
+            if (collider && given) collider->staticFriction = collider->kineticFriction = friction;
+        garment = doc.MakeGarment(colliders);
+        return garment != nullptr;
+    }
+
+    // The median distance (mm) of the sleeve's vertices from the left arm's
+    // axis, shoulder to hand.
+    float MedianOffArm() const
+    {
+        Transformer3D* joints[2] = {VstTest::FindNode(gLibrary.avatar.root, QStringLiteral("j_l_upperarm")),
+                                    VstTest::FindNode(gLibrary.avatar.root, QStringLiteral("j_l_hand"))};
+        if (!joints[0] || !joints[1]) return -1.0f;
+        for (Transformer3D* j : joints) j->ComputeWorldFromRoot();
+        const Vector3 shoulder = joints[0]->worldMatrix.TransformPoint(Vector3(0, 0, 0));
+        Vector3 arm = joints[1]->worldMatrix.TransformPoint(Vector3(0, 0, 0)) - shoulder;
+        arm = arm / arm.Length();
+        std::vector<float> off;
+        for (uint32_t v = 0; v < sleeve->Mesh3D::vertexCount; ++v) {
+            const Vector3 d = sleeve->vertices[v] - shoulder;
+            const float along = d.Dot(arm);
+            off.push_back(std::sqrt(std::max(0.0f, d.LengthSquared() - along * along)));
+        }
+        if (off.empty()) return -1.0f;
+        std::nth_element(off.begin(), off.begin() + off.size() / 2, off.end());
+        return off[off.size() / 2];
+    }
+
+    std::unique_ptr<SceneGraph> scene = std::make_unique<SceneGraph>();
+    VstTest::DraftedGarment doc;
+    Pattern* sleeve = nullptr;
+    ClothController* garment = nullptr;
+};
+
+void BM_OpenSleeve(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int stays = 0, cases = 0;
+        for (bool withOthers : {false, true})
+            for (float distance : {14.0f, 16.0f, 18.0f, 19.0f, 20.0f, 21.0f, 22.0f, 24.0f, 26.0f, 28.0f}) {
+                OpenSleeve run;
+                LoadQuality(state.range(0));
+                if (!run.Build(distance, withOthers)) {
+                    state.SkipWithError("the sleeve was not built");
+                    return;
+                }
+                VstTest::ViewSteps view(*run.garment);
+                const int ticks = int(std::ceil(10.0 / double(gLibrary.simulationProperties.timeStep)));
+                for (int k = 0; k < ticks; ++k) view.Tick();
+                const float median = run.MedianOffArm();
+                std::printf("  open sleeve at %.0f mm%s: median %.1f mm off the arm\n", double(distance),
+                            withOthers ? " beside the other pieces" : "", double(median));
+                ++cases;
+                stays += median >= 0.0f && median < 110.0f;
+            }
+        state.counters["stays"] = stays;
+        state.counters["cases"] = cases;
+    }
+}
+
+BENCHMARK(BM_OpenSleeve)->ArgName("quality")->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The sheet's triangles all take the preset's values, as a fabric's push
 // gives them to a pattern's triangles.

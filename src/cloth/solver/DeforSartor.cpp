@@ -19,13 +19,19 @@ namespace {
 // crossed itself all over and rolled a sleeve up). Below the reference step
 // the block shrinks as h, as a damping's does, from its value at that step:
 // the crossing then parts at the same speed however short the steps. From
-// the reference step on it is l squared, bit for bit.
-inline float IntersectionSpringWeight(float l, float k, float h)
+// the reference step on it is l squared. At any step it is held to at least
+// l less the lighter end's mass m: l squared falls below that wherever l is
+// small beside 1 and large beside m (soft fabric, a crossing's share of a
+// corner), and there a crossing was thrown apart by several times its depth
+// in one step, the farther the softer the fabric (in the draping stages
+// jersey by about three times it), until the cloth flew about and crossed
+// itself all over. So held, a step parts it by its depth at most.
+inline float IntersectionSpringWeight(float l, float k, float h, float m)
 {
     constexpr float r = DeforSartor::kReferenceStep;
-    if (h >= r) return l * l;
+    if (h >= r) return std::max(l * l, l - m);
     const float atReference = 0.4444444f * r * r * k;
-    return atReference * atReference * (h / r);
+    return std::max(atReference * atReference * (h / r), l - m);
 }
 
 } // namespace
@@ -90,6 +96,7 @@ void DeforSartor::ClearState()
     vertexForceTerms.clear();
     wingTerms.clear();
     wingMeanWeights.clear();
+    wingFoldScales.clear();
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();
@@ -263,12 +270,14 @@ int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vec
     const float h = timeStep;
     const float l = 0.4444444f * h * h * k;
     const float m = l * transverse;
+    // The lighter end's mass (0 for an end without one).
+    const float lighter = std::min(a < masses.size() ? masses[a] : 0.0f, b < masses.size() ? masses[b] : 0.0f);
     // A pair has one spring at most, so the chain's order does not matter.
     for (int32_t index = dynamicSpringHeads[b]; index >= 0; index = dynamicSpringNext[index]) {
         if (dynamicSprings[index].vertexB != a) continue;
         Block6& block = systemMatrix.dynamicValues[index];
         if (directional)
-            block.AddOuter(IntersectionSpringWeight(l, k, h), n);
+            block.AddOuter(IntersectionSpringWeight(l, k, h, lighter), n);
         else
             AddSpringBlock(block, n, l, m);
         return int32_t(index);
@@ -288,7 +297,7 @@ int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vec
     Block6& block = systemMatrix.dynamicValues[index];
     block = Block6();
     if (directional)
-        block.AddOuter(IntersectionSpringWeight(l, k, h), n);
+        block.AddOuter(IntersectionSpringWeight(l, k, h, lighter), n);
     else
         AddSpringBlock(block, n, l, m);
     dynamicSpringNext[index] = dynamicSpringHeads[b];

@@ -192,6 +192,10 @@ public:
     // Signed measure of the wing's fold from the current positions, sin of
     // half the angle between its normals.
     float ComputeBendingAngle(const BendingWing& wing) const;
+    // The measure against the rest angle beyond which the wing's fold
+    // softens: one less the fabric's buckling ratio on a 10 mm mesh, in
+    // proportion to the hinge's span on another (1 - ratio before set-up).
+    float FoldSofteningLimit(uint32_t wing) const;
     // The current fold of every wing both of whose triangles are listed.
     void ResetBendingRestAngles(uint32_t count, const uint32_t* triangleIndices);
     void AttachVertexToSolid(Mesh* collider, int32_t vertex, uint32_t colliderTriangle,
@@ -580,6 +584,11 @@ private:
     // (a hinge's nA and nB parts together), from its force and spare weights.
     std::vector<float> wingMeanWeights;
     static constexpr uint32_t WingSlots = 6;
+    // Per wing, its hinge's span (the two triangles' rest heights over the
+    // hinge, halved and summed) over a 10 mm mesh's mean: the fold softening's
+    // limit on the measure grows with it, so that a fold softens at one
+    // curvature whatever the particle distance.
+    std::vector<float> wingFoldScales;
     // A triangle edge's stiffness and damping blocks in one place, as the
     // eight-lane reduction reads them: (xx xy xz yy) of the stiffness then
     // of the damping, then (yz zz) of each.

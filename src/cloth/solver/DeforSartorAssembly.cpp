@@ -341,7 +341,9 @@ AssemblyKernel void DeforSartor::ComputeBendingElement(uint32_t index)
 
     const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
                         (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
-    if (std::fabs(delta) > 1.0f - ratio)
+    // The limit follows the hinge's span: a fold softens at one curvature on
+    // every mesh.
+    if (std::fabs(delta) > (1.0f - ratio) * wingFoldScales[index])
         kb *= Z * (T0.bucklingStiffnessWeft + T1.bucklingStiffnessWeft) / 2.0f +
               (1.0f - Z) * (T0.bucklingStiffnessWarp + T1.bucklingStiffnessWarp) / 2.0f;
     // Folded through: the measure wrapped past +-1 is taken the long way round.
@@ -864,7 +866,9 @@ WideKernel void DeforSartor::ComputeBendingElementPairWide(uint32_t index)
     s = _mm256_xor_ps(s, _mm256_and_ps(Less(PairDot(PairCross(nA, nB), hinge), _mm256_setzero_ps()), negativeZero));
     const __m256 restAngle = Both(g0.restAngle, g1.restAngle);
     const __m256 turn = _mm256_sub_ps(s, restAngle);
-    const __m256 buckled = Greater(_mm256_andnot_ps(negativeZero, turn), _mm256_sub_ps(one, ratio));
+    const __m256 buckled = Greater(_mm256_andnot_ps(negativeZero, turn),
+                                   _mm256_mul_ps(_mm256_sub_ps(one, ratio),
+                                                 Both(wingFoldScales[index], wingFoldScales[index + 1])));
     kb = Choose(kb, _mm256_mul_ps(kb, buckledScale), buckled);
     // Folded through: the measure wrapped past +-1 is taken the long way round.
     const __m256 limit = _mm256_set1_ps(0.9f), minusLimit = _mm256_set1_ps(-0.9f);

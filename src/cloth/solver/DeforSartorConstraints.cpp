@@ -93,6 +93,17 @@ float DeforSartor::ComputeBendingAngle(const BendingWing& wing) const
     return nA.Cross(nB).Dot(hinge) < 0.0f ? -s : s;
 }
 
+float DeforSartor::FoldSofteningLimit(uint32_t w) const
+{
+    const BendingWing& wing = bendingWings[w];
+    const DeforSartorTriangle& T0 = triangles[size_t(wing.triangle0)];
+    const DeforSartorTriangle& T1 = triangles[size_t(wing.triangle1)];
+    const float Z = wing.weftBlend;
+    const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
+                        (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
+    return (1.0f - ratio) * (w < wingFoldScales.size() ? wingFoldScales[w] : 1.0f);
+}
+
 void DeforSartor::ResetBendingRestAngles(uint32_t count, const uint32_t* triangleIndices)
 {
     const uint32_t cloth = uint32_t(clothTriangleCount);

@@ -411,11 +411,22 @@ void DeforSartor::BuildAssemblySlots()
     // flat wing the slots then hold the whole Gauss-Newton block of the
     // fold, which a rigid turn of the wing leaves at zero.
     wingMeanWeights.assign(WingSlots * size_t(W), 0.0f);
+    // The fold softening's limit in proportion to the hinge's span h0 + h1
+    // (each triangle's area over the hinge's length), which is
+    // (fw0 + fw1) / (2 spare): a fold's measure at one curvature grows with
+    // the span. Taken per hinge as given, a coarse mesh's folds softened at
+    // a curvature a fine mesh's never reached, and the coarser the mesh the
+    // deeper the drape (cotton on the disk 0.586 at 5 mm, 0.491 at 15). The
+    // ratio holds as given at the mean span of the mesher's hinges 10 mm
+    // apart (about 0.69 times the particle distance).
+    constexpr float kReferenceSpan = 6.85f;
+    wingFoldScales.assign(W, 1.0f);
     for (uint32_t w = 0; w < W; ++w) {
         const BendingWing& g = bendingWings[w];
         const float* fw = g.forceWeights;
         const float tips = fw[0] * fw[1];
         if (tips == 0.0f || g.spareWeight == 0.0f) continue;
+        wingFoldScales[w] = (fw[0] + fw[1]) / (2.0f * g.spareWeight) / kReferenceSpan;
         const float scale = 2.0f * g.spareWeight / tips;
         const float c[4] = {fw[0], fw[1], fw[2] + fw[3], fw[4] + fw[5]}; // tip0, tip1, hinge0, hinge1
         const int pairs[WingSlots][2] = {{0, 2}, {0, 3}, {2, 3}, {1, 2}, {1, 3}, {0, 1}};

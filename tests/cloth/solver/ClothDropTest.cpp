@@ -460,6 +460,108 @@ TEST_F(ThreadCount, SheetDrapesOverFlatFacesAndSharpEdgesOnEveryThreadCount)
     }
 }
 
+namespace {
+
+// A slab's edge as a skin collider: a top face at y = 0 for x < 0, its edge
+// rounded to a radius of 5 mm in four facets of 22.5 degrees, as the drape
+// disk's rim is, and a side face at x = 5 down to y = -105; 200 mm deep
+// along z; triangles of about 10 mm, as the disk's, facing out.
+void BuildRoundedEdge(SkinMesh& slab)
+{
+    std::vector<Vector2> profile;
+    for (int k = 0; k <= 12; ++k) profile.emplace_back(-120.0f + 10.0f * float(k), 0.0f);
+    for (int k = 1; k <= 4; ++k) {
+        const double a = 0.5 * M_PI * k / 4;
+        profile.emplace_back(float(5.0 * std::sin(a)), float(-5.0 + 5.0 * std::cos(a)));
+    }
+    for (int k = 1; k <= 10; ++k) profile.emplace_back(5.0f, -5.0f - 10.0f * float(k));
+    constexpr int kSlices = 21; // z from -100 to 100
+    std::vector<Vector3> p;
+    for (int j = 0; j < kSlices; ++j)
+        for (const Vector2& q : profile) p.emplace_back(q.x, q.y, -100.0f + 10.0f * float(j));
+    const uint32_t m = uint32_t(profile.size());
+    std::vector<uint32_t> t;
+    for (uint32_t j = 0; j + 1 < kSlices; ++j)
+        for (uint32_t i = 0; i + 1 < m; ++i) {
+            const uint32_t a = j * m + i, b = a + 1, c = a + m + 1, d = a + m;
+            t.insert(t.end(), {a, c, b, a, d, c});
+        }
+    slab.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
+}
+
+} // namespace
+
+TEST(ClothDrop, StripHangingOverARoundedEdgeComesToRestWithItsContactsHeld)
+{
+    // A 140 x 80 mm strip laid on the slab's top with 60 mm beyond its edge,
+    // turned by 25 degrees about the vertical so that its rows meet the edge
+    // at different places between two vertices: the overhang falls, bends
+    // over the edge and hangs, stiff or limp. A vertex on the edge slides
+    // past one facet's face before it lies over the next; let go there, it
+    // fell onto the next, was put back past the edge, and the strip
+    // chattered between the two tick after tick (30 switches a second).
+    for (const float bending : {1.0f, 0.01f}) {
+        VstTest::Sheet sheet(14, 8, 10.0f);
+        SkinMesh slab;
+        BuildRoundedEdge(slab);
+        const float turn = float(25.0 * M_PI / 180.0);
+        for (Vector3& p : sheet.positions) {
+            const float x = p.x - 80.0f, z = 40.0f - p.y;
+            p = Vector3(x * std::cos(turn) + z * std::sin(turn), 5.0f,
+                        z * std::cos(turn) - x * std::sin(turn));
+        }
+        DeforSartor::SetupInput in = sheet.Input();
+        in.properties.Init();
+        in.properties.timeStep = 1.0f / 30.0f;
+        in.properties.groundCollision = false;
+        in.properties.proximityVertexTriangle = in.properties.proximityEdgeEdge = false;
+        in.properties.intersectionResolution = false;
+        in.properties.selfCollisionTriangleVertex = in.properties.selfCollisionEdgeEdge = false;
+        in.colliders = {&slab};
+        DeforSartor c;
+        c.Setup(in);
+        std::vector<uint32_t> all(size_t(c.clothTriangleCount));
+        for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
+        c.SetBendingWeft(uint32_t(all.size()), all.data(), c.triangles[0].bendingWeft * bending);
+        c.SetBendingWarp(uint32_t(all.size()), all.data(), c.triangles[0].bendingWarp * bending);
+        c.RebuildCollisionStructures(true);
+        slab.RebuildCollisionStructures(true);
+        ASSERT_GT(slab.faceNormals[0].y, 0.99f);
+        c.InitializeContactState();
+        const uint32_t n = uint32_t(c.clothVertexCount);
+        const float dt = in.properties.timeStep;
+        std::vector<Vector3> before;
+        std::vector<int32_t> kinds;
+        int switches = 0;
+        double speed = 0.0;
+        constexpr int kSteps = 240, kTail = 30; // 8 s, the last second watched
+        for (int k = 0; k < kSteps; ++k) {
+            before.assign(c.positions.begin(), c.positions.begin() + n);
+            kinds.assign(c.constraintKinds.begin(), c.constraintKinds.begin() + n);
+            c.Step(2);
+            ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(), n, 5000.0f));
+            if (k < kSteps - kTail) continue;
+            for (uint32_t v = 0; v < n; ++v) {
+                switches += (kinds[v] == 0) != (c.constraintKinds[v] == 0);
+                speed += double((c.positions[v] - before[v]).Length()) / dt / n / kTail;
+            }
+        }
+        // It hangs over the edge, with vertices in contact on the top and on
+        // the rounding's facets.
+        int onTop = 0, onEdge = 0;
+        for (uint32_t v = 0; v < n; ++v) {
+            if (c.constraintKinds[v] == 0) continue;
+            onTop += c.constraintNormals[v].y > 0.99f;
+            onEdge += c.constraintNormals[v].x > 0.1f;
+        }
+        EXPECT_GT(onTop, 0) << "bending " << bending;
+        EXPECT_GT(onEdge, 0) << "bending " << bending;
+        EXPECT_LT(c.positions[sheet.columns - 1].y, -30.0f) << "bending " << bending;
+        EXPECT_EQ(switches, 0) << "bending " << bending;
+        EXPECT_LT(speed, 0.05) << "bending " << bending; // mm/s
+    }
+}
+
 // An opened body builds its collision records when the cloth first meets
 // it, after it was posed: the drape must be the one of a body whose records
 // were built at the open, before the pose.

@@ -368,9 +368,11 @@ TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
 // alone (stretch, shear and buckling off): the moment about the cut's line
 // of the forces on the vertices beyond it. A wing wholly on one side neither
 // pushes nor turns, so only the wings across the cut count and the strip's
-// ends leave it alone. Bent along x (about an axis parallel to y) or along y.
+// ends leave it alone. Bent along x (about an axis parallel to y) or along y;
+// the fold softening off unless a buckling ratio and stiffness are given.
 namespace {
-double BentStripMoment(float spacing, bool alongX, float curvature)
+double BentStripMoment(float spacing, bool alongX, float curvature, float bucklingRatio = 0.0f,
+                       float bucklingStiffness = 1.0f)
 {
     const float length = 120.0f, width = 60.0f;
     const uint32_t along = uint32_t(std::lround(length / spacing)),
@@ -392,8 +394,10 @@ double BentStripMoment(float spacing, bool alongX, float curvature)
     s.SetStretchWeft(n, all.data(), 0.0f);
     s.SetStretchWarp(n, all.data(), 0.0f);
     s.SetShear(n, all.data(), 0.0f);
-    s.SetBucklingRatioWeft(n, all.data(), 0.0f);
-    s.SetBucklingRatioWarp(n, all.data(), 0.0f);
+    s.SetBucklingRatioWeft(n, all.data(), bucklingRatio);
+    s.SetBucklingRatioWarp(n, all.data(), bucklingRatio);
+    s.SetBucklingStiffnessWeft(n, all.data(), bucklingStiffness);
+    s.SetBucklingStiffnessWarp(n, all.data(), bucklingStiffness);
     s.SetBendingWeft(n, all.data(), 1000.0f);
     s.SetBendingWarp(n, all.data(), 1000.0f);
     s.previousPositions = s.positions;
@@ -422,6 +426,28 @@ TEST(DeforSartorAssembly, BentStripCarriesTheSameMomentOnAFineAndACoarseMesh)
         EXPECT_NEAR(coarse / fine, 1.0, 0.02) << "along x " << alongX << ": " << fine << " " << coarse;
         EXPECT_NEAR(BentStripMoment(6.0f, alongX, 0.02f) / coarse, 2.0, 0.04) << "along x " << alongX;
     }
+}
+
+TEST(DeforSartorAssembly, BentStripSoftensItsFoldsAtOneCurvatureOnAFineAndACoarseMesh)
+{
+    // With buckling ratio 0.8 and buckling stiffness 0.5 a strip bent to a
+    // radius of 6.7 mm carries half the moment it would unsoftened, on a
+    // 2 mm and a 6 mm mesh alike; below that curvature, its whole moment on
+    // both. With the limit taken per hinge, the coarse mesh's wider hinges
+    // passed it at a curvature the fine mesh's did not: the coarse strip
+    // softened to half the fine one's moment.
+    struct Case {
+        float curvature;
+        double share; // of the unsoftened moment
+    };
+    for (const Case c : {Case{0.15f, 0.5}, Case{0.03f, 1.0}})
+        for (bool alongX : {true, false})
+            for (float spacing : {2.0f, 6.0f}) {
+                const double whole = BentStripMoment(spacing, alongX, c.curvature);
+                ASSERT_NE(whole, 0.0);
+                EXPECT_NEAR(BentStripMoment(spacing, alongX, c.curvature, 0.8f, 0.5f) / whole, c.share, 0.05)
+                    << "curvature " << c.curvature << ", along x " << alongX << ", spacing " << spacing;
+            }
 }
 
 TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)

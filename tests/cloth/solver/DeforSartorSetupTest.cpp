@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <omp.h>
 
@@ -288,15 +290,19 @@ TEST(DeforSartorSetup, DynamicSpringsGrowByChunks)
     EXPECT_EQ(s.dynamicSprings.size(), 10000u);
     EXPECT_EQ(s.dynamicSprings[4999].restLength, 3.0f);
 
-    // Adding to an existing pair: directional blocks gain l^2 n n^T.
+    // Adding to an existing pair: directional blocks gain l^2 n n^T, or
+    // (l - m) n n^T where that is more, m the lighter end's mass (a crossing
+    // is pushed out by its depth a step at most).
     s.dynamicSpringCount = 0;
     s.ClearDynamicSpringLookup();
     s.timeStep = 1.0f;
     const int32_t first = s.AddDynamicSpring(3, 1, 1.0f, Vector3(0, 1, 0), 2.0f, true, 0.0f);
-    const int32_t again = s.AddDynamicSpring(1, 3, 2.0f, Vector3(0, 1, 0), 9.0f, true, 0.0f);
+    const int32_t again = s.AddDynamicSpring(1, 3, 3.0f, Vector3(0, 1, 0), 9.0f, true, 0.0f);
     EXPECT_EQ(first, again);
-    const float l1 = 0.4444444f, l2 = 2 * 0.4444444f;
-    EXPECT_FLOAT_EQ(s.systemMatrix.dynamicValues[first].yy, l1 * l1 + l2 * l2);
+    const float l1 = 0.4444444f, l3 = 3 * 0.4444444f;
+    const float m = std::min(s.masses[1], s.masses[3]);
+    ASSERT_GT(l1 - m, l1 * l1);
+    EXPECT_FLOAT_EQ(s.systemMatrix.dynamicValues[first].yy, l1 - m + l3 * l3);
     EXPECT_EQ(s.dynamicSprings[first].vertexA, 1u);
     EXPECT_EQ(s.dynamicSprings[first].stiffness, 1.0f);
     EXPECT_EQ(s.dynamicSprings[first].restLength, 2.0f);

@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,56 @@ TEST_F(SkinTriangle, SweptVertexCasesAgainstAMovingSurface)
     EXPECT_NEAR(skin.ClosestPointOnTriangle(0, {10, 20, 20}, u, wv), 7.0f, 1e-4f);
     EXPECT_NEAR(u, 0.1f, 1e-5f);
     EXPECT_NEAR(wv, 0.2f, 1e-5f);
+}
+
+TEST(SkinSweptVertex, AVertexRestingOverAConvexEdgeKeepsItsContactOnTheFace)
+{
+    // Two 10 mm skin triangles meeting along the y axis at a convex edge: A
+    // flat (x < 0, facing +z), B falling away by 22.5 degrees (x > 0), as
+    // the facets of a rounded rim do. A vertex lying on A's face at the cloth's
+    // half thickness and slid a little past the edge lies over neither
+    // triangle: it rests on A where it is, after any contact of a triangle
+    // it lies over. Let go there, it fell onto B and was put back past the
+    // edge tick after tick.
+    const float fall = float(22.5 * M_PI / 180.0);
+    const Vector3 p[4] = {{0, -5, 0}, {0, 5, 0}, {-10, 0, 0},
+                          {10 * std::cos(fall), 0, -10 * std::sin(fall)}};
+    const uint32_t corners[6] = {0, 1, 2, 1, 0, 3};
+    SkinMesh skin;
+    skin.Initialize(4, p, 2, corners);
+    skin.RebuildCollisionStructures(true);
+    const Vector3 nA = skin.faceNormals[0];
+    ASSERT_GT(nA.z, 0.99f);
+    ASSERT_GT(skin.faceNormals[1].x, 0.3f);
+    // The edge on A's surface and the way off it, along A.
+    const Vector3 edge = (skin.surfacePositions[0] + skin.surfacePositions[1]) * 0.5f;
+    Vector3 off = edge - skin.surfacePositions[2];
+    off = off - nA * off.Dot(nA) - Vector3(0, 1, 0) * off.y;
+    NormalizeVec3(off);
+    struct Case { const char* name; float past, height; bool resting; bool beside; bool hit; };
+    const Case cases[] = {
+        {"over A", -2.0f, kH, true, false, true},
+        {"just past the edge", 0.3f, kH, true, true, true},
+        {"past the edge, sunk a little", 0.3f, kH - 0.05f, true, true, true},
+        {"past the edge, free", 0.3f, kH, false, false, false},
+        {"past the edge, lifted off", 0.3f, kH + 0.6f, true, false, false},
+        {"far past the edge", 3.0f, kH, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const Vector3 P = edge + off * c.past + nA * c.height;
+        Vector3 r;
+        ASSERT_EQ(skin.SweptVertexTest(0, P, P, c.resting, kH, r), c.hit) << c.name;
+        if (!c.hit) continue;
+        if (!c.beside) {
+            EXPECT_NEAR(r.z, 1e-6f, 1e-7f) << c.name;
+            continue;
+        }
+        // After a crossing's or a close ending's time on another triangle.
+        EXPECT_GT(r.z, 1.000001f) << c.name;
+        // Held where it lies: on A's plane at the half thickness.
+        const Vector3 held = skin.PointOnTriangle(0, 1.0f - r.x - r.y, r.x, r.y, kH);
+        EXPECT_LT((held - (P - nA * (c.height - kH))).Length(), 1e-3f) << c.name;
+    }
 }
 
 TEST(SkinSweptPoint, SkinVertexAgainstAClothTriangle)
