@@ -2475,8 +2475,7 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
         [&] { return PointNamed(run.Report(), "Left Sleeve")["shown"].toBool(); }, 20000));
     PlaceOnPoint(run, b, "SLEEVE1", "Left Sleeve", "6", shots.folder);
     if (HasFailure()) return;
-    // An open piece slides on the default skin's friction: the avatar's page
-    // gives the skin more.
+    // An open piece slides off the arm on the default skin's friction.
     {
         ASSERT_TRUE(MenuItem(run, "Avatar", "Avatar Properties"));
         const auto frictionField = [&] {
