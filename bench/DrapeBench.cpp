@@ -34,7 +34,8 @@
 // road test's bound; one that slid off lies 200 mm or more from it), and
 // each case's median printed. The arm slopes at some 45 degrees: an open
 // sleeve rests on it only where the body's shape or its contact's friction
-// holds it. Argument: quality. DRAPE_SKIN_FRICTION=f as for the top.
+// holds it. Argument: quality. DRAPE_SKIN_FRICTION=f and
+// DRAPE_SKIN_KINETIC=f as for the top.
 // SheetCrinkle: the step benchmark's sheet (1 m, N x N vertices) dropped
 // onto the 300 mm sphere with the cotton preset's values and left for
 // 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
@@ -62,9 +63,10 @@
 // DRAPE_PASSES=n replace the quality's sub-step count, iteration count and
 // self-collision pass count, to see which of its settings moves a figure;
 // DRAPE_SKIN_FRICTION=f gives the body's skin that static and kinetic
-// friction (the top case). DRAPE_STRETCH_SCALE=f and DRAPE_BENDING_SCALE=f
-// multiply the preset's stretch (weft and warp) and bending (weft and
-// warp). DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
+// friction (the top case and the open sleeve), DRAPE_SKIN_KINETIC=f then
+// that kinetic friction alone. DRAPE_STRETCH_SCALE=f and
+// DRAPE_BENDING_SCALE=f multiply the preset's stretch (weft and warp) and
+// bending (weft and warp). DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
 // 10, 12.5 and 15 mm (the distance in tenths of a millimetre), to see what
 // makes a coefficient follow the mesh; for it and DiskDrape,
 // DRAPE_DISK_EDGE=mm and DRAPE_DISK_RINGS=n give the disk's rim that
@@ -130,6 +132,18 @@ PatternPhysicalProperty Preset(int64_t index)
     const float bending = qEnvironmentVariable("DRAPE_BENDING_SCALE").toFloat(&given);
     if (given) p.bendingWeft *= bending, p.bendingWarp *= bending;
     return p;
+}
+
+// DRAPE_SKIN_FRICTION gives a collider that static and kinetic friction,
+// DRAPE_SKIN_KINETIC then that kinetic friction alone.
+void GiveSkinFriction(Mesh* collider)
+{
+    if (!collider) return;
+    bool given = false;
+    const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
+    if (given) collider->staticFriction = collider->kineticFriction = friction;
+    const float kinetic = qEnvironmentVariable("DRAPE_SKIN_KINETIC").toFloat(&given);
+    if (given) collider->kineticFriction = kinetic;
 }
 
 void LoadQuality(int64_t index)
@@ -655,10 +669,7 @@ void BM_SleevedTop(benchmark::State& state)
         }
         ClothController& g = *top.garment;
         const SkinMesh* skin = gLibrary.avatar.mainSkinController;
-        bool given = false;
-        const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
-        for (Mesh* collider : g.colliders)
-            if (collider && given) collider->staticFriction = collider->kineticFriction = friction;
+        for (Mesh* collider : g.colliders) GiveSkinFriction(collider);
         auto snapshot = [&](const char* name) {
             if (!qEnvironmentVariableIsSet("DRAPE_PICTURE") || !g.HasSimulationData()) return;
             const QString base = qEnvironmentVariable("DRAPE_PICTURE") + QLatin1String(name);
@@ -794,10 +805,7 @@ public:
         if (!doc.Sync()) return false;
         std::vector<Mesh*> colliders;
         CollectColliders(nullptr, colliders);
-        bool given = false;
-        const float friction = qEnvironmentVariable("DRAPE_SKIN_FRICTION").toFloat(&given);
-        for (Mesh* collider : colliders)
-            if (collider && given) collider->staticFriction = collider->kineticFriction = friction;
+        for (Mesh* collider : colliders) GiveSkinFriction(collider);
         garment = doc.MakeGarment(colliders);
         return garment != nullptr;
     }

@@ -2475,6 +2475,28 @@ TEST(Road, APiledPatternFileComesInLaidOutWholeAndFitted)
         [&] { return PointNamed(run.Report(), "Left Sleeve")["shown"].toBool(); }, 20000));
     PlaceOnPoint(run, b, "SLEEVE1", "Left Sleeve", "6", shots.folder);
     if (HasFailure()) return;
+    // An open piece slides off the arm on the default skin's friction.
+    {
+        ASSERT_TRUE(MenuItem(run, "Avatar", "Avatar Properties"));
+        const auto frictionField = [&] {
+            for (const QJsonValue& f : run.Report()["propertyPageFields"].toArray())
+                if (f["row"].toString() == QLatin1String("Kinetic Friction Coefficient")) return f.toObject();
+            return QJsonObject();
+        };
+        QJsonObject field;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(field = frictionField()).isEmpty(); }, 20000))
+            << "the avatar's page with its kinetic friction";
+        EXPECT_EQ(field["text"].toString(), QStringLiteral("0.05"));
+        Click(RectOf(field).center());
+        KeyIn(b.windowId, "ctrl+a");
+        Xdotool({"type", "--delay", "5", "0.5"});
+        KeyIn(b.windowId, "Return");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frictionField()["text"].toString() == "0.50"; }, 20000))
+            << "the page reads " << frictionField()["text"].toString().toStdString();
+        const QJsonObject skin = run.Report()["skinFriction"].toObject();
+        EXPECT_NEAR(skin["kinetic"].toDouble(), 0.5, 1e-6) << "the skin takes it";
+        EXPECT_NEAR(skin["static"].toDouble(), 0.8, 1e-6) << "its static friction kept";
+    }
     KeyIn(b.windowId, "space");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
     QElapsedTimer simulated;

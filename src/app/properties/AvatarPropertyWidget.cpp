@@ -31,6 +31,8 @@ bool AvatarPageHasNode(const std::vector<Element*>& list)
 AvatarValueRow::AvatarValueRow(Get get_, Put put_, const QString& text, double maximum, QWidget* parent)
     : STDoubleSpinbox<Transformer3D, float>(nullptr, nullptr, text, parent), get(get_), put(put_)
 {
+    // Named after its label, as the pattern page's rows are.
+    setObjectName(text);
     recordUndo = true;
     kindFlag = true;
     SetConnected(false);

@@ -200,6 +200,10 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
         if (i.animation && i.animation->IsAvatarAnimation()) motions.append(i.animation->name);
     report["motions"] = motions;
     report["motionTime"] = double(gLibrary.avatarMotion.currentTime);
+    // The friction the cloth's contacts read off the avatar's skin.
+    if (const SkinController* skin = gLibrary.avatar.mainSkinController)
+        report["skinFriction"] = QJsonObject{{"static", double(skin->staticFriction)},
+                                             {"kinetic", double(skin->kineticFriction)}};
 
     // The mean speed over the time since the previous report.
     std::vector<Vector3> now;

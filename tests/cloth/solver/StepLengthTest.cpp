@@ -47,11 +47,11 @@ float SeamGapAfter(uint32_t subSteps, int ticks)
 // by a lone upright triangle, which the intersection springs push out: how
 // far the triangle's centre has moved after the ticks. A fabric given
 // (stretch weft in g/s², density in g/mm²) is every triangle's.
-struct Fabric {
+struct SheetFabric {
     float stretchWeft = 0.0f, density = 0.0f;
 };
 
-float PiercingTriangleTravel(uint32_t subSteps, int ticks, Fabric fabric = {})
+float PiercingTriangleTravel(uint32_t subSteps, int ticks, SheetFabric fabric = {})
 {
     VstTest::Sheet sheet(2, 2, 10.0f);
     const uint32_t first = uint32_t(sheet.positions.size());
@@ -116,7 +116,7 @@ TEST(StepLength, CrossingIsPushedOutByItsDepthWhateverTheFabric)
     // in jersey and 241 mm in a softer fabric; now 4 to 6 mm in each.
     struct Case {
         const char* name;
-        Fabric fabric;
+        SheetFabric fabric;
     };
     const Case cases[] = {
         {"denim", {300000.0f, 0.0004f}},
