@@ -913,6 +913,11 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
             30000);
         if (done()) return true;
         if (gone && dialog().isEmpty() && QTest::qWaitFor(done, 60000)) return true;
+        // A window of that title after the answered one went may be what the
+        // name led to (an import's options are titled as its file dialog),
+        // which the report, written from a timer, tells a moment later: the
+        // name typed into it again would answer it.
+        if (gone && QTest::qWaitFor(done, 3000)) return true;
     }
     Screen().save(QDir::currentPath() + "/road-screens/file-dialog-stays.png");
     return false;
