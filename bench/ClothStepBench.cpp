@@ -26,6 +26,7 @@
 // Blender's cloth modifier on the same sheet and colliders.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
+#include "BenchClock.h"
 #include "ByteHash.h"
 
 #include "cloth/solver/SolverThreads.h"
@@ -48,14 +49,6 @@ using VstTest::ClothDropScene;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// CPU time of every thread of the process, in ms.
-double ProcessCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
 
 double MeanSpeed(const DeforSartor& c)
 {
@@ -145,11 +138,11 @@ void BM_ClothStep(benchmark::State& state)
     const uint64_t listsBefore[3] = {skin.keptCandidateQueries, skin.madeCandidateLists,
                                      skin.gridCandidateQueries};
     for (auto _ : state) {
-        const double c0 = ProcessCpuMs();
+        const double c0 = VstBench::ProcessCpuMs();
         const auto t0 = Clock::now();
         allocations += VstBench::CountAllocations([&] { c.Step(2); });
         stepMs += Ms(Clock::now() - t0);
-        cpuMs += ProcessCpuMs() - c0;
+        cpuMs += VstBench::ProcessCpuMs() - c0;
         for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
         iterations += c.lastIterationCount;
         team += c.solverTeam.size;

@@ -8,6 +8,7 @@
 // ribbons (200 seams of 200 vertices) and the automatic fold direction of a
 // 2,000-vertex seam between two patterns of about 50,000 triangles.
 #include "AllocationCounter.h"
+#include "BenchClock.h"
 
 #include "../tests/support/DrapedSeam.h"
 #include "../tests/support/EditorGarment.h"
@@ -154,23 +155,6 @@ struct ValidatedGarment : BenchFabric, GeneratedGarment {
     }
 };
 
-// The thread's processor time in ms: the steps before the re-mesh run on
-// this thread alone, and the timing core may be shared.
-double ThreadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Wall time in ms: the re-mesh meshes the patterns on the whole OpenMP team.
-double WallMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The seam build on the mesh points (thread time) and the re-mesh (wall
 // time), timed inside the run they belong to, on the state the steps before
 // them left.
@@ -185,8 +169,11 @@ void WatchSteps(SeamValidationStep step, bool begins)
 {
     const int i = int(step);
     const bool remesh = step == SeamValidationStep::Remesh;
-    if (remesh && begins) gSteps.threadAtRemesh = ThreadMs();
-    const double now = remesh ? WallMs() : ThreadMs();
+    // The steps before the re-mesh run on this thread alone (and the timing
+    // core may be shared); the re-mesh meshes the patterns on the whole
+    // OpenMP team, so it takes the wall clock.
+    if (remesh && begins) gSteps.threadAtRemesh = VstBench::ThreadCpuMs();
+    const double now = remesh ? VstBench::WallMs() : VstBench::ThreadCpuMs();
     if (begins)
         gSteps.began[i] = now;
     else
@@ -201,17 +188,17 @@ void BM_ValidateAndBuildSeams(benchmark::State& state)
     gSeamValidationWatcher = WatchSteps;
     double whole = 0, beforeRemesh = 0, meshSum = 0;
     for (auto _ : state) {
-        const double start = ThreadMs(), wallStart = WallMs();
+        const double start = VstBench::ThreadCpuMs(), wallStart = VstBench::WallMs();
         benchmark::DoNotOptimize(ok = garment.g.editor.ValidateAndBuildSeams());
-        whole += WallMs() - wallStart;
+        whole += VstBench::WallMs() - wallStart;
         beforeRemesh += gSteps.threadAtRemesh - start;
         // The sum of the patterns' BuildMesh times, beside every run so
         // that both see the same machine: the same re-mesh, one pattern
         // after another on this thread, building the meshes the run built.
         state.PauseTiming();
-        const double at = ThreadMs();
+        const double at = VstBench::ThreadCpuMs();
         for (Pattern* p : garment.g.editor.patterns) p->BuildMesh(true, false);
-        meshSum += ThreadMs() - at;
+        meshSum += VstBench::ThreadCpuMs() - at;
         state.ResumeTiming();
     }
     gSeamValidationWatcher = nullptr;

@@ -33,6 +33,7 @@
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
+#include "BenchClock.h"
 #include "BenchGLContext.h"
 
 #include "core/Utility.h"
@@ -196,22 +197,6 @@ void UntextureBody(VstTest::SkinnedBody& body)
     gBodyTexture.reset();
 }
 
-// The CPU time of every thread of the process, the rasterizer's too: on a
-// shared machine a frame's wall time follows the load far more than this.
-double ProcessCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The CPU time of the software GL's rasterizer threads (named "llvmpipe-N")
 // so far, from their schedstat files; 0 where there are none.
 double RasterizerCpuMs()
@@ -325,18 +310,20 @@ void RunFrames(benchmark::State& state, float distance, bool shadows, bool runni
                 state.ResumeTiming();
             }
             turn();
-            const double processBefore = ProcessCpuMs();
-            const double drawingBefore = ThreadCpuMs();
+            // Processor time, the rasterizer's threads' too: on a shared
+            // machine a frame's wall time follows the load far more.
+            const double processBefore = VstBench::ProcessCpuMs();
+            const double drawingBefore = VstBench::ThreadCpuMs();
             const double rasterBefore = RasterizerCpuMs();
             const uint64_t before = ShapeBuffers::Uploads().Total();
             allocations += VstBench::CountAllocations([&] { draw(*view); });
             uploads += ShapeBuffers::Uploads().Total() - before;
             glFinish();
-            const double process = ProcessCpuMs() - processBefore;
+            const double process = VstBench::ProcessCpuMs() - processBefore;
             const double raster = RasterizerCpuMs() - rasterBefore;
             processMs += process;
             rasterMs += raster;
-            workersMs += process - raster - (ThreadCpuMs() - drawingBefore);
+            workersMs += process - raster - (VstBench::ThreadCpuMs() - drawingBefore);
             ++frames;
         }
         // VST_FRAME_DUMP names a PNG the row's last frame is saved to, for

@@ -29,9 +29,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Sartorine;
 using namespace VstTest;
@@ -215,16 +224,70 @@ bool NearBox(const QRect& a, const QRect& b, int pixels)
            std::abs(a.top() - b.top()) <= pixels && std::abs(a.bottom() - b.bottom()) <= pixels;
 }
 
+// One run of xdotool: whether it ended in time, and what it printed. Started
+// by posix_spawn (a vfork), not QProcess: QProcess forks this process, and
+// copying and then dropping the page tables of the sanitizer build's large
+// address space cost more processor time than the tool's own run; the road
+// calls it some thousand times on two cores.
+struct ToolRun {
+    bool finished = false;
+    QByteArray out, err;
+};
+
+ToolRun RunXdotool(const QStringList& arguments, int timeoutMs)
+{
+    ToolRun run;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return run;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]), close(out[1]);
+        return run;
+    }
+    std::vector<QByteArray> words{QByteArrayLiteral("xdotool")};
+    for (const QString& a : arguments) words.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const bool started = posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]), close(err[1]);
+    QElapsedTimer clock;
+    clock.start();
+    bool open[2] = {started, started};
+    while (open[0] || open[1]) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) break;
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        if (poll(fds, 2, int(left)) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (!open[i] || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                (i ? run.err : run.out).append(buffer, int(n));
+            else if (n == 0 || errno != EINTR)
+                open[i] = false;
+        }
+    }
+    close(out[0]), close(err[0]);
+    if (!started) return run;
+    run.finished = !open[0] && !open[1];
+    if (!run.finished) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return run;
+}
+
 QString Xdotool(const QStringList& arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished(2000);
-        return QString();
-    }
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    const ToolRun run = RunXdotool(arguments, 10000);
+    return run.finished ? QString::fromLocal8Bit(run.out).trimmed() : QString();
 }
 
 // The visible windows of a process (its title frame, a dialog, the progress
@@ -235,16 +298,10 @@ QStringList VisibleWindows(const QProcess* process)
     // closing) ends the search with an X error and nothing found, as does a
     // search that ran out of time on a loaded machine: either is run again.
     for (int tries = 0; tries < 5; ++tries) {
-        QProcess tool;
-        tool.start(QStringLiteral("xdotool"),
-                   {"search", "--onlyvisible", "--pid", QString::number(process->processId())});
-        if (!tool.waitForFinished(10000)) {
-            tool.kill();
-            tool.waitForFinished(2000);
-            continue;
-        }
-        if (tool.readAllStandardError().contains("X Error")) continue;
-        const QString found = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+        const ToolRun run = RunXdotool(
+            {"search", "--onlyvisible", "--pid", QString::number(process->processId())}, 10000);
+        if (!run.finished || run.err.contains("X Error")) continue;
+        const QString found = QString::fromLocal8Bit(run.out).trimmed();
         return found.isEmpty() ? QStringList() : found.split('\n');
     }
     return {};
@@ -856,6 +913,11 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
             30000);
         if (done()) return true;
         if (gone && dialog().isEmpty() && QTest::qWaitFor(done, 60000)) return true;
+        // A window of that title after the answered one went may be what the
+        // name led to (an import's options are titled as its file dialog),
+        // which the report, written from a timer, tells a moment later: the
+        // name typed into it again would answer it.
+        if (gone && QTest::qWaitFor(done, 3000)) return true;
     }
     Screen().save(QDir::currentPath() + "/road-screens/file-dialog-stays.png");
     return false;
@@ -3235,8 +3297,16 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
     bumped.save(shots.folder + "/fit-5-normal-map.png");
     EXPECT_TRUE(NearBox(FindGarment(bumped).box, FindGarment(plain).box, 6)) << "the drape keeps its place";
     // The page says what is drawn: the map is the image, not a generated one.
-    EXPECT_TRUE(PageControl(run, "Normal Map", "radioButton")["checked"].toBool());
-    EXPECT_FALSE(PageControl(run, "Auto Generation", "radioButton")["checked"].toBool());
+    // The report comes from the program's timer and may be older than the
+    // picture: waited for, not read once.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return PageControl(run, "Normal Map", "radioButton")["checked"].toBool() &&
+                   !PageControl(run, "Auto Generation", "radioButton")["checked"].toBool();
+        },
+        20000))
+        << "Normal Map " << PageControl(run, "Normal Map", "radioButton")["checked"].toBool()
+        << ", Auto Generation " << PageControl(run, "Auto Generation", "radioButton")["checked"].toBool();
     if (HasFailure()) return;
 
     // 6. File > Import > FBX: the body in centimetres, at the options'
