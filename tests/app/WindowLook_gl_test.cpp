@@ -294,8 +294,11 @@ TEST_F(WindowLook, TheModeButtonsKeepTheirWholePicturesInAnEightHundredPixelFram
     const auto shown = [&](const char* name) {
         return Screen().copy(GlobalRect(BarButton(name)));
     };
-    QTest::qWaitFor([&] { return DifferingShare(shown(modes[0]), BarButton(modes[0])->grab().toImage()) < 0.01; },
-                    5000);
+    // On a loaded machine the screen may lag the widgets by seconds: the
+    // pictures are taken once the screen shows what the bar paints.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return DifferingShare(shown(modes[0]), BarButton(modes[0])->grab().toImage()) < 0.01; }, 20000))
+        << "the bar on the screen";
     std::vector<QImage> wide;
     for (const char* name : modes) wide.push_back(shown(name));
     frame->ShowMaxRestore();
@@ -308,7 +311,7 @@ TEST_F(WindowLook, TheModeButtonsKeepTheirWholePicturesInAnEightHundredPixelFram
     for (size_t i = 0; i < std::size(modes); ++i) {
         SCOPED_TRACE(modes[i]);
         QImage narrow;
-        QTest::qWaitFor([&] { return DifferingShare(narrow = shown(modes[i]), wide[i]) < 0.01; }, 3000);
+        QTest::qWaitFor([&] { return DifferingShare(narrow = shown(modes[i]), wide[i]) < 0.01; }, 20000);
         EXPECT_EQ(narrow.size(), wide[i].size());
         EXPECT_LT(DifferingShare(narrow, wide[i]), 0.01);
     }
