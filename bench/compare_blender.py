@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The cloth step beside Blender's cloth modifier, on the same sheet and colliders.
 
-Runs bench/ClothStepBench's drape cases and ../shared/bench/blender_cloth.py
-(Blender 3.4, Cotton preset, collision distance 15 mm, 1/120 s steps) one
+Runs bench/ClothStepBench's drape cases and bench/blender_cloth.py (Blender
+3.4, Cotton preset, collision distance 15 mm, 1/120 s steps) one
 configuration after the other, interleaved, both pinned to the same CPUs, and
 prints a table: our ms per step, Blender's, the ratio, the conjugate-gradient
-iterations per step and the peak resident size of each process.
+iterations per step, the peak resident size of each process and the load
+average before each round's run of the row.
+
+Blender is a benchmark tool only (nothing else needs it): on Debian 12
+`apt-get install blender` gives 3.4.1; --blender names another binary.
 
   python3 bench/compare_blender.py --bench build/bench/ClothStepBench \
       [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
@@ -113,8 +117,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--bench", default=os.path.join(HERE, "..", "build", "bench", "ClothStepBench"))
     ap.add_argument("--blender", default="blender")
-    ap.add_argument("--anchor", default=os.path.join(HERE, "..", "..", "shared", "bench",
-                                                     "blender_cloth.py"))
+    ap.add_argument("--anchor", default=os.path.join(HERE, "blender_cloth.py"))
     ap.add_argument("--cpus", default="5-12")
     ap.add_argument("--colliders", default="sphere,box,body")
     ap.add_argument("--vertices", default="10000,22500")
@@ -167,8 +170,10 @@ def main():
             theirs[k].append(run_blender(a, meshes[c], v, t, s))
             o, b = ours[k][-1], theirs[k][-1]
             before = " (%s %.2f ms)" % (label, plain[k][-1]["ms"]) if a.plain else ""
-            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms%s, Blender %.1f ms "
-                  "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], before, b["ms"], loads[k][-1]),
+            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms, %.1f iterations%s, "
+                  "Blender %.1f ms, lowest vertex %.0f mm (load %.1f)" % (
+                      r + 1, c, v, t, s, o["ms"], o["iterations"], before, b["ms"],
+                      1000.0 * b["zmin"], loads[k][-1]),
                   file=sys.stderr, flush=True)
     for m in meshes.values():
         os.remove(m)
@@ -194,7 +199,7 @@ def main():
     if a.plain:
         head += "%s iterations | " % label
         rule += "---|"
-    head += "contacts | pairs | ours MB | Blender MB | load |"
+    head += "contacts | pairs | ours MB | Blender MB | load (each round) |"
     rule += "---|---|---|---|---|"
     lines += [head, rule]
     for k in configs:
@@ -209,9 +214,9 @@ def main():
         row += "%.1f | " % med(ours[k], "iterations")
         if a.plain:
             row += "%.1f | " % med(plain[k], "iterations")
-        row += "%.0f | %.0f | %.0f | %.0f | %.1f |" % (
+        row += "%.0f | %.0f | %.0f | %.0f | %s |" % (
             med(ours[k], "contacts"), med(ours[k], "pairs"), med(ours[k], "rss"),
-            med(theirs[k], "rss"), statistics.median(loads[k]))
+            med(theirs[k], "rss"), ", ".join("%.1f" % x for x in loads[k]))
         lines.append(row)
     text = "\n".join(lines) + "\n"
     sys.stdout.write(text)

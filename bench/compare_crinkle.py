@@ -81,8 +81,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--bench", default=os.path.join(HERE, "..", "build", "bench", "DrapeBench"))
     ap.add_argument("--blender", default="blender")
-    ap.add_argument("--anchor", default=os.path.join(HERE, "..", "..", "shared", "bench",
-                                                     "blender_cloth.py"))
+    ap.add_argument("--anchor", default=os.path.join(HERE, "blender_cloth.py"))
     ap.add_argument("--sides", default="101,51")
     a = ap.parse_args()
     print("| vertices per side | spacing mm | ours | Blender |")
