@@ -156,7 +156,7 @@ def run_blender(a, mesh, vertices, threads, self_collision):
     # frame_ms[k] is frame k + 2; time the frames from --first-timed on.
     timed = r["frame_ms"][max(0, a.first_timed - 2):]
     return {"ms": statistics.mean(timed) / r["quality"], "rss": peak_rss_mb(p.stderr),
-            "zmin": r["final_zmin"]}
+            "zmin": r["final_zmin"], "cpu_over_wall": r["cpu_over_wall"]}
 
 
 def load_text(pair):
@@ -228,10 +228,10 @@ def main():
             theirs[k].append(run_blender(a, meshes[c], v, t, s))
             o, b = ours[k][-1], theirs[k][-1]
             before = " (%s %.2f ms)" % (label, plain[k][-1]["ms"]) if a.plain else ""
-            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms, %.1f iterations%s, "
-                  "Blender %.1f ms, lowest vertex %.0f mm (before them: %s)" % (
-                      r + 1, c, v, t, s, o["ms"], o["iterations"], before, b["ms"],
-                      1000.0 * b["zmin"], load_text(loads[k][-1])),
+            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms, %.1f iterations, "
+                  "team %.1f%s, Blender %.1f ms, CPU over wall %.1f, lowest vertex %.0f mm (before them: "
+                  "%s)" % (r + 1, c, v, t, s, o["ms"], o["iterations"], o["team"], before, b["ms"],
+                           b["cpu_over_wall"], 1000.0 * b["zmin"], load_text(loads[k][-1])),
                   file=sys.stderr, flush=True)
     for m in meshes.values():
         os.remove(m)
