@@ -130,7 +130,7 @@ def main():
             o, b = ours(a, n, work), theirs(a, n, work)
         finally:
             shutil.rmtree(work)
-        lines.append("| %d | %.0f | %.3f | %.3f | %.3f | %.1f | %.1f |" % (
+        lines.append("| %d | %.0f | %.3f | %.3f | %.3f | %.2f | %.2f |" % (
             n, 1000.0 / (n - 1), o["crinkle"], o["counter"], b["crinkle"], o["speed"], b["speed"]))
         print(lines[-1], flush=True)
     if a.out:
