@@ -30,7 +30,7 @@
 // Blender's cloth on the same sheet (bench/compare_crinkle.py runs both).
 // Argument: N. Its end_speed is the mean speed (mm/s) over the last 1/24 s;
 // with DRAPE_SHEET_OBJ=path the sheet at the end is written there as OBJ
-// (mm, y up). SheetCrinkleStep: the same sheet at other step lengths
+// (mm, y up); DRAPE_SHEET_SECONDS=s runs s seconds instead of 3. SheetCrinkleStep: the same sheet at other step lengths
 // (arguments N and steps per second) over the same 3 s.
 // With DRAPE_TRACE=N the top case prints a line for each of its first N
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
@@ -755,14 +755,17 @@ bool WriteSheetObj(const DeforSartor& c, const QString& path)
 void BM_SheetCrinkle(benchmark::State& state)
 {
     const uint32_t n = uint32_t(state.range(0));
-    constexpr int kSteps = 360, kFrameSteps = 5; // 3 s; a frame of 24 a second
+    constexpr int kFrameSteps = 5; // a frame of 24 a second
+    bool given = false;
+    const double seconds = qEnvironmentVariable("DRAPE_SHEET_SECONDS").toDouble(&given);
+    const int steps = std::max(kFrameSteps, int(std::lround((given ? seconds : 3.0) * 120.0)));
     for (auto _ : state) {
         VstTest::ClothDropScene scene(n, 1.0f / 120.0f, true);
         DeforSartor& c = scene.cloth;
         ApplyPreset(c, Preset(2));
         std::vector<Vector3> before;
-        for (int k = 0; k < kSteps; ++k) {
-            if (k == kSteps - kFrameSteps) before.assign(c.positions.begin(), c.positions.begin() + c.clothVertexCount);
+        for (int k = 0; k < steps; ++k) {
+            if (k == steps - kFrameSteps) before.assign(c.positions.begin(), c.positions.begin() + c.clothVertexCount);
             c.Step(2);
         }
         state.counters["crinkle"] = VstTest::Crinkle(c, uint32_t(c.clothTriangleCount));

@@ -5,17 +5,17 @@ Runs bench/DrapeBench's SheetCrinkle case (a 1 m square of N x N vertices
 dropped from 500 mm onto the 300 mm sphere with the cotton preset's values,
 3 s at 1/120 s steps, self-collision on) and bench/blender_cloth.py (Blender
 3.4, Cotton preset, self-collision on at --self-distance, 72 frames at 24
-frames a second: 3 s). Each writes its sheet at the end as OBJ, and one
-function gives both crinkle figures from those meshes: the share of the
-sheet's interior edges whose two triangles meet at more than 20 degrees,
-every polygon split as a fan from its first corner (Blender's grid quads
-then along the diagonal our sheet's triangles have). Beside them: the
-figure the benchmark itself prints (the same edges, counted by the solver's
-own mesh: it should equal ours) and each sheet's mean speed over its last
-1/24 s (mm/s), to see that both are at rest.
+frames a second: 3 s; --seconds runs both longer). Each writes its sheet at
+the end as OBJ, and one function gives both crinkle figures from those
+meshes: the share of the sheet's interior edges whose two triangles meet at
+more than 20 degrees, every polygon split as a fan from its first corner
+(Blender's grid quads then along the diagonal our sheet's triangles have).
+Beside them: the figure the benchmark itself prints (the same edges,
+counted by the solver's own mesh: it should equal ours) and each sheet's
+mean speed over its last 1/24 s (mm/s), to see whether both are at rest.
 
   python3 bench/compare_crinkle.py --bench build/bench/DrapeBench [--sides 101,51] \\
-      [--cpus 2-12] [--threads 4] [--self-distance 0.003] [--out results.md]
+      [--cpus 2-12] [--threads 4] [--self-distance 0.003] [--seconds 3] [--out results.md]
 
 Blender is a benchmark tool only: on Debian 12 `apt-get install blender`
 gives 3.4.1; --blender names another binary. Its self distance is 3 mm by
@@ -79,7 +79,8 @@ def ours(a, n, work):
     obj = os.path.join(work, "ours.obj")
     cmd = ["taskset", "-c", a.cpus, a.bench,
            "--benchmark_filter=^BM_SheetCrinkle/vertices_per_side:%d/" % n, "--benchmark_format=json"]
-    p = subprocess.run(cmd, capture_output=True, text=True, env=dict(os.environ, DRAPE_SHEET_OBJ=obj))
+    env = dict(os.environ, DRAPE_SHEET_OBJ=obj, DRAPE_SHEET_SECONDS=repr(a.seconds))
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env)
     if p.returncode != 0 or not os.path.exists(obj):
         sys.exit("benchmark failed: %s\n%s" % (" ".join(cmd), p.stderr[-2000:]))
     runs = json.loads(p.stdout)["benchmarks"]
@@ -94,7 +95,7 @@ def theirs(a, n, work):
     obj, dump = os.path.join(work, "blender.obj"), os.path.join(work, "blender")
     env = dict(os.environ, OBJ=obj, DUMP=dump, SELF_DIST=repr(a.self_distance))
     cmd = ["taskset", "-c", a.cpus, a.blender, "-b", "--factory-startup", "--python", a.anchor,
-           "--", str(n), "72", str(a.threads), "1", "step"]
+           "--", str(n), str(int(round(24 * a.seconds))), str(a.threads), "1", "step"]
     p = subprocess.run(cmd, capture_output=True, text=True, env=env)
     if p.returncode != 0 or not os.path.exists(obj) or "RESULT " not in p.stdout:
         sys.exit("Blender failed: %s\n%s" % (" ".join(cmd), (p.stdout + p.stderr)[-2000:]))
@@ -117,9 +118,10 @@ def main():
     ap.add_argument("--threads", type=int, default=4, help="Blender's threads")
     ap.add_argument("--self-distance", type=float, default=0.003,
                     help="Blender's self-collision distance, in metres")
+    ap.add_argument("--seconds", type=float, default=3.0, help="the simulated time of both")
     ap.add_argument("--out")
     a = ap.parse_args()
-    lines = ["Blender's self distance %g m." % a.self_distance, "",
+    lines = ["%g s simulated; Blender's self distance %g m." % (a.seconds, a.self_distance), "",
              "| vertices per side | spacing mm | ours | ours (benchmark's count) | Blender | "
              "ours end speed mm/s | Blender end speed mm/s |",
              "|---|---|---|---|---|---|---|"]
