@@ -30,8 +30,9 @@
 // Blender's cloth on the same sheet (bench/compare_crinkle.py runs both).
 // Argument: N. Its end_speed is the mean speed (mm/s) over the last 1/24 s;
 // with DRAPE_SHEET_OBJ=path the sheet at the end is written there as OBJ
-// (mm, y up); DRAPE_SHEET_SECONDS=s runs s seconds instead of 3. SheetCrinkleStep: the same sheet at other step lengths
-// (arguments N and steps per second) over the same 3 s.
+// (mm, y up); DRAPE_SHEET_SECONDS=s runs s seconds instead of 3.
+// SheetCrinkleStep: the same sheet at other step lengths (arguments N and
+// steps per second) over the same 3 s.
 // With DRAPE_TRACE=N the top case prints a line for each of its first N
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
 // widest seam gap (mm), the mean speed (mm/s), the vertices touching the
