@@ -40,8 +40,11 @@
 // onto the 300 mm sphere with the cotton preset's values and left for
 // 3 s at 1/120 s steps, self-collision on: the crinkle figure, beside
 // Blender's cloth on the same sheet (bench/compare_crinkle.py runs both).
-// Argument: N. SheetCrinkleStep: the same sheet at other step lengths
-// (arguments N and steps per second) over the same 3 s.
+// Argument: N. Its end_speed is the mean speed (mm/s) over the last 1/24 s;
+// with DRAPE_SHEET_OBJ=path the sheet at the end is written there as OBJ
+// (mm, y up); DRAPE_SHEET_SECONDS=s runs s seconds instead of 3.
+// SheetCrinkleStep: the same sheet at other step lengths (arguments N and
+// steps per second) over the same 3 s.
 // With DRAPE_TRACE=N the top case prints a line for each of its first N
 // ticks (the pre-stages' included) and stops there: the sleeves' shares, the
 // widest seam gap (mm), the mean speed (mm/s), the vertices touching the
@@ -888,15 +891,43 @@ void ApplyPreset(DeforSartor& c, const PatternPhysicalProperty& f)
     c.SetBucklingStiffnessWarp(n, t, f.bucklingStiffnessWarp);
 }
 
+// The sheet's cloth as "v x y z" (mm) and "f a b c" (1-based) lines, for a
+// figure computed by the same code as Blender's sheet.
+bool WriteSheetObj(const DeforSartor& c, const QString& path)
+{
+    std::FILE* f = std::fopen(qPrintable(path), "w");
+    if (!f) return false;
+    for (int v = 0; v < c.clothVertexCount; ++v)
+        std::fprintf(f, "v %.7g %.7g %.7g\n", double(c.positions[size_t(v)].x),
+                     double(c.positions[size_t(v)].y), double(c.positions[size_t(v)].z));
+    for (int t = 0; t < c.clothTriangleCount; ++t)
+        std::fprintf(f, "f %u %u %u\n", c.indices[3 * size_t(t)] + 1, c.indices[3 * size_t(t) + 1] + 1,
+                     c.indices[3 * size_t(t) + 2] + 1);
+    return std::fclose(f) == 0;
+}
+
 void BM_SheetCrinkle(benchmark::State& state)
 {
     const uint32_t n = uint32_t(state.range(0));
+    constexpr int kFrameSteps = 5; // a frame of 24 a second
+    bool given = false;
+    const double seconds = qEnvironmentVariable("DRAPE_SHEET_SECONDS").toDouble(&given);
+    const int steps = std::max(kFrameSteps, int(std::lround((given ? seconds : 3.0) * 120.0)));
     for (auto _ : state) {
         VstTest::ClothDropScene scene(n, 1.0f / 120.0f, true);
-        ApplyPreset(scene.cloth, Preset(2));
-        for (int k = 0; k < 360; ++k) scene.cloth.Step(2);
-        state.counters["crinkle"] = VstTest::Crinkle(scene.cloth, uint32_t(scene.cloth.clothTriangleCount));
+        DeforSartor& c = scene.cloth;
+        ApplyPreset(c, Preset(2));
+        std::vector<Vector3> before;
+        for (int k = 0; k < steps; ++k) {
+            if (k == steps - kFrameSteps) before.assign(c.positions.begin(), c.positions.begin() + c.clothVertexCount);
+            c.Step(2);
+        }
+        state.counters["crinkle"] = VstTest::Crinkle(c, uint32_t(c.clothTriangleCount));
         state.counters["spacing_mm"] = VstTest::ClothDropScene::kSide / float(n - 1);
+        state.counters["end_speed"] =
+            MeanSpeed(before, c.positions.data(), before.size(), kFrameSteps / 120.0);
+        if (qEnvironmentVariableIsSet("DRAPE_SHEET_OBJ") && !WriteSheetObj(c, qEnvironmentVariable("DRAPE_SHEET_OBJ")))
+            state.SkipWithError("cannot write DRAPE_SHEET_OBJ");
     }
 }
 

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """The cloth step beside Blender's cloth modifier, on the same sheet and colliders.
 
-Runs bench/ClothStepBench's drape cases and ../shared/bench/blender_cloth.py
-(Blender 3.4, Cotton preset, collision distance 15 mm, 1/120 s steps) one
+Runs bench/ClothStepBench's drape cases and bench/blender_cloth.py (Blender
+3.4, Cotton preset, collision distance 15 mm, 1/120 s steps) one
 configuration after the other, interleaved, both pinned to the same CPUs, and
 prints a table: our ms per step, Blender's, the ratio, the conjugate-gradient
-iterations per step and the peak resident size of each process.
+iterations per step, the peak resident size of each process and the load
+average before each round's run of the row.
+
+Blender is a benchmark tool only (nothing else needs it): on Debian 12
+`apt-get install blender` gives 3.4.1; --blender names another binary.
 
   python3 bench/compare_blender.py --bench build/bench/ClothStepBench \
       [--cpus 5-12] [--colliders sphere,box,body] [--vertices 10000,22500] \
       [--threads 1,2,4,8] [--self 0,1] [--rounds 1] [--repetitions 3] \
       [--frames 30] [--first-timed 10] [--self-distance 0.003] [--plain] \
-      [--before OTHER_BENCH] [--busy 4] [--out results.md]
+      [--before OTHER_BENCH] [--busy 4] [--max-busy 0.1] [--wait 300] [--out results.md]
 
 Colliders: each solver gets the same mesh, written by the benchmark
 (--write_collider) and handed to Blender as COLLIDER_MESH. Timing: both over
@@ -30,7 +34,12 @@ frame with self-collision at 22,500 vertices: pick the rows to run with the
 options. The load average is printed with each row: the machine may be
 shared. --busy N runs N processes that only spin, on the same CPUs, during
 every row of both solvers: a machine shared with other work (the busy
-processes start before each run and stop after it).
+processes start before each run and stop after it). Before each run the
+load average and the share of the time the run's CPUs were busy over one
+second (with other work: ours and Blender's runs are over by then) are
+taken and printed; --max-busy S waits, up to --wait seconds, until that
+share is at most S (the load average, over a minute, still counts the
+row before).
 """
 import argparse
 import contextlib
@@ -42,6 +51,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 COLLIDERS = {"sphere": 0, "box": 1, "body": 2}
@@ -49,6 +59,46 @@ COLLIDERS = {"sphere": 0, "box": 1, "body": 2}
 
 def ints(text):
     return [int(x) for x in text.split(",") if x]
+
+
+def cpu_list(text):
+    """The CPUs of a taskset list such as 7-14 or 2,5-6."""
+    cpus = []
+    for part in text.split(","):
+        lo, _, hi = part.partition("-")
+        cpus += range(int(lo), int(hi or lo) + 1)
+    return cpus
+
+
+def cpu_busy(cpus, seconds=1.0):
+    """The share of the time the CPUs spent busy over the next seconds (other work)."""
+    def sample():
+        times = {}
+        with open("/proc/stat") as f:
+            for line in f:
+                w = line.split()
+                if w[0].startswith("cpu") and w[0] != "cpu":
+                    values = [int(x) for x in w[1:]]
+                    times[int(w[0][3:])] = (values[3] + values[4], sum(values))  # idle + iowait
+        return times
+    before = sample()
+    time.sleep(seconds)
+    after = sample()
+    idle = sum(after[c][0] - before[c][0] for c in cpus)
+    total = sum(after[c][1] - before[c][1] for c in cpus)
+    return 1.0 - idle / total if total else 0.0
+
+
+def quiet(a):
+    """The load average and the run's CPUs' busy share before a run; with --max-busy, waits
+    (up to --wait seconds) until those CPUs are that quiet."""
+    waited = 0.0
+    while True:
+        busy_share = cpu_busy(a.cpu_list)
+        if a.max_busy is None or busy_share <= a.max_busy or waited >= a.wait:
+            return {"load": os.getloadavg()[0], "busy": busy_share}
+        time.sleep(10.0)
+        waited += 11.0
 
 
 def peak_rss_mb(stderr):
@@ -106,15 +156,19 @@ def run_blender(a, mesh, vertices, threads, self_collision):
     # frame_ms[k] is frame k + 2; time the frames from --first-timed on.
     timed = r["frame_ms"][max(0, a.first_timed - 2):]
     return {"ms": statistics.mean(timed) / r["quality"], "rss": peak_rss_mb(p.stderr),
-            "zmin": r["final_zmin"]}
+            "zmin": r["final_zmin"], "cpu_over_wall": r["cpu_over_wall"]}
+
+
+def load_text(pair):
+    """Load average (the run's CPUs' busy share) before ours / before Blender's."""
+    return " / ".join("%.1f (%.0f%%)" % (q["load"], 100.0 * q["busy"]) for q in pair)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--bench", default=os.path.join(HERE, "..", "build", "bench", "ClothStepBench"))
     ap.add_argument("--blender", default="blender")
-    ap.add_argument("--anchor", default=os.path.join(HERE, "..", "..", "shared", "bench",
-                                                     "blender_cloth.py"))
+    ap.add_argument("--anchor", default=os.path.join(HERE, "blender_cloth.py"))
     ap.add_argument("--cpus", default="5-12")
     ap.add_argument("--colliders", default="sphere,box,body")
     ap.add_argument("--vertices", default="10000,22500")
@@ -132,8 +186,13 @@ def main():
                     help="another build of the benchmark, run in the plain columns' place")
     ap.add_argument("--busy", type=int, default=0,
                     help="processes that spin on the same CPUs during each run")
+    ap.add_argument("--max-busy", type=float,
+                    help="before each run wait until its CPUs are at most this share busy")
+    ap.add_argument("--wait", type=float, default=300.0,
+                    help="the longest wait for --max-busy, in seconds (then the run goes ahead)")
     ap.add_argument("--out")
     a = ap.parse_args()
+    a.cpu_list = cpu_list(a.cpus)
     if a.before:
         a.plain = True
     label = "before" if a.before else "plain"
@@ -160,15 +219,19 @@ def main():
     for r in range(a.rounds):
         for k in configs:
             c, v, t, s = k
-            loads[k].append(os.getloadavg()[0])
+            q = quiet(a)
             ours[k].append(run_ours(a, c, v, t, s))
             if a.plain:
+                quiet(a)
                 plain[k].append(run_ours(a, c, v, t, s, plain=True))
+            loads[k].append((q, quiet(a)))
             theirs[k].append(run_blender(a, meshes[c], v, t, s))
             o, b = ours[k][-1], theirs[k][-1]
             before = " (%s %.2f ms)" % (label, plain[k][-1]["ms"]) if a.plain else ""
-            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms%s, Blender %.1f ms "
-                  "(load %.1f)" % (r + 1, c, v, t, s, o["ms"], before, b["ms"], loads[k][-1]),
+            print("# round %d %s %d vertices, %d threads, self %d: ours %.2f ms, %.1f iterations, "
+                  "team %.1f%s, Blender %.1f ms, CPU over wall %.1f, lowest vertex %.0f mm (before them: "
+                  "%s)" % (r + 1, c, v, t, s, o["ms"], o["iterations"], o["team"], before, b["ms"],
+                           b["cpu_over_wall"], 1000.0 * b["zmin"], load_text(loads[k][-1])),
                   file=sys.stderr, flush=True)
     for m in meshes.values():
         os.remove(m)
@@ -194,7 +257,7 @@ def main():
     if a.plain:
         head += "%s iterations | " % label
         rule += "---|"
-    head += "contacts | pairs | ours MB | Blender MB | load |"
+    head += "contacts | pairs | ours MB | Blender MB | load (CPUs busy) before ours / Blender, each round |"
     rule += "---|---|---|---|---|"
     lines += [head, rule]
     for k in configs:
@@ -209,9 +272,9 @@ def main():
         row += "%.1f | " % med(ours[k], "iterations")
         if a.plain:
             row += "%.1f | " % med(plain[k], "iterations")
-        row += "%.0f | %.0f | %.0f | %.0f | %.1f |" % (
+        row += "%.0f | %.0f | %.0f | %.0f | %s |" % (
             med(ours[k], "contacts"), med(ours[k], "pairs"), med(ours[k], "rss"),
-            med(theirs[k], "rss"), statistics.median(loads[k]))
+            med(theirs[k], "rss"), "; ".join(load_text(x) for x in loads[k]))
         lines.append(row)
     text = "\n".join(lines) + "\n"
     sys.stdout.write(text)
