@@ -49,12 +49,15 @@
 #include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -1333,3 +1336,44 @@ TEST_F(ModesTest, OverlayPanelsHideAndShowAsAWholeAroundCaptures)
 }
 
 } // namespace
+
+// The commands left off say why where the user looks: hovering the entry in
+// its menu or its tool bar button shows the reason (the window has no status
+// bar, so a tip is all there is).
+TEST_F(ModesTest, ACommandLeftOffShowsItsReasonInItsMenuAndOnItsButton)
+{
+    Vestoria& w = Make();
+    // Whether a tip shows now: hover events in the help form the user's
+    // pointer sends after the wake-up delay.
+    const auto tipAt = [](QWidget* widget, const QPoint& at) {
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const char* name : {"action_Trace_Shape", "actionSeamLine_Stitching", "actionFree_Pen",
+                             "actionPoly_Pen", "actionComment", "action_SketchEdit"}) {
+        SCOPED_TRACE(name);
+        QAction* action = w.findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr);
+        ASSERT_FALSE(action->isEnabled());
+        const QString why = action->statusTip();
+        ASSERT_TRUE(why.contains(QLatin1String("not available")));
+        int places = 0;
+        for (QMenu* menu : w.findChildren<QMenu*>()) {
+            if (!menu->actions().contains(action)) continue;
+            ++places;
+            menu->popup(w.mapToGlobal(QPoint(40, 40)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            EXPECT_EQ(tipAt(menu, menu->actionGeometry(action).center()), why) << menu->title().toStdString();
+            menu->hide();
+        }
+        for (QToolButton* button : w.findChildren<QToolButton*>()) {
+            if (button->defaultAction() != action || !button->isVisibleTo(&w)) continue;
+            ++places;
+            EXPECT_EQ(tipAt(button, button->rect().center()), why);
+        }
+        EXPECT_GT(places, 0);
+    }
+    QToolTip::hideText();
+}

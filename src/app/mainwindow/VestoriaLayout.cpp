@@ -387,6 +387,9 @@ void Vestoria::InitUI()
         if (objectBrowser) start = std::max(start, objectBrowser->sizeHint().width());
         resizeDocks({propertyDock}, {start}, Qt::Horizontal);
     }
+    // The window has no status bar: the menus show the tips on hover, so
+    // that an entry left off says why.
+    for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 void Vestoria::BuildMeasurePanel()
