@@ -552,7 +552,7 @@ TEST(CirclePoints, CountByRadiusCornersAtQuarterTurnsFromTheTop)
 
 namespace {
 
-SewingSideRecord Side(int pattern, int startLine, float a, int endLine, float b, bool reversed = false)
+SewingSideRecord SideRecord(int pattern, int startLine, float a, int endLine, float b, bool reversed = false)
 {
     SewingSideRecord side;
     side.pattern = ElementIdentity("cut.amx", pattern, 0);
@@ -584,17 +584,17 @@ TEST_F(PatternAdditions, SewingRecordsBecomePairsOnThePatternsTheyName)
     b->AddChild(hole);
 
     std::vector<SewingRecord> records(5);
-    records[0].sides = {Side(1, 11, 0.25f, 12, 0.75f), Side(2, 17, 0.2f, 18, 0.8f, true)};
+    records[0].sides = {SideRecord(1, 11, 0.25f, 12, 0.75f), SideRecord(2, 17, 0.2f, 18, 0.8f, true)};
     records[0].identity = ElementIdentity("cut.amx", 0, 500);
     records[0].foldAngle = 270.0f;
-    records[1].sides = {Side(1, 13, 0, 13, 1), Side(9, 15, 0, 15, 1)};     // no pattern 9
-    records[2].sides = {Side(1, 13, 0, 13, 1), Side(2, 71, 0, 99, 1)};     // end line missing
+    records[1].sides = {SideRecord(1, 13, 0, 13, 1), SideRecord(9, 15, 0, 15, 1)};     // no pattern 9
+    records[2].sides = {SideRecord(1, 13, 0, 13, 1), SideRecord(2, 71, 0, 99, 1)};     // end line missing
     records[2].sides[1].onInnerShape = true;
     records[2].sides[1].innerShape = hole->identity;
-    records[3].sides = {Side(1, 14, 0, 14, 1), Side(2, 71, 0.5f, 71, 0.9f)}; // on the hole
+    records[3].sides = {SideRecord(1, 14, 0, 14, 1), SideRecord(2, 71, 0.5f, 71, 0.9f)}; // on the hole
     records[3].sides[1].onInnerShape = true;
     records[3].sides[1].innerShape = hole->identity;
-    records[4].sides = {Side(1, 11, 0, 11, 1)};                             // one side only
+    records[4].sides = {SideRecord(1, 11, 0, 11, 1)};                             // one side only
     const size_t before = editor.undoStack.size();
     editor.AddSeamLinePairsFromRecords(records);
     ASSERT_EQ(editor.undoStack.size(), before + 1);
@@ -651,7 +651,7 @@ TEST_F(PatternAdditions, SewingRecordFallsBackToTheFirstMirroredShapeWithBothLin
         inner.push_back(s);
     }
     std::vector<SewingRecord> records(1);
-    records[0].sides = {Side(1, 11, 0, 11, 1), Side(2, 80, 0.25f, 81, 0.5f)};
+    records[0].sides = {SideRecord(1, 11, 0, 11, 1), SideRecord(2, 80, 0.25f, 81, 0.5f)};
     records[0].sides[1].onInnerShape = true;
     records[0].sides[1].innerShape = inner[0]->identity;
     editor.AddSeamLinePairsFromRecords(records);

@@ -28,7 +28,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr float kDistance = 10.0f;
+constexpr float kParticleDistance = 10.0f;
 
 class SeamValidation : public VstTest::Document {
 protected:
@@ -53,7 +53,7 @@ protected:
     {
         auto* p = new Pattern(outline);
         p->SetFabric(fabric);
-        p->particleDistance = kDistance;
+        p->particleDistance = kParticleDistance;
         p->name = name;
         gLibrary.patterns.push_back(p);
         editor.patterns.push_back(p);

@@ -35,8 +35,8 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int L = ViewButtonLeft;
-constexpr int kShift = ViewKeyShift;
+constexpr int kLeftButton = ViewButtonLeft;
+constexpr int kShiftHeld = ViewKeyShift;
 constexpr int kShiftKey = 0x1000020;
 
 // Lines of a rectangle from VstTest::Rectangle: 0 bottom (left to right), 1 right (up),
@@ -106,7 +106,7 @@ protected:
         default: return PatternEditor::CursorSewingNormal;
         }
     }
-    // A move without buttons (buttons = L: a drag).
+    // A move without buttons (buttons = kLeftButton: a drag).
     bool Move(const Vector2& at, int keys = 0, int buttons = 0)
     {
         PatternEditor::SetInputState(buttons, keys);
@@ -117,14 +117,14 @@ protected:
     }
     void Press(const Vector2& at, int keys = 0, bool twice = false)
     {
-        PatternEditor::SetInputState(L, keys);
+        PatternEditor::SetInputState(kLeftButton, keys);
         int cursor = 0;
         const float screen[2] = {at.x, at.y};
         editor.MousePress(0, at, cursor, twice, screen);
     }
     void Release(const Vector2& at, int keys = 0)
     {
-        PatternEditor::SetInputState(L, keys);
+        PatternEditor::SetInputState(kLeftButton, keys);
         editor.MouseRelease(at);
         PatternEditor::SetInputState(0, keys);
     }
@@ -344,11 +344,11 @@ TEST_F(SegmentSewing, AShiftChainOfThreeSegmentsDividesTheFirstSideEitherWayRoun
         SetUp();
         editor.seamCounter = 21;
         Click({0, 30});
-        for (const Vector2& at : c.chain) Click(at, kShift);
+        for (const Vector2& at : c.chain) Click(at, kShiftHeld);
         EXPECT_TRUE(editor.seamLinePairs.empty()) << "Shift keeps the gesture going";
         ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
         // A move off the outlines with Shift held drops nothing picked.
-        Move({150, 50}, kShift);
+        Move({150, 50}, kShiftHeld);
         EXPECT_EQ(editor.pendingSeamLinePairs.size(), 3u);
         ReleaseShift();
 
@@ -399,13 +399,13 @@ TEST_F(SegmentSewing, ShiftLetGoOverThe3DWindowFinishesTheChain)
         if (mode == PatternEditor::SegmentSewingMode) {
             Click({0, 30});
             for (const Vector2& at : {Vector2(230, 0), Vector2(300, 50), Vector2(270, 100)})
-                Click(at, kShift);
+                Click(at, kShiftHeld);
         } else {
             Click({20, 0});
             Click({80, 0});
             for (const Vector2& at : {Vector2(220, 0), Vector2(230, 0), Vector2(230, 0),
                                       Vector2(250, 0), Vector2(250, 0), Vector2(280, 0)})
-                Click(at, kShift);
+                Click(at, kShiftHeld);
         }
         ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
         ASSERT_TRUE(editor.seamLinePairs.empty());
@@ -427,7 +427,7 @@ TEST_F(SegmentSewing, ShiftLetGoOverThe3DWindowFinishesTheChain)
 
 TEST_F(SegmentSewing, ReleasingShiftAfterOnePickChangesNothing)
 {
-    Click({100, 30}, kShift);
+    Click({100, 30}, kShiftHeld);
     ReleaseShift();
     EXPECT_TRUE(editor.undoStack.empty());
     EXPECT_TRUE(Shown().empty());
@@ -554,7 +554,7 @@ TEST_F(FreeSewing, AShiftSewingCutsTheFirstSideInProportionToTheSecondSides)
     Click({80, 0});
     for (const Vector2& at : {Vector2(220, 0), Vector2(230, 0), Vector2(230, 0), Vector2(250, 0),
                               Vector2(250, 0), Vector2(280, 0)})
-        Click(at, kShift);
+        Click(at, kShiftHeld);
     EXPECT_TRUE(editor.seamLinePairs.empty());
     ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
     ReleaseShift();
@@ -637,8 +637,8 @@ protected:
     {
         Move(from);
         Press(from);
-        Move((from + to) * 0.5f, 0, L);
-        Move(to, 0, L);
+        Move((from + to) * 0.5f, 0, kLeftButton);
+        Move(to, 0, kLeftButton);
         Release(to);
     }
     SeamLine& Side() { return editor.seamLinePairs[0]->firstLine; }
@@ -712,7 +712,7 @@ TEST_F(SeamModify, ATypedLengthMovesThePickedEnd)
     // start, clamped to the outline; one step.
     Move({100, 98});
     Press({100, 98});
-    Move({100, 90}, 0, L);
+    Move({100, 90}, 0, kLeftButton);
     float length = 0, other = 0;
     Vector2 middle;
     ASSERT_TRUE(editor.GetSewingLengthEntry(length, other, middle));
@@ -815,9 +815,9 @@ TEST_F(SegmentSewing, DeleteDuringAShiftChainTakesBackItsLastSegment)
 {
     Click({0, 30});
     for (const Vector2& at : {Vector2(230, 0), Vector2(300, 50), Vector2(270, 100)})
-        Click(at, kShift);
+        Click(at, kShiftHeld);
     ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
-    PatternEditor::SetInputState(0, kShift);
+    PatternEditor::SetInputState(0, kShiftHeld);
     editor.DeleteSelection();
     ASSERT_EQ(editor.pendingSeamLinePairs.size(), 2u);
     EXPECT_EQ(editor.sewingClicks, 3);
@@ -837,7 +837,7 @@ TEST_F(FreeSewing, ReleasingShiftDropsASecondSideOnlyStarted)
     Click({80, 0});
     for (const Vector2& at : {Vector2(220, 0), Vector2(230, 0), Vector2(230, 0), Vector2(250, 0),
                               Vector2(260, 0)})
-        Click(at, kShift);
+        Click(at, kShiftHeld);
     ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
     ReleaseShift();
     EXPECT_TRUE(Shown().empty()) << Shown().front();

@@ -11,7 +11,7 @@ namespace {
 
 using namespace Sartorine;
 
-bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
+bool IsSketchElementAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
 
 TEST(SketchEditor, NewBlankSketchDefaults)
 {
@@ -89,7 +89,7 @@ TEST(SketchEditor, DestroyingTheSketchReleasesEveryShapeOnce)
     sketch->previewShapes.push_back(drawn);
     const int ids[] = {drawn->id, read->id, copied->id, sketch->id};
     delete sketch;
-    for (int id : ids) EXPECT_FALSE(IsAlive(id));
+    for (int id : ids) EXPECT_FALSE(IsSketchElementAlive(id));
 }
 
 TEST(SketchEditor, DeselectAllClearsOnlyTheCurrentShapes)

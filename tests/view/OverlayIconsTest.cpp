@@ -13,10 +13,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
@@ -283,6 +285,21 @@ TEST_F(OverlayIconsTest, HiddenPanelsRememberItAndDoNotUnfoldOnHover)
     gLibrary.currentClothController = nullptr;
 }
 
+namespace {
+
+// The pointer's move as the window system reports it, with the buttons held.
+// Not QTest::mouseMove: on X it warps the real pointer, whose motion comes
+// later and without the button the server never saw pressed, and a move
+// without buttons ends the scene's grab of the pressed icon.
+void MovePointer(QWidget* port, const QPoint& to, Qt::MouseButtons held)
+{
+    QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, held,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+}
+
+} // namespace
+
 TEST_F(OverlayIconsTest, AClickTriggersTheIconsActionOnlyWhenReleasedOnIt)
 {
     QGraphicsScene plainScene;
@@ -315,14 +332,14 @@ TEST_F(OverlayIconsTest, AClickTriggersTheIconsActionOnlyWhenReleasedOnIt)
     EXPECT_FALSE(panel->Icons().front()->pressed);
     // Pressed on it, released beside it: the pressed look goes, no trigger.
     QTest::mousePress(port, Qt::LeftButton, {}, inside);
-    QTest::mouseMove(port, outside);
+    MovePointer(port, outside, Qt::LeftButton);
     QTest::mouseRelease(port, Qt::LeftButton, {}, outside);
     EXPECT_EQ(triggered, 1);
     EXPECT_FALSE(panel->Icons().front()->pressed);
 
     // Without the garment the icon does not react at all.
     gLibrary.currentClothController = nullptr;
-    QTest::mouseMove(port, view.mapFromScene(QPointF(200, 80)));
+    MovePointer(port, view.mapFromScene(QPointF(200, 80)), Qt::NoButton);
     QTest::mouseClick(port, Qt::LeftButton, {}, inside);
     EXPECT_EQ(triggered, 1);
     EXPECT_FALSE(panel->Icons().front()->interactive);

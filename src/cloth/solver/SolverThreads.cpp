@@ -243,7 +243,7 @@ int SolverTeam::Current() const
 void SolverTeam::Finish(int team, double wallSeconds)
 {
     // Below a millisecond a scheduler's slice says nothing about sharing.
-    if (!adapts || team < 2 || team > MaxThreads || wallSeconds < 1e-3) return;
+    if (!adapts || !judgesWaits || team < 2 || team > MaxThreads || wallSeconds < 1e-3) return;
     // A thread that waits for other threads spins or sleeps; one that shares
     // its CPU waits for it, ready to run. Each thread too many for the CPUs
     // adds about the solves' length to the waits, on whichever threads they

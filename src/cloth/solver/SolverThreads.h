@@ -130,6 +130,9 @@ public:
     int Current() const;
     // Off: every step runs on the thread count set.
     bool adapts = true;
+    // Off: the solves' waits for a CPU count for nothing, only the CPUs' use
+    // does (a test's sampled load then decides the team on a busy machine).
+    bool judgesWaits = true;
     int size = 0; // 0 until the first step
 
 private:

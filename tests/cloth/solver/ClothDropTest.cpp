@@ -961,6 +961,11 @@ TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
     // Three threads starved at once: three less in one step.
     solve(6, 6, ran, starved);
     EXPECT_EQ(team.Choose(8), 3);
+    // Not judging the waits, starved threads stay in the team.
+    team.judgesWaits = false;
+    solve(3, 3, ran, starved);
+    EXPECT_EQ(team.Choose(8), 3);
+    team.judgesWaits = true;
     // A lower setting holds at once; switched off, the setting holds.
     EXPECT_EQ(team.Choose(2), 2);
     solve(2, 2, ran, starved);
@@ -993,6 +998,9 @@ TEST_F(ThreadCount, TheWorkAroundAStepRunsOnTheTeamTheStepChose)
     EXPECT_EQ(SimulationTeam(), 6);
     ClothDropScene scene(50, 1.0f / 30.0f, false);
     scene.cloth.solverTeam = SolverTeam(&TwoFreeCpus);
+    // Only the faked load decides: on a busy machine the solve's threads
+    // really wait for CPUs and would shrink the team further.
+    scene.cloth.solverTeam.judgesWaits = false;
     scene.cloth.Step(2);
     ASSERT_EQ(scene.cloth.solverTeam.size, 2);
     EXPECT_EQ(omp_get_max_threads(), 6);

@@ -151,7 +151,7 @@ TEST(SolverPropertyLine, OlderLinesFillWhatTheyLack)
 
 // Two triangles sharing the side 1-2: four vertices, five edges 0-1, 1-2,
 // 2-0, 1-3, 3-2; the second triangle's sides are the edges 1, 3 and 4.
-const char kMeshText[] = "VertexCount: 4\n"
+const char kStateMeshText[] = "VertexCount: 4\n"
                          "0 0 0 1 0 0 0 1 0 1 1 0 \n"
                          "TriangleCount: 2\n"
                          "0 1 2 2 1 3 \n";
@@ -162,7 +162,7 @@ const char kWingIndices[] = "0 3 1 2 0 1 0 1 2 3 4 5 ";
 const char kWingWeights[] = "100 100 100 100 100 100 50 50 50 50 50 50 10 1 \n";
 
 // Version 10: the oldest text layout.
-const std::string kText10 = std::string(kMeshText) + kConstraints +
+const std::string kText10 = std::string(kStateMeshText) + kConstraints +
                             "DeforSartorVertex: 0.5 0.5 0.5 0.5 \n"
                             "DeforSartorTriangle: 0.5 2 0 0 2 9 9 9 0.25 2 0 0 2 9 9 9 \n"
                             "BendingWingCount: 1\n" +
@@ -181,7 +181,7 @@ std::string Text3x(bool lineValues)
     const std::string line = lineValues ? "1 2000 0.5 " : "";
     const std::string springs[6] = {"0 0 1 5 0.1 10 ", "0 1 2 5 0.1 10 ", "0 2 0 5 0.1 10 ",
                                     "0 1 3 5 0.1 10 ", "0 3 2 5 0.1 10 ", "2 0 3 5 0.1 0.0125 "};
-    std::string text = std::string(kMeshText) + kConstraints +
+    std::string text = std::string(kStateMeshText) + kConstraints +
                        "DeforSartorVertex: 0.5 0 0.5 0 0.5 0 0.5 0 \n"
                        "DeforSartorEdge: 0 0 0 0 0 \n"
                        "DeforSartorTriangle: "

@@ -14,7 +14,7 @@ using VstTest::MemoryFile;
 namespace {
 
 // Two triangles sharing the side 1-2: four vertices, five edges.
-const char kMeshText[] = "VertexCount: 4\n"
+const char kInteractiveMeshText[] = "VertexCount: 4\n"
                          "0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 "
                          "0.000000 1.000000 0.000000 1.000000 1.000000 0.000000 \n"
                          "TriangleCount: 2\n"
@@ -53,7 +53,7 @@ TEST(InteractiveMeshText, ThicknessBlockOnlyInVersions23To25)
         bool block;
     } cases[] = {{22, false}, {23, true}, {24, true}, {25, true}, {26, false}};
     for (const auto& c : cases) {
-        MemoryFile file(std::string(kMeshText) + (c.block ? kBlock : ""));
+        MemoryFile file(std::string(kInteractiveMeshText) + (c.block ? kBlock : ""));
         std::unique_ptr<InteractiveMesh> mesh = OneTriangle();
         ASSERT_TRUE(mesh->ReadText(file.Open(), c.version)) << c.version;
         EXPECT_EQ(file.Position(), long(file.Bytes().size())) << c.version;
@@ -72,7 +72,7 @@ TEST(InteractiveMeshText, ThicknessBlockOnlyInVersions23To25)
 
 TEST(InteractiveMeshText, DamagedRecordsChangeNothing)
 {
-    const std::string whole = std::string(kMeshText) + kBlock;
+    const std::string whole = std::string(kInteractiveMeshText) + kBlock;
     // Cut anywhere before the closing literal's last character.
     for (size_t keep = 0; keep + 1 < whole.size(); ++keep) {
         MemoryFile file(whole.substr(0, keep));
@@ -93,21 +93,21 @@ TEST(InteractiveMeshText, DamagedRecordsChangeNothing)
         {"corner outside the vertices",
          "VertexCount: 3\n0 0 0 1 0 0 0 1 0 \nTriangleCount: 1\n0 1 3 \n"},
         {"count beyond the bytes", "VertexCount: 99999999\n0 0 0 \nTriangleCount: 0\n\n"},
-        {"missing block name", std::string(kMeshText) + "Interactive\n0.1 0.2 0.3 0.4 \n"},
-        {"letters for a thickness", std::string(kMeshText) +
+        {"missing block name", std::string(kInteractiveMeshText) + "Interactive\n0.1 0.2 0.3 0.4 \n"},
+        {"letters for a thickness", std::string(kInteractiveMeshText) +
                                         "InteractiveMesh\n0.1 x 0.3 0.4 \n1 1 1 1 1 \n2 2 \n"
                                         "/InteractiveMesh\n"},
-        {"list one short", std::string(kMeshText) +
+        {"list one short", std::string(kInteractiveMeshText) +
                                "InteractiveMesh\n0.1 0.2 0.3 0.4 \n1 1 1 1 \n2 2 \n"
                                "/InteractiveMesh\n"},
         // A NaN or an infinity where a number is required.
         {"position not a number",
          "VertexCount: 3\n0 0 0 1 nan 0 0 1 0 \nTriangleCount: 1\n0 1 2 \n"},
         {"position infinite", "VertexCount: 3\n0 0 0 1 0 0 0 1 -inf \nTriangleCount: 1\n0 1 2 \n"},
-        {"thickness infinite", std::string(kMeshText) +
+        {"thickness infinite", std::string(kInteractiveMeshText) +
                                    "InteractiveMesh\n0.1 0.2 inf 0.4 \n1 1 1 1 1 \n2 2 \n"
                                    "/InteractiveMesh\n"},
-        {"thickness not a number", std::string(kMeshText) +
+        {"thickness not a number", std::string(kInteractiveMeshText) +
                                        "InteractiveMesh\n0.1 0.2 0.3 0.4 \n1 1 1 1 1 \n2 NAN \n"
                                        "/InteractiveMesh\n"},
     };

@@ -13,7 +13,7 @@ using namespace Sartorine;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want)
+void ExpectSkinNear(const Vector3& got, const Vector3& want)
 {
     EXPECT_NEAR(got.x, want.x, 1e-4f);
     EXPECT_NEAR(got.y, want.y, 1e-4f);
@@ -51,7 +51,7 @@ protected:
 TEST_F(Skin, InitialisedWithTheSurfaceAtTheSkinOffset)
 {
     EXPECT_EQ(skin.skinOffset, 3.0f);
-    ExpectNear(skin.surfacePositions[1], {10, 0, 3});
+    ExpectSkinNear(skin.surfacePositions[1], {10, 0, 3});
     EXPECT_EQ(skin.triangleFlags, std::vector<int32_t>{1});
     // The collision records wait for their first use.
     EXPECT_TRUE(skin.CollisionDataPending());
@@ -65,7 +65,7 @@ TEST_F(Skin, InitialisedWithTheSurfaceAtTheSkinOffset)
     // Before the first rebuild a step does nothing.
     MoveBy({0, 0, 1});
     skin.Advance(0.1f);
-    ExpectNear(skin.surfacePositions[1], {10, 0, 3});
+    ExpectSkinNear(skin.surfacePositions[1], {10, 0, 3});
 }
 
 TEST_F(Skin, RebuildStartsWithoutMotionAndOnlyOnceUnlessForced)
@@ -78,25 +78,25 @@ TEST_F(Skin, RebuildStartsWithoutMotionAndOnlyOnceUnlessForced)
 
     skin.positions[0] = Vector3(0, 0, 50);
     skin.RebuildCollisionStructures(false);
-    ExpectNear(skin.surfacePositions[0], {0, 0, 3});
+    ExpectSkinNear(skin.surfacePositions[0], {0, 0, 3});
     skin.RebuildCollisionStructures(true);
-    ExpectNear(skin.surfacePositions[0], {0, 0, 53});
+    ExpectSkinNear(skin.surfacePositions[0], {0, 0, 53});
 }
 
 TEST_F(Skin, MovingSkinSweepsAndAStoppedOneSettles)
 {
     skin.RebuildCollisionStructures(true);
     SubStep({0, 0, 2}, 0.5f);
-    ExpectNear(skin.surfacePositions[0], {0, 0, 5});
-    ExpectNear(skin.previousSurfacePositions[0], {0, 0, 3});
-    ExpectNear(skin.velocities[0], {0, 0, 4});
-    ExpectNear(skin.GetCollisionPosition(0), {0, 0, 5});
-    ExpectNear(skin.GetVertexDisplacement(0), {0, 0, 2});
+    ExpectSkinNear(skin.surfacePositions[0], {0, 0, 5});
+    ExpectSkinNear(skin.previousSurfacePositions[0], {0, 0, 3});
+    ExpectSkinNear(skin.velocities[0], {0, 0, 4});
+    ExpectSkinNear(skin.GetCollisionPosition(0), {0, 0, 5});
+    ExpectSkinNear(skin.GetVertexDisplacement(0), {0, 0, 2});
     EXPECT_TRUE(skin.movedLatched);
 
     // The sub-step after it stopped: zero velocity, no sweep left.
     SubStep({}, 0.5f);
-    ExpectNear(skin.velocities[0], {0, 0, 0});
+    ExpectSkinNear(skin.velocities[0], {0, 0, 0});
     EXPECT_EQ(skin.previousSurfacePositions, skin.surfacePositions);
     EXPECT_FALSE(skin.movedLatched);
 

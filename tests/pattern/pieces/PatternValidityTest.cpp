@@ -24,9 +24,9 @@ protected:
 
 // A pattern whose outline's local frame is the world frame; it owns the
 // inner shapes it is given.
-struct Piece {
+struct ValidityPiece {
     Pattern pattern;
-    explicit Piece(const std::vector<Vector2>& outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}})
+    explicit ValidityPiece(const std::vector<Vector2>& outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}})
     {
         if (!outline.empty()) pattern.InitFromPointsStraight(outline, nullptr, true, false, false);
         pattern.kind = KindPattern;
@@ -65,14 +65,14 @@ TEST_F(PatternValidity, EachCheckFailsAloneAndFirstWithItsMessage)
 {
     struct Case {
         const char* what;
-        void (*build)(Piece&);
+        void (*build)(ValidityPiece&);
         const char* message; // null: the pattern passes
     };
     const std::vector<Case> cases = {
-        {"valid with a hole", [](Piece& p) { p.AddHole(Square(40, 40, 20)); }, nullptr},
+        {"valid with a hole", [](ValidityPiece& p) { p.AddHole(Square(40, 40, 20)); }, nullptr},
         // A 0.05 mm line, with overlapping holes that would fail later too.
         {"short line",
-         [](Piece& p) {
+         [](ValidityPiece& p) {
              p.pattern.InitFromPointsStraight({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0.05f}},
                                               nullptr, true, false, false);
              p.pattern.kind = KindPattern;
@@ -80,9 +80,9 @@ TEST_F(PatternValidity, EachCheckFailsAloneAndFirstWithItsMessage)
              p.AddHole(Square(20, 20, 30));
          },
          kPointsTooClose},
-        {"hole 0.05 from the outline", [](Piece& p) { p.AddHole(Square(10, 0.05f, 20)); },
+        {"hole 0.05 from the outline", [](ValidityPiece& p) { p.AddHole(Square(10, 0.05f, 20)); },
          kLinesTooClose},
-        {"spike", [](Piece& p) {
+        {"spike", [](ValidityPiece& p) {
              p.pattern.InitFromPointsStraight({{0, 0}, {100, 0}, {50, 0.05f}, {100, 100}, {0, 100}},
                                               nullptr, true, false, false);
              p.pattern.kind = KindPattern;
@@ -90,36 +90,36 @@ TEST_F(PatternValidity, EachCheckFailsAloneAndFirstWithItsMessage)
          kLinesTooClose},
         // Crossing bars: neither holds the other's first point.
         {"holes crossing",
-         [](Piece& p) {
+         [](ValidityPiece& p) {
              p.AddHole({{10, 10}, {40, 10}, {40, 40}, {10, 40}});
              p.AddHole({{20, 5}, {30, 5}, {30, 45}, {20, 45}});
          },
          kHolesOverlap},
         {"hole inside a hole",
-         [](Piece& p) {
+         [](ValidityPiece& p) {
              p.AddHole(Square(10, 10, 40));
              p.AddHole(Square(20, 20, 10));
          },
          kHolesOverlap},
         // Internal shapes that are not holes may overlap.
         {"internal shapes overlap",
-         [](Piece& p) {
+         [](ValidityPiece& p) {
              p.AddHole(Square(10, 10, 40), false);
              p.AddHole(Square(20, 20, 10), false);
          },
          nullptr},
-        {"hole outside", [](Piece& p) { p.AddHole(Square(200, 200, 20)); }, kHoleOutside},
-        {"graphic outside", [](Piece& p) { p.AddGraphic(10, Vector2(300, 300)); },
+        {"hole outside", [](ValidityPiece& p) { p.AddHole(Square(200, 200, 20)); }, kHoleOutside},
+        {"graphic outside", [](ValidityPiece& p) { p.AddGraphic(10, Vector2(300, 300)); },
          kGraphicOutside},
-        {"graphic covering the pattern", [](Piece& p) { p.AddGraphic(400, Vector2(50, 50)); },
+        {"graphic covering the pattern", [](ValidityPiece& p) { p.AddGraphic(400, Vector2(50, 50)); },
          nullptr},
-        {"graphic on the pattern", [](Piece& p) { p.AddGraphic(10, Vector2(50, 50)); }, nullptr},
+        {"graphic on the pattern", [](ValidityPiece& p) { p.AddGraphic(10, Vector2(50, 50)); }, nullptr},
         // Partly outside: its first point lies inside, so only the crossing
         // test finds it.
-        {"hole crossing the outline", [](Piece& p) { p.AddHole(Square(90, 40, 20)); },
+        {"hole crossing the outline", [](ValidityPiece& p) { p.AddHole(Square(90, 40, 20)); },
          kCrossing},
         {"outline crossing itself",
-         [](Piece& p) {
+         [](ValidityPiece& p) {
              p.pattern.InitFromPointsStraight({{0, 0}, {100, 0}, {0, 100}, {100, 100}}, nullptr,
                                               true, false, false);
              p.pattern.kind = KindPattern;
@@ -127,7 +127,7 @@ TEST_F(PatternValidity, EachCheckFailsAloneAndFirstWithItsMessage)
          kCrossing},
     };
     for (const Case& c : cases) {
-        Piece piece;
+        ValidityPiece piece;
         c.build(piece);
         {
             VstTest::ScriptedMessages messages;
@@ -147,9 +147,9 @@ TEST_F(PatternValidity, EachCheckFailsAloneAndFirstWithItsMessage)
 
 TEST_F(PatternValidity, CrossingTestComparesThePointCounts)
 {
-    Piece crossing;
+    ValidityPiece crossing;
     crossing.AddHole(Square(90, 40, 20));
-    Piece inside;
+    ValidityPiece inside;
     inside.AddHole(Square(40, 40, 20));
     inside.AddHole(Square(10, 10, 20));
     VstTest::ScriptedMessages messages;
@@ -162,7 +162,7 @@ TEST_F(PatternValidity, CrossingTestComparesThePointCounts)
 
     // A point a damaged record left without a value fails the test, not
     // the mesher's internal check.
-    Piece damaged;
+    ValidityPiece damaged;
     damaged.pattern.Points[2]->position.x = std::numeric_limits<float>::quiet_NaN();
     VstTest::AssertRecorder checks;
     EXPECT_FALSE(damaged.pattern.CheckBoundaryIntersections(false));
@@ -171,7 +171,7 @@ TEST_F(PatternValidity, CrossingTestComparesThePointCounts)
 
 TEST_F(PatternValidity, DuplicatedPointsNameThePatternAndThePoints)
 {
-    Piece triangle({{0, 0}, {50, 0}, {50, 0.05f}});
+    ValidityPiece triangle({{0, 0}, {50, 0}, {50, 0.05f}});
     triangle.pattern.index = 2;
     VstTest::ScriptedMessages messages;
     EXPECT_TRUE(triangle.pattern.HasTooClosePoints(false));
@@ -183,13 +183,13 @@ TEST_F(PatternValidity, DuplicatedPointsNameThePatternAndThePoints)
                              "(Pattern: 2, Points: 1 and 2)"));
 
     // Exactly 0.1 mm passes; a short line of an inner shape counts too.
-    Piece wide({{0, 0}, {50, 0}, {50, 0.1f}});
+    ValidityPiece wide({{0, 0}, {50, 0}, {50, 0.1f}});
     EXPECT_FALSE(wide.pattern.HasTooClosePoints(true));
     wide.AddHole({{10, 0.02f}, {10.05f, 0.02f}, {10, 0.08f}});
     EXPECT_TRUE(wide.pattern.HasTooClosePoints(false));
 
     // One closed curved line (a round piece) is never reported.
-    Piece round(std::vector<Vector2>{});
+    ValidityPiece round(std::vector<Vector2>{});
     auto* p = new Point(Vector2(0, 0));
     round.pattern.Points.push_back(p);
     round.pattern.OwnedPoints.push_back(p);
@@ -205,7 +205,7 @@ TEST_F(PatternValidity, DuplicatedPointsNameThePatternAndThePoints)
 
 TEST_F(PatternValidity, LineParametersRunForwardsOnEveryOutline)
 {
-    Piece piece;
+    ValidityPiece piece;
     Shape2D* hole = piece.AddHole(Square(40, 40, 20));
     piece.pattern.UpdateAll();
     EXPECT_TRUE(piece.pattern.HasOrderedLineParameters());

@@ -15,7 +15,7 @@ using namespace Sartorine;
 
 using ShapeTest::ExpectNear;
 
-std::unique_ptr<Shape2D> Outline(const std::vector<Vector2>& points, const std::vector<int>& kinds,
+std::unique_ptr<Shape2D> PointRemovalOutline(const std::vector<Vector2>& points, const std::vector<int>& kinds,
                                  bool closed)
 {
     auto shape = std::make_unique<Shape2D>();
@@ -44,7 +44,7 @@ struct Removal {
 
 TEST(Shape2DPointRemoval, TwoStraightLinesBecomeOneCurveThroughThePoint)
 {
-    auto shape = Outline({{0, 0}, {10, 0}, {10, 10}}, {0, 0, 0}, false);
+    auto shape = PointRemovalOutline({{0, 0}, {10, 0}, {10, 10}}, {0, 0, 0}, false);
     Point* middle = shape->Points[1];
     Line* first = shape->Lines.elements[0];
     Line* second = shape->Lines.elements[1];
@@ -66,7 +66,7 @@ TEST(Shape2DPointRemoval, TwoStraightLinesBecomeOneCurveThroughThePoint)
 
 TEST(Shape2DPointRemoval, EndsOfAnOpenOutlineStay)
 {
-    auto shape = Outline({{0, 0}, {10, 0}, {10, 10}}, {0, 0, 0}, false);
+    auto shape = PointRemovalOutline({{0, 0}, {10, 0}, {10, 10}}, {0, 0, 0}, false);
     for (unsigned i : {0u, 2u}) {
         Removal r;
         EXPECT_FALSE(shape->RemovePointJoiningLines(shape->Points[i], r.newLines, r.removed)) << i;
@@ -79,7 +79,7 @@ TEST(Shape2DPointRemoval, EndsOfAnOpenOutlineStay)
 
 TEST(Shape2DPointRemoval, TheFirstPointOfAClosedOutlineJoinsAtTheFront)
 {
-    auto shape = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 0, 0}, true);
+    auto shape = PointRemovalOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 0, 0}, true);
     Point* first = shape->Points[0];
     Line* last = shape->Lines.elements[3];
     Line* front = shape->Lines.elements[0];
@@ -99,7 +99,7 @@ TEST(Shape2DPointRemoval, TheFirstPointOfAClosedOutlineJoinsAtTheFront)
 TEST(Shape2DPointRemoval, CurvedNeighboursLendTheirShapePoints)
 {
     // A quadratic curve through (5, 5), then a straight line.
-    auto shape = Outline({{0, 0}, {5, 5}, {10, 0}, {20, 0}}, {0, 1, 0, 0}, false);
+    auto shape = PointRemovalOutline({{0, 0}, {5, 5}, {10, 0}, {20, 0}}, {0, 1, 0, 0}, false);
     ASSERT_EQ(shape->Lines.size(), 2u);
     Line* curve = shape->Lines.elements[0];
     ASSERT_EQ(curve->type, Line::QUADRATIC_CURVE);
@@ -117,7 +117,7 @@ TEST(Shape2DPointRemoval, CurvedNeighboursLendTheirShapePoints)
 
 TEST(Shape2DPointRemoval, NotchesMoveToTheJoinedLine)
 {
-    auto shape = Outline({{0, 0}, {10, 0}, {20, 0}}, {0, 0, 0}, false);
+    auto shape = PointRemovalOutline({{0, 0}, {10, 0}, {20, 0}}, {0, 0, 0}, false);
     Line* first = shape->Lines.elements[0];
     Line* second = shape->Lines.elements[1];
     first->attachedParameters.push_back({first, 0.5f});
@@ -136,7 +136,7 @@ TEST(Shape2DPointRemoval, NotchesMoveToTheJoinedLine)
 
 TEST(Shape2DPointRemoval, AttachedPointsGoToTheNearestLineAndTiesToTheFirst)
 {
-    auto shape = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 0, 0}, true);
+    auto shape = PointRemovalOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 0, 0}, true);
     // Near the right side; the centre is as near to all four.
     shape->AttachPointsToNearestLines({{9, 4}, {5, 5}}, shape->Lines);
     EXPECT_EQ(shape->Lines.elements[1]->attachedParameters.size(), 1u);
@@ -152,9 +152,9 @@ TEST(Shape2DPointRemoval, AttachedPointsGoToTheNearestLineAndTiesToTheFirst)
 
 TEST(Shape2DPointRemoval, OnlyInnerCornersOfOpenInternalLinesCanBeRemoved)
 {
-    auto open = Outline({{0, 0}, {5, 5}, {10, 0}, {20, 0}}, {0, 1, 0, 0}, false);
+    auto open = PointRemovalOutline({{0, 0}, {5, 5}, {10, 0}, {20, 0}}, {0, 1, 0, 0}, false);
     open->kind = KindShape2D;
-    auto closed = Outline({{0, 0}, {10, 0}, {10, 10}}, {0, 0, 0}, true);
+    auto closed = PointRemovalOutline({{0, 0}, {10, 0}, {10, 10}}, {0, 0, 0}, true);
     Point* control = open->Lines.elements[0]->controlPoints[0];
     struct Case {
         Shape2D* shape;

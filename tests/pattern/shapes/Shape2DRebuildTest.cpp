@@ -24,7 +24,7 @@ protected:
 };
 
 // A closed square whose second line is a quadratic curve through (12, 5).
-std::unique_ptr<Shape2D> Square()
+std::unique_ptr<Shape2D> RebuildSquare()
 {
     auto shape = std::make_unique<Shape2D>();
     shape->InitFromPoints({{0, 0}, {10, 0}, {12, 5}, {10, 10}, {0, 10}}, {0, 0, 1, 0, 0}, nullptr,
@@ -32,7 +32,7 @@ std::unique_ptr<Shape2D> Square()
     return shape;
 }
 
-OutlineLineRecord Record(Vector2 a, Vector2 b, std::vector<Vector2> controls = {})
+OutlineLineRecord RebuildRecord(Vector2 a, Vector2 b, std::vector<Vector2> controls = {})
 {
     return OutlineLineRecord{a, b, std::move(controls)};
 }
@@ -57,25 +57,25 @@ TEST_F(OutlineRebuild, ReusesLinesAndTakesRecordsThroughTheMatrix)
     };
     const std::vector<Case> cases = {
         {"closed, fewer lines",
-         {Record({0, 0}, {20, 0}), Record({20, 0}, {0, 20}, {{15, 15}}), Record({0, 20}, {0, 0})},
+         {RebuildRecord({0, 0}, {20, 0}), RebuildRecord({20, 0}, {0, 20}, {{15, 15}}), RebuildRecord({0, 20}, {0, 0})},
          3, 3, 0, true},
         {"open, fewer lines",
-         {Record({0, 0}, {20, 0}), Record({20, 0}, {20, 20}), Record({20, 20}, {0, 20})},
+         {RebuildRecord({0, 0}, {20, 0}), RebuildRecord({20, 0}, {20, 20}), RebuildRecord({20, 20}, {0, 20})},
          4, 3, 0, false},
         {"closed, as many lines",
-         {Record({0, 0}, {20, 0}), Record({20, 0}, {20, 20}), Record({20, 20}, {0, 20}),
-          Record({0, 20}, {0, 0})},
+         {RebuildRecord({0, 0}, {20, 0}), RebuildRecord({20, 0}, {20, 20}), RebuildRecord({20, 20}, {0, 20}),
+          RebuildRecord({0, 20}, {0, 0})},
          4, 4, 0, true},
         {"closed, more lines",
-         {Record({0, 0}, {20, 0}), Record({20, 0}, {20, 20}), Record({20, 20}, {10, 30}),
-          Record({10, 30}, {0, 20}), Record({0, 20}, {0, 0}, {{-5, 10}})},
+         {RebuildRecord({0, 0}, {20, 0}), RebuildRecord({20, 0}, {20, 20}), RebuildRecord({20, 20}, {10, 30}),
+          RebuildRecord({10, 30}, {0, 20}), RebuildRecord({0, 20}, {0, 0}, {{-5, 10}})},
          5, 5, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto shape = Square();
+        auto shape = RebuildSquare();
         const std::vector<Line*> before = shape->Lines.elements;
-        std::vector<OutlineLineRecords> polylines = {{Record({0, 0}, {1, 1})}, c.records};
+        std::vector<OutlineLineRecords> polylines = {{RebuildRecord({0, 0}, {1, 1})}, c.records};
         std::vector<ShapeGeometrySnapshot> snapshots;
         int counter = 10;
         shape->RebuildOutlineFromLineRecords(polylines, 1, counter, snapshots, Shift(5, -5));
@@ -113,7 +113,7 @@ TEST_F(OutlineRebuild, SnapshotRestoresTheFormerOutline)
 {
     for (size_t lineCount : {3u, 4u, 6u}) {
         SCOPED_TRACE(lineCount);
-        auto shape = Square();
+        auto shape = RebuildSquare();
         const std::vector<Point*> points = shape->Points.elements;
         const std::vector<Line*> lines = shape->Lines.elements;
         std::vector<Point*> controlPoints = lines[1]->controlPoints.elements;
@@ -126,7 +126,7 @@ TEST_F(OutlineRebuild, SnapshotRestoresTheFormerOutline)
         OutlineLineRecords records;
         for (size_t i = 0; i < lineCount; ++i) {
             const float a = float(i), b = float((i + 1) % lineCount);
-            records.push_back(Record({a * 7, a * a}, {b * 7, b * b}, {{a * 7 + 3, 40}}));
+            records.push_back(RebuildRecord({a * 7, a * a}, {b * 7, b * b}, {{a * 7 + 3, 40}}));
         }
         std::vector<ShapeGeometrySnapshot> snapshots;
         int counter = 0;

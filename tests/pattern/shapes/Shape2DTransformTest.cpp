@@ -25,7 +25,7 @@ protected:
     void SetUp() override { FillColorScheme(); }
 };
 
-const std::vector<Vector2> kSquare = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+const std::vector<Vector2> kTransformSquare = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
 constexpr float kRadians = 3.1415927f / 180.0f;
 
 Matrix3 Placement(float degrees, float scale, const Vector2& t)
@@ -87,7 +87,7 @@ TEST_F(ShapeTransforms, MovesAndTurnsAreWorldMotionsWhateverTheParent)
         Transformer2D parent2D;
         parent2D.matrix = c.parentMatrix;
         Transformer parent3D;
-        Shape2D shape(kSquare, nullptr, true, false, true);
+        Shape2D shape(kTransformSquare, nullptr, true, false, true);
         shape.matrix = Placement(10.0f, 1.0f, Vector2(5, 5));
         if (c.twoDParent) {
             parent2D.AddChild(&shape);
@@ -171,9 +171,9 @@ TEST_F(ShapeTransforms, LinkedCopiesMoveWithTheirSource)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Pattern pattern(kSquare);
-        Shape2D shape(kSquare, nullptr, true, false, true);
-        Shape2D copy(kSquare, nullptr, true, false, true);
+        Pattern pattern(kTransformSquare);
+        Shape2D shape(kTransformSquare, nullptr, true, false, true);
+        Shape2D copy(kTransformSquare, nullptr, true, false, true);
         if (c.source == SelectedPattern || c.source == UnselectedPattern) copy.LinkedSourceId = pattern.id;
         if (c.source == UnselectedShape) copy.LinkedSourceId = shape.id;
         if (c.source == SelectedPattern) pattern.Select();
@@ -207,15 +207,15 @@ TEST_F(ShapeTransforms, LinkedCopiesTurnWithTheirSource)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Pattern source(kSquare);
-        Pattern twin(kSquare);
+        Pattern source(kTransformSquare);
+        Pattern twin(kTransformSquare);
         if (c.twin) {
             twin.LinkTwin(&source);
             source.primary = c.sourcePrimary;
         }
         if (c.sourceSelected) source.Select();
         if (c.twinSelected) twin.Select();
-        Shape2D copy(kSquare, nullptr, true, false, true);
+        Shape2D copy(kTransformSquare, nullptr, true, false, true);
         if (c.linked) copy.LinkedSourceId = source.id;
 
         const Vector2 centre = Origin(copy);
@@ -226,7 +226,7 @@ TEST_F(ShapeTransforms, LinkedCopiesTurnWithTheirSource)
 
 TEST_F(ShapeTransforms, ScaleAndPointMovesUpdateTheBoxes)
 {
-    Shape2D shape(kSquare, nullptr, true, false, true);
+    Shape2D shape(kTransformSquare, nullptr, true, false, true);
     shape.ScaleAndUpdate(Vector2(2, 0.5f), Vector2(50, 50), false);
     EXPECT_NEAR(shape.Box.Max.x - shape.Box.Min.x, 200.0f, 1e-3f);
     EXPECT_NEAR(shape.Box.Max.y - shape.Box.Min.y, 50.0f, 1e-3f);
@@ -243,7 +243,7 @@ namespace {
 // A square pattern whose four outline lines carry the vertex lists; the
 // mesh positions are given per vertex.
 struct RunFixture {
-    explicit RunFixture(const std::vector<std::vector<uint32_t>>& lists) : pattern(kSquare)
+    explicit RunFixture(const std::vector<std::vector<uint32_t>>& lists) : pattern(kTransformSquare)
     {
         for (size_t i = 0; i < pattern.Lines.size(); ++i)
             pattern.Lines[i]->meshVertices = i < lists.size() ? lists[i] : std::vector<uint32_t>();
@@ -290,7 +290,7 @@ TEST_F(ShapeTransforms, SmoothRunsEndAtCorners)
     std::vector<Vector2> p;
     for (int side = 0; side < 4; ++side)
         for (int k = 0; k < 4; ++k) {
-            const Vector2 a = kSquare[size_t(side)], b = kSquare[size_t((side + 1) % 4)];
+            const Vector2 a = kTransformSquare[size_t(side)], b = kTransformSquare[size_t((side + 1) % 4)];
             p.push_back(a + (b - a) * (float(k) / 4.0f));
         }
     square.SetPositions2D(p);
@@ -356,7 +356,7 @@ TEST_F(ShapeTransforms, SmoothVertexUsesTheTruncatedDegree)
 
 TEST_F(ShapeTransforms, SmoothRunNeedsAPatternAndOutlineVertices)
 {
-    Shape2D loose(kSquare, nullptr, true, false, true);
+    Shape2D loose(kTransformSquare, nullptr, true, false, true);
     loose.Lines[0]->meshVertices = {0, 1};
     std::set<int> run = {42};
     loose.CollectSmoothBoundaryRun(0, run, false);
@@ -375,7 +375,7 @@ TEST_F(ShapeTransforms, SmoothRunNeedsAPatternAndOutlineVertices)
 
 TEST_F(ShapeTransforms, DeselectClearsTheOutlineAndTheChildren)
 {
-    Pattern pattern(kSquare);
+    Pattern pattern(kTransformSquare);
     auto* inner = new Shape2D({{10, 10}, {20, 10}, {20, 20}}, nullptr, true, false, true);
     pattern.AddChild(inner);
     Line curve(pattern.Points[0], pattern.Points[1], {{30, -10}}, Line::QUADRATIC_CURVE, ElementIdentity(),
@@ -404,10 +404,10 @@ TEST_F(ShapeTransforms, DeselectClearsTheOutlineAndTheChildren)
 
 TEST_F(ShapeTransforms, SelectAllThickLinesByStyleReachesInnerShapes)
 {
-    Pattern pattern(kSquare);
+    Pattern pattern(kTransformSquare);
     auto* inner = new Shape2D({{10, 10}, {20, 10}, {20, 20}}, nullptr, true, false, true);
     pattern.AddChild(inner);
-    Shape2D loose(kSquare, nullptr, true, false, true);
+    Shape2D loose(kTransformSquare, nullptr, true, false, true);
     std::vector<std::unique_ptr<ThickParametricLine>> owned;
     auto add = [&](Shape2D& shape, uint32_t style) {
         owned.push_back(std::make_unique<ThickParametricLine>());
