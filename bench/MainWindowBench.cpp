@@ -24,6 +24,7 @@
 #include "core/TimeZone.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
 #include "sewing/SewingStyleProperty.h"
 
 #include <QApplication>
@@ -111,6 +112,25 @@ void BuildAndShowSewingStylePage(benchmark::State& state)
     }
 }
 BENCHMARK(BuildAndShowSewingStylePage)->Unit(benchmark::kMillisecond);
+
+// The fabric page likewise: built in a styled panel, then shown for the
+// first time with a fabric, up to its first picture.
+void BuildAndShowFabricPage(benchmark::State& state)
+{
+    using namespace Sartorine;
+    Fabric fabric(QStringLiteral("Denim"));
+    for (auto _ : state) {
+        QWidget panel;
+        panel.resize(300, 900);
+        auto* layout = new QVBoxLayout(&panel);
+        auto* page = new FabricPropertyWidget(&panel);
+        page->setStyleSheet(QLatin1String(kBenchPageStyle));
+        layout->addWidget(page);
+        page->SetElements({&fabric});
+        benchmark::DoNotOptimize(panel.grab().width());
+    }
+}
+BENCHMARK(BuildAndShowFabricPage)->Unit(benchmark::kMillisecond);
 
 // Every selection change, undo step and load runs it: four trees and the
 // lists brought in line, the first selection shown once.
