@@ -19,14 +19,18 @@
 #include "app/properties/StitchPropertyWidget.h"
 #include "app/style/ApplicationStyleSheet.h"
 #include "app/style/STStyle.h"
+#include "app/widgets/LazyPageStack.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "core/TimeZone.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
 #include "sewing/SewingStyleProperty.h"
 
 #include <QApplication>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -93,24 +97,29 @@ BENCHMARK_TEMPLATE(BuildPage, Sartorine::DecorStitchWidget)->Unit(benchmark::kMi
 BENCHMARK_TEMPLATE(BuildPage, Sartorine::SketchPropertyWidget)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BuildPage, Sartorine::SewingStylePropertyWidget)->Unit(benchmark::kMillisecond);
 
-// What a lazily built page pays later: the sewing-style page built, then
-// shown for the first time with a style, up to its first picture.
-void BuildAndShowSewingStylePage(benchmark::State& state)
+// What a lazily built page pays later: the page built in a styled panel's
+// page stack as the window's first show builds it, then shown the first time
+// with a sewing style or a fabric, up to its first picture.
+template <class Page, class Shown, bool BeforeRows> void BuildAndShowPage(benchmark::State& state)
 {
     using namespace Sartorine;
-    SewingStyleProperty style;
+    Shown shown;
     for (auto _ : state) {
         QWidget panel;
         panel.resize(300, 900);
-        auto* layout = new QVBoxLayout(&panel);
-        auto* page = new SewingStylePropertyWidget(&panel);
-        page->setStyleSheet(QLatin1String(kBenchPageStyle));
-        layout->addWidget(page);
-        page->SetElements({&style});
+        auto* stack = new QStackedLayout(&panel);
+        LazyPageStack pages(stack);
+        pages.Add(LazyPageStack::Of<Page>(&panel), QLatin1String(kBenchPageStyle), BeforeRows);
+        auto* page = dynamic_cast<Page*>(pages.Page(0));
+        page->show();
+        page->SetElements({&shown});
         benchmark::DoNotOptimize(panel.grab().width());
     }
 }
-BENCHMARK(BuildAndShowSewingStylePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildAndShowPage, Sartorine::SewingStylePropertyWidget, Sartorine::SewingStyleProperty, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildAndShowPage, Sartorine::FabricPropertyWidget, Sartorine::Fabric, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildAndShowPage, Sartorine::PatternPropertyWidget, Sartorine::Pattern, false)->Unit(benchmark::kMillisecond);
 
 // Every selection change, undo step and load runs it: four trees and the
 // lists brought in line, the first selection shown once.

@@ -339,7 +339,8 @@ void Vestoria::InitUI()
                        QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
                                       "border-right: 1px; border-bottom: 1px; border-style: solid; "
                                       "border-color: %1;}")
-                           .arg("#2C2C2E"));
+                           .arg("#2C2C2E"),
+                       true);
     BuildSewingStyleList();
     // The seam-allowance toggle is one of the sewing-style extras: without
     // their switch nothing draws what it shows, so it leaves the menus.

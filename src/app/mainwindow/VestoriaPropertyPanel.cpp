@@ -69,7 +69,7 @@ void Vestoria::CreatePropertyEditorDock()
     propertyPages->AddBuilt(new QWidget(propertyContents));
     propertyPages->Add(LazyPageStack::Of<PatternPropertyWidget>(propertyContents), pageStyle);
     propertyPages->Add(LazyPageStack::Of<ShapePropertyWidget>(propertyContents), pageStyle);
-    propertyPages->Add(LazyPageStack::Of<FabricPropertyWidget>(propertyContents), pageStyle);
+    propertyPages->Add(LazyPageStack::Of<FabricPropertyWidget>(propertyContents), pageStyle, true);
     propertyPages->Add(LazyPageStack::Of<AvatarPropertyWidget>(propertyContents), pageStyle);
     propertyPages->Add([this] { return new SimulationPropertyWidget(propertyContents, this); }, pageStyle);
     propertyPages->Add(LazyPageStack::Of<PropertyEditorWidget>(propertyContents), pageStyle);

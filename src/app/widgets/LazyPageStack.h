@@ -31,8 +31,11 @@ public:
     // Appends a page that is already built (it keeps its own style).
     void AddBuilt(QWidget* page);
     // Appends a stand-in for the page `build` makes; the page gets `style`
-    // once built, before anything shows it.
-    void Add(Build build, const QString& style);
+    // once built, before anything shows it, or, `beforeRows`, as it joins
+    // the stack's widget: its rows then are styled once, not twice. Only for
+    // a page whose rows measure nothing styled while it is built (the
+    // pattern page's rows take their heights then).
+    void Add(Build build, const QString& style, bool beforeRows = false);
 
     // The page at the index, built now if it is not yet; null out of range.
     QWidget* Page(int index);
@@ -43,6 +46,7 @@ private:
     struct Slot {
         Build build;
         QString style;
+        bool beforeRows = false;
     };
 
     QStackedLayout* stack;
