@@ -33,7 +33,7 @@ using namespace Sartorine;
 
 namespace {
 
-class NoConverter : public ConverterRunner {
+class SketchNoConverter : public ConverterRunner {
 public:
     bool IsAvailable() const override { return false; }
     bool Start(const QString&, const QString&) override { return false; }
@@ -57,7 +57,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<SketchNoConverter>());
         previousBoxes = DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
         previousDialogs = STDialog::SetPresenter([](STDialog&) { return int(QDialog::Rejected); });
         previousMenus = SketchListWidget::SetMenuPresenter([this](QMenu& menu, const QPoint&) {

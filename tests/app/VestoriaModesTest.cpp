@@ -68,7 +68,7 @@ using namespace Sartorine;
 
 namespace {
 
-class NoConverter : public ConverterRunner {
+class ModesNoConverter : public ConverterRunner {
 public:
     // Available, so that the size tool bar is built.
     bool IsAvailable() const override { return true; }
@@ -88,7 +88,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<ModesNoConverter>());
         previousPresenter = DialogMessageBox::SetPresenter([this](DialogMessageBox& box) {
             messages << box.GetText();
             if (box.GetKind() == 3) box.ClickButton(answer);
