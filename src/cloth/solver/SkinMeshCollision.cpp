@@ -104,7 +104,7 @@ bool SkinMesh::SweptVertexTest(uint32_t s, const Vector3& P1, const Vector3& P0,
     if (startHeight > h + 0.3f && endHeight > h + 0.3f) return false;
     const TriangleFrame frame(s0, surfacePositions[c[1]], surfacePositions[c[2]]);
     float u = 0.0f, v = 0.0f;
-    bool beside = false;
+    bool mayRestBeside = false;
     if (allowResting && endHeight >= -0.1f && endHeight < h + 0.3f) {
         const int where = frame.Project(P1, u, v);
         if (where == 0) return false;
@@ -117,9 +117,9 @@ bool SkinMesh::SweptVertexTest(uint32_t s, const Vector3& P1, const Vector3& P0,
         // it lies over neither, though no farther from the skin. Within the
         // triangle's own resting band it rests on the face's plane where it
         // lies; let go, it sank onto the next face, was put back past the
-        // edge and let go again, tick after tick.
-        float wB = 0.0f, wC = 0.0f;
-        beside = ClosestPointOnTriangle(s, P1, wB, wC) < h + 0.3f;
+        // edge and let go again, tick after tick. Measured only if the
+        // step crosses nothing.
+        mayRestBeside = true;
     }
     // A skin at rest keeps its triangles where they were: most vertices near
     // them stay on one side, and the crossing test is answered without it.
@@ -128,9 +128,12 @@ bool SkinMesh::SweptVertexTest(uint32_t s, const Vector3& P1, const Vector3& P0,
     if (!(fixed && FixedTriangleMissed(q0, q1, q2, P0, P1)) &&
         FindCrossing(q0, q1, q2, s0, surfacePositions[c[1]], surfacePositions[c[2]], P0, P1, result))
         return true;
-    if (beside) {
-        result = Vector3(u, v, kRestingBesideTime);
-        return true;
+    if (mayRestBeside) {
+        float wB = 0.0f, wC = 0.0f;
+        if (ClosestPointOnTriangle(s, P1, wB, wC) < h + 0.3f) {
+            result = Vector3(u, v, kRestingBesideTime);
+            return true;
+        }
     }
     if (endHeight >= -5.0f && endHeight <= h - 0.1f) {
         const int where = frame.Project(P1, u, v);
