@@ -710,13 +710,17 @@ HemFolds MeasureHem(const Pattern& p, float facing)
 // triangles' count, density, stretch, shear, bending and mean rest area, the
 // vertices' mean mass, and the hinges' count, mean stiffness kb (bending
 // times length factor, weft and warp blended), mean span h0 + h1 (mm), mean
-// fold softening limit and mean tip weight |fw0|.
+// fold softening limit, mean tip weight |fw0| and mean |rest angle|, with
+// the triangles buckled (a direction at or below its buckling ratio of its
+// rest length) and the hinges softened as they stand; at the start and at
+// the end.
 void PrintSolverValues(const ClothController& g)
 {
     struct Group {
         float bending = 0.0f;
         long triangles = 0, wings = 0;
-        double area = 0.0, mass = 0.0, kb = 0.0, span = 0.0, limit = 0.0, tip = 0.0;
+        double area = 0.0, mass = 0.0, kb = 0.0, span = 0.0, limit = 0.0, tip = 0.0, rest = 0.0;
+        long buckled = 0, softened = 0;
         const DeforSartorTriangle* sample = nullptr;
     };
     std::vector<Group> groups;
@@ -732,6 +736,18 @@ void PrintSolverValues(const ClothController& g)
         Group& q = group(tri);
         ++q.triangles, q.area += double(tri.restArea);
         for (int k = 0; k < 3; ++k) q.mass += double(g.masses[g.indices[3 * size_t(t) + size_t(k)]]) / 3.0;
+        // Buckled: a direction at or below its buckling ratio of its rest length.
+        const uint32_t* c = &g.indices[3 * size_t(t)];
+        const Vector3 e1 = g.positions[c[1]] - g.positions[c[0]], e2 = g.positions[c[2]] - g.positions[c[0]];
+        const float* fr = tri.materialFrame;
+        const Vector3 u = e1 * fr[0] + e2 * fr[1], v = e1 * fr[2] + e2 * fr[3];
+        const float mean = (tri.bucklingRatioWeft + tri.bucklingRatioWarp) / 2.0f;
+        const float r = std::sqrt(tri.shrinkageWeft * tri.shrinkageWeft + tri.shrinkageWarp * tri.shrinkageWarp);
+        if (tri.restArea >= 1e-6f &&
+            (u.Length() <= tri.shrinkageWeft * tri.bucklingRatioWeft ||
+             v.Length() <= tri.shrinkageWarp * tri.bucklingRatioWarp || (u + v).Length() <= r * mean ||
+             (u - v).Length() <= r * mean))
+            ++q.buckled;
     }
     for (uint32_t w = 0; w < g.bendingWings.size(); ++w) {
         const BendingWing& wing = g.bendingWings[w];
@@ -746,16 +762,19 @@ void PrintSolverValues(const ClothController& g)
             q.span += double((wing.forceWeights[0] + wing.forceWeights[1]) / (2.0f * wing.spareWeight));
         q.limit += double(g.FoldSofteningLimit(w));
         q.tip += double(std::fabs(wing.forceWeights[0]));
+        q.rest += double(std::fabs(wing.restAngle));
+        float measure = 0.0f, limit = 0.0f;
+        q.softened += FoldSoftened(g, w, measure, limit) ? 1 : 0;
     }
     for (const Group& q : groups) {
         const DeforSartorTriangle& t = *q.sample;
         const double n = double(std::max(1L, q.triangles)), m = double(std::max(1L, q.wings));
         std::printf("values: bending %g/%g density %g stretch %g/%g shear %g buckling %g/%g triangles %ld area %.1f "
-                    "mass %.4f wings %ld kb %.0f span %.2f limit %.3f tip %.4f\n",
+                    "mass %.4f wings %ld kb %.0f span %.2f limit %.3f tip %.4f rest %.4f buckled %ld softened %ld\n",
                     double(t.bendingWeft), double(t.bendingWarp), double(t.density), double(t.stretchWeft),
                     double(t.stretchWarp), double(t.shear), double(t.bucklingRatioWeft),
                     double(t.bucklingStiffnessWeft), q.triangles, q.area / n, q.mass / n, q.wings, q.kb / m,
-                    q.span / m, q.limit / m, q.tip / m);
+                    q.span / m, q.limit / m, q.tip / m, q.rest / m, q.buckled, q.softened);
     }
 }
 
@@ -855,6 +874,7 @@ void RunSleevedTop(benchmark::State& state, int64_t frontPreset, int64_t restPre
             inside = double(in) / double(std::max(1, g.clothVertexCount));
         }
         snapshot("_end");
+        if (qEnvironmentVariableIsSet("DRAPE_VALUES") && g.HasSimulationData()) PrintSolverValues(g);
         state.counters["rest_s"] = clock.restSince;
         state.counters["sleeve_left"] = top.SleeveShare(0);
         state.counters["sleeve_right"] = top.SleeveShare(1);
