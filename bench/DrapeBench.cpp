@@ -69,7 +69,8 @@
 // friction (the top case and the open sleeve), DRAPE_SKIN_KINETIC=f then
 // that kinetic friction alone. DRAPE_STRETCH_SCALE=f and
 // DRAPE_BENDING_SCALE=f multiply the preset's stretch (weft and warp) and
-// bending (weft and warp). DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
+// bending (weft and warp), DRAPE_DAMPING_SCALE=f its internal damping, and
+// DRAPE_THICKNESS=mm gives the disk's specimen that simulation thickness. DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
 // 10, 12.5 and 15 mm (the distance in tenths of a millimetre), to see what
 // makes a coefficient follow the mesh; for it and DiskDrape,
 // DRAPE_DISK_EDGE=mm and DRAPE_DISK_RINGS=n give the disk's rim that
@@ -134,6 +135,8 @@ PatternPhysicalProperty Preset(int64_t index)
     if (given) p.stretchWeft *= stretch, p.stretchWarp *= stretch;
     const float bending = qEnvironmentVariable("DRAPE_BENDING_SCALE").toFloat(&given);
     if (given) p.bendingWeft *= bending, p.bendingWarp *= bending;
+    const float damping = qEnvironmentVariable("DRAPE_DAMPING_SCALE").toFloat(&given);
+    if (given) p.internalDamping *= damping;
     return p;
 }
 
@@ -415,6 +418,8 @@ void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
             state.SkipWithError("the specimen was not meshed");
             break;
         }
+        const float thickness = qEnvironmentVariable("DRAPE_THICKNESS").toFloat(&given);
+        if (given) drape.pattern->SetSimulationThickness(thickness);
         ClothController& g = *drape.garment;
         double flat = 0.0;
         const double tick = double(gLibrary.simulationProperties.timeStep);
@@ -490,6 +495,8 @@ void DiskCases(benchmark::internal::Benchmark* b)
         for (int distance : {5, 10, 15}) b->Args({preset, distance, 1});
     for (int preset : {0, 2})
         for (int quality : {0, 2, 3}) b->Args({preset, 10, quality});
+    // A jersey and a denim at the program's default particle distance.
+    for (int preset : {1, 4}) b->Args({preset, 20, 1});
 }
 
 BENCHMARK(BM_DiskDrape)->Apply(DiskCases)->Unit(benchmark::kSecond)->Iterations(1);
@@ -659,18 +666,137 @@ void TraceSeams(const VstTest::SleevedTop& top, const ClothController& g)
     std::printf("\n");
 }
 
-void BM_SleevedTop(benchmark::State& state)
+// The folds of a piece's hem (line 0) at the end: its vertices in their
+// order along the flat hem, each one's depth out from the body (z, the
+// front faces +z; negated for a back). A fold is a crest standing 5 mm
+// above the troughs on either side; its width the hem's flat length between
+// those troughs. Also the hem's mean height.
+struct HemFolds {
+    int folds = 0;
+    double widest = 0.0, height = 0.0;
+};
+
+HemFolds MeasureHem(const Pattern& p, float facing)
 {
-    const PatternPhysicalProperty preset = Preset(state.range(0));
-    const float distance = float(state.range(1));
+    std::vector<uint32_t> hem = p.Lines[0]->meshVertices;
+    std::sort(hem.begin(), hem.end(), [&](uint32_t a, uint32_t b) { return p.positions[a].x < p.positions[b].x; });
+    HemFolds out;
+    if (hem.size() < 3) return out;
+    for (uint32_t v : hem) out.height += double(p.vertices[v].y) / double(hem.size());
+    constexpr double prominence = 5.0;
+    double low = double(facing * p.vertices[hem[0]].z), high = low;
+    double lowAt = double(p.positions[hem[0]].x), troughAt = lowAt;
+    bool rising = true;
+    for (size_t k = 1; k < hem.size(); ++k) {
+        const double d = double(facing * p.vertices[hem[k]].z), at = double(p.positions[hem[k]].x);
+        if (rising) {
+            high = std::max(high, d);
+            if (high - d >= prominence && high - low >= prominence) rising = false, low = d, lowAt = at;
+        } else {
+            if (d < low) low = d, lowAt = at;
+            if (d - low >= prominence) {
+                // A crest between the last trough and this one.
+                ++out.folds;
+                out.widest = std::max(out.widest, lowAt - troughAt);
+                troughAt = lowAt, rising = true, high = d;
+            }
+        }
+    }
+    return out;
+}
+
+// With DRAPE_VALUES set the top case prints the values the solver holds,
+// grouped by the triangles' bending weft (one group per fabric): the
+// triangles' count, density, stretch, shear, bending and mean rest area, the
+// vertices' mean mass, and the hinges' count, mean stiffness kb (bending
+// times length factor, weft and warp blended), mean span h0 + h1 (mm), mean
+// fold softening limit, mean tip weight |fw0| and mean |rest angle|, with
+// the triangles buckled (a direction at or below its buckling ratio of its
+// rest length) and the hinges softened as they stand; at the start and at
+// the end.
+void PrintSolverValues(const ClothController& g)
+{
+    struct Group {
+        float bending = 0.0f;
+        long triangles = 0, wings = 0;
+        double area = 0.0, mass = 0.0, kb = 0.0, span = 0.0, limit = 0.0, tip = 0.0, rest = 0.0;
+        long buckled = 0, softened = 0;
+        const DeforSartorTriangle* sample = nullptr;
+    };
+    std::vector<Group> groups;
+    auto group = [&](const DeforSartorTriangle& t) -> Group& {
+        for (Group& q : groups)
+            if (q.bending == t.bendingWeft) return q;
+        groups.push_back(Group());
+        groups.back().bending = t.bendingWeft, groups.back().sample = &t;
+        return groups.back();
+    };
+    for (int t = 0; t < g.clothTriangleCount; ++t) {
+        const DeforSartorTriangle& tri = g.triangles[size_t(t)];
+        Group& q = group(tri);
+        ++q.triangles, q.area += double(tri.restArea);
+        for (int k = 0; k < 3; ++k) q.mass += double(g.masses[g.indices[3 * size_t(t) + size_t(k)]]) / 3.0;
+        // Buckled: a direction at or below its buckling ratio of its rest length.
+        const uint32_t* c = &g.indices[3 * size_t(t)];
+        const Vector3 e1 = g.positions[c[1]] - g.positions[c[0]], e2 = g.positions[c[2]] - g.positions[c[0]];
+        const float* fr = tri.materialFrame;
+        const Vector3 u = e1 * fr[0] + e2 * fr[1], v = e1 * fr[2] + e2 * fr[3];
+        const float mean = (tri.bucklingRatioWeft + tri.bucklingRatioWarp) / 2.0f;
+        const float r = std::sqrt(tri.shrinkageWeft * tri.shrinkageWeft + tri.shrinkageWarp * tri.shrinkageWarp);
+        if (tri.restArea >= 1e-6f &&
+            (u.Length() <= tri.shrinkageWeft * tri.bucklingRatioWeft ||
+             v.Length() <= tri.shrinkageWarp * tri.bucklingRatioWarp || (u + v).Length() <= r * mean ||
+             (u - v).Length() <= r * mean))
+            ++q.buckled;
+    }
+    for (uint32_t w = 0; w < g.bendingWings.size(); ++w) {
+        const BendingWing& wing = g.bendingWings[w];
+        const DeforSartorTriangle& T0 = g.triangles[size_t(wing.triangle0)];
+        const DeforSartorTriangle& T1 = g.triangles[size_t(wing.triangle1)];
+        const float Z = wing.weftBlend;
+        Group& q = group(T0);
+        ++q.wings;
+        q.kb += double((Z * (T0.bendingWeft + T1.bendingWeft) + (1.0f - Z) * (T0.bendingWarp + T1.bendingWarp)) *
+                       wing.lengthFactor * 0.5f);
+        if (wing.spareWeight != 0.0f)
+            q.span += double((wing.forceWeights[0] + wing.forceWeights[1]) / (2.0f * wing.spareWeight));
+        q.limit += double(g.FoldSofteningLimit(w));
+        q.tip += double(std::fabs(wing.forceWeights[0]));
+        q.rest += double(std::fabs(wing.restAngle));
+        float measure = 0.0f, limit = 0.0f;
+        q.softened += FoldSoftened(g, w, measure, limit) ? 1 : 0;
+    }
+    for (const Group& q : groups) {
+        const DeforSartorTriangle& t = *q.sample;
+        const double n = double(std::max(1L, q.triangles)), m = double(std::max(1L, q.wings));
+        std::printf("values: bending %g/%g density %g stretch %g/%g shear %g buckling %g/%g triangles %ld area %.1f "
+                    "mass %.4f wings %ld kb %.0f span %.2f limit %.3f tip %.4f rest %.4f buckled %ld softened %ld\n",
+                    double(t.bendingWeft), double(t.bendingWarp), double(t.density), double(t.stretchWeft),
+                    double(t.stretchWarp), double(t.shear), double(t.bucklingRatioWeft),
+                    double(t.bucklingStiffnessWeft), q.triangles, q.area / n, q.mass / n, q.wings, q.kb / m,
+                    q.span / m, q.limit / m, q.tip / m, q.rest / m, q.buckled, q.softened);
+    }
+}
+
+void RunSleevedTop(benchmark::State& state, int64_t frontPreset, int64_t restPreset, float distance,
+                   int64_t quality)
+{
+    const PatternPhysicalProperty preset = Preset(restPreset);
     for (auto _ : state) {
         VstTest::SleevedTop top;
-        LoadQuality(state.range(2));
+        LoadQuality(quality);
         if (!top.Build(preset, distance)) {
             state.SkipWithError("the top was not built");
             break;
         }
         ClothController& g = *top.garment;
+        // The front in a fabric of its own, given as the fabric page gives it.
+        if (frontPreset != restPreset) {
+            auto* own = new Fabric(QStringLiteral("DrapeFront"));
+            gLibrary.AddFabric(own, false);
+            own->SetPhysicalProperty(Preset(frontPreset));
+            top.front->SetFabric(own);
+        }
         const SkinMesh* skin = gLibrary.avatar.mainSkinController;
         for (Mesh* collider : g.colliders) GiveSkinFriction(collider);
         auto snapshot = [&](const char* name) {
@@ -692,6 +818,7 @@ void BM_SleevedTop(benchmark::State& state)
             const bool drape = view.Running() || k == 0;
             view.Tick();
             if (k == 0) snapshot("_placed");
+            if (k == 0 && g.HasSimulationData() && qEnvironmentVariableIsSet("DRAPE_VALUES")) PrintSolverValues(g);
             if (sewnSnapshot == 1) snapshot("_sewn");
             if (sewnSnapshot > 0) --sewnSnapshot;
             if (drape && !view.Running()) sewnSnapshot = 1;
@@ -747,6 +874,7 @@ void BM_SleevedTop(benchmark::State& state)
             inside = double(in) / double(std::max(1, g.clothVertexCount));
         }
         snapshot("_end");
+        if (qEnvironmentVariableIsSet("DRAPE_VALUES") && g.HasSimulationData()) PrintSolverValues(g);
         state.counters["rest_s"] = clock.restSince;
         state.counters["sleeve_left"] = top.SleeveShare(0);
         state.counters["sleeve_right"] = top.SleeveShare(1);
@@ -755,8 +883,38 @@ void BM_SleevedTop(benchmark::State& state)
         state.counters["crinkle"] = VstTest::Crinkle(g, uint32_t(g.clothTriangleCount));
         state.counters["end_speed"] = clock.LastSecond();
         state.counters["vertices"] = double(g.clothVertexCount);
+        const HemFolds front = MeasureHem(*top.front, 1.0f), back = MeasureHem(*top.back, -1.0f);
+        state.counters["front_folds"] = front.folds;
+        state.counters["front_widest"] = front.widest;
+        state.counters["front_hem_y"] = front.height;
+        state.counters["back_folds"] = back.folds;
+        state.counters["back_widest"] = back.widest;
+        state.counters["back_hem_y"] = back.height;
     }
 }
+
+void BM_SleevedTop(benchmark::State& state)
+{
+    RunSleevedTop(state, state.range(0), state.range(0), float(state.range(1)), state.range(2));
+}
+
+// The top with its front in one preset and the back and sleeves in another,
+// as a user gives a front its own fabric: the fabric page's Denim front on
+// a Jersey top. Arguments: the front's preset, the others', particle
+// distance, quality.
+void BM_MixedTop(benchmark::State& state)
+{
+    RunSleevedTop(state, state.range(0), state.range(1), float(state.range(2)), state.range(3));
+}
+
+BENCHMARK(BM_MixedTop)
+    ->ArgNames({"front", "rest", "distance", "quality"})
+    ->Args({4, 1, 20, 1})
+    ->Args({1, 1, 20, 1})
+    ->Args({4, 4, 20, 1})
+    ->Args({4, 1, 10, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void TopCases(benchmark::internal::Benchmark* b)
 {
