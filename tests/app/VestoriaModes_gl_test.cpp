@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QScreen>
@@ -406,10 +407,16 @@ QString TipOnScreen()
 // and on its tool bar button.
 TEST_F(ModesGL, ACommandLeftOffShowsItsReasonWhereThePointerRestsOnIt)
 {
-    const auto ofMenuBar = [&](QObject* menu) {
-        while (menu && menu != window->myMenuBar) menu = menu->parent();
-        return menu != nullptr;
+    const auto within = [](QObject* object, const QObject* owner) {
+        while (object && object != owner) object = object->parent();
+        return object != nullptr;
     };
+    // The frame's menus, read before any event runs: the list of all widgets
+    // may hold some that a deferred delete of an earlier test takes away.
+    QList<QPointer<QMenu>> menus;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && within(menu, frame.get()))
+            menus << menu;
     int menuBarPlaces = 0;
     for (const char* name : {"action_Trace_Shape", "actionSeamLine_Stitching", "actionFree_Pen",
                              "actionPoly_Pen", "actionComment", "action_SketchEdit"}) {
@@ -420,12 +427,11 @@ TEST_F(ModesGL, ACommandLeftOffShowsItsReasonWhereThePointerRestsOnIt)
         const QString why = action->statusTip();
         ASSERT_TRUE(why.contains(QLatin1String("not available")));
         int places = 0;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* menu = qobject_cast<QMenu*>(widget);
+        for (const QPointer<QMenu>& menu : menus) {
             if (!menu || !menu->actions().contains(action)) continue;
             SCOPED_TRACE(menu->title().toStdString());
             ++places;
-            menuBarPlaces += ofMenuBar(menu);
+            menuBarPlaces += within(menu, window->myMenuBar);
             menu->popup(frame->mapToGlobal(QPoint(300, 150)));
             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
             PointerTo(menu->mapToGlobal(menu->actionGeometry(action).center()));
