@@ -163,10 +163,13 @@ void BaseIcon::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     update();
 }
 
-bool BaseIcon::TakesPress() const
+bool BaseIcon::TakesPress()
 {
-    const BasePanel* panel = Panel();
-    if (!interactive || !panel) return false;
+    BasePanel* panel = Panel();
+    if (!panel) return false;
+    // Read at the click too: the garment may have gone since the last tick.
+    panel->RefreshAvailability();
+    if (!interactive) return false;
     const BaseIcon* headIcon = panel->GetHeadIcon();
     return !headIcon || !headIcon->IsMoving();
 }
@@ -309,10 +312,19 @@ bool BasePanel::IsInteractiveFor(int panelKind) const
 
 void BasePanel::RefreshAvailability()
 {
-    const int available = IsAvailableFor(kind) ? 1 : 0;
-    if (available == drawnAvailability) return;
-    drawnAvailability = available;
-    for (BaseIcon* icon : icons) icon->update();
+    const bool available = IsAvailableFor(kind);
+    const bool interactive = IsInteractiveFor(kind);
+    const int state = (available ? 1 : 0) | (interactive ? 2 : 0);
+    if (state == drawnAvailability) return;
+    drawnAvailability = state;
+    // The pointer resting on the panel sends no hover event: the icons take
+    // the mouse as the panel now allows, and one that no longer does loses
+    // its hovered and pressed look (a garment deleted under the pointer).
+    SetIconsInteractive(interactive, available || interactive);
+    for (BaseIcon* icon : icons) {
+        if (!icon->interactive) icon->hovered = icon->pressed = false;
+        icon->update();
+    }
 }
 
 bool BasePanel::IsAvailableFor(int panelKind) const

@@ -72,8 +72,9 @@ protected:
 
 private:
     BasePanel* Panel() const;
-    // Interactive, in a panel, and the panel's head not on the move.
-    bool TakesPress() const;
+    // In a panel, interactive as the panel now is (read afresh), and the
+    // panel's head not on the move.
+    bool TakesPress();
     // Without the animation the icon goes straight to the end value.
     void Run(QPropertyAnimation* animation, const char* property, int curve, const QVariant& from,
              const QVariant& to, int ms);
@@ -124,9 +125,11 @@ public:
     // The panel unfolds: the avatar is shown (kind 1), or the garment is
     // shown and the move tool is current.
     bool IsAvailableFor(int panelKind) const;
-    // The icons' cached pictures are redrawn once the availability has
-    // changed since they were last drawn (a garment made or hidden, another
-    // tool chosen): nothing else repaints them then.
+    // Once the availability or the interactivity has changed since they
+    // were last read (a garment made, hidden or deleted, another tool
+    // chosen), the icons take the mouse as after a hover and their cached
+    // pictures are redrawn: with the pointer resting on the panel nothing
+    // else does that. Read every tick and at a press or release.
     void RefreshAvailability();
 
     // The overlay shown or hidden as a whole (around captures), head icons
@@ -149,7 +152,8 @@ protected:
     int kind = 0;
     bool expanded = false;
     bool overlayShown = true;
-    int drawnAvailability = -1; // -1 before the first refresh
+    // Available (1) and interactive (2) when last read; -1 before.
+    int drawnAvailability = -1;
 };
 
 class CheckIconPanel : public BasePanel {

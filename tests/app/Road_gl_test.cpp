@@ -2122,6 +2122,38 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         << "the grain and the page back at " << grainBefore;
     KeyIn(b.windowId, "Escape");
 
+    // 1e. 2D Pattern > Trace: the Trace tool is left off, and the pointer
+    //     resting on its entry shows why in a tip drawn over the dark menu.
+    {
+        ASSERT_TRUE(MenuItem(run, "2D Pattern", "Trace"));
+        ASSERT_FALSE(OpenMenuEntry(run, "Trace As Pattern").isEmpty()) << "the Trace submenu";
+        const QJsonObject trace = OpenMenuEntry(run, "Trace");
+        ASSERT_FALSE(trace.isEmpty());
+        EXPECT_FALSE(trace["enabled"].toBool());
+        const QPoint on = RectOf(trace).center();
+        Xdotool({"mousemove", QString::number(on.x() - 20), QString::number(on.y())});
+        Xdotool({"mousemove", QString::number(on.x()), QString::number(on.y())});
+        const QString why = QStringLiteral("Tracing is not available: the tool has no effect.");
+        QRect tip;
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                const QJsonObject shown = run.Report()["toolTip"].toObject();
+                if (shown["text"].toString() != why) return false;
+                tip = RectOf(shown);
+                const QImage picture = Screen(tip);
+                int light = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) light += qGray(picture.pixel(x, y)) > 200;
+                return !tip.isEmpty() && light * 2 > tip.width() * tip.height();
+            },
+            20000);
+        Screen().save(shots.folder + "/7b-trace-tip.png");
+        EXPECT_TRUE(drawn) << "the tip of the left-off Trace entry: "
+                           << run.Report()["toolTip"].toObject()["text"].toString().toStdString();
+        KeyIn(b.windowId, "Escape");
+        KeyIn(b.windowId, "Escape");
+    }
+
     // 2. Help > About, answered by Return.
     const int dialogs = run.Report()["dialogsShown"].toArray().size();
     const auto shown = [&](const char* name) {

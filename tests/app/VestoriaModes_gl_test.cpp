@@ -3,7 +3,9 @@
 // bottom, the button drawn with its checked look, the 3D window on screen
 // where the 2D window was), Simulation gives the first layout back, and
 // sketch mode paints the 3D window white and gives the colour back, each
-// seen in a grab.
+// seen in a grab. A command left off says why in a tip wherever the real
+// pointer rests on it, and the 3D window's garment icons take no click once
+// the garment went from under the resting pointer.
 #include "SaveFixture.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/SketchWidget.h"
@@ -19,25 +21,35 @@
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
 #include "avatar/AnimationController.h"
+#include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/SketchEditor.h"
+#include "scene/Transformer3D.h"
 #include "support/KeptAnimationStatus.h"
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
 #include "support/TestSeams.h"
 #include "view/GraphicsView.h"
+#include "view/OverlayIcons.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -356,4 +368,172 @@ TEST_F(ModesGL, TheTimelineScrubsTheAvatarsMotion)
     QTest::mouseClick(&track, Qt::LeftButton, Qt::NoModifier, QPoint(45, 8));
     EXPECT_FALSE(motion.instances[0].animation->IsSelected());
     EXPECT_NEAR(motion.currentTime, 1.5f, 1e-5);
+}
+
+namespace {
+
+// The real pointer, warped by the window server, which sends the motion as a
+// user's hand does, no button held; a step beside first, so that a place the
+// pointer already stands on is reached by a move too.
+void PointerTo(const QPoint& global)
+{
+    QCursor::setPos(global + QPoint(4, 0));
+    QCursor::setPos(global);
+}
+
+// The tip shown now, and whether the screen shows its window as the tip
+// paints itself (the tip is a window of its own, over the menu).
+QString TipOnScreen()
+{
+    if (!QToolTip::isVisible()) return QString();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->inherits("QTipLabel") || !top->isVisible()) continue;
+        const QRect box = top->geometry();
+        const QImage shown = top->screen()
+                                 ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage own = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return VstTest::DifferingShare(shown, own, 8) < 0.05 ? QToolTip::text() : QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+// Trace, Seam Line Topstitch and the comment tools are left off, and the
+// window has no status bar: resting the pointer on such an entry shows why,
+// in every menu that holds it (the menu bar's in the title bar among them)
+// and on its tool bar button.
+TEST_F(ModesGL, ACommandLeftOffShowsItsReasonWhereThePointerRestsOnIt)
+{
+    const auto within = [](QObject* object, const QObject* owner) {
+        while (object && object != owner) object = object->parent();
+        return object != nullptr;
+    };
+    // The frame's menus, read before any event runs: the list of all widgets
+    // may hold some that a deferred delete of an earlier test takes away.
+    QList<QPointer<QMenu>> menus;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && within(menu, frame.get()))
+            menus << menu;
+    int menuBarPlaces = 0;
+    for (const char* name : {"action_Trace_Shape", "actionSeamLine_Stitching", "actionFree_Pen",
+                             "actionPoly_Pen", "actionComment", "action_SketchEdit"}) {
+        SCOPED_TRACE(name);
+        QAction* action = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr);
+        ASSERT_FALSE(action->isEnabled());
+        const QString why = action->statusTip();
+        ASSERT_TRUE(why.contains(QLatin1String("not available")));
+        int places = 0;
+        for (const QPointer<QMenu>& menu : menus) {
+            if (!menu || !menu->actions().contains(action)) continue;
+            SCOPED_TRACE(menu->title().toStdString());
+            ++places;
+            menuBarPlaces += within(menu, window->myMenuBar);
+            menu->popup(frame->mapToGlobal(QPoint(300, 150)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            PointerTo(menu->mapToGlobal(menu->actionGeometry(action).center()));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return TipOnScreen() == why; }, 20000))
+                << "the tip shows " << QToolTip::text().toStdString();
+            menu->hide();
+            QToolTip::hideText();
+        }
+        for (QToolButton* button : window->findChildren<QToolButton*>()) {
+            if (button->defaultAction() != action || !button->isVisible()) continue;
+            ++places;
+            PointerTo(button->mapToGlobal(button->rect().center()));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return TipOnScreen() == why; }, 20000))
+                << "the button's tip shows " << QToolTip::text().toStdString();
+            QToolTip::hideText();
+        }
+        EXPECT_GT(places, 0);
+    }
+    EXPECT_GT(menuBarPlaces, 0);
+    PointerTo(frame->mapToGlobal(QPoint(5, 5)));
+}
+
+// The pointer rests on the garment's display switch, a garment drawn; the
+// garment goes (deleted, or a new document), which sends no hover event:
+// after the tick the icon shows as off again and a click on it does nothing.
+TEST_F(ModesGL, TheGarmentsIconTakesNoClickOnceTheGarmentWentFromUnderThePointer)
+{
+    window->CreateOverlayPanels();
+    BasePanel* panel = scene->overlayPanels[0];
+    ASSERT_TRUE(panel);
+    BaseIcon* head = panel->GetHeadIcon();
+    ASSERT_TRUE(head);
+    QAction* showCloth = head->Action();
+    ASSERT_EQ(showCloth, window->action_ShowCloth);
+    QGraphicsView* view = scene->views().front();
+    QWidget* port = view->viewport();
+    const QPoint at = view->mapFromScene(head->sceneBoundingRect().center());
+    const QRect box(frame->mapFromGlobal(port->mapToGlobal(view->mapFromScene(head->scenePos()))),
+                    head->boundingRect().size().toSize());
+    // The icon on screen once two grabs agree.
+    const auto settled = [&] {
+        QImage last, now;
+        QTest::qWaitFor(
+            [&] {
+                last = now;
+                now = Screen().copy(box);
+                return !last.isNull() && VstTest::DifferingShare(now, last, 2) == 0.0;
+            },
+            20000);
+        return now;
+    };
+    // Without a garment, the pointer away: off.
+    PointerTo(frame->mapToGlobal(QPoint(5, 5)));
+    window->Update3DIcon();
+    const QImage off = settled();
+
+    ClothController cloth;
+    Transformer3D node;
+    cloth.renderNode = &node;
+    struct Gone {
+        ~Gone() { gLibrary.currentClothController = nullptr; }
+    } gone;
+    gLibrary.currentClothController = &cloth;
+    window->Update3DIcon();
+    PointerTo(port->mapToGlobal(at));
+    QTRY_VERIFY_WITH_TIMEOUT(head->hovered && panel->IsExpanded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(VstTest::DifferingShare(Screen().copy(box), off, 8) > 0.1, 20000);
+    // With the garment a click switches its display, and back.
+    QSignalSpy triggered(showCloth, &QAction::triggered);
+    const bool wasChecked = showCloth->isChecked();
+    QTest::mouseClick(port, Qt::LeftButton, {}, at);
+    ASSERT_EQ(triggered.count(), 1);
+    EXPECT_EQ(node.shown, !wasChecked);
+    QTest::mouseClick(port, Qt::LeftButton, {}, at);
+    ASSERT_EQ(triggered.count(), 2);
+    ASSERT_EQ(showCloth->isChecked(), wasChecked);
+
+    gLibrary.currentClothController = nullptr;
+    window->Update3DIcon(); // what the next tick does
+    EXPECT_FALSE(head->hovered);
+    QTRY_VERIFY_WITH_TIMEOUT(VstTest::DifferingShare(Screen().copy(box), off, 8) < 0.02, 20000);
+    QTest::mouseClick(port, Qt::LeftButton, {}, at);
+    EXPECT_EQ(triggered.count(), 2);
+    EXPECT_EQ(showCloth->isChecked(), wasChecked);
+    EXPECT_FALSE(head->pressed);
+    PointerTo(frame->mapToGlobal(QPoint(5, 5)));
+}
+
+// In the title frame the menu bar and its menus are the title bar's: the
+// timeline's play type and speed buttons still pop up the window's menus.
+TEST_F(ModesGL, TheTimelinesButtonsPopUpTheWindowsPlayMenus)
+{
+    const struct {
+        const char* button;
+        QMenu* menu;
+    } rows[] = {{"playTypeButton", window->menu_Animation_Play_Type},
+                {"playSpeedButton", window->menuPlay_Speed}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        auto* button = window->animationEditor->findChild<QToolButton*>(QLatin1String(row.button));
+        ASSERT_TRUE(button && row.menu);
+        EXPECT_EQ(button->menu(), row.menu);
+        EXPECT_FALSE(row.menu->actions().isEmpty());
+    }
 }

@@ -188,6 +188,11 @@ TEST_F(OverlayIconsTest, AGroupWithNothingCheckedHasNoHeadAndShowsNoIcon)
 
 TEST_F(OverlayIconsTest, CheckingAnotherChoiceMakesItTheHeadAndReordersTheGroup)
 {
+    // A garment's group: its icons take presses only with a garment.
+    ClothController cloth;
+    Transformer3D node;
+    cloth.renderNode = &node;
+    gLibrary.currentClothController = &cloth;
     QMenu& choices = Choices(4);
     const QList<QAction*> a = choices.actions();
     a[0]->setChecked(true);
@@ -234,6 +239,7 @@ TEST_F(OverlayIconsTest, CheckingAnotherChoiceMakesItTheHeadAndReordersTheGroup)
     EXPECT_EQ(VisibleIcons(*group), 1);
     EXPECT_TRUE(group->FindIcon(a[3])->isVisible());
     EXPECT_FALSE(group->IsExpanded());
+    gLibrary.currentClothController = nullptr;
 }
 
 TEST_F(OverlayIconsTest, HiddenPanelsRememberItAndDoNotUnfoldOnHover)
@@ -337,8 +343,20 @@ TEST_F(OverlayIconsTest, AClickTriggersTheIconsActionOnlyWhenReleasedOnIt)
     EXPECT_EQ(triggered, 1);
     EXPECT_FALSE(panel->Icons().front()->pressed);
 
-    // Without the garment the icon does not react at all.
+    // The garment goes while the pointer rests on the icon, which no hover
+    // event tells: the click does nothing all the same, and the hovered look
+    // goes with it.
+    BaseIcon* icon = panel->Icons().front();
+    MovePointer(port, inside, Qt::NoButton);
+    ASSERT_TRUE(icon->hovered);
     gLibrary.currentClothController = nullptr;
+    QTest::mouseClick(port, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(triggered, 1);
+    EXPECT_FALSE(icon->interactive);
+    EXPECT_FALSE(icon->hovered);
+    EXPECT_FALSE(icon->pressed);
+
+    // Without the garment the icon does not react at all.
     MovePointer(port, view.mapFromScene(QPointF(200, 80)), Qt::NoButton);
     QTest::mouseClick(port, Qt::LeftButton, {}, inside);
     EXPECT_EQ(triggered, 1);

@@ -3,6 +3,7 @@
 #include "app/browsers/TimeLineCell.h"
 #include "avatar/AnimationController.h"
 #include "core/Failure.h"
+#include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 
 #include <QAction>
@@ -191,6 +192,9 @@ void AnimationEditor::FillRightToolBar(QToolBar* bar)
                                                            Qt::FindDirectChildrenOnly)
                           : nullptr;
     };
+    // The window's form holds its menus wherever its menu bar stands: in the
+    // title frame the bar and its menus are the title bar's, not the window's.
+    const auto* form = dynamic_cast<const Ui::VestoriaClass*>(mainWindow);
     const auto menu = [this](const char* name) -> QMenu* {
         return mainWindow ? mainWindow->findChild<QMenu*>(QLatin1String(name)) : nullptr;
     };
@@ -203,7 +207,8 @@ void AnimationEditor::FillRightToolBar(QToolBar* bar)
     }
     playTypeButton = new QToolButton(bar);
     playTypeButton->setObjectName(QStringLiteral("playTypeButton"));
-    if (QMenu* types = menu("menu_Animation_Play_Type")) playTypeButton->setMenu(types);
+    if (QMenu* types = form ? form->menu_Animation_Play_Type : menu("menu_Animation_Play_Type"))
+        playTypeButton->setMenu(types);
     playTypeButton->setPopupMode(QToolButton::InstantPopup);
     playTypeButton->setStyleSheet(
         QStringLiteral("background: %1; font: %2; color: %3; width: 100px; height: 20px;")
@@ -212,7 +217,8 @@ void AnimationEditor::FillRightToolBar(QToolBar* bar)
     playTypeButton->setText(QStringLiteral("Frame Stepping"));
     speedButton = new QToolButton(bar);
     speedButton->setObjectName(QStringLiteral("playSpeedButton"));
-    if (QMenu* speeds = menu("menuPlay_Speed")) speedButton->setMenu(speeds);
+    if (QMenu* speeds = form ? form->menuPlay_Speed : menu("menuPlay_Speed"))
+        speedButton->setMenu(speeds);
     speedButton->setPopupMode(QToolButton::InstantPopup);
     speedButton->setIcon(SpeedIcon("ani_btn_1x"));
 

@@ -99,6 +99,7 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
     AddToolButtons();
     // 11.
     CreateContextMenus();
+    ShowMenuTips();
     // 12.
     ConnectMenuUpdates();
     // 13.

@@ -1002,6 +1002,9 @@ private:
     QActionGroup* MakeGroup(std::initializer_list<const char*> members, const char* checked);
     void CreateActionGroups(int from, int to);
     void CreateContextMenus();
+    // Every menu of the window and of its menu bar, wherever that stands,
+    // context menus included: made once they all are.
+    void ShowMenuTips();
     void ConnectMenuUpdates();
     void FillContextMenus();
     // Disables the entries of commands not built yet, then shows the menu.

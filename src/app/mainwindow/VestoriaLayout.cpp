@@ -388,9 +388,16 @@ void Vestoria::InitUI()
         if (objectBrowser) start = std::max(start, objectBrowser->sizeHint().width());
         resizeDocks({propertyDock}, {start}, Qt::Horizontal);
     }
+}
+
+void Vestoria::ShowMenuTips()
+{
     // The window has no status bar: the menus show the tips on hover, so
-    // that an entry left off says why.
+    // that an entry left off says why. In the title frame the menu bar and
+    // its menus are the title bar's, no longer this window's children.
     for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
+    if (myMenuBar)
+        for (QMenu* menu : myMenuBar->findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 void Vestoria::BuildMeasurePanel()

@@ -606,6 +606,11 @@ void InitializeApplication::WriteTestReport()
                 items.append(item);
             }
         report["openMenu"] = items;
+        // The tip shown now: the one place a left-off entry says why.
+        QJsonObject tip;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible()) tip = Describe(top);
+        report["toolTip"] = tip;
         // The vertices only while they stand still: a reader compares them.
         if (!simulating && TestReportScene::WriteShape(testReportPath + ".shape"))
             report["shapeFile"] = testReportPath + ".shape";
