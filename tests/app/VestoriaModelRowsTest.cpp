@@ -1079,6 +1079,31 @@ TEST_F(ModelRowsTest, CameraFilesRoundTripThroughTheCommandsAndDamagedOnesChange
     }
 }
 
+// The animated exports show no thickness: a Thick remembered from an OBJ
+// export neither locks their weld unseen nor is forgotten by them.
+TEST_F(ModelRowsTest, AThickObjExportLeavesTheAnimatedExportsFreeToWeld)
+{
+    {
+        DialogImportOBJ obj(nullptr, DialogImportOBJ::ExportObj, nullptr);
+        obj.radioButtonThick->click();
+        obj.okButton->click();
+    }
+    for (const int code : {int(DialogImportOBJ::ExportObjAnimation), int(DialogImportOBJ::ExportMayaCache),
+                           int(DialogImportOBJ::ExportPointCache), int(DialogImportOBJ::ExportMddCache)}) {
+        SCOPED_TRACE(code);
+        DialogImportOBJ d(nullptr, code, nullptr);
+        EXPECT_TRUE(d.radioButtonSingleObject->isChecked());
+        EXPECT_TRUE(d.frameWeldingType->isEnabled());
+        d.radioButtonWeld->click();
+        EXPECT_EQ(d.ReadExportOptions().weld, 2);
+        EXPECT_EQ(d.ReadExportOptions().thickness, 0);
+        d.okButton->click();
+    }
+    DialogImportOBJ again(nullptr, DialogImportOBJ::ExportObj, nullptr);
+    EXPECT_TRUE(again.radioButtonThick->isChecked());
+    EXPECT_FALSE(again.frameWeldingType->isEnabled());
+}
+
 TEST_F(ModelRowsTest, ADamagedOptionsStoreGivesOptionsTheReadersCanTake)
 {
     const QString path = QSettings(Org(), "DialogOBJ").fileName();

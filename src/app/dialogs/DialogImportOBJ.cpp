@@ -795,7 +795,9 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.beginGroup(isImport ? QStringLiteral("Import") : QStringLiteral("Export"));
     settings.setValue(QStringLiteral("MultipleOption"), radioButtonMultipleObjects->isChecked());
     settings.setValue(QStringLiteral("WeldOption"), radioButtonWeld->isChecked());
-    settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
+    // The animated exports have no thickness: they keep the OBJ export's.
+    if (isImport || IsExportList())
+        settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
     const bool fileUnitKept = fileUnit >= 0 && unitGroup->checkedId() == fileUnit &&
                               scaleSpin->value() == fileUnitPercent &&
                               !checkBoxAutoScale->isChecked();
@@ -841,7 +843,9 @@ void DialogImportOBJ::OnLoadCurrentRegistry()
         radioButtonMultipleObjects->setChecked(true);
     else
         radioButtonSingleObject->setChecked(true);
-    if (flag("ThickOption", false))
+    // Only an operation that shows the thickness takes it: a remembered
+    // Thick would otherwise lock the weld of the animated exports unseen.
+    if (IsExportList() && flag("ThickOption", false))
         radioButtonThick->setChecked(true);
     else
         radioButtonThin->setChecked(true);
