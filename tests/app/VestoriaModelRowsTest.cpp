@@ -1079,13 +1079,15 @@ TEST_F(ModelRowsTest, CameraFilesRoundTripThroughTheCommandsAndDamagedOnesChange
     }
 }
 
-// The animated exports show no thickness: a Thick remembered from an OBJ
-// export neither locks their weld unseen nor is forgotten by them.
-TEST_F(ModelRowsTest, AThickObjExportLeavesTheAnimatedExportsFreeToWeld)
+// The animated exports show no thickness, and the OBJ sequence no packing:
+// a Thick or a zip remembered from an OBJ export neither acts on them unseen
+// (a locked weld, a zipped sequence) nor is forgotten by them.
+TEST_F(ModelRowsTest, HiddenOptionsNeitherActOnAnExportNorAreForgottenByIt)
 {
     {
         DialogImportOBJ obj(nullptr, DialogImportOBJ::ExportObj, nullptr);
         obj.radioButtonThick->click();
+        obj.compress_obj->setChecked(true);
         obj.okButton->click();
     }
     for (const int code : {int(DialogImportOBJ::ExportObjAnimation), int(DialogImportOBJ::ExportMayaCache),
@@ -1097,11 +1099,13 @@ TEST_F(ModelRowsTest, AThickObjExportLeavesTheAnimatedExportsFreeToWeld)
         d.radioButtonWeld->click();
         EXPECT_EQ(d.ReadExportOptions().weld, 2);
         EXPECT_EQ(d.ReadExportOptions().thickness, 0);
+        EXPECT_EQ(d.ReadExportOptions().zipWithTextures, code != DialogImportOBJ::ExportObjAnimation);
         d.okButton->click();
     }
     DialogImportOBJ again(nullptr, DialogImportOBJ::ExportObj, nullptr);
     EXPECT_TRUE(again.radioButtonThick->isChecked());
     EXPECT_FALSE(again.frameWeldingType->isEnabled());
+    EXPECT_TRUE(again.compress_obj->isChecked());
 }
 
 TEST_F(ModelRowsTest, ADamagedOptionsStoreGivesOptionsTheReadersCanTake)

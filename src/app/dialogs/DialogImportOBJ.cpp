@@ -817,7 +817,9 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.setValue(QStringLiteral("Invert Y"), checkBoxInvertY->isChecked());
     settings.setValue(QStringLiteral("Invert Z"), checkBoxInvertZ->isChecked());
     settings.endGroup();
-    settings.setValue(QStringLiteral("FileOption"), compress_obj->isChecked());
+    // The OBJ sequence shows no File group: it keeps the others' choice.
+    if (!frame_File->isHidden())
+        settings.setValue(QStringLiteral("FileOption"), compress_obj->isChecked());
 }
 
 void DialogImportOBJ::OnLoadCurrentRegistry()
@@ -874,7 +876,8 @@ void DialogImportOBJ::OnLoadCurrentRegistry()
     checkBoxInvertY->setChecked(flag("Invert Y", false));
     checkBoxInvertZ->setChecked(flag("Invert Z", false));
     settings.endGroup();
-    compress_obj->setChecked(flag("FileOption", false));
+    // A remembered packing would otherwise zip an OBJ sequence unseen.
+    compress_obj->setChecked(!frame_File->isHidden() && flag("FileOption", false));
     connect(radioButtonSingleObject, &QRadioButton::clicked, this,
             &DialogImportOBJ::UpdateFrameObjectInnerState);
     connect(radioButtonThin, &QRadioButton::clicked, this,
