@@ -556,6 +556,29 @@ void IndexedMesh::WriteObjFaces(FILE* file, uint32_t positionBase, uint32_t norm
     }
 }
 
+void IndexedMesh::TexturePlacement(Pattern* pattern, const PrintTexture* print, float& angle,
+                                   Vector2& offset)
+{
+    angle = 0.0f;
+    offset = Vector2();
+    if (!pattern) {
+        if (print) {
+            // A print's offset is already in its own frame.
+            angle = WithoutWholeTurns(print->grainAngle);
+            offset = print->textureOffset;
+        }
+        return;
+    }
+    angle = WithoutWholeTurns(pattern->grainAngle);
+    const Matrix3 world = pattern->GetWorldMatrix();
+    const Vector2 p = TransformPoint2D(world, pattern->textureOffset);
+    // Into the frame of the pattern's rigid world placement.
+    const float r = pattern->GetWorldRotation() * float(M_PI / 180.0);
+    const float dx = p.x - world.m[6];
+    const float dy = p.y - world.m[7];
+    offset = Vector2(std::cos(r) * dx + std::sin(r) * dy, -std::sin(r) * dx + std::cos(r) * dy);
+}
+
 void IndexedMesh::ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount)
 {
     auto* cloth = dynamic_cast<ClothShape*>(owner);
@@ -563,22 +586,7 @@ void IndexedMesh::ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount)
     float angle = 0.0f;
     Vector2 offset;
     Pattern* pattern = cloth->GetPattern();
-    if (!pattern) {
-        if (PrintTexture* print = cloth->GetPrintTexture()) {
-            // A print's offset is already in its own frame.
-            angle = WithoutWholeTurns(print->grainAngle);
-            offset = print->textureOffset;
-        }
-    } else {
-        angle = WithoutWholeTurns(pattern->grainAngle);
-        const Matrix3 world = pattern->GetWorldMatrix();
-        const Vector2 p = TransformPoint2D(world, pattern->textureOffset);
-        // Into the frame of the pattern's rigid world placement.
-        const float r = pattern->GetWorldRotation() * float(M_PI / 180.0);
-        const float dx = p.x - world.m[6];
-        const float dy = p.y - world.m[7];
-        offset = Vector2(std::cos(r) * dx + std::sin(r) * dy, -std::sin(r) * dx + std::cos(r) * dy);
-    }
+    TexturePlacement(pattern, pattern ? nullptr : cloth->GetPrintTexture(), angle, offset);
     glMatrixMode(GL_TEXTURE);
     for (uint32_t i = firstUnit; i < firstUnit + unitCount; ++i) {
         glActiveTexture(GL_TEXTURE0 + i);

@@ -17,8 +17,11 @@
 
 namespace Sartorine {
 
+class Pattern;
+class PrintTexture;
 class Shape;
 class ShapeBuffers;
+struct Vector2;
 struct ObjMesh;
 struct StlFacetGroup;
 struct Vector3;
@@ -101,6 +104,12 @@ public:
     // Whoever writes a shape's positions in place says so here: the pick
     // trees refit their boxes at their next pass, and only then.
     static void NotePositionsMoved();
+    // The grain angle (degrees) and texture origin (mm) by which a garment
+    // piece's or, without one, a print's texture coordinates are moved and
+    // turned before its textures' own size and angle; 0 and the origin for
+    // neither.
+    static void TexturePlacement(Pattern* pattern, const PrintTexture* print, float& angle,
+                                 Vector2& offset);
 
     // Nearest triangle hit by the ray, ties keeping the lower number; writes
     // (u, v, ray parameter). -1 and nothing written on a miss. A triangle

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace Sartorine {
 
@@ -1289,6 +1290,44 @@ Pattern* PatternOfRenderShape(const MatShape& render)
     return cloth ? cloth->FindPatternByMatShape(const_cast<MatShape*>(&render)) : nullptr;
 }
 
+// A piece's or print's texture coordinates (mm of its texture frame) as the
+// 3D view lays the picture on them: less the texture origin, turned by the
+// grain and the colour texture's own angle, in repeats of that texture's
+// size. Another program then shows the picture as often and as turned as
+// the program does.
+class PictureCoordinates {
+public:
+    PictureCoordinates(Pattern* pattern, const PrintTexture* print, const Material* material)
+    {
+        float angle = 0.0f;
+        IndexedMesh::TexturePlacement(pattern, print, angle, origin_);
+        const Texture* t = material ? material->FindTextureByType(0) : nullptr;
+        if (!t && material && !material->textures.empty()) t = material->textures[0];
+        if (t) {
+            angle += t->angle;
+            if (t->sizeU != 0.0f && std::isfinite(t->sizeU)) sizeU_ = t->sizeU;
+            if (t->sizeV != 0.0f && std::isfinite(t->sizeV)) sizeV_ = t->sizeV;
+        }
+        const double r = double(angle) * M_PI / 180.0;
+        // Quarter turns exact, so that no coordinate comes out as -0.
+        cos_ = float(std::cos(r));
+        sin_ = float(std::sin(r));
+        if (std::abs(cos_) < 1e-7f) cos_ = 0.0f;
+        if (std::abs(sin_) < 1e-7f) sin_ = 0.0f;
+    }
+    void operator()(const Vector2& c, float uv[2]) const
+    {
+        const float x = c.x - origin_.x, y = c.y - origin_.y;
+        uv[0] = (cos_ * x + sin_ * y) / sizeU_;
+        uv[1] = (cos_ * y - sin_ * x) / sizeV_;
+    }
+
+private:
+    Vector2 origin_;
+    float cos_ = 1.0f, sin_ = 0.0f;
+    float sizeU_ = 1.0f, sizeV_ = 1.0f;
+};
+
 } // namespace
 
 int MatShape::WriteObjPatternVertices(FILE* file, int geometryMode,
@@ -1336,12 +1375,13 @@ int MatShape::WriteObjPatternNormals(FILE* file, int geometryMode,
 int MatShape::WriteObjPatternTexCoords(FILE* file, int geometryMode, bool unifiedUV,
                                        const Vector2& boxMin, const Vector2& boxMax) const
 {
-    const Pattern* pattern = PatternOfRenderShape(*this);
+    Pattern* pattern = PatternOfRenderShape(*this);
     if (!pattern) return 0;
     const uint32_t n = geometryMode == 1 ? shape->GetVertexCount() : pattern->Mesh3D::vertexCount;
     const std::vector<Vector2>& positions = pattern->Mesh2D::positions;
     const std::vector<Vector2>& coordinates = pattern->Mesh2D::textureCoordinates;
     const float g = std::max(boxMax.x - boxMin.x, boxMax.y - boxMin.y) + 30.0f;
+    const PictureCoordinates picture(pattern, nullptr, pattern->GetMaterial(0));
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t v = i;
         if (geometryMode == 1) {
@@ -1353,8 +1393,7 @@ int MatShape::WriteObjPatternTexCoords(FILE* file, int geometryMode, bool unifie
             uv[0] = (positions[v].x - (boxMin.x - 15.0f)) / g;
             uv[1] = (positions[v].y - (boxMin.y - 15.0f)) / g;
         } else if (!unifiedUV && v < coordinates.size()) {
-            uv[0] = coordinates[v].x;
-            uv[1] = coordinates[v].y;
+            picture(coordinates[v], uv);
         }
         ModelText::WriteFixedRecord(file, "vt", uv, 2);
     }
@@ -1463,10 +1502,11 @@ int MatShape::WriteObjTexCoords(FILE* file) const
         const PrintTexture* print =
             cloth ? cloth->FindPrintItemByOverlayMesh(const_cast<MatMesh*>(m)) : nullptr;
         const bool own = print && print->Mesh2D::textureCoordinates.size() == source->count;
+        std::optional<PictureCoordinates> picture;
+        if (own) picture.emplace(nullptr, print, const_cast<PrintTexture*>(print)->GetMaterial(0));
         for (uint32_t v = 0; v < source->count; ++v) {
-            const float uv[2] = {
-                own ? print->Mesh2D::textureCoordinates[v].x : source->data[2 * size_t(v)],
-                own ? print->Mesh2D::textureCoordinates[v].y : source->data[2 * size_t(v) + 1]};
+            float uv[2] = {source->data[2 * size_t(v)], source->data[2 * size_t(v) + 1]};
+            if (own) (*picture)(print->Mesh2D::textureCoordinates[v], uv);
             ModelText::WriteFixedRecord(file, "vt", uv, 2);
         }
         return int(source->count);

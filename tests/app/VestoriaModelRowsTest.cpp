@@ -1079,6 +1079,35 @@ TEST_F(ModelRowsTest, CameraFilesRoundTripThroughTheCommandsAndDamagedOnesChange
     }
 }
 
+// The animated exports show no thickness, and the OBJ sequence no packing:
+// a Thick or a zip remembered from an OBJ export neither acts on them unseen
+// (a locked weld, a zipped sequence) nor is forgotten by them.
+TEST_F(ModelRowsTest, HiddenOptionsNeitherActOnAnExportNorAreForgottenByIt)
+{
+    {
+        DialogImportOBJ obj(nullptr, DialogImportOBJ::ExportObj, nullptr);
+        obj.radioButtonThick->click();
+        obj.compress_obj->setChecked(true);
+        obj.okButton->click();
+    }
+    for (const int code : {int(DialogImportOBJ::ExportObjAnimation), int(DialogImportOBJ::ExportMayaCache),
+                           int(DialogImportOBJ::ExportPointCache), int(DialogImportOBJ::ExportMddCache)}) {
+        SCOPED_TRACE(code);
+        DialogImportOBJ d(nullptr, code, nullptr);
+        EXPECT_TRUE(d.radioButtonSingleObject->isChecked());
+        EXPECT_TRUE(d.frameWeldingType->isEnabled());
+        d.radioButtonWeld->click();
+        EXPECT_EQ(d.ReadExportOptions().weld, 2);
+        EXPECT_EQ(d.ReadExportOptions().thickness, 0);
+        EXPECT_EQ(d.ReadExportOptions().zipWithTextures, code != DialogImportOBJ::ExportObjAnimation);
+        d.okButton->click();
+    }
+    DialogImportOBJ again(nullptr, DialogImportOBJ::ExportObj, nullptr);
+    EXPECT_TRUE(again.radioButtonThick->isChecked());
+    EXPECT_FALSE(again.frameWeldingType->isEnabled());
+    EXPECT_TRUE(again.compress_obj->isChecked());
+}
+
 TEST_F(ModelRowsTest, ADamagedOptionsStoreGivesOptionsTheReadersCanTake)
 {
     const QString path = QSettings(Org(), "DialogOBJ").fileName();

@@ -5,6 +5,7 @@
 
 #include "avatar/DeformableBodyAnimation.h"
 #include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/CommaLocale.h"
 
@@ -162,6 +163,58 @@ TEST_F(ObjExport, UnifiedUvLaysThePatternIntoOneSquareWithAMargin)
     EXPECT_NEAR(uMax, 115.0f / 130.0f, 1e-6f);
     EXPECT_NEAR(vMin, 15.0f / 130.0f, 1e-6f);
     EXPECT_NEAR(vMax, 65.0f / 130.0f, 1e-6f);
+}
+
+// Without unified UV a piece keeps its own coordinates, which are
+// millimetres of its texture frame: written as they are, another program
+// repeats the picture every millimetre. They are written as the 3D view lays
+// the picture: from the texture origin, turned by the grain and the
+// texture's angle, in repeats of the texture's size.
+TEST_F(ObjExport, TextureCoordinatesRepeatThePictureAsTheViewDoes)
+{
+    Pattern* p = Grid(2, 1, 10.0f, Vector2(20.0f, 0.0f));
+    p->ComputeFaceTextureCoordinates(0);
+    auto* colour = new Texture;
+    gLibrary.textures.push_back(colour);
+    ++colour->referenceCount;
+    colour->type = 0;
+    p->GetMaterial(0)->textures.push_back(colour);
+    cloth->patterns.UpdateIndices();
+    MatShape* shape = cloth->BuildPatternRenderShape(p);
+    struct Case {
+        const char* name;
+        float sizeU, sizeV, textureAngle, grain;
+        Vector2 origin;
+        // (u, v) of 2D vertex 1 at (30, 0) and vertex 5 at (40, 10).
+        float u1, v1, u5, v5;
+    };
+    const Case cases[] = {
+        {"a repeat of 50 x 25 mm", 50.0f, 25.0f, 0.0f, 0.0f, Vector2(), 0.6f, 0.0f, 0.8f, 0.4f},
+        {"from the origin", 10.0f, 10.0f, 0.0f, 0.0f, Vector2(20.0f, 10.0f), 1.0f, -1.0f, 2.0f, 0.0f},
+        // Turned a quarter by the grain, or by the texture's own angle.
+        {"grain 90", 10.0f, 20.0f, 0.0f, 90.0f, Vector2(), 0.0f, -1.5f, 1.0f, -2.0f},
+        {"texture angle 90", 10.0f, 20.0f, 90.0f, 0.0f, Vector2(), 0.0f, -1.5f, 1.0f, -2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colour->sizeU = c.sizeU;
+        colour->sizeV = c.sizeV;
+        colour->angle = c.textureAngle;
+        p->grainAngle = c.grain;
+        p->textureOffset = c.origin;
+        const QString path = folder + "/picture.obj";
+        ASSERT_TRUE(frame.WriteObjFile(path, "picture.mtl", {shape}, nullptr, 1.0f, 0, 0, false, 0,
+                                       1, 2, false, false, false, false));
+        const std::vector<std::string> vt = Lines(ReadText(path), "vt");
+        ASSERT_EQ(vt.size(), 6u);
+        float u = 0, v = 0;
+        ASSERT_EQ(std::sscanf(vt[1].c_str(), "vt %f %f", &u, &v), 2);
+        EXPECT_NEAR(u, c.u1, 1e-5f);
+        EXPECT_NEAR(v, c.v1, 1e-5f);
+        ASSERT_EQ(std::sscanf(vt[5].c_str(), "vt %f %f", &u, &v), 2);
+        EXPECT_NEAR(u, c.u5, 1e-5f);
+        EXPECT_NEAR(v, c.v5, 1e-5f);
+    }
 }
 
 TEST_F(ObjExport, WeldedQuadsShrinkToTheirDistinctCorners)

@@ -509,6 +509,47 @@ TEST_F(RenderShapes, PrintMeshForwardsSelectionToItsPrint)
     EXPECT_FALSE(m->IsSelected());
 }
 
+// A print's own coordinates, millimetres of its frame, are written as the
+// view lays its picture: from its texture origin, turned by its grain, in
+// repeats of its colour texture's size.
+TEST_F(RenderShapes, APrintsObjCoordinatesAreRepeatsOfItsPicture)
+{
+    Pattern* host = PatternOf(OneTriangle());
+    auto* shape = NewShape<ClothShape>({0, 0, 0, 10, 0, 0, 0, 10, 0}, {{0, 1, 2}});
+    MatShape* render = NewMatShape(shape, true, true);
+    auto* print = new PrintTexture(host, 10, 10, Vector2());
+    host->printTextures->push_back(print);
+    shape->owner2D = print;
+    print->renderShapeId = render->id;
+    shape->controller = cloth;
+    // Its colour texture, on the print's own fabric.
+    ASSERT_NE(print->GetMaterial(0), nullptr);
+    auto* colour = new Texture;
+    gLibrary.textures.push_back(colour);
+    ++colour->referenceCount;
+    colour->sizeU = 10.0f;
+    colour->sizeV = 5.0f;
+    print->GetMaterial(0)->textures.push_back(colour);
+    print->Mesh2D::textureCoordinates = {Vector2(0, 0), Vector2(20, 0), Vector2(0, 10)};
+    print->textureOffset = Vector2(10.0f, 0.0f);
+
+    auto written = [&] {
+        FILE* file = std::tmpfile();
+        EXPECT_EQ(render->WriteObjTexCoords(file), 3);
+        std::rewind(file);
+        std::vector<std::string> lines;
+        for (char line[128]; std::fgets(line, sizeof line, file);) lines.emplace_back(line);
+        std::fclose(file);
+        return lines;
+    };
+    EXPECT_EQ(written(), (std::vector<std::string>{"vt -1.000000 0.000000\n", "vt 1.000000 0.000000\n",
+                                                    "vt -1.000000 2.000000\n"}));
+    // A quarter turn of the grain.
+    print->grainAngle = 90.0f;
+    EXPECT_EQ(written(), (std::vector<std::string>{"vt 0.000000 2.000000\n", "vt 0.000000 -2.000000\n",
+                                                    "vt 1.000000 2.000000\n"}));
+}
+
 TEST_F(RenderShapes, ObjRenderShapeGivesEachMeshItsGroupsMaterial)
 {
     ObjLoader obj;

@@ -795,7 +795,9 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.beginGroup(isImport ? QStringLiteral("Import") : QStringLiteral("Export"));
     settings.setValue(QStringLiteral("MultipleOption"), radioButtonMultipleObjects->isChecked());
     settings.setValue(QStringLiteral("WeldOption"), radioButtonWeld->isChecked());
-    settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
+    // The animated exports have no thickness: they keep the OBJ export's.
+    if (isImport || IsExportList())
+        settings.setValue(QStringLiteral("ThickOption"), radioButtonThick->isChecked());
     const bool fileUnitKept = fileUnit >= 0 && unitGroup->checkedId() == fileUnit &&
                               scaleSpin->value() == fileUnitPercent &&
                               !checkBoxAutoScale->isChecked();
@@ -815,7 +817,9 @@ void DialogImportOBJ::OnSaveCurrentRegistry()
     settings.setValue(QStringLiteral("Invert Y"), checkBoxInvertY->isChecked());
     settings.setValue(QStringLiteral("Invert Z"), checkBoxInvertZ->isChecked());
     settings.endGroup();
-    settings.setValue(QStringLiteral("FileOption"), compress_obj->isChecked());
+    // The OBJ sequence shows no File group: it keeps the others' choice.
+    if (!frame_File->isHidden())
+        settings.setValue(QStringLiteral("FileOption"), compress_obj->isChecked());
 }
 
 void DialogImportOBJ::OnLoadCurrentRegistry()
@@ -841,7 +845,9 @@ void DialogImportOBJ::OnLoadCurrentRegistry()
         radioButtonMultipleObjects->setChecked(true);
     else
         radioButtonSingleObject->setChecked(true);
-    if (flag("ThickOption", false))
+    // Only an operation that shows the thickness takes it: a remembered
+    // Thick would otherwise lock the weld of the animated exports unseen.
+    if (IsExportList() && flag("ThickOption", false))
         radioButtonThick->setChecked(true);
     else
         radioButtonThin->setChecked(true);
@@ -870,7 +876,8 @@ void DialogImportOBJ::OnLoadCurrentRegistry()
     checkBoxInvertY->setChecked(flag("Invert Y", false));
     checkBoxInvertZ->setChecked(flag("Invert Z", false));
     settings.endGroup();
-    compress_obj->setChecked(flag("FileOption", false));
+    // A remembered packing would otherwise zip an OBJ sequence unseen.
+    compress_obj->setChecked(!frame_File->isHidden() && flag("FileOption", false));
     connect(radioButtonSingleObject, &QRadioButton::clicked, this,
             &DialogImportOBJ::UpdateFrameObjectInnerState);
     connect(radioButtonThin, &QRadioButton::clicked, this,

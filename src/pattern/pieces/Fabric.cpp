@@ -720,6 +720,9 @@ bool Fabric::ReadFabRecord(FILE* file, const QString& textureFolder, unsigned ve
     separateBack = flags.back;
     separateSide = flags.side;
     faces.HandTo(*this);
+    // The records carry no material names: the faces are named after the
+    // fabric, as everywhere else (an exported MTL names them so).
+    UpdateFaceMaterialNames();
     static_cast<PatternPhysicalProperty&>(*this) = p;
     if (version <= 2) {
         // Old writers could leave a size of (almost) nothing: the picture's
@@ -762,8 +765,10 @@ bool Fabric::ReadGarmentRecord(FILE* file, const QString& textureFolder, unsigne
     if (version >= 202) name = recordName;
     separateBack = flags.back;
     separateSide = flags.side;
-    // The face names stay as the records give them.
     faces.HandTo(*this);
+    // The records carry no material names; left to the materials' own
+    // "Material<id>", an OBJ export after a reopen named them so.
+    UpdateFaceMaterialNames();
     static_cast<PatternPhysicalProperty&>(*this) = p;
     if (withTransform) {
         SetFaceTextureSize(0, Vector2(w, h));

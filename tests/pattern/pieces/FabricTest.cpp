@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,33 @@ TEST_F(FabricSettings, NamesReachTheFaceMaterials)
     EXPECT_EQ(fabric.GetFabricName(), "Twill");
     EXPECT_EQ(fabric.front->name, "Twill_FRONT");
     EXPECT_EQ(fabric.back->name, "Twill_BACK");
+}
+
+// A fabric read back from a garment or fabric record names its faces after
+// itself: the records hold no material names.
+TEST_F(FabricSettings, FacesReadFromARecordAreNamedAfterTheFabric)
+{
+    Fabric written("Denim");
+    GiveSeparateBack(written);
+    written.UpdateFaceMaterialNames();
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(written.Write(file.get()));
+
+    std::rewind(file.get());
+    Fabric garment(file.get(), QString(), 241);
+    ASSERT_TRUE(garment.readComplete);
+    EXPECT_EQ(garment.front->name, "Denim_FRONT");
+    ASSERT_NE(garment.back, nullptr);
+    EXPECT_EQ(garment.back->name, "Denim_BACK");
+
+    // A fabric file's record: the fabric keeps its own name.
+    std::rewind(file.get());
+    Fabric own("Twill");
+    ASSERT_TRUE(own.ReadFabRecord(file.get(), QString(), 6, false));
+    EXPECT_EQ(own.front->name, "Twill_FRONT");
+    ASSERT_NE(own.back, nullptr);
+    EXPECT_EQ(own.back->name, "Twill_BACK");
 }
 
 TEST_F(FabricSettings, KeepRatioFlagFollowsTheFaceRule)
