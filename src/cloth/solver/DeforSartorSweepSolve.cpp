@@ -31,8 +31,10 @@ namespace Sartorine {
 namespace {
 
 // The solve's vectors in place order: the displacement's change X, the
-// split system's residual R, Z = D R, the direction P, T = (D + L^T)^-1 P,
-// W and the product Q = T + W (the initial residual before the first sweep).
+// split system's residual R, Z = D R, the direction P, T = (D + L^T)^-1 P
+// and W; the product T + W is summed where it is read, never stored (a
+// vector less to write each iteration). Q holds the initial residual for
+// the first sweep.
 enum SweepVector { SweepX, SweepR, SweepZ, SweepP, SweepT, SweepW, SweepQ, SweepVectorCount };
 static_assert(SweepVectorCount == DeforSartor::SweepVectors);
 
@@ -262,13 +264,18 @@ void SweepRow(const SweepArrays& a, uint32_t place, SweepPass pass)
         acc = SlotSum(a, o.LowerBegin(g), o.UpperBegin(g), lane, SweepW, acc);
         const Vector3 w = inverse.Apply(DynamicSum(a, place, SweepW, true, acc));
         SetSweepValue(a, SweepW, place, w);
-        SetSweepValue(a, SweepQ, place, t + w);
     }
 }
 
+// The product T + W at a place, as the update's lanes sum it.
+Vector3 ProductValue(const SweepArrays& a, uint32_t place)
+{
+    return SweepValue(a, SweepT, place) + SweepValue(a, SweepW, place);
+}
+
 // A block's partial sum again, as the lanes summed it: R.Z after the start,
-// P.Q after the forward sweep.
-float BlockSum(const SweepArrays& a, uint32_t block, int left, int right)
+// P.(T + W) after the forward sweep.
+float BlockSum(const SweepArrays& a, uint32_t block, bool start)
 {
     const ColourSweeps& o = *a.order;
     float s = 0.0f;
@@ -276,7 +283,8 @@ float BlockSum(const SweepArrays& a, uint32_t block, int left, int right)
         if (a.held[g]) continue;
         for (uint32_t l = 0; l < ColourSweeps::Lanes; ++l) {
             const uint32_t place = ColourSweeps::Lanes * g + l;
-            const Vector3 p = SweepValue(a, left, place), q = SweepValue(a, right, place);
+            const Vector3 p = SweepValue(a, start ? SweepR : SweepP, place);
+            const Vector3 q = start ? SweepValue(a, SweepZ, place) : ProductValue(a, place);
             s += (p.x * q.x + p.y * q.y) + p.z * q.z;
         }
     }
@@ -445,8 +453,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
                     const bool start = pass == SweepPass::Start;
                     for (uint32_t k = from; k < to; ++k) {
                         const uint32_t block = o.BlockOfPlace(sweepFixRows_[k]);
-                        sums[block] =
-                            BlockSum(a, block, start ? SweepR : SweepP, start ? SweepZ : SweepQ);
+                        sums[block] = BlockSum(a, block, start);
                     }
                 }
             }

@@ -756,6 +756,34 @@ TEST(DeforSartorSolve, TheSweptSolveStopsWhereThePlainSolveWould)
     }
 }
 
+TEST(DeforSartorSolve, ASecondSolveOfOneAssemblyRepeatsTheFirst)
+{
+    // The intersection re-check solves again without assembling. The sweeps
+    // filter the assembly's diagonal blocks anew each solve (a sliding row's
+    // to its plane): a solve that took the last one's filtered blocks for
+    // the assembly's would precondition differently, in other iterations
+    // and other bits.
+    SwingingSheet a(1.0f / 30.0f, DeforSartor::Preconditioner::ColourSweeps, false);
+    for (int k = 0; k < 3; ++k) a.s.Step(2);
+    a.s.AssembleSystem(false, true, true, true);
+    const Vector3 m = Vector3(0.3f, 0.6f, 0.74f) / Vector3(0.3f, 0.6f, 0.74f).Length();
+    for (uint32_t v = 600; v < 700; ++v) {
+        a.s.constraintKinds[v] = DeforSartor::SlidingConstraint;
+        a.s.constraintNormals[v] = m;
+    }
+    const std::vector<Vector3> start = a.s.displacements;
+    const std::vector<int32_t> kinds = a.s.constraintKinds;
+    a.Solve();
+    const std::vector<Vector3> first = a.s.displacements;
+    const int iterations = a.s.lastIterationCount;
+    ASSERT_GT(iterations, 1);
+    a.s.displacements = start;
+    a.s.constraintKinds = kinds;
+    a.Solve();
+    EXPECT_EQ(a.s.lastIterationCount, iterations);
+    EXPECT_EQ(0, std::memcmp(a.s.displacements.data(), first.data(), sizeof(Vector3) * first.size()));
+}
+
 TEST(DeforSartorSolve, TheDefaultSolveStaysWithTheTightPlainSolve)
 {
     // The swinging sheet stepped three ways side by side for 8 steps: the
