@@ -596,7 +596,17 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptInfo_.resize(count);
     keptEdgeIdCount_.resize(count);
     keptRanges_.resize(count);
-    if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    if (keptCount == 0) {
+        keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+        // Room for every list at once, and half as much again for lists made
+        // anew before a packing: an edge is listed at both its ends, a face at
+        // each of its corners. Grown by doubling, a fresh mesh's lists would
+        // be copied over and over into memory the system has to hand it.
+        const size_t ends = 2 * size_t(edgeCount), corners = 4 * size_t(faceCount);
+        keptNeighbours_.reserve(ends + ends / 2);
+        keptFaces_.reserve(corners + corners / 2);
+        keptIds_.reserve(ends + corners + (ends + corners) / 2);
+    }
     if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
     keptStamps_.resize(count);
     const bool everyNoted = vertices.EveryNoted() || edges.EveryNoted() || faces.EveryNoted();
@@ -680,6 +690,9 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     // Packed once the room of lists made again outweighs the lists held.
     if (keptIds_.size() + keptNeighbours_.size() + keptFaces_.size() > 2 * held + 4096) {
         packIds_.clear(), packNeighbours_.clear(), packFaces_.clear();
+        packIds_.reserve(keptIds_.capacity());
+        packNeighbours_.reserve(keptNeighbours_.capacity());
+        packFaces_.reserve(keptFaces_.capacity());
         for (uint32_t v = 0; v < count; ++v) {
             QuadFlatRange& range = keptRanges_[v];
             const uint32_t ids = uint32_t(packIds_.size());
