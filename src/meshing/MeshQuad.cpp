@@ -596,7 +596,17 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     keptInfo_.resize(count);
     keptEdgeIdCount_.resize(count);
     keptRanges_.resize(count);
-    if (keptCount == 0) keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+    if (keptCount == 0) {
+        keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
+        // Room for every list at once, and half as much again for lists made
+        // anew before a packing: an edge is listed at both its ends, a face at
+        // each of its corners. Grown by doubling, a fresh mesh's lists would
+        // be copied over and over into memory the system has to hand it.
+        const size_t ends = 2 * size_t(edgeCount), corners = 4 * size_t(faceCount);
+        keptNeighbours_.reserve(ends + ends / 2);
+        keptFaces_.reserve(corners + corners / 2);
+        keptIds_.reserve(ends + corners + (ends + corners) / 2);
+    }
     if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
     keptStamps_.resize(count);
     const bool everyNoted = vertices.EveryNoted() || edges.EveryNoted() || faces.EveryNoted();
@@ -680,6 +690,9 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     // Packed once the room of lists made again outweighs the lists held.
     if (keptIds_.size() + keptNeighbours_.size() + keptFaces_.size() > 2 * held + 4096) {
         packIds_.clear(), packNeighbours_.clear(), packFaces_.clear();
+        packIds_.reserve(keptIds_.capacity());
+        packNeighbours_.reserve(keptNeighbours_.capacity());
+        packFaces_.reserve(keptFaces_.capacity());
         for (uint32_t v = 0; v < count; ++v) {
             QuadFlatRange& range = keptRanges_[v];
             const uint32_t ids = uint32_t(packIds_.size());
@@ -714,35 +727,37 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     const QuadFlatRange* ranges = keptRanges_.data();
     const uint32_t* neighbours = keptNeighbours_.data();
     const QuadFlatFace* flatFaces = keptFaces_.data();
-    for (uint32_t v = 0; v < count; ++v) {
+    const auto ahead = [&](uint32_t v) {
         if (v + kListsAhead < count) {
-            const QuadFlatRange& ahead = ranges[v + kListsAhead];
-            __builtin_prefetch(neighbours + ahead.neighbours);
-            __builtin_prefetch(flatFaces + ahead.faces);
+            const QuadFlatRange& next = ranges[v + kListsAhead];
+            __builtin_prefetch(neighbours + next.neighbours);
+            __builtin_prefetch(flatFaces + next.faces);
         }
         if (v + kPositionsAhead < count) {
-            const QuadFlatRange& ahead = ranges[v + kPositionsAhead];
-            for (uint32_t k = ahead.neighbours; k < ahead.neighbours + ahead.neighbourCount; ++k)
+            const QuadFlatRange& next = ranges[v + kPositionsAhead];
+            for (uint32_t k = next.neighbours; k < next.neighbours + next.neighbourCount; ++k)
                 __builtin_prefetch(position + 2 * size_t(neighbours[k]));
         }
-        const uint8_t gate = flatGate_[v];
-        if (gate == kPass) continue;
-        if (gate == kBadEdge) FailQuadIndexCheck();
-        if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
+    };
+    // The move of a vertex to smooth, off the positions as they stand: where
+    // it goes, or false where it stays. It writes nothing and reads the lists
+    // through local pointers, which the calls for the faces' limits cannot
+    // be taken to change, so they are not fetched again after each.
+    const auto moveOf = [&](uint32_t v, float to[2]) __attribute__((always_inline)) {
         double sx = 0.0, sy = 0.0;
-        const QuadFlatRange& range = keptRanges_[v];
+        const QuadFlatRange& range = ranges[v];
         const uint32_t first = range.neighbours, last = range.neighbours + range.neighbourCount;
         for (uint32_t k = first; k < last; ++k) {
-            const float* q = position + 2 * size_t(keptNeighbours_[k]);
+            const float* q = position + 2 * size_t(neighbours[k]);
             sx += q[0], sy += q[1];
         }
         const double size = double(size_t(last - first));
         const float m[2] = {float(sx / size), float(sy / size)};
-        float* at = position + 2 * size_t(v);
+        const float* at = position + 2 * size_t(v);
         const float p[2] = {at[0], at[1]};
         float d[2] = {m[0] - p[0], m[1] - p[1]};
         const float f = QuadHypot(d[0], d[1]);
-        if (f <= 1e-5f) continue;
+        if (f <= 1e-5f) return false;
         const float u[2] = {d[0] / f, d[1] / f};
         float highest = kOpenLimit;
         // Only the nearest forward limit counts, and only when it holds the
@@ -752,7 +767,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // the distance squared taken once for them all.
         const QuadPointNear near{at[0], at[1], beyond * beyond};
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
-            const QuadFlatFace& face = keptFaces_[k];
+            const QuadFlatFace& face = flatFaces[k];
             // A broken face's corners are not read.
             if (face.kind != QuadFlatFace::kTriangle && face.kind != QuadFlatFace::kQuad)
                 FailQuadCheck(__FILE__, __LINE__);
@@ -773,11 +788,22 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             highest = std::min(highest, limits[1]);
         }
         if (highest - f > 0.01f * L) {
-            at[0] = m[0], at[1] = m[1];
-            continue;
+            to[0] = m[0], to[1] = m[1];
+            return true;
         }
         const float h = highest - 0.02f * L;
-        if (h > 0.0f) at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+        if (!(h > 0.0f)) return false;
+        to[0] = p[0] + h * u[0], to[1] = p[1] + h * u[1];
+        return true;
+    };
+    for (uint32_t v = 0; v < count; ++v) {
+        ahead(v);
+        const uint8_t gate = flatGate_[v];
+        if (gate == kPass) continue;
+        if (gate == kBadEdge) FailQuadIndexCheck();
+        if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
+        float to[2];
+        if (moveOf(v, to)) position[2 * size_t(v)] = to[0], position[2 * size_t(v) + 1] = to[1];
     }
     for (uint32_t v = 0; v < count; ++v) {
         vertices.Unnoted(v).position[0] = position[2 * size_t(v)];
