@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +123,8 @@ TEST_F(RectangleDialogOnScreen, APieceMadeThroughItsSizeDialogIsSelectedDrawnSoA
         {"rectangle", &Ui::VestoriaClass::action_CreateRectanglePattern, &QtView2D::OnCreateRectanglePattern, false},
         {"circle", &Ui::VestoriaClass::actionCreate_Circle_Pattern, &QtView2D::OnCreateCirclePattern, false},
         {"inner rectangle", &Ui::VestoriaClass::action_CreateInnerRectangle, &QtView2D::OnCreateInnerRectangle, true},
-        {"inner circle", &Ui::VestoriaClass::actionCreate_Inner_Circle, &QtView2D::OnCreateInnerCircle, true}};
+        {"inner circle", &Ui::VestoriaClass::actionCreate_Inner_Circle, &QtView2D::OnCreateInnerCircle, true},
+        {"dart", &Ui::VestoriaClass::action_CreateDart, &QtView2D::OnCreateDart, true}};
     const Vector2 click(-80.0f, 40.0f);
     const QPoint at = Pixel(click).toPoint();
     const Vector2 centre = scene->PixelToPattern(QPointF(at), true);
@@ -130,6 +133,7 @@ TEST_F(RectangleDialogOnScreen, APieceMadeThroughItsSizeDialogIsSelectedDrawnSoA
         QPushButton* ok = nullptr;
         if (auto* r = qobject_cast<DialogCreateRectangle*>(&dialog)) ok = r->okButton;
         if (auto* c = qobject_cast<DialogCreateCircle*>(&dialog)) ok = c->okButton;
+        if (auto* d = qobject_cast<Dialog_Create_Dart*>(&dialog)) ok = d->okButton;
         EXPECT_NE(ok, nullptr);
         if (!ok) return int(QDialog::Rejected);
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -182,4 +186,39 @@ TEST_F(RectangleDialogOnScreen, APieceMadeThroughItsSizeDialogIsSelectedDrawnSoA
         editor->ClearUndoStack();
     }
     STDialog::SetPresenter(kept);
+}
+
+// The size dialog run for real: once it closes the window that had the
+// keyboard has it again, so the next key (Delete) reaches the 2D view; with
+// no window manager nothing else hands it back.
+TEST_F(RectangleDialogOnScreen, TheKeyboardComesBackToTheWindowAfterTheSizeDialog)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view2D->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view2D->hasFocus(); }, 20000));
+    const STDialog::Presenter kept = STDialog::SetPresenter(nullptr);
+    bool clicked = false;
+    // OK once the dialog runs modal (a timer is the only way in while exec runs).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<DialogCreateRectangle*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || clicked) return;
+        clicked = true;
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+    });
+    poll.start(20);
+    QTimer::singleShot(20000, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    form.action_CreateRectanglePattern->setChecked(true);
+    scene->OnCreateRectanglePattern();
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({-80.0f, 40.0f}).toPoint());
+    poll.stop();
+    STDialog::SetPresenter(kept);
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 20000))
+        << "active: " << (QApplication::activeWindow() ? "another window" : "none");
+    EXPECT_TRUE(view2D->hasFocus());
 }
