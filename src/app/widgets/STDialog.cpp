@@ -46,11 +46,13 @@ int STDialog::exec()
     }
     // Without a window manager nothing hands the keyboard back when the
     // dialog closes: the window and widget that had it get it again, so the
-    // next key (Delete after a size dialog) reaches them.
+    // next key (Delete after a size dialog) reaches them. The closed dialog
+    // can still count as active until its focus-out arrives.
     const QPointer<QWidget> window = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const int code = QDialog::exec();
-    if (window && window != this && window->isVisible() && !QApplication::activeWindow()) {
+    const QWidget* active = QApplication::activeWindow();
+    if (window && window != this && window->isVisible() && (!active || active == this || !active->isVisible())) {
         window->activateWindow();
         if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
     }
