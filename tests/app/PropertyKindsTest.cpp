@@ -821,16 +821,18 @@ TEST_F(PropertyKinds, SelectAllWithSameLayerSelectsThePiecesWhole)
 {
     PatternList pieces;
     for (float x : {0.0f, 200.0f, 400.0f})
-        pieces.push_back(new Pattern(std::vector<Vector2>{{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}));
+        pieces.push_back(
+            new Pattern(std::vector<Vector2>{{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}));
     editor.AddPatternsWithUndo(pieces);
     pieces[1]->SetLayer(2);
     editor.DeselectEverything();
-    auto* row = new STSpinboxT<Pattern, int>(&Pattern::SetLayer, &Pattern::GetLayer, QStringLiteral("Layer"),
-                                             host.get());
+    auto* row = new STSpinboxT<Pattern, int>(&Pattern::SetLayer, &Pattern::GetLayer,
+                                             QStringLiteral("Layer"), host.get());
     Show(row);
     row->SetElements({pieces[0]});
-    STPropertyWidget::SetMenuPresenter(
-        [](QWidget*, const QString& entry, const QPoint&) { return entry == "Select All With Same Property"; });
+    STPropertyWidget::SetMenuPresenter([](QWidget*, const QString& entry, const QPoint&) {
+        return entry == "Select All With Same Property";
+    });
     const size_t steps = Steps();
     QTest::mouseClick(row, Qt::RightButton, {}, QPoint(5, 5));
     STPropertyWidget::SetMenuPresenter(nullptr);

@@ -119,12 +119,15 @@ TEST_F(RectangleDialogOnScreen, APieceMadeThroughItsSizeDialogIsSelectedDrawnSoA
         QAction* Ui::VestoriaClass::*action;
         void (QtView2D::*tool)();
         bool inner; // made inside a piece drawn first
-    } cases[] = {
-        {"rectangle", &Ui::VestoriaClass::action_CreateRectanglePattern, &QtView2D::OnCreateRectanglePattern, false},
-        {"circle", &Ui::VestoriaClass::actionCreate_Circle_Pattern, &QtView2D::OnCreateCirclePattern, false},
-        {"inner rectangle", &Ui::VestoriaClass::action_CreateInnerRectangle, &QtView2D::OnCreateInnerRectangle, true},
-        {"inner circle", &Ui::VestoriaClass::actionCreate_Inner_Circle, &QtView2D::OnCreateInnerCircle, true},
-        {"dart", &Ui::VestoriaClass::action_CreateDart, &QtView2D::OnCreateDart, true}};
+    } cases[] = {{"rectangle", &Ui::VestoriaClass::action_CreateRectanglePattern,
+                  &QtView2D::OnCreateRectanglePattern, false},
+                 {"circle", &Ui::VestoriaClass::actionCreate_Circle_Pattern,
+                  &QtView2D::OnCreateCirclePattern, false},
+                 {"inner rectangle", &Ui::VestoriaClass::action_CreateInnerRectangle,
+                  &QtView2D::OnCreateInnerRectangle, true},
+                 {"inner circle", &Ui::VestoriaClass::actionCreate_Inner_Circle,
+                  &QtView2D::OnCreateInnerCircle, true},
+                 {"dart", &Ui::VestoriaClass::action_CreateDart, &QtView2D::OnCreateDart, true}};
     const Vector2 click(-80.0f, 40.0f);
     const QPoint at = Pixel(click).toPoint();
     const Vector2 centre = scene->PixelToPattern(QPointF(at), true);
@@ -157,8 +160,10 @@ TEST_F(RectangleDialogOnScreen, APieceMadeThroughItsSizeDialogIsSelectedDrawnSoA
         (scene->*c.tool)();
         QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, at);
         ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
-        Shape2D* made = c.inner ? (base->innerShapes.empty() ? nullptr : base->innerShapes[base->innerShapes.size() - 1])
-                                : editor->patterns[editor->patterns.size() - 1];
+        Shape2D* made =
+            c.inner ? (base->innerShapes.empty() ? nullptr
+                                                 : base->innerShapes[base->innerShapes.size() - 1])
+                    : editor->patterns[editor->patterns.size() - 1];
         ASSERT_NE(made, nullptr) << messages.join('|').toStdString();
         EXPECT_TRUE(made->IsEntirelySelected(true)) << "every point and line of the new shape";
         if (base) {

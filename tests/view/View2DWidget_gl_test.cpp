@@ -94,7 +94,10 @@ public:
 
 bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
 // The yellow of selected points and lines.
-bool IsSelectionYellow(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 90; }
+bool IsSelectionYellow(const QColor& c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() < 90;
+}
 
 // Counts the pixels whose channels differ by more than 8.
 int DifferingPixels(const QImage& a, const QImage& b)
@@ -178,7 +181,8 @@ protected:
         const bool selected = editor->patterns[0]->IsEntirelySelected(false);
         for (const Vector2& corner : corners) {
             const QPointF at = Pixel(corner);
-            EXPECT_TRUE(DarkNear(image, at, selected)) << at.x() << ", " << at.y() << " selected " << selected;
+            EXPECT_TRUE(DarkNear(image, at, selected))
+                << at.x() << ", " << at.y() << " selected " << selected;
         }
         // The middle of the piece is its fill, not an outline.
         EXPECT_FALSE(IsDark(image.pixelColor(Pixel(centre).toPoint())));
@@ -810,7 +814,9 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
             image = Frame();
         }
         for (size_t i = 0; i < outline.size(); ++i)
-            EXPECT_TRUE(DarkNear(image, Pixel((outline[i] + outline[(i + 1) % 3]) * 0.5f), selected)) << i;
+            EXPECT_TRUE(
+                DarkNear(image, Pixel((outline[i] + outline[(i + 1) % 3]) * 0.5f), selected))
+                << i;
     }
 
     // An inner rectangle dragged inside the pattern.

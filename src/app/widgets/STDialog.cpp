@@ -52,7 +52,8 @@ int STDialog::exec()
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const int code = QDialog::exec();
     const QWidget* active = QApplication::activeWindow();
-    if (window && window != this && window->isVisible() && (!active || active == this || !active->isVisible())) {
+    if (window && window != this && window->isVisible() &&
+        (!active || active == this || !active->isVisible())) {
         window->activateWindow();
         if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
     }
