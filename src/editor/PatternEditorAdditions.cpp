@@ -113,7 +113,7 @@ void PatternEditor::AddInnerShapesAndSeamsWithUndo(Pattern* pattern, const Shape
     for (Shape2D* s : shapes) {
         if (!s) continue;
         AdoptShape(pattern, pattern->innerShapes, s);
-        s->Select();
+        s->SelectWhole();
         added[0].push_back(s);
     }
     // A mirrored pair keeps its inner shapes in step.

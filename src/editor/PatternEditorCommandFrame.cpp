@@ -129,7 +129,7 @@ void PatternEditor::ChangePatternsWithUndo(const ClothItems& items, const Fabric
         ++p->referenceCount;
         AddChild(p);
         p->UpdateAll();
-        p->Select();
+        p->SelectWhole();
     }
     // Redo links them again, undo unlinks them.
     SymmetricElement::LinkPairs(symmetryPairs);

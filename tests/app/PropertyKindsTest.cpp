@@ -12,6 +12,7 @@
 #include "app/properties/STSpinbox.h"
 #include "app/widgets/STPropertyItem.h"
 #include "core/DialogMessageBox.h"
+#include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
 #include "WidgetPictureColours.h"
 
@@ -811,6 +812,37 @@ TEST_F(PropertyKinds, SelectAllWithSameOpacitySelectsEveryFabricOfItOnceAsOneSte
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(menus, 2);
     STPropertyWidget::SetMenuPresenter(nullptr);
+}
+
+// On a pattern page row the pieces found are selected whole, every point
+// and line, as the 2D window draws a selection and Delete takes it; a piece
+// of another value keeps none.
+TEST_F(PropertyKinds, SelectAllWithSameLayerSelectsThePiecesWhole)
+{
+    PatternList pieces;
+    for (float x : {0.0f, 200.0f, 400.0f})
+        pieces.push_back(
+            new Pattern(std::vector<Vector2>{{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}));
+    editor.AddPatternsWithUndo(pieces);
+    pieces[1]->SetLayer(2);
+    editor.DeselectEverything();
+    auto* row = new STSpinboxT<Pattern, int>(&Pattern::SetLayer, &Pattern::GetLayer,
+                                             QStringLiteral("Layer"), host.get());
+    Show(row);
+    row->SetElements({pieces[0]});
+    STPropertyWidget::SetMenuPresenter([](QWidget*, const QString& entry, const QPoint&) {
+        return entry == "Select All With Same Property";
+    });
+    const size_t steps = Steps();
+    QTest::mouseClick(row, Qt::RightButton, {}, QPoint(5, 5));
+    STPropertyWidget::SetMenuPresenter(nullptr);
+    for (Pattern* found : {pieces[0], pieces[2]}) {
+        EXPECT_TRUE(found->IsSelected());
+        EXPECT_TRUE(found->IsEntirelySelected(true));
+    }
+    EXPECT_FALSE(pieces[1]->IsSelected());
+    EXPECT_FALSE(pieces[1]->HasSelection(false));
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 TEST_F(PropertyKinds, AWholeNumberBoxAppliesEveryChangeAtOnceAndReturnOnlyAnUnchangedMixedValue)

@@ -3,6 +3,7 @@
 // clicked point, and OK makes the pattern of that size there.
 #include "app/dialogs/DialogCreateRectangle.h"
 #include "app/dialogs/PatternValueDialogs.h"
+#include "app/dialogs/ShapeSizeDialogs.h"
 #include "app/widgets/STDialog.h"
 #include "support/PatternWindowBeside3D.h"
 
@@ -11,10 +12,13 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -104,4 +108,122 @@ TEST_F(RectangleDialogOnScreen, ThePreviewIsDrawnAtTheTypedSizeWhileTheDialogIsO
 
     ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
     EXPECT_TRUE(editor->drawnPoints.empty()) << "the preview is gone with the dialog";
+}
+
+// A piece or inner shape made through a size dialog is the selection the
+// window draws and Delete takes: its points and lines, not only its flag.
+TEST_F(RectangleDialogOnScreen, APieceMadeThroughItsSizeDialogIsSelectedDrawnSoAndDeletedWhole)
+{
+    const struct Case {
+        const char* name;
+        QAction* Ui::VestoriaClass::*action;
+        void (QtView2D::*tool)();
+        bool inner; // made inside a piece drawn first
+    } cases[] = {{"rectangle", &Ui::VestoriaClass::action_CreateRectanglePattern,
+                  &QtView2D::OnCreateRectanglePattern, false},
+                 {"circle", &Ui::VestoriaClass::actionCreate_Circle_Pattern,
+                  &QtView2D::OnCreateCirclePattern, false},
+                 {"inner rectangle", &Ui::VestoriaClass::action_CreateInnerRectangle,
+                  &QtView2D::OnCreateInnerRectangle, true},
+                 {"inner circle", &Ui::VestoriaClass::actionCreate_Inner_Circle,
+                  &QtView2D::OnCreateInnerCircle, true},
+                 {"dart", &Ui::VestoriaClass::action_CreateDart, &QtView2D::OnCreateDart, true}};
+    const Vector2 click(-80.0f, 40.0f);
+    const QPoint at = Pixel(click).toPoint();
+    const Vector2 centre = scene->PixelToPattern(QPointF(at), true);
+    const STDialog::Presenter kept = STDialog::SetPresenter([](STDialog& dialog) {
+        dialog.show();
+        QPushButton* ok = nullptr;
+        if (auto* r = qobject_cast<DialogCreateRectangle*>(&dialog)) ok = r->okButton;
+        if (auto* c = qobject_cast<DialogCreateCircle*>(&dialog)) ok = c->okButton;
+        if (auto* d = qobject_cast<Dialog_Create_Dart*>(&dialog)) ok = d->okButton;
+        EXPECT_NE(ok, nullptr);
+        if (!ok) return int(QDialog::Rejected);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return dialog.result();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pattern* base = nullptr;
+        if (c.inner) {
+            const float half = 300.0f;
+            PatternList one;
+            one.push_back(new Pattern(std::vector<Vector2>{{centre.x - half, centre.y - half},
+                                                           {centre.x + half, centre.y - half},
+                                                           {centre.x + half, centre.y + half},
+                                                           {centre.x - half, centre.y + half}}));
+            editor->AddPatternsWithUndo(one);
+            base = editor->patterns[editor->patterns.size() - 1];
+            editor->DeselectAllElements();
+        }
+        (form.*c.action)->setChecked(true);
+        (scene->*c.tool)();
+        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
+        Shape2D* made =
+            c.inner ? (base->innerShapes.empty() ? nullptr
+                                                 : base->innerShapes[base->innerShapes.size() - 1])
+                    : editor->patterns[editor->patterns.size() - 1];
+        ASSERT_NE(made, nullptr) << messages.join('|').toStdString();
+        EXPECT_TRUE(made->IsEntirelySelected(true)) << "every point and line of the new shape";
+        if (base) {
+            EXPECT_FALSE(base->HasSelection(false)) << "the piece around it is not";
+        }
+
+        // On screen: the window draws it otherwise once it is deselected.
+        const QImage selected = Frame();
+        editor->DeselectAllElements();
+        const QImage plain = Frame();
+        EXPECT_NE(selected, plain) << "the selection is drawn";
+        made->SelectWhole();
+        EXPECT_TRUE(made->IsEntirelySelected(true));
+
+        const size_t steps = editor->undoStack.size();
+        scene->DeletePattern();
+        EXPECT_EQ(editor->undoStack.size(), steps + 1) << "one step";
+        if (c.inner) {
+            EXPECT_TRUE(base->innerShapes.empty());
+            ASSERT_EQ(editor->patterns.size(), 1u);
+            base->SelectAllPointsAndLines();
+            scene->DeletePattern();
+        }
+        EXPECT_TRUE(editor->patterns.empty());
+        editor->ClearUndoStack();
+    }
+    STDialog::SetPresenter(kept);
+}
+
+// The size dialog run for real: once it closes the window that had the
+// keyboard has it again, so the next key (Delete) reaches the 2D view; with
+// no window manager nothing else hands it back.
+TEST_F(RectangleDialogOnScreen, TheKeyboardComesBackToTheWindowAfterTheSizeDialog)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view2D->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view2D->hasFocus(); }, 20000));
+    const STDialog::Presenter kept = STDialog::SetPresenter(nullptr);
+    bool clicked = false;
+    // OK once the dialog runs modal (a timer is the only way in while exec runs).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<DialogCreateRectangle*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || clicked) return;
+        clicked = true;
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+    });
+    poll.start(20);
+    QTimer::singleShot(20000, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    form.action_CreateRectanglePattern->setChecked(true);
+    scene->OnCreateRectanglePattern();
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({-80.0f, 40.0f}).toPoint());
+    poll.stop();
+    STDialog::SetPresenter(kept);
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 20000))
+        << "active: " << (QApplication::activeWindow() ? "another window" : "none");
+    EXPECT_TRUE(view2D->hasFocus());
 }

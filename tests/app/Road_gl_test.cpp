@@ -3464,6 +3464,89 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
         [&] { return run.Report()["patterns"].toArray().size() == 2 && !PatternNamed(run.Report(), piece).isEmpty(); },
         20000))
         << "the piece back by undo";
+    // The rectangle tool (S): a click in the 2D window clear of the pieces
+    // opens its size dialog; OK makes the piece there, the selection, drawn
+    // so; Delete pressed at once, with nothing but the closed dialog to hand
+    // the keyboard back, takes it and says nothing.
+    {
+        const QJsonArray pieces = run.Report()["patterns"].toArray();
+        QRect taken;
+        for (const QJsonValue& p : pieces)
+            for (const QJsonValue& c : p.toObject()["corners2D"].toArray())
+                taken |= QRect(PointOf(c), QSize(1, 1));
+        taken.adjust(-40, -40, 40, 40);
+        const QRect inside = again.view2D.adjusted(60, 60, -60, -60);
+        QPoint spot;
+        for (const QPoint& candidate :
+             {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()})
+            if (spot.isNull() && !taken.contains(candidate)) spot = candidate;
+        ASSERT_FALSE(spot.isNull()) << "a clear place in the 2D window";
+        KeyIn(again.windowId, "s");
+        const auto sizeDialog = [&] {
+            for (const QJsonValue& d : run.Report()["openDialogs"].toArray())
+                if (d.toObject()["texts"].toArray().contains(QJsonValue("Width")) &&
+                    !ButtonOf(d.toObject(), "OK").isEmpty())
+                    return d.toObject();
+            return QJsonObject();
+        };
+        // The key can be lost while the window takes the focus: the tool is
+        // on once a click opens the dialog.
+        for (int tries = 0; tries < 3 && sizeDialog().isEmpty(); ++tries) {
+            if (tries > 0) KeyIn(again.windowId, "s");
+            Click(spot);
+            QTest::qWaitFor([&] { return !sizeDialog().isEmpty(); }, 10000);
+        }
+        ASSERT_FALSE(sizeDialog().isEmpty()) << "the rectangle's size dialog";
+        EXPECT_TRUE(StandsStill([&] { return RectOf(sizeDialog()); }, 30000));
+        Click(RectOf(ButtonOf(sizeDialog(), "OK")).center());
+        QString made;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue& p : run.Report()["patterns"].toArray()) {
+                    bool known = false;
+                    for (const QJsonValue& q : pieces)
+                        known = known || q.toObject()["name"] == p.toObject()["name"];
+                    if (!known && p.toObject()["selected"].toBool())
+                        made = p.toObject()["name"].toString();
+                }
+                return !made.isEmpty() && sizeDialog().isEmpty();
+            },
+            20000))
+            << "a new piece, selected, and the dialog gone";
+        ASSERT_FALSE(made.isEmpty());
+        // Its corners in the 2D window are the selection's yellow.
+        const auto yellow = [](const QColor& c) {
+            return c.red() > 200 && c.green() > 200 && c.blue() < 90;
+        };
+        int shownCorners = 0, yellowCorners = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage view = Screen(again.view2D);
+                shownCorners = yellowCorners = 0;
+                for (const QJsonValue& c :
+                     PatternNamed(run.Report(), made)["corners2D"].toArray()) {
+                    const QPoint at = PointOf(c) - again.view2D.topLeft();
+                    if (!QRect(QPoint(3, 3), view.size() - QSize(6, 6)).contains(at)) continue;
+                    ++shownCorners;
+                    bool found = false;
+                    for (int dy = -3; dy <= 3 && !found; ++dy)
+                        for (int dx = -3; dx <= 3 && !found; ++dx)
+                            found = yellow(view.pixelColor(at + QPoint(dx, dy)));
+                    yellowCorners += found ? 1 : 0;
+                }
+                return shownCorners > 0 && yellowCorners == shownCorners;
+            },
+            20000))
+            << yellowCorners << " of " << shownCorners << " corners drawn selected";
+        shots.Keep("fit-8-rectangle-2d", again.view2D);
+        Xdotool({"key", "Delete"});
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return PatternNamed(run.Report(), made).isEmpty(); }, 20000))
+            << "Delete takes the new piece";
+        EXPECT_EQ(run.Report()["patterns"].toArray().size(), pieces.size());
+        EXPECT_FALSE(run.Report()["messageBoxes"].toArray().contains(
+            QJsonValue("Select what to delete first.")));
+    }
     KeyIn(again.windowId, "ctrl+n");
     // New asks to keep the changes first: No.
     const auto answered = [&] {

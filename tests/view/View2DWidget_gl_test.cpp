@@ -93,6 +93,11 @@ public:
 };
 
 bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
+// The yellow of selected points and lines.
+bool IsSelectionYellow(const QColor& c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() < 90;
+}
 
 // Counts the pixels whose channels differ by more than 8.
 int DifferingPixels(const QImage& a, const QImage& b)
@@ -141,14 +146,17 @@ protected:
         Close();
     }
 
-    // A dark (outline) pixel within 2 pixels of the place.
-    static bool DarkNear(const QImage& image, const QPointF& at)
+    // A dark (outline) pixel within 2 pixels of the place; with yellow, a
+    // selected outline's.
+    static bool DarkNear(const QImage& image, const QPointF& at, bool yellow = false)
     {
         const QPoint centre = at.toPoint();
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
                 const QPoint p = centre + QPoint(dx, dy);
-                if (image.rect().contains(p) && IsDark(image.pixelColor(p))) return true;
+                if (!image.rect().contains(p)) continue;
+                const QColor c = image.pixelColor(p);
+                if (yellow ? IsSelectionYellow(c) : IsDark(c)) return true;
             }
         return false;
     }
@@ -164,13 +172,17 @@ protected:
             }
         return false;
     }
+    // The outline at the corners: dark, or yellow while the piece is
+    // selected (a new piece is).
     void ExpectCornersDrawn(const QImage& image, const char* when)
     {
         SCOPED_TRACE(when);
         ASSERT_EQ(editor->patterns.size(), 1u);
+        const bool selected = editor->patterns[0]->IsEntirelySelected(false);
         for (const Vector2& corner : corners) {
             const QPointF at = Pixel(corner);
-            EXPECT_TRUE(DarkNear(image, at)) << at.x() << ", " << at.y();
+            EXPECT_TRUE(DarkNear(image, at, selected))
+                << at.x() << ", " << at.y() << " selected " << selected;
         }
         // The middle of the piece is its fill, not an outline.
         EXPECT_FALSE(IsDark(image.pixelColor(Pixel(centre).toPoint())));
@@ -281,7 +293,11 @@ TEST_F(View2DWidgetGL, SharesTheThreeDContextAndItsTextures)
 TEST_F(View2DWidgetGL, AClickWithTheRectangleToolDrawsThePattern)
 {
     ClickRectangle();
+    // The new piece is the selection, drawn so: every point and line.
+    EXPECT_TRUE(editor->patterns[0]->IsEntirelySelected(true));
     ExpectCornersDrawn(Frame(), "after the click");
+    editor->DeselectEverything();
+    ExpectCornersDrawn(Frame(), "deselected");
     EXPECT_EQ(scene->PaintedWidth(), view2D->width());
     EXPECT_EQ(scene->PaintedHeight(), view2D->height());
 }
@@ -302,7 +318,7 @@ TEST_F(View2DWidgetGL, WheelAndPanMoveTheOutlineByTheExpectedAmounts)
     EXPECT_NEAR(Pixel(corners[0]).x(), expected.x(), 0.5);
     EXPECT_NEAR(Pixel(corners[0]).y(), expected.y(), 0.5);
     ExpectCornersDrawn(Frame(), "zoomed out");
-    EXPECT_TRUE(DarkNear(Frame(), expected));
+    EXPECT_TRUE(DarkNear(Frame(), expected, true)) << "the new piece is drawn selected";
 
     // And back: the picture is the first one again.
     Wheel(pointer, -120);
@@ -788,8 +804,20 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
         return false;
     };
     EXPECT_TRUE(axisNear(image, origin));
-    for (size_t i = 0; i < outline.size(); ++i)
-        EXPECT_TRUE(DarkNear(image, Pixel((outline[i] + outline[(i + 1) % 3]) * 0.5f))) << i;
+    // The new piece is the selection, its sides drawn yellow; deselected,
+    // black.
+    EXPECT_TRUE(pattern->IsEntirelySelected(true));
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "deselected");
+        if (!selected) {
+            editor->DeselectEverything();
+            image = Frame();
+        }
+        for (size_t i = 0; i < outline.size(); ++i)
+            EXPECT_TRUE(
+                DarkNear(image, Pixel((outline[i] + outline[(i + 1) % 3]) * 0.5f), selected))
+                << i;
+    }
 
     // An inner rectangle dragged inside the pattern.
     editor->SetToolMode(4);
@@ -799,6 +827,11 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
     Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(pattern->innerShapes.size(), 1u) << messages.join('|').toStdString();
+    // Selected alone and drawn so, then in its own colour.
+    EXPECT_TRUE(pattern->innerShapes[0]->IsEntirelySelected(true));
+    EXPECT_FALSE(pattern->HasSelection(false));
+    EXPECT_TRUE(DarkNear(Frame(), Pixel({70, 0}), true));
+    editor->DeselectEverything();
     image = Frame();
     const QColor innerSide = image.pixelColor(Pixel({70, 0}).toPoint());
     bool innerDrawn = false;

@@ -8,6 +8,7 @@
 
 #include "app/properties/STPropertyWidget.h"
 #include "core/SelectionSnapshot.h"
+#include "pattern/shapes/Shape2D.h"
 #include "undo/UnReSelection.h"
 
 #include <QCoreApplication>
@@ -82,13 +83,23 @@ public:
         const T shown = GetValue();
         for (auto& entry : ElementIdMap())
             if (C* object = dynamic_cast<C*>(entry.second))
-                if ((object->*getter)() == shown) entry.second->Select();
+                if ((object->*getter)() == shown) SelectFound(*entry.second);
         std::vector<SelectionSnapshot> after;
         CollectSelectedElements(after);
         if (!IsSameSelection(before, after))
             if (PatternEditor* editor = gLibrary.GetPatternEditor())
                 editor->AddUndo(new UnReSelection(editor, before, after));
         RedrawViews();
+    }
+
+    // A shape found is selected whole, as the 2D window draws a selection
+    // and Delete takes it; anything else by its flag.
+    static void SelectFound(Element& element)
+    {
+        if (auto* shape = dynamic_cast<Shape2D*>(&element))
+            shape->SelectWhole();
+        else
+            element.Select();
     }
 
     Getter getter = nullptr;

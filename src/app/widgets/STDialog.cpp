@@ -2,11 +2,13 @@
 
 #include "core/TitleBar.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -42,7 +44,20 @@ int STDialog::exec()
         setResult(code);
         return code;
     }
-    return QDialog::exec();
+    // Without a window manager nothing hands the keyboard back when the
+    // dialog closes: the window and widget that had it get it again, so the
+    // next key (Delete after a size dialog) reaches them. The closed dialog
+    // can still count as active until its focus-out arrives.
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int code = QDialog::exec();
+    const QWidget* active = QApplication::activeWindow();
+    if (window && window != this && window->isVisible() &&
+        (!active || active == this || !active->isVisible())) {
+        window->activateWindow();
+        if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return code;
 }
 
 void STDialog::SetAutoAccept(bool on)

@@ -244,6 +244,9 @@ public:
     // keeping their place in the window.
     virtual void ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool withAttachments,
                                 bool keepPrints = false);
+    // A new shape made the selection: its flag and every point and line of
+    // it and of its child shapes, which the window draws and Delete takes.
+    void SelectWhole();
     // Outline points, lines with their control points, the box handle,
     // stitches and thick lines, then every child shape.
     void Deselect() override;

@@ -165,6 +165,14 @@ void Shape2D::ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool
 
 // ---- Selection operations ----
 
+void Shape2D::SelectWhole()
+{
+    Select();
+    SelectAllPointsAndLines();
+    for (Transformer* child : children)
+        if (auto* shape = dynamic_cast<Shape2D*>(child)) shape->SelectWhole();
+}
+
 void Shape2D::Deselect()
 {
     Element::Deselect();
