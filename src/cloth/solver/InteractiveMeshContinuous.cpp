@@ -88,8 +88,10 @@ bool StayApart(const MovingEdge& m)
     };
     const Vector3 a = at[1], b = at[3] - at[2];
     const Vector3 towardB = (at[2] + at[3]) * 0.5f, towardA = a * 0.5f - at[2];
-    if (beyond(a.Cross(towardB.Cross(a)), 2)) return true;
+    // Beside the second edge first: on a draping sheet it alone proves most
+    // pairs apart.
     if (beyond(b.Cross(towardA.Cross(b)), 0)) return true;
+    if (beyond(a.Cross(towardB.Cross(a)), 2)) return true;
     return beyond(a, 2) || beyond(a, 0) || beyond(b, 2) || beyond(b, 0);
 }
 
