@@ -2,7 +2,9 @@
 // 2 mm over a second sheet (every vertex near a triangle) and a crumpled sheet
 // folded through itself. Per call: one proximity search (box updates, grid
 // fill, pair search with the path post-processing) or one collision pass
-// (continuous detection). Reports records found and allocations per call.
+// (continuous detection). Reports records found, allocations per call and,
+// for the collision pass, result: the low 24 bits of a hash of every record
+// a crossing set (the same on every build that finds the same bits).
 #include "cloth/solver/CollisionGridInserts.h"
 #include "cloth/solver/DeforSartor.h"
 
@@ -10,6 +12,7 @@
 #include <omp.h>
 
 #include "AllocationCounter.h"
+#include "ByteHash.h"
 
 #include <cmath>
 #include <memory>
@@ -121,6 +124,34 @@ size_t CollisionPass(DeforSartor& cloth)
     return records;
 }
 
+// Every record's time, and the fields of those that hold a crossing; field by
+// field, as the records' padding is not theirs to hash.
+uint32_t CrossingHash(const DeforSartor& cloth)
+{
+    uint32_t h = 2166136261u;
+    const auto add = [&h](const auto& value) { h = VstBench::ByteHash(&value, sizeof value, h); };
+    for (const InteractiveVertex& v : cloth.vertexRecords) {
+        const VertexTriangleCollision& c = v.earliestCollision;
+        add(c.time);
+        if (!(c.time <= 1.0f)) continue;
+        add(c.triangle), add(c.weights), add(c.normal), add(c.handled), add(c.frontSide);
+    }
+    for (const InteractiveTriangle& t : cloth.triangleRecords) {
+        const TriangleVertexCollision& c = t.earliestCollision;
+        add(c.time);
+        if (!(c.time <= 1.0f)) continue;
+        add(c.vertex), add(c.weights), add(c.normal);
+    }
+    for (const InteractiveEdge& e : cloth.edgeRecords) {
+        const EdgeEdgeCollision& c = e.earliestCollision;
+        add(c.time);
+        if (!(c.time <= 1.0f)) continue;
+        add(c.otherEdge), add(c.edgeParameter), add(c.otherParameter);
+        add(c.normal), add(c.handled);
+    }
+    return h;
+}
+
 template <Scene (*Make)(int), size_t (*Work)(DeforSartor&)>
 void Run(benchmark::State& state)
 {
@@ -143,6 +174,7 @@ void Run(benchmark::State& state)
     state.counters["vertices"] = double(cloth->vertexCount);
     state.counters["records"] = double(records);
     state.counters["allocs/call"] = double(allocations) / kCounted;
+    if (Work == CollisionPass) state.counters["result"] = double(CrossingHash(*cloth) & 0xffffffu);
     omp_set_num_threads(restore);
 }
 

@@ -112,6 +112,91 @@ private:
 #endif
 };
 
+// A row of boxes kept four to a group, each of the six coordinates of the
+// four side by side (lo x, lo y, lo z, hi x, hi y, hi z: 24 floats a group),
+// for a pair loop that tests the rest of the row against each of its boxes
+// in turn: four tests in the six compares of one.
+constexpr size_t kGroupFloats = 24;
+
+// Files box k of a row (the row has room for its group).
+inline void StoreGroupedBox(float* groups, uint32_t k, const Vector3& lo, const Vector3& hi)
+{
+    float* g = groups + kGroupFloats * (k / 4) + k % 4;
+    g[0] = lo.x, g[4] = lo.y, g[8] = lo.z, g[12] = hi.x, g[16] = hi.y, g[20] = hi.z;
+}
+
+// The box k of a grouped row.
+inline void GroupedBox(const float* groups, uint32_t k, Vector3& lo, Vector3& hi)
+{
+    const float* g = groups + kGroupFloats * (k / 4) + k % 4;
+    lo = Vector3(g[0], g[4], g[8]);
+    hi = Vector3(g[12], g[16], g[20]);
+}
+
+// Calls visit(k) for each box k in [begin, end) of a grouped row that
+// BoxesOverlap with (lo, hi), ascending. The same six comparisons as
+// BoxesOverlap in every lane (a NaN compares false there too); the lanes
+// outside the range are masked off, whatever their group holds. The
+// boxes that pass a block of groups are listed without a branch, then
+// visited: most fail, and at random.
+template <class Visit>
+inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t end,
+                                  const Vector3& lo, const Vector3& hi, Visit&& visit)
+{
+    if (begin >= end) return;
+    constexpr uint32_t kBlock = 16; // groups
+    uint32_t passed[4 * kBlock + 4];
+    const uint32_t firstGroup = begin / 4, lastGroup = (end - 1) / 4;
+#if defined(__SSE2__)
+    const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
+    const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
+#endif
+    // The lanes of each of the sixteen masks, and how many there are.
+    alignas(16) static const uint32_t kLanes[16][4] = {
+        {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
+        {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+        {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+    static const uint8_t kLaneCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    // Lanes begin .. end - 1 only.
+    const uint32_t head = ~((1u << (begin - 4 * firstGroup)) - 1u) & 15u;
+    const uint32_t tail = (2u << (end - 1 - 4 * lastGroup)) - 1u;
+    for (uint32_t g0 = firstGroup; g0 <= lastGroup; g0 += kBlock) {
+        const uint32_t g1 = std::min(lastGroup + 1, g0 + kBlock);
+        uint32_t kept = 0;
+        for (uint32_t g = g0; g < g1; ++g) {
+            const float* b = groups + kGroupFloats * size_t(g);
+#if defined(__SSE2__)
+            const __m128 apart =
+                _mm_or_ps(_mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b), hiX),
+                                              _mm_cmpgt_ps(_mm_loadu_ps(b + 4), hiY)),
+                                    _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(b + 8), hiZ),
+                                              _mm_cmpgt_ps(loX, _mm_loadu_ps(b + 12)))),
+                          _mm_or_ps(_mm_cmpgt_ps(loY, _mm_loadu_ps(b + 16)),
+                                    _mm_cmpgt_ps(loZ, _mm_loadu_ps(b + 20))));
+            uint32_t mask = uint32_t(~_mm_movemask_ps(apart)) & 15u;
+#else
+            uint32_t mask = 0;
+            for (uint32_t l = 0; l < 4; ++l)
+                mask |= uint32_t(BoxesOverlap(lo, hi, Vector3(b[l], b[4 + l], b[8 + l]),
+                                              Vector3(b[12 + l], b[16 + l], b[20 + l])))
+                        << l;
+#endif
+            mask &= (g == firstGroup ? head : 15u) & (g == lastGroup ? tail : 15u);
+            const uint32_t base = 4 * g;
+#if defined(__SSE2__)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(passed + kept),
+                _mm_add_epi32(_mm_set1_epi32(int(base)),
+                              _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes[mask]))));
+#else
+            for (int l = 0; l < 4; ++l) passed[kept + uint32_t(l)] = base + kLanes[mask][l];
+#endif
+            kept += kLaneCount[mask];
+        }
+        for (uint32_t k = 0; k < kept; ++k) visit(passed[k]);
+    }
+}
+
 // BoxesOverlap of two boxes kept as six floats each.
 inline bool PackedBoxesOverlap(const float* a, const float* b)
 {

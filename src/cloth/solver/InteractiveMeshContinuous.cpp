@@ -16,9 +16,13 @@ namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
 using CollisionSearch::FirstAbove;
+using CollisionSearch::ForEachGroupedOverlap;
 using CollisionSearch::ForEachOverlapping;
+using CollisionSearch::GroupedBox;
 using CollisionSearch::kCellsPerChunk;
+using CollisionSearch::kGroupFloats;
 using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::StoreGroupedBox;
 using CollisionSearch::UnitOr;
 
 namespace {
@@ -84,8 +88,10 @@ bool StayApart(const MovingEdge& m)
     };
     const Vector3 a = at[1], b = at[3] - at[2];
     const Vector3 towardB = (at[2] + at[3]) * 0.5f, towardA = a * 0.5f - at[2];
-    if (beyond(a.Cross(towardB.Cross(a)), 2)) return true;
+    // Beside the second edge first: on a draping sheet it alone proves most
+    // pairs apart.
     if (beyond(b.Cross(towardA.Cross(b)), 0)) return true;
+    if (beyond(a.Cross(towardB.Cross(a)), 2)) return true;
     return beyond(a, 2) || beyond(a, 0) || beyond(b, 2) || beyond(b, 0);
 }
 
@@ -191,10 +197,16 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     if (stamps[p] == t) return;
                     stamps[p] = t;
                     if (!ready) prepare();
-                    moving.p = before[p];
-                    moving.dp = now[p] - before[p];
-                    moving.SetCoplanarityCubic(terms);
-                    if (!moving.MayHoldRoot(0.0, double(kNoCollisionTime))) return;
+                    // SetCoplanarityCubic(terms), in registers.
+                    const Vector3 at = before[p], motion = now[p] - at;
+                    double cubic[4];
+                    MovingTriangle::TripleProductCoefficients(terms, at - moving.x0,
+                                                              motion - moving.dx0, cubic);
+                    if (!MovingTriangle::CubicMayHoldRoot(cubic, 0.0, double(kNoCollisionTime)))
+                        return;
+                    moving.p = at;
+                    moving.dp = motion;
+                    moving.SetCoefficients(cubic[0], cubic[1], cubic[2], cubic[3]);
                     const Vector3 offset = moving.p - moving.x0;
                     for (const StepSide& side : sides)
                         if (side.Beyond(side.Direction().Dot(offset),
@@ -352,10 +364,10 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             const uint32_t searched =
                 ne <= 0 ? 0u : uint32_t(FirstAbove(items, count, uint32_t(ne - 1)) - items);
             if (searched < 2) continue;
-            if (row.size() < searched) {
-                row.resize(searched);
-                rowBoxes.resize(6 * size_t(searched));
-            }
+            if (row.size() < searched) row.resize(searched);
+            // Whole groups: the box tests read the last one through.
+            const size_t groupFloats = kGroupFloats * ((size_t(searched) + 3) / 4);
+            if (rowBoxes.size() < groupFloats) rowBoxes.resize(groupFloats);
             // An edge whose cells meet in the hash is listed twice, next to itself.
             uint32_t n = 0;
             for (uint32_t k = 0; k < searched; ++k) {
@@ -371,9 +383,7 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                                                    : grid.CellCoordinate(box.lo[axis], axis);
                     r.low[axis] = int32_t(uint32_t(c) + origin[axis]);
                 }
-                float* b = &rowBoxes[6 * size_t(n)];
-                std::copy(&box.lo.x, &box.lo.x + 3, b);
-                std::copy(&box.hi.x, &box.hi.x + 3, b + 3);
+                StoreGroupedBox(rowBoxes.data(), n, box.lo, box.hi);
                 ++n;
             }
             for (uint32_t i = 0; i + 1 < n; ++i) {
@@ -381,84 +391,88 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                 const uint32_t a = ra.edge;
                 const uint32_t va = ra.ends[0], vb = ra.ends[1];
                 const bool clothA = va < clothVertices && vb < clothVertices;
-                const float* ab = &rowBoxes[6 * size_t(i)];
-                const BoxQuery query(Vector3(ab[0], ab[1], ab[2]), Vector3(ab[3], ab[4], ab[5]));
+                Vector3 aLo, aHi;
+                GroupedBox(rowBoxes.data(), i, aLo, aHi);
                 bool ready = false, timed = false;
                 float vertexTime = 0.0f;
-                // The box test first, without a branch: most candidates fail
-                // it at random. Those that pass are kept in cell order.
-                uint32_t passed[64];
-                for (uint32_t j0 = i + 1; j0 < n; j0 += 64) {
-                    const uint32_t j1 = std::min<uint32_t>(n, j0 + 64);
-                    uint32_t kept = 0;
-                    for (uint32_t j = j0; j < j1; ++j) {
-                        passed[kept] = j;
-                        kept += uint32_t(query.Overlaps(&rowBoxes[6 * size_t(j)]));
+                Vector3 e1, m1;
+                // The box tests first, four at a time; those that pass in
+                // cell order.
+                ForEachGroupedOverlap(rowBoxes.data(), i + 1, n, aLo, aHi, [&](uint32_t j) {
+                    const SearchBuffer::RowEdge& rb = row[j];
+                    const uint32_t b = rb.edge;
+                    const uint32_t vc = rb.ends[0], ve = rb.ends[1];
+                    if (!clothA && !(vc < clothVertices && ve < clothVertices)) return;
+                    if (va == vc || va == ve || vb == vc || vb == ve) return;
+                    uint32_t first = 0;
+                    if (rising) {
+                        first = grid.HashCoordinates3D(
+                            int32_t(uint32_t(std::max(ra.low[0], rb.low[0])) - origin[0]),
+                            int32_t(uint32_t(std::max(ra.low[1], rb.low[1])) - origin[1]),
+                            int32_t(uint32_t(std::max(ra.low[2], rb.low[2])) - origin[2]));
+                    } else {
+                        Vector3 bLo, bHi;
+                        GroupedBox(rowBoxes.data(), j, bLo, bHi);
+                        first =
+                            grid.HashCoordinates3D(grid.CellCoordinate(std::max(aLo.x, bLo.x), 0),
+                                                   grid.CellCoordinate(std::max(aLo.y, bLo.y), 1),
+                                                   grid.CellCoordinate(std::max(aLo.z, bLo.z), 2));
                     }
-                    for (uint32_t k = 0; k < kept; ++k) {
-                        const SearchBuffer::RowEdge& rb = row[passed[k]];
-                        const uint32_t b = rb.edge;
-                        const uint32_t vc = rb.ends[0], ve = rb.ends[1];
-                        if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
-                        if (va == vc || va == ve || vb == vc || vb == ve) continue;
-                        uint32_t first = 0;
-                        if (rising) {
-                            first = grid.HashCoordinates3D(
-                                int32_t(uint32_t(std::max(ra.low[0], rb.low[0])) - origin[0]),
-                                int32_t(uint32_t(std::max(ra.low[1], rb.low[1])) - origin[1]),
-                                int32_t(uint32_t(std::max(ra.low[2], rb.low[2])) - origin[2]));
-                        } else {
-                            const float* bb = &rowBoxes[6 * size_t(passed[k])];
-                            first = grid.HashCoordinates3D(
-                                grid.CellCoordinate(std::max(ab[0], bb[0]), 0),
-                                grid.CellCoordinate(std::max(ab[1], bb[1]), 1),
-                                grid.CellCoordinate(std::max(ab[2], bb[2]), 2));
-                        }
-                        if (first != uint32_t(cell)) continue;
-                        if (!ready) {
-                            moving.x0 = before[va];
-                            moving.x1 = before[vb];
-                            moving.dx0 = now[va] - before[va];
-                            moving.dx1 = now[vb] - before[vb];
-                            ready = true;
-                        }
-                        moving.x2 = before[vc];
-                        moving.p = before[ve];
-                        moving.dx2 = now[vc] - before[vc];
-                        moving.dp = now[ve] - before[ve];
-                        moving.SetEdgeCoplanarityCubic();
-                        if (!moving.MayHoldRoot(0.0, double(kNoCollisionTime))) continue;
-                        if (StayApart(moving)) continue;
-                        float time = 0.0f;
-                        if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
-                        // The ends' records are read only for a root: most pairs have
-                        // none, and the reads of those records miss the cache.
-                        if (!timed) {
-                            vertexTime = std::min(vertexRecords[va].earliestCollision.time,
-                                                  vertexRecords[vb].earliestCollision.time);
-                            timed = true;
-                        }
-                        if (!(time < vertexTime)) continue;
-                        const Vector3 pa = moving.x0 + moving.dx0 * time;
-                        const Vector3 pb = moving.x1 + moving.dx1 * time;
-                        const Vector3 pc = moving.x2 + moving.dx2 * time;
-                        const Vector3 pe = moving.p + moving.dp * time;
-                        float s = 0.0f, r = 0.0f;
-                        if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) continue;
-                        Vector3 n = UnitOr((pb - pa).Cross(pe - pc));
-                        const Vector3 relative = (moving.dx0 * (1.0f - s) + moving.dx1 * s) -
-                                                 (moving.dx2 * (1.0f - r) + moving.dp * r);
-                        if (n.Dot(relative) > 0.0f) n = -n;
-                        EdgeEdgeCollision hit;
-                        hit.otherEdge = b;
-                        hit.edgeParameter = s;
-                        hit.otherParameter = r;
-                        hit.time = time;
-                        hit.normal = n;
-                        hit.handled = false;
-                        found.emplace_back(a, hit);
+                    if (first != uint32_t(cell)) return;
+                    if (!ready) {
+                        moving.x0 = before[va];
+                        moving.x1 = before[vb];
+                        moving.dx0 = now[va] - before[va];
+                        moving.dx1 = now[vb] - before[vb];
+                        e1 = moving.x1 - moving.x0;
+                        m1 = moving.dx1 - moving.dx0;
+                        ready = true;
                     }
-                }
+                    // SetEdgeCoplanarityCubic's cubic, in registers: most
+                    // pairs end at its bounds.
+                    const Vector3 x2 = before[vc], p = before[ve];
+                    const Vector3 dx2 = now[vc] - x2, dp = now[ve] - p;
+                    double cubic[4];
+                    MovingTriangle::TripleProductCoefficients(
+                        MovingTriangle::TripleProductTerms(e1, p - x2, m1, dp - dx2),
+                        x2 - moving.x0, dx2 - moving.dx0, cubic);
+                    if (!MovingTriangle::CubicMayHoldRoot(cubic, 0.0, double(kNoCollisionTime)))
+                        return;
+                    moving.x2 = x2;
+                    moving.p = p;
+                    moving.dx2 = dx2;
+                    moving.dp = dp;
+                    moving.SetCoefficients(cubic[0], cubic[1], cubic[2], cubic[3]);
+                    if (StayApart(moving)) return;
+                    float time = 0.0f;
+                    if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) return;
+                    // The ends' records are read only for a root: most pairs have
+                    // none, and the reads of those records miss the cache.
+                    if (!timed) {
+                        vertexTime = std::min(vertexRecords[va].earliestCollision.time,
+                                              vertexRecords[vb].earliestCollision.time);
+                        timed = true;
+                    }
+                    if (!(time < vertexTime)) return;
+                    const Vector3 pa = moving.x0 + moving.dx0 * time;
+                    const Vector3 pb = moving.x1 + moving.dx1 * time;
+                    const Vector3 pc = moving.x2 + moving.dx2 * time;
+                    const Vector3 pe = moving.p + moving.dp * time;
+                    float s = 0.0f, r = 0.0f;
+                    if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) return;
+                    Vector3 n = UnitOr((pb - pa).Cross(pe - pc));
+                    const Vector3 relative = (moving.dx0 * (1.0f - s) + moving.dx1 * s) -
+                                             (moving.dx2 * (1.0f - r) + moving.dp * r);
+                    if (n.Dot(relative) > 0.0f) n = -n;
+                    EdgeEdgeCollision hit;
+                    hit.otherEdge = b;
+                    hit.edgeParameter = s;
+                    hit.otherParameter = r;
+                    hit.time = time;
+                    hit.normal = n;
+                    hit.handled = false;
+                    found.emplace_back(a, hit);
+                });
             }
         }
     }

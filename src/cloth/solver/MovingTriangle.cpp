@@ -29,16 +29,6 @@ void MovingTriangle::SetCoplanarityCubic()
     SetTripleProductCubic(x1 - x0, x2 - x0, p - x0, dx1 - dx0, dx2 - dx0, dp - dx0);
 }
 
-namespace {
-
-MovingTriangle::TriangleTerms TripleProductTerms(const Vector3& e1, const Vector3& e2,
-                                                 const Vector3& m1, const Vector3& m2)
-{
-    return {m1.Cross(m2), e1.Cross(m2) + m1.Cross(e2), e1.Cross(e2)};
-}
-
-} // namespace
-
 MovingTriangle::TriangleTerms MovingTriangle::CoplanarityTerms() const
 {
     return TripleProductTerms(x1 - x0, x2 - x0, dx1 - dx0, dx2 - dx0);
@@ -46,17 +36,17 @@ MovingTriangle::TriangleTerms MovingTriangle::CoplanarityTerms() const
 
 void MovingTriangle::SetCoplanarityCubic(const TriangleTerms& k)
 {
-    const Vector3 d = p - x0, md = dp - dx0;
-    SetCoefficients(double(k.mm.Dot(md)), double(k.mixed.Dot(md)) + double(k.mm.Dot(d)),
-                    double(k.ee.Dot(md)) + double(k.mixed.Dot(d)), double(k.ee.Dot(d)));
+    double c[4];
+    TripleProductCoefficients(k, p - x0, dp - dx0, c);
+    SetCoefficients(c[0], c[1], c[2], c[3]);
 }
 
 void MovingTriangle::SetTripleProductCubic(const Vector3& e1, const Vector3& e2, const Vector3& d,
                                            const Vector3& m1, const Vector3& m2, const Vector3& md)
 {
-    const TriangleTerms k = TripleProductTerms(e1, e2, m1, m2);
-    SetCoefficients(double(k.mm.Dot(md)), double(k.mixed.Dot(md)) + double(k.mm.Dot(d)),
-                    double(k.ee.Dot(md)) + double(k.mixed.Dot(d)), double(k.ee.Dot(d)));
+    double c[4];
+    TripleProductCoefficients(TripleProductTerms(e1, e2, m1, m2), d, md, c);
+    SetCoefficients(c[0], c[1], c[2], c[3]);
 }
 
 bool MovingTriangle::Search(double a, double b, double& root) const

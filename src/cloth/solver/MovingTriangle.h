@@ -7,6 +7,7 @@
 
 #include "core/Vector3.h"
 
+#include <cmath>
 #include <type_traits>
 
 namespace Sartorine {
@@ -30,6 +31,23 @@ struct MovingTriangle {
     struct TriangleTerms {
         Vector3 mm, mixed, ee;
     };
+    // The cross products of (e1 + t m1) x (e2 + t m2) by power of t, and the
+    // four coefficients of its triple product with d + t md, highest first.
+    // Inline: the pair loops set up a cubic for every candidate that passes
+    // the box tests, most only to see its bounds hold no root.
+    static TriangleTerms TripleProductTerms(const Vector3& e1, const Vector3& e2, const Vector3& m1,
+                                            const Vector3& m2)
+    {
+        return {m1.Cross(m2), e1.Cross(m2) + m1.Cross(e2), e1.Cross(e2)};
+    }
+    static void TripleProductCoefficients(const TriangleTerms& k, const Vector3& d,
+                                          const Vector3& md, double c[4])
+    {
+        c[0] = double(k.mm.Dot(md));
+        c[1] = double(k.mixed.Dot(md)) + double(k.mm.Dot(d));
+        c[2] = double(k.ee.Dot(md)) + double(k.mixed.Dot(d));
+        c[3] = double(k.ee.Dot(d));
+    }
     TriangleTerms CoplanarityTerms() const;
     // SetCoplanarityCubic from the triangle's terms, bit for bit.
     void SetCoplanarityCubic(const TriangleTerms& terms);
@@ -48,15 +66,27 @@ struct MovingTriangle {
     // first test: a search on [a, b] fails when this does.
     bool MayHoldRoot(double a, double b) const
     {
-        const double aa = a * a, bb = b * b;
-        const double upper = a3 * (nonNegative[0] ? bb * b : aa * a) +
-                             a2 * (nonNegative[1] ? bb : aa) + a1 * (nonNegative[2] ? b : a) + a0;
-        const double lower = a3 * (nonNegative[0] ? aa * a : bb * b) +
-                             a2 * (nonNegative[1] ? aa : bb) + a1 * (nonNegative[2] ? a : b) + a0;
-        return !(upper < 0.0 || lower > 0.0);
+        return CubicMayHoldRoot(a3, a2, a1, a0, nonNegative, a, b);
+    }
+    // The same test of coefficients not yet set, the flags taken as
+    // SetCoefficients takes them.
+    static bool CubicMayHoldRoot(const double c[4], double a, double b)
+    {
+        const bool flags[3] = {!std::signbit(c[0]), !std::signbit(c[1]), !std::signbit(c[2])};
+        return CubicMayHoldRoot(c[0], c[1], c[2], c[3], flags, a, b);
     }
 
 private:
+    static bool CubicMayHoldRoot(double c3, double c2, double c1, double c0,
+                                 const bool nonNegative[3], double a, double b)
+    {
+        const double aa = a * a, bb = b * b;
+        const double upper = c3 * (nonNegative[0] ? bb * b : aa * a) +
+                             c2 * (nonNegative[1] ? bb : aa) + c1 * (nonNegative[2] ? b : a) + c0;
+        const double lower = c3 * (nonNegative[0] ? aa * a : bb * b) +
+                             c2 * (nonNegative[1] ? aa : bb) + c1 * (nonNegative[2] ? a : b) + c0;
+        return !(upper < 0.0 || lower > 0.0);
+    }
     double Evaluate(double t) const { return ((a3 * t + a2) * t + a1) * t + a0; }
     bool Search(double a, double b, double& root) const;
 };

@@ -674,6 +674,29 @@ TEST(CollisionSearchBoxes, PackedTestsAgreeWithTheScalarOne)
         }
     EXPECT_GT(overlapping, 1000);
     EXPECT_GT(apart, 1000);
+
+    // A grouped row visits, in row order, the boxes of the range that the
+    // scalar test passes, for ranges that start and end at every lane of a
+    // group and past the first block of groups; the lanes outside the range
+    // are never visited, whatever they hold.
+    const auto lo = [](const Box6& b) { return Vector3(b.f[0], b.f[1], b.f[2]); };
+    const auto hi = [](const Box6& b) { return Vector3(b.f[3], b.f[4], b.f[5]); };
+    std::vector<float> groups(CollisionSearch::kGroupFloats * ((boxes.size() + 3) / 4));
+    for (uint32_t k = 0; k < uint32_t(boxes.size()); ++k)
+        CollisionSearch::StoreGroupedBox(groups.data(), k, lo(boxes[k]), hi(boxes[k]));
+    for (uint32_t end : {0u, 1u, 2u, 5u, 7u, 8u, 9u, 64u, 67u, 70u, uint32_t(boxes.size())})
+        for (uint32_t begin = 0; begin <= end; ++begin)
+            for (uint32_t q : {0u, 3u, 12u, 30u, 200u}) {
+                std::vector<uint32_t> expected, visited;
+                for (uint32_t k = begin; k < end; ++k)
+                    if (BoxesOverlap(lo(boxes[q]), hi(boxes[q]), lo(boxes[k]), hi(boxes[k])))
+                        expected.push_back(k);
+                CollisionSearch::ForEachGroupedOverlap(groups.data(), begin, end, lo(boxes[q]),
+                                                       hi(boxes[q]),
+                                                       [&](uint32_t k) { visited.push_back(k); });
+                ASSERT_EQ(visited, expected)
+                    << "boxes " << begin << " to " << end << ", query " << q;
+            }
 }
 
 // The cell lists' start past the query item: std::upper_bound on every list
