@@ -48,4 +48,11 @@ export MESA_SHADER_CACHE_DIR
 # waiting on the program they start, and the cores stood partly idle then.
 # VST_TEST_JOBS sets the number outright.
 jobs="${VST_JOBS:-$(nproc)}"
+# A file-local name (anonymous namespace, static) that two files of one test
+# executable define is a compile error the day the batched build puts the two
+# in one batch: listed here from any build folder's compile commands, in
+# about two seconds. The suites still run; the command fails at the end.
+clashes=0
+python3 "$ROOT/scripts/unity_clashes.py" "$BUILD_DIR" || clashes=$?
 ctest --output-on-failure -j "${VST_TEST_JOBS:-$((jobs + 1))}" --timeout 600
+exit "$clashes"

@@ -12,16 +12,25 @@ it where the file's lookup finds it (the global namespace, Sartorine, or a
 namespace a using-directive of the batch opened before it); -v also lists
 every using-directive that reaches a later file.
 
-The batches are read from the generated unity_*_cxx.cxx files of a build
-folder configured with -DVST_UNITY_BUILD=ON. Exit status 1 when anything but
-the -v notes is listed. Usage: scripts/unity_clashes.py [-v] BUILD_DIR"""
+A test executable's files are checked together, in any order, whatever
+their batches: the batches change with every file added, renamed or moved to
+another batch size. GoogleTest's PrintTo overloads on different types are
+let be. The executables' files are read from the build folder's
+compile_commands.json, of a batched build or not (a batch stands for the
+files it includes); the library's batches from the generated
+unity_*_cxx.cxx files of a folder configured with -DVST_UNITY_BUILD=ON. The
+last line says what was checked and how many clashes were found; exit status
+1 when anything but the -v notes is listed.
+Usage: scripts/unity_clashes.py [-v] BUILD_DIR"""
 import glob
+import json
 import os
 import re
 import sys
 from collections import defaultdict
 
 TOKEN = re.compile(r'[A-Za-z_]\w*|\d[\w.\']*|::|->|"[^"\n]*"|\S')
+IDENT_START = set('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_')
 TYPE_KEYS = {'struct', 'class', 'union', 'enum'}
 # Words that start a declaration without naming it.
 SPECIFIERS = {'static', 'inline', 'constexpr', 'const', 'volatile', 'thread_local', 'mutable',
@@ -29,40 +38,27 @@ SPECIFIERS = {'static', 'inline', 'constexpr', 'const', 'volatile', 'thread_loca
               'constinit'}
 
 
+# A comment, raw string, string or character literal; an unterminated one
+# ends at its line's end (a comment at the file's).
+LITERAL = re.compile(r'//[^\n]*|/\*[\s\S]*?(?:\*/|\Z)|R"([^(]*)\([\s\S]*?\)\1"'
+                     r'|"(?:\\[\s\S]|[^"\\\n])*(?:"|\n|\Z)|\'(?:\\[\s\S]|[^\'\\\n])*(?:\'|\n|\Z)')
+
+
+def blank_literal(m):
+    text = m.group(0)
+    if text.startswith('//'):
+        return ''
+    if text.startswith('/*'):
+        return '\n' * text.count('\n')
+    if text.startswith('R'):
+        return '""' + '\n' * text[:-len(m.group(1)) - 2].count('\n')
+    return '""' if text[0] == '"' else '0'
+
+
 def strip(text):
-    """Drops comments, string and character literals (strings become "")."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith('//', i):
-            j = text.find('\n', i)
-            i = n if j < 0 else j
-        elif text.startswith('/*', i):
-            j = text.find('*/', i + 2)
-            seg = text[i:n if j < 0 else j + 2]
-            out.append('\n' * seg.count('\n'))
-            i = n if j < 0 else j + 2
-        elif c == 'R' and text.startswith('R"', i):
-            m = re.match(r'R"([^(]*)\(', text[i:])
-            end = text.find(')' + m.group(1) + '"', i) if m else -1
-            if end < 0:
-                out.append(c)
-                i += 1
-                continue
-            seg = text[i:end]
-            out.append('""' + '\n' * seg.count('\n'))
-            i = end + len(m.group(1)) + 2
-        elif c in '"\'':
-            j = i + 1
-            while j < n and text[j] != c and text[j] != '\n':
-                j += 2 if text[j] == '\\' else 1
-            out.append('""' if c == '"' else "0")
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return ''.join(out)
+    """Drops comments, string and character literals (strings become "",
+    characters 0), keeping the lines."""
+    return LITERAL.sub(blank_literal, text)
 
 
 def preprocess(text):
@@ -179,7 +175,7 @@ def file_locals(path, every=False):
         text = strip(f.read())
     macros, code = preprocess(text)
     toks = TOKEN.findall(code)
-    idents = {t for t in toks if re.match(r'[A-Za-z_]\w*$', t)}
+    idents = {t for t in toks if t[0] in IDENT_START}
     names = defaultdict(set)
     directives = set()
     # Scope stack of namespace levels by name: '' for an anonymous one, None
@@ -291,6 +287,28 @@ def note(decl, stack, names, directives, every=False):
     note_one(kind, name, decl, stack, names, directives, every)
 
 
+def printed_type(decl):
+    """The first parameter's type of a PrintTo declaration, as written."""
+    if 'PrintTo' not in decl or '(' not in decl[decl.index('PrintTo'):]:
+        return ''
+    start = decl.index('(', decl.index('PrintTo')) + 1
+    param, depth = [], 0
+    for t in decl[start:]:
+        if t in '(<[':
+            depth += 1
+        elif t in ')>]':
+            if depth == 0:
+                break
+            depth -= 1
+        elif t == ',' and depth == 0:
+            break
+        param.append(t)
+    # Without the parameter's name.
+    if len(param) > 1 and re.match(r'[A-Za-z_]\w*$', param[-1]) and param[-2] in ('&', '*', '>'):
+        param = param[:-1]
+    return ' '.join(param)
+
+
 def note_one(kind, name, decl, stack, names, directives, every):
     anon = '' in stack
     words = paren_depth_zero(decl)
@@ -308,6 +326,8 @@ def note_one(kind, name, decl, stack, names, directives, every):
             return
     if kind == 'using':
         names[name.split('::')[-1]].add('using ' + name)
+    elif kind == 'function' and name == 'PrintTo':
+        names[name].add('printer of ' + printed_type(decl))
     else:
         names[name].add(kind)
 
@@ -364,6 +384,109 @@ def batches(build):
     return out
 
 
+def unity_target(batch):
+    """The target a batch's file belongs to: its folder's NAME.dir."""
+    m = re.search(r'([^/]+)\.dir/Unity/', batch)
+    return m.group(1) if m else ''
+
+
+def test_executables(build, root):
+    """{test executable: its source files} from the build folder's compile
+    commands, batched or not: a batch stands for the files it includes."""
+    out = defaultdict(list)
+    path = os.path.join(build, 'compile_commands.json')
+    if not os.path.isfile(path):
+        return out
+    generated = os.path.realpath(build) + os.sep
+    with open(path) as f:
+        commands = json.load(f)
+    for entry in commands:
+        m = re.search(r'-o \S*?([A-Za-z0-9_]+_tests)\.dir/', entry.get('command', ''))
+        if not m:
+            continue
+        source = os.path.join(entry.get('directory', ''), entry['file'])
+        if re.search(r'unity_\d+_cxx\.cxx$', source):
+            with open(source) as f:
+                out[m.group(1)] += re.findall(r'#include "([^"]+)"', f.read())
+        elif source.endswith('.cpp') and not os.path.realpath(source).startswith(generated):
+            out[m.group(1)].append(source)
+    return out
+
+
+def check(label, members, ordered, root, cache, headers, verbose):
+    """Prints what two files of members clash on and returns how many.
+    ordered: members are one batch in its order (a macro reaches the files
+    after it); otherwise any order may come, so a macro reaches every other
+    file."""
+    found = 0
+    seen = defaultdict(list)
+    left_macros = {}
+    left_dirs = defaultdict(list)
+    # What a file of the batch opens with a using-directive is looked up
+    # in from there on, also in a name of an earlier file.
+    opened = set()
+    for path in members:
+        if path not in cache:
+            cache[path] = file_locals(path)
+        opened |= cache[path][2]
+    for path in members:
+        names, macros, directives, idents = cache[path]
+        rel = os.path.relpath(path, root)
+        for name, kinds in names.items():
+            # The same using-declaration or alias twice is harmless.
+            if all(k.startswith(('using ', 'alias ')) for k in kinds) and all(
+                    kinds == k for _, k in seen[name]):
+                seen[name].append((rel, kinds))
+                continue
+            for other, okinds in seen[name]:
+                # GoogleTest's printers of two types are overloads no call
+                # of one file can take for the other's.
+                if all(k.startswith('printer of ') for k in kinds | okinds) and not (
+                        kinds & okinds):
+                    continue
+                found += 1
+                print('%s: %s (%s) in %s and %s (%s)' % (label, name, '/'.join(sorted(okinds)),
+                                                      other, rel, '/'.join(sorted(kinds))))
+            seen[name].append((rel, kinds))
+        if not ordered:
+            left_macros = {}
+            for other in members:
+                if other != path:
+                    for macro, line in cache[other][1].items():
+                        left_macros[macro] = (os.path.relpath(other, root), line)
+        for macro, (where, line) in left_macros.items():
+            if macro in idents or macro in macros:
+                if macros.get(macro) == line:
+                    continue
+                found += 1
+                print('%s: macro %s of %s reaches %s' % (label, macro, where, rel))
+        for d, wheres in left_dirs.items():
+            if verbose and d not in directives:
+                print('%s: using namespace %s of %s reaches %s' % (label, d, wheres[0], rel))
+        # A name of the file that a header brought in by another file of
+        # the batch declares too, and this file does not reach itself.
+        own = headers.reached(path)
+        for other in members:
+            if other == path:
+                continue
+            for name in names:
+                if any(k.startswith(('using ', 'alias ')) for k in names[name]):
+                    continue
+                for header, ns in headers.declared.get(name, ()):
+                    seen_ns = ns in ('', 'Sartorine') or ns in opened
+                    if seen_ns and header not in own and header in headers.reached(other):
+                        found += 1
+                        print('%s: %s of %s meets the one of %s (reached from %s)' % (
+                            label, name, rel, os.path.relpath(header, root),
+                            os.path.relpath(other, root)))
+        if ordered:
+            for macro, line in macros.items():
+                left_macros[macro] = (rel, line)
+        for d in directives:
+            left_dirs[d].append(rel)
+    return found
+
+
 def main():
     args = sys.argv[1:]
     verbose = '-v' in args
@@ -376,62 +499,22 @@ def main():
     cache = {}
     headers = Headers(root)
     found = 0
-    for batch, members in batches(build):
-        seen = defaultdict(list)
-        left_macros = {}
-        left_dirs = defaultdict(list)
-        # What a file of the batch opens with a using-directive is looked up
-        # in from there on, also in a name of an earlier file.
-        opened = set()
-        for path in members:
-            if path not in cache:
-                cache[path] = file_locals(path)
-            opened |= cache[path][2]
-        for path in members:
-            if path not in cache:
-                cache[path] = file_locals(path)
-            names, macros, directives, idents = cache[path]
-            rel = os.path.relpath(path, root)
-            for name, kinds in names.items():
-                # The same using-declaration or alias twice is harmless.
-                if all(k.startswith(('using ', 'alias ')) for k in kinds) and all(
-                        kinds == k for _, k in seen[name]):
-                    seen[name].append((rel, kinds))
-                    continue
-                for other, okinds in seen[name]:
-                    found += 1
-                    print('%s: %s (%s) in %s and %s (%s)' % (batch, name, '/'.join(sorted(okinds)),
-                                                          other, rel, '/'.join(sorted(kinds))))
-                seen[name].append((rel, kinds))
-            for macro, (where, line) in left_macros.items():
-                if macro in idents or macro in macros:
-                    if macros.get(macro) == line:
-                        continue
-                    found += 1
-                    print('%s: macro %s of %s reaches %s' % (batch, macro, where, rel))
-            for d, wheres in left_dirs.items():
-                if verbose and d not in directives:
-                    print('%s: using namespace %s of %s reaches %s' % (batch, d, wheres[0], rel))
-            # A name of the file that a header brought in by another file of
-            # the batch declares too, and this file does not reach itself.
-            own = headers.reached(path)
-            for other in members:
-                if other == path:
-                    continue
-                for name in names:
-                    if any(k.startswith(('using ', 'alias ')) for k in names[name]):
-                        continue
-                    for header, ns in headers.declared.get(name, ()):
-                        seen_ns = ns in ('', 'Sartorine') or ns in opened
-                        if seen_ns and header not in own and header in headers.reached(other):
-                            found += 1
-                            print('%s: %s of %s meets the one of %s (reached from %s)' % (
-                                batch, name, rel, os.path.relpath(header, root),
-                                os.path.relpath(other, root)))
-            for macro, line in macros.items():
-                left_macros[macro] = (rel, line)
-            for d in directives:
-                left_dirs[d].append(rel)
+    executables = test_executables(build, root)
+    # A test executable's files are checked together whatever their
+    # batches: a batch's list changes with every file added or renamed.
+    other_batches = [(b, m) for b, m in batches(build) if unity_target(b) not in executables]
+    for batch, members in other_batches:
+        found += check(batch, members, True, root, cache, headers, verbose)
+    for target in sorted(executables):
+        found += check(target, executables[target], False, root, cache, headers, verbose)
+    files = sum(len(m) for m in executables.values())
+    if not executables and not other_batches:
+        print('unity_clashes: %s holds no compile commands and no batches' % build,
+              file=sys.stderr)
+        return 2
+    print('unity_clashes: %s in %d test executables (%d files) and %d other batches' % (
+        'no clashes' if not found else '1 clash' if found == 1 else '%d clashes' % found,
+        len(executables), files, len(other_batches)))
     return 1 if found else 0
 
 

@@ -47,7 +47,7 @@ public:
 
 // The ids every row of the browser's trees and lists carries, and the
 // property panel's entries.
-struct Rows {
+struct ShownBrowserRows {
     std::vector<int> ids;
     std::vector<Element*> panel;
 };
@@ -117,9 +117,9 @@ protected:
         window->ShowObjectBrowserSelectionProperties(selected);
     }
 
-    Rows Shown() const
+    ShownBrowserRows Shown() const
     {
-        Rows rows;
+        ShownBrowserRows rows;
         for (const SelectTreeCtrl* tree : {window->sceneTree, window->arrangementPointTree,
                                            window->boundingVolumeTree, window->measureTree})
             if (tree)
@@ -138,7 +138,7 @@ protected:
     {
         for (int id : freed) ASSERT_FALSE(VstTest::IsAlive(id)) << "the change freed " << id;
         window->ShowObjectBrowserSelectionProperties(nullptr);
-        const Rows rows = Shown();
+        const ShownBrowserRows rows = Shown();
         for (int id : rows.ids) {
             EXPECT_TRUE(VstTest::IsAlive(id)) << "a row names the freed element " << id;
             EXPECT_EQ(std::count(freed.begin(), freed.end(), id), 0) << id;

@@ -39,9 +39,9 @@ using VstTest::Org;
 
 namespace {
 
-class PreferenceWindow : public Vestoria {
+class PreferenceDialogWindow : public Vestoria {
 public:
-    PreferenceWindow() : Vestoria(nullptr, nullptr, nullptr, QString()) {}
+    PreferenceDialogWindow() : Vestoria(nullptr, nullptr, nullptr, QString()) {}
     View3DBase* GetView3D() override { return scene; }
     VstTest::SceneView3D* scene = nullptr;
 };
@@ -84,9 +84,9 @@ protected:
         STDialog::SetPresenter(previousDialogs);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
-    PreferenceWindow& Make(bool withScene)
+    PreferenceDialogWindow& Make(bool withScene)
     {
-        window = std::make_unique<PreferenceWindow>();
+        window = std::make_unique<PreferenceDialogWindow>();
         if (withScene) {
             scene = std::make_unique<VstTest::SceneView3D>();
             gLibrary.root.AddChild(scene->root);
@@ -106,7 +106,7 @@ protected:
     QString previousSettings;
     STDialog::Presenter previousDialogs;
     std::unique_ptr<VstTest::SceneView3D> scene;
-    std::unique_ptr<PreferenceWindow> window;
+    std::unique_ptr<PreferenceDialogWindow> window;
 };
 
 } // namespace
@@ -120,7 +120,7 @@ TEST_F(PreferenceDialogTest, OpeningStoresNothingAndShowsTheStoreElseTheHeldOpti
         options.setValue("useShader", true);
         options.setValue("samples", 4);
     }
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     QSettings(Org(), "Graphic Option").clear();
     {
         QSettings(Org(), "Path").setValue("projectFilePath", "/somewhere/start.ZPrj");
@@ -179,7 +179,7 @@ TEST_F(PreferenceDialogTest, OpeningStoresNothingAndShowsTheStoreElseTheHeldOpti
 // window holds for its running views does not change.
 TEST_F(PreferenceDialogTest, GraphicOptionsAreStoredAtOnceForTheNextStart)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     const int heldLevel = w.GraphicOption()->GetSamples();
     const bool heldShader = w.GraphicOption()->IsUseShader();
     DialogPreference dialog(&w);
@@ -224,7 +224,7 @@ TEST_F(PreferenceDialogTest, GraphicOptionsAreStoredAtOnceForTheNextStart)
 
 TEST_F(PreferenceDialogTest, TheOtherPageStoresEachValueAndActsWhereTheProgramHoldsIt)
 {
-    PreferenceWindow& w = Make(true);
+    PreferenceDialogWindow& w = Make(true);
     Camera* camera = gLibrary.GetCamera();
     ASSERT_NE(camera, nullptr);
     camera->defaultViewOffset.y = 0.0f;
@@ -330,7 +330,7 @@ QString StoredShortcut(QAction* action)
 // commands; a command never stored gets its shortcut stored on opening.
 TEST_F(PreferenceDialogTest, TheShortcutTreeShowsTheMenusAndStoresANeverStoredShortcut)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     DialogPreference dialog(&w);
     ASSERT_GT(dialog.Shortcut->topLevelItemCount(), 3);
     QTreeWidgetItem* file = FindItem(dialog.Shortcut, w.action_FileLoadCloth->objectName())->parent();
@@ -348,7 +348,7 @@ TEST_F(PreferenceDialogTest, TheShortcutTreeShowsTheMenusAndStoresANeverStoredSh
 
 TEST_F(PreferenceDialogTest, APressedKeyBecomesTheShortcutAndNoOtherCommandKeepsIt)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     QAction* target = w.action_FileLoadCloth;
     QAction* holder = nullptr;
     for (QAction* action : w.CollectEnabledActions())
@@ -424,7 +424,7 @@ TEST_F(PreferenceDialogTest, AGroupKeepsOneCheckedCommandAndRestoreGivesTheBuilt
         gLibrary.simulationPresets.emplace_back();
         gLibrary.simulationPresets.back().presetName = QLatin1String(name);
     }
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     DialogPreference dialog(&w);
     QTreeWidget* tree = dialog.Shortcut;
     // An exclusive group with two commands in the tree.
@@ -507,7 +507,7 @@ QMap<QString, double> Bindings(const std::vector<double>& values)
 // entries and locks the binding boxes; leaving it removes them again.
 TEST_F(PreferenceDialogTest, EachPresetStoresItsColumnAndActsAtOnce)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     ASSERT_NE(gLibrary.viewControl, nullptr);
     struct Case {
         int preset;
@@ -558,7 +558,7 @@ TEST_F(PreferenceDialogTest, EachPresetStoresItsColumnAndActsAtOnce)
 // values are stored and act, and the preset box says "User Preset".
 TEST_F(PreferenceDialogTest, ASingleBindingEditStoresActsAndMakesItTheUserPreset)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     DialogPreference dialog(&w);
     dialog.AVPresetComboBox->setCurrentIndex(1);
     dialog.AVRotation_mouse->setCurrentIndex(0);
@@ -588,7 +588,7 @@ TEST_F(PreferenceDialogTest, ASingleBindingEditStoresActsAndMakesItTheUserPreset
 // since; the fixed presets leave it alone.
 TEST_F(PreferenceDialogTest, TheUserPresetWritesBackTheOpeningBindings)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     {
         DialogPreference first(&w);
         first.AVPresetComboBox->setCurrentIndex(2); // Maya
@@ -609,7 +609,7 @@ TEST_F(PreferenceDialogTest, TheUserPresetWritesBackTheOpeningBindings)
 // locked, Maya without them, a preset outside 0..4 as the user's.
 TEST_F(PreferenceDialogTest, OpeningShowsTheStoredPreset)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     {
         DialogPreference styleCad(&w);
         styleCad.AVPresetComboBox->setCurrentIndex(4);
@@ -645,7 +645,7 @@ TEST_F(PreferenceDialogTest, OpeningShowsTheStoredPreset)
 // command that held it loses it, so the key keeps one command.
 TEST_F(PreferenceDialogTest, APresetsSimulationKeyClearsTheCommandThatHeldIt)
 {
-    PreferenceWindow& w = Make(false);
+    PreferenceDialogWindow& w = Make(false);
     QAction* holder = w.action_FileLoadCloth;
     holder->setShortcut(QKeySequence(Qt::Key_QuoteLeft));
     w.action_SimStop->setShortcut(QKeySequence());

@@ -31,6 +31,7 @@
 #include "scene/SimulationProperties.h"
 #include "sewing/SeamLinePair.h"
 #include "support/MannequinFiles.h"
+#include "support/PaintCounter.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestData.h"
 #include "support/TestSeams.h"
@@ -46,7 +47,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QGraphicsItem>
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLContext>
@@ -161,18 +161,6 @@ QString DocumentText(bool withVertices)
         s += QStringLiteral("simulating %1;").arg(c->IsSimulating());
     return s;
 }
-
-class PaintCounter : public QGraphicsItem {
-public:
-    PaintCounter()
-    {
-        setZValue(10);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
-    int paints = 0;
-};
 
 // One menu entry on the road to it: how its menu is opened (with the right
 // click or the menu bar title that prepares it) and the entry.
@@ -317,7 +305,7 @@ public:
         Vestoria::MenuPresenter menus;
         std::unique_ptr<Vestoria> window;
         QTimer watchdog;
-        PaintCounter* paints = nullptr; // the 2D scene's
+        VstTest::PaintCounter* paints = nullptr; // the 2D scene's
         Pattern* front = nullptr;
         Pattern* back = nullptr;
         // Where every entry starts.
@@ -745,7 +733,7 @@ public:
         // actions in step with the document.
         s.Scene3D()->CreateTimer();
         QTest::qWaitFor([&] { return s.Scene3D()->paintedFrames > 2; }, 5000);
-        s.paints = new PaintCounter;
+        s.paints = new VstTest::PaintCounter;
         s.Scene2D()->addItem(s.paints);
 
         s.BuildGarment();

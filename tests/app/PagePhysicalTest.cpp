@@ -26,7 +26,7 @@ namespace VstTest {
 namespace {
 
 using namespace Sartorine;
-using Row = STDoubleSpinSliderT<Fabric, float>;
+using PhysicalSliderRow = STDoubleSpinSliderT<Fabric, float>;
 
 class PhysicalPage : public DocumentWithFrame<> {
 protected:
@@ -77,7 +77,7 @@ protected:
         widget->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(widget->hasFocus());
     }
-    void Type(Row* row, const char* text)
+    void Type(PhysicalSliderRow* row, const char* text)
     {
         row->SetRealValueVisible(true);
         Focus(row->lineReal);
@@ -85,7 +85,10 @@ protected:
         QTest::keyClicks(row->lineReal, text);
         QTest::keyClick(row->lineReal, Qt::Key_Return);
     }
-    static bool Mixed(Row* row) { return row->lbPropertyName->styleSheet().contains("#D72E1D"); }
+    static bool Mixed(PhysicalSliderRow* row)
+    {
+        return row->lbPropertyName->styleSheet().contains("#D72E1D");
+    }
     size_t Steps() const { return editor.undoStack.size(); }
 
     // A built simulation of one pattern cut from the fabric.
@@ -124,8 +127,8 @@ TEST_F(PhysicalPage, ShowsTheFirstFabricsValuesWithOnlyTheDifferingRowsInRed)
         f[i]->SetStretchWeft(25000);
     }
     ShowPage({f[0], f[1], f[2]});
-    Row* density = page->SliderRow("Density");
-    Row* stretch = page->SliderRow("Stretch-Weft");
+    PhysicalSliderRow* density = page->SliderRow("Density");
+    PhysicalSliderRow* stretch = page->SliderRow("Stretch-Weft");
     ASSERT_TRUE(density && stretch);
     EXPECT_TRUE(Mixed(density));
     EXPECT_EQ(density->lineReal->text(), "0.000300");
@@ -133,7 +136,7 @@ TEST_F(PhysicalPage, ShowsTheFirstFabricsValuesWithOnlyTheDifferingRowsInRed)
     EXPECT_FALSE(Mixed(stretch));
     EXPECT_EQ(stretch->lineReal->text(), "25000");
     EXPECT_EQ(stretch->hSlider->value(), 12);
-    for (Row* row : page->SliderRows())
+    for (PhysicalSliderRow* row : page->SliderRows())
         if (row != density) EXPECT_FALSE(Mixed(row)) << row->objectName().toStdString();
     // A fabric whose preset name is in no preset: no item current.
     EXPECT_EQ(page->PresetRow()->comboBox->currentIndex(), -1);
@@ -206,7 +209,7 @@ TEST_F(PhysicalPage, ValuesTheSolverCannotTakeAreRefusedAndTheOldValueShown)
         {"Friction Coefficient", "nan"},
     };
     for (const Case& c : cases) {
-        Row* row = page->SliderRow(c.row);
+        PhysicalSliderRow* row = page->SliderRow(c.row);
         ASSERT_TRUE(row) << c.row;
         float before = 0;
         ASSERT_TRUE(row->FirstValue(before));
@@ -256,16 +259,16 @@ TEST_F(PhysicalPage, OnScreenOnlyTheMixedRowIsRed)
     std::vector<Fabric*> f{NewFabric("A"), NewFabric("B")};
     f[0]->SetDensity(0.0003f);
     f[1]->SetDensity(0.0005f);
-    for (Row* row : page->SliderRows()) row->SetRealValueVisible(true);
+    for (PhysicalSliderRow* row : page->SliderRows()) row->SetRealValueVisible(true);
     ShowPage({f[0], f[1]});
     const QColor red(QStringLiteral("#D72E1D"));
-    auto redIn = [&](Row* row) {
+    auto redIn = [&](PhysicalSliderRow* row) {
         const QImage picture = page->grab().toImage();
         const QRect area(row->mapTo(page.get(), QPoint(0, 0)), row->size());
         return Holds(picture, area, red, 12);
     };
     QTRY_VERIFY(redIn(page->SliderRow("Density")));
-    for (Row* row : page->SliderRows())
+    for (PhysicalSliderRow* row : page->SliderRows())
         if (row->objectName() != "Density") EXPECT_FALSE(redIn(row)) << row->objectName().toStdString();
 }
 

@@ -47,7 +47,7 @@ using VstTest::Org;
 
 using Command = void (Vestoria::*)();
 
-struct Row {
+struct ExportRow {
     const char* name;
     int kind;
     Command command;
@@ -57,7 +57,7 @@ struct Row {
     const char* file;
 };
 
-const Row kRows[] = {
+const ExportRow kRows[] = {
     {"obj sequence", 20, &Vestoria::OnExportOBJAnimation, 17, "OBJ File (*.obj)",
      "CurrentOBJAnimationFilePath", "walk.obj"},
     {"maya 2009", 21, &Vestoria::OnExportMayaCache2009AndBelow, 18, "Maya Cache File (*.mc)",
@@ -220,7 +220,7 @@ TEST_F(AnimatedExportTest, EachExportWritesTheFramesOfTheRangeItsOptionsChoose)
         std::vector<float> heights; // of garment vertex 0 per written frame
     };
     const Range ranges[] = {{"entire", true, {0, 5, 10, 15, 20}}, {"play", false, {10, 20}}};
-    for (const Row& row : kRows)
+    for (const ExportRow& row : kRows)
         for (const Range& range : ranges) {
             SCOPED_TRACE(std::string(row.name) + ", " + range.name);
             const QString dir = folder + "/" + row.name + "-" + range.name;
@@ -289,7 +289,7 @@ TEST_F(AnimatedExportTest, CancelledRefusedAndFailedExportsWriteNothingAndKeepAn
         // Three frames said, two recorded: the writer fails half-way.
         {"short recording", [this] { Record(2); }, false, true, true, "failed"},
     };
-    for (const Row& row : kRows) {
+    for (const ExportRow& row : kRows) {
         for (const Situation& s : situations) {
             SCOPED_TRACE(std::string(row.name) + ", " + s.name);
             Record();

@@ -57,7 +57,7 @@ namespace {
 
 // The 3D view the editor loads into: a scene that records its redraws and
 // its timer.
-struct SceneView3D : VstTest::RecordingView3D, SceneGraph {
+struct AvatarEditorSceneView3D : VstTest::RecordingView3D, SceneGraph {
     void SetTimerRunning(bool running) override { timer.push_back(running); }
     std::vector<bool> timer;
 };
@@ -67,19 +67,25 @@ public:
     using Vestoria::Vestoria;
     View3DBase* GetView3D() override { return &recording3D; }
     View2DBase* GetView2D() override { return &recording2D; }
-    SceneView3D recording3D;
+    AvatarEditorSceneView3D recording3D;
     VstTest::RecordingView2D recording2D;
 };
 
-std::set<int> Rows(const QListWidget* list, bool (QListWidgetItem::*test)() const)
+std::set<int> ListRowsWhere(const QListWidget* list, bool (QListWidgetItem::*test)() const)
 {
     std::set<int> rows;
     for (int row = 0; row < list->count(); ++row)
         if ((list->item(row)->*test)()) rows.insert(row);
     return rows;
 }
-std::set<int> Selected(const QListWidget* list) { return Rows(list, &QListWidgetItem::isSelected); }
-std::set<int> Hidden(const QListWidget* list) { return Rows(list, &QListWidgetItem::isHidden); }
+std::set<int> Selected(const QListWidget* list)
+{
+    return ListRowsWhere(list, &QListWidgetItem::isSelected);
+}
+std::set<int> Hidden(const QListWidget* list)
+{
+    return ListRowsWhere(list, &QListWidgetItem::isHidden);
+}
 std::set<int> AllListRows(const QListWidget* list)
 {
     std::set<int> rows;

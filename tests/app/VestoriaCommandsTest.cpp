@@ -33,6 +33,7 @@
 #include "pattern/pieces/PatternList.h"
 #include "sewing/SeamLinePair.h"
 #include "SharedWindow.h"
+#include "support/FakeConverter.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "undo/UnReModeRecords.h"
@@ -328,14 +329,6 @@ public Q_SLOTS:
 
 namespace {
 
-class FakeConverter : public ConverterRunner {
-public:
-    explicit FakeConverter(bool available) : available(available) {}
-    bool IsAvailable() const override { return available; }
-    bool Start(const QString&, const QString&) override { return available; }
-    bool available;
-};
-
 // The slots run on watched receivers, as "objectName::signature".
 struct SlotLog {
     static SlotLog*& Current()
@@ -390,7 +383,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<FakeConverter>(true));
+        previousConverter = InstallConverter(std::make_unique<VstTest::FakeConverter>(true));
         previousPresenter = DialogMessageBox::SetPresenter(
             [this](DialogMessageBox& box) { messages << box.GetText(); });
         previousDialogPresenter = STDialog::SetPresenter([this](STDialog& dialog) {

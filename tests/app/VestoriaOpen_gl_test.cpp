@@ -23,6 +23,7 @@
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
 #include "support/MannequinFiles.h"
+#include "support/PaintCounter.h"
 #include "support/PixelNear.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
@@ -52,7 +53,6 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
-#include <QGraphicsItem>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
@@ -498,19 +498,6 @@ TEST_F(OpenScreenTest, AProjectOpenedAndSavedAgainKeepsItsProp)
     }
 }
 
-// Counts the pattern window's painted frames as the scene's last item.
-class PaintCounter : public QGraphicsItem {
-public:
-    PaintCounter()
-    {
-        setZValue(10);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
-    int paints = 0;
-};
-
 // The whole window with its own pattern window: the store's one pattern
 // editor is the one that window made.
 class RealPatternWindowTest : public ::testing::Test {
@@ -522,7 +509,7 @@ protected:
         gLibrary.mainFrame = window.get();
         window->resize(1200, 700);
         window->show();
-        counter = new PaintCounter;
+        counter = new VstTest::PaintCounter;
         window->view2D->Scene()->addItem(counter);
     }
     void TearDown() override
@@ -583,7 +570,7 @@ protected:
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
     std::unique_ptr<Vestoria> window;
-    PaintCounter* counter = nullptr; // the scene's item
+    VstTest::PaintCounter* counter = nullptr; // the scene's item
 };
 
 // With the generated avatar on, a packed garment of two panels opened by its

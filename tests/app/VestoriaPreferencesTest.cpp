@@ -32,9 +32,9 @@ using VstTest::Org;
 
 // The window with the readers its start runs at hand: one start shows that
 // it reads the store, the other cases call the same reader on that window.
-class PreferenceWindow : public Vestoria {
+class PreferenceReadingWindow : public Vestoria {
 public:
-    PreferenceWindow() : Vestoria(nullptr, nullptr, nullptr, QString()) {}
+    PreferenceReadingWindow() : Vestoria(nullptr, nullptr, nullptr, QString()) {}
     using Vestoria::ReadArrangementPreferences;
     using Vestoria::ReadMeshTypePreference;
     using Vestoria::ReadStitchPropertyPreference;
@@ -66,10 +66,10 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
 
-    PreferenceWindow& Make()
+    PreferenceReadingWindow& Make()
     {
         window.reset();
-        window = std::make_unique<PreferenceWindow>();
+        window = std::make_unique<PreferenceReadingWindow>();
         return *window;
     }
 
@@ -120,7 +120,7 @@ protected:
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
     std::unique_ptr<ConverterRunner> previousConverter;
-    std::unique_ptr<PreferenceWindow> window;
+    std::unique_ptr<PreferenceReadingWindow> window;
     VstTest::ScriptedMessages boxes; // what a triggered command may say
 };
 

@@ -26,6 +26,7 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
+#include "support/FakeConverter.h"
 #include "support/TestSeams.h"
 #include "support/SettingsOrg.h"
 
@@ -52,14 +53,6 @@ using namespace Sartorine;
 
 namespace {
 
-class FakeConverter : public ConverterRunner {
-public:
-    explicit FakeConverter(bool available) : available(available) {}
-    bool IsAvailable() const override { return available; }
-    bool Start(const QString&, const QString&) override { return available; }
-    bool available;
-};
-
 using VstTest::Org;
 
 // Every test in its own empty settings folder, with the program's identity,
@@ -72,7 +65,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<FakeConverter>(false));
+        previousConverter = InstallConverter(std::make_unique<VstTest::FakeConverter>(false));
     }
     ~MainWindowTest() override
     {
@@ -360,7 +353,7 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
 
 TEST_F(MainWindowTest, TwentyOneToolBarsInTheirHostsFollowTheirCheckActions)
 {
-    InstallConverter(std::make_unique<FakeConverter>(true));
+    InstallConverter(std::make_unique<VstTest::FakeConverter>(true));
     Vestoria& w = Make();
     struct Row {
         const char* name;

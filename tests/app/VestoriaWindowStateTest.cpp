@@ -55,14 +55,14 @@ public:
     int quits = 0;
 };
 
-class TimerView3D : public VstTest::RecordingView3D {
+class WindowStateTimerView3D : public VstTest::RecordingView3D {
 public:
     void SetTimerRunning(bool running) override { timer.push_back(running); }
     std::vector<bool> timer;
 };
 
 // A 3D view with a scene, for the start-up project's load.
-class SceneView3D : public TimerView3D, public SceneGraph {};
+class WindowStateSceneView3D : public WindowStateTimerView3D, public SceneGraph {};
 
 CountingQuit gQuit;
 
@@ -86,8 +86,8 @@ public:
         image.fill(QColor(200, 30, 30));
         return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
     }
-    TimerView3D recording3D;
-    SceneView3D* scene = nullptr;
+    WindowStateTimerView3D recording3D;
+    WindowStateSceneView3D* scene = nullptr;
     VstTest::RecordingView2D recording2D;
     bool withView2D = true;
     bool picture = true;
@@ -110,9 +110,9 @@ protected:
         SaveDocument::TearDown();
     }
 
-    SceneView3D& Scene()
+    WindowStateSceneView3D& Scene()
     {
-        if (!sceneView) sceneView = std::make_unique<SceneView3D>();
+        if (!sceneView) sceneView = std::make_unique<WindowStateSceneView3D>();
         window->scene = sceneView.get();
         return *sceneView;
     }
@@ -134,7 +134,7 @@ protected:
         return event.isAccepted();
     }
 
-    std::unique_ptr<SceneView3D> sceneView;
+    std::unique_ptr<WindowStateSceneView3D> sceneView;
 
     static QString AutosavePath() { return GetAutosaveFolder() + "autosave.zpac"; }
 
@@ -436,7 +436,7 @@ TEST_F(WindowStateTest, TheRecoveryQuestionComesAfterTheProjectAndTheStartsOwnTe
 
 TEST_F(WindowStateTest, AMissingStartupProjectOpensTheEmptySceneAndTheStartGoesOn)
 {
-    SceneView3D& scene = Scene();
+    WindowStateSceneView3D& scene = Scene();
     QSettings(Org(), "Path").setValue("projectFilePath", folder + "/missing.ZPrj");
     VstTest::ScriptedMessages boxes;
     window->OpenStartupProject();

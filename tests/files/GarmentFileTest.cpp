@@ -56,7 +56,7 @@ QByteArray I32(int32_t v)
     return b;
 }
 
-QByteArray Text(const QByteArray& s) { return I32(s.size()) + s; }
+QByteArray SizedText(const QByteArray& s) { return I32(s.size()) + s; }
 
 // Where two files first differ (-1 when they are equal), for the message.
 int FirstDifference(const QByteArray& a, const QByteArray& b)
@@ -285,7 +285,7 @@ TEST_F(GarmentFileTest, WriterLaysDownTheTopFieldsAndNoSolverBlock)
     ASSERT_GT(bytes.size(), 40);
     EXPECT_EQ(I32At(bytes, 0), 241);
     EXPECT_EQ(I32At(bytes, 4), 3) << "the editor's file value";
-    EXPECT_EQ(bytes.mid(8, 10), Text("coat-7"));
+    EXPECT_EQ(bytes.mid(8, 10), SizedText("coat-7"));
     EXPECT_EQ(I32At(bytes, 18), 1) << "one history record";
     // After the body: no solver text or block, the size flag (no avatar),
     // then the empty sketch section with no current sketch.
@@ -396,15 +396,16 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)
         {"gzip garbage", QByteArray("\x1f\x8b", 2) + "garbage garbage", "Failed to load Pac file"},
         {"zip garbage", "PK" + QByteArray("garbage garbage"), "Failed to load ZPac file"},
         {"two bytes", "ab", corrupted},
-        {"bad history record", I32(241) + I32(0) + Text("x") + I32(1) + Text("nonsense") + I32(5),
-         corrupted},
+        {"bad history record",
+         I32(241) + I32(0) + SizedText("x") + I32(1) + SizedText("nonsense") + I32(5), corrupted},
         // A higher version is believed only of a header that reads as one.
         {"higher version, header cut", I32(242) + I32(0), corrupted},
-        {"higher version, history past the file", I32(242) + I32(0) + Text("x") + I32(1 << 30),
+        {"higher version, history past the file", I32(242) + I32(0) + SizedText("x") + I32(1 << 30),
          corrupted},
         {"a version no file has", I32(1 << 30) + bytes.mid(4), corrupted},
         {"text", "This is not a garment.\nNor is this line.\n", corrupted},
-        {"history count past the file", I32(241) + I32(0) + Text("x") + I32(1 << 30), corrupted},
+        {"history count past the file", I32(241) + I32(0) + SizedText("x") + I32(1 << 30),
+         corrupted},
     };
     // Cut at many places through every section, the body and the tail.
     for (int cut = 4; cut < bytes.size(); cut += std::max(1, bytes.size() / 97))
@@ -523,7 +524,7 @@ TEST_F(GarmentFileTest, OldVersionsReadOnlyTheFieldsOfTheirVersion)
     const auto body = [](int32_t v, int missingGate) {
         QByteArray b = I32(v);
         if (v > 62) b += I32(5);
-        if (v > 60) b += Text("id");
+        if (v > 60) b += SizedText("id");
         b += I32(0); // history
         const auto gated = [&](int gate, const QByteArray& field) {
             if (v >= gate && gate != missingGate) b += field;

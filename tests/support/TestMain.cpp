@@ -57,8 +57,9 @@ private:
 // instead of GoogleTest's every N-th test, so that what a suite builds once
 // (a shared main window) is built once per run and not once per shard. The
 // suites (and the tests ShardCosts.h lists on their own) go dearest first,
-// by that table's costs, to the shard that costs least so far; the same
-// build gives the same split in every shard's process.
+// by that table's costs, to the shard that costs least so far, except the
+// suites that start the program, which all go to the first; the same build
+// gives the same split in every shard's process.
 void ShardBySuite()
 {
     const char* total = std::getenv("GTEST_TOTAL_SHARDS");
@@ -74,23 +75,31 @@ void ShardBySuite()
             if (name == c.name) return c.seconds;
         return -1.0;
     };
-    // A unit: its cost and the filter patterns of its tests.
+    const auto startsProgram = [](const std::string& suite) {
+        for (const char* s : VstTest::kProgramSuites)
+            if (suite == s) return true;
+        return false;
+    };
+    // A unit: its cost, the filter patterns of its tests, and whether it
+    // starts the program.
     struct Unit {
         double cost;
         std::string patterns;
+        bool program;
     };
     std::vector<Unit> units;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     for (int i = 0; i < unit.total_test_suite_count(); ++i) {
         const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
         const std::string name = suite.name();
+        const bool program = startsProgram(name);
         std::string rest;
         int restTests = 0;
         for (int t = 0; t < suite.total_test_count(); ++t) {
             const std::string test = name + "." + suite.GetTestInfo(t)->name();
             const double own = listed(test);
             if (own >= 0.0) {
-                units.push_back({own, test});
+                units.push_back({own, test, program});
             } else {
                 rest += (rest.empty() ? "" : ":") + test;
                 ++restTests;
@@ -99,16 +108,26 @@ void ShardBySuite()
         if (restTests == suite.total_test_count()) rest = name + ".*";
         if (restTests == 0) continue;
         const double cost = listed(name);
-        units.push_back({cost >= 0.0 ? cost : restTests * VstTest::kShardCostPerTest, rest});
+        units.push_back(
+            {cost >= 0.0 ? cost : restTests * VstTest::kShardCostPerTest, rest, program});
     }
     std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
         return a.cost != b.cost ? a.cost > b.cost : a.patterns < b.patterns;
     });
     std::vector<double> load(size_t(shards), 0.0);
     std::string filter;
+    // The suites that start the program all go to the first shard: spread
+    // over the shards, two or three programs ran side by side, each waiting
+    // (and polling) longer beside the others. The rest evens the shards
+    // around them.
+    for (const Unit& u : units)
+        if (u.program) load[0] += u.cost;
     for (const Unit& u : units) {
-        const size_t to = size_t(std::min_element(load.begin(), load.end()) - load.begin());
-        load[to] += u.cost;
+        size_t to = 0;
+        if (!u.program) {
+            to = size_t(std::min_element(load.begin(), load.end()) - load.begin());
+            load[to] += u.cost;
+        }
         if (int(to) == shard) filter += (filter.empty() ? "" : ":") + u.patterns;
     }
     // A shard without a suite runs nothing.
