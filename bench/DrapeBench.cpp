@@ -1030,9 +1030,11 @@ void PrintGarment(const ClothController& g, const PatternEditor& editor)
                 ends[k][1] = p->vertices[l.MeshVertexIndices.back()];
             }
         }
-        std::printf(" ends apart %.0f and %.0f mm (crossed %.0f and %.0f)\n",
+        std::printf(" ends apart %.0f and %.0f mm (crossed %.0f and %.0f)%s%s%s\n",
                     double((ends[0][0] - ends[1][0]).Length()), double((ends[0][1] - ends[1][1]).Length()),
-                    double((ends[0][0] - ends[1][1]).Length()), double((ends[0][1] - ends[1][0]).Length()));
+                    double((ends[0][0] - ends[1][1]).Length()), double((ends[0][1] - ends[1][0]).Length()),
+                    pair->sewn ? ", sewn" : "", pair->SidesRunOpposite() ? ", sides run opposite" : "",
+                    pair->SidesTurnPieceOver(g.PlacedMiddle()) ? ", turns a piece over" : "");
     }
     const SimulationProperties& q = gLibrary.simulationProperties;
     const DeforSartorProperties& d = q.solver;

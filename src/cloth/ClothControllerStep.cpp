@@ -105,8 +105,28 @@ void ClothController::SetSimulating(bool on)
 
 void ClothController::MarkCrossedSeams()
 {
-    for (SeamLinePair* pair : seamLinePairs)
-        if (pair) pair->crossed = !pair->sewn && pair->activate && pair->SidesRunOpposite();
+    // The garment's middle as placed, found once a pair asks.
+    bool middleFound = false;
+    Vector3 middle;
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        pair->crossed = false;
+        if (pair->sewn || !pair->activate) continue;
+        if (!middleFound) middle = PlacedMiddle(), middleFound = true;
+        pair->crossed = pair->SidesRunOpposite() || pair->SidesTurnPieceOver(middle);
+    }
+}
+
+Vector3 ClothController::PlacedMiddle() const
+{
+    Vector3 sum;
+    size_t count = 0;
+    for (const Pattern* p : patterns) {
+        if (!p || !p->vertices) continue;
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) sum += p->vertices[v];
+        count += p->Mesh3D::vertexCount;
+    }
+    return count ? sum / float(count) : sum;
 }
 
 void ClothController::PushClothShapeUndo()

@@ -245,6 +245,68 @@ void SeamLinePair::Deselect()
 
 Pattern* SeamLinePair::OwningPattern(const SeamLine& line) { return line.GetPattern(); }
 
+namespace {
+
+// +1 when a triangle of the piece's mesh runs from a to b, -1 when one runs
+// from b to a, 0 when none does or both do (an inner line).
+int EdgeWinding(const Pattern& p, uint32_t a, uint32_t b)
+{
+    const int32_t* c = p.GetTriangleIndices();
+    if (!c) return 0;
+    int winding = 0;
+    for (uint32_t t = 0, n = p.GetTriangleCount(); t < n; ++t, c += 3)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t from = uint32_t(c[k]), to = uint32_t(c[(k + 1) % 3]);
+            const int here = from == a && to == b ? 1 : from == b && to == a ? -1 : 0;
+            if (here == 0) continue;
+            if (winding != 0 && winding != here) return 0;
+            winding = here;
+        }
+    return winding;
+}
+
+// The way the piece's front (its triangles' winding) faces as placed: +1
+// away from the middle, -1 towards it, by the area-weighted mean distance of
+// its triangles' planes beyond the middle; 0 below a millimetre of it.
+int Facing(const Pattern& p, const Vector3& middle)
+{
+    const int32_t* c = p.GetTriangleIndices();
+    if (!c || !p.vertices) return 0;
+    double beyond = 0.0, area = 0.0;
+    const uint32_t count = p.Mesh3D::vertexCount;
+    for (uint32_t t = 0, n = p.GetTriangleCount(); t < n; ++t, c += 3) {
+        if (uint32_t(c[0]) >= count || uint32_t(c[1]) >= count || uint32_t(c[2]) >= count) continue;
+        const Vector3& x0 = p.vertices[c[0]];
+        const Vector3& x1 = p.vertices[c[1]];
+        const Vector3& x2 = p.vertices[c[2]];
+        const Vector3 cross = (x1 - x0).Cross(x2 - x0);
+        beyond += double(cross.Dot((x0 + x1 + x2) / 3.0f - middle));
+        area += double(cross.Length());
+    }
+    if (!(area > 0.0)) return 0;
+    const double mean = beyond / area;
+    return mean > 1.0 ? 1 : mean < -1.0 ? -1 : 0;
+}
+
+} // namespace
+
+bool SeamLinePair::SidesTurnPieceOver(const Vector3& garmentMiddle) const
+{
+    const Pattern* a = OwningPattern(firstLine);
+    const Pattern* b = OwningPattern(secondLine);
+    const std::vector<uint32_t>& u = firstLine.MeshVertexIndices;
+    const std::vector<uint32_t>& v = secondLine.MeshVertexIndices;
+    if (!a || !b || a == b || u.size() < 2 || v.size() < 2) return false;
+    const int windingA = EdgeWinding(*a, u[0], u[1]), windingB = EdgeWinding(*b, v[0], v[1]);
+    if (windingA == 0 || windingB == 0) return false;
+    const int facingA = Facing(*a, garmentMiddle), facingB = Facing(*b, garmentMiddle);
+    if (facingA == 0 || facingB == 0) return false;
+    // Front to front, a sewn edge runs one way in one piece's triangles and
+    // the other way in the other's.
+    const bool frontToFront = windingA != windingB;
+    return frontToFront != (facingA == facingB);
+}
+
 bool SeamLinePair::SidesRunOpposite() const
 {
     const Pattern* a = OwningPattern(firstLine);

@@ -135,6 +135,13 @@ public:
     // first, so sewing them would twist the garment. False without mesh
     // vertices on both sides.
     bool SidesRunOpposite() const;
+    // Sewn as the sides run, one of two pieces placed in 3D would have to
+    // turn over: the sides run the same way round their pieces' meshes
+    // (front sewn to back) while both pieces face the same way from the
+    // garment's middle, or opposite ways (front to front) while they face
+    // apart. False on one piece, along an inner line, or for a piece that
+    // faces neither way (flat in the layout's plane).
+    bool SidesTurnPieceOver(const Vector3& garmentMiddle) const;
 
     // Ribbon and drawing (SeamLinePairDraw.cpp). The ribbon arrays hold two
     // points per seam vertex and are sized once per simulation build.
@@ -195,9 +202,9 @@ public:
     bool rejected = false;
     bool seamShown = false;
     bool highlighted = false;
-    // Set by the garment before it sews the pair (SidesRunOpposite): the 3D
-    // view then draws the pair's connectors, which cross, in the warning
-    // colour until it is sewn.
+    // Set by the garment before it sews the pair (SidesRunOpposite or
+    // SidesTurnPieceOver): the 3D view then draws the pair's connectors in
+    // the warning colour until it is sewn.
     bool crossed = false;
     bool interactive = true;
     bool activate = true;
