@@ -88,6 +88,7 @@
 // prefix_placed, prefix_sewn and prefix_end (front and side) of the top.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/DiskDrape.h"
+#include "../tests/support/GarmentRelease.h"
 #include "../tests/support/NamedNode.h"
 #include "../tests/support/SleevedTop.h"
 
@@ -877,32 +878,7 @@ class OpenedTop {
 public:
     ~OpenedTop()
     {
-        // The read garment's references are the editor's spare garment's.
-        PatternEditor& editor = doc.editor;
-        for (Pattern* p : editor.spareGarment.patterns)
-            if (p && p->referenceCount > 0) p->MinusRefer();
-        for (SeamLinePair* pair : editor.spareGarment.seamLinePairs)
-            if (pair && pair->referenceCount > 0) pair->MinusRefer();
-        editor.spareGarment.Reset(false);
-        for (Fabric* f : editor.garmentFabrics)
-            if (f && f->referenceCount > 0) f->MinusRefer();
-        editor.garmentFabrics.Clear(false);
-        for (SewingStyleProperty* st : editor.garmentSewingStyles)
-            if (st && st->referenceCount > 0) st->MinusRefer();
-        editor.garmentSewingStyles.Clear(false);
-        if (gLibrary.currentClothController) gLibrary.RemoveClothController(gLibrary.currentClothController);
-        editor.ClearUndoStack();
-        editor.segmentSets.Clear(true);
-        for (SeamLinePair* pair : gLibrary.seamLinePairs)
-            while (pair && pair->referenceCount > 0) pair->MinusRefer();
-        for (Pattern* p : gLibrary.patterns) {
-            if (!p) continue;
-            p->DetachFromParent();
-            p->ClearSegments();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
-        editor.patterns.elements.clear();
-        editor.seamLinePairs.elements.clear();
+        VstTest::ReleaseGarment(doc.editor);
         gLibrary.avatar.Unload();
         gLibrary.ClearSceneProps();
         scene.reset();
@@ -1034,7 +1010,9 @@ void PrintGarment(const ClothController& g, const PatternEditor& editor)
                     double((ends[0][0] - ends[1][0]).Length()), double((ends[0][1] - ends[1][1]).Length()),
                     double((ends[0][0] - ends[1][1]).Length()), double((ends[0][1] - ends[1][0]).Length()),
                     pair->sewn ? ", sewn" : "", pair->SidesRunOpposite() ? ", sides run opposite" : "",
-                    pair->SidesTurnPieceOver(g.PlacedMiddle()) ? ", turns a piece over" : "");
+                    pair->SidesTurnPieceOver(SeamLinePair::PieceFacing(*SeamLinePair::OwningPattern(pair->firstLine), g.PlacedMiddle()),
+                                             SeamLinePair::PieceFacing(*SeamLinePair::OwningPattern(pair->secondLine), g.PlacedMiddle()))
+                        ? ", turns a piece over" : "");
     }
     const SimulationProperties& q = gLibrary.simulationProperties;
     const DeforSartorProperties& d = q.solver;

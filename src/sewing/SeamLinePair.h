@@ -139,9 +139,15 @@ public:
     // turn over: the sides run the same way round their pieces' meshes
     // (front sewn to back) while both pieces face the same way from the
     // garment's middle, or opposite ways (front to front) while they face
-    // apart. False on one piece, along an inner line, or for a piece that
-    // faces neither way (flat in the layout's plane).
-    bool SidesTurnPieceOver(const Vector3& garmentMiddle) const;
+    // apart. The facings are PieceFacing's of the first and the second
+    // side's piece. False on one piece, along an inner line, or for a piece
+    // that faces neither way (flat in the layout's plane).
+    bool SidesTurnPieceOver(int firstFacing, int secondFacing) const;
+    // The way a piece's front (its triangles' winding) faces as placed: +1
+    // away from the middle, -1 towards it, by the area-weighted mean
+    // distance of its triangles' planes beyond the middle; 0 within a
+    // millimetre of it.
+    static int PieceFacing(const Pattern& piece, const Vector3& garmentMiddle);
 
     // Ribbon and drawing (SeamLinePairDraw.cpp). The ribbon arrays hold two
     // points per seam vertex and are sized once per simulation build.
