@@ -89,6 +89,7 @@
 // prefix_placed, prefix_sewn and prefix_end (front and side) of the top.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/DiskDrape.h"
+#include "../tests/support/GarmentRelease.h"
 #include "../tests/support/NamedNode.h"
 #include "../tests/support/SleevedTop.h"
 
@@ -105,6 +106,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -635,11 +638,11 @@ BENCHMARK(BM_MeshBend)->ArgName("tenth_mm")->Arg(50)->Arg(75)->Arg(100)->Arg(125
 // every unsewn seam's widest pair: the seam, the gap (mm), the two
 // particles' contact kinds (0 free, 1 sliding, 4 sticking) and the
 // distance of the pair's middle point and its ends' speeds along the gap.
-void TraceSeams(const VstTest::SleevedTop& top, const ClothController& g)
+void TraceSeams(const PatternEditor& editor, const ClothController& g)
 {
     int s = 0;
     std::printf("  seams:");
-    for (const SeamLinePair* pair : top.doc.editor.seamLinePairs) {
+    for (const SeamLinePair* pair : editor.seamLinePairs) {
         const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
         const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
         const std::vector<uint32_t>& va = pair->firstLine.MeshVertexIndices;
@@ -665,6 +668,201 @@ void TraceSeams(const VstTest::SleevedTop& top, const ClothController& g)
     }
     std::printf("\n");
 }
+
+// The widest gap (mm) between the paired vertices of each seam.
+std::vector<float> SeamGaps(const PatternEditor& editor)
+{
+    std::vector<float> gaps;
+    for (const SeamLinePair* pair : editor.seamLinePairs) {
+        const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+        const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+        const std::vector<uint32_t>& va = pair->firstLine.MeshVertexIndices;
+        const std::vector<uint32_t>& vb = pair->secondLine.MeshVertexIndices;
+        float widest = 0.0f;
+        if (a && b)
+            for (size_t k = 0; k < std::min(va.size(), vb.size()); ++k)
+                widest = std::max(widest, (a->vertices[va[k]] - b->vertices[vb[k]]).Length());
+        gaps.push_back(widest);
+    }
+    return gaps;
+}
+
+// With DRAPE_UNSETTLED=N the top cases print, at the end, what holds the
+// mean speed up: each piece's mean speed over the last tick, the share of
+// the speed sum its fastest 5 % of vertices give, and the N fastest
+// vertices with their piece, 2D place (mm), speed (mm/s), contact (kind 0
+// free, 1 sliding, 4 sticking, 12 held; T on a skin triangle), whether a
+// triangle round them is crossed by the cloth (x) and whether they are
+// sewn (s: shared by two pieces' vertices).
+void PrintUnsettled(const ClothController& g, const std::vector<Vector3>& previous, double tick, int listed)
+{
+    const size_t n = size_t(g.clothVertexCount);
+    if (previous.size() != n || tick <= 0.0) return;
+    std::vector<double> speed(n);
+    for (size_t i = 0; i < n; ++i) speed[i] = double((g.positions[i] - previous[i]).Length()) / tick;
+    // Each particle's first piece and 2D place; sewn when two keys share it.
+    std::vector<int> piece(n, -1), keys(n, 0);
+    std::vector<Vector2> flat(n);
+    for (size_t i = 0; i < g.patterns.size(); ++i) {
+        const Pattern* p = g.patterns[i];
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            const int32_t particle = g.patterns.GetParticleIndex(PatternList::MakeKey(int(i), int(v)));
+            if (particle < 0 || size_t(particle) >= n) continue;
+            ++keys[size_t(particle)];
+            if (piece[size_t(particle)] >= 0) continue;
+            piece[size_t(particle)] = int(i);
+            if (v < p->Mesh2D::vertexCount) flat[size_t(particle)] = p->positions[v];
+        }
+    }
+    std::vector<uint8_t> crossed(n, 0);
+    for (uint32_t t = 0; t < uint32_t(g.clothTriangleCount); ++t) {
+        if (g.triangleRecords[t].intersections.empty()) continue;
+        for (int c = 0; c < 3; ++c) crossed[g.indices[3 * size_t(t) + size_t(c)]] = 1;
+        for (const TriangleEdgeIntersection& r : g.triangleRecords[t].intersections) {
+            const uint32_t ends[2] = {g.edgeRecords[r.edge].vertex0, g.edgeRecords[r.edge].vertex1};
+            for (uint32_t e : ends)
+                if (e < n) crossed[e] = 1;
+        }
+    }
+    for (size_t i = 0; i < g.patterns.size(); ++i) {
+        std::vector<double> own;
+        long crossing = 0;
+        for (size_t v = 0; v < n; ++v)
+            if (piece[v] == int(i)) own.push_back(speed[v]), crossing += crossed[v];
+        if (own.empty()) continue;
+        std::sort(own.begin(), own.end(), std::greater<double>());
+        double sum = 0.0, top = 0.0;
+        for (size_t k = 0; k < own.size(); ++k) sum += own[k], top += k < (own.size() + 19) / 20 ? own[k] : 0.0;
+        std::printf("piece %zu: mean speed %.1f mm/s, fastest 5 %% %.0f %% of it, %ld vertices by crossed cloth\n", i,
+                    sum / double(own.size()), sum > 0.0 ? 100.0 * top / sum : 0.0, crossing);
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    const size_t count = std::min(n, size_t(listed));
+    std::partial_sort(order.begin(), order.begin() + long(count), order.end(),
+                      [&speed](size_t a, size_t b) { return speed[a] > speed[b]; });
+    for (size_t k = 0; k < count; ++k) {
+        const size_t v = order[k];
+        const DeforSartorVertex& c = g.vertices[v];
+        std::printf("  vertex %zu piece %d at (%.0f %.0f): %.0f mm/s, kind %d%s%s%s\n", v, piece[v],
+                    double(flat[v].x), double(flat[v].y), speed[v], g.constraintKinds[v],
+                    c.solid ? (c.onSolidTriangle ? " T" : " V") : "", crossed[v] ? " x" : "", keys[v] > 1 ? " s" : "");
+    }
+}
+
+void PrintSolverValues(const ClothController& g);
+
+// A top's drape as the view ticks it, its figures in the state's counters:
+// share(k) is sleeve k's cap-to-cuff length over its flat length.
+void DrapeTop(benchmark::State& state, ClothController& g, const PatternEditor& editor,
+              const std::function<double(int)>& share)
+{
+    const SkinMesh* skin = gLibrary.avatar.mainSkinController;
+    for (Mesh* collider : g.colliders) GiveSkinFriction(collider);
+    auto snapshot = [&](const char* name) {
+        if (!qEnvironmentVariableIsSet("DRAPE_PICTURE") || !g.HasSimulationData()) return;
+        const QString base = qEnvironmentVariable("DRAPE_PICTURE") + QLatin1String(name);
+        const uint32_t triangles = uint32_t(g.clothTriangleCount);
+        WritePicture(g, triangles, base + "_front.png", 1, 0.7f, Vector3(0, 1150, 0), skin);
+        WritePicture(g, triangles, base + "_side.png", 2, 0.7f, Vector3(0, 1150, 0), skin);
+    };
+    VstTest::ViewSteps view(g);
+    const double tick = double(gLibrary.simulationProperties.timeStep);
+    const int ticks = int(std::ceil(30.0 / tick));
+    RestClock clock;
+    std::vector<Vector3> before;
+    double time = 0.0, least = 1e30;
+    std::vector<Vector3> previous;
+    std::deque<std::pair<double, std::vector<Vector3>>> recent;
+    int sewnSnapshot = 0;
+    const int traced = qEnvironmentVariableIntValue("DRAPE_TRACE");
+    for (int k = 0; k < ticks; ++k) {
+        const bool drape = view.Running() || k == 0;
+        view.Tick();
+        if (k == 0) snapshot("_placed");
+        if (k == 0 && g.HasSimulationData() && qEnvironmentVariableIsSet("DRAPE_VALUES")) PrintSolverValues(g);
+        if (sewnSnapshot == 1) snapshot("_sewn");
+        if (sewnSnapshot > 0) --sewnSnapshot;
+        if (drape && !view.Running()) sewnSnapshot = 1;
+        if (!g.HasSimulationData()) continue;
+        const size_t n = size_t(g.clothVertexCount);
+        // The pre-stages' ticks are 0.01 s of simulated time.
+        const double dt = drape ? 0.01 : tick;
+        least = std::min({least, share(0), share(1)});
+        if (k < traced) {
+            const std::vector<float> gaps = SeamGaps(editor);
+            const float gap = gaps.empty() ? 0.0f : *std::max_element(gaps.begin(), gaps.end());
+            const long touching =
+                std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind != 0; });
+            const long sticking =
+                std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind == DeforSartor::StickingConstraint; });
+            // The intersection forces of the last step: crossings pulled
+            // apart and the largest multiple of their strength asked.
+            long crossings = 0;
+            float push = 0.0f;
+            for (const IntersectionPath& path : g.intersectionPaths) {
+                if (path.skip) continue;
+                for (const auto& item : path.items) {
+                    const TriangleEdgeIntersection& R = g.triangleRecords[item.first].intersections[item.second];
+                    ++crossings;
+                    push = std::max(push, std::min(float(g.triangleRecords[item.first].intersectionSteps - 1) * R.weight, 60.0f));
+                }
+            }
+            std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld sticking %ld crinkle %.3f"
+                        " h %.5f iterations %d crossings %ld push %.1f\n", k,
+                        drape ? "draping" : "simulating", share(0), share(1), gap,
+                        before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
+                        sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
+                        g.lastIterationCount, crossings, double(push));
+            if (qEnvironmentVariableIsSet("DRAPE_SEAMS")) TraceSeams(editor, g);
+        } else if (traced > 0) {
+            break;
+        }
+        if (before.size() == n && !view.Running())
+            clock.Observe(time + dt, MeanSpeed(before, g.positions.data(), n, dt));
+        previous.swap(before);
+        before.assign(g.positions.begin(), g.positions.begin() + long(n));
+        time += dt;
+        // The last second's simulating ticks, for its drift.
+        if (!drape) {
+            recent.emplace_back(time, before);
+            while (recent.size() > 1 && time - recent.front().first > 1.0 + 1e-6) recent.pop_front();
+        }
+        if (clock.restSince >= 0.0 && time - clock.restSince > 3.0) break;
+    }
+    // The mean distance moved over the last second, per second: well below
+    // the mean speed when the vertices chatter in place.
+    double drift = -1.0;
+    if (recent.size() > 1 && recent.front().second.size() == size_t(g.clothVertexCount))
+        drift = MeanSpeed(recent.front().second, g.positions.data(), recent.front().second.size(),
+                          time - recent.front().first);
+    if (const int listed = qEnvironmentVariableIntValue("DRAPE_UNSETTLED"))
+        PrintUnsettled(g, previous, tick, listed);
+    // Inside the skin as it stands.
+    double inside = -1.0;
+    if (skin) {
+        const std::vector<Vector3> points(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
+        const std::vector<uint32_t> triangles(skin->indices.begin(),
+                                              skin->indices.begin() + 3 * size_t(skin->triangleCount));
+        const VstTest::MeshInterior interior(points, triangles);
+        long in = 0;
+        for (int v = 0; v < g.clothVertexCount; ++v) in += interior.Inside(g.positions[size_t(v)]) ? 1 : 0;
+        inside = double(in) / double(std::max(1, g.clothVertexCount));
+    }
+    snapshot("_end");
+    if (qEnvironmentVariableIsSet("DRAPE_VALUES") && g.HasSimulationData()) PrintSolverValues(g);
+    state.counters["rest_s"] = clock.restSince;
+    state.counters["sleeve_left"] = share(0);
+    state.counters["sleeve_right"] = share(1);
+    state.counters["sleeve_least"] = least;
+    state.counters["inside"] = inside;
+    state.counters["crinkle"] = VstTest::Crinkle(g, uint32_t(g.clothTriangleCount));
+    state.counters["end_speed"] = clock.LastSecond();
+    state.counters["end_drift"] = drift;
+    state.counters["vertices"] = double(g.clothVertexCount);
+}
+
+void PrintGarment(const ClothController& g, const PatternEditor& editor);
 
 // The folds of a piece's hem (line 0) at the end: its vertices in their
 // order along the flat hem, each one's depth out from the body (z, the
@@ -784,12 +982,12 @@ void RunSleevedTop(benchmark::State& state, int64_t frontPreset, int64_t restPre
     const PatternPhysicalProperty preset = Preset(restPreset);
     for (auto _ : state) {
         VstTest::SleevedTop top;
+        top.capHalvesSwapped = qEnvironmentVariableIsSet("DRAPE_SWAP_CAPS");
         LoadQuality(quality);
         if (!top.Build(preset, distance)) {
             state.SkipWithError("the top was not built");
             break;
         }
-        ClothController& g = *top.garment;
         // The front in a fabric of its own, given as the fabric page gives it.
         if (frontPreset != restPreset) {
             auto* own = new Fabric(QStringLiteral("DrapeFront"));
@@ -797,92 +995,8 @@ void RunSleevedTop(benchmark::State& state, int64_t frontPreset, int64_t restPre
             own->SetPhysicalProperty(Preset(frontPreset));
             top.front->SetFabric(own);
         }
-        const SkinMesh* skin = gLibrary.avatar.mainSkinController;
-        for (Mesh* collider : g.colliders) GiveSkinFriction(collider);
-        auto snapshot = [&](const char* name) {
-            if (!qEnvironmentVariableIsSet("DRAPE_PICTURE") || !g.HasSimulationData()) return;
-            const QString base = qEnvironmentVariable("DRAPE_PICTURE") + QLatin1String(name);
-            const uint32_t triangles = uint32_t(g.clothTriangleCount);
-            WritePicture(g, triangles, base + "_front.png", 1, 0.7f, Vector3(0, 1150, 0), skin);
-            WritePicture(g, triangles, base + "_side.png", 2, 0.7f, Vector3(0, 1150, 0), skin);
-        };
-        VstTest::ViewSteps view(g);
-        const double tick = double(gLibrary.simulationProperties.timeStep);
-        const int ticks = int(std::ceil(30.0 / tick));
-        RestClock clock;
-        std::vector<Vector3> before;
-        double time = 0.0, least = 1e30;
-        int sewnSnapshot = 0;
-        const int traced = qEnvironmentVariableIntValue("DRAPE_TRACE");
-        for (int k = 0; k < ticks; ++k) {
-            const bool drape = view.Running() || k == 0;
-            view.Tick();
-            if (k == 0) snapshot("_placed");
-            if (k == 0 && g.HasSimulationData() && qEnvironmentVariableIsSet("DRAPE_VALUES")) PrintSolverValues(g);
-            if (sewnSnapshot == 1) snapshot("_sewn");
-            if (sewnSnapshot > 0) --sewnSnapshot;
-            if (drape && !view.Running()) sewnSnapshot = 1;
-            if (!g.HasSimulationData()) continue;
-            const size_t n = size_t(g.clothVertexCount);
-            // The pre-stages' ticks are 0.01 s of simulated time.
-            const double dt = drape ? 0.01 : tick;
-            least = std::min({least, top.SleeveShare(0), top.SleeveShare(1)});
-            if (k < traced) {
-                const std::vector<float> gaps = top.SeamGaps();
-                const float gap = gaps.empty() ? 0.0f : *std::max_element(gaps.begin(), gaps.end());
-                const long touching =
-                    std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind != 0; });
-                const long sticking =
-                    std::count_if(g.constraintKinds.begin(), g.constraintKinds.begin() + long(n), [](int32_t kind) { return kind == DeforSartor::StickingConstraint; });
-                // The intersection forces of the last step: crossings pulled
-                // apart and the largest multiple of their strength asked.
-                long crossings = 0;
-                float push = 0.0f;
-                for (const IntersectionPath& path : g.intersectionPaths) {
-                    if (path.skip) continue;
-                    for (const auto& item : path.items) {
-                        const TriangleEdgeIntersection& R = g.triangleRecords[item.first].intersections[item.second];
-                        ++crossings;
-                        push = std::max(push, std::min(float(g.triangleRecords[item.first].intersectionSteps - 1) * R.weight, 60.0f));
-                    }
-                }
-                std::printf("tick %d %s sleeves %.3f %.3f gap %.1f speed %.0f touching %ld sticking %ld crinkle %.3f"
-                            " h %.5f iterations %d crossings %ld push %.1f\n", k,
-                            drape ? "draping" : "simulating", top.SleeveShare(0), top.SleeveShare(1), gap,
-                            before.size() == n ? MeanSpeed(before, g.positions.data(), n, dt) : 0.0, touching,
-                            sticking, VstTest::Crinkle(g, uint32_t(g.clothTriangleCount)), double(g.timeStep),
-                            g.lastIterationCount, crossings, double(push));
-                if (qEnvironmentVariableIsSet("DRAPE_SEAMS")) TraceSeams(top, g);
-            } else if (traced > 0) {
-                break;
-            }
-            if (before.size() == n && !view.Running())
-                clock.Observe(time + dt, MeanSpeed(before, g.positions.data(), n, dt));
-            before.assign(g.positions.begin(), g.positions.begin() + long(n));
-            time += dt;
-            if (clock.restSince >= 0.0 && time - clock.restSince > 3.0) break;
-        }
-        // Inside the skin as it stands.
-        double inside = -1.0;
-        if (skin) {
-            const std::vector<Vector3> points(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
-            const std::vector<uint32_t> triangles(skin->indices.begin(),
-                                                  skin->indices.begin() + 3 * size_t(skin->triangleCount));
-            const VstTest::MeshInterior interior(points, triangles);
-            long in = 0;
-            for (int v = 0; v < g.clothVertexCount; ++v) in += interior.Inside(g.positions[size_t(v)]) ? 1 : 0;
-            inside = double(in) / double(std::max(1, g.clothVertexCount));
-        }
-        snapshot("_end");
-        if (qEnvironmentVariableIsSet("DRAPE_VALUES") && g.HasSimulationData()) PrintSolverValues(g);
-        state.counters["rest_s"] = clock.restSince;
-        state.counters["sleeve_left"] = top.SleeveShare(0);
-        state.counters["sleeve_right"] = top.SleeveShare(1);
-        state.counters["sleeve_least"] = least;
-        state.counters["inside"] = inside;
-        state.counters["crinkle"] = VstTest::Crinkle(g, uint32_t(g.clothTriangleCount));
-        state.counters["end_speed"] = clock.LastSecond();
-        state.counters["vertices"] = double(g.clothVertexCount);
+        if (qEnvironmentVariableIsSet("DRAPE_DUMP")) PrintGarment(*top.garment, top.doc.editor);
+        DrapeTop(state, *top.garment, top.doc.editor, [&top](int k) { return top.SleeveShare(k); });
         const HemFolds front = MeasureHem(*top.front, 1.0f), back = MeasureHem(*top.back, -1.0f);
         state.counters["front_folds"] = front.folds;
         state.counters["front_widest"] = front.widest;
@@ -915,6 +1029,206 @@ BENCHMARK(BM_MixedTop)
     ->Args({4, 1, 10, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+
+// A garment file opened as the window opens it (the default avatar first,
+// then the file with its pose), its pieces on the sleeve points taken for
+// the sleeves: the share of each is its top middle to its bottom middle in
+// 3D over the same in 2D (a sleeve drafted cap up).
+class OpenedTop {
+public:
+    ~OpenedTop()
+    {
+        VstTest::ReleaseGarment(doc.editor);
+        gLibrary.avatar.Unload();
+        gLibrary.ClearSceneProps();
+        scene.reset();
+    }
+
+    bool Open(const QString& path)
+    {
+        if (!LoadAvatarFile(*scene, VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt")),
+                            false, true))
+            return false;
+        if (!LoadGarmentFile(scene.get(), path, &doc.editor, false, &GarmentHistory(), &GarmentIdText(), true,
+                             true, false, false))
+            return false;
+        garment = gLibrary.currentClothController;
+        if (!garment) return false;
+        for (Pattern* p : garment->patterns) {
+            const QString point = p ? p->GetArrangementChoice().name : QString();
+            const int k = point.compare(QLatin1String("Left Sleeve"), Qt::CaseInsensitive) == 0    ? 0
+                          : point.compare(QLatin1String("Right Sleeve"), Qt::CaseInsensitive) == 0 ? 1
+                                                                                                   : -1;
+            if (k < 0 || sleeves[k]) continue;
+            sleeves[k] = p;
+            Vector2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+            for (uint32_t v = 0; v < p->Mesh2D::vertexCount; ++v) {
+                lo = Vector2(std::min(lo.x, p->positions[v].x), std::min(lo.y, p->positions[v].y));
+                hi = Vector2(std::max(hi.x, p->positions[v].x), std::max(hi.y, p->positions[v].y));
+            }
+            cap[k] = VstTest::NearestVertex(*p, Vector2(0.5f * (lo.x + hi.x), hi.y));
+            cuff[k] = VstTest::NearestVertex(*p, Vector2(0.5f * (lo.x + hi.x), lo.y));
+        }
+        garment->SetSimulating(true);
+        return true;
+    }
+
+    // The sides on sleeve k's cap of its two seams to other pieces
+    // exchanged, for both sleeves; the seams built again and the garment
+    // made anew from the editor.
+    bool SwapCapHalves()
+    {
+        for (Pattern* sleeve : sleeves) {
+            std::vector<SeamLine*> caps;
+            for (SeamLinePair* pair : doc.editor.seamLinePairs) {
+                const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+                const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+                if (a == sleeve && b != sleeve) caps.push_back(&pair->firstLine);
+                if (b == sleeve && a != sleeve) caps.push_back(&pair->secondLine);
+            }
+            if (caps.size() != 2) return false;
+            const SeamLine kept = *caps[0];
+            *caps[0] = *caps[1];
+            *caps[1] = kept;
+        }
+        if (!doc.Sync()) return false;
+        const std::vector<Mesh*> colliders = garment->colliders;
+        gLibrary.RemoveClothController(garment);
+        garment = doc.MakeGarment(colliders);
+        return garment != nullptr;
+    }
+
+    double SleeveShare(int k) const
+    {
+        const Pattern* s = sleeves[k];
+        if (!s) return -1.0;
+        const float flat = (s->positions[cap[k]] - s->positions[cuff[k]]).Length();
+        return double((s->vertices[cap[k]] - s->vertices[cuff[k]]).Length() / flat);
+    }
+
+    std::unique_ptr<SceneGraph> scene = std::make_unique<SceneGraph>();
+    VstTest::DraftedGarment doc;
+    ClothController* garment = nullptr;
+    Pattern* sleeves[2] = {};
+    uint32_t cap[2] = {}, cuff[2] = {};
+};
+
+// What the opened garment is made of: each piece's outline, particle
+// distance, fabric values and placement, each seam's two stretches (piece,
+// lines, ends, direction, length, paired vertices) and how far apart their
+// ends start in 3D, and the solver's settings.
+void PrintGarment(const ClothController& g, const PatternEditor& editor)
+{
+    auto index = [&g](const Shape2D* shape) {
+        for (size_t i = 0; i < g.patterns.size(); ++i)
+            if (g.patterns[i] == shape) return int(i);
+        return -1;
+    };
+    for (size_t i = 0; i < g.patterns.size(); ++i) {
+        Pattern* p = g.patterns[i];
+        const PatternPhysicalProperty f = p->GetFabric() ? *static_cast<const PatternPhysicalProperty*>(p->GetFabric())
+                                                         : PatternPhysicalProperty();
+        std::printf("piece %zu '%s' on '%s': distance %.1f, %u vertices 2D, %u 3D, fabric density %g stretch %g/%g"
+                    " shear %g bending %g/%g buckling %g/%g stiffness %g/%g damping %g friction %g, thickness %g"
+                    " layer %d shrinkage %g/%g\n  outline:",
+                    i, qPrintable(p->name), qPrintable(p->GetArrangementChoice().name), double(p->particleDistance),
+                    p->Mesh2D::vertexCount, p->Mesh3D::vertexCount, double(f.density), double(f.stretchWeft),
+                    double(f.stretchWarp), double(f.shear), double(f.bendingWeft), double(f.bendingWarp),
+                    double(f.bucklingRatioWeft), double(f.bucklingRatioWarp), double(f.bucklingStiffnessWeft),
+                    double(f.bucklingStiffnessWarp), double(f.internalDamping), double(f.friction),
+                    double(p->GetSimulationThickness()), p->GetLayer(), double(p->GetShrinkageWeft()),
+                    double(p->GetShrinkageWarp()));
+        for (const Line* line : p->Lines)
+            if (line && line->start)
+                std::printf(" (%.1f %.1f)", double(line->start->position.x), double(line->start->position.y));
+        std::printf("\n");
+    }
+    int s = 0;
+    for (const SeamLinePair* pair : editor.seamLinePairs) {
+        std::printf("seam %d%s%s:", s++, pair->GetActivate() ? "" : " inactive", pair->IsFlipped() ? " flipped" : "");
+        const SeamLine* lines[2] = {&pair->firstLine, &pair->secondLine};
+        Vector3 ends[2][2];
+        for (int k = 0; k < 2; ++k) {
+            const SeamLine& l = *lines[k];
+            const Pattern* p = SeamLinePair::OwningPattern(l);
+            auto at = [p](const Line* line) {
+                if (p)
+                    for (size_t j = 0; j < p->Lines.size(); ++j)
+                        if (p->Lines[j] == line) return int(j);
+                return -1;
+            };
+            const int a = at(l.StartLine), b = at(l.EndLine);
+            std::printf(" piece %d line %d at %.3f to line %d at %.3f %s, %.1f mm, %zu vertices;", index(p), a,
+                        double(l.StartT), b, double(l.EndT), l.Forward ? "forward" : "backward",
+                        double(l.GetLength()), l.MeshVertexIndices.size());
+            if (p && !l.MeshVertexIndices.empty()) {
+                ends[k][0] = p->vertices[l.MeshVertexIndices.front()];
+                ends[k][1] = p->vertices[l.MeshVertexIndices.back()];
+            }
+        }
+        std::printf(" ends apart %.0f and %.0f mm (crossed %.0f and %.0f)%s%s%s\n",
+                    double((ends[0][0] - ends[1][0]).Length()), double((ends[0][1] - ends[1][1]).Length()),
+                    double((ends[0][0] - ends[1][1]).Length()), double((ends[0][1] - ends[1][0]).Length()),
+                    pair->sewn ? ", sewn" : "", pair->SidesRunOpposite() ? ", sides run opposite" : "",
+                    pair->SidesTurnPieceOver(SeamLinePair::PieceFacing(*SeamLinePair::OwningPattern(pair->firstLine), g.PlacedMiddle()),
+                                             SeamLinePair::PieceFacing(*SeamLinePair::OwningPattern(pair->secondLine), g.PlacedMiddle()))
+                        ? ", turns a piece over" : "");
+    }
+    const SimulationProperties& q = gLibrary.simulationProperties;
+    const DeforSartorProperties& d = q.solver;
+    std::printf("settings: tick %g s, sub-steps %u, cg %d (finish %d, residual %g), passes %d, gravity %g, air %g,"
+                " proximity %d%d intersection %d self %d%d avatar %d%d avoidance %g\n",
+                double(q.timeStep), q.subStepCount, d.cgIterationCount, d.cgFinishCondition, double(d.cgResidual),
+                d.collisionPassCount, double(d.gravity.y), double(d.airDamping), d.proximityVertexTriangle,
+                d.proximityEdgeEdge, d.intersectionResolution, d.selfCollisionTriangleVertex, d.selfCollisionEdgeEdge,
+                d.avatarCollisionTriangleVertex, d.avatarCollisionVertexTriangle, double(d.avoidanceStiffness));
+    for (const Mesh* c : g.colliders) {
+        const auto* skin = dynamic_cast<const SkinMesh*>(c);
+        std::printf("collider: %u vertices, friction %g/%g, skin offset %g\n", c->vertexCount,
+                    double(c->staticFriction), double(c->kineticFriction), skin ? double(skin->skinOffset) : -1.0);
+    }
+}
+
+// OpenedTop: the garment file DRAPE_GARMENT opened as the window opens it
+// and simulated as the view ticks it, with the top's figures (the sleeves
+// are the pieces on the sleeve points); DRAPE_DUMP=1 prints what it is made
+// of first.
+void BM_OpenedTop(benchmark::State& state)
+{
+    const QString path = qEnvironmentVariable("DRAPE_GARMENT");
+    for (auto _ : state) {
+        if (path.isEmpty()) {
+            state.SkipWithError("DRAPE_GARMENT names no garment file");
+            break;
+        }
+        OpenedTop top;
+        if (!top.Open(path)) {
+            state.SkipWithError("the garment did not open");
+            break;
+        }
+        // Each sleeve's two cap halves exchanged between the armholes, sewn
+        // and made the garment again.
+        if (qEnvironmentVariableIsSet("DRAPE_SWAP_CAPS") && !top.SwapCapHalves()) {
+            state.SkipWithError("the cap halves were not exchanged");
+            break;
+        }
+        // The pieces placed afresh, as a drafted garment is before its
+        // first simulation; and every piece in one preset's values.
+        if (qEnvironmentVariableIsSet("DRAPE_REPLACE"))
+            for (Pattern* p : top.garment->patterns) p->ReapplyArrangement();
+        bool given = false;
+        const int fabric = qEnvironmentVariable("DRAPE_FABRIC").toInt(&given);
+        if (given)
+            for (Pattern* p : top.garment->patterns)
+                if (p->GetFabric()) p->GetFabric()->SetPhysicalProperty(Preset(fabric));
+        if (given || qEnvironmentVariableIsSet("DRAPE_REPLACE")) top.garment->ResetSimulationData();
+        if (qEnvironmentVariableIsSet("DRAPE_DUMP")) PrintGarment(*top.garment, top.doc.editor);
+        DrapeTop(state, *top.garment, top.doc.editor, [&top](int k) { return top.SleeveShare(k); });
+    }
+}
+
+BENCHMARK(BM_OpenedTop)->Unit(benchmark::kSecond)->Iterations(1);
 
 void TopCases(benchmark::internal::Benchmark* b)
 {

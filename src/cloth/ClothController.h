@@ -215,8 +215,11 @@ public:
     void SetRunning(bool run) override { SetSimulating(run); }
     void SetSimulating(bool on) override;
     // Flags the pairs not yet sewn whose sides run against each other as
-    // placed (SeamLinePair::crossed); the build and the start of a run ask.
+    // placed, or that would turn a piece over (SeamLinePair::crossed); the
+    // build and the start of a run ask.
     void MarkCrossedSeams();
+    // The mean of the patterns' 3D vertices.
+    Vector3 PlacedMiddle() const;
     // Collision structures of the cloth and of each collider before stepping.
     void PrepareCollision();
 

@@ -103,10 +103,59 @@ void ClothController::SetSimulating(bool on)
     }
 }
 
+namespace {
+
+// Per pattern its facing from the garment's middle while the crossed seams
+// are marked, kept from call to call: every frame before a run marks them
+// (GUI thread only).
+constexpr int8_t kFacingUnknown = 2;
+std::vector<int8_t>& SeamFacings()
+{
+    static std::vector<int8_t> facings;
+    return facings;
+}
+
+} // namespace
+
 void ClothController::MarkCrossedSeams()
 {
-    for (SeamLinePair* pair : seamLinePairs)
-        if (pair) pair->crossed = !pair->sewn && pair->activate && pair->SidesRunOpposite();
+    std::vector<int8_t>& facings = SeamFacings();
+    // The garment's middle and each piece's facing from it, found once a
+    // pair asks (the draw of every frame before a run asks again).
+    bool middleFound = false;
+    Vector3 middle;
+    facings.assign(patterns.size(), kFacingUnknown);
+    auto facing = [&](const Pattern* p) {
+        const int i = patterns.IndexOf(p);
+        if (i < 0) return 0;
+        if (!middleFound) middle = PlacedMiddle(), middleFound = true;
+        if (facings[size_t(i)] == kFacingUnknown) facings[size_t(i)] = int8_t(SeamLinePair::PieceFacing(*p, middle));
+        return int(facings[size_t(i)]);
+    };
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        pair->crossed = false;
+        if (pair->sewn || !pair->activate) continue;
+        if (pair->SidesRunOpposite()) {
+            pair->crossed = true;
+            continue;
+        }
+        const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+        const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+        if (a && b && a != b) pair->crossed = pair->SidesTurnPieceOver(facing(a), facing(b));
+    }
+}
+
+Vector3 ClothController::PlacedMiddle() const
+{
+    Vector3 sum;
+    size_t count = 0;
+    for (const Pattern* p : patterns) {
+        if (!p || !p->vertices) continue;
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) sum += p->vertices[v];
+        count += p->Mesh3D::vertexCount;
+    }
+    return count ? sum / float(count) : sum;
 }
 
 void ClothController::PushClothShapeUndo()

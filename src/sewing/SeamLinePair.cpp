@@ -245,6 +245,88 @@ void SeamLinePair::Deselect()
 
 Pattern* SeamLinePair::OwningPattern(const SeamLine& line) { return line.GetPattern(); }
 
+namespace {
+
+// Whether triangle t's corners run from a to b (+1), from b to a (-1) or
+// hold no such side (0).
+int SideWinding(const int32_t* c, uint32_t a, uint32_t b)
+{
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t from = uint32_t(c[k]), to = uint32_t(c[(k + 1) % 3]);
+        if (from == a && to == b) return 1;
+        if (from == b && to == a) return -1;
+    }
+    return 0;
+}
+
+// +1 when a triangle of the piece's mesh runs from a to b, -1 when one runs
+// from b to a, 0 when none does or both do (an inner line). The triangles
+// round a are those the mesh build listed, when the lists are of this mesh.
+int EdgeWinding(const Pattern& p, uint32_t a, uint32_t b)
+{
+    const int32_t* c = p.GetTriangleIndices();
+    const uint32_t n = p.GetTriangleCount();
+    if (!c) return 0;
+    int winding = 0;
+    auto take = [&winding](int here) {
+        if (here == 0) return true;
+        if (winding != 0 && winding != here) return false;
+        winding = here;
+        return true;
+    };
+    bool listed = a < p.vertexTriangles.size() && !p.vertexTriangles[a].empty();
+    if (listed)
+        for (uint32_t t : p.vertexTriangles[a])
+            listed = listed && t < n && (uint32_t(c[3 * size_t(t)]) == a || uint32_t(c[3 * size_t(t) + 1]) == a ||
+                                         uint32_t(c[3 * size_t(t) + 2]) == a);
+    if (listed) {
+        for (uint32_t t : p.vertexTriangles[a])
+            if (!take(SideWinding(c + 3 * size_t(t), a, b))) return 0;
+        return winding;
+    }
+    for (uint32_t t = 0; t < n; ++t)
+        if (!take(SideWinding(c + 3 * size_t(t), a, b))) return 0;
+    return winding;
+}
+
+} // namespace
+
+int SeamLinePair::PieceFacing(const Pattern& p, const Vector3& middle)
+{
+    const int32_t* c = p.GetTriangleIndices();
+    if (!c || !p.vertices) return 0;
+    double beyond = 0.0, area = 0.0;
+    const uint32_t count = p.Mesh3D::vertexCount;
+    for (uint32_t t = 0, n = p.GetTriangleCount(); t < n; ++t, c += 3) {
+        if (uint32_t(c[0]) >= count || uint32_t(c[1]) >= count || uint32_t(c[2]) >= count) continue;
+        const Vector3& x0 = p.vertices[c[0]];
+        const Vector3& x1 = p.vertices[c[1]];
+        const Vector3& x2 = p.vertices[c[2]];
+        const Vector3 cross = (x1 - x0).Cross(x2 - x0);
+        beyond += double(cross.Dot((x0 + x1 + x2) / 3.0f - middle));
+        area += double(cross.Length());
+    }
+    if (!(area > 0.0)) return 0;
+    const double mean = beyond / area;
+    return mean > 1.0 ? 1 : mean < -1.0 ? -1 : 0;
+}
+
+bool SeamLinePair::SidesTurnPieceOver(int firstFacing, int secondFacing) const
+{
+    const Pattern* a = OwningPattern(firstLine);
+    const Pattern* b = OwningPattern(secondLine);
+    const std::vector<uint32_t>& u = firstLine.MeshVertexIndices;
+    const std::vector<uint32_t>& v = secondLine.MeshVertexIndices;
+    if (!a || !b || a == b || u.size() < 2 || v.size() < 2) return false;
+    if (firstFacing == 0 || secondFacing == 0) return false;
+    const int windingA = EdgeWinding(*a, u[0], u[1]), windingB = EdgeWinding(*b, v[0], v[1]);
+    if (windingA == 0 || windingB == 0) return false;
+    // Front to front, a sewn edge runs one way in one piece's triangles and
+    // the other way in the other's.
+    const bool frontToFront = windingA != windingB;
+    return frontToFront != (firstFacing == secondFacing);
+}
+
 bool SeamLinePair::SidesRunOpposite() const
 {
     const Pattern* a = OwningPattern(firstLine);

@@ -135,6 +135,19 @@ public:
     // first, so sewing them would twist the garment. False without mesh
     // vertices on both sides.
     bool SidesRunOpposite() const;
+    // Sewn as the sides run, one of two pieces placed in 3D would have to
+    // turn over: the sides run the same way round their pieces' meshes
+    // (front sewn to back) while both pieces face the same way from the
+    // garment's middle, or opposite ways (front to front) while they face
+    // apart. The facings are PieceFacing's of the first and the second
+    // side's piece. False on one piece, along an inner line, or for a piece
+    // that faces neither way (flat in the layout's plane).
+    bool SidesTurnPieceOver(int firstFacing, int secondFacing) const;
+    // The way a piece's front (its triangles' winding) faces as placed: +1
+    // away from the middle, -1 towards it, by the area-weighted mean
+    // distance of its triangles' planes beyond the middle; 0 within a
+    // millimetre of it.
+    static int PieceFacing(const Pattern& piece, const Vector3& garmentMiddle);
 
     // Ribbon and drawing (SeamLinePairDraw.cpp). The ribbon arrays hold two
     // points per seam vertex and are sized once per simulation build.
@@ -195,9 +208,9 @@ public:
     bool rejected = false;
     bool seamShown = false;
     bool highlighted = false;
-    // Set by the garment before it sews the pair (SidesRunOpposite): the 3D
-    // view then draws the pair's connectors, which cross, in the warning
-    // colour until it is sewn.
+    // Set by the garment before it sews the pair (SidesRunOpposite or
+    // SidesTurnPieceOver): the 3D view then draws the pair's connectors in
+    // the warning colour until it is sewn.
     bool crossed = false;
     bool interactive = true;
     bool activate = true;

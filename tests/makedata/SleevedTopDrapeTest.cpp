@@ -67,4 +67,25 @@ TEST(SleevedTopDrape, SleevesHangOnTheArmsAtTheirLength)
     for (int k = 0; k < 2; ++k) EXPECT_GT(top.SleeveShare(k), 0.9) << k;
 }
 
+// Each cap's halves sewn into the other armholes, underarm to shoulder: no
+// seam's ends cross, but the sleeve would have to turn inside out through
+// itself and the arm, where it never comes to rest. The four armhole seams
+// are flagged before the run; sewn the right way round, none is.
+TEST(SleevedTopDrape, CapHalvesExchangedAreFlaggedBeforeTheRun)
+{
+    for (bool exchanged : {false, true}) {
+        VstTest::SleevedTop top;
+        top.capHalvesSwapped = exchanged;
+        ASSERT_TRUE(top.Build(PatternPhysicalProperty(), 40.0f));
+        // Sewn in order: sides and shoulders, then per sleeve the front and
+        // the back armhole and the underarm.
+        const SeamLinePairList& seams = top.doc.editor.seamLinePairs;
+        ASSERT_EQ(seams.size(), 10u);
+        for (size_t s = 0; s < seams.size(); ++s) {
+            const bool armhole = s == 4 || s == 5 || s == 7 || s == 8;
+            EXPECT_EQ(seams[s]->crossed, exchanged && armhole) << exchanged << " " << s;
+        }
+    }
+}
+
 } // namespace

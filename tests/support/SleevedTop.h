@@ -121,7 +121,7 @@ public:
             // Front line 2 runs underarm to shoulder, line 6 shoulder to
             // underarm; cap half 2 runs corner (underarm) to middle, 3 middle
             // to corner.
-            const bool half2Front = LineMiddle3D(*s, 2).z > LineMiddle3D(*s, 3).z;
+            const bool half2Front = (LineMiddle3D(*s, 2).z > LineMiddle3D(*s, 3).z) != capHalvesSwapped;
             const int frontHalf = half2Front ? 2 : 3, backHalf = half2Front ? 3 : 2;
             auto runsUp = [](int line) { return line == 2; }; // underarm to shoulder
             doc.Sew(front, frontArmhole, true, s, frontHalf, runsUp(frontArmhole) == runsUp(frontHalf));
@@ -171,6 +171,10 @@ public:
     uint32_t capMiddle[2] = {}, cuffMiddle[2] = {};
     std::vector<Sartorine::Mesh*> colliders;
     Sartorine::ClothController* garment = nullptr;
+    // Each cap's half nearer the back sewn into the front armhole and the
+    // other into the back's (set before Build): the sleeve must turn inside
+    // out to take its seams.
+    bool capHalvesSwapped = false;
 };
 
 } // namespace VstTest
