@@ -46,6 +46,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -726,6 +727,84 @@ TEST_F(ModelRowsTest, TheExportListShowsPrintsAndBandsAfterThePatterns)
     EXPECT_EQ(selected.exportObjects, (std::vector<MatShape*>{bandShape, logoShape}));
     logo.Deselect();
     topstitch->Deselect();
+}
+
+// "Select All" shows ticked only while every row of the export list is
+// ticked: a row unticked with the keys unticks it, on screen too, and a
+// click on it then ticks every row again. It had stayed ticked, and its
+// click unticked everything instead.
+TEST_F(ModelRowsTest, SelectAllFollowsTheRowsOfTheExportList)
+{
+    // Two patterns with their render shapes beside the avatar's.
+    VstTest::Garment garment;
+    ClothController cloth;
+    for (const char* name : {"Back", "Front"}) {
+        Pattern& pattern = garment.AddPattern();
+        pattern.name = name;
+        const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const uint32_t triangle[3] = {0, 1, 2};
+        auto* shape = new ClothShape(3, corners, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {},
+                                     {triangle}, &pattern);
+        gLibrary.shapes.push_back(shape);
+        auto* made = new MatShape(true, false, shape);
+        gLibrary.matShapes.push_back(made);
+        pattern.renderShapeId = int(made->id);
+        cloth.patterns.push_back(&pattern);
+    }
+    gLibrary.currentClothController = &cloth;
+    const auto cleanup = qScopeGuard([&] {
+        gLibrary.currentClothController = nullptr;
+        cloth.patterns.elements.clear();
+    });
+    for (const DialogImportOBJ::Operation code : {DialogImportOBJ::ExportObj, DialogImportOBJ::ExportSelectedObj}) {
+        SCOPED_TRACE(int(code));
+        DialogImportOBJ d(nullptr, code, window->view.root);
+        QListWidget* list = d.ui_listWidget;
+        QCheckBox* all = d.ui_AllSelection;
+        ASSERT_GE(list->count(), 2);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const auto toggleRow = [list](int row) {
+            list->setFocus();
+            list->setCurrentRow(row);
+            QTest::keyClick(list, Qt::Key_Space);
+        };
+        const auto rowsChecked = [list] {
+            int checked = 0;
+            for (int row = 0; row < list->count(); ++row)
+                checked += list->item(row)->checkState() == Qt::Checked;
+            return checked;
+        };
+        const QImage startLook = all->grab().toImage();
+        const bool startTicked = code == DialogImportOBJ::ExportObj;
+        ASSERT_EQ(all->isChecked(), startTicked);
+        // The selected export starts with nothing checked: ticking every row
+        // by hand ticks the box.
+        if (!startTicked)
+            for (int row = 0; row < list->count(); ++row) toggleRow(row);
+        ASSERT_EQ(rowsChecked(), list->count());
+        EXPECT_TRUE(all->isChecked());
+        const QImage tickedLook = all->grab().toImage();
+        EXPECT_EQ(tickedLook == startLook, startTicked);
+
+        toggleRow(1);
+        EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(all->isChecked());
+        EXPECT_NE(all->grab().toImage(), tickedLook) << "the box is drawn ticked";
+        toggleRow(1);
+        EXPECT_TRUE(all->isChecked());
+        EXPECT_EQ(all->grab().toImage(), tickedLook);
+
+        toggleRow(0);
+        QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+        EXPECT_TRUE(all->isChecked());
+        EXPECT_EQ(rowsChecked(), list->count());
+        QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+        EXPECT_FALSE(all->isChecked());
+        EXPECT_EQ(rowsChecked(), 0);
+        d.okButton->click();
+        EXPECT_TRUE(d.exportObjects.empty());
+    }
 }
 
 // The STL and OBJ commands know what they import: a file without extension

@@ -735,7 +735,9 @@ void DialogImportOBJ::OnChangeXYZ(int)
 void DialogImportOBJ::OnSelectAll()
 {
     const Qt::CheckState state = ui_AllSelection->isChecked() ? Qt::Checked : Qt::Unchecked;
+    settingAllRows = true;
     for (int row = 0; row < ui_listWidget->count(); ++row) ui_listWidget->item(row)->setCheckState(state);
+    settingAllRows = false;
 }
 
 void DialogImportOBJ::OnChangeShapeListWidgetItem(QListWidgetItem* item)
@@ -894,6 +896,14 @@ void DialogImportOBJ::OnListItemSelectionChanged(QListWidgetItem* item)
 {
     const int row = ui_listWidget->row(item);
     if (row < 0 || row >= int(listedObjects.size())) return;
+    // Select All is ticked only while every row is: ticked over an unticked
+    // row it claimed what is not so, and its click then unticked them all.
+    if (!settingAllRows) {
+        bool every = true;
+        for (int r = 0; every && r < ui_listWidget->count(); ++r)
+            every = ui_listWidget->item(r)->checkState() == Qt::Checked;
+        ui_AllSelection->setChecked(every);
+    }
     if (item->checkState() == Qt::Checked) {
         if (IsQuadMeshedObject(listedObjects[size_t(row)])) {
             radioButtonThin->click();

@@ -225,6 +225,8 @@ private:
     bool LoadsBody() const;
 
     int operation = 0;
+    // While Select All sets the rows, their changes leave the box alone.
+    bool settingAllRows = false;
     double modelExtent = 0.0;
     double autoScaleMillimetres = 0.0;
     int suggestedUnit = -1;

@@ -14,7 +14,6 @@
 #include "scene/SceneGraph.h"
 
 #include <QFileInfo>
-#include <QLabel>
 
 namespace Sartorine {
 
@@ -24,10 +23,7 @@ using FK = MainFrameBase::FileKind;
 
 void ShowNameInDock(STMainDockWidget* dock, const QString& name)
 {
-    if (!dock) return;
-    if (STMainDockWidgetTitleBar* bar = dock->TitleBar())
-        if (QLabel* label = bar->TitleLabel()) label->setText(name);
-    dock->setWindowTitle(name);
+    if (dock) dock->SetTitleText(name);
 }
 
 } // namespace

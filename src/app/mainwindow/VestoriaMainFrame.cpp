@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <QGraphicsScene>
-#include <QLabel>
 
 namespace Sartorine {
 
@@ -215,12 +214,7 @@ void Vestoria::ShowAvatarChange()
     if (View2DBase* view2D = GetView2D()) view2D->RequestRedraw();
     if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);
     if (animationEditor && animationEditor->isVisible()) animationEditor->repaint();
-    if (dockWidget3D) {
-        const QString untitled = tr("Untitled");
-        if (dockWidget3D->TitleBar() && dockWidget3D->TitleBar()->TitleLabel())
-            dockWidget3D->TitleBar()->TitleLabel()->setText(untitled);
-        dockWidget3D->setWindowTitle(untitled);
-    }
+    if (dockWidget3D) dockWidget3D->SetTitleText(tr("Untitled"));
 }
 
 void Vestoria::RefreshTimeline()

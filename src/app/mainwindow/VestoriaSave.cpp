@@ -26,7 +26,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -220,12 +219,7 @@ void Vestoria::OnNewGarmentFile()
     if (STProgressManager* progress = StoreProgress()) progress->End();
     if (AskSave() == MessageResultCancel) return;
     ClearGarment();
-    if (dockWidget2D) {
-        const QString untitled = tr("Untitled");
-        if (dockWidget2D->TitleBar() && dockWidget2D->TitleBar()->TitleLabel())
-            dockWidget2D->TitleBar()->TitleLabel()->setText(untitled);
-        dockWidget2D->setWindowTitle(untitled);
-    }
+    if (dockWidget2D) dockWidget2D->SetTitleText(tr("Untitled"));
 }
 
 void Vestoria::ClearGarment()

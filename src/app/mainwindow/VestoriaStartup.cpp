@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -52,12 +51,8 @@ void Vestoria::OpenStartupProject()
     SetCurrentFileName(QFileInfo(gLibrary.garmentFile.path).fileName());
     const QString title =
         QFileInfo::exists(project) ? QFileInfo(project).fileName() : tr("Untitled");
-    for (STMainDockWidget* dock : {dockWidget2D, dockWidget3D}) {
-        if (!dock) continue;
-        if (STMainDockWidgetTitleBar* bar = dock->TitleBar())
-            if (QLabel* label = bar->TitleLabel()) label->setText(title);
-        dock->setWindowTitle(title);
-    }
+    for (STMainDockWidget* dock : {dockWidget2D, dockWidget3D})
+        if (dock) dock->SetTitleText(title);
     // The library's camera and scene lookups go through its root.
     if (scene && scene->root && !scene->root->parent) gLibrary.root.AddChild(scene->root);
 

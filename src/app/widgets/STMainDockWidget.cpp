@@ -131,6 +131,12 @@ STMainDockWidget::STMainDockWidget(QWidget* parent, QMainWindow* mainWindow)
     connect(this, &QDockWidget::topLevelChanged, this, &STMainDockWidget::OnFloatingDockWidget);
 }
 
+void STMainDockWidget::SetTitleText(const QString& text)
+{
+    if (QLabel* label = titleBar ? titleBar->TitleLabel() : nullptr) label->setText(text);
+    setWindowTitle(text);
+}
+
 void STMainDockWidget::Maximize()
 {
     normalGeometry = geometry();

@@ -66,6 +66,8 @@ public:
 
     // Over the available area of the dock's screen, one pixel short.
     void Maximize();
+    // The name shown: the title bar's label and the window title alike.
+    void SetTitleText(const QString& text);
 
     STMainDockWidgetTitleBar* TitleBar() const { return titleBar; }
     QRect NormalGeometry() const { return normalGeometry; }
