@@ -140,6 +140,44 @@ TEST(ProximitySearch, EdgesThroughATriangle)
     EXPECT_EQ(mesh.intersectionPaths.size(), 2u);
 }
 
+// Where an edge pierces the quad off its middle, from either end: the point
+// at the record's edge parameter is the one its weights give on the triangle,
+// in the quad's plane.
+TEST(ProximitySearch, CrossingRecordsPlaceThePiercingPoint)
+{
+    const struct {
+        Vector3 corners[3];
+        float edgeParameter; // of both edges that cross
+    } cases[] = {{{{2.5f, -1, 1}, {2.5f, 3, 1.5f}, {2.5f, 3, 0.5f}}, 0.25f},
+                 {{{2.5f, 3, 1.5f}, {2.5f, 3, 0.5f}, {2.5f, -1, 1}}, 0.75f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edgeParameter);
+        Sheets s;
+        s.AddGrid(2, 2, [](int i, int k) { return Vector3(4.0f * i, 0.0f, 4.0f * k); });
+        s.positions.insert(s.positions.end(), c.corners, c.corners + 3);
+        s.indices.insert(s.indices.end(), {4, 5, 6});
+        InteractiveMesh mesh;
+        s.SetUp(mesh);
+        CollisionScenes::RunProximitySearch(mesh, false);
+        size_t records = 0;
+        for (uint32_t t = 0; t < 2; ++t)
+            for (const TriangleEdgeIntersection& r : mesh.triangleRecords[t].intersections) {
+                ++records;
+                const InteractiveEdge& e = mesh.edgeRecords[r.edge];
+                const Vector3 p = mesh.positions[e.vertex0], q = mesh.positions[e.vertex1];
+                const Vector3 onEdge = p + (q - p) * r.edgeParameter;
+                const uint32_t* k = &mesh.indices[3 * size_t(t)];
+                const Vector3 onTriangle = mesh.positions[k[0]] * r.weights[0] +
+                                           mesh.positions[k[1]] * r.weights[1] +
+                                           mesh.positions[k[2]] * r.weights[2];
+                EXPECT_NEAR(r.edgeParameter, c.edgeParameter, 1e-5f);
+                EXPECT_NEAR(onEdge.y, 0.0f, 1e-5f);
+                EXPECT_NEAR((onEdge - onTriangle).Length(), 0.0f, 1e-5f);
+            }
+        EXPECT_EQ(records, 2u);
+    }
+}
+
 TEST(ProximitySearch, SwitchesDecideWhatIsSearched)
 {
     std::unique_ptr<InteractiveMesh> mesh = QuadAndVertex({1.2f, 1.0f, 0.9f});
