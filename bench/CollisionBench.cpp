@@ -4,7 +4,8 @@
 // fill, pair search with the path post-processing) or one collision pass
 // (continuous detection). Reports records found, allocations per call and,
 // for the collision pass, result: the low 24 bits of a hash of every record
-// a crossing set (the same on every build that finds the same bits).
+// a crossing set, and for the proximity search of every record it listed
+// (the same on every build that finds the same bits).
 #include "cloth/solver/CollisionGridInserts.h"
 #include "cloth/solver/DeforSartor.h"
 
@@ -152,6 +153,26 @@ uint32_t CrossingHash(const DeforSartor& cloth)
     return h;
 }
 
+// Every proximity and crossing record of the lists, in list order, field by
+// field.
+uint32_t ProximityHash(const DeforSartor& cloth)
+{
+    uint32_t h = 2166136261u;
+    const auto add = [&h](const auto& value) { h = VstBench::ByteHash(&value, sizeof value, h); };
+    for (const InteractiveVertex& v : cloth.vertexRecords)
+        for (const VertexTriangleProximity& p : v.proximities)
+            add(p.triangle), add(p.weights), add(p.distance), add(p.normal), add(p.insideRegion),
+                add(p.active);
+    for (const InteractiveEdge& e : cloth.edgeRecords)
+        for (const EdgeEdgeProximity& p : e.proximities)
+            add(p.otherEdge), add(p.edgeParameter), add(p.otherParameter), add(p.normal),
+                add(p.distance), add(p.insideRegion), add(p.active);
+    for (const InteractiveTriangle& t : cloth.triangleRecords)
+        for (const TriangleEdgeIntersection& c : t.intersections)
+            add(c.edge), add(c.weights), add(c.edgeParameter), add(c.direction), add(c.weight);
+    return h;
+}
+
 template <Scene (*Make)(int), size_t (*Work)(DeforSartor&)>
 void Run(benchmark::State& state)
 {
@@ -174,7 +195,8 @@ void Run(benchmark::State& state)
     state.counters["vertices"] = double(cloth->vertexCount);
     state.counters["records"] = double(records);
     state.counters["allocs/call"] = double(allocations) / kCounted;
-    if (Work == CollisionPass) state.counters["result"] = double(CrossingHash(*cloth) & 0xffffffu);
+    const uint32_t hash = Work == CollisionPass ? CrossingHash(*cloth) : ProximityHash(*cloth);
+    state.counters["result"] = double(hash & 0xffffffu);
     omp_set_num_threads(restore);
 }
 

@@ -422,6 +422,11 @@ private:
     static bool CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e,
                                const InteractiveMesh& triangleMesh, uint32_t g, bool checkPlane,
                                TriangleEdgeIntersection& record);
+    // Its record from the hit (u, v, t) of edge p-q through a triangle of
+    // face normal ng.
+    static bool CrossingRecordOfHit(const InteractiveMesh& edgeMesh, uint32_t e, const Vector3& ng,
+                                    const Vector3& p, const Vector3& q, const Vector3& hit,
+                                    bool checkPlane, TriangleEdgeIntersection& record);
     // The pair tests of the proximity search. Each Test runs only on what
     // the matching May* test lets through: those cheap rejections (shared
     // corners, boxes apart) sit inline in the pair loop.

@@ -15,9 +15,12 @@ namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
 using CollisionSearch::FirstAbove;
+using CollisionSearch::ForEachGroupedOverlap;
 using CollisionSearch::kCellsPerChunk;
+using CollisionSearch::kGroupFloats;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::PackedBoxesOverlap;
+using CollisionSearch::StoreGroupedBox;
 using CollisionSearch::UnitOr;
 
 bool SegmentSegmentClosestPoints(const Vector3& p0, const Vector3& p1, const Vector3& q0,
@@ -99,6 +102,15 @@ bool InteractiveMesh::CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e
     if (!SegmentTriangleIntersection(triangleMesh.positions[c[0]], triangleMesh.positions[c[1]],
                                      triangleMesh.positions[c[2]], ng, p, q, hit))
         return false;
+    return CrossingRecordOfHit(edgeMesh, e, ng, p, q, hit, checkPlane, record);
+}
+
+bool InteractiveMesh::CrossingRecordOfHit(const InteractiveMesh& edgeMesh, uint32_t e,
+                                          const Vector3& ng, const Vector3& p, const Vector3& q,
+                                          const Vector3& hit, bool checkPlane,
+                                          TriangleEdgeIntersection& record)
+{
+    const InteractiveEdge& edge = edgeMesh.edgeRecords[e];
     const float t = hit.z;
     const Vector3 x = p + (q - p) * t;
     Vector3 d = q - p;
@@ -244,12 +256,21 @@ void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) co
     // The side test the crossing starts with, on the flat edge ends: most
     // candidates lie on one side of the plane and need no more.
     const Vector3& n = faceNormals[g];
-    const Vector3& x0 = positions[indices[3 * size_t(g)]];
-    const float a = n.Dot(positions[edgeEnds_[2 * size_t(e)]] - x0);
-    const float b = n.Dot(positions[edgeEnds_[2 * size_t(e) + 1]] - x0);
+    const uint32_t* c = &indices[3 * size_t(g)];
+    const Vector3& x0 = positions[c[0]];
+    const Vector3 p = positions[edgeEnds_[2 * size_t(e)]];
+    const Vector3 q = positions[edgeEnds_[2 * size_t(e) + 1]];
+    const float a = n.Dot(p - x0);
+    const float b = n.Dot(q - x0);
     if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f) return;
+    // CrossingRecord's, the edge's record read only for a hit: most edges
+    // across the plane pass beside the triangle, and the record is far
+    // from the flat copies the search reads.
+    Vector3 hit;
+    if (!SegmentTriangleIntersection(x0, positions[c[1]], positions[c[2]], n, p, q, hit)) return;
     TriangleEdgeIntersection record;
-    if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
+    if (CrossingRecordOfHit(*this, e, n, p, q, hit, true, record))
+        out.intersections.emplace_back(g, record);
 }
 
 void InteractiveMesh::BuildNeighbourPairs()
@@ -641,20 +662,20 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                 const size_t room = size_t(std::min<int64_t>(count, nt));
                 if (ids.size() < room) {
                     ids.resize(room);
-                    boxes.resize(6 * room);
                     ranges.resize(6 * room);
                 }
+                // Whole groups: the box tests read the last one through.
+                const size_t groupFloats = kGroupFloats * ((room + 3) / 4);
+                if (boxes.size() < groupFloats) boxes.resize(groupFloats);
                 uint32_t n = 0;
                 for (uint32_t k = 0; k < count; ++k) {
                     const uint32_t g = items[k];
                     if (g >= nt) break;
                     if (n > 0 && ids[n - 1] == g) continue;
                     const Box& gb = triangleBoxes_[g];
-                    float* box = &boxes[6 * size_t(n)];
+                    StoreGroupedBox(boxes.data(), n, gb.lo, gb.hi);
                     int32_t* range = &ranges[6 * size_t(n)];
                     for (int axis = 0; axis < 3; ++axis) {
-                        box[axis] = gb.lo[axis];
-                        box[3 + axis] = gb.hi[axis];
                         range[axis] = grid.CellCoordinate(gb.lo[axis], axis);
                         range[3 + axis] = grid.CellCoordinate(gb.hi[axis], axis);
                     }
@@ -665,33 +686,22 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                     // The items above are higher still.
                     if (h >= clothTriangles) break;
                     const Box& hb = triangleBoxes_[h];
-                    const BoxQuery query(hb.lo, hb.hi);
                     const uint32_t* ch = &indices[3 * size_t(h)];
-                    // The box tests of a block without a branch: most
-                    // candidates fail them, at random.
-                    uint32_t passed[64];
-                    for (uint32_t j0 = i + 1; j0 < n; j0 += 64) {
-                        const uint32_t j1 = std::min<uint32_t>(n, j0 + 64);
-                        uint32_t kept = 0;
-                        for (uint32_t j = j0; j < j1; ++j) {
-                            passed[kept] = j;
-                            kept += uint32_t(query.Overlaps(&boxes[6 * size_t(j)]));
-                        }
-                        for (uint32_t k = 0; k < kept; ++k) {
-                            const uint32_t j = passed[k];
-                            const uint32_t g = ids[j];
-                            const uint32_t* cg = &indices[3 * size_t(g)];
-                            if (skipsNeighbours &&
-                                (ch[0] == cg[0] || ch[0] == cg[1] || ch[0] == cg[2] ||
-                                 ch[1] == cg[0] || ch[1] == cg[1] || ch[1] == cg[2] ||
-                                 ch[2] == cg[0] || ch[2] == cg[1] || ch[2] == cg[2]))
-                                continue;
-                            if (testedIn(&ranges[6 * size_t(i)], &ranges[6 * size_t(j)]) !=
-                                uint32_t(cell))
-                                continue;
-                            pair(h, hb, g, triangleBoxes_[g]);
-                        }
-                    }
+                    // The box tests four at a time; those that pass in
+                    // row order.
+                    ForEachGroupedOverlap(boxes.data(), i + 1, n, hb.lo, hb.hi, [&](uint32_t j) {
+                        const uint32_t g = ids[j];
+                        const uint32_t* cg = &indices[3 * size_t(g)];
+                        if (skipsNeighbours &&
+                            (ch[0] == cg[0] || ch[0] == cg[1] || ch[0] == cg[2] ||
+                             ch[1] == cg[0] || ch[1] == cg[1] || ch[1] == cg[2] ||
+                             ch[2] == cg[0] || ch[2] == cg[1] || ch[2] == cg[2]))
+                            return;
+                        if (testedIn(&ranges[6 * size_t(i)], &ranges[6 * size_t(j)]) !=
+                            uint32_t(cell))
+                            return;
+                        pair(h, hb, g, triangleBoxes_[g]);
+                    });
                 }
             }
             block.end[0] = buffer.vertexProximities.size();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Sartorine;
 using CollisionScenes::Sheets;
@@ -25,6 +26,20 @@ std::unique_ptr<InteractiveMesh> QuadAndVertex(const Vector3& w)
     s.indices.insert(s.indices.end(), {first, first + 1, first + 2});
     auto mesh = std::make_unique<InteractiveMesh>();
     s.SetUp(*mesh);
+    return mesh;
+}
+
+// The same quad with more vertices and triangles (numbered from 4), searched.
+std::unique_ptr<InteractiveMesh> SearchedQuadWith(const std::vector<Vector3>& positions,
+                                                  const std::vector<uint32_t>& indices)
+{
+    Sheets s;
+    s.AddGrid(2, 2, [](int i, int k) { return Vector3(4.0f * i, 0.0f, 4.0f * k); });
+    s.positions.insert(s.positions.end(), positions.begin(), positions.end());
+    s.indices.insert(s.indices.end(), indices.begin(), indices.end());
+    auto mesh = std::make_unique<InteractiveMesh>();
+    s.SetUp(*mesh);
+    CollisionScenes::RunProximitySearch(*mesh, false);
     return mesh;
 }
 
@@ -113,15 +128,10 @@ TEST(ProximitySearch, EdgesThroughATriangle)
 {
     // A boundary edge of a standing triangle through the quad; and an edge
     // of a degenerate triangle only, which has no side to push toward.
-    Sheets s;
-    s.AddGrid(2, 2, [](int i, int k) { return Vector3(4.0f * i, 0.0f, 4.0f * k); });
-    s.positions.insert(s.positions.end(),
-                       {{2.5f, -1, 1}, {2.5f, 1, 1.5f}, {2.5f, 1, 0.5f}, {1, -1, 3.5f},
-                        {1.2f, 2, 3.6f}});
-    s.indices.insert(s.indices.end(), {4, 5, 6, 7, 8, 8});
-    InteractiveMesh mesh;
-    s.SetUp(mesh);
-    CollisionScenes::RunProximitySearch(mesh, false);
+    const std::unique_ptr<InteractiveMesh> searched = SearchedQuadWith(
+        {{2.5f, -1, 1}, {2.5f, 1, 1.5f}, {2.5f, 1, 0.5f}, {1, -1, 3.5f}, {1.2f, 2, 3.6f}},
+        {4, 5, 6, 7, 8, 8});
+    const InteractiveMesh& mesh = *searched;
     size_t records = 0;
     for (uint32_t t = 0; t < 2; ++t)
         for (const TriangleEdgeIntersection& r : mesh.triangleRecords[t].intersections) {
@@ -138,6 +148,40 @@ TEST(ProximitySearch, EdgesThroughATriangle)
     // Edges 4-5 and 6-4 of the standing triangle pass through the quad.
     EXPECT_EQ(records, 2u);
     EXPECT_EQ(mesh.intersectionPaths.size(), 2u);
+}
+
+// Where an edge pierces the quad off its middle, from either end: the point
+// at the record's edge parameter is the one its weights give on the triangle,
+// in the quad's plane.
+TEST(ProximitySearch, CrossingRecordsPlaceThePiercingPoint)
+{
+    const struct {
+        Vector3 corners[3];
+        float edgeParameter; // of both edges that cross
+    } cases[] = {{{{2.5f, -1, 1}, {2.5f, 3, 1.5f}, {2.5f, 3, 0.5f}}, 0.25f},
+                 {{{2.5f, 3, 1.5f}, {2.5f, 3, 0.5f}, {2.5f, -1, 1}}, 0.75f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edgeParameter);
+        const std::unique_ptr<InteractiveMesh> searched =
+            SearchedQuadWith({c.corners, c.corners + 3}, {4, 5, 6});
+        const InteractiveMesh& mesh = *searched;
+        size_t records = 0;
+        for (uint32_t t = 0; t < 2; ++t)
+            for (const TriangleEdgeIntersection& r : mesh.triangleRecords[t].intersections) {
+                ++records;
+                const InteractiveEdge& e = mesh.edgeRecords[r.edge];
+                const Vector3 p = mesh.positions[e.vertex0], q = mesh.positions[e.vertex1];
+                const Vector3 onEdge = p + (q - p) * r.edgeParameter;
+                const uint32_t* k = &mesh.indices[3 * size_t(t)];
+                const Vector3 onTriangle = mesh.positions[k[0]] * r.weights[0] +
+                                           mesh.positions[k[1]] * r.weights[1] +
+                                           mesh.positions[k[2]] * r.weights[2];
+                EXPECT_NEAR(r.edgeParameter, c.edgeParameter, 1e-5f);
+                EXPECT_NEAR(onEdge.y, 0.0f, 1e-5f);
+                EXPECT_NEAR((onEdge - onTriangle).Length(), 0.0f, 1e-5f);
+            }
+        EXPECT_EQ(records, 2u);
+    }
 }
 
 TEST(ProximitySearch, SwitchesDecideWhatIsSearched)
