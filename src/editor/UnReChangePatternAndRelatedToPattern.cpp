@@ -319,10 +319,17 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
     if (editor) editor->SelectionChanged();
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
     if (!frame) return;
-    frame->RefreshObjectBrowser(FirstAlive(selection));
+    Element* first = FirstAlive(selection);
+    frame->RefreshObjectBrowser(first);
     frame->RebuildFabricList();
     frame->RefreshFabricListSelection();
-    frame->ShowSewingStyleSelectionProperties();
+    // The panel shows what the step selected, as a selection step does: the
+    // browsers have no row for a piece, and the sewing-style panel, with no
+    // style selected, would leave it blank.
+    if (first && first->kind != KindSewingStyleProperty)
+        frame->SelectInBrowsers(first);
+    else
+        frame->ShowSewingStyleSelectionProperties();
 }
 
 void UnReChangePatternAndRelatedToPattern::ExchangeGeometry(ShapeGeometrySnapshot& snapshot)
