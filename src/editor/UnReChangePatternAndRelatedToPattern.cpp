@@ -323,12 +323,10 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
     frame->RefreshObjectBrowser(first);
     frame->RebuildFabricList();
     frame->RefreshFabricListSelection();
-    // The panel shows what the step selected, as a selection step does: the
-    // browsers have no row for a piece, and the sewing-style panel, with no
-    // style selected, would leave it blank.
-    if (first && first->kind != KindSewingStyleProperty)
-        frame->SelectInBrowsers(first);
-    else
+    // The browser has shown the restored selection; the sewing-style panel
+    // takes the panel only for a restored style: shown for a piece it found
+    // no style selected and left the panel blank.
+    if (!first || first->kind == KindSewingStyleProperty)
         frame->ShowSewingStyleSelectionProperties();
 }
 
