@@ -1,13 +1,11 @@
-// Delete, undo and redo typed in the real main window's pattern window: the
-// property dock follows the selection each step leaves, the restored piece's
-// page showing that piece's own values, and the object browser's rows and the
-// 3D view's pieces the same selection.
-#include "app/browsers/SelectTreeCtrl.h"
+// Delete, paste, a new piece and an inner shape, then undo and redo typed
+// in the real main window's pattern window: the property dock follows the
+// selection each step leaves, a restored piece's page showing that piece's
+// own values.
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/PatternPropertyWidget.h"
 #include "app/properties/STEditorT.h"
 #include "app/widgets/STDockWidget.h"
-#include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Fabric.h"
@@ -15,13 +13,13 @@
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
 #include "support/LoadedGarment.h"
+#include "support/SceneFrameReader.h"
 #include "support/TestSeams.h"
 #include "view/QtView2D.h"
 #include "view/View2DWidget.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGraphicsItem>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QTest>
@@ -35,18 +33,6 @@ using namespace Sartorine;
 
 namespace {
 
-class UndoPagePaints : public QGraphicsItem {
-public:
-    UndoPagePaints()
-    {
-        setZValue(10);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
-    int paints = 0;
-};
-
 class UndoDeletePageWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,7 +42,7 @@ protected:
         gLibrary.mainFrame = window.get();
         window->resize(1200, 700);
         window->show();
-        paints = new UndoPagePaints;
+        paints = new VstTest::SceneFrameReader;
         window->view2D->Scene()->addItem(paints);
     }
     void TearDown() override
@@ -111,9 +97,9 @@ protected:
         camera.halfWidth = 500.0f;
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
-        const int before = paints->paints;
+        const int before = paints->reads;
         window->view2D->Scene()->RequestRedraw();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return paints->paints > before; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints->reads > before; }, 20000));
         window->view2D->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->view2D->hasFocus(); }, 20000));
     }
@@ -165,7 +151,7 @@ protected:
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
     std::unique_ptr<Vestoria> window;
-    UndoPagePaints* paints = nullptr; // the scene's item
+    VstTest::SceneFrameReader* paints = nullptr; // the scene's item
 };
 
 } // namespace
