@@ -319,10 +319,15 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
     if (editor) editor->SelectionChanged();
     MainFrameBase* frame = editor ? editor->mainFrame : nullptr;
     if (!frame) return;
-    frame->RefreshObjectBrowser(FirstAlive(selection));
+    Element* first = FirstAlive(selection);
+    frame->RefreshObjectBrowser(first);
     frame->RebuildFabricList();
     frame->RefreshFabricListSelection();
-    frame->ShowSewingStyleSelectionProperties();
+    // The browser has shown the restored selection; the sewing-style panel
+    // takes the panel only for a restored style: shown for a piece it found
+    // no style selected and left the panel blank.
+    if (!first || first->kind == KindSewingStyleProperty)
+        frame->ShowSewingStyleSelectionProperties();
 }
 
 void UnReChangePatternAndRelatedToPattern::ExchangeGeometry(ShapeGeometrySnapshot& snapshot)
