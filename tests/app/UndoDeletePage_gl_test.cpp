@@ -13,6 +13,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
 #include "support/LoadedGarment.h"
+#include "support/RealMainWindow.h"
 #include "support/SceneFrameReader.h"
 #include "support/TestSeams.h"
 #include "view/QtView2D.h"
@@ -37,35 +38,17 @@ class UndoDeletePageWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gLibrary.Initialize();
-        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
-        gLibrary.mainFrame = window.get();
-        window->resize(1200, 700);
-        window->show();
+        window = VstTest::ShowRealMainWindow();
         paints = new VstTest::SceneFrameReader;
         window->view2D->Scene()->addItem(paints);
     }
     void TearDown() override
     {
-        if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
-            editor->ClearUndoStack();
-            VstTest::ReleaseLoadedGarment(*editor, sets);
-        }
-        gLibrary.mainFrame = nullptr;
-        window.reset();
-        gLibrary.ClearAll();
-        gLibrary.workMode = 1;
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->ClearUndoStack();
+        VstTest::CloseRealMainWindow(window, sets);
     }
 
-    QPoint Pixel(const Vector2& p) const
-    {
-        const Camera& c = gLibrary.GetPatternEditor()->camera;
-        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
-        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
-        return QPoint(
-            int((p.x - eye.x) / c.halfWidth * w + w),
-            int(window->view2D->Scene()->PaintedHeight() - ((p.y - eye.y) / c.halfHeight * h + h)));
-    }
+    QPoint Pixel(const Vector2& p) const { return VstTest::PatternWindowPixel(*window, p); }
 
     // A named 200 mm square from the corner in a fabric of its own, added as
     // one step; nothing selected.

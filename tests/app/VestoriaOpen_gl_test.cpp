@@ -25,6 +25,7 @@
 #include "support/MannequinFiles.h"
 #include "support/PaintCounter.h"
 #include "support/PixelNear.h"
+#include "support/RealMainWindow.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "avatar/SkinController.h"
@@ -504,22 +505,11 @@ class RealPatternWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gLibrary.Initialize();
-        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
-        gLibrary.mainFrame = window.get();
-        window->resize(1200, 700);
-        window->show();
+        window = VstTest::ShowRealMainWindow();
         counter = new VstTest::PaintCounter;
         window->view2D->Scene()->addItem(counter);
     }
-    void TearDown() override
-    {
-        if (PatternEditor* editor = gLibrary.GetPatternEditor()) VstTest::ReleaseLoadedGarment(*editor, sets);
-        gLibrary.mainFrame = nullptr;
-        window.reset();
-        gLibrary.ClearAll();
-        gLibrary.workMode = 1;
-    }
+    void TearDown() override { VstTest::CloseRealMainWindow(window, sets); }
 
     // The next frame the pattern window paints, as the screen shows it: the
     // widget's own grab paints its buffer anew without the scene.
@@ -538,15 +528,7 @@ protected:
 
     // A pattern place in the pattern window's picture, by its orthographic
     // camera.
-    QPoint Pixel(const Vector2& p) const
-    {
-        const Camera& c = gLibrary.GetPatternEditor()->camera;
-        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
-        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
-        return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
-                      int(window->view2D->Scene()->PaintedHeight() -
-                          ((p.y - eye.y) / c.halfHeight * h + h)));
-    }
+    QPoint Pixel(const Vector2& p) const { return VstTest::PatternWindowPixel(*window, p); }
 
     // A 100 mm square from the corner, in a fabric of its own, added to the
     // store's editor as one step; nothing selected.
