@@ -71,24 +71,26 @@
 // DRAPE_BENDING_SCALE=f multiply the preset's stretch (weft and warp) and
 // bending (weft and warp), DRAPE_DAMPING_SCALE=f its internal damping, and
 // DRAPE_THICKNESS=mm gives the disk's specimen that simulation thickness
-// and DRAPE_DISK_OFFSET=mm the disk that skin offset (3). DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
-// 10, 12.5 and 15 mm (the distance in tenths of a millimetre), to see what
-// makes a coefficient follow the mesh; for it and DiskDrape,
-// DRAPE_DISK_EDGE=mm and DRAPE_DISK_RINGS=n give the disk's rim that
-// rounding (5 mm) made of n rings (4), DRAPE_DISK_PLATE=mm makes the disk
-// a plate that thick on a 30 mm stem (0: a pillar), DRAPE_DISK_SECONDS=s runs up to s
-// seconds (15) and DRAPE_DISK_HOLD=s stops s seconds after rest (2),
-// DRAPE_DISK_TURN=deg and DRAPE_DISK_TILT=deg lay the specimen turned by
-// deg about the vertical or tilted about the weft, DRAPE_DISK_SHIFT=x,y
-// drafts its circle that share of the distance off the pattern's origin
-// (the same test from other starts, to see the drape's own chaos), and
-// DRAPE_ON=skinvertex tests the skin's vertices against the cloth's
-// triangles too (off in every shipped quality). Their extra figures:
-// flat_coefficient, the measure on the specimen all but flat after its
-// first tick (about 1 when the measure is not biased by the mesh), and
-// softened, the share of hinges the fold softening weakens at the end, and
-// rim_gap, how close the cloth's triangles come to the rim between their
-// vertices (mm, negative through the disk).
+// and DRAPE_DISK_OFFSET=mm the disk that skin offset (3). DiskDrapeSpread:
+// the disk case at the Normal quality at 5, 7.5, 10, 12.5 and 15 mm (the
+// distance in tenths of a millimetre), to see what makes a coefficient
+// follow the mesh; DiskDrapeStarts: the same from three starts, their mean
+// and range. For them and DiskDrape, DRAPE_DISK_EDGE=mm and
+// DRAPE_DISK_RINGS=n give the disk's rim that rounding (5 mm) made of n
+// rings (4), DRAPE_DISK_PLATE=mm makes the disk a plate that thick on a
+// 30 mm stem (0: a pillar), DRAPE_DISK_SECONDS=s runs up to s seconds (15)
+// and DRAPE_DISK_HOLD=s stops s seconds after rest (2), DRAPE_DISK_TURN=deg
+// and DRAPE_DISK_TILT=deg lay the specimen turned by deg about the vertical
+// or tilted about a level axis, DRAPE_DISK_SHIFT=x,y drafts its circle that
+// share of the distance off the pattern's origin (the same test from other
+// starts, to see the drape's own chaos), and DRAPE_ON=skinvertex tests the
+// skin's vertices against the cloth's triangles too (off in every shipped
+// quality). Their extra figures: flat_coefficient, the measure on the
+// specimen all but flat after its first tick (about 1 when the measure is
+// not biased by the mesh), softened, the share of hinges the fold
+// softening weakens at the end, rim_gap, how close the cloth's triangles
+// come to the rim between their vertices (mm, negative through the disk),
+// and on_wall, the share of the specimen resting on the pillar's wall.
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -555,7 +557,7 @@ BENCHMARK(BM_DiskDrapeSpread)
 
 // The spread case from three starts at each spacing: as laid, its circle
 // drafted 0.3 and 0.1 of the distance off the pattern's origin (other
-// triangles over it), and tilted 1 degree about the weft. A drape's folds
+// triangles over it), and tilted 1 degree about a level axis. A drape's folds
 // settle by chance (one start gives six nodes, the next seven), so one
 // start's coefficient is that chance's as much as the mesh's:
 // drape_coefficient is the mean of the three, start_range their highest

@@ -158,7 +158,7 @@ inline int CountNodes(const Sartorine::Vector3* positions, const std::vector<uin
 // 90-degree edge the skin's offset surface mitres, and cloth bent over it
 // chatters between the two faces and never rests.
 // The same test from a slightly different start: the specimen laid turned
-// about the vertical (its grain with it) or tilted about the weft, or its
+// about the vertical (its grain with it) or tilted about a level axis, or its
 // circle drafted off the pattern's origin by a share of the particle
 // distance, so the mesher lays other triangles over it.
 struct DiskStart {
