@@ -70,19 +70,27 @@
 // that kinetic friction alone. DRAPE_STRETCH_SCALE=f and
 // DRAPE_BENDING_SCALE=f multiply the preset's stretch (weft and warp) and
 // bending (weft and warp), DRAPE_DAMPING_SCALE=f its internal damping, and
-// DRAPE_THICKNESS=mm gives the disk's specimen that simulation thickness. DiskDrapeSpread: the disk case at the Normal quality at 5, 7.5,
-// 10, 12.5 and 15 mm (the distance in tenths of a millimetre), to see what
-// makes a coefficient follow the mesh; for it and DiskDrape,
-// DRAPE_DISK_EDGE=mm and DRAPE_DISK_RINGS=n give the disk's rim that
-// rounding (5 mm) made of n rings (4), DRAPE_DISK_SECONDS=s runs up to s
-// seconds (15) and DRAPE_DISK_HOLD=s stops s seconds after rest (2), and
-// DRAPE_ON=skinvertex tests the skin's vertices against the cloth's
-// triangles too (off in every shipped quality). Their extra figures:
-// flat_coefficient, the measure on the specimen all but flat after its
-// first tick (about 1 when the measure is not biased by the mesh), and
-// softened, the share of hinges the fold softening weakens at the end, and
-// rim_gap, how close the cloth's triangles come to the rim between their
-// vertices (mm, negative through the disk).
+// DRAPE_THICKNESS=mm gives the disk's specimen that simulation thickness
+// and DRAPE_DISK_OFFSET=mm the disk that skin offset (3). DiskDrapeSpread:
+// the disk case at the Normal quality at 5, 7.5, 10, 12.5 and 15 mm (the
+// distance in tenths of a millimetre), to see what makes a coefficient
+// follow the mesh; DiskDrapeStarts: the same from three starts, their mean
+// and range. For them and DiskDrape, DRAPE_DISK_EDGE=mm and
+// DRAPE_DISK_RINGS=n give the disk's rim that rounding (5 mm) made of n
+// rings (4), DRAPE_DISK_PLATE=mm makes the disk a plate that thick on a
+// 30 mm stem (0: a pillar), DRAPE_DISK_SECONDS=s runs up to s seconds (15)
+// and DRAPE_DISK_HOLD=s stops s seconds after rest (2), DRAPE_DISK_TURN=deg
+// and DRAPE_DISK_TILT=deg lay the specimen turned by deg about the vertical
+// or tilted about a level axis, DRAPE_DISK_SHIFT=x,y drafts its circle that
+// share of the distance off the pattern's origin (the same test from other
+// starts, to see the drape's own chaos), and DRAPE_ON=skinvertex tests the
+// skin's vertices against the cloth's triangles too (off in every shipped
+// quality). Their extra figures: flat_coefficient, the measure on the
+// specimen all but flat after its first tick (about 1 when the measure is
+// not biased by the mesh), softened, the share of hinges the fold
+// softening weakens at the end, rim_gap, how close the cloth's triangles
+// come to the rim between their vertices (mm, negative through the disk),
+// and on_wall, the share of the specimen resting on the pillar's wall.
 // With DRAPE_PICTURE=prefix in the environment the disk and top cases also
 // write pictures of the cloth (shaded by its normals, the body in blue):
 // prefix_top.png and prefix_front.png of the specimen at the end, and
@@ -396,9 +404,22 @@ struct DiskTrace {
     }
 };
 
-void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
+// The start DRAPE_DISK_TURN, DRAPE_DISK_TILT and DRAPE_DISK_SHIFT give.
+VstTest::DiskStart StartFromEnvironment()
 {
-    const PatternPhysicalProperty preset = Preset(state.range(0));
+    VstTest::DiskStart start;
+    start.turnDegrees = qEnvironmentVariable("DRAPE_DISK_TURN").toFloat();
+    start.tiltDegrees = qEnvironmentVariable("DRAPE_DISK_TILT").toFloat();
+    start.shiftX = qEnvironmentVariable("DRAPE_DISK_SHIFT").section(QLatin1Char(','), 0, 0).toFloat();
+    start.shiftY = qEnvironmentVariable("DRAPE_DISK_SHIFT").section(QLatin1Char(','), 1, 1).toFloat();
+    return start;
+}
+
+// One disk drape of the preset from the start, its figures written to
+// counters; false (and the reason) when it could not run.
+bool DrapeDisk(const PatternPhysicalProperty& preset, float distance, int64_t quality,
+               const VstTest::DiskStart& start, benchmark::UserCounters& counters, const char*& failure)
+{
     // The disk's rim: its rounding (mm) and the rings the rounding is made of.
     bool given = false;
     float edge = qEnvironmentVariable("DRAPE_DISK_EDGE").toFloat(&given);
@@ -409,79 +430,104 @@ void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
     if (!given) seconds = 15.0;
     double hold = qEnvironmentVariable("DRAPE_DISK_HOLD").toDouble(&given);
     if (!given) hold = 2.0;
+    const float plate = qEnvironmentVariable("DRAPE_DISK_PLATE").toFloat();
+    // The quality is the store's: read once the document exists; every tick takes it.
+    VstTest::DiskDrape drape(preset, 150.0f, 90.0f, distance, 500.0f, edge, rings, start, plate);
+    LoadQuality(quality);
+    // The skin's vertices tested against the cloth's triangles too, so a
+    // coarse triangle cannot cut the rim's corner.
+    if (qEnvironmentVariable("DRAPE_ON").split(QLatin1Char(',')).contains(QLatin1String("skinvertex")))
+        gLibrary.simulationProperties.solver.avatarCollisionVertexTriangle = true;
+    if (!drape.Ready()) {
+        failure = "the specimen was not meshed";
+        return false;
+    }
+    const float thickness = qEnvironmentVariable("DRAPE_THICKNESS").toFloat(&given);
+    if (given) drape.pattern->SetSimulationThickness(thickness);
+    const float offset = qEnvironmentVariable("DRAPE_DISK_OFFSET").toFloat(&given);
+    if (given) drape.pillar.SetSkinOffset(offset);
+    ClothController& g = *drape.garment;
+    double flat = 0.0;
+    const double tick = double(gLibrary.simulationProperties.timeStep);
+    const int ticks = int(std::ceil(seconds / tick));
+    RestClock clock;
+    std::vector<Vector3> before;
+    double time = 0.0;
+    DiskTrace trace;
+    for (int k = 0; k < ticks; ++k) {
+        drape.Tick();
+        if (!g.HasSimulationData()) break;
+        // The measure on the specimen still all but flat after its
+        // first tick: 1 on a mesh that covers the circle as it is.
+        if (k == 0) flat = drape.Coefficient();
+        const size_t n = size_t(g.clothVertexCount);
+        if (trace.from >= 0.0) trace.Print(drape, before, time + tick, tick);
+        if (before.size() == n) clock.Observe(time + tick, MeanSpeed(before, g.positions.data(), n, tick));
+        before.assign(g.positions.begin(), g.positions.begin() + long(n));
+        time += tick;
+        // Rested for two seconds: the figures will not change.
+        if (clock.restSince >= 0.0 && time - clock.restSince > hold) break;
+    }
+    const uint32_t triangles = uint32_t(g.clothTriangleCount);
+    if (qEnvironmentVariableIsSet("DRAPE_PICTURE")) {
+        const QString base = qEnvironmentVariable("DRAPE_PICTURE");
+        WritePicture(g, triangles, base + "_top.png", 0, 2.4f, Vector3(0, drape.height, 0));
+        WritePicture(g, triangles, base + "_front.png", 1, 2.4f, Vector3(0, drape.height, 0));
+    }
+    counters["drape_coefficient"] = drape.Coefficient();
+    counters["nodes"] = drape.Nodes();
+    counters["rest_s"] = clock.restSince;
+    counters["end_speed"] = clock.LastSecond();
+    counters["crinkle"] = VstTest::Crinkle(g, triangles);
+    counters["vertices"] = double(g.clothVertexCount);
+    counters["flat_coefficient"] = flat;
+    // The share of hinges the fold softening weakens at the end.
+    long softened = 0;
+    float measure = 0.0f, limit = 0.0f;
+    for (uint32_t w = 0; w < g.bendingWings.size(); ++w) softened += FoldSoftened(g, w, measure, limit);
+    counters["softened"] = double(softened) / double(std::max<size_t>(1, g.bendingWings.size()));
+    // How close the cloth's triangles come to the rounded rim between
+    // their vertices: the least distance (mm) from the disk's surface
+    // of the triangles' centroids and edge midpoints within 20 mm of
+    // the rim (the vertices keep the skin offset and half thickness
+    // off it; negative: through the disk).
+    double rimGap = 1e30;
+    auto gap = [&](const Vector3& q) {
+        const double r = std::hypot(double(q.x), double(q.z)), y = double(q.y) - drape.height;
+        if (std::fabs(r - drape.disk) > 20.0 || std::fabs(y) > 20.0) return;
+        // Under a plate's upper half the measure below is not the disk's.
+        if (plate > 0.0f && y < -0.5 * double(plate)) return;
+        const double R = drape.disk, e = edge;
+        const double d = r <= R - e ? y : y <= -e ? r - R : std::hypot(r - (R - e), y + e) - e;
+        rimGap = std::min(rimGap, d);
+    };
+    for (uint32_t t = 0; t < triangles; ++t) {
+        const uint32_t* c = &g.indices[3 * size_t(t)];
+        const Vector3 &a = g.positions[c[0]], &b = g.positions[c[1]], &d = g.positions[c[2]];
+        for (const Vector3& q : {(a + b + d) / 3.0f, (a + b) / 2.0f, (b + d) / 2.0f, (d + a) / 2.0f}) gap(q);
+    }
+    counters["rim_gap"] = rimGap < 1e29 ? rimGap : -1.0;
+    // The share of the specimen's vertices resting on the pillar's wall
+    // (in skin contact more than 10 mm below the top): a drape tester's
+    // disk stands on a thin stem, so no fold of its specimen rests on a
+    // wall below the rim.
+    long onWall = 0;
+    for (int v = 0; v < g.clothVertexCount; ++v)
+        onWall += g.constraintKinds[size_t(v)] != 0 && g.positions[size_t(v)].y < drape.height - 10.0f;
+    counters["on_wall"] = double(onWall) / double(std::max(1, g.clothVertexCount));
+    return true;
+}
+
+void RunDiskDrape(benchmark::State& state, float distance, int64_t quality)
+{
+    const PatternPhysicalProperty preset = Preset(state.range(0));
+    const VstTest::DiskStart start = StartFromEnvironment();
     for (auto _ : state) {
-        // The quality is the store's: read once the document exists; every tick takes it.
-        VstTest::DiskDrape drape(preset, 150.0f, 90.0f, distance, 500.0f, edge, rings);
-        LoadQuality(quality);
-        // The skin's vertices tested against the cloth's triangles too, so a
-        // coarse triangle cannot cut the rim's corner.
-        if (qEnvironmentVariable("DRAPE_ON").split(QLatin1Char(',')).contains(QLatin1String("skinvertex")))
-            gLibrary.simulationProperties.solver.avatarCollisionVertexTriangle = true;
-        if (!drape.Ready()) {
-            state.SkipWithError("the specimen was not meshed");
+        const char* failure = nullptr;
+        if (!DrapeDisk(preset, distance, quality, start, state.counters, failure)) {
+            state.SkipWithError(failure);
             break;
         }
-        const float thickness = qEnvironmentVariable("DRAPE_THICKNESS").toFloat(&given);
-        if (given) drape.pattern->SetSimulationThickness(thickness);
-        ClothController& g = *drape.garment;
-        double flat = 0.0;
-        const double tick = double(gLibrary.simulationProperties.timeStep);
-        const int ticks = int(std::ceil(seconds / tick));
-        RestClock clock;
-        std::vector<Vector3> before;
-        double time = 0.0;
-        DiskTrace trace;
-        for (int k = 0; k < ticks; ++k) {
-            drape.Tick();
-            if (!g.HasSimulationData()) break;
-            // The measure on the specimen still all but flat after its
-            // first tick: 1 on a mesh that covers the circle as it is.
-            if (k == 0) flat = drape.Coefficient();
-            const size_t n = size_t(g.clothVertexCount);
-            if (trace.from >= 0.0) trace.Print(drape, before, time + tick, tick);
-            if (before.size() == n) clock.Observe(time + tick, MeanSpeed(before, g.positions.data(), n, tick));
-            before.assign(g.positions.begin(), g.positions.begin() + long(n));
-            time += tick;
-            // Rested for two seconds: the figures will not change.
-            if (clock.restSince >= 0.0 && time - clock.restSince > hold) break;
-        }
-        const uint32_t triangles = uint32_t(g.clothTriangleCount);
-        if (qEnvironmentVariableIsSet("DRAPE_PICTURE")) {
-            const QString base = qEnvironmentVariable("DRAPE_PICTURE");
-            WritePicture(g, triangles, base + "_top.png", 0, 2.4f, Vector3(0, drape.height, 0));
-            WritePicture(g, triangles, base + "_front.png", 1, 2.4f, Vector3(0, drape.height, 0));
-        }
-        state.counters["drape_coefficient"] = drape.Coefficient();
-        state.counters["nodes"] = drape.Nodes();
-        state.counters["rest_s"] = clock.restSince;
-        state.counters["end_speed"] = clock.LastSecond();
-        state.counters["crinkle"] = VstTest::Crinkle(g, triangles);
-        state.counters["vertices"] = double(g.clothVertexCount);
-        state.counters["flat_coefficient"] = flat;
-        // The share of hinges the fold softening weakens at the end.
-        long softened = 0;
-        float measure = 0.0f, limit = 0.0f;
-        for (uint32_t w = 0; w < g.bendingWings.size(); ++w) softened += FoldSoftened(g, w, measure, limit);
-        state.counters["softened"] = double(softened) / double(std::max<size_t>(1, g.bendingWings.size()));
-        // How close the cloth's triangles come to the rounded rim between
-        // their vertices: the least distance (mm) from the disk's surface
-        // of the triangles' centroids and edge midpoints within 20 mm of
-        // the rim (the vertices keep the skin offset and half thickness
-        // off it; negative: through the disk).
-        double rimGap = 1e30;
-        auto gap = [&](const Vector3& q) {
-            const double r = std::hypot(double(q.x), double(q.z)), y = double(q.y) - drape.height;
-            if (std::fabs(r - drape.disk) > 20.0 || std::fabs(y) > 20.0) return;
-            const double R = drape.disk, e = edge;
-            const double d = r <= R - e ? y : y <= -e ? r - R : std::hypot(r - (R - e), y + e) - e;
-            rimGap = std::min(rimGap, d);
-        };
-        for (uint32_t t = 0; t < triangles; ++t) {
-            const uint32_t* c = &g.indices[3 * size_t(t)];
-            const Vector3 &a = g.positions[c[0]], &b = g.positions[c[1]], &d = g.positions[c[2]];
-            for (const Vector3& q : {(a + b + d) / 3.0f, (a + b) / 2.0f, (b + d) / 2.0f, (d + a) / 2.0f}) gap(q);
-        }
-        state.counters["rim_gap"] = rimGap < 1e29 ? rimGap : -1.0;
     }
 }
 
@@ -504,6 +550,49 @@ void DiskCases(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_DiskDrape)->Apply(DiskCases)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_DiskDrapeSpread)
+    ->ArgNames({"preset", "tenth_mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {50, 75, 100, 125, 150}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The spread case from three starts at each spacing: as laid, its circle
+// drafted 0.3 and 0.1 of the distance off the pattern's origin (other
+// triangles over it), and tilted 1 degree about a level axis. A drape's folds
+// settle by chance (one start gives six nodes, the next seven), so one
+// start's coefficient is that chance's as much as the mesh's:
+// drape_coefficient is the mean of the three, start_range their highest
+// less their lowest, coefficient_0 to coefficient_2 each one's, rest_s the
+// latest rest (-1 when one did not rest) and rim_gap the least.
+void BM_DiskDrapeStarts(benchmark::State& state)
+{
+    const PatternPhysicalProperty preset = Preset(state.range(0));
+    const float distance = float(state.range(1)) / 10.0f;
+    VstTest::DiskStart starts[3];
+    starts[1].shiftX = 0.3f, starts[1].shiftY = 0.1f;
+    starts[2].tiltDegrees = 1.0f;
+    for (auto _ : state) {
+        double sum = 0.0, low = 1e30, high = -1e30, rest = 0.0, gap = 1e30;
+        for (int k = 0; k < 3; ++k) {
+            benchmark::UserCounters run;
+            const char* failure = nullptr;
+            if (!DrapeDisk(preset, distance, 1, starts[k], run, failure)) {
+                state.SkipWithError(failure);
+                return;
+            }
+            const double c = run["drape_coefficient"];
+            sum += c, low = std::min(low, c), high = std::max(high, c);
+            rest = rest < 0.0 || run["rest_s"] < 0.0 ? -1.0 : std::max(rest, double(run["rest_s"]));
+            gap = std::min(gap, double(run["rim_gap"]));
+            state.counters["coefficient_" + std::to_string(k)] = c;
+        }
+        state.counters["drape_coefficient"] = sum / 3.0;
+        state.counters["start_range"] = high - low;
+        state.counters["rest_s"] = rest;
+        state.counters["rim_gap"] = gap;
+    }
+}
+
+BENCHMARK(BM_DiskDrapeStarts)
     ->ArgNames({"preset", "tenth_mm"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {50, 75, 100, 125, 150}})
     ->Unit(benchmark::kSecond)

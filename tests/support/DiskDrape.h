@@ -22,43 +22,61 @@ namespace VstTest {
 
 // A round pillar of radius r, its top at height top, 200 mm tall, its rim
 // rounded to the edge radius (0: a sharp edge) in arc rings, its triangles
-// facing out.
-inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top, float edge = 0.0f, int arcRings = 4)
+// facing out. With a plate thickness (at least twice the edge) the disk is
+// a plate of that thickness, its lower rim rounded alike, on a stem of
+// radius 30 mm, as a drape tester's disk stands: the folds can fall in
+// under the rim instead of resting on a wall.
+inline void BuildPillar(Sartorine::SkinMesh& pillar, float r, float top, float edge = 0.0f, int arcRings = 4,
+                        float plate = 0.0f)
 {
     using Sartorine::Vector3;
-    constexpr int segments = 96, rings = 6, wall = 8;
-    std::vector<Vector3> p;
-    std::vector<uint32_t> t;
+    constexpr int segments = 96, rings = 6, wall = 8, under = 3;
+    constexpr float stem = 30.0f;
     const float bottom = top - 200.0f;
-    p.emplace_back(0.0f, top, 0.0f);
-    auto ringPoint = [&](float radius, float y, int s) {
-        const double a = 2.0 * M_PI * s / segments;
-        return Vector3(float(radius * std::cos(a)), y, float(radius * std::sin(a)));
-    };
-    // Rings of the top face, of the rounded rim, then the wall's rings down,
-    // then the bottom.
+    // The profile from the top's centre out and down: the rings of the top
+    // face, of the rounded rim, then of the wall down (and with a plate, of
+    // its lower rim, its underside in to the stem and the stem down).
+    std::vector<std::pair<float, float>> profile; // (radius, height)
     const float fillet = edge;
     const int arc = fillet > 0.0f ? std::max(1, arcRings) : 0;
-    for (int k = 1; k <= rings; ++k)
-        for (int s = 0; s < segments; ++s) p.push_back(ringPoint((r - fillet) * float(k) / rings, top, s));
+    for (int k = 1; k <= rings; ++k) profile.emplace_back((r - fillet) * float(k) / rings, top);
     for (int k = 1; k <= arc; ++k) {
         const double a = 0.5 * M_PI * k / arc;
-        for (int s = 0; s < segments; ++s)
-            p.push_back(ringPoint(r - fillet + fillet * float(std::sin(a)), top - fillet + fillet * float(std::cos(a)), s));
+        profile.emplace_back(r - fillet + fillet * float(std::sin(a)), top - fillet + fillet * float(std::cos(a)));
     }
-    for (int k = 1; k <= wall; ++k)
-        for (int s = 0; s < segments; ++s) p.push_back(ringPoint(r, top - fillet - (top - fillet - bottom) * float(k) / wall, s));
+    if (plate <= 0.0f) {
+        for (int k = 1; k <= wall; ++k) profile.emplace_back(r, top - fillet - (top - fillet - bottom) * float(k) / wall);
+    } else {
+        const float underside = top - std::max(plate, 2.0f * fillet);
+        if (underside + fillet < top - fillet) profile.emplace_back(r, underside + fillet);
+        for (int k = 1; k <= arc; ++k) {
+            const double a = 0.5 * M_PI * k / arc;
+            profile.emplace_back(r - fillet + fillet * float(std::cos(a)), underside + fillet - fillet * float(std::sin(a)));
+        }
+        if (arc == 0) profile.emplace_back(r, underside);
+        for (int k = 1; k <= under; ++k) profile.emplace_back(r - fillet - (r - fillet - stem) * float(k) / under, underside);
+        for (int k = 1; k <= wall; ++k) profile.emplace_back(stem, underside - (underside - bottom) * float(k) / wall);
+    }
+    std::vector<Vector3> p;
+    std::vector<uint32_t> t;
+    p.emplace_back(0.0f, top, 0.0f);
+    for (const auto& [radius, y] : profile)
+        for (int s = 0; s < segments; ++s) {
+            const double a = 2.0 * M_PI * s / segments;
+            p.emplace_back(float(radius * std::cos(a)), y, float(radius * std::sin(a)));
+        }
     p.emplace_back(0.0f, bottom, 0.0f);
+    const int count = int(profile.size());
     const uint32_t last = uint32_t(p.size() - 1);
     auto at = [](int ring, int s) { return uint32_t(1 + (ring - 1) * segments + (s % segments)); };
     // The rings run clockwise seen from above, so (centre, s + 1, s) faces up.
     for (int s = 0; s < segments; ++s) t.insert(t.end(), {0u, at(1, s + 1), at(1, s)});
-    for (int k = 1; k < rings + arc + wall; ++k)
+    for (int k = 1; k < count; ++k)
         for (int s = 0; s < segments; ++s) {
             const uint32_t a = at(k, s), b = at(k, s + 1), c = at(k + 1, s + 1), d = at(k + 1, s);
             t.insert(t.end(), {a, b, c, a, c, d});
         }
-    for (int s = 0; s < segments; ++s) t.insert(t.end(), {at(rings + arc + wall, s), at(rings + arc + wall, s + 1), last});
+    for (int s = 0; s < segments; ++s) t.insert(t.end(), {at(count, s), at(count, s + 1), last});
     pillar.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
 }
 
@@ -139,10 +157,20 @@ inline int CountNodes(const Sartorine::Vector3* positions, const std::vector<uin
 // The disk's rim is rounded by 5 mm, as a real disk's edge is: over a sharp
 // 90-degree edge the skin's offset surface mitres, and cloth bent over it
 // chatters between the two faces and never rests.
+// The same test from a slightly different start: the specimen laid turned
+// about the vertical (its grain with it) or tilted about a level axis, or its
+// circle drafted off the pattern's origin by a share of the particle
+// distance, so the mesher lays other triangles over it.
+struct DiskStart {
+    float turnDegrees = 0.0f, tiltDegrees = 0.0f;
+    float shiftX = 0.0f, shiftY = 0.0f; // of the distance
+};
+
 class DiskDrape {
 public:
     DiskDrape(const Sartorine::PatternPhysicalProperty& fabric, float specimenRadius, float diskRadius,
-              float distance, float top = 500.0f, float rimEdge = 5.0f, int rimRings = 4)
+              float distance, float top = 500.0f, float rimEdge = 5.0f, int rimRings = 4,
+              const DiskStart& start = {}, float plate = 0.0f)
         : specimen(specimenRadius), disk(diskRadius), height(top)
     {
         using namespace Sartorine;
@@ -150,20 +178,24 @@ public:
         // The circle with sides about one particle distance long.
         std::vector<Vector2> circle;
         const int sides = std::max(24, int(std::lround(2.0 * M_PI * specimen / distance)));
+        const Vector2 shift(start.shiftX * distance, start.shiftY * distance);
         for (int k = 0; k < sides; ++k) {
             const double a = 2.0 * M_PI * k / sides;
-            circle.emplace_back(float(specimen * std::cos(a)), float(specimen * std::sin(a)));
+            circle.push_back(Vector2(float(specimen * std::cos(a)), float(specimen * std::sin(a))) + shift);
         }
         pattern = doc.Add(circle, distance);
         if (!doc.Sync()) return;
         // The 2D y axis becomes -z, so the triangles face up.
+        const double turn = double(start.turnDegrees) * M_PI / 180.0, tc = std::cos(turn), ts = std::sin(turn);
+        const double tilt = double(start.tiltDegrees) * M_PI / 180.0, lc = std::cos(tilt), ls = std::sin(tilt);
         for (uint32_t v = 0; v < pattern->Mesh3D::vertexCount; ++v) {
-            const Vector2 q = pattern->positions[v];
-            pattern->vertices[v] = Vector3(q.x, top + 6.0f, -q.y);
+            const Vector2 q = pattern->positions[v] - shift;
+            const double x = tc * q.x - ts * q.y, z = -ts * q.x - tc * q.y;
+            pattern->vertices[v] = Vector3(float(x), float(top + 6.0 - ls * z), float(lc * z));
         }
         for (Line* line : pattern->Lines)
             for (uint32_t v : line->meshVertices) rim.push_back(v);
-        BuildPillar(pillar, disk, top, rimEdge, rimRings);
+        BuildPillar(pillar, disk, top, rimEdge, rimRings, plate);
         garment = doc.MakeGarment({&pillar});
         view = std::make_unique<ViewSteps>(*garment);
     }
