@@ -428,9 +428,41 @@ void ExpectNoInternalErrorBox(ProgramRun& run, QProcess* process)
     }
 }
 
-void Key(const Started& s, const char* key)
+bool HasKeyboard(const QString& windowId) { return Xdotool({"getwindowfocus"}) == windowId; }
+
+// A key as a user types it into the program's window. The window takes the
+// keyboard from a click into it; the road's display has no window manager
+// to give it to a new window, or back when a box closes, so a window without
+// it is clicked on its name in the title frame (the pointer put back after)
+// and must then have it. It is never handed the focus here: a window that
+// does not take the keyboard from a click fails the step.
+void KeyIn(const QString& windowId, const char* key)
 {
-    Xdotool({"windowfocus", "--sync", s.windowId});
+    if (!QTest::qWaitFor([&] { return HasKeyboard(windowId); }, 1000)) {
+        const QString at = Xdotool({"getmouselocation", "--shell"});
+        const QRect box = WindowBox(windowId);
+        Xdotool({"mousemove", QString::number(box.left() + 85), QString::number(box.top() + 26),
+                 "click", "1"});
+        const auto coordinate = [&at](const char* name) {
+            for (const QString& line : at.split('\n'))
+                if (line.startsWith(name)) return line.section('=', 1);
+            return QString();
+        };
+        Xdotool({"mousemove", coordinate("X="), coordinate("Y=")});
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(windowId); }, 5000))
+        << "the window has the keyboard for " << key << " (it is on "
+        << Xdotool({"getwindowfocus"}).toStdString() << ")";
+    Xdotool({"key", "--clearmodifiers", key});
+}
+
+void Key(const Started& s, const char* key) { KeyIn(s.windowId, key); }
+
+// A key into a box or dialog just shown: a window manager gives a new window
+// the keyboard, and the road's display has none.
+void KeyInBox(const QString& windowId, const char* key)
+{
+    Xdotool({"windowfocus", "--sync", windowId});
     Xdotool({"key", "--clearmodifiers", key});
 }
 
@@ -836,12 +868,6 @@ Blank StartBlank(ProgramRun& run, const QStringList& arguments)
     return b;
 }
 
-void KeyIn(const QString& windowId, const char* key)
-{
-    Xdotool({"windowfocus", "--sync", windowId});
-    Xdotool({"key", "--clearmodifiers", key});
-}
-
 // Every notice box on screen answered by Return (a box answers keys once it
 // is the active window); false when one stays.
 bool AnswerInformationBoxes()
@@ -852,7 +878,7 @@ bool AnswerInformationBoxes()
     return QTest::qWaitFor(
         [&] {
             const QString id = notice();
-            if (!id.isEmpty()) KeyIn(id, "Return");
+            if (!id.isEmpty()) KeyInBox(id, "Return");
             return notice().isEmpty();
         },
         20000);
@@ -1956,7 +1982,7 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         20000))
         << "the split dialog";
     // Its first length is selected for typing.
-    KeyIn(split, "ctrl+a");
+    KeyInBox(split, "ctrl+a");
     Xdotool({"type", "--delay", "5", "300"});
     Xdotool({"key", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return cornersOf(1).size() == 5; }, 20000))
@@ -2175,7 +2201,7 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         20000);
     ASSERT_FALSE(about.isEmpty());
     Screen().save(shots.folder + "/8-about.png");
-    KeyIn(about, "Return");
+    KeyInBox(about, "Return");
     EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000))
         << "the About box closes";
 
@@ -2199,7 +2225,7 @@ TEST(Road, ARectangleShowsItsPageAndTheAboutBoxAndTheCaptureOpenAndClose)
         [&] { return RectOf(run.Report()["widget3d"].toObject()) != b.view3D; }, 20000))
         << "the 3D window floats for the capture";
     Screen().save(shots.folder + "/9-turntable.png");
-    KeyIn(capture, "Escape");
+    KeyInBox(capture, "Escape");
     EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(b.process).size() == 1; }, 20000))
         << "the capture dialog closes";
     QRect back;
@@ -2978,7 +3004,7 @@ TEST(Road, ABodyInMetresOpenedAtTheDefaultUnitIsSeenWholeAndLarge)
         return shape.open(QIODevice::ReadOnly) && shape.readAll().contains("\nskin 8\n");
     };
     for (int tries = 0; tries < 5 && !loaded(); ++tries) {
-        KeyIn(options, "Return");
+        KeyInBox(options, "Return");
         QTest::qWaitFor(loaded, 10000);
     }
     ASSERT_TRUE(loaded()) << "the body replaced the avatar";
