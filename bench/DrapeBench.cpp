@@ -116,6 +116,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -961,6 +962,8 @@ void PrintGarment(const ClothController& g, const PatternEditor& editor);
 struct HemFolds {
     int folds = 0;
     double widest = 0.0, height = 0.0;
+    // Each fold's crest over the higher of its two troughs (mm).
+    double deepest = 0.0, meanDepth = 0.0;
 };
 
 HemFolds MeasureHem(const Pattern& p, float facing)
@@ -972,7 +975,7 @@ HemFolds MeasureHem(const Pattern& p, float facing)
     for (uint32_t v : hem) out.height += double(p.vertices[v].y) / double(hem.size());
     constexpr double prominence = 5.0;
     double low = double(facing * p.vertices[hem[0]].z), high = low;
-    double lowAt = double(p.positions[hem[0]].x), troughAt = lowAt;
+    double lowAt = double(p.positions[hem[0]].x), troughAt = lowAt, troughLow = low;
     bool rising = true;
     for (size_t k = 1; k < hem.size(); ++k) {
         const double d = double(facing * p.vertices[hem[k]].z), at = double(p.positions[hem[k]].x);
@@ -985,10 +988,14 @@ HemFolds MeasureHem(const Pattern& p, float facing)
                 // A crest between the last trough and this one.
                 ++out.folds;
                 out.widest = std::max(out.widest, lowAt - troughAt);
-                troughAt = lowAt, rising = true, high = d;
+                const double depth = high - std::max(low, troughLow);
+                out.deepest = std::max(out.deepest, depth);
+                out.meanDepth += depth;
+                troughAt = lowAt, troughLow = low, rising = true, high = d;
             }
         }
     }
+    if (out.folds) out.meanDepth /= out.folds;
     return out;
 }
 
@@ -1065,12 +1072,42 @@ void PrintSolverValues(const ClothController& g)
     }
 }
 
+// The crinkle of one piece as it hangs: the share of its mesh's interior
+// edges whose two triangles meet at more than 20 degrees.
+double PieceCrinkle(const Pattern& p)
+{
+    const int32_t* t = p.GetTriangleIndices();
+    const Vector3* v = p.Mesh3D::vertices.get();
+    const uint32_t triangles = p.GetTriangleCount();
+    if (!t || !v) return -1.0;
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> edges;
+    for (uint32_t i = 0; i < triangles; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = t[3 * i + uint32_t(k)], b = t[3 * i + uint32_t(k + 1) % 3];
+            edges[{std::min(a, b), std::max(a, b)}].push_back(i);
+        }
+    auto normal = [&](uint32_t i) {
+        const Vector3 n = (v[t[3 * i + 1]] - v[t[3 * i]]).Cross(v[t[3 * i + 2]] - v[t[3 * i]]);
+        const float L = n.Length();
+        return L > 0.0f ? n / L : n;
+    };
+    const float limit = std::cos(20.0f * 3.14159265f / 180.0f);
+    long interior = 0, sharp = 0;
+    for (const auto& [edge, around] : edges) {
+        if (around.size() != 2) continue;
+        ++interior;
+        sharp += normal(around[0]).Dot(normal(around[1])) < limit ? 1 : 0;
+    }
+    return interior ? double(sharp) / double(interior) : 0.0;
+}
+
 void RunSleevedTop(benchmark::State& state, int64_t frontPreset, int64_t restPreset, float distance,
-                   int64_t quality)
+                   int64_t quality, float hemWidth = VstTest::kBodyWidth)
 {
     const PatternPhysicalProperty preset = Preset(restPreset);
     for (auto _ : state) {
         VstTest::SleevedTop top;
+        top.hemWidth = hemWidth;
         top.capHalvesSwapped = qEnvironmentVariableIsSet("DRAPE_SWAP_CAPS");
         LoadQuality(quality);
         if (!top.Build(preset, distance)) {
@@ -1093,6 +1130,14 @@ void RunSleevedTop(benchmark::State& state, int64_t frontPreset, int64_t restPre
         state.counters["back_folds"] = back.folds;
         state.counters["back_widest"] = back.widest;
         state.counters["back_hem_y"] = back.height;
+        if (hemWidth != VstTest::kBodyWidth) {
+            state.counters["front_deepest"] = front.deepest;
+            state.counters["front_depth"] = front.meanDepth;
+            state.counters["back_deepest"] = back.deepest;
+            state.counters["back_depth"] = back.meanDepth;
+            state.counters["front_crinkle"] = PieceCrinkle(*top.front);
+            state.counters["back_crinkle"] = PieceCrinkle(*top.back);
+        }
     }
 }
 
@@ -1119,6 +1164,26 @@ BENCHMARK(BM_MixedTop)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// The top flared, its front and back widening from the 500 mm chest to a
+// wider hem, the front in one preset and the rest in another: on a flared
+// piece a stiffer fabric should hang in fewer, larger folds. Arguments: the
+// front's preset, the others', the hem's width, particle distance, quality.
+void BM_FlaredTop(benchmark::State& state)
+{
+    RunSleevedTop(state, state.range(0), state.range(1), float(state.range(3)), state.range(4),
+                  float(state.range(2)));
+}
+
+BENCHMARK(BM_FlaredTop)
+    ->ArgNames({"front", "rest", "hem", "distance", "quality"})
+    ->Args({4, 1, 850, 20, 1})
+    ->Args({1, 1, 850, 20, 1})
+    ->Args({4, 4, 850, 20, 1})
+    ->Args({4, 1, 850, 10, 1})
+    ->Args({1, 1, 850, 10, 1})
+    ->Args({4, 4, 850, 10, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // A garment file opened as the window opens it (the default avatar first,
 // then the file with its pose), its pieces on the sleeve points taken for

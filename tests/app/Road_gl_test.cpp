@@ -12,6 +12,7 @@
 #include "support/FbxBody.h"
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
+#include "support/SleevedTop.h"
 #include "view/View3DWidget.h"
 #include "exchange/DxfText.h"
 
@@ -32,6 +33,7 @@
 #include <cerrno>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,27 +56,45 @@ public:
     RecordingView2D recording2D;
 };
 
+// What a write by the window's writer changes in this process (version,
+// settings folder, converter), put back on every way out, a failed check's
+// too.
+struct WriterScope {
+    WriterScope()
+    {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, MakeScratchFolder());
+    }
+    ~WriterScope()
+    {
+        gLibrary.mainFrame = nullptr;
+        InstallConverter(std::move(converter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    }
+    KeptVersionInfo keptVersion;
+    QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    std::unique_ptr<ConverterRunner> converter = InstallConverter(std::make_unique<NoConverter>());
+};
+
+// The writer's window shown, small, once its 3D view has its GL context.
+bool ShowWriter(WriterWindow& window)
+{
+    window.resize(320, 240);
+    window.show();
+    // The packed file's picture is drawn by the 3D view, whose GL context
+    // comes with its first resize after the window was shown: on a busy
+    // machine that may come after the exposure, and a save without it has
+    // no picture and fails.
+    return QTest::qWaitForWindowExposed(&window) &&
+           QTest::qWaitFor([&] { return window.view3D && window.view3D->isValid(); }, 20000);
+}
+
 // The drape's garment on the generated mannequin, the second piece beside
 // the first in 2D, saved as a packed garment by the window's writer.
 void WriteRoadGarment(const QString& path)
 {
-    if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-    KeptVersionInfo keptVersion;
-    FillStartupVersionInfo(VersionInfo::Instance());
-    const QString previousSettings =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, MakeScratchFolder());
-    // Put back on every way out, a failed check's too.
-    struct Restore {
-        QString settings;
-        std::unique_ptr<ConverterRunner> converter;
-        ~Restore()
-        {
-            gLibrary.mainFrame = nullptr;
-            InstallConverter(std::move(converter));
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
-        }
-    } restore{previousSettings, InstallConverter(std::make_unique<NoConverter>())};
+    WriterScope scope;
     {
         auto window = std::make_unique<WriterWindow>(nullptr, nullptr, nullptr, QString());
         gLibrary.Initialize();
@@ -96,16 +116,7 @@ void WriteRoadGarment(const QString& path)
         drape.editor.mainFrame = window.get();
         window->recording2D.editor = &drape.editor;
         gLibrary.mainFrame = window.get();
-        window->resize(320, 240);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        // The packed file's picture is drawn by the 3D view, whose GL context
-        // comes with its first resize after the window was shown: on a busy
-        // machine that may come after the exposure, and a save without it
-        // has no picture and fails.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->view3D && window->view3D->isValid(); },
-                                    20000))
-            << "the 3D view has its GL context";
+        ASSERT_TRUE(ShowWriter(*window)) << "the 3D view has its GL context";
         // Green, to tell the garment from the skin, the sky and the floor.
         drape.fabric->front->SetColor(Vector3(0.2f, 0.8f, 0.2f));
         drape.patterns[1]->TranslateLinked(Vector2(BodyDrape::kPatternWidth + 400.0f, 0.0f));
@@ -3597,4 +3608,284 @@ TEST(Road, TheFitMapANormalMapAndABodyInCentimetresOnADrapedGarment)
              QString::number(again.closeButton.center().y()), "click", "1"});
     ASSERT_TRUE(again.process->waitForFinished(60000));
     EXPECT_EQ(again.process->exitCode(), 0);
+}
+
+// ---- A sleeved top whose sleeve caps were sewn into the wrong armholes ----
+
+namespace {
+
+// The drape benchmark's top with each sleeve cap's halves sewn into the
+// wrong armholes (the half nearer the back into the front's), placed but
+// never draped, green with blue seams, saved as a packed garment by the
+// window's writer.
+void WriteCrossedTop(const QString& path)
+{
+    WriterScope scope;
+    auto window = std::make_unique<WriterWindow>(nullptr, nullptr, nullptr, QString());
+    {
+        SleevedTop top;
+        top.capHalvesSwapped = true;
+        ASSERT_TRUE(top.Build(PatternPhysicalProperty(), 40.0f));
+        top.doc.fabric->front->SetColor(Vector3(0.2f, 0.8f, 0.2f));
+        // Blue seams: red is the warning's.
+        for (SeamLinePair* pair : top.doc.editor.seamLinePairs)
+            pair->firstLine.Color = pair->secondLine.Color = Vector3(0.1f, 0.3f, 0.9f);
+        top.doc.editor.mainFrame = window.get();
+        window->recording2D.editor = &top.doc.editor;
+        gLibrary.mainFrame = window.get();
+        ASSERT_TRUE(ShowWriter(*window)) << "the 3D view has its GL context";
+        EXPECT_TRUE(window->SaveZpacFile(path, ReplaceFileExtension(path, "png")));
+        top.doc.editor.mainFrame = nullptr;
+        window->recording2D.editor = nullptr;
+        gLibrary.mainFrame = nullptr;
+    }
+}
+
+// A seam as the report gives it: its warning mark and each side's piece
+// and its points at a quarter, half and three quarters of the way.
+struct SeamOnScreen {
+    bool crossed = false;
+    QString pieces[2];
+    QPoint at[2][3];
+};
+
+std::vector<SeamOnScreen> SeamsOnScreen(const QJsonObject& report)
+{
+    std::vector<SeamOnScreen> seams;
+    for (const QJsonValue& v : report["seams"].toArray()) {
+        const QJsonObject o = v.toObject();
+        SeamOnScreen s;
+        s.crossed = o["crossed"].toBool();
+        for (int side = 0; side < 2; ++side) {
+            const QJsonObject line = o[side ? "second" : "first"].toObject();
+            s.pieces[side] = line["piece"].toString();
+            const QJsonArray points = line["points2D"].toArray();
+            for (int k = 0; k < 3 && k < points.size(); ++k) s.at[side][k] = PointOf(points[k]);
+        }
+        seams.push_back(s);
+    }
+    return seams;
+}
+
+bool IsWarningRed(const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+
+int WarningRed(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += IsWarningRed(image.pixelColor(x, y));
+    return n;
+}
+
+// Warning-red pixels along the connectors the 2D window draws for a
+// crossed seam, end to end between its sides (the ends found from the
+// quarter points of the straight sides), their middle three fifths.
+int RedAlongConnectors(const QImage& screen, const SeamOnScreen& s)
+{
+    const auto end = [&](int side, int which) {
+        const QPoint& near = s.at[side][which ? 2 : 0];
+        return near * 2 - s.at[side][1];
+    };
+    int n = 0;
+    for (int which = 0; which < 2; ++which) {
+        const QPoint a = end(0, which), b = end(1, which);
+        for (int k = 20; k <= 80; ++k) {
+            const QPoint at = a + (b - a) * (k / 100.0);
+            n += CountNear(screen, at, 1, IsWarningRed) > 0;
+        }
+    }
+    return n;
+}
+
+bool OnSleeve(const QJsonObject& report, const QString& piece)
+{
+    return PatternNamed(report, piece)["arrangement"].toString().contains("Sleeve");
+}
+
+} // namespace
+
+// The top, opened and placed afresh, shows its four crossed armhole seams
+// in red in both windows; they are deleted with Edit Sewing and sewn again
+// with Segment Sewing, each armhole to the other half of its sleeve's cap,
+// underarm to underarm; after the sync no seam is marked, in the model or
+// on screen, and the top comes to rest on the body with its sleeves on the
+// arms.
+TEST(Road, ASleevedTopsCrossedArmholeSeamsAreSewnAgainAndItComesToRest)
+{
+    ASSERT_FALSE(Xdotool({"version"}).isEmpty()) << "xdotool is needed";
+    ProgramRun run;
+    RoadShots shots;
+    const QString folder = run.folder + "/garments";
+    QDir().mkpath(folder);
+    const QString path = folder + "/crossed-top.zpac";
+    WriteCrossedTop(path);
+    if (HasFatalFailure()) return;
+    Started s = StartWithGarment(run, path);
+    if (HasFailure()) return;
+
+    // 1. Reset 3D Arrangement (All) puts the pieces on their points afresh:
+    //    exactly the four seams of sleeve caps to armholes are marked, two
+    //    on each sleeve, drawn red in both windows.
+    ASSERT_TRUE(SubMenuItem(run, "3D Garment", "Arrangement", "Reset 3D Arrangement (All)"));
+    std::vector<SeamOnScreen> crossed;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            crossed.clear();
+            for (const SeamOnScreen& seam : SeamsOnScreen(run.Report()))
+                if (seam.crossed) crossed.push_back(seam);
+            return crossed.size() == 4;
+        },
+        30000))
+        << crossed.size() << " seams marked";
+    ASSERT_EQ(crossed.size(), 4u);
+    // Zoom Extents All: the pieces fill the 2D window.
+    KeyIn(s.windowId, "parenright");
+    QTest::qWaitFor(
+        [&] {
+            const std::vector<SeamOnScreen> now = SeamsOnScreen(run.Report());
+            const bool moved = now.size() == 10 && std::none_of(now.begin(), now.end(), [&](const SeamOnScreen& n) {
+                                   return n.crossed && n.at[0][1] == crossed[0].at[0][1];
+                               });
+            return moved;
+        },
+        10000);
+    crossed.clear();
+    for (const SeamOnScreen& seam : SeamsOnScreen(run.Report()))
+        if (seam.crossed) crossed.push_back(seam);
+    ASSERT_EQ(crossed.size(), 4u);
+    const QJsonObject report = run.Report();
+    std::map<QString, int> onSleeve;
+    for (const SeamOnScreen& seam : crossed) {
+        EXPECT_NE(OnSleeve(report, seam.pieces[0]), OnSleeve(report, seam.pieces[1]))
+            << "a sleeve to a body piece";
+        ++onSleeve[OnSleeve(report, seam.pieces[0]) ? seam.pieces[0] : seam.pieces[1]];
+    }
+    EXPECT_EQ(onSleeve.size(), 2u);
+    for (const auto& [sleeve, seams] : onSleeve) EXPECT_EQ(seams, 2) << sleeve.toStdString();
+    if (HasFailure()) return;
+    const QImage marked = Settled(QRect(), 20000);
+    marked.save(shots.folder + "/crossed-1-marked.png");
+    const int red3D = WarningRed(marked.copy(s.view3D));
+    EXPECT_GT(red3D, 30) << "the crossed seams red in 3D";
+    int red2D = 0;
+    for (const SeamOnScreen& seam : crossed) red2D += RedAlongConnectors(marked, seam);
+    EXPECT_GT(red2D, 40) << "the crossed seams' connectors red in 2D";
+
+    // 2. Edit Sewing (B): a click on the first, Shift and a click on each
+    //    other selects the four; Delete takes them.
+    KeyIn(s.windowId, "b");
+    for (size_t k = 0; k < crossed.size(); ++k) {
+        if (k) Xdotool({"keydown", "shift"});
+        Click(crossed[k].at[0][1]);
+        if (k) Xdotool({"keyup", "shift"});
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            int selected = 0;
+            for (const QJsonValue& v : run.Report()["seams"].toArray())
+                selected += v.toObject()["selected"].toBool() && v.toObject()["crossed"].toBool();
+            return selected == 4;
+        },
+        20000))
+        << "the four selected";
+    KeyIn(s.windowId, "Delete");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Report()["seamPairs"].toInt() == 6; }, 20000))
+        << "the four deleted";
+
+    // 3. Segment Sewing (N): each armhole, picked near its underarm end, to
+    //    the other cap half of the same sleeve, picked near its corner.
+    KeyIn(s.windowId, "n");
+    const auto side = [&](const SeamOnScreen& seam, bool sleeve) {
+        return OnSleeve(report, seam.pieces[0]) == sleeve ? 0 : 1;
+    };
+    int sewn = 0;
+    for (const SeamOnScreen& seam : crossed) {
+        const SeamOnScreen* other = nullptr;
+        for (const SeamOnScreen& o : crossed)
+            if (&o != &seam && o.pieces[side(o, true)] == seam.pieces[side(seam, true)]) other = &o;
+        ASSERT_TRUE(other);
+        const int a = side(seam, false), c = side(*other, true);
+        // The underarm end is the lower one on the screen; the cap's corner
+        // the end away from the other half.
+        const QPoint underarm = seam.at[a][0].y() > seam.at[a][2].y() ? seam.at[a][0] : seam.at[a][2];
+        const QPoint middle = seam.at[side(seam, true)][1];
+        const QPoint corner = (other->at[c][0] - middle).manhattanLength() >
+                                      (other->at[c][2] - middle).manhattanLength()
+                                  ? other->at[c][0]
+                                  : other->at[c][2];
+        Click(underarm);
+        Click(corner);
+        ++sewn;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["seamPairs"].toInt() == 6 + sewn; }, 20000))
+            << "seam " << sewn;
+    }
+    EXPECT_TRUE(run.Report()["messageBoxes"].toArray().isEmpty());
+    if (HasFailure()) return;
+
+    // 4. The sync carries the seams into the 3D garment: none is marked, in
+    //    the model or on screen.
+    if (!run.Report()["sync"].toBool()) KeyIn(s.windowId, "ctrl+d");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["sync"].toBool(); }, 60000)) << "synchronised";
+    // The 3D view marks its seams as it draws: a frame after the sync.
+    QImage resewn;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            resewn = Settled(QRect(), 20000);
+            return WarningRed(resewn.copy(s.view3D)) < 5;
+        },
+        30000))
+        << WarningRed(resewn.copy(s.view3D)) << " red pixels in 3D";
+    resewn.save(shots.folder + "/crossed-2-resewn.png");
+    const std::vector<SeamOnScreen> now = SeamsOnScreen(run.Report());
+    EXPECT_EQ(now.size(), 10u);
+    EXPECT_TRUE(std::none_of(now.begin(), now.end(), [](const SeamOnScreen& n) { return n.crossed; }));
+    int left2D = 0;
+    for (const SeamOnScreen& seam : crossed) left2D += RedAlongConnectors(resewn, seam);
+    EXPECT_LT(left2D, red2D / 4) << "red along the old connectors in 2D";
+
+    // 5. Space: the top settles below 1 mm/s and hangs on the body, each
+    //    sleeve (the pieces 550 mm long flat, the body's 650) cap to cuff
+    //    at 0.9 of its flat length or more.
+    KeyIn(s.windowId, "2");
+    KeyIn(s.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
+    QElapsedTimer simulated;
+    simulated.start();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const double speed = run.Report()["meanSpeed"].toDouble(-1.0);
+            return simulated.elapsed() > 3000 && speed >= 0.0 && speed < 1.0;
+        },
+        90000);
+    KeyIn(s.windowId, "space");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
+    EXPECT_TRUE(settled) << "mean speed still " << run.Report()["meanSpeed"].toDouble() << " mm/s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report()["shapeFile"].toString().isEmpty(); }, 20000));
+    Settled(s.view3D, 20000).save(shots.folder + "/crossed-3-rested.png");
+    const GarmentShape hung = ReadShape(run.Report()["shapeFile"].toString());
+    ExpectHangsOnTheBody(hung);
+    std::map<int, std::vector<const GarmentShape::Vertex*>> pieces;
+    for (const GarmentShape::Vertex& v : hung.garment) pieces[v.pattern].push_back(&v);
+    int sleeves = 0;
+    for (const auto& [index, vertices] : pieces) {
+        float low = 1e30f, high = -1e30f;
+        for (const GarmentShape::Vertex* v : vertices) low = std::min(low, v->flat.y), high = std::max(high, v->flat.y);
+        if (high - low > 600.0f) continue;
+        ++sleeves;
+        // The cap's middle to the cuff's.
+        float left = 1e30f, right = -1e30f;
+        for (const GarmentShape::Vertex* v : vertices) left = std::min(left, v->flat.x), right = std::max(right, v->flat.x);
+        const auto nearest = [&](const Vector2& q) {
+            const GarmentShape::Vertex* best = vertices.front();
+            for (const GarmentShape::Vertex* v : vertices)
+                if ((v->flat - q).Length() < (best->flat - q).Length()) best = v;
+            return best;
+        };
+        const GarmentShape::Vertex* cap = nearest(Vector2(0.5f * (left + right), high));
+        const GarmentShape::Vertex* cuff = nearest(Vector2(0.5f * (left + right), low));
+        const float share = (cap->at - cuff->at).Length() / (cap->flat - cuff->flat).Length();
+        EXPECT_GE(share, 0.9f) << "sleeve " << index;
+    }
+    EXPECT_EQ(sleeves, 2);
+    ExpectNoInternalErrorBox(run, s.process);
 }

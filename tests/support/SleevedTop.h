@@ -1,6 +1,6 @@
 // A top as a user drafts it for the default avatar (the generated west
 // woman, opened from its avatar file with its pose, volumes and points):
-// front and back 500 x 650 mm with 220 mm armholes at the top of their
+// front and back 500 x 650 mm (or flared to a wider hem) with 220 mm armholes at the top of their
 // sides and 150 mm shoulders, two sleeves tapering from a 440 mm cap to a
 // 300 mm cuff over 550 mm, ten seams (sides and shoulders top to top, each
 // sleeve's cap halves into the armholes underarm to shoulder, each sleeve's
@@ -33,10 +33,12 @@ namespace VstTest {
 inline constexpr float kBodyWidth = 500.0f, kBodyLength = 650.0f, kArmhole = 220.0f, kShoulder = 150.0f;
 inline constexpr float kCap = 2.0f * kArmhole, kCuff = 300.0f, kSleeveLength = 550.0f;
 
-inline std::vector<Sartorine::Vector2> BodyPiece(float x0)
+// hem: the hem's width, the sides running straight from it to the armholes
+// (a flared piece when wider than the chest).
+inline std::vector<Sartorine::Vector2> BodyPiece(float x0, float hem = kBodyWidth)
 {
-    const float w = kBodyWidth, h = kBodyLength, side = h - kArmhole;
-    return {{x0, 0},      {x0 + w, 0},        {x0 + w, side},     {x0 + w, h},
+    const float w = kBodyWidth, h = kBodyLength, side = h - kArmhole, flare = 0.5f * (hem - w);
+    return {{x0 - flare, 0},      {x0 + w + flare, 0},        {x0 + w, side},     {x0 + w, h},
             {x0 + w - kShoulder, h}, {x0 + kShoulder, h}, {x0, h}, {x0, side}};
 }
 
@@ -90,10 +92,13 @@ public:
                             false, true))
             return false;
         doc.fabric->SetPhysicalProperty(fabric);
-        front = doc.Add(BodyPiece(0.0f), distance);
-        back = doc.Add(BodyPiece(600.0f), distance);
-        sleeves[0] = doc.Add(SleevePiece(1200.0f), distance);
-        sleeves[1] = doc.Add(SleevePiece(1750.0f), distance);
+        // Laid out side by side, a flared piece's hem clear of the next.
+        const float flare = std::max(0.0f, 0.5f * (hemWidth - kBodyWidth));
+        const float sleeveAt[2] = {1200.0f + 4.0f * flare, 1750.0f + 4.0f * flare};
+        front = doc.Add(BodyPiece(flare, hemWidth), distance);
+        back = doc.Add(BodyPiece(600.0f + 3.0f * flare, hemWidth), distance);
+        sleeves[0] = doc.Add(SleevePiece(sleeveAt[0]), distance);
+        sleeves[1] = doc.Add(SleevePiece(sleeveAt[1]), distance);
         if (!doc.Sync()) return false;
         auto place = [](Pattern* p, const char* point) {
             for (int i = 0; i < gLibrary.arrangements.Count(); ++i)
@@ -127,8 +132,8 @@ public:
             doc.Sew(front, frontArmhole, true, s, frontHalf, runsUp(frontArmhole) == runsUp(frontHalf));
             doc.Sew(back, backArmhole, true, s, backHalf, runsUp(backArmhole) == runsUp(backHalf));
             doc.Sew(s, 1, true, s, 4, false);
-            capMiddle[k] = NearestVertex(*s, Vector2(1200.0f + 550.0f * float(k) + 0.5f * kCap, kSleeveLength));
-            cuffMiddle[k] = NearestVertex(*s, Vector2(1200.0f + 550.0f * float(k) + 0.5f * kCap, 0.0f));
+            capMiddle[k] = NearestVertex(*s, Vector2(sleeveAt[k] + 0.5f * kCap, kSleeveLength));
+            cuffMiddle[k] = NearestVertex(*s, Vector2(sleeveAt[k] + 0.5f * kCap, 0.0f));
         }
         if (!doc.Sync()) return false;
         CollectColliders(nullptr, colliders);
@@ -175,6 +180,8 @@ public:
     // other into the back's (set before Build): the sleeve must turn inside
     // out to take its seams.
     bool capHalvesSwapped = false;
+    // The front's and back's hem width (set before Build).
+    float hemWidth = kBodyWidth;
 };
 
 } // namespace VstTest

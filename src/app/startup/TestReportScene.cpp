@@ -16,6 +16,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
+#include "sewing/SeamLinePair.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
 #include "scene/SimulationProperties.h"
@@ -191,6 +192,34 @@ void TestReportScene::Describe(Vestoria* window, QJsonObject& report)
             patterns.append(o);
         }
         report["seamPairs"] = int(editor->seamLinePairs.size());
+        // Each seam with its warning mark and, per side, its piece and its
+        // points at a quarter, half and three quarters of the way on the
+        // 2D screen, to pick it as a user would.
+        QJsonArray seams;
+        for (SeamLinePair* pair : editor->seamLinePairs) {
+            if (!pair) continue;
+            QJsonObject o;
+            o["crossed"] = pair->crossed;
+            o["sewn"] = pair->sewn;
+            o["activate"] = pair->activate;
+            o["selected"] = pair->IsSelected();
+            int index = 0;
+            for (const SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+                QJsonObject s;
+                const Pattern* owner = SeamLinePair::OwningPattern(*side);
+                s["piece"] = owner ? owner->name : QString();
+                QJsonArray at;
+                if (window->widget2d && side->OwnerShape)
+                    for (const float f : {0.25f, 0.5f, 0.75f})
+                        at.append(OnScreen(window->widget2d, editor->camera,
+                                           Flat(TransformPoint2D(side->OwnerShape->GetWorldMatrix(),
+                                                                 side->GetPointAt(f)))));
+                s["points2D"] = at;
+                o[index++ ? "second" : "first"] = s;
+            }
+            seams.append(o);
+        }
+        report["seams"] = seams;
     }
     report["patterns"] = patterns;
 
