@@ -164,16 +164,15 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
 
 void ColourSweeps::Clear() { *this = ColourSweeps(); }
 
-void ColourSweeps::Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
-                        Pack* whole)
+void ColourSweeps::Fill(const BlockSparseMatrix& A, const Block6* statics, uint32_t first,
+                        uint32_t last, Pack* whole)
 {
     using namespace BlockLanes;
     float* out = slots.empty() ? nullptr : slots[0].k[0];
     for (uint32_t r = first; r < last; ++r) {
-        Block w = Load(D[r]);
+        Block w = Load(statics[r]);
         for (uint32_t k = A.rowStart[r], end = A.rowStart[r + 1]; k < end; ++k) {
             const Block6& b = A.values[k];
-            w = Add(w, Load(b));
             const uint32_t at = slotOfPosition[k];
             if (at == NoRow) continue;
             float* o = out + at;

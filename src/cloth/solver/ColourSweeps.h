@@ -49,10 +49,11 @@ public:
     void Build(const BlockSparseMatrix& A);
     void Clear();
     // The blocks of rows [first, last) into their slots, and each row's
-    // whole diagonal block, D plus its couplings' blocks (the dynamic ones
-    // included), into its lane of whole (a Pack per group). Rows are read
-    // in order and written where they lie: the matrix streams in.
-    void Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
+    // whole diagonal block, its statics (D plus its static couplings'
+    // blocks) plus its dynamic couplings' blocks, into its lane of whole (a
+    // Pack per group). Rows are read in order and written where they lie:
+    // the matrix streams in.
+    void Fill(const BlockSparseMatrix& A, const Block6* statics, uint32_t first, uint32_t last,
               Pack* whole);
 
     uint32_t RowCount() const { return rowCount; }

@@ -484,24 +484,27 @@ AssemblyKernel Block6 DeforSartor::GatherVertex(uint32_t v, float scale)
             f = Add(f, Load(springForces[e]));
         diagonal = Add(diagonal, Load(A.values[k]));
     }
-    if (A.dynamicCount) {
-        for (uint32_t k = A.dynamicRowStart[v], end = A.dynamicRowStart[v + 1]; k < end; ++k)
-            diagonal = Add(diagonal, Load(A.dynamicValues[A.dynamicEntries[k]]));
-    }
     Store(rightHandSide[v], Mul(f, scale));
-    Block6 whole;
-    Store(whole, diagonal);
-    return whole;
+    Block6 statics;
+    Store(statics, diagonal);
+    return statics;
 }
 
 AssemblyKernel void DeforSartor::GatherGroup(uint32_t g, float scale)
 {
     constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
     const uint32_t n = uint32_t(clothVertexCount);
-    for (uint32_t v = g * rows; v < std::min(n, (g + 1) * rows); ++v)
-        preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(GatherVertex(v, scale).ToMatrix3()));
+    const bool sweeps = SweepsInUse();
+    for (uint32_t v = g * rows; v < std::min(n, (g + 1) * rows); ++v) {
+        const Block6 statics = GatherVertex(v, scale);
+        if (sweeps)
+            staticDiagonals_[v] = statics;
+        else
+            preconditionerBlocks[v] = Block6::FromMatrix3(
+                InvertMatrix3(systemMatrix.AddDynamicDiagonal(v, statics).ToMatrix3()));
+    }
     if (g < systemMatrix.GroupCount()) systemMatrix.FillGroup(g);
-    if (g < groupedDiagonals_.size()) {
+    if (!sweeps && g < groupedDiagonals_.size()) {
         const Block6* d = &diagonalBlocks[size_t(g) * rows];
         const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
         BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
@@ -1089,6 +1092,17 @@ VST_WIDE_INLINE void InvertGroup(const __m128 k[6], __m128 inverse[6])
     inverse[5] = _mm_div_ps(a22, det);
 }
 
+// The four blocks whose entries k holds a lane each (as InvertGroup's),
+// one to a row.
+VST_WIDE_INLINE void StoreGroupRows(const __m128 k[6], Block6* rows)
+{
+    __m128 lo[4] = {k[0], k[1], k[2], k[3]};
+    __m128 hi[4] = {k[4], k[5], _mm_setzero_ps(), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
+    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
+    for (uint32_t r = 0; r < 4; ++r) BlockLanes::Store(rows[r], {lo[r], hi[r]});
+}
+
 } // namespace
 
 WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
@@ -1102,15 +1116,21 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     // the group's lanes from D as packed for the solve, while each slot of
     // blocks is packed for the product: FillGroup's work in the same pass.
     // A row adds only its own blocks, in its order (a shorter row's lane
-    // keeps its sum), then its dynamic ones, so each sum is GatherVertex's.
+    // keeps its sum), then its dynamic ones, so each sum is GatherVertex's
+    // and AddDynamicDiagonal's.
     // Its forces come from GatherVertex, whose diagonal, unused, the
     // compiler drops.
+    // With the sweeps in use, the rows' D plus their static blocks are all
+    // the solve reads of the group: the sweeps add the dynamic ones as they
+    // stand at the solve, and nothing reads the packed D or an inverse.
+    const bool sweeps = SweepsInUse();
     __m128 whole[6];
     for (uint32_t r = 0; r < rows; ++r) GatherVertex(first + r, scale);
     const Block6* d = &diagonalBlocks[size_t(first)];
     const Block6* const diagonals[rows] = {d, d + 1, d + 2, d + 3};
     BlockSparseMatrix::GroupLanes(diagonals, whole);
-    for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
+    if (!sweeps)
+        for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
     const Block6 none;
     const uint32_t* starts = &A.rowStart[first];
     const __m128i lengths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1)),
@@ -1131,6 +1151,10 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
             whole[i] = _mm_or_ps(_mm_and_ps(has, _mm_add_ps(whole[i], lanes[i])), _mm_andnot_ps(has, whole[i]));
         }
     }
+    if (sweeps) {
+        StoreGroupRows(whole, &staticDiagonals_[first]);
+        return;
+    }
     // The dynamic blocks of rows in contact (a piping's strip and its seam,
     // cloth on cloth), lane by lane: the group stays on this path.
     if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
@@ -1149,11 +1173,7 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     float(*P)[rows] = groupedPreconditioners_[g].k;
     for (int i = 0; i < 6; ++i) _mm_store_ps(P[i], inverse[i]);
     // The rows' own blocks, for the paths that read them a row at a time.
-    __m128 lo[4] = {inverse[0], inverse[1], inverse[2], inverse[3]};
-    __m128 hi[4] = {inverse[4], inverse[5], _mm_setzero_ps(), _mm_setzero_ps()};
-    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
-    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
-    for (uint32_t r = 0; r < rows; ++r) BlockLanes::Store(preconditionerBlocks[first + r], {lo[r], hi[r]});
+    StoreGroupRows(inverse, &preconditionerBlocks[first]);
 }
 
 VST_WIDE void DeforSartor::ComputeTrianglePairsWide(uint32_t first, uint32_t last)
@@ -1301,6 +1321,8 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         reduceTeam = team;
     };
     systemPressed_ = false;
+    sweepBlocksReady_ = SweepsInUse();
+    plainBlocksReady_ = !sweepBlocksReady_;
 #if VST_WIDE_LANES
     // On one thread the elements, the entries and the rows go chunk by
     // chunk (AssembleInChunks): the contact forces and the dynamic rows,

@@ -784,6 +784,34 @@ TEST(DeforSartorSolve, ASecondSolveOfOneAssemblyRepeatsTheFirst)
     EXPECT_EQ(0, std::memcmp(a.s.displacements.data(), first.data(), sizeof(Vector3) * first.size()));
 }
 
+TEST(DeforSartorSolve, ASolveWithTheOtherPreconditionerThanTheAssemblysMakesItsOwnBlocks)
+{
+    // The assembly prepares only what the solve in use reads (the inverse
+    // diagonals, or the sweeps' static diagonals): a solve after a switch of
+    // preconditioner makes the rest from the matrix, with the bits of an
+    // assembly for it.
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (auto [assembled, solved] : {std::pair{Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps},
+                                     std::pair{Preconditioner::ColourSweeps, Preconditioner::BlockDiagonal}}) {
+        SCOPED_TRACE(int(solved));
+        std::vector<Vector3> x[2];
+        int iterations[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            SwingingSheet a(1.0f / 30.0f, solved, false);
+            for (int j = 0; j < 3; ++j) a.s.Step(2);
+            a.s.preconditioner = k == 0 ? assembled : solved;
+            a.s.AssembleSystem(false, true, true, true);
+            a.s.preconditioner = solved;
+            a.Solve();
+            x[k] = a.s.displacements;
+            iterations[k] = a.s.lastIterationCount;
+        }
+        ASSERT_GT(iterations[1], 1);
+        EXPECT_EQ(iterations[0], iterations[1]);
+        EXPECT_EQ(0, std::memcmp(x[0].data(), x[1].data(), sizeof(Vector3) * x[1].size()));
+    }
+}
+
 TEST(DeforSartorSolve, TheDefaultSolveStaysWithTheTightPlainSolve)
 {
     // The swinging sheet stepped three ways side by side for 8 steps: the
