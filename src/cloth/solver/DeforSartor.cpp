@@ -91,7 +91,7 @@ void DeforSartor::ClearState()
     groupedDiagonals_.clear();
     groupedPreconditioners_.clear();
     staticDiagonals_.clear();
-    sweepBlocksReady_ = plainBlocksReady_ = false;
+    sweepBlocksReady_ = plainBlocksReady_ = productSlotsReady_ = false;
     dampingBlocks.clear();
     elementBlocks.clear();
     elementForceSlots.clear();

@@ -390,7 +390,8 @@ public:
     SolverBarrier solveBarrier; // the iterations' barrier
 
     // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
-    // order, eight or four rows at a time where the groups are whole: the
+    // order, eight or four rows at a time where the groups are whole and
+    // the assembly filled the product's slots (not for the sweeps): the
     // same bits.
     template <class Row>
     void ForEachCouplingProduct(uint32_t from, uint32_t to, const Vector3* v, Row row) const
@@ -401,6 +402,11 @@ public:
         const bool wide = to - from >= 2 * rows && BlockSparseMatrix::WideLanesAvailable();
 #endif
         for (uint32_t i = from; i < to;) {
+            if (!productSlotsReady_) {
+                row(i, systemMatrix.CouplingProduct(i, v));
+                ++i;
+                continue;
+            }
 #if VST_WIDE_LANES
             if (wide && i % (2 * rows) == 0 && i + 2 * rows <= to && i / rows + 1 < groups) {
                 Vector3 w[2 * rows];
@@ -450,7 +456,7 @@ private:
     Block6 GatherVertex(uint32_t v, float scale);
     // The vertices of group g (GroupRows of them) and what the solve in use
     // reads of them: their preconditioner blocks and the group's packed
-    // copies, or for the sweeps their static diagonals.
+    // copies and slots, or for the sweeps their static diagonals.
     void GatherGroup(uint32_t g, float scale);
 #if VST_WIDE_LANES
     // The same four for AVX where the CPU has it, no fused multiply-add, so
@@ -570,9 +576,10 @@ private:
     // filled with the groups.
     std::vector<BlockSparseMatrix::GroupBlock> groupedDiagonals_, groupedPreconditioners_;
     std::vector<Block6> staticDiagonals_;
-    // What the last assembly prepared: the sweeps' static diagonals or the
-    // plain solve's preconditioner; the other is made when a solve needs it.
-    bool sweepBlocksReady_ = false, plainBlocksReady_ = false;
+    // What the last assembly prepared: the sweeps' static diagonals, or the
+    // plain solve's preconditioner and the product's slots; the other is
+    // made when a solve needs it.
+    bool sweepBlocksReady_ = false, plainBlocksReady_ = false, productSlotsReady_ = false;
     void PrepareSolveBlocks();
     template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
                                                    Setter set);

@@ -503,8 +503,9 @@ AssemblyKernel void DeforSartor::GatherGroup(uint32_t g, float scale)
             preconditionerBlocks[v] = Block6::FromMatrix3(
                 InvertMatrix3(systemMatrix.AddDynamicDiagonal(v, statics).ToMatrix3()));
     }
+    if (sweeps) return;
     if (g < systemMatrix.GroupCount()) systemMatrix.FillGroup(g);
-    if (!sweeps && g < groupedDiagonals_.size()) {
+    if (g < groupedDiagonals_.size()) {
         const Block6* d = &diagonalBlocks[size_t(g) * rows];
         const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
         BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
@@ -1092,17 +1093,6 @@ VST_WIDE_INLINE void InvertGroup(const __m128 k[6], __m128 inverse[6])
     inverse[5] = _mm_div_ps(a22, det);
 }
 
-// The four blocks whose entries k holds a lane each (as InvertGroup's),
-// one to a row.
-VST_WIDE_INLINE void StoreGroupRows(const __m128 k[6], Block6* rows)
-{
-    __m128 lo[4] = {k[0], k[1], k[2], k[3]};
-    __m128 hi[4] = {k[4], k[5], _mm_setzero_ps(), _mm_setzero_ps()};
-    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
-    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
-    for (uint32_t r = 0; r < 4; ++r) BlockLanes::Store(rows[r], {lo[r], hi[r]});
-}
-
 } // namespace
 
 WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
@@ -1112,6 +1102,14 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     if (g >= groupedDiagonals_.size()) return GatherGroup(g, scale);
     const BlockSparseMatrix& A = systemMatrix;
     const uint32_t first = g * rows;
+    // With the sweeps in use, the rows' D plus their static blocks are all
+    // the solves read of the group: the sweeps add the dynamic ones as they
+    // stand at the solve, and nothing reads the packed D, an inverse or the
+    // product's slots (its rows then go one at a time, with the same bits).
+    if (SweepsInUse()) {
+        for (uint32_t r = first; r < first + rows; ++r) staticDiagonals_[r] = GatherVertex(r, scale);
+        return;
+    }
     // The whole diagonals of the group's rows, a lane per row, summed on
     // the group's lanes from D as packed for the solve, while each slot of
     // blocks is packed for the product: FillGroup's work in the same pass.
@@ -1120,17 +1118,12 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     // and AddDynamicDiagonal's.
     // Its forces come from GatherVertex, whose diagonal, unused, the
     // compiler drops.
-    // With the sweeps in use, the rows' D plus their static blocks are all
-    // the solve reads of the group: the sweeps add the dynamic ones as they
-    // stand at the solve, and nothing reads the packed D or an inverse.
-    const bool sweeps = SweepsInUse();
     __m128 whole[6];
     for (uint32_t r = 0; r < rows; ++r) GatherVertex(first + r, scale);
     const Block6* d = &diagonalBlocks[size_t(first)];
     const Block6* const diagonals[rows] = {d, d + 1, d + 2, d + 3};
     BlockSparseMatrix::GroupLanes(diagonals, whole);
-    if (!sweeps)
-        for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
+    for (int i = 0; i < 6; ++i) _mm_store_ps(groupedDiagonals_[g].k[i], whole[i]);
     const Block6 none;
     const uint32_t* starts = &A.rowStart[first];
     const __m128i lengths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 1)),
@@ -1151,10 +1144,6 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
             whole[i] = _mm_or_ps(_mm_and_ps(has, _mm_add_ps(whole[i], lanes[i])), _mm_andnot_ps(has, whole[i]));
         }
     }
-    if (sweeps) {
-        StoreGroupRows(whole, &staticDiagonals_[first]);
-        return;
-    }
     // The dynamic blocks of rows in contact (a piping's strip and its seam,
     // cloth on cloth), lane by lane: the group stays on this path.
     if (A.dynamicCount && A.dynamicRowStart[first] != A.dynamicRowStart[first + rows]) {
@@ -1173,7 +1162,11 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     float(*P)[rows] = groupedPreconditioners_[g].k;
     for (int i = 0; i < 6; ++i) _mm_store_ps(P[i], inverse[i]);
     // The rows' own blocks, for the paths that read them a row at a time.
-    StoreGroupRows(inverse, &preconditionerBlocks[first]);
+    __m128 lo[4] = {inverse[0], inverse[1], inverse[2], inverse[3]};
+    __m128 hi[4] = {inverse[4], inverse[5], _mm_setzero_ps(), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(lo[0], lo[1], lo[2], lo[3]);
+    _MM_TRANSPOSE4_PS(hi[0], hi[1], hi[2], hi[3]);
+    for (uint32_t r = 0; r < rows; ++r) BlockLanes::Store(preconditionerBlocks[first + r], {lo[r], hi[r]});
 }
 
 VST_WIDE void DeforSartor::ComputeTrianglePairsWide(uint32_t first, uint32_t last)
@@ -1323,6 +1316,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
     systemPressed_ = false;
     sweepBlocksReady_ = SweepsInUse();
     plainBlocksReady_ = !sweepBlocksReady_;
+    productSlotsReady_ = plainBlocksReady_;
 #if VST_WIDE_LANES
     // On one thread the elements, the entries and the rows go chunk by
     // chunk (AssembleInChunks): the contact forces and the dynamic rows,

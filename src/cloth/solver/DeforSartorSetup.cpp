@@ -320,7 +320,7 @@ void DeforSartor::BuildMatrixStructure()
                              BlockSparseMatrix::GroupBlock());
     groupedPreconditioners_ = groupedDiagonals_;
     staticDiagonals_.assign(size_t(clothVertexCount), Block6());
-    sweepBlocksReady_ = plainBlocksReady_ = false;
+    sweepBlocksReady_ = plainBlocksReady_ = productSlotsReady_ = false;
     sweepOrder.Build(systemMatrix);
     const size_t places = sweepOrder.Places();
     sweepVectors_.assign(SweepVectors * 3 * places, 0.0f);

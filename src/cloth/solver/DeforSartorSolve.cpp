@@ -440,7 +440,8 @@ void DeforSartor::PrepareSolveBlocks()
         const Block6* const inverses[rows] = {pc, pc + 1, pc + 2, pc + 3};
         BlockSparseMatrix::PackGroup(inverses, groupedPreconditioners_[g].k);
     }
-    plainBlocksReady_ = true;
+    for (uint32_t g = 0; g < A.GroupCount(); ++g) systemMatrix.FillGroup(g);
+    plainBlocksReady_ = productSlotsReady_ = true;
 }
 
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,

@@ -160,7 +160,8 @@ struct AssembledSheet {
     Sheet sheet{6, 6, 10.0f};
     DeforSartor s;
 
-    AssembledSheet()
+    explicit AssembledSheet(
+        DeforSartor::Preconditioner preconditioner = DeforSartor().preconditioner)
     {
         for (size_t v = 0; v < sheet.positions.size(); ++v) {
             Vector3& p = sheet.positions[v];
@@ -168,6 +169,7 @@ struct AssembledSheet {
         }
         auto in = sheet.Input();
         s.Setup(in);
+        s.preconditioner = preconditioner;
         s.PrepareDisplacements();
         s.InitializeSystem(true);
         s.AssembleSystem(false, true);
@@ -371,8 +373,9 @@ TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
             EXPECT_TRUE(sameBlock(got, shifted)) << b << " " << i;
         }
 
-    // A row's coupling product against its sum written out on Vector3.
-    AssembledSheet a;
+    // A row's coupling product against its sum written out on Vector3 (the
+    // plain solve's assembly fills the product's slots).
+    AssembledSheet a(DeforSartor::Preconditioner::BlockDiagonal);
     const BlockSparseMatrix& M = a.s.systemMatrix;
     std::vector<Vector3> v(a.s.vertexCount);
     for (size_t k = 0; k < v.size(); ++k)
