@@ -475,6 +475,10 @@ public:
         }
         wx = sx, wy = sy, wz = sz;
     }
+    // CouplingProduct with its bits, two couplings at a time on eight lanes
+    // (each product on four, summed in the row's order). Only where
+    // WideLanesAvailable().
+    VST_WIDE Vector3 CouplingProductWide(uint32_t row, const Vector3* v) const;
     // The CPU runs AVX and VST_SOLVER_LANES is not 4 (to run the four-lane
     // path, and the assembly's SSE kernels, on a machine with AVX).
     static bool WideLanesAvailable();

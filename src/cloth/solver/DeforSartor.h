@@ -391,18 +391,27 @@ public:
 
     // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
     // order, eight or four rows at a time where the groups are whole and
-    // the assembly filled the product's slots (not for the sweeps): the
-    // same bits.
+    // the assembly filled the product's slots (not for the sweeps), else a
+    // row at a time, two couplings at once where there is AVX: the same
+    // bits.
     template <class Row>
     void ForEachCouplingProduct(uint32_t from, uint32_t to, const Vector3* v, Row row) const
     {
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
         const uint32_t groups = systemMatrix.GroupCount();
 #if VST_WIDE_LANES
-        const bool wide = to - from >= 2 * rows && BlockSparseMatrix::WideLanesAvailable();
+        const bool lanes = BlockSparseMatrix::WideLanesAvailable();
+        const bool wide = to - from >= 2 * rows && lanes;
 #endif
         for (uint32_t i = from; i < to;) {
             if (!productSlotsReady_) {
+#if VST_WIDE_LANES
+                if (lanes) {
+                    row(i, systemMatrix.CouplingProductWide(i, v));
+                    ++i;
+                    continue;
+                }
+#endif
                 row(i, systemMatrix.CouplingProduct(i, v));
                 ++i;
                 continue;

@@ -502,6 +502,18 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
     EXPECT_GT(shorter, 2);
     EXPECT_GT(runs, 20);
     EXPECT_GT(gathers, 20);
+    // A row at a time, two couplings at once: rows of odd and even lengths.
+    int odd = 0;
+    for (uint32_t row = 0; row < rows; ++row) {
+        Vector3 expected;
+        for (uint32_t k = M.rowStart[row]; k < M.rowStart[row + 1]; ++k)
+            expected += M.values[k].Apply(v[row] - v[M.columns[k]]);
+        const Vector3 got = M.CouplingProductWide(row, v.data());
+        EXPECT_TRUE(same(got.x, expected.x) && same(got.y, expected.y) && same(got.z, expected.z))
+            << "row " << row;
+        odd += M.RowLength(row) % 2;
+    }
+    EXPECT_GT(odd, 10);
 }
 #endif
 
