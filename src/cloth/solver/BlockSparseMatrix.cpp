@@ -206,6 +206,35 @@ VST_WIDE void BlockSparseMatrix::PairCouplingProducts(uint32_t group, const Vect
     }
 }
 
+VST_WIDE Vector3 BlockSparseMatrix::CouplingProductWide(uint32_t row, const Vector3* v) const
+{
+    using namespace BlockLanes;
+    const Lane va = Load(v[row]);
+    const __m256 a = Join(va, va);
+    Lane w = Load(Vector3());
+    uint32_t k = rowStart[row];
+    const uint32_t end = rowStart[row + 1];
+    for (; k + 2 <= end; k += 2) {
+        // BlockLanes::Apply's columns of both blocks: (xx xy xz), (xy yy yz), (xz yz zz).
+        const float* p = &values[k].xx;
+        const float* q = &values[k + 1].xx;
+        const __m256 c0 = Join(_mm_loadu_ps(p), _mm_loadu_ps(q));
+        const __m256 c1 = _mm256_permute_ps(Join(_mm_loadu_ps(p + 1), _mm_loadu_ps(q + 1)), _MM_SHUFFLE(3, 3, 2, 0));
+        const __m256 c2 = _mm256_permute_ps(Join(_mm_loadu_ps(p + 2), _mm_loadu_ps(q + 2)), _MM_SHUFFLE(3, 3, 2, 0));
+        const __m256 d = _mm256_sub_ps(a, Join(Load(v[columns[k]]), Load(v[columns[k + 1]])));
+        const __m256 product =
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, _mm256_permute_ps(d, 0x00)),
+                                        _mm256_mul_ps(c1, _mm256_permute_ps(d, 0x55))),
+                          _mm256_mul_ps(c2, _mm256_permute_ps(d, 0xAA)));
+        w = Add(Add(w, _mm256_castps256_ps128(product)), _mm256_extractf128_ps(product, 1));
+    }
+    if (k < end) w = Add(w, Apply(values[k], Sub(va, Load(v[columns[k]]))));
+    if (dynamicCount) w = AddDynamicLanes(row, v, va, w);
+    Vector3 sum;
+    Store(sum, w);
+    return sum;
+}
+
 bool BlockSparseMatrix::WideLanesAvailable()
 {
     static const bool avx = __builtin_cpu_supports("avx");

@@ -326,6 +326,18 @@ public:
         }
         return sum;
     }
+    // sum + the row's dynamic blocks, in their order (sum: D and the row's
+    // static blocks, to give WholeDiagonal's bits).
+    Block6 AddDynamicDiagonal(uint32_t row, const Block6& sum) const
+    {
+        if (!dynamicCount) return sum;
+        BlockLanes::Block w = BlockLanes::Load(sum);
+        for (uint32_t k = dynamicRowStart[row], e = dynamicRowStart[row + 1]; k < e; ++k)
+            w = BlockLanes::Add(w, BlockLanes::Load(dynamicValues[dynamicEntries[k]]));
+        Block6 whole;
+        BlockLanes::Store(whole, w);
+        return whole;
+    }
     // Writes K of spring-table entry e into both of its rows.
     void SetEntry(uint32_t e, const Block6& k)
     {
@@ -463,6 +475,10 @@ public:
         }
         wx = sx, wy = sy, wz = sz;
     }
+    // CouplingProduct with its bits, two couplings at a time on eight lanes
+    // (each product on four, summed in the row's order). Only where
+    // WideLanesAvailable().
+    VST_WIDE Vector3 CouplingProductWide(uint32_t row, const Vector3* v) const;
     // The CPU runs AVX and VST_SOLVER_LANES is not 4 (to run the four-lane
     // path, and the assembly's SSE kernels, on a machine with AVX).
     static bool WideLanesAvailable();

@@ -108,9 +108,7 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
     slots.assign(slotCount, Slot());
     slotColumns.assign(slotCount, Columns());
     slotHeads.assign(slotCount, 0);
-    // Per slot and lane: the block's position in A.values, or NoRow.
-    std::vector<uint32_t> slotSources(size_t(slotCount) * Lanes, NoRow);
-    slotOfPosition.assign(A.rowStart[n], NoRow);
+    slotSources.assign(size_t(slotCount) * Lanes, NoRow);
     for (uint32_t g = 0; g < groupCount; ++g) {
         for (uint32_t l = 0; l < Lanes; ++l) {
             const uint32_t r = rowAt[Lanes * g + l];
@@ -121,7 +119,6 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
                 if (c >= n) continue;
                 const uint32_t s = isLower(r, c) ? lo++ : up++;
                 slotSources[size_t(s) * Lanes + l] = k;
-                slotOfPosition[k] = uint32_t(s * sizeof(Slot) / sizeof(float)) + l;
                 slotColumns[s].column[l] = position[c];
             }
         }
@@ -148,6 +145,14 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
             slotHeads[s] = column[0] | (run ? RunHead : 0u);
         }
     }
+    // A group's rows follow each other at about the colours' count apart:
+    // in the order of their first rows, the groups of all colours read the
+    // matrix about as its rows lie.
+    fillOrder.resize(groupCount);
+    for (uint32_t g = 0; g < groupCount; ++g) fillOrder[g] = g;
+    std::stable_sort(fillOrder.begin(), fillOrder.end(), [&](uint32_t a, uint32_t b) {
+        return rowAt[Lanes * a] < rowAt[Lanes * b];
+    });
     blockReach.assign(2 * size_t(BlockCount()) * colourCount, NoRow);
     for (uint32_t b = 0; b < BlockCount(); ++b)
         for (uint32_t g = blockGroups[b]; g < blockGroups[b + 1]; ++g)
@@ -164,31 +169,86 @@ void ColourSweeps::Build(const BlockSparseMatrix& A)
 
 void ColourSweeps::Clear() { *this = ColourSweeps(); }
 
-void ColourSweeps::Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
-                        Pack* whole)
+void ColourSweeps::FillDiagonals(const BlockSparseMatrix& A, const Block6* statics,
+                                 uint32_t first, uint32_t last, Pack* whole) const
 {
-    using namespace BlockLanes;
-    float* out = slots.empty() ? nullptr : slots[0].k[0];
     for (uint32_t r = first; r < last; ++r) {
-        Block w = Load(D[r]);
-        for (uint32_t k = A.rowStart[r], end = A.rowStart[r + 1]; k < end; ++k) {
-            const Block6& b = A.values[k];
-            w = Add(w, Load(b));
-            const uint32_t at = slotOfPosition[k];
-            if (at == NoRow) continue;
-            float* o = out + at;
-            o[0] = b.xx, o[Lanes] = b.xy, o[2 * Lanes] = b.xz;
-            o[3 * Lanes] = b.yy, o[4 * Lanes] = b.yz, o[5 * Lanes] = b.zz;
-        }
-        if (A.dynamicCount)
-            for (uint32_t k = A.dynamicRowStart[r], end = A.dynamicRowStart[r + 1]; k < end; ++k)
-                w = Add(w, Load(A.dynamicValues[A.dynamicEntries[k]]));
-        Block6 sum;
-        Store(sum, w);
+        const Block6 sum = A.AddDynamicDiagonal(r, statics[r]);
         float(*k)[Lanes] = whole[position[r] / Lanes].k;
         const uint32_t lane = position[r] % Lanes;
         k[0][lane] = sum.xx, k[1][lane] = sum.xy, k[2][lane] = sum.xz;
         k[3][lane] = sum.yy, k[4][lane] = sum.yz, k[5][lane] = sum.zz;
+    }
+}
+
+namespace {
+
+// A slot's blocks, lane by lane; a lane without a coupling has a zero block.
+struct SlotBlocks {
+    const Block6* b[ColourSweeps::Lanes];
+    __attribute__((always_inline)) SlotBlocks(const Block6* values, const uint32_t* from)
+    {
+        static const Block6 none;
+#pragma GCC unroll 8
+        for (uint32_t l = 0; l < ColourSweeps::Lanes; ++l)
+            b[l] = from[l] == ColourSweeps::NoRow ? &none : values + from[l];
+    }
+};
+
+#if VST_WIDE_LANES
+// Entry i of the eight blocks into k[i], a lane each: the four-lane
+// transposes on both halves of each register at once.
+VST_WIDE_INLINE void StoreSlotWide(const SlotBlocks& s, float (*k)[ColourSweeps::Lanes])
+{
+    using BlockLanes::Join;
+    auto head = [&](uint32_t l) { return _mm_loadu_ps(&s.b[l]->xx); }; // xx xy xz yy
+    auto tail = [&](uint32_t l) {                                       // yz zz
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&s.b[l]->yz)));
+    };
+    const __m256 y0 = Join(head(0), head(4)), y1 = Join(head(1), head(5));
+    const __m256 y2 = Join(head(2), head(6)), y3 = Join(head(3), head(7));
+    const __m256 t0 = _mm256_unpacklo_ps(y0, y1), t1 = _mm256_unpackhi_ps(y0, y1);
+    const __m256 t2 = _mm256_unpacklo_ps(y2, y3), t3 = _mm256_unpackhi_ps(y2, y3);
+    _mm256_store_ps(k[0], _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)));
+    _mm256_store_ps(k[1], _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)));
+    _mm256_store_ps(k[2], _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)));
+    _mm256_store_ps(k[3], _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m256 u0 = _mm256_unpacklo_ps(Join(tail(0), tail(4)), Join(tail(1), tail(5)));
+    const __m256 u2 = _mm256_unpacklo_ps(Join(tail(2), tail(6)), Join(tail(3), tail(7)));
+    _mm256_store_ps(k[4], _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(1, 0, 1, 0)));
+    _mm256_store_ps(k[5], _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(3, 2, 3, 2)));
+}
+
+VST_WIDE void FillSlotsWide(const ColourSweeps& o, const BlockSparseMatrix& A, uint32_t first,
+                            uint32_t last, ColourSweeps::Slot* slots)
+{
+    const Block6* values = A.values.data();
+    const uint32_t* sources = o.slotSources.data();
+    for (uint32_t i = first; i < last; ++i) {
+        const uint32_t g = o.fillOrder[i];
+        for (uint32_t s = o.LowerBegin(g), end = o.UpperEnd(g); s < end; ++s)
+            StoreSlotWide(SlotBlocks(values, sources + size_t(s) * ColourSweeps::Lanes), slots[s].k);
+    }
+}
+#endif
+
+} // namespace
+
+void ColourSweeps::FillSlots(const BlockSparseMatrix& A, uint32_t first, uint32_t last)
+{
+#if VST_WIDE_LANES
+    if (BlockSparseMatrix::WideLanesAvailable()) return FillSlotsWide(*this, A, first, last, slots.data());
+#endif
+    constexpr uint32_t half = BlockSparseMatrix::GroupRows;
+    static_assert(Lanes == 2 * half);
+    const Block6* values = A.values.data();
+    for (uint32_t i = first; i < last; ++i) {
+        const uint32_t g = fillOrder[i];
+        for (uint32_t s = LowerBegin(g), end = UpperEnd(g); s < end; ++s) {
+            const SlotBlocks blocks(values, &slotSources[size_t(s) * Lanes]);
+            BlockSparseMatrix::PackGroup(blocks.b, slots[s].k[0], Lanes);
+            BlockSparseMatrix::PackGroup(blocks.b + half, slots[s].k[0] + half, Lanes);
+        }
     }
 }
 

@@ -48,12 +48,15 @@ public:
     // past the rows are held, and left out) and lays out the slots.
     void Build(const BlockSparseMatrix& A);
     void Clear();
-    // The blocks of rows [first, last) into their slots, and each row's
-    // whole diagonal block, D plus its couplings' blocks (the dynamic ones
-    // included), into its lane of whole (a Pack per group). Rows are read
-    // in order and written where they lie: the matrix streams in.
-    void Fill(const BlockSparseMatrix& A, const Block6* D, uint32_t first, uint32_t last,
-              Pack* whole);
+    // Each row's whole diagonal block of rows [first, last), its statics
+    // (D plus its static couplings' blocks) plus its dynamic couplings'
+    // blocks, into its lane of whole (a Pack per group).
+    void FillDiagonals(const BlockSparseMatrix& A, const Block6* statics, uint32_t first,
+                       uint32_t last, Pack* whole) const;
+    // The blocks of the groups fillOrder[first .. last) into their slots,
+    // slot by slot, four lanes at a time from their rows: whole stores, and
+    // the matrix read about in row order.
+    void FillSlots(const BlockSparseMatrix& A, uint32_t first, uint32_t last);
 
     uint32_t RowCount() const { return rowCount; }
     uint32_t Places() const { return Lanes * groupCount; }
@@ -83,8 +86,10 @@ public:
     std::vector<Slot> slots;
     std::vector<Columns> slotColumns;
     std::vector<uint32_t> slotHeads; // lane 0's column, with RunHead
-    // Per position in A.values: the block's first float in slots, or NoRow.
-    std::vector<uint32_t> slotOfPosition;
+    // Per slot and lane: the block's position in A.values, or NoRow.
+    std::vector<uint32_t> slotSources;
+    // The groups by their first row.
+    std::vector<uint32_t> fillOrder;
     // Per block and colour: the first and the last block of that colour
     // whose places the block's slots read (each lane, a zero block's too),
     // or NoRow twice.

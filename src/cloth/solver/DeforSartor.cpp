@@ -90,6 +90,8 @@ void DeforSartor::ClearState()
     systemMatrix.Clear();
     groupedDiagonals_.clear();
     groupedPreconditioners_.clear();
+    staticDiagonals_.clear();
+    sweepBlocksReady_ = plainBlocksReady_ = productSlotsReady_ = false;
     dampingBlocks.clear();
     elementBlocks.clear();
     elementForceSlots.clear();

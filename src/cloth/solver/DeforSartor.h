@@ -349,6 +349,22 @@ public:
     Preconditioner preconditioner = Preconditioner::ColourSweeps;
     ColourSweeps sweepOrder;
     static constexpr size_t SweepVectors = 7; // the sweeps' solve's vectors
+    // Whether the solve preconditions with the colour sweeps (the plain
+    // solve stands in where there are no SSE lanes).
+    bool SweepsInUse() const
+    {
+#if defined(__SSE2__)
+        return preconditioner == Preconditioner::ColourSweeps;
+#else
+        return false;
+#endif
+    }
+    // Per cloth row, D plus its static coupling blocks: the sweeps' start of
+    // its whole diagonal block, which they finish with the dynamic blocks as
+    // the solve finds them. The assembly writes these with the sweeps in
+    // use, and preconditionerBlocks and its packed copies otherwise; a solve
+    // that finds the other's made makes its own (PrepareSolveBlocks).
+    const std::vector<Block6>& StaticDiagonals() const { return staticDiagonals_; }
     // The copy of preconditionerBlocks four rows at a time that the solve reads.
     const std::vector<BlockSparseMatrix::GroupBlock>& GroupedPreconditioners() const
     {
@@ -374,17 +390,32 @@ public:
     SolverBarrier solveBarrier; // the iterations' barrier
 
     // row(i, CouplingProduct(i, v)) for the cloth rows from .. to - 1 in
-    // order, eight or four rows at a time where the groups are whole: the
-    // same bits.
+    // order, eight or four rows at a time where the groups are whole and
+    // the assembly filled the product's slots (not for the sweeps), else a
+    // row at a time, two couplings at once where there is AVX: the same
+    // bits.
     template <class Row>
     void ForEachCouplingProduct(uint32_t from, uint32_t to, const Vector3* v, Row row) const
     {
         constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
         const uint32_t groups = systemMatrix.GroupCount();
 #if VST_WIDE_LANES
-        const bool wide = to - from >= 2 * rows && BlockSparseMatrix::WideLanesAvailable();
+        const bool lanes = BlockSparseMatrix::WideLanesAvailable();
+        const bool wide = to - from >= 2 * rows && lanes;
 #endif
         for (uint32_t i = from; i < to;) {
+            if (!productSlotsReady_) {
+#if VST_WIDE_LANES
+                if (lanes) {
+                    row(i, systemMatrix.CouplingProductWide(i, v));
+                    ++i;
+                    continue;
+                }
+#endif
+                row(i, systemMatrix.CouplingProduct(i, v));
+                ++i;
+                continue;
+            }
 #if VST_WIDE_LANES
             if (wide && i % (2 * rows) == 0 && i + 2 * rows <= to && i / rows + 1 < groups) {
                 Vector3 w[2 * rows];
@@ -429,10 +460,12 @@ private:
     void ReduceEntry(uint32_t e, float h);
     // An entry's summed blocks into the matrix, and its damping force.
     void FinishEntry(uint32_t e, const Block6& K, const Block6& C, float h);
-    // A vertex's right-hand side; its whole diagonal block is returned.
+    // A vertex's right-hand side; its D plus its static coupling blocks is
+    // returned (the whole diagonal block but for the dynamic ones).
     Block6 GatherVertex(uint32_t v, float scale);
-    // The vertices of group g (GroupRows of them), their preconditioner
-    // blocks and the group's packed copies.
+    // The vertices of group g (GroupRows of them) and what the solve in use
+    // reads of them: their preconditioner blocks and the group's packed
+    // copies and slots, or for the sweeps their static diagonals.
     void GatherGroup(uint32_t g, float scale);
 #if VST_WIDE_LANES
     // The same four for AVX where the CPU has it, no fused multiply-add, so
@@ -551,6 +584,12 @@ private:
     // D and the preconditioner of every four cloth rows, side by side;
     // filled with the groups.
     std::vector<BlockSparseMatrix::GroupBlock> groupedDiagonals_, groupedPreconditioners_;
+    std::vector<Block6> staticDiagonals_;
+    // What the last assembly prepared: the sweeps' static diagonals, or the
+    // plain solve's preconditioner and the product's slots; the other is
+    // made when a solve needs it.
+    bool sweepBlocksReady_ = false, plainBlocksReady_ = false, productSlotsReady_ = false;
+    void PrepareSolveBlocks();
     template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
                                                    Setter set);
 

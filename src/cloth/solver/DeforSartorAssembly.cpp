@@ -484,22 +484,26 @@ AssemblyKernel Block6 DeforSartor::GatherVertex(uint32_t v, float scale)
             f = Add(f, Load(springForces[e]));
         diagonal = Add(diagonal, Load(A.values[k]));
     }
-    if (A.dynamicCount) {
-        for (uint32_t k = A.dynamicRowStart[v], end = A.dynamicRowStart[v + 1]; k < end; ++k)
-            diagonal = Add(diagonal, Load(A.dynamicValues[A.dynamicEntries[k]]));
-    }
     Store(rightHandSide[v], Mul(f, scale));
-    Block6 whole;
-    Store(whole, diagonal);
-    return whole;
+    Block6 statics;
+    Store(statics, diagonal);
+    return statics;
 }
 
 AssemblyKernel void DeforSartor::GatherGroup(uint32_t g, float scale)
 {
     constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
     const uint32_t n = uint32_t(clothVertexCount);
-    for (uint32_t v = g * rows; v < std::min(n, (g + 1) * rows); ++v)
-        preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(GatherVertex(v, scale).ToMatrix3()));
+    const bool sweeps = SweepsInUse();
+    for (uint32_t v = g * rows; v < std::min(n, (g + 1) * rows); ++v) {
+        const Block6 statics = GatherVertex(v, scale);
+        if (sweeps)
+            staticDiagonals_[v] = statics;
+        else
+            preconditionerBlocks[v] = Block6::FromMatrix3(
+                InvertMatrix3(systemMatrix.AddDynamicDiagonal(v, statics).ToMatrix3()));
+    }
+    if (sweeps) return;
     if (g < systemMatrix.GroupCount()) systemMatrix.FillGroup(g);
     if (g < groupedDiagonals_.size()) {
         const Block6* d = &diagonalBlocks[size_t(g) * rows];
@@ -1098,11 +1102,20 @@ WideKernel void DeforSartor::GatherGroupWide(uint32_t g, float scale)
     if (g >= groupedDiagonals_.size()) return GatherGroup(g, scale);
     const BlockSparseMatrix& A = systemMatrix;
     const uint32_t first = g * rows;
+    // With the sweeps in use, the rows' D plus their static blocks are all
+    // the solves read of the group: the sweeps add the dynamic ones as they
+    // stand at the solve, and nothing reads the packed D, an inverse or the
+    // product's slots (its rows then go one at a time, with the same bits).
+    if (SweepsInUse()) {
+        for (uint32_t r = first; r < first + rows; ++r) staticDiagonals_[r] = GatherVertex(r, scale);
+        return;
+    }
     // The whole diagonals of the group's rows, a lane per row, summed on
     // the group's lanes from D as packed for the solve, while each slot of
     // blocks is packed for the product: FillGroup's work in the same pass.
     // A row adds only its own blocks, in its order (a shorter row's lane
-    // keeps its sum), then its dynamic ones, so each sum is GatherVertex's.
+    // keeps its sum), then its dynamic ones, so each sum is GatherVertex's
+    // and AddDynamicDiagonal's.
     // Its forces come from GatherVertex, whose diagonal, unused, the
     // compiler drops.
     __m128 whole[6];
@@ -1301,6 +1314,9 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         reduceTeam = team;
     };
     systemPressed_ = false;
+    sweepBlocksReady_ = SweepsInUse();
+    plainBlocksReady_ = !sweepBlocksReady_;
+    productSlotsReady_ = plainBlocksReady_;
 #if VST_WIDE_LANES
     // On one thread the elements, the entries and the rows go chunk by
     // chunk (AssembleInChunks): the contact forces and the dynamic rows,

@@ -319,6 +319,8 @@ void DeforSartor::BuildMatrixStructure()
     groupedDiagonals_.assign(size_t(clothVertexCount) / BlockSparseMatrix::GroupRows,
                              BlockSparseMatrix::GroupBlock());
     groupedPreconditioners_ = groupedDiagonals_;
+    staticDiagonals_.assign(size_t(clothVertexCount), Block6());
+    sweepBlocksReady_ = plainBlocksReady_ = productSlotsReady_ = false;
     sweepOrder.Build(systemMatrix);
     const size_t places = sweepOrder.Places();
     sweepVectors_.assign(SweepVectors * 3 * places, 0.0f);

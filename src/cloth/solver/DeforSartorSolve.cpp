@@ -412,9 +412,42 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
     }
 }
 
+void DeforSartor::PrepareSolveBlocks()
+{
+    // The assembly's work for the other preconditioner, from the blocks it
+    // left, with its bits: a solve after the preconditioner was switched.
+    const uint32_t n = uint32_t(clothVertexCount);
+    const BlockSparseMatrix& A = systemMatrix;
+    auto statics = [&](uint32_t v) {
+        Block6 sum = diagonalBlocks[v];
+        for (uint32_t k = A.rowStart[v]; k < A.rowStart[v + 1]; ++k) sum += A.values[k];
+        return sum;
+    };
+    if (SweepsInUse()) {
+        for (uint32_t v = 0; v < n; ++v) staticDiagonals_[v] = statics(v);
+        sweepBlocksReady_ = true;
+        return;
+    }
+    for (uint32_t v = 0; v < n; ++v)
+        preconditionerBlocks[v] =
+            Block6::FromMatrix3(InvertMatrix3(A.AddDynamicDiagonal(v, statics(v)).ToMatrix3()));
+    constexpr uint32_t rows = BlockSparseMatrix::GroupRows;
+    for (size_t g = 0; g < groupedDiagonals_.size(); ++g) {
+        const Block6* d = &diagonalBlocks[g * rows];
+        const Block6* const blocks[rows] = {d, d + 1, d + 2, d + 3};
+        BlockSparseMatrix::PackGroup(blocks, groupedDiagonals_[g].k);
+        const Block6* pc = &preconditionerBlocks[g * rows];
+        const Block6* const inverses[rows] = {pc, pc + 1, pc + 2, pc + 3};
+        BlockSparseMatrix::PackGroup(inverses, groupedPreconditioners_[g].k);
+    }
+    for (uint32_t g = 0; g < A.GroupCount(); ++g) systemMatrix.FillGroup(g);
+    plainBlocksReady_ = productSlotsReady_ = true;
+}
+
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
                                          bool judgesTeam, bool thenUpdateContacts)
 {
+    if (!(SweepsInUse() ? sweepBlocksReady_ : plainBlocksReady_)) PrepareSolveBlocks();
 #if defined(__SSE2__)
     if (preconditioner == Preconditioner::ColourSweeps) {
         SolveWithSweeps(iterationCount, tolerance, mode, judgesTeam, thenUpdateContacts);

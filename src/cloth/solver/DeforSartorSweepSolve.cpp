@@ -429,7 +429,10 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             const uint32_t place = o.position[i];
             initial[0][place] = ri.x, initial[1][place] = ri.y, initial[2][place] = ri.z;
         });
-        o.Fill(systemMatrix, D, runFirst, runLast, sweepDiagonals_.data());
+        o.FillDiagonals(systemMatrix, staticDiagonals_.data(), runFirst, runLast,
+                        sweepDiagonals_.data());
+        o.FillSlots(systemMatrix, o.groupCount * thread / threads,
+                    o.groupCount * (thread + 1) / threads);
 #pragma omp barrier
         uint32_t epoch = solveBarrier.Epoch();
         // A thread's run of a colour's blocks.

@@ -621,7 +621,7 @@ struct LaneSetting {
 
 // What an assembly leaves for the solve.
 struct AssembledSystem {
-    std::vector<Block6> blocks, damping, preconditioners;
+    std::vector<Block6> blocks, damping, preconditioners, statics;
     std::vector<Vector3> rightHandSide;
     std::vector<BlockSparseMatrix::GroupBlock> groupedPreconditioners;
     std::vector<BlockSparseMatrix::PairSlot> slots; // the product's copy of the blocks
@@ -631,6 +631,7 @@ struct AssembledSystem {
         blocks = c.systemMatrix.values;
         damping = c.dampingBlocks;
         preconditioners = c.preconditionerBlocks;
+        statics = c.StaticDiagonals();
         rightHandSide = c.rightHandSide;
         groupedPreconditioners = c.GroupedPreconditioners();
         slots = c.systemMatrix.pairSlots;
@@ -645,6 +646,7 @@ struct AssembledSystem {
         if (!same(blocks, other.blocks)) parts += " blocks";
         if (!same(damping, other.damping)) parts += " damping";
         if (!same(preconditioners, other.preconditioners)) parts += " preconditioners";
+        if (!same(statics, other.statics)) parts += " static diagonals";
         if (!same(rightHandSide, other.rightHandSide)) parts += " right-hand side";
         if (!same(groupedPreconditioners, other.groupedPreconditioners)) parts += " grouped preconditioners";
         if (!same(slots, other.slots)) parts += " slots";
@@ -674,7 +676,7 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
                  {VstTest::DropCollider::LowPolygonBody, 41},
                  {VstTest::DropCollider::Sphere, 42}};
     for (const auto& [kind, side] : cases) {
-        AssembledSystem system[2];
+        AssembledSystem system[2][2];
         for (int lanes : {8, 4}) {
             LaneSetting::Use(8);
             ClothDropScene scene(side, 1.0f / 30.0f, false, kind, ClothDropScene::kRadius + 60.0f);
@@ -706,10 +708,17 @@ TEST_F(ThreadCount, TheAvxAssemblyGivesTheFourLaneSystemOnALandedSheet)
                 c.triangles[t].internalDamping *= 2.0f;
             }
             LaneSetting::Use(lanes);
-            c.AssembleSystem(false, true, true, true);
-            system[lanes / 8].Take(c);
+            // What each preconditioner's solve reads: the inverse diagonals,
+            // or the sweeps' static diagonals.
+            for (auto preconditioner : {DeforSartor::Preconditioner::BlockDiagonal,
+                                        DeforSartor::Preconditioner::ColourSweeps}) {
+                c.preconditioner = preconditioner;
+                c.AssembleSystem(false, true, true, true);
+                system[lanes / 8][int(preconditioner)].Take(c);
+            }
         }
-        EXPECT_EQ(system[0].Differences(system[1]), "") << int(kind);
+        for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(system[0][p].Differences(system[1][p]), "") << int(kind) << " preconditioner " << p;
     }
 }
 
@@ -722,24 +731,27 @@ TEST_F(ThreadCount, TheAvxGatherGivesTheFourLaneGroupsWithAndWithoutDynamicRows)
     // group is short (seven cloth vertices) and goes the plain way.
     LaneSetting setting;
     if (!BlockSparseMatrix::WideLanesAvailable()) GTEST_SKIP() << "no AVX on this CPU";
-    for (bool tacks : {false, true}) {
-        AssembledSystem system[2];
-        for (int lanes : {8, 4}) {
-            LaneSetting::Use(lanes);
-            VstTest::TwoPatterns f;
-            f.positions[3] = Vector3(0, 10, 5);
-            f.positions[1] = Vector3(11, -1, 2);
-            auto in = f.Input(tacks);
-            DeforSartor c;
-            c.Setup(in);
-            c.velocities[2] = Vector3(0, 0, 40);
-            c.InitializeSystem(true);
-            c.AssembleSystem(false, true);
-            ASSERT_EQ(c.systemMatrix.dynamicRowStart[4] > 0, tacks);
-            system[lanes / 8].Take(c);
+    for (bool tacks : {false, true})
+        for (auto preconditioner :
+             {DeforSartor::Preconditioner::BlockDiagonal, DeforSartor::Preconditioner::ColourSweeps}) {
+            AssembledSystem system[2];
+            for (int lanes : {8, 4}) {
+                LaneSetting::Use(lanes);
+                VstTest::TwoPatterns f;
+                f.positions[3] = Vector3(0, 10, 5);
+                f.positions[1] = Vector3(11, -1, 2);
+                auto in = f.Input(tacks);
+                DeforSartor c;
+                c.Setup(in);
+                c.preconditioner = preconditioner;
+                c.velocities[2] = Vector3(0, 0, 40);
+                c.InitializeSystem(true);
+                c.AssembleSystem(false, true);
+                ASSERT_EQ(c.systemMatrix.dynamicRowStart[4] > 0, tacks);
+                system[lanes / 8].Take(c);
+            }
+            EXPECT_EQ(system[0].Differences(system[1]), "") << tacks << " preconditioner " << int(preconditioner);
         }
-        EXPECT_EQ(system[0].Differences(system[1]), "") << tacks;
-    }
 }
 
 TEST_F(ThreadCount, TheAvxProductAndAssemblyGiveTheFourLaneDrape)

@@ -462,40 +462,45 @@ TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
     for (Vector3& p : sheet.positions) p += Vector3(jitter(), jitter(), 3.0f * jitter());
     // A team of one sums each entry and gathers each row as soon as what
     // they read is done, chunk by chunk; larger teams after all of it: the
-    // same blocks, forces and solution.
+    // same blocks, forces and solution, and the same rows for either
+    // preconditioner (the inverse diagonals, or the sweeps' static ones).
     struct Result {
         std::vector<Vector3> b, x;
         std::vector<Block6> P, K, C;
     };
-    Result results[2];
-    const int threads[2] = {1, 8};
-    for (int k = 0; k < 2; ++k) {
-        omp_set_num_threads(threads[k]);
-        auto in = sheet.Input();
-        DeforSartor s;
-        s.Setup(in);
-        for (uint32_t v = 0; v < 51; ++v) s.constraintKinds[v] = DeforSartor::StickingConstraint;
-        s.PrepareDisplacements();
-        s.InitializeSystem(true);
-        s.AssembleSystem(false, true);
-        results[k].b = s.rightHandSide;
-        results[k].P = s.preconditionerBlocks;
-        results[k].K = s.systemMatrix.values;
-        results[k].C = s.dampingBlocks;
-        s.SolveConjugateGradient(50, 0.0f, 0);
-        results[k].x = s.displacements;
+    for (auto preconditioner :
+         {DeforSartor::Preconditioner::BlockDiagonal, DeforSartor::Preconditioner::ColourSweeps}) {
+        SCOPED_TRACE(int(preconditioner));
+        Result results[2];
+        const int threads[2] = {1, 8};
+        for (int k = 0; k < 2; ++k) {
+            omp_set_num_threads(threads[k]);
+            auto in = sheet.Input();
+            DeforSartor s;
+            s.Setup(in);
+            s.preconditioner = preconditioner;
+            for (uint32_t v = 0; v < 51; ++v) s.constraintKinds[v] = DeforSartor::StickingConstraint;
+            s.PrepareDisplacements();
+            s.InitializeSystem(true);
+            s.AssembleSystem(false, true);
+            results[k].b = s.rightHandSide;
+            results[k].P = s.SweepsInUse() ? s.StaticDiagonals() : s.preconditionerBlocks;
+            results[k].K = s.systemMatrix.values;
+            results[k].C = s.dampingBlocks;
+            s.SolveConjugateGradient(50, 0.0f, 0);
+            results[k].x = s.displacements;
+        }
+        omp_set_num_threads(saved);
+        const size_t n = results[0].b.size();
+        EXPECT_EQ(std::memcmp(results[0].b.data(), results[1].b.data(), n * sizeof(Vector3)), 0);
+        for (const auto blocks : {&Result::P, &Result::K, &Result::C}) {
+            const std::vector<Block6>& one = results[0].*blocks;
+            ASSERT_EQ(one.size(), (results[1].*blocks).size());
+            EXPECT_EQ(std::memcmp(one.data(), (results[1].*blocks).data(), one.size() * sizeof(Block6)),
+                      0);
+        }
+        EXPECT_EQ(std::memcmp(results[0].x.data(), results[1].x.data(), n * sizeof(Vector3)), 0);
     }
-    omp_set_num_threads(saved);
-    const size_t n = results[0].b.size();
-    EXPECT_EQ(std::memcmp(results[0].b.data(), results[1].b.data(), n * sizeof(Vector3)), 0);
-    EXPECT_EQ(std::memcmp(results[0].P.data(), results[1].P.data(), n * sizeof(Block6)), 0);
-    for (const auto blocks : {&Result::K, &Result::C}) {
-        const std::vector<Block6>& one = results[0].*blocks;
-        ASSERT_EQ(one.size(), (results[1].*blocks).size());
-        EXPECT_EQ(std::memcmp(one.data(), (results[1].*blocks).data(), one.size() * sizeof(Block6)),
-                  0);
-    }
-    EXPECT_EQ(std::memcmp(results[0].x.data(), results[1].x.data(), n * sizeof(Vector3)), 0);
 }
 
 TEST(DeforSartorAssembly, TackSlotsRestartEveryAssembly)

@@ -160,7 +160,8 @@ struct AssembledSheet {
     Sheet sheet{6, 6, 10.0f};
     DeforSartor s;
 
-    AssembledSheet()
+    explicit AssembledSheet(
+        DeforSartor::Preconditioner preconditioner = DeforSartor().preconditioner)
     {
         for (size_t v = 0; v < sheet.positions.size(); ++v) {
             Vector3& p = sheet.positions[v];
@@ -168,6 +169,7 @@ struct AssembledSheet {
         }
         auto in = sheet.Input();
         s.Setup(in);
+        s.preconditioner = preconditioner;
         s.PrepareDisplacements();
         s.InitializeSystem(true);
         s.AssembleSystem(false, true);
@@ -371,8 +373,9 @@ TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
             EXPECT_TRUE(sameBlock(got, shifted)) << b << " " << i;
         }
 
-    // A row's coupling product against its sum written out on Vector3.
-    AssembledSheet a;
+    // A row's coupling product against its sum written out on Vector3 (the
+    // plain solve's assembly fills the product's slots).
+    AssembledSheet a(DeforSartor::Preconditioner::BlockDiagonal);
     const BlockSparseMatrix& M = a.s.systemMatrix;
     std::vector<Vector3> v(a.s.vertexCount);
     for (size_t k = 0; k < v.size(); ++k)
@@ -499,6 +502,18 @@ TEST(DeforSartorSolve, EightLaneCouplingsGiveTheBitsOfTheRowSums)
     EXPECT_GT(shorter, 2);
     EXPECT_GT(runs, 20);
     EXPECT_GT(gathers, 20);
+    // A row at a time, two couplings at once: rows of odd and even lengths.
+    int odd = 0;
+    for (uint32_t row = 0; row < rows; ++row) {
+        Vector3 expected;
+        for (uint32_t k = M.rowStart[row]; k < M.rowStart[row + 1]; ++k)
+            expected += M.values[k].Apply(v[row] - v[M.columns[k]]);
+        const Vector3 got = M.CouplingProductWide(row, v.data());
+        EXPECT_TRUE(same(got.x, expected.x) && same(got.y, expected.y) && same(got.z, expected.z))
+            << "row " << row;
+        odd += M.RowLength(row) % 2;
+    }
+    EXPECT_GT(odd, 10);
 }
 #endif
 
@@ -782,6 +797,34 @@ TEST(DeforSartorSolve, ASecondSolveOfOneAssemblyRepeatsTheFirst)
     a.Solve();
     EXPECT_EQ(a.s.lastIterationCount, iterations);
     EXPECT_EQ(0, std::memcmp(a.s.displacements.data(), first.data(), sizeof(Vector3) * first.size()));
+}
+
+TEST(DeforSartorSolve, ASolveWithTheOtherPreconditionerThanTheAssemblysMakesItsOwnBlocks)
+{
+    // The assembly prepares only what the solve in use reads (the inverse
+    // diagonals, or the sweeps' static diagonals): a solve after a switch of
+    // preconditioner makes the rest from the matrix, with the bits of an
+    // assembly for it.
+    using Preconditioner = DeforSartor::Preconditioner;
+    for (auto [assembled, solved] : {std::pair{Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps},
+                                     std::pair{Preconditioner::ColourSweeps, Preconditioner::BlockDiagonal}}) {
+        SCOPED_TRACE(int(solved));
+        std::vector<Vector3> x[2];
+        int iterations[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            SwingingSheet a(1.0f / 30.0f, solved, false);
+            for (int j = 0; j < 3; ++j) a.s.Step(2);
+            a.s.preconditioner = k == 0 ? assembled : solved;
+            a.s.AssembleSystem(false, true, true, true);
+            a.s.preconditioner = solved;
+            a.Solve();
+            x[k] = a.s.displacements;
+            iterations[k] = a.s.lastIterationCount;
+        }
+        ASSERT_GT(iterations[1], 1);
+        EXPECT_EQ(iterations[0], iterations[1]);
+        EXPECT_EQ(0, std::memcmp(x[0].data(), x[1].data(), sizeof(Vector3) * x[1].size()));
+    }
 }
 
 TEST(DeforSartorSolve, TheDefaultSolveStaysWithTheTightPlainSolve)
