@@ -616,6 +616,11 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
         std::vector<uint32_t>& ids = buffer.cellItems;
         std::vector<float>& boxes = buffer.cellBoxes;
         std::vector<int32_t>& ranges = buffer.cellRanges;
+        // The packed fill's cell range of each item: the same as its box's
+        // from CellCoordinate, without six divisions per row entry.
+        const int32_t* packedRanges = grid.PackedItemCount() >= uint32_t(std::max<int64_t>(nt, 0))
+                                          ? grid.PackedRanges()
+                                          : nullptr;
         // The bucket a pair is tested in: the lowest corner of the shared
         // range, or, for boxes that are not numbers, whose ranges need not
         // meet, the lowest bucket both are filed in.
@@ -675,9 +680,17 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                     const Box& gb = triangleBoxes_[g];
                     StoreGroupedBox(boxes.data(), n, gb.lo, gb.hi);
                     int32_t* range = &ranges[6 * size_t(n)];
-                    for (int axis = 0; axis < 3; ++axis) {
-                        range[axis] = grid.CellCoordinate(gb.lo[axis], axis);
-                        range[3 + axis] = grid.CellCoordinate(gb.hi[axis], axis);
+                    if (packedRanges) {
+                        const int32_t* r = packedRanges + 6 * size_t(g);
+                        for (int axis = 0; axis < 3; ++axis) {
+                            range[axis] = r[2 * axis];
+                            range[3 + axis] = r[2 * axis + 1];
+                        }
+                    } else {
+                        for (int axis = 0; axis < 3; ++axis) {
+                            range[axis] = grid.CellCoordinate(gb.lo[axis], axis);
+                            range[3 + axis] = grid.CellCoordinate(gb.hi[axis], axis);
+                        }
                     }
                     ids[n++] = g;
                 }
