@@ -128,6 +128,13 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.crossings.clear();
         uint32_t* stamps = ClearedStamps(thread, vertexCount);
+        // A triangle's motion and sides, made for its first candidate (about
+        // half the triangles meet none past the box and shared-corner
+        // tests): every field a test reads is set first, so they are made
+        // once per thread and not cleared for every triangle.
+        MovingTriangle moving;
+        MovingTriangle::TriangleTerms terms;
+        StepSide sides[3];
         // Only the pairing after the search reads the times.
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < int64_t(vertexRecords.size()); ++i)
@@ -154,12 +161,6 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 const uint32_t* c = &indices[3 * size_t(t)];
                 const Box tb = triangleBoxes_[t];
                 const BoxQuery query(tb.lo, tb.hi);
-                // The triangle's motion and sides are made for its first
-                // candidate: about half the triangles meet none past the
-                // box and shared-corner tests.
-                MovingTriangle moving;
-                MovingTriangle::TriangleTerms terms;
-                StepSide sides[3];
                 bool ready = false;
                 // Out of line, so the test stays inline in the box loop.
                 const auto prepare = [&]() __attribute__((noinline)) {
