@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -140,10 +141,16 @@ inline void GroupedBox(const float* groups, uint32_t k, Vector3& lo, Vector3& hi
 // BoxesOverlap in every lane (a NaN compares false there too); the lanes
 // outside the range are masked off, whatever their group holds. The
 // boxes that pass a block of groups are listed without a branch, then
-// visited: most fail, and at random.
-template <class Lanes, class Visit>
+// visited: most fail, and at random. With keep, only those for which
+// keep(k) holds, taken off the list without a branch as well: a test of
+// the pair that does not run four at a time but whose outcome is as
+// irregular.
+struct KeepEvery {
+    bool operator()(uint32_t) const { return true; }
+};
+template <class Lanes, class Keep, class Visit>
 inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t end,
-                                  const Vector3& lo, const Vector3& hi, Lanes&& lanes,
+                                  const Vector3& lo, const Vector3& hi, Lanes&& lanes, Keep&& keep,
                                   Visit&& visit)
 {
     if (begin >= end) return;
@@ -196,8 +203,25 @@ inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t 
 #endif
             kept += kLaneCount[mask];
         }
+        if constexpr (!std::is_same_v<std::decay_t<Keep>, KeepEvery>) {
+            uint32_t held = 0;
+            for (uint32_t k = 0; k < kept; ++k) {
+                const uint32_t item = passed[k];
+                passed[held] = item;
+                held += uint32_t(bool(keep(item)));
+            }
+            kept = held;
+        }
         for (uint32_t k = 0; k < kept; ++k) visit(passed[k]);
     }
+}
+
+template <class Lanes, class Visit>
+inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t end,
+                                  const Vector3& lo, const Vector3& hi, Lanes&& lanes,
+                                  Visit&& visit)
+{
+    ForEachGroupedOverlap(groups, begin, end, lo, hi, lanes, KeepEvery(), visit);
 }
 
 // Every box of the range that overlaps (lo, hi).
@@ -206,7 +230,7 @@ inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t 
                                   const Vector3& lo, const Vector3& hi, Visit&& visit)
 {
     ForEachGroupedOverlap(
-        groups, begin, end, lo, hi, [](uint32_t) { return 15u; }, visit);
+        groups, begin, end, lo, hi, [](uint32_t) { return 15u; }, KeepEvery(), visit);
 }
 
 // A row's items named by Rows numbers each (an edge's ends, a triangle's

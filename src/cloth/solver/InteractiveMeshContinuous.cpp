@@ -402,8 +402,9 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                 const uint32_t a = ra.edge;
                 const uint32_t va = ra.ends[0], vb = ra.ends[1];
                 const bool clothA = va < clothVertices && vb < clothVertices;
+                const float* boxes = rowBoxes.data();
                 Vector3 aLo, aHi;
-                GroupedBox(rowBoxes.data(), i, aLo, aHi);
+                GroupedBox(boxes, i, aLo, aHi);
                 bool ready = false, timed = false;
                 float vertexTime = 0.0f;
                 Vector3 e1, m1;
@@ -415,10 +416,10 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     return (clothA ? 15u : uint32_t(rowCloth[g])) &
                            LanesSharingNone<2, 2>(rowEnds.data(), g, ra.ends);
                 };
-                ForEachGroupedOverlap(rowBoxes.data(), i + 1, n, aLo, aHi, lanes, [&](uint32_t j) {
+                // The pair's cell, of the pairs that pass those: about a
+                // third are this one's, at random.
+                const auto owned = [&](uint32_t j) {
                     const SearchBuffer::RowEdge& rb = row[j];
-                    const uint32_t b = rb.edge;
-                    const uint32_t vc = rb.ends[0], ve = rb.ends[1];
                     uint32_t first = 0;
                     if (rising) {
                         first = grid.HashCoordinates3D(
@@ -427,13 +428,18 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                             int32_t(uint32_t(std::max(ra.low[2], rb.low[2])) - origin[2]));
                     } else {
                         Vector3 bLo, bHi;
-                        GroupedBox(rowBoxes.data(), j, bLo, bHi);
+                        GroupedBox(boxes, j, bLo, bHi);
                         first =
                             grid.HashCoordinates3D(grid.CellCoordinate(std::max(aLo.x, bLo.x), 0),
                                                    grid.CellCoordinate(std::max(aLo.y, bLo.y), 1),
                                                    grid.CellCoordinate(std::max(aLo.z, bLo.z), 2));
                     }
-                    if (first != uint32_t(cell)) return;
+                    return first == uint32_t(cell);
+                };
+                ForEachGroupedOverlap(boxes, i + 1, n, aLo, aHi, lanes, owned, [&](uint32_t j) {
+                    const SearchBuffer::RowEdge& rb = row[j];
+                    const uint32_t b = rb.edge;
+                    const uint32_t vc = rb.ends[0], ve = rb.ends[1];
                     if (!ready) {
                         moving.x0 = before[va];
                         moving.x1 = before[vb];
