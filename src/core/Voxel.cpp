@@ -112,6 +112,7 @@ void Voxel::Release()
     std::vector<size_t>().swap(cellChunkEntries_);
     std::vector<uint64_t>().swap(packPairs_);
     std::vector<int32_t>().swap(packRanges_);
+    std::vector<uint32_t>().swap(cellEntries_);
     packed_ = false;
     packedEntries_ = nullptr;
     packedCount_ = 0;
@@ -280,22 +281,38 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
                 if (lo[a] < minimum[a]) minimum[a] = lo[a];
         }
         for (int a = 0; a < 3; ++a) origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
-        for (int64_t c = 0; c < cells; ++c) cells_[c].count = 0;
-        walkBlock(0, true, [this](uint32_t cell, uint32_t) { ++cells_[cell].count; });
-        for (int64_t c = 0; c < cells; ++c) total += cells_[c].count;
+        // Counted and placed through a count per cell, a quarter of a cell
+        // record: the walks touch the cells at random, and the counts stay
+        // in the cache where the records do not. The cells' records are
+        // written once, in order, at the end.
+        cellEntries_.assign(size_t(cells), 0);
+        uint32_t* next = cellEntries_.data();
+        walkBlock(0, true, [next](uint32_t cell, uint32_t) { ++next[cell]; });
+        for (int64_t c = 0; c < cells; ++c) total += next[c];
         place(total);
+        // Each cell's first entry, then past its last one (an entry's place
+        // fits a count while the entries do).
+        const bool narrow = total <= UINT32_MAX;
         size_t offset = 0;
         for (int64_t c = 0; c < cells; ++c) {
             CellArray& cell = cells_[c];
             cell.items = base + offset;
-            cell.length = cell.count;
-            offset += cell.count;
-            cell.count = 0;
+            cell.length = next[c];
+            offset += next[c];
+            if (narrow) next[c] = uint32_t(offset - cell.length);
+            cell.count = narrow ? cell.length : 0;
         }
-        walkBlock(0, false, [this](uint32_t cell, uint32_t item) {
-            CellArray& c = cells_[cell];
-            c.items[c.count++] = item;
-        });
+        if (narrow) {
+            uint32_t* entries = base;
+            walkBlock(0, false, [next, entries](uint32_t cell, uint32_t item) {
+                entries[next[cell]++] = item;
+            });
+        } else {
+            walkBlock(0, false, [this](uint32_t cell, uint32_t item) {
+                CellArray& c = cells_[cell];
+                c.items[c.count++] = item;
+            });
+        }
         packedEntries_ = base;
         packedCount_ = total;
         packedItems_ = count;

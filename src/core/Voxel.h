@@ -235,6 +235,7 @@ private:
     std::vector<size_t> cellChunkEntries_;
     std::vector<uint64_t> packPairs_;
     std::vector<int32_t> packRanges_; // per item its cell range, x, y, z each lowest then highest
+    std::vector<uint32_t> cellEntries_; // per cell its count, then its next place (one block)
 };
 
 template <class Visit>

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -134,14 +135,23 @@ inline void GroupedBox(const float* groups, uint32_t k, Vector3& lo, Vector3& hi
 }
 
 // Calls visit(k) for each box k in [begin, end) of a grouped row that
-// BoxesOverlap with (lo, hi), ascending. The same six comparisons as
+// BoxesOverlap with (lo, hi) and whose lane of its group lanes(g) keeps (bit
+// k % 4 of lanes(k / 4)), ascending: the tests of the items a row holds run
+// four at a time beside the box tests. The same six comparisons as
 // BoxesOverlap in every lane (a NaN compares false there too); the lanes
 // outside the range are masked off, whatever their group holds. The
 // boxes that pass a block of groups are listed without a branch, then
-// visited: most fail, and at random.
-template <class Visit>
+// visited: most fail, and at random. With keep, only those for which
+// keep(k) holds, taken off the list without a branch as well: a test of
+// the pair that does not run four at a time but whose outcome is as
+// irregular.
+struct KeepEvery {
+    bool operator()(uint32_t) const { return true; }
+};
+template <class Lanes, class Keep, class Visit>
 inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t end,
-                                  const Vector3& lo, const Vector3& hi, Visit&& visit)
+                                  const Vector3& lo, const Vector3& hi, Lanes&& lanes, Keep&& keep,
+                                  Visit&& visit)
 {
     if (begin >= end) return;
     constexpr uint32_t kBlock = 16; // groups
@@ -181,7 +191,7 @@ inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t 
                                               Vector3(b[12 + l], b[16 + l], b[20 + l])))
                         << l;
 #endif
-            mask &= (g == firstGroup ? head : 15u) & (g == lastGroup ? tail : 15u);
+            mask &= (g == firstGroup ? head : 15u) & (g == lastGroup ? tail : 15u) & lanes(g);
             const uint32_t base = 4 * g;
 #if defined(__SSE2__)
             _mm_storeu_si128(
@@ -193,8 +203,68 @@ inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t 
 #endif
             kept += kLaneCount[mask];
         }
+        if constexpr (!std::is_same_v<std::decay_t<Keep>, KeepEvery>) {
+            uint32_t held = 0;
+            for (uint32_t k = 0; k < kept; ++k) {
+                const uint32_t item = passed[k];
+                passed[held] = item;
+                held += uint32_t(bool(keep(item)));
+            }
+            kept = held;
+        }
         for (uint32_t k = 0; k < kept; ++k) visit(passed[k]);
     }
+}
+
+template <class Lanes, class Visit>
+inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t end,
+                                  const Vector3& lo, const Vector3& hi, Lanes&& lanes,
+                                  Visit&& visit)
+{
+    ForEachGroupedOverlap(groups, begin, end, lo, hi, lanes, KeepEvery(), visit);
+}
+
+// Every box of the range that overlaps (lo, hi).
+template <class Visit>
+inline void ForEachGroupedOverlap(const float* groups, uint32_t begin, uint32_t end,
+                                  const Vector3& lo, const Vector3& hi, Visit&& visit)
+{
+    ForEachGroupedOverlap(
+        groups, begin, end, lo, hi, [](uint32_t) { return 15u; }, KeepEvery(), visit);
+}
+
+// A row's items named by Rows numbers each (an edge's ends, a triangle's
+// corners), kept four to a group as the boxes are: each of the Rows
+// numbers of the four side by side, 4 * Rows a group.
+template <int Rows>
+inline void StoreGroupedNumbers(uint32_t* groups, uint32_t k, const uint32_t* numbers)
+{
+    uint32_t* g = groups + 4 * Rows * (k / 4) + k % 4;
+    for (int r = 0; r < Rows; ++r) g[4 * r] = numbers[r];
+}
+
+// The lanes (bit l for item 4g + l) of group g of such a row whose numbers
+// include none of the Ours numbers given: the items that share no corner.
+template <int Rows, int Ours>
+inline uint32_t LanesSharingNone(const uint32_t* groups, uint32_t g, const uint32_t* ours)
+{
+    const uint32_t* group = groups + 4 * Rows * size_t(g);
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (int r = 0; r < Rows; ++r) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 4 * r));
+        for (int o = 0; o < Ours; ++o)
+            any = _mm_or_si128(any, _mm_cmpeq_epi32(row, _mm_set1_epi32(int(ours[o]))));
+    }
+    return ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(any))) & 15u;
+#else
+    uint32_t lanes = 15u;
+    for (int l = 0; l < 4; ++l)
+        for (int r = 0; r < Rows; ++r)
+            for (int o = 0; o < Ours; ++o)
+                if (group[4 * r + l] == ours[o]) lanes &= ~(1u << l);
+    return lanes;
+#endif
 }
 
 // BoxesOverlap of two boxes kept as six floats each.

@@ -357,6 +357,11 @@ private:
         std::vector<uint32_t> cellItems;
         std::vector<float> cellBoxes;
         std::vector<int32_t> cellRanges;
+        // Their corners (a triangle's three, an edge's two ends) four to a
+        // group as their boxes are, and for the edges per group the lanes
+        // whose ends are both the cloth's.
+        std::vector<uint32_t> cellCorners;
+        std::vector<uint8_t> cellLanes;
         // The edge crossing search's row of a cell's distinct edges (their
         // boxes in cellBoxes): the ends, and the cell of the box's lowest
         // corner before the grid's origin is taken off.
@@ -375,6 +380,8 @@ private:
             cellItems.reserve(n);
             cellBoxes.reserve(6 * n);
             cellRanges.reserve(6 * n);
+            cellCorners.reserve(3 * n + 12);
+            cellLanes.reserve(n / 4 + 1);
             cellEdges.reserve(n);
         }
         void Clear()

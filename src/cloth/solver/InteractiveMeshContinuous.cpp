@@ -22,7 +22,9 @@ using CollisionSearch::GroupedBox;
 using CollisionSearch::kCellsPerChunk;
 using CollisionSearch::kGroupFloats;
 using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::LanesSharingNone;
 using CollisionSearch::StoreGroupedBox;
+using CollisionSearch::StoreGroupedNumbers;
 using CollisionSearch::UnitOr;
 
 namespace {
@@ -126,6 +128,13 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.crossings.clear();
         uint32_t* stamps = ClearedStamps(thread, vertexCount);
+        // A triangle's motion and sides, made for its first candidate (about
+        // half the triangles meet none past the box and shared-corner
+        // tests): every field a test reads is set first, so they are made
+        // once per thread and not cleared for every triangle.
+        MovingTriangle moving;
+        MovingTriangle::TriangleTerms terms;
+        StepSide sides[3];
         // Only the pairing after the search reads the times.
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < int64_t(vertexRecords.size()); ++i)
@@ -152,12 +161,6 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 const uint32_t* c = &indices[3 * size_t(t)];
                 const Box tb = triangleBoxes_[t];
                 const BoxQuery query(tb.lo, tb.hi);
-                // The triangle's motion and sides are made for its first
-                // candidate: about half the triangles meet none past the
-                // box and shared-corner tests.
-                MovingTriangle moving;
-                MovingTriangle::TriangleTerms terms;
-                StepSide sides[3];
                 bool ready = false;
                 // Out of line, so the test stays inline in the box loop.
                 const auto prepare = [&]() __attribute__((noinline)) {
@@ -344,6 +347,8 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
         found.clear();
         std::vector<SearchBuffer::RowEdge>& row = buffer.cellEdges;
         std::vector<float>& rowBoxes = buffer.cellBoxes;
+        std::vector<uint32_t>& rowEnds = buffer.cellCorners;
+        std::vector<uint8_t>& rowCloth = buffer.cellLanes;
         // Set up per edge and cell before its first test: every field a
         // test reads is set first, so it is made once per thread.
         MovingEdge moving;
@@ -366,8 +371,10 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             if (searched < 2) continue;
             if (row.size() < searched) row.resize(searched);
             // Whole groups: the box tests read the last one through.
-            const size_t groupFloats = kGroupFloats * ((size_t(searched) + 3) / 4);
-            if (rowBoxes.size() < groupFloats) rowBoxes.resize(groupFloats);
+            const size_t groups = (size_t(searched) + 3) / 4;
+            if (rowBoxes.size() < kGroupFloats * groups) rowBoxes.resize(kGroupFloats * groups);
+            if (rowEnds.size() < 8 * groups) rowEnds.resize(8 * groups);
+            if (rowCloth.size() < groups) rowCloth.resize(groups);
             // An edge whose cells meet in the hash is listed twice, next to itself.
             uint32_t n = 0;
             for (uint32_t k = 0; k < searched; ++k) {
@@ -384,6 +391,10 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     r.low[axis] = int32_t(uint32_t(c) + origin[axis]);
                 }
                 StoreGroupedBox(rowBoxes.data(), n, box.lo, box.hi);
+                StoreGroupedNumbers<2>(rowEnds.data(), n, r.ends);
+                const bool cloth = r.ends[0] < clothVertices && r.ends[1] < clothVertices;
+                if (n % 4 == 0) rowCloth[n / 4] = 0;
+                rowCloth[n / 4] |= uint8_t(uint32_t(cloth) << (n % 4));
                 ++n;
             }
             for (uint32_t i = 0; i + 1 < n; ++i) {
@@ -391,19 +402,24 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                 const uint32_t a = ra.edge;
                 const uint32_t va = ra.ends[0], vb = ra.ends[1];
                 const bool clothA = va < clothVertices && vb < clothVertices;
+                const float* boxes = rowBoxes.data();
                 Vector3 aLo, aHi;
-                GroupedBox(rowBoxes.data(), i, aLo, aHi);
+                GroupedBox(boxes, i, aLo, aHi);
                 bool ready = false, timed = false;
                 float vertexTime = 0.0f;
                 Vector3 e1, m1;
-                // The box tests first, four at a time; those that pass in
-                // cell order.
-                ForEachGroupedOverlap(rowBoxes.data(), i + 1, n, aLo, aHi, [&](uint32_t j) {
+                // The box tests first, four at a time, with the tests of a
+                // pair's ends: one of the cloth's, no corner shared (most
+                // pairs whose boxes meet share one); those that pass in cell
+                // order.
+                const auto lanes = [&](uint32_t g) {
+                    return (clothA ? 15u : uint32_t(rowCloth[g])) &
+                           LanesSharingNone<2, 2>(rowEnds.data(), g, ra.ends);
+                };
+                // The pair's cell, of the pairs that pass those: about a
+                // third are this one's, at random.
+                const auto owned = [&](uint32_t j) {
                     const SearchBuffer::RowEdge& rb = row[j];
-                    const uint32_t b = rb.edge;
-                    const uint32_t vc = rb.ends[0], ve = rb.ends[1];
-                    if (!clothA && !(vc < clothVertices && ve < clothVertices)) return;
-                    if (va == vc || va == ve || vb == vc || vb == ve) return;
                     uint32_t first = 0;
                     if (rising) {
                         first = grid.HashCoordinates3D(
@@ -412,13 +428,18 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                             int32_t(uint32_t(std::max(ra.low[2], rb.low[2])) - origin[2]));
                     } else {
                         Vector3 bLo, bHi;
-                        GroupedBox(rowBoxes.data(), j, bLo, bHi);
+                        GroupedBox(boxes, j, bLo, bHi);
                         first =
                             grid.HashCoordinates3D(grid.CellCoordinate(std::max(aLo.x, bLo.x), 0),
                                                    grid.CellCoordinate(std::max(aLo.y, bLo.y), 1),
                                                    grid.CellCoordinate(std::max(aLo.z, bLo.z), 2));
                     }
-                    if (first != uint32_t(cell)) return;
+                    return first == uint32_t(cell);
+                };
+                ForEachGroupedOverlap(boxes, i + 1, n, aLo, aHi, lanes, owned, [&](uint32_t j) {
+                    const SearchBuffer::RowEdge& rb = row[j];
+                    const uint32_t b = rb.edge;
+                    const uint32_t vc = rb.ends[0], ve = rb.ends[1];
                     if (!ready) {
                         moving.x0 = before[va];
                         moving.x1 = before[vb];

@@ -19,8 +19,10 @@ using CollisionSearch::ForEachGroupedOverlap;
 using CollisionSearch::kCellsPerChunk;
 using CollisionSearch::kGroupFloats;
 using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::LanesSharingNone;
 using CollisionSearch::PackedBoxesOverlap;
 using CollisionSearch::StoreGroupedBox;
+using CollisionSearch::StoreGroupedNumbers;
 using CollisionSearch::UnitOr;
 
 bool SegmentSegmentClosestPoints(const Vector3& p0, const Vector3& p1, const Vector3& q0,
@@ -616,6 +618,12 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
         std::vector<uint32_t>& ids = buffer.cellItems;
         std::vector<float>& boxes = buffer.cellBoxes;
         std::vector<int32_t>& ranges = buffer.cellRanges;
+        std::vector<uint32_t>& corners = buffer.cellCorners;
+        // The packed fill's cell range of each item: the same as its box's
+        // from CellCoordinate, without six divisions per row entry.
+        const int32_t* packedRanges = grid.PackedItemCount() >= uint32_t(std::max<int64_t>(nt, 0))
+                                          ? grid.PackedRanges()
+                                          : nullptr;
         // The bucket a pair is tested in: the lowest corner of the shared
         // range, or, for boxes that are not numbers, whose ranges need not
         // meet, the lowest bucket both are filed in.
@@ -665,8 +673,9 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                     ranges.resize(6 * room);
                 }
                 // Whole groups: the box tests read the last one through.
-                const size_t groupFloats = kGroupFloats * ((room + 3) / 4);
-                if (boxes.size() < groupFloats) boxes.resize(groupFloats);
+                const size_t groups = (room + 3) / 4;
+                if (boxes.size() < kGroupFloats * groups) boxes.resize(kGroupFloats * groups);
+                if (corners.size() < 12 * groups) corners.resize(12 * groups);
                 uint32_t n = 0;
                 for (uint32_t k = 0; k < count; ++k) {
                     const uint32_t g = items[k];
@@ -674,10 +683,19 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                     if (n > 0 && ids[n - 1] == g) continue;
                     const Box& gb = triangleBoxes_[g];
                     StoreGroupedBox(boxes.data(), n, gb.lo, gb.hi);
+                    StoreGroupedNumbers<3>(corners.data(), n, &indices[3 * size_t(g)]);
                     int32_t* range = &ranges[6 * size_t(n)];
-                    for (int axis = 0; axis < 3; ++axis) {
-                        range[axis] = grid.CellCoordinate(gb.lo[axis], axis);
-                        range[3 + axis] = grid.CellCoordinate(gb.hi[axis], axis);
+                    if (packedRanges) {
+                        const int32_t* r = packedRanges + 6 * size_t(g);
+                        for (int axis = 0; axis < 3; ++axis) {
+                            range[axis] = r[2 * axis];
+                            range[3 + axis] = r[2 * axis + 1];
+                        }
+                    } else {
+                        for (int axis = 0; axis < 3; ++axis) {
+                            range[axis] = grid.CellCoordinate(gb.lo[axis], axis);
+                            range[3 + axis] = grid.CellCoordinate(gb.hi[axis], axis);
+                        }
                     }
                     ids[n++] = g;
                 }
@@ -687,21 +705,21 @@ void InteractiveMesh::SearchCandidatePairs(InteractiveMesh* other, bool vertexTr
                     if (h >= clothTriangles) break;
                     const Box& hb = triangleBoxes_[h];
                     const uint32_t* ch = &indices[3 * size_t(h)];
-                    // The box tests four at a time; those that pass in
+                    // The box tests four at a time, with the shared-corner
+                    // tests of the pairs listed apart; those that pass in
                     // row order.
-                    ForEachGroupedOverlap(boxes.data(), i + 1, n, hb.lo, hb.hi, [&](uint32_t j) {
-                        const uint32_t g = ids[j];
-                        const uint32_t* cg = &indices[3 * size_t(g)];
-                        if (skipsNeighbours &&
-                            (ch[0] == cg[0] || ch[0] == cg[1] || ch[0] == cg[2] ||
-                             ch[1] == cg[0] || ch[1] == cg[1] || ch[1] == cg[2] ||
-                             ch[2] == cg[0] || ch[2] == cg[1] || ch[2] == cg[2]))
-                            return;
-                        if (testedIn(&ranges[6 * size_t(i)], &ranges[6 * size_t(j)]) !=
-                            uint32_t(cell))
-                            return;
-                        pair(h, hb, g, triangleBoxes_[g]);
-                    });
+                    const auto lanes = [&](uint32_t group) {
+                        return skipsNeighbours ? LanesSharingNone<3, 3>(corners.data(), group, ch)
+                                               : 15u;
+                    };
+                    ForEachGroupedOverlap(
+                        boxes.data(), i + 1, n, hb.lo, hb.hi, lanes, [&](uint32_t j) {
+                            const uint32_t g = ids[j];
+                            if (testedIn(&ranges[6 * size_t(i)], &ranges[6 * size_t(j)]) !=
+                                uint32_t(cell))
+                                return;
+                            pair(h, hb, g, triangleBoxes_[g]);
+                        });
                 }
             }
             block.end[0] = buffer.vertexProximities.size();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 using namespace Sartorine;
@@ -696,7 +697,62 @@ TEST(CollisionSearchBoxes, PackedTestsAgreeWithTheScalarOne)
                                                        [&](uint32_t k) { visited.push_back(k); });
                 ASSERT_EQ(visited, expected)
                     << "boxes " << begin << " to " << end << ", query " << q;
+                // With the lanes of each group a mask keeps: those of the
+                // boxes the mask keeps, no others.
+                const auto keeps = [q](uint32_t k) { return (k * 7 + q) % 3 != 0; };
+                const auto lanes = [&](uint32_t g) {
+                    uint32_t mask = 0;
+                    for (uint32_t l = 0; l < 4; ++l) mask |= uint32_t(keeps(4 * g + l)) << l;
+                    return mask;
+                };
+                expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                              [&](uint32_t k) { return !keeps(k); }),
+                               expected.end());
+                visited.clear();
+                CollisionSearch::ForEachGroupedOverlap(groups.data(), begin, end, lo(boxes[q]),
+                                                       hi(boxes[q]), lanes,
+                                                       [&](uint32_t k) { visited.push_back(k); });
+                ASSERT_EQ(visited, expected)
+                    << "masked, boxes " << begin << " to " << end << ", query " << q;
             }
+}
+
+// The shared-corner lanes of a grouped row of edges (two ends) and of
+// triangles (three corners) against the scalar test, for rows whose items
+// share no corner, one, or several with the query, in every lane.
+TEST(CollisionSearchBoxes, GroupedCornerTestsAgreeWithTheScalarOne)
+{
+    std::mt19937 random(9);
+    std::uniform_int_distribution<uint32_t> corner(0, 6);
+    const auto check = [&](auto rows, auto ours) {
+        constexpr int R = decltype(rows)::value, O = decltype(ours)::value;
+        std::vector<uint32_t> items(R * 64), groups(R * 64);
+        for (uint32_t& c : items) c = corner(random);
+        for (uint32_t k = 0; k < 64; ++k)
+            CollisionSearch::StoreGroupedNumbers<R>(groups.data(), k, &items[R * k]);
+        int kept = 0, dropped = 0;
+        for (int trial = 0; trial < 50; ++trial) {
+            uint32_t query[O];
+            for (uint32_t& c : query) c = corner(random) + (trial % 5 == 0 ? 100 : 0);
+            for (uint32_t g = 0; g < 16; ++g) {
+                const uint32_t lanes =
+                    CollisionSearch::LanesSharingNone<R, O>(groups.data(), g, query);
+                for (uint32_t l = 0; l < 4; ++l) {
+                    const uint32_t* c = &items[R * (4 * g + l)];
+                    bool shares = false;
+                    for (int r = 0; r < R; ++r)
+                        for (int o = 0; o < O; ++o) shares = shares || c[r] == query[o];
+                    ASSERT_EQ((lanes >> l) & 1u, shares ? 0u : 1u)
+                        << "rows " << R << ", group " << g << ", lane " << l;
+                    (shares ? dropped : kept)++;
+                }
+            }
+        }
+        EXPECT_GT(kept, 100);
+        EXPECT_GT(dropped, 100);
+    };
+    check(std::integral_constant<int, 2>(), std::integral_constant<int, 2>());
+    check(std::integral_constant<int, 3>(), std::integral_constant<int, 3>());
 }
 
 // The cell lists' start past the query item: std::upper_bound on every list
