@@ -798,6 +798,10 @@ private:
     void DrawSeamSprings(bool matched);
     void DrawOutlines(const float* viewMatrix);
     std::vector<uint8_t> drawShown_;
+    // Per pattern its facing from the garment's middle while the crossed
+    // seams are marked (MarkCrossedSeams); kept so that the marking of
+    // every frame before a run allocates nothing.
+    std::vector<int8_t> seamFacings_;
     // Per-frame batches, kept so that a frame of the same garment allocates
     // nothing: map colours per vertex and corner or edge-end indices.
     std::vector<Vector3> drawColours_;

@@ -34,7 +34,11 @@ SolverSetter SetterOf(GarmentLink::TriangleValue value)
     case V::ShrinkageWeft: return &DeforSartor::SetShrinkageWeft;
     case V::ShrinkageWarp: return &DeforSartor::SetShrinkageWarp;
     case V::Pressure: return &DeforSartor::SetPressure;
-    case V::Thickness: return &InteractiveMesh::SetThickness;
+    // The thickness is the collision mesh's, a base of the solver, and is
+    // set on it directly (PushTriangleValue): held as a pointer to the
+    // solver's members, its call runs on a shifted this, which GCC's
+    // member-call check reports as a call on an object of the wrong type.
+    case V::Thickness: return nullptr;
     }
     return nullptr;
 }
@@ -49,8 +53,12 @@ const PatternList::SolverTriangles* ClothController::SolverTrianglesOf(const Pat
 void ClothController::PushTriangleValue(const Pattern& pattern, TriangleValue value, float amount)
 {
     const PatternList::SolverTriangles* lists = SolverTrianglesOf(pattern);
-    const SolverSetter set = SetterOf(value);
-    if (lists && set) (this->*set)(uint32_t(lists->listed.size()), lists->listed.data(), amount);
+    if (!lists) return;
+    const uint32_t count = uint32_t(lists->listed.size());
+    if (value == TriangleValue::Thickness)
+        SetThickness(count, lists->listed.data(), amount);
+    else if (const SolverSetter set = SetterOf(value))
+        (this->*set)(count, lists->listed.data(), amount);
 }
 
 void ClothController::SetTriangleLayers(const Pattern& pattern, int layer)

@@ -105,32 +105,24 @@ void ClothController::SetSimulating(bool on)
 
 namespace {
 
-// Per pattern its facing from the garment's middle while the crossed seams
-// are marked, kept from call to call: every frame before a run marks them
-// (GUI thread only).
+// A facing not yet found in this marking.
 constexpr int8_t kFacingUnknown = 2;
-std::vector<int8_t>& SeamFacings()
-{
-    static std::vector<int8_t> facings;
-    return facings;
-}
 
 } // namespace
 
 void ClothController::MarkCrossedSeams()
 {
-    std::vector<int8_t>& facings = SeamFacings();
     // The garment's middle and each piece's facing from it, found once a
     // pair asks (the draw of every frame before a run asks again).
     bool middleFound = false;
     Vector3 middle;
-    facings.assign(patterns.size(), kFacingUnknown);
+    seamFacings_.assign(patterns.size(), kFacingUnknown);
     auto facing = [&](const Pattern* p) {
         const int i = patterns.IndexOf(p);
         if (i < 0) return 0;
         if (!middleFound) middle = PlacedMiddle(), middleFound = true;
-        if (facings[size_t(i)] == kFacingUnknown) facings[size_t(i)] = int8_t(SeamLinePair::PieceFacing(*p, middle));
-        return int(facings[size_t(i)]);
+        if (seamFacings_[size_t(i)] == kFacingUnknown) seamFacings_[size_t(i)] = int8_t(SeamLinePair::PieceFacing(*p, middle));
+        return int(seamFacings_[size_t(i)]);
     };
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair) continue;

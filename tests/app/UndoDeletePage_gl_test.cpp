@@ -1,7 +1,8 @@
 // Delete, paste, a new piece and an inner shape, then undo and redo typed
 // in the real main window's pattern window: the property dock follows the
 // selection each step leaves, a restored piece's page showing that piece's
-// own values.
+// own values. The cases follow each other in one window, each on a garment
+// of its own.
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/PatternPropertyWidget.h"
 #include "app/properties/STEditorT.h"
@@ -230,8 +231,9 @@ TEST_F(UndoDeletePageWindow, EveryUndoAndRedoShowsThePageOfTheSelectionItLeaves)
             }
             ExpectShown(shown);
         }
-        // The next case in a window of its own, as a test of its own would be.
-        TearDown();
-        SetUp();
+        // The next case in the same window, on a garment of its own: the
+        // released pieces must leave nothing behind that the next case's
+        // steps or the scene tree would walk.
+        VstTest::ReleaseLoadedGarment(*editor, sets);
     }
 }

@@ -65,8 +65,14 @@ inline void ReleaseLoadedGarment(Sartorine::PatternEditor& editor, Sartorine::Se
     editor.ClearUndoStack();
     if (gLibrary.currentClothController)
         gLibrary.RemoveClothController(gLibrary.currentClothController);
-    for (Pattern* p : gLibrary.patterns)
-        while (p && p->referenceCount > 0) p->MinusRefer();
+    // Off the editor's node as well as its lists, as File > New takes them:
+    // the store frees them at its next purge, and a node still listing them
+    // would be walked after that (the next step's record, the scene tree).
+    for (Pattern* p : gLibrary.patterns) {
+        if (!p) continue;
+        p->DetachFromParent();
+        while (p->referenceCount > 0) p->MinusRefer();
+    }
     for (SeamLinePair* pair : gLibrary.seamLinePairs)
         while (pair && pair->referenceCount > 0) pair->MinusRefer();
     editor.ClothItems::Reset(false);
