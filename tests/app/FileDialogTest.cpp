@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,23 +32,34 @@ struct Seen {
     QString directory;
     QStringList filters;
     QString preselected;
+    bool stayedOpen = false;
 };
 
-// Answers the first modal file dialog that shows: picks the filter and the
-// path, then accepts (or rejects when the path is empty).
+// Answers the first modal file dialog that shows: picks the filter, goes to
+// the path's folder and types its name in the name box, as a user does, then
+// accepts (or rejects when the path is empty). selectFile would leave the
+// name box empty while the dialog still lists the folder in the background,
+// and the accept then only opens a folder. A dialog still open on the next
+// tick is closed and marked, so the case fails instead of waiting forever.
 void AnswerNextDialog(QTimer& timer, Seen& seen, const QString& filter, const QString& path)
 {
     QObject::disconnect(&timer, nullptr, nullptr, nullptr);
     QObject::connect(&timer, &QTimer::timeout, [&timer, &seen, filter, path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        timer.stop();
+        if (seen.found) {
+            seen.stayedOpen = true;
+            timer.stop();
+            dialog->reject();
+            return;
+        }
         seen.found = true;
         seen.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
         seen.directory = QDir(dialog->directory()).absolutePath();
         seen.filters = dialog->nameFilters();
         seen.preselected = dialog->selectedNameFilter();
         if (path.isEmpty()) {
+            timer.stop();
             dialog->reject();
             return;
         }
@@ -57,7 +69,15 @@ void AnswerNextDialog(QTimer& timer, Seen& seen, const QString& filter, const QS
             for (int step = 0; step < kinds->count() && kinds->currentText() != filter; ++step)
                 QTest::keyClick(kinds, Qt::Key_Down);
         if (!filter.isEmpty()) dialog->selectNameFilter(filter);
-        dialog->selectFile(path);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        const QFileInfo info(path);
+        if (dialog->fileMode() == QFileDialog::Directory) {
+            dialog->setDirectory(info.absoluteFilePath());
+            if (name) name->clear();
+        } else {
+            dialog->setDirectory(info.absolutePath());
+            if (name) name->setText(info.fileName());
+        }
         static_cast<QDialog*>(dialog)->accept();
     });
     timer.start(5);
@@ -114,6 +134,7 @@ TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
             break;
         }
         ASSERT_TRUE(seen.found);
+        EXPECT_FALSE(seen.stayedOpen) << "the dialog did not take the answer";
         EXPECT_TRUE(seen.nonNative);
         EXPECT_EQ(seen.directory, QDir(folder).absolutePath());
         if (c.mode != FileDialog::Mode::Folder) {
