@@ -3867,7 +3867,9 @@ TEST(Road, ASleevedTopsCrossedArmholeSeamsAreSewnAgainAndItComesToRest)
     std::map<int, std::vector<const GarmentShape::Vertex*>> pieces;
     for (const GarmentShape::Vertex& v : hung.garment) pieces[v.pattern].push_back(&v);
     int sleeves = 0;
-    for (const auto& [index, vertices] : pieces) {
+    for (const auto& piece : pieces) {
+        const int index = piece.first;
+        const std::vector<const GarmentShape::Vertex*>& vertices = piece.second;
         float low = 1e30f, high = -1e30f;
         for (const GarmentShape::Vertex* v : vertices) low = std::min(low, v->flat.y), high = std::max(high, v->flat.y);
         if (high - low > 600.0f) continue;
