@@ -11,40 +11,6 @@
 
 namespace Sartorine {
 
-namespace {
-
-using SolverSetter = void (DeforSartor::*)(uint32_t, const uint32_t*, float);
-
-SolverSetter SetterOf(GarmentLink::TriangleValue value)
-{
-    using V = GarmentLink::TriangleValue;
-    switch (value) {
-    case V::Density: return &DeforSartor::SetDensity;
-    case V::StretchWeft: return &DeforSartor::SetStretchWeft;
-    case V::StretchWarp: return &DeforSartor::SetStretchWarp;
-    case V::Shear: return &DeforSartor::SetShear;
-    case V::BendingWeft: return &DeforSartor::SetBendingWeft;
-    case V::BendingWarp: return &DeforSartor::SetBendingWarp;
-    case V::BucklingRatioWeft: return &DeforSartor::SetBucklingRatioWeft;
-    case V::BucklingRatioWarp: return &DeforSartor::SetBucklingRatioWarp;
-    case V::InternalDamping: return &DeforSartor::SetInternalDamping;
-    case V::Friction: return &DeforSartor::SetFriction;
-    case V::BucklingStiffnessWeft: return &DeforSartor::SetBucklingStiffnessWeft;
-    case V::BucklingStiffnessWarp: return &DeforSartor::SetBucklingStiffnessWarp;
-    case V::ShrinkageWeft: return &DeforSartor::SetShrinkageWeft;
-    case V::ShrinkageWarp: return &DeforSartor::SetShrinkageWarp;
-    case V::Pressure: return &DeforSartor::SetPressure;
-    // The thickness is the collision mesh's, a base of the solver, and is
-    // set on it directly (PushTriangleValue): held as a pointer to the
-    // solver's members, its call runs on a shifted this, which GCC's
-    // member-call check reports as a call on an object of the wrong type.
-    case V::Thickness: return nullptr;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 const PatternList::SolverTriangles* ClothController::SolverTrianglesOf(const Pattern& pattern)
 {
     return GetPatternSolverTriangles(IndexOfPattern(&pattern));
@@ -54,11 +20,27 @@ void ClothController::PushTriangleValue(const Pattern& pattern, TriangleValue va
 {
     const PatternList::SolverTriangles* lists = SolverTrianglesOf(pattern);
     if (!lists) return;
-    const uint32_t count = uint32_t(lists->listed.size());
-    if (value == TriangleValue::Thickness)
-        SetThickness(count, lists->listed.data(), amount);
-    else if (const SolverSetter set = SetterOf(value))
-        (this->*set)(count, lists->listed.data(), amount);
+    const uint32_t n = uint32_t(lists->listed.size());
+    const uint32_t* t = lists->listed.data();
+    using V = TriangleValue;
+    switch (value) {
+    case V::Density: return SetDensity(n, t, amount);
+    case V::StretchWeft: return SetStretchWeft(n, t, amount);
+    case V::StretchWarp: return SetStretchWarp(n, t, amount);
+    case V::Shear: return SetShear(n, t, amount);
+    case V::BendingWeft: return SetBendingWeft(n, t, amount);
+    case V::BendingWarp: return SetBendingWarp(n, t, amount);
+    case V::BucklingRatioWeft: return SetBucklingRatioWeft(n, t, amount);
+    case V::BucklingRatioWarp: return SetBucklingRatioWarp(n, t, amount);
+    case V::InternalDamping: return SetInternalDamping(n, t, amount);
+    case V::Friction: return SetFriction(n, t, amount);
+    case V::BucklingStiffnessWeft: return SetBucklingStiffnessWeft(n, t, amount);
+    case V::BucklingStiffnessWarp: return SetBucklingStiffnessWarp(n, t, amount);
+    case V::ShrinkageWeft: return SetShrinkageWeft(n, t, amount);
+    case V::ShrinkageWarp: return SetShrinkageWarp(n, t, amount);
+    case V::Pressure: return SetPressure(n, t, amount);
+    case V::Thickness: return SetThickness(n, t, amount);
+    }
 }
 
 void ClothController::SetTriangleLayers(const Pattern& pattern, int layer)
