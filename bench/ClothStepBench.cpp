@@ -235,6 +235,37 @@ void BM_ClothSolve(benchmark::State& state)
     state.SetLabel(ColliderName(state.range(0)));
 }
 
+// The assembly of one step alone, again and again from the same start: the
+// drape stepped to 0.8 s as for ClothSolve, then each iteration assembles
+// the next step's system as the step does (the vertices' forces, the
+// elements, the entries and the rows). Counters: ms_per_assembly and result
+// (the low 24 bits of a hash of the right-hand side and the coupling and
+// damping blocks). Arguments: collider, threads.
+void BM_ClothAssembly(benchmark::State& state)
+{
+    const auto collider = VstTest::DropCollider(state.range(0));
+    SimulationProperties settings;
+    settings.SetThreadCount(unsigned(state.range(1)));
+    ClothDropScene scene(100, 1.0f / float(kStepsPerSecond), false, collider);
+    DeforSartor& c = scene.cloth;
+    c.solverTeam.adapts = false;
+    for (int k = 0; k < 96; ++k) c.Step(2);
+    double ms = 0.0;
+    long assemblies = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        c.AssembleSystem(false, true, true, true);
+        ms += Ms(Clock::now() - t0);
+        ++assemblies;
+    }
+    state.counters["ms_per_assembly"] = ms / double(std::max<long>(assemblies, 1));
+    uint32_t h = VstBench::ByteHash(c.rightHandSide.data(), sizeof(Vector3) * size_t(c.vertexCount));
+    h = VstBench::ByteHash(c.systemMatrix.values.data(), sizeof(Block6) * c.systemMatrix.values.size(), h);
+    h = VstBench::ByteHash(c.dampingBlocks.data(), sizeof(Block6) * c.dampingBlocks.size(), h);
+    state.counters["result"] = double(h & 0xffffffu);
+    state.SetLabel(ColliderName(state.range(0)));
+}
+
 // The drape left to run for 5 s: mean speed (mm/s) and lowest vertex (mm,
 // from the sphere's centre) at 1.25 s, 2.5 s and 5 s, and the change of the
 // drape test's energy (kinetic, gravitational, stretch, buckling and bending)
@@ -321,6 +352,13 @@ BENCHMARK(BM_ClothSolve)
     ->Name("ClothSolve")
     ->ArgNames({"collider", "threads", "preconditioner", "cap"})
     ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1}, {50, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ClothAssembly)
+    ->Name("ClothAssembly")
+    ->ArgNames({"collider", "threads"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
