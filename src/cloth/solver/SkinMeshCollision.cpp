@@ -29,7 +29,7 @@ namespace {
 
 constexpr int64_t kTrianglesPerChunk = 64;
 // How far ahead the cloth test fetches a triangle's records.
-constexpr int64_t kRecordsAhead = 8;
+constexpr int64_t kRecordsAhead = 16;
 // A resting contact's time on a triangle the vertex lies beside, past one
 // of its edges, rather than over: after every other contact's, so that a
 // triangle the vertex lies over, or has reached, comes first (beside a
