@@ -192,6 +192,22 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
     b->Iterations(steps);
 }
 
+// The sheet of the solve and assembly cases: 100 x 100 vertices on the
+// collider, its team kept at the size set.
+std::unique_ptr<ClothDropScene> FixedTeamScene(int64_t collider)
+{
+    auto scene = std::make_unique<ClothDropScene>(100, 1.0f / float(kStepsPerSecond), false,
+                                                  VstTest::DropCollider(collider));
+    scene->cloth.solverTeam.adapts = false;
+    return scene;
+}
+
+// The drape stepped to 0.8 s: the cloth lies on the collider and slides.
+void StepToSliding(DeforSartor& c)
+{
+    for (int k = 0; k < 96; ++k) c.Step(2);
+}
+
 // The main solve of one step alone, again and again from the same start:
 // the drape stepped to 0.8 s (the cloth lies on the collider and slides),
 // the next step's system assembled, then each iteration restores the
@@ -202,15 +218,13 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
 // default 50, or 1000: the iterations the relative stop alone takes).
 void BM_ClothSolve(benchmark::State& state)
 {
-    const auto collider = VstTest::DropCollider(state.range(0));
     SimulationProperties settings;
     settings.SetThreadCount(unsigned(state.range(1)));
-    ClothDropScene scene(100, 1.0f / float(kStepsPerSecond), false, collider);
-    DeforSartor& c = scene.cloth;
-    c.solverTeam.adapts = false;
+    const auto scene = FixedTeamScene(state.range(0));
+    DeforSartor& c = scene->cloth;
     c.preconditioner = state.range(2) ? DeforSartor::Preconditioner::ColourSweeps
                                       : DeforSartor::Preconditioner::BlockDiagonal;
-    for (int k = 0; k < 96; ++k) c.Step(2);
+    StepToSliding(c);
     c.AssembleSystem(false, true, true, true);
     const std::vector<Vector3> x = c.displacements;
     const std::vector<int32_t> kinds = c.constraintKinds;
@@ -231,6 +245,35 @@ void BM_ClothSolve(benchmark::State& state)
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.displacements.data());
     for (size_t i = 0; i < sizeof(Vector3) * size_t(c.vertexCount); ++i)
         h = (h ^ bytes[i]) * 16777619u;
+    state.counters["result"] = double(h & 0xffffffu);
+    state.SetLabel(ColliderName(state.range(0)));
+}
+
+// The assembly of one step alone, again and again from the same start: the
+// drape stepped to 0.8 s as for ClothSolve, then each iteration assembles
+// the next step's system as the step does (the vertices' forces, the
+// elements, the entries and the rows). Counters: ms_per_assembly and result
+// (the low 24 bits of a hash of the right-hand side and the coupling and
+// damping blocks). Arguments: collider, threads.
+void BM_ClothAssembly(benchmark::State& state)
+{
+    SimulationProperties settings;
+    settings.SetThreadCount(unsigned(state.range(1)));
+    const auto scene = FixedTeamScene(state.range(0));
+    DeforSartor& c = scene->cloth;
+    StepToSliding(c);
+    double ms = 0.0;
+    long assemblies = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        c.AssembleSystem(false, true, true, true);
+        ms += Ms(Clock::now() - t0);
+        ++assemblies;
+    }
+    state.counters["ms_per_assembly"] = ms / double(std::max<long>(assemblies, 1));
+    uint32_t h = VstBench::ByteHash(c.rightHandSide.data(), sizeof(Vector3) * size_t(c.vertexCount));
+    h = VstBench::ByteHash(c.systemMatrix.values.data(), sizeof(Block6) * c.systemMatrix.values.size(), h);
+    h = VstBench::ByteHash(c.dampingBlocks.data(), sizeof(Block6) * c.dampingBlocks.size(), h);
     state.counters["result"] = double(h & 0xffffffu);
     state.SetLabel(ColliderName(state.range(0)));
 }
@@ -321,6 +364,13 @@ BENCHMARK(BM_ClothSolve)
     ->Name("ClothSolve")
     ->ArgNames({"collider", "threads", "preconditioner", "cap"})
     ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1}, {50, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ClothAssembly)
+    ->Name("ClothAssembly")
+    ->ArgNames({"collider", "threads"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

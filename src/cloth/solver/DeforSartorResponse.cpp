@@ -15,6 +15,10 @@ namespace {
 
 constexpr float kSeparation = 0.1f; // mm
 constexpr float kMissingScore = -10000000.0f;
+// The passes over every vertex and triangle read a list's ends and little
+// else of each record, and the records lie far apart: the one this far
+// ahead is fetched meanwhile.
+constexpr int64_t kRecordsAhead = 32;
 
 Vector3 UnitOrX(Vector3 v)
 {
@@ -48,6 +52,8 @@ void DeforSartor::ClearSolidContacts()
         // Only the lists that hold something are written: most are empty,
         // and their records' cache lines stay clean.
         for (int64_t v = 0; v < n; ++v) {
+            if (v + kRecordsAhead < n)
+                __builtin_prefetch(&vertexRecords[size_t(v + kRecordsAhead)].solidContacts);
             std::vector<VertexSolidTriangleCollision>& list =
                 vertexRecords[size_t(v)].solidContacts;
             if (!list.empty() && !IsHeld(uint32_t(v))) list.clear();
@@ -55,6 +61,8 @@ void DeforSartor::ClearSolidContacts()
         // The region's end is the only barrier the collision needs.
 #pragma omp for schedule(static) nowait
         for (int64_t t = 0; t < cleared; ++t) {
+            if (t + kRecordsAhead < cleared)
+                __builtin_prefetch(&triangleRecords[size_t(t + kRecordsAhead)].solidContacts);
             std::vector<TriangleSolidVertexCollision>& list =
                 triangleRecords[size_t(t)].solidContacts;
             if (!list.empty()) list.clear();
@@ -90,6 +98,8 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
         // its half thickness, kept in the first record's normal.
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < (triangleContacts ? T : 0); ++i) {
+            if (i + kRecordsAhead < T)
+                __builtin_prefetch(&triangleRecords[size_t(i + kRecordsAhead)].solidContacts);
             std::vector<TriangleSolidVertexCollision>& list =
                 triangleRecords[size_t(i)].solidContacts;
             if (list.empty()) continue;
@@ -110,6 +120,8 @@ void DeforSartor::ApplySolidContacts(bool triangleContacts)
 
 #pragma omp for schedule(static) nowait
         for (int64_t jj = 0; jj < n; ++jj) {
+            if (jj + kRecordsAhead < n)
+                __builtin_prefetch(&vertexRecords[size_t(jj + kRecordsAhead)].solidContacts);
             const uint32_t j = uint32_t(jj);
             const InteractiveVertex& record = vertexRecords[j];
             DeforSartorVertex& contact = vertices[j];

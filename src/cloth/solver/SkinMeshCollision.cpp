@@ -28,6 +28,8 @@ using CollisionSearch::GrowBox;
 namespace {
 
 constexpr int64_t kTrianglesPerChunk = 64;
+// How far ahead the cloth test fetches a triangle's records.
+constexpr int64_t kRecordsAhead = 16;
 // A resting contact's time on a triangle the vertex lies beside, past one
 // of its edges, rather than over: after every other contact's, so that a
 // triangle the vertex lies over, or has reached, comes first (beside a
@@ -427,6 +429,18 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
             }
             for (int64_t tq = chunk * kTrianglesPerChunk; tq < last; ++tq) {
                 const uint32_t t = uint32_t(tq);
+                // Most triangles are done with after a look at their own and
+                // their corners' records, which lie far apart: those of a
+                // triangle a few ahead, and its kept list, are fetched while
+                // this one is tried.
+                if (tq + kRecordsAhead < T) {
+                    const size_t ahead = size_t(tq + kRecordsAhead);
+                    __builtin_prefetch(&cloth->triangleRecords[ahead].ownsVertex);
+                    const uint32_t* corners = &cloth->indices[3 * ahead];
+                    for (int j = 0; j < 3; ++j)
+                        __builtin_prefetch(&cloth->vertexRecords[corners[j]].halfThickness);
+                    if (keep) __builtin_prefetch(&candidateLists_[ahead]);
+                }
                 const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
                 const uint32_t* cc = &cloth->indices[3 * size_t(t)];
                 // The cloth vertices the triangle tests: those it owns that
