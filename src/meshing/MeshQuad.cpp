@@ -578,7 +578,8 @@ void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
 // same arithmetic in the same order, so the same bits, without walking the
 // element structures per move. The lists are kept from pass to pass and made
 // again only for a vertex that was reached for change, or one of whose
-// edges or faces was, since they were made. A broken element fails its check
+// edges or faces was, since they were made; so is the copy of its position,
+// which every other move keeps in step. A broken element fails its check
 // only where the move would have met it.
 void MeshQuad::SmoothEveryVertex(bool includeFront)
 {
@@ -636,27 +637,25 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         flatGate_[v] = gates[info & 63];
         flatFrontGate_[v] = (info & kFrontGate) != 0;
     };
-    // Every move of the pass stays between a position and its neighbours'
-    // centroid, so within the positions' present extent.
-    float scale = 0.0f;
     relisted_.clear();
     if (relisted_.capacity() < count) relisted_.reserve(count + count / 2);
     for (uint32_t v = 0; v < count; ++v) {
-        const QuadVertex& vertex = vertexList[v];
-        flatPositions_[2 * size_t(v)] = vertex.position[0];
-        flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
-        scale = std::max(scale, std::fabs(vertex.position[0]));
-        scale = std::max(scale, std::fabs(vertex.position[1]));
         // Whatever reached v, one of its edges or one of its faces for change
         // moved v's stamp on.
         const bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !everyNoted &&
                           keptStamps_[v] == vertexStamps_[v];
         keptStamps_[v] = vertexStamps_[v];
         if (!kept) {
+            // Its position too may have been reached.
+            const QuadVertex& vertex = vertexList[v];
+            flatPositions_[2 * size_t(v)] = vertex.position[0];
+            flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
             relisted_.push_back(v);
             continue;
         }
         if (checkKeptLists) {
+            QUAD_CHECK(std::memcmp(&flatPositions_[2 * size_t(v)], vertexList[v].position,
+                                   2 * sizeof(float)) == 0);
             // The edge ids, then the face ids, of the sets as they were.
             const QuadFlatRange& range = keptRanges_[v];
             const uint32_t* ids = keptIds_.data() + range.ids;
@@ -719,6 +718,10 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
+    // Every move of the pass stays between a position and its neighbours'
+    // centroid, so within the positions' present extent.
+    float scale = 0.0f;
+    for (size_t k = 0; k < 2 * size_t(count); ++k) scale = std::max(scale, std::fabs(position[k]));
     const double slack = QuadLimitSlack(reach, scale);
     // The neighbours' positions are scattered over the array: those of the
     // vertex two ahead are asked for now, their lists' places four ahead,
@@ -803,11 +806,10 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (gate == kBadEdge) FailQuadIndexCheck();
         if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
         float to[2];
-        if (moveOf(v, to)) position[2 * size_t(v)] = to[0], position[2 * size_t(v) + 1] = to[1];
-    }
-    for (uint32_t v = 0; v < count; ++v) {
-        vertices.Unnoted(v).position[0] = position[2 * size_t(v)];
-        vertices.Unnoted(v).position[1] = position[2 * size_t(v) + 1];
+        if (!moveOf(v, to)) continue;
+        position[2 * size_t(v)] = to[0], position[2 * size_t(v) + 1] = to[1];
+        float* at = vertices.Unnoted(v).position;
+        at[0] = to[0], at[1] = to[1];
     }
 }
 
@@ -915,6 +917,7 @@ void MeshQuad::SmoothNeighbour(uint32_t v)
     const float off[2] = {at[0], at[1]};
     const uint64_t offMoves = moveCount_;
     at[0] = start[0], at[1] = start[1];
+    KeepFlatPosition(v);
     moveCount_ = moves;
     SmoothVertex(v, false);
     QUAD_CHECK(std::memcmp(off, at, sizeof off) == 0 && offMoves == moveCount_);

@@ -506,7 +506,20 @@ private:
         uint32_t kind = kBroken;
         uint32_t corner[3] = {NoIndex, NoIndex, NoIndex}; // after the vertex, counter-clockwise
     };
+    // Every vertex's position as the whole-mesh smoothing moves it, x then
+    // y: as the vertex holds it wherever the vertex's stamp is as its lists
+    // were last made or kept, since a vertex reached for change moves its
+    // stamp on and every move the smoothing makes through Unnoted writes
+    // both (KeepFlatPosition). A pass reads the vertices only for the lists
+    // it makes again and writes back only what it moves.
     std::vector<float> flatPositions_;
+    // v's position, just moved without a note, into flatPositions_.
+    void KeepFlatPosition(uint32_t v)
+    {
+        if (2 * size_t(v) + 1 >= flatPositions_.size()) return;
+        const float* at = vertices.Unnoted(v).position;
+        flatPositions_[2 * size_t(v)] = at[0], flatPositions_[2 * size_t(v) + 1] = at[1];
+    }
     std::vector<uint8_t> flatGate_;
     // IsFrontInteriorVertex of each vertex as the lists were made; good
     // while no swap has changed the topology since (swaps are counted).
