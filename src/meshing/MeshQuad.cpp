@@ -536,7 +536,6 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
     for (uint32_t f : vertex.faces) {
         QuadFlatFace entry;
         if (f >= faceCount) {
-            entry.kind = QuadFlatFace::kBroken;
             keptFaces_.push_back(entry);
             info |= kRemake;
             continue;
@@ -545,14 +544,16 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
         if (n == 0) continue;
         const uint32_t i = SlotOf(face.vertex, v);
-        entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
-        if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
+        bool broken = i == NoIndex;
         for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
             const uint32_t c = i + j;
             entry.corner[j - 1] = face.vertex[c < n ? c : c - n];
-            if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
+            if (entry.corner[j - 1] >= count) broken = true;
         }
-        if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
+        if (broken) {
+            entry.corner[0] = QuadFlatFace::kBroken;
+            info |= kRemake;
+        }
         keptFaces_.push_back(entry);
     }
     return info;
@@ -772,12 +773,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = flatFaces[k];
             // A broken face's corners are not read.
-            if (face.kind != QuadFlatFace::kTriangle && face.kind != QuadFlatFace::kQuad)
-                FailQuadCheck(__FILE__, __LINE__);
+            if (face.Broken()) FailQuadCheck(__FILE__, __LINE__);
             const float* k1 = position + 2 * size_t(face.corner[0]);
             const float* k2 = position + 2 * size_t(face.corner[1]);
             float limits[2];
-            if (face.kind == QuadFlatFace::kTriangle) {
+            if (face.Triangle()) {
                 if (near.TriangleFarther(k1, k2)) continue;
                 limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
@@ -865,8 +865,8 @@ float MeshQuad::ForwardLimitOffLists(uint32_t v, const float u[2], float length)
     QuadForwardLimit forward(at, u, length, meanBoundaryLength);
     for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
         const QuadFlatFace& face = keptFaces_[k];
-        if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
-        const uint32_t n = face.kind == QuadFlatFace::kTriangle ? 3 : 4;
+        if (face.Broken()) FailQuadCheck(__FILE__, __LINE__);
+        const uint32_t n = face.Triangle() ? 3 : 4;
         const float* c[4] = {at, nullptr, nullptr, nullptr};
         for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
         forward.Face(c, n);

@@ -501,10 +501,14 @@ private:
     uint64_t loopRecordSwaps_ = 0;
     // The level smoothing's flat lists, kept so that a level allocates
     // nothing once warm.
+    // A face round a vertex: its corners after the vertex, counter-clockwise;
+    // a triangle's third is NoIndex, a broken face's first kBroken. Twelve
+    // bytes, as a pass streams several of them a move.
     struct QuadFlatFace {
-        enum Kind : uint32_t { kTriangle, kQuad, kBroken };
-        uint32_t kind = kBroken;
-        uint32_t corner[3] = {NoIndex, NoIndex, NoIndex}; // after the vertex, counter-clockwise
+        static constexpr uint32_t kBroken = 0xffffffffu;
+        uint32_t corner[3] = {kBroken, NoIndex, NoIndex};
+        bool Broken() const { return corner[0] == kBroken; }
+        bool Triangle() const { return corner[2] == NoIndex; }
     };
     // Every vertex's position as the whole-mesh smoothing moves it, x then
     // y: as the vertex holds it wherever the vertex's stamp is as its lists
