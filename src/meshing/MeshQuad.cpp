@@ -500,8 +500,10 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
     uint8_t info = 0;
     edgeIds = 0;
     if (!vertex.alive || vertex.edges.empty()) return info;
-    for (uint32_t e : vertex.edges) keptIds_.push_back(e);
-    for (uint32_t f : vertex.faces) keptIds_.push_back(f);
+    if (checkKeptLists) {
+        for (uint32_t e : vertex.edges) keptIds_.push_back(e);
+        for (uint32_t f : vertex.faces) keptIds_.push_back(f);
+    }
     edgeIds = uint32_t(vertex.edges.size());
     const size_t neighbourStart = keptNeighbours_.size();
     bool held = true, boundary = false;
@@ -562,11 +564,12 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
 void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
 {
     QuadFlatRange& range = keptRanges_[v];
-    range.ids = uint32_t(keptIds_.size());
+    QuadIdRange& ids = keptIdRanges_[v];
+    ids.ids = uint32_t(keptIds_.size());
     range.neighbours = uint32_t(keptNeighbours_.size());
     range.faces = uint32_t(keptFaces_.size());
-    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
-    range.idCount = uint32_t(keptIds_.size()) - range.ids;
+    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, ids.edgeCount);
+    ids.count = checkKeptLists ? uint32_t(keptIds_.size()) - ids.ids : NoIndex;
     range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
     range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
 }
@@ -596,7 +599,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     flatGate_.resize(count);
     flatFrontGate_.resize(count);
     keptInfo_.resize(count);
-    keptEdgeIdCount_.resize(count);
+    keptIdRanges_.resize(count);
     keptRanges_.resize(count);
     if (keptCount == 0) {
         keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
@@ -607,7 +610,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         const size_t ends = 2 * size_t(edgeCount), corners = 4 * size_t(faceCount);
         keptNeighbours_.reserve(ends + ends / 2);
         keptFaces_.reserve(corners + corners / 2);
-        keptIds_.reserve(ends + corners + (ends + corners) / 2);
+        if (checkKeptLists) keptIds_.reserve(ends + corners + (ends + corners) / 2);
     }
     if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
     keptStamps_.resize(count);
@@ -633,7 +636,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     // This pass's gates from the lists.
     const auto gateFromLists = [&](uint32_t v) {
         const QuadFlatRange& range = keptRanges_[v];
-        held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
+        const uint32_t ids = keptIdRanges_[v].count;
+        held += size_t(ids == NoIndex ? 0 : ids) + range.neighbourCount + range.faceCount;
         const uint8_t info = keptInfo_[v];
         flatGate_[v] = gates[info & 63];
         flatFrontGate_[v] = (info & kFrontGate) != 0;
@@ -642,9 +646,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     if (relisted_.capacity() < count) relisted_.reserve(count + count / 2);
     for (uint32_t v = 0; v < count; ++v) {
         // Whatever reached v, one of its edges or one of its faces for change
-        // moved v's stamp on.
+        // moved v's stamp on. Checked, a list made without its ids is made
+        // again, as it would be: the same list.
         const bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !everyNoted &&
-                          keptStamps_[v] == vertexStamps_[v];
+                          keptStamps_[v] == vertexStamps_[v] &&
+                          (!checkKeptLists || keptIdRanges_[v].count != NoIndex);
         keptStamps_[v] = vertexStamps_[v];
         if (!kept) {
             // Its position too may have been reached.
@@ -658,11 +664,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             QUAD_CHECK(std::memcmp(&flatPositions_[2 * size_t(v)], vertexList[v].position,
                                    2 * sizeof(float)) == 0);
             // The edge ids, then the face ids, of the sets as they were.
-            const QuadFlatRange& range = keptRanges_[v];
+            const QuadIdRange& range = keptIdRanges_[v];
             const uint32_t* ids = keptIds_.data() + range.ids;
-            const uint32_t edgeIds = keptEdgeIdCount_[v];
+            const uint32_t edgeIds = range.edgeCount;
             QUAD_CHECK(!vertices.Noted(v) && !edges.AnyNoted(ids, edgeIds) &&
-                       !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds));
+                       !faces.AnyNoted(ids + edgeIds, range.count - edgeIds));
             ++keptListChecks;
         }
         gateFromLists(v);
@@ -695,17 +701,19 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         packFaces_.reserve(keptFaces_.capacity());
         for (uint32_t v = 0; v < count; ++v) {
             QuadFlatRange& range = keptRanges_[v];
+            QuadIdRange& idRange = keptIdRanges_[v];
             const uint32_t ids = uint32_t(packIds_.size());
             const uint32_t neighbours = uint32_t(packNeighbours_.size());
             const uint32_t faceStart = uint32_t(packFaces_.size());
-            packIds_.insert(packIds_.end(), keptIds_.begin() + range.ids,
-                            keptIds_.begin() + range.ids + range.idCount);
+            if (idRange.count != NoIndex)
+                packIds_.insert(packIds_.end(), keptIds_.begin() + idRange.ids,
+                                keptIds_.begin() + idRange.ids + idRange.count);
             packNeighbours_.insert(
                 packNeighbours_.end(), keptNeighbours_.begin() + range.neighbours,
                 keptNeighbours_.begin() + range.neighbours + range.neighbourCount);
             packFaces_.insert(packFaces_.end(), keptFaces_.begin() + range.faces,
                               keptFaces_.begin() + range.faces + range.faceCount);
-            range.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
+            idRange.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
         }
         keptIds_.swap(packIds_);
         keptNeighbours_.swap(packNeighbours_);

@@ -550,15 +550,19 @@ private:
     float ForwardLimitOffLists(uint32_t v, const float u[2], float length) const;
 
     uint64_t flatSwapCount_ = ~uint64_t(0);
-    // The lists as last made: per vertex what it is, its edge then face ids
-    // (to see whether one was reached since), its neighbours and its faces'
-    // corners, each a range of a pool. A list that holds keeps its place; one
-    // made again gets fresh room at its pool's end, and the pools are packed
-    // once the room given up outweighs the lists held.
+    // The lists as last made: per vertex what it is, its neighbours and its
+    // faces' corners, each a range of a pool; while checkKeptLists, its edge
+    // then face ids too (to see whether one was reached since), in a range of
+    // their own, apart from what a pass reads. A list that holds keeps its
+    // place; one made again gets fresh room at its pool's end, and the pools
+    // are packed once the room given up outweighs the lists held.
     struct QuadFlatRange {
-        uint32_t ids = 0, idCount = 0;
         uint32_t neighbours = 0, neighbourCount = 0;
         uint32_t faces = 0, faceCount = 0;
+    };
+    // count NoIndex: made without the check, so no ids.
+    struct QuadIdRange {
+        uint32_t ids = 0, count = NoIndex, edgeCount = 0;
     };
     // v's lists made at the pools' ends; what they say of v.
     uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
@@ -567,7 +571,7 @@ private:
     void RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount);
     uint32_t keptCount_ = 0;
     std::vector<uint8_t> keptInfo_;
-    std::vector<uint32_t> keptEdgeIdCount_;
+    std::vector<QuadIdRange> keptIdRanges_;
     std::vector<QuadFlatRange> keptRanges_;
     // Each vertex's stamp as its lists were last made or kept.
     std::vector<uint32_t> keptStamps_;
