@@ -489,8 +489,9 @@ enum : uint8_t {
 } // namespace
 
 uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount,
-                                uint32_t& edgeIds)
+                                uint32_t& edgeIds, uint32_t& triangleCount)
 {
+    triangleCount = 0;
     // Reads through const views, which note nothing.
     const QuadElementList<QuadVertex>& vertexList = vertices;
     const QuadElementList<QuadEdge>& edgeList = edges;
@@ -535,6 +536,14 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         keptNeighbours_.resize(neighbourStart);
         return info;
     }
+    const uint32_t* listed = keptNeighbours_.data() + neighbourStart;
+    const uint32_t listedCount = uint32_t(keptNeighbours_.size() - neighbourStart);
+    const auto placeOf = [&](uint32_t w) {
+        for (uint32_t k = 0; k < listedCount; ++k)
+            if (listed[k] == w) return k;
+        return NoIndex;
+    };
+    flatTriangles_.clear();
     for (uint32_t f : vertex.faces) {
         QuadFlatFace entry;
         if (f >= faceCount) {
@@ -555,9 +564,17 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         if (broken) {
             entry.corner[0] = QuadFlatFace::kBroken;
             info |= kRemake;
+        } else if (n == 3) {
+            const uint32_t a = placeOf(entry.corner[0]), b = placeOf(entry.corner[1]);
+            if (a < 0x10000 && b < 0x10000) {
+                flatTriangles_.push_back(a | b << 16);
+                continue;
+            }
         }
         keptFaces_.push_back(entry);
     }
+    keptNeighbours_.insert(keptNeighbours_.end(), flatTriangles_.begin(), flatTriangles_.end());
+    triangleCount = uint32_t(flatTriangles_.size());
     return info;
 }
 
@@ -568,9 +585,11 @@ void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
     ids.ids = uint32_t(keptIds_.size());
     range.neighbours = uint32_t(keptNeighbours_.size());
     range.faces = uint32_t(keptFaces_.size());
-    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, ids.edgeCount);
+    uint32_t triangles = 0;
+    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, ids.edgeCount, triangles);
     ids.count = checkKeptLists ? uint32_t(keptIds_.size()) - ids.ids : NoIndex;
-    range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
+    range.triangleCount = uint16_t(triangles);
+    range.neighbourCount = uint16_t(uint32_t(keptNeighbours_.size()) - range.neighbours - triangles);
     range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
 }
 
@@ -607,9 +626,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // anew before a packing: an edge is listed at both its ends, a face at
         // each of its corners. Grown by doubling, a fresh mesh's lists would
         // be copied over and over into memory the system has to hand it.
+        // The neighbours' pool holds the triangles listed by place too.
         const size_t ends = 2 * size_t(edgeCount), corners = 4 * size_t(faceCount);
-        keptNeighbours_.reserve(ends + ends / 2);
+        keptNeighbours_.reserve(ends + corners + (ends + corners) / 2);
         keptFaces_.reserve(corners + corners / 2);
+        flatTriangles_.reserve(64);
         if (checkKeptLists) keptIds_.reserve(ends + corners + (ends + corners) / 2);
     }
     if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
@@ -637,7 +658,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     const auto gateFromLists = [&](uint32_t v) {
         const QuadFlatRange& range = keptRanges_[v];
         const uint32_t ids = keptIdRanges_[v].count;
-        held += size_t(ids == NoIndex ? 0 : ids) + range.neighbourCount + range.faceCount;
+        held += size_t(ids == NoIndex ? 0 : ids) + range.neighbourCount + range.triangleCount +
+                range.faceCount;
         const uint8_t info = keptInfo_[v];
         flatGate_[v] = gates[info & 63];
         flatFrontGate_[v] = (info & kFrontGate) != 0;
@@ -710,7 +732,8 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
                                 keptIds_.begin() + idRange.ids + idRange.count);
             packNeighbours_.insert(
                 packNeighbours_.end(), keptNeighbours_.begin() + range.neighbours,
-                keptNeighbours_.begin() + range.neighbours + range.neighbourCount);
+                keptNeighbours_.begin() + range.neighbours + range.neighbourCount +
+                    range.triangleCount);
             packFaces_.insert(packFaces_.end(), keptFaces_.begin() + range.faces,
                               keptFaces_.begin() + range.faces + range.faceCount);
             idRange.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
@@ -798,6 +821,16 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
             }
             highest = std::min(highest, limits[1]);
         }
+        // The lowest limit whatever the faces' order: the triangles listed
+        // by their corners' places after the other faces.
+        for (uint32_t k = last; k < last + range.triangleCount; ++k) {
+            const float* k1 = position + 2 * size_t(neighbours[first + (neighbours[k] & 0xffff)]);
+            const float* k2 = position + 2 * size_t(neighbours[first + (neighbours[k] >> 16)]);
+            if (near.TriangleFarther(k1, k2)) continue;
+            float limits[2] = {-kOpenLimit, kOpenLimit};
+            QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
+            highest = std::min(highest, limits[1]);
+        }
         if (highest - f > 0.01f * L) {
             to[0] = m[0], to[1] = m[1];
             return true;
@@ -878,6 +911,15 @@ float MeshQuad::ForwardLimitOffLists(uint32_t v, const float u[2], float length)
         const float* c[4] = {at, nullptr, nullptr, nullptr};
         for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
         forward.Face(c, n);
+    }
+    // The triangles by their corners' places, after the other faces: the
+    // limit that holds a move back is the lowest whatever the order.
+    const uint32_t* listed = keptNeighbours_.data() + range.neighbours;
+    for (uint32_t k = 0; k < range.triangleCount; ++k) {
+        const uint32_t places = listed[range.neighbourCount + k];
+        const float* c[4] = {at, vertexList[listed[places & 0xffff]].position,
+                             vertexList[listed[places >> 16]].position, nullptr};
+        forward.Face(c, 3);
     }
     return forward.limit;
 }

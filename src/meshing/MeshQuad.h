@@ -556,8 +556,13 @@ private:
     // their own, apart from what a pass reads. A list that holds keeps its
     // place; one made again gets fresh room at its pool's end, and the pools
     // are packed once the room given up outweighs the lists held.
+    // A triangle whose two other corners are both among the vertex's
+    // neighbours is listed after them in the neighbours' pool, as the two
+    // corners' places in the vertex's list (low half first): four bytes
+    // where a face takes twelve. Other faces are listed as faces.
     struct QuadFlatRange {
-        uint32_t neighbours = 0, neighbourCount = 0;
+        uint32_t neighbours = 0;
+        uint16_t neighbourCount = 0, triangleCount = 0;
         uint32_t faces = 0, faceCount = 0;
     };
     // count NoIndex: made without the check, so no ids.
@@ -565,7 +570,9 @@ private:
         uint32_t ids = 0, count = NoIndex, edgeCount = 0;
     };
     // v's lists made at the pools' ends; what they say of v.
-    uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
+    // The neighbours go to the pool's end, then triangleCount triangles.
+    uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds,
+                          uint32_t& triangleCount);
     // v's lists made again in fresh room at the pools' ends, its range and
     // reading set from them.
     void RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount);
@@ -579,6 +586,8 @@ private:
     // The vertices whose lists a pass makes again, in index order.
     std::vector<uint32_t> relisted_;
     std::vector<QuadFlatFace> keptFaces_, packFaces_;
+    // MakeFlatLists' triangles as places, before they join the pool.
+    std::vector<uint32_t> flatTriangles_;
 };
 
 // The accessors and the element queries every walk and smoothing pass asks
