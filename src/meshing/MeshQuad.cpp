@@ -489,8 +489,9 @@ enum : uint8_t {
 } // namespace
 
 uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount,
-                                uint32_t& edgeIds)
+                                uint32_t& edgeIds, uint32_t& triangleCount)
 {
+    triangleCount = 0;
     // Reads through const views, which note nothing.
     const QuadElementList<QuadVertex>& vertexList = vertices;
     const QuadElementList<QuadEdge>& edgeList = edges;
@@ -500,8 +501,10 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
     uint8_t info = 0;
     edgeIds = 0;
     if (!vertex.alive || vertex.edges.empty()) return info;
-    for (uint32_t e : vertex.edges) keptIds_.push_back(e);
-    for (uint32_t f : vertex.faces) keptIds_.push_back(f);
+    if (checkKeptLists) {
+        for (uint32_t e : vertex.edges) keptIds_.push_back(e);
+        for (uint32_t f : vertex.faces) keptIds_.push_back(f);
+    }
     edgeIds = uint32_t(vertex.edges.size());
     const size_t neighbourStart = keptNeighbours_.size();
     bool held = true, boundary = false;
@@ -533,10 +536,17 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         keptNeighbours_.resize(neighbourStart);
         return info;
     }
+    const uint32_t* listed = keptNeighbours_.data() + neighbourStart;
+    const uint32_t listedCount = uint32_t(keptNeighbours_.size() - neighbourStart);
+    const auto placeOf = [&](uint32_t w) {
+        for (uint32_t k = 0; k < listedCount; ++k)
+            if (listed[k] == w) return k;
+        return NoIndex;
+    };
+    flatTriangles_.clear();
     for (uint32_t f : vertex.faces) {
         QuadFlatFace entry;
         if (f >= faceCount) {
-            entry.kind = QuadFlatFace::kBroken;
             keptFaces_.push_back(entry);
             info |= kRemake;
             continue;
@@ -545,28 +555,41 @@ uint8_t MeshQuad::MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCou
         const uint32_t n = face.IsTriangle() ? 3 : face.IsQuad() ? 4 : 0;
         if (n == 0) continue;
         const uint32_t i = SlotOf(face.vertex, v);
-        entry.kind = n == 3 ? QuadFlatFace::kTriangle : QuadFlatFace::kQuad;
-        if (i == NoIndex) entry.kind = QuadFlatFace::kBroken;
+        bool broken = i == NoIndex;
         for (uint32_t j = 1; j < n && i != NoIndex; ++j) {
             const uint32_t c = i + j;
             entry.corner[j - 1] = face.vertex[c < n ? c : c - n];
-            if (entry.corner[j - 1] >= count) entry.kind = QuadFlatFace::kBroken;
+            if (entry.corner[j - 1] >= count) broken = true;
         }
-        if (entry.kind == QuadFlatFace::kBroken) info |= kRemake;
+        if (broken) {
+            entry.corner[0] = QuadFlatFace::kBroken;
+            info |= kRemake;
+        } else if (n == 3) {
+            const uint32_t a = placeOf(entry.corner[0]), b = placeOf(entry.corner[1]);
+            if (a < 0x10000 && b < 0x10000) {
+                flatTriangles_.push_back(a | b << 16);
+                continue;
+            }
+        }
         keptFaces_.push_back(entry);
     }
+    keptNeighbours_.insert(keptNeighbours_.end(), flatTriangles_.begin(), flatTriangles_.end());
+    triangleCount = uint32_t(flatTriangles_.size());
     return info;
 }
 
 void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
 {
     QuadFlatRange& range = keptRanges_[v];
-    range.ids = uint32_t(keptIds_.size());
+    QuadIdRange& ids = keptIdRanges_[v];
+    ids.ids = uint32_t(keptIds_.size());
     range.neighbours = uint32_t(keptNeighbours_.size());
     range.faces = uint32_t(keptFaces_.size());
-    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, keptEdgeIdCount_[v]);
-    range.idCount = uint32_t(keptIds_.size()) - range.ids;
-    range.neighbourCount = uint32_t(keptNeighbours_.size()) - range.neighbours;
+    uint32_t triangles = 0;
+    keptInfo_[v] = MakeFlatLists(v, edgeCount, faceCount, ids.edgeCount, triangles);
+    ids.count = checkKeptLists ? uint32_t(keptIds_.size()) - ids.ids : NoIndex;
+    range.triangleCount = uint16_t(triangles);
+    range.neighbourCount = uint16_t(uint32_t(keptNeighbours_.size()) - range.neighbours - triangles);
     range.faceCount = uint32_t(keptFaces_.size()) - range.faces;
 }
 
@@ -578,7 +601,8 @@ void MeshQuad::RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount)
 // same arithmetic in the same order, so the same bits, without walking the
 // element structures per move. The lists are kept from pass to pass and made
 // again only for a vertex that was reached for change, or one of whose
-// edges or faces was, since they were made. A broken element fails its check
+// edges or faces was, since they were made; so is the copy of its position,
+// which every other move keeps in step. A broken element fails its check
 // only where the move would have met it.
 void MeshQuad::SmoothEveryVertex(bool includeFront)
 {
@@ -594,7 +618,7 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     flatGate_.resize(count);
     flatFrontGate_.resize(count);
     keptInfo_.resize(count);
-    keptEdgeIdCount_.resize(count);
+    keptIdRanges_.resize(count);
     keptRanges_.resize(count);
     if (keptCount == 0) {
         keptIds_.clear(), keptNeighbours_.clear(), keptFaces_.clear();
@@ -602,10 +626,12 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         // anew before a packing: an edge is listed at both its ends, a face at
         // each of its corners. Grown by doubling, a fresh mesh's lists would
         // be copied over and over into memory the system has to hand it.
+        // The neighbours' pool holds the triangles listed by place too.
         const size_t ends = 2 * size_t(edgeCount), corners = 4 * size_t(faceCount);
-        keptNeighbours_.reserve(ends + ends / 2);
+        keptNeighbours_.reserve(ends + corners + (ends + corners) / 2);
         keptFaces_.reserve(corners + corners / 2);
-        keptIds_.reserve(ends + corners + (ends + corners) / 2);
+        flatTriangles_.reserve(64);
+        if (checkKeptLists) keptIds_.reserve(ends + corners + (ends + corners) / 2);
     }
     if (vertexStamps_.size() < count) vertexStamps_.resize(count + count / 2 + 16, 0);
     keptStamps_.resize(count);
@@ -631,38 +657,40 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     // This pass's gates from the lists.
     const auto gateFromLists = [&](uint32_t v) {
         const QuadFlatRange& range = keptRanges_[v];
-        held += size_t(range.idCount) + range.neighbourCount + range.faceCount;
+        const uint32_t ids = keptIdRanges_[v].count;
+        held += size_t(ids == NoIndex ? 0 : ids) + range.neighbourCount + range.triangleCount +
+                range.faceCount;
         const uint8_t info = keptInfo_[v];
         flatGate_[v] = gates[info & 63];
         flatFrontGate_[v] = (info & kFrontGate) != 0;
     };
-    // Every move of the pass stays between a position and its neighbours'
-    // centroid, so within the positions' present extent.
-    float scale = 0.0f;
     relisted_.clear();
     if (relisted_.capacity() < count) relisted_.reserve(count + count / 2);
     for (uint32_t v = 0; v < count; ++v) {
-        const QuadVertex& vertex = vertexList[v];
-        flatPositions_[2 * size_t(v)] = vertex.position[0];
-        flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
-        scale = std::max(scale, std::fabs(vertex.position[0]));
-        scale = std::max(scale, std::fabs(vertex.position[1]));
         // Whatever reached v, one of its edges or one of its faces for change
-        // moved v's stamp on.
+        // moved v's stamp on. Checked, a list made without its ids is made
+        // again, as it would be: the same list.
         const bool kept = v < keptCount && !(keptInfo_[v] & kRemake) && !everyNoted &&
-                          keptStamps_[v] == vertexStamps_[v];
+                          keptStamps_[v] == vertexStamps_[v] &&
+                          (!checkKeptLists || keptIdRanges_[v].count != NoIndex);
         keptStamps_[v] = vertexStamps_[v];
         if (!kept) {
+            // Its position too may have been reached.
+            const QuadVertex& vertex = vertexList[v];
+            flatPositions_[2 * size_t(v)] = vertex.position[0];
+            flatPositions_[2 * size_t(v) + 1] = vertex.position[1];
             relisted_.push_back(v);
             continue;
         }
         if (checkKeptLists) {
+            QUAD_CHECK(std::memcmp(&flatPositions_[2 * size_t(v)], vertexList[v].position,
+                                   2 * sizeof(float)) == 0);
             // The edge ids, then the face ids, of the sets as they were.
-            const QuadFlatRange& range = keptRanges_[v];
+            const QuadIdRange& range = keptIdRanges_[v];
             const uint32_t* ids = keptIds_.data() + range.ids;
-            const uint32_t edgeIds = keptEdgeIdCount_[v];
+            const uint32_t edgeIds = range.edgeCount;
             QUAD_CHECK(!vertices.Noted(v) && !edges.AnyNoted(ids, edgeIds) &&
-                       !faces.AnyNoted(ids + edgeIds, range.idCount - edgeIds));
+                       !faces.AnyNoted(ids + edgeIds, range.count - edgeIds));
             ++keptListChecks;
         }
         gateFromLists(v);
@@ -695,17 +723,20 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         packFaces_.reserve(keptFaces_.capacity());
         for (uint32_t v = 0; v < count; ++v) {
             QuadFlatRange& range = keptRanges_[v];
+            QuadIdRange& idRange = keptIdRanges_[v];
             const uint32_t ids = uint32_t(packIds_.size());
             const uint32_t neighbours = uint32_t(packNeighbours_.size());
             const uint32_t faceStart = uint32_t(packFaces_.size());
-            packIds_.insert(packIds_.end(), keptIds_.begin() + range.ids,
-                            keptIds_.begin() + range.ids + range.idCount);
+            if (idRange.count != NoIndex)
+                packIds_.insert(packIds_.end(), keptIds_.begin() + idRange.ids,
+                                keptIds_.begin() + idRange.ids + idRange.count);
             packNeighbours_.insert(
                 packNeighbours_.end(), keptNeighbours_.begin() + range.neighbours,
-                keptNeighbours_.begin() + range.neighbours + range.neighbourCount);
+                keptNeighbours_.begin() + range.neighbours + range.neighbourCount +
+                    range.triangleCount);
             packFaces_.insert(packFaces_.end(), keptFaces_.begin() + range.faces,
                               keptFaces_.begin() + range.faces + range.faceCount);
-            range.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
+            idRange.ids = ids, range.neighbours = neighbours, range.faces = faceStart;
         }
         keptIds_.swap(packIds_);
         keptNeighbours_.swap(packNeighbours_);
@@ -719,6 +750,10 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
     float* position = flatPositions_.data();
     const float L = meanBoundaryLength;
     const float reach = 100.0f * meanBoundaryLength;
+    // Every move of the pass stays between a position and its neighbours'
+    // centroid, so within the positions' present extent.
+    float scale = 0.0f;
+    for (size_t k = 0; k < 2 * size_t(count); ++k) scale = std::max(scale, std::fabs(position[k]));
     const double slack = QuadLimitSlack(reach, scale);
     // The neighbours' positions are scattered over the array: those of the
     // vertex two ahead are asked for now, their lists' places four ahead,
@@ -769,12 +804,11 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
             const QuadFlatFace& face = flatFaces[k];
             // A broken face's corners are not read.
-            if (face.kind != QuadFlatFace::kTriangle && face.kind != QuadFlatFace::kQuad)
-                FailQuadCheck(__FILE__, __LINE__);
+            if (face.Broken()) FailQuadCheck(__FILE__, __LINE__);
             const float* k1 = position + 2 * size_t(face.corner[0]);
             const float* k2 = position + 2 * size_t(face.corner[1]);
             float limits[2];
-            if (face.kind == QuadFlatFace::kTriangle) {
+            if (face.Triangle()) {
                 if (near.TriangleFarther(k1, k2)) continue;
                 limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
@@ -785,6 +819,16 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
                 limits[0] = -kOpenLimit, limits[1] = kOpenLimit;
                 QuadQuadMoveLimits(k4, u, reach, limits);
             }
+            highest = std::min(highest, limits[1]);
+        }
+        // The lowest limit whatever the faces' order: the triangles listed
+        // by their corners' places after the other faces.
+        for (uint32_t k = last; k < last + range.triangleCount; ++k) {
+            const float* k1 = position + 2 * size_t(neighbours[first + (neighbours[k] & 0xffff)]);
+            const float* k2 = position + 2 * size_t(neighbours[first + (neighbours[k] >> 16)]);
+            if (near.TriangleFarther(k1, k2)) continue;
+            float limits[2] = {-kOpenLimit, kOpenLimit};
+            QuadTriangleMoveLimits(at, k1, k2, u, reach, limits);
             highest = std::min(highest, limits[1]);
         }
         if (highest - f > 0.01f * L) {
@@ -803,11 +847,10 @@ void MeshQuad::SmoothEveryVertex(bool includeFront)
         if (gate == kBadEdge) FailQuadIndexCheck();
         if (gate == kStray) FailQuadCheck(__FILE__, __LINE__);
         float to[2];
-        if (moveOf(v, to)) position[2 * size_t(v)] = to[0], position[2 * size_t(v) + 1] = to[1];
-    }
-    for (uint32_t v = 0; v < count; ++v) {
-        vertices.Unnoted(v).position[0] = position[2 * size_t(v)];
-        vertices.Unnoted(v).position[1] = position[2 * size_t(v) + 1];
+        if (!moveOf(v, to)) continue;
+        position[2 * size_t(v)] = to[0], position[2 * size_t(v) + 1] = to[1];
+        float* at = vertices.Unnoted(v).position;
+        at[0] = to[0], at[1] = to[1];
     }
 }
 
@@ -863,11 +906,20 @@ float MeshQuad::ForwardLimitOffLists(uint32_t v, const float u[2], float length)
     QuadForwardLimit forward(at, u, length, meanBoundaryLength);
     for (uint32_t k = range.faces; k < range.faces + range.faceCount; ++k) {
         const QuadFlatFace& face = keptFaces_[k];
-        if (face.kind == QuadFlatFace::kBroken) FailQuadCheck(__FILE__, __LINE__);
-        const uint32_t n = face.kind == QuadFlatFace::kTriangle ? 3 : 4;
+        if (face.Broken()) FailQuadCheck(__FILE__, __LINE__);
+        const uint32_t n = face.Triangle() ? 3 : 4;
         const float* c[4] = {at, nullptr, nullptr, nullptr};
         for (uint32_t j = 1; j < n; ++j) c[j] = vertexList[face.corner[j - 1]].position;
         forward.Face(c, n);
+    }
+    // The triangles by their corners' places, after the other faces: the
+    // limit that holds a move back is the lowest whatever the order.
+    const uint32_t* listed = keptNeighbours_.data() + range.neighbours;
+    for (uint32_t k = 0; k < range.triangleCount; ++k) {
+        const uint32_t places = listed[range.neighbourCount + k];
+        const float* c[4] = {at, vertexList[listed[places & 0xffff]].position,
+                             vertexList[listed[places >> 16]].position, nullptr};
+        forward.Face(c, 3);
     }
     return forward.limit;
 }
@@ -915,6 +967,7 @@ void MeshQuad::SmoothNeighbour(uint32_t v)
     const float off[2] = {at[0], at[1]};
     const uint64_t offMoves = moveCount_;
     at[0] = start[0], at[1] = start[1];
+    KeepFlatPosition(v);
     moveCount_ = moves;
     SmoothVertex(v, false);
     QUAD_CHECK(std::memcmp(off, at, sizeof off) == 0 && offMoves == moveCount_);

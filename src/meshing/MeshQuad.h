@@ -501,12 +501,29 @@ private:
     uint64_t loopRecordSwaps_ = 0;
     // The level smoothing's flat lists, kept so that a level allocates
     // nothing once warm.
+    // A face round a vertex: its corners after the vertex, counter-clockwise;
+    // a triangle's third is NoIndex, a broken face's first kBroken. Twelve
+    // bytes, as a pass streams several of them a move.
     struct QuadFlatFace {
-        enum Kind : uint32_t { kTriangle, kQuad, kBroken };
-        uint32_t kind = kBroken;
-        uint32_t corner[3] = {NoIndex, NoIndex, NoIndex}; // after the vertex, counter-clockwise
+        static constexpr uint32_t kBroken = 0xffffffffu;
+        uint32_t corner[3] = {kBroken, NoIndex, NoIndex};
+        bool Broken() const { return corner[0] == kBroken; }
+        bool Triangle() const { return corner[2] == NoIndex; }
     };
+    // Every vertex's position as the whole-mesh smoothing moves it, x then
+    // y: as the vertex holds it wherever the vertex's stamp is as its lists
+    // were last made or kept, since a vertex reached for change moves its
+    // stamp on and every move the smoothing makes through Unnoted writes
+    // both (KeepFlatPosition). A pass reads the vertices only for the lists
+    // it makes again and writes back only what it moves.
     std::vector<float> flatPositions_;
+    // v's position, just moved without a note, into flatPositions_.
+    void KeepFlatPosition(uint32_t v)
+    {
+        if (2 * size_t(v) + 1 >= flatPositions_.size()) return;
+        const float* at = vertices.Unnoted(v).position;
+        flatPositions_[2 * size_t(v)] = at[0], flatPositions_[2 * size_t(v) + 1] = at[1];
+    }
     std::vector<uint8_t> flatGate_;
     // IsFrontInteriorVertex of each vertex as the lists were made; good
     // while no swap has changed the topology since (swaps are counted).
@@ -533,24 +550,35 @@ private:
     float ForwardLimitOffLists(uint32_t v, const float u[2], float length) const;
 
     uint64_t flatSwapCount_ = ~uint64_t(0);
-    // The lists as last made: per vertex what it is, its edge then face ids
-    // (to see whether one was reached since), its neighbours and its faces'
-    // corners, each a range of a pool. A list that holds keeps its place; one
-    // made again gets fresh room at its pool's end, and the pools are packed
-    // once the room given up outweighs the lists held.
+    // The lists as last made: per vertex what it is, its neighbours and its
+    // faces' corners, each a range of a pool; while checkKeptLists, its edge
+    // then face ids too (to see whether one was reached since), in a range of
+    // their own, apart from what a pass reads. A list that holds keeps its
+    // place; one made again gets fresh room at its pool's end, and the pools
+    // are packed once the room given up outweighs the lists held.
+    // A triangle whose two other corners are both among the vertex's
+    // neighbours is listed after them in the neighbours' pool, as the two
+    // corners' places in the vertex's list (low half first): four bytes
+    // where a face takes twelve. Other faces are listed as faces.
     struct QuadFlatRange {
-        uint32_t ids = 0, idCount = 0;
-        uint32_t neighbours = 0, neighbourCount = 0;
+        uint32_t neighbours = 0;
+        uint16_t neighbourCount = 0, triangleCount = 0;
         uint32_t faces = 0, faceCount = 0;
     };
+    // count NoIndex: made without the check, so no ids.
+    struct QuadIdRange {
+        uint32_t ids = 0, count = NoIndex, edgeCount = 0;
+    };
     // v's lists made at the pools' ends; what they say of v.
-    uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds);
+    // The neighbours go to the pool's end, then triangleCount triangles.
+    uint8_t MakeFlatLists(uint32_t v, uint32_t edgeCount, uint32_t faceCount, uint32_t& edgeIds,
+                          uint32_t& triangleCount);
     // v's lists made again in fresh room at the pools' ends, its range and
     // reading set from them.
     void RelistVertex(uint32_t v, uint32_t edgeCount, uint32_t faceCount);
     uint32_t keptCount_ = 0;
     std::vector<uint8_t> keptInfo_;
-    std::vector<uint32_t> keptEdgeIdCount_;
+    std::vector<QuadIdRange> keptIdRanges_;
     std::vector<QuadFlatRange> keptRanges_;
     // Each vertex's stamp as its lists were last made or kept.
     std::vector<uint32_t> keptStamps_;
@@ -558,6 +586,8 @@ private:
     // The vertices whose lists a pass makes again, in index order.
     std::vector<uint32_t> relisted_;
     std::vector<QuadFlatFace> keptFaces_, packFaces_;
+    // MakeFlatLists' triangles as places, before they join the pool.
+    std::vector<uint32_t> flatTriangles_;
 };
 
 // The accessors and the element queries every walk and smoothing pass asks

@@ -506,23 +506,22 @@ void BuildQuadDominantMesh(QuadDominantResult& mesh, uint32_t pointCount, const 
             triangles.insert(triangles.end(), {face.vertex[0], face.vertex[1], face.vertex[2]});
             continue;
         }
-        const float A = quad.CornerAngle(f, 0) + quad.CornerAngle(f, 2);
-        const float B = quad.CornerAngle(f, 1) + quad.CornerAngle(f, 3);
+        // Each corner's angle taken once, for the diagonal and the turn.
+        float angle[4];
+        for (uint32_t k = 0; k < 4; ++k) angle[k] = quad.CornerAngle(f, k);
+        const float A = angle[0] + angle[2];
+        const float B = angle[1] + angle[3];
         const uint32_t s = B > A ? 1 : 0;
         const uint32_t* c = face.vertex;
         triangles.insert(triangles.end(),
                          {c[s], c[s + 1], c[(s + 2) % 4], c[(s + 2) % 4], c[(s + 3) % 4], c[s]});
-    }
-    // A straight or reflex corner goes where the list's diagonal passes through it.
-    for (uint32_t f = 0; f < faceCount; ++f) {
-        if (!quad.faces[f].IsQuad()) continue;
+        // A straight or reflex corner goes where the quad list's diagonal
+        // passes through it; the triangle list above keeps the order it had.
+        if (!face.IsQuad()) continue;
         uint32_t widest = 0;
-        float widestAngle = quad.CornerAngle(f, 0);
-        for (uint32_t k = 1; k < 4; ++k) {
-            const float angle = quad.CornerAngle(f, k);
-            if (angle > widestAngle) widest = k, widestAngle = angle;
-        }
-        if (widestAngle >= kFinishStraight) quad.RotateFace(f, (widest + 2) % 4);
+        for (uint32_t k = 1; k < 4; ++k)
+            if (angle[k] > angle[widest]) widest = k;
+        if (angle[widest] >= kFinishStraight) quad.RotateFace(f, (widest + 2) % 4);
     }
     std::vector<uint32_t> quads(size_t(faceCount) * 4);
     for (uint32_t f = 0; f < faceCount; ++f) {

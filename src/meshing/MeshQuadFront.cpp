@@ -536,8 +536,10 @@ void MeshQuad::MakeWaitingJudgements(const uint32_t* skip, uint32_t n)
                 movesUndone_.push_back({m.vertex, {at[0], at[1]}});
             }
             for (size_t k = movesSinceWait_.size(); k-- > 0;) {
-                float* at = vertices.Unnoted(movesSinceWait_[k].vertex).position;
+                const uint32_t v = movesSinceWait_[k].vertex;
+                float* at = vertices.Unnoted(v).position;
                 at[0] = movesSinceWait_[k].position[0], at[1] = movesSinceWait_[k].position[1];
+                KeepFlatPosition(v);
             }
         }
         UpdateFrontState(x);
@@ -547,6 +549,7 @@ void MeshQuad::MakeWaitingJudgements(const uint32_t* skip, uint32_t n)
     for (const QuadMoveNote& m : movesUndone_) {
         float* at = vertices.Unnoted(m.vertex).position;
         at[0] = m.position[0], at[1] = m.position[1];
+        KeepFlatPosition(m.vertex);
     }
     movesUndone_.clear();
     movesSinceWait_.clear();

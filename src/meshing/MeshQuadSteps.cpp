@@ -144,6 +144,7 @@ bool MeshQuad::CollectCrossedEdges(uint32_t a, uint32_t b, QuadEdgeQueue& queue)
         float* at = vertices.Unnoted(v).position;
         at[0] += distance * n[0];
         at[1] += distance * n[1];
+        KeepFlatPosition(v);
     };
     const auto limits = [&](uint32_t v, float out[2]) { MoveLimits(v, n, out); };
 
@@ -363,6 +364,7 @@ void MeshQuad::MoveWithinLimit(uint32_t v, const float p[2], const float m[2], c
         NoteMove(v);
         float* at = vertices.Unnoted(v).position;
         at[0] = m[0], at[1] = m[1];
+        KeepFlatPosition(v);
         ++moveCount_;
         return;
     }
@@ -371,6 +373,7 @@ void MeshQuad::MoveWithinLimit(uint32_t v, const float p[2], const float m[2], c
         NoteMove(v);
         float* at = vertices.Unnoted(v).position;
         at[0] = p[0] + h * u[0], at[1] = p[1] + h * u[1];
+        KeepFlatPosition(v);
         ++moveCount_;
     }
 }
@@ -473,6 +476,7 @@ void MeshQuad::SmoothFrontVertex(uint32_t v)
         float* at = vertices.Unnoted(v).position;
         at[0] += D[0];
         at[1] += D[1];
+        KeepFlatPosition(v);
         ++moveCount_;
     }
     for (uint32_t edge : vertexList[v].edges) SmoothNeighbour(OtherEnd(edge, v));
