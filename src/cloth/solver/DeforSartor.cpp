@@ -80,6 +80,7 @@ void DeforSartor::ClearState()
     sweepSums_.clear();
     sweepCouplings_.clear();
     sweepCouplingStart_.clear();
+    sweepPlaceCouplings_.clear();
     sweepFixRows_.clear();
     sweepFixStart_.clear();
     preconditionedResiduals.clear();

@@ -575,6 +575,9 @@ private:
     std::vector<float> sweepSums_; // two dot products' partial sums, per block
     std::vector<ColourSweeps::Coupling> sweepCouplings_;
     std::vector<uint32_t> sweepCouplingStart_; // per group + 1, when there are any
+    // Per place, its couplings' span [first, last) in the list; read only
+    // for places that have couplings this solve.
+    std::vector<uint32_t> sweepPlaceCouplings_;
     std::vector<uint32_t> sweepFixRows_;       // places, in order
     std::vector<uint32_t> sweepFixStart_;      // per colour + 1
     // Per thread that can take part and colour: its run of the colour's

@@ -329,6 +329,7 @@ void DeforSartor::BuildMatrixStructure()
     sweepHeld_.assign(sweepOrder.groupCount, 0);
     sweepSums_.assign(2 * size_t(sweepOrder.BlockCount()) + 2, 0.0f);
     sweepCouplingStart_.assign(sweepOrder.groupCount + 1, 0);
+    sweepPlaceCouplings_.assign(2 * places, 0);
     sweepFixStart_.assign(sweepOrder.colourCount + 1, 0);
     sweepRuns_.assign(2 * size_t(sweepOrder.colourCount) * SolverTeam::MaxThreads, 0);
     sweepWaits_.assign(2 * sweepRuns_.size(), 0);

@@ -46,6 +46,7 @@ struct SweepArrays {
     uint8_t* held = nullptr;
     const ColourSweeps::Coupling* couplings = nullptr;
     const uint32_t* couplingStart = nullptr; // null without dynamic couplings
+    const uint32_t* placeCouplings = nullptr; // per place, its span [first, last)
     const Block6* dynamicValues = nullptr;
     // What a group's preparation reads.
     const BlockSparseMatrix* matrix = nullptr;
@@ -228,12 +229,14 @@ Vector3 SlotSum(const SweepArrays& a, uint32_t from, uint32_t to, uint32_t lane,
     return acc;
 }
 
+// The place's own span, in list order: walking its group's whole list for
+// them cost a serial row as much as the group's couplings.
 Vector3 DynamicSum(const SweepArrays& a, uint32_t place, int vector, bool lower, Vector3 acc)
 {
-    const uint32_t g = place / ColourSweeps::Lanes;
-    for (uint32_t e = a.couplingStart[g]; e < a.couplingStart[g + 1]; ++e) {
+    const uint32_t* span = a.placeCouplings + 2 * size_t(place);
+    for (uint32_t e = span[0]; e < span[1]; ++e) {
         const ColourSweeps::Coupling& c = a.couplings[e];
-        if (c.row == place && (c.column < c.row) == lower) acc = AddCoupling(a, vector, c, acc);
+        if ((c.column < c.row) == lower) acc = AddCoupling(a, vector, c, acc);
     }
     return acc;
 }
@@ -326,18 +329,25 @@ void DeforSartor::ListSweepCouplings()
         sweepCouplingStart_[g + 1] += sweepCouplingStart_[g];
     sweepCouplings_.resize(sweepCouplingStart_[o.groupCount]);
     // The starts shifted by one serve as cursors, then move back.
-    for (uint32_t r = 0; r < n; ++r)
+    // A row's couplings go in one run, so each place's span is whole.
+    for (uint32_t r = 0; r < n; ++r) {
+        const uint32_t place = o.position[r];
+        uint32_t& cursor = sweepCouplingStart_[place / ColourSweeps::Lanes];
+        const uint32_t first = cursor;
         for (uint32_t k = A.dynamicRowStart[r]; k < A.dynamicRowStart[r + 1]; ++k) {
             const uint32_t c = A.dynamicColumns[k];
             if (c >= n) continue; // held
-            ColourSweeps::Coupling& coupling =
-                sweepCouplings_[sweepCouplingStart_[o.position[r] / ColourSweeps::Lanes]++];
-            coupling.row = o.position[r];
+            ColourSweeps::Coupling& coupling = sweepCouplings_[cursor++];
+            coupling.row = place;
             coupling.column = o.position[c];
             coupling.spring = A.dynamicEntries[k];
             coupling.sameColour = o.colourOf[r] == o.colourOf[c];
             if (coupling.sameColour) sweepFixRows_.push_back(coupling.row);
         }
+        if (cursor == first) continue;
+        sweepPlaceCouplings_[2 * size_t(place)] = first;
+        sweepPlaceCouplings_[2 * size_t(place) + 1] = cursor;
+    }
     for (uint32_t g = o.groupCount; g > 0; --g) sweepCouplingStart_[g] = sweepCouplingStart_[g - 1];
     sweepCouplingStart_[0] = 0;
     std::sort(sweepFixRows_.begin(), sweepFixRows_.end());
@@ -363,6 +373,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     a.held = sweepHeld_.data();
     a.couplings = sweepCouplings_.data();
     a.couplingStart = sweepCouplings_.empty() ? nullptr : sweepCouplingStart_.data();
+    a.placeCouplings = sweepPlaceCouplings_.data();
     a.dynamicValues = systemMatrix.dynamicValues.data();
     a.matrix = &systemMatrix;
     a.kinds = constraintKinds.data();
