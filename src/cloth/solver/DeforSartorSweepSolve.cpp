@@ -465,9 +465,14 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
                 if (pass != SweepPass::Back) {
                     for (uint32_t k = from; k < to; ++k) SweepRow(a, sweepFixRows_[k], pass);
                     const bool start = pass == SweepPass::Start;
+                    // The rows are in place order, so a block's rows are
+                    // next to one another: each block's sum once.
+                    uint32_t summed = ColourSweeps::NoRow;
                     for (uint32_t k = from; k < to; ++k) {
                         const uint32_t block = o.BlockOfPlace(sweepFixRows_[k]);
+                        if (block == summed) continue;
                         sums[block] = BlockSum(a, block, start);
+                        summed = block;
                     }
                 }
             }
