@@ -335,6 +335,12 @@ void DeforSartor::BuildMatrixStructure()
     sweepWaits_.assign(2 * sweepRuns_.size(), 0);
     sweepCouplings_.reserve(2 * dynamicSprings.size());
     sweepFixRows_.reserve(2 * dynamicSprings.size());
+    sweepFixLevel_.assign(places, 0);
+    for (int d = 0; d < 2; ++d) {
+        sweepFixOrder_[d].reserve(2 * dynamicSprings.size());
+        sweepFixLevelStart_[d].reserve(2 * dynamicSprings.size() + 2 * sweepOrder.colourCount);
+        sweepFixColourLevel_[d].assign(sweepOrder.colourCount + 1, 0);
+    }
 }
 
 void DeforSartor::BuildElementChunks()

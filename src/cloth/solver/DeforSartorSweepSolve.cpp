@@ -355,6 +355,51 @@ void DeforSartor::ListSweepCouplings()
                         sweepFixRows_.end());
     for (uint32_t place : sweepFixRows_) ++sweepFixStart_[o.ColourOfPlace(place) + 1];
     for (uint32_t c = 0; c < o.colourCount; ++c) sweepFixStart_[c + 1] += sweepFixStart_[c];
+    LevelSweepFixRows();
+}
+
+void DeforSartor::LevelSweepFixRows()
+{
+    const ColourSweeps& o = sweepOrder;
+    for (int d = 0; d < 2; ++d) {
+        const bool forward = d == 0;
+        std::vector<uint32_t>& order = sweepFixOrder_[d];
+        std::vector<uint32_t>& starts = sweepFixLevelStart_[d];
+        order.resize(sweepFixRows_.size());
+        starts.clear();
+        for (uint32_t c = 0; c < o.colourCount; ++c) {
+            sweepFixColourLevel_[d][c] = uint32_t(starts.size());
+            const uint32_t from = sweepFixStart_[c], to = sweepFixStart_[c + 1];
+            if (from == to) continue;
+            // In the pass's order the rows a row reads come before it.
+            auto at = [&](uint32_t j) { return sweepFixRows_[forward ? from + j : to - 1 - j]; };
+            uint32_t levels = 0;
+            for (uint32_t j = 0; j < to - from; ++j) {
+                const uint32_t place = at(j);
+                uint32_t level = 0;
+                const uint32_t* span = &sweepPlaceCouplings_[2 * size_t(place)];
+                for (uint32_t e = span[0]; e < span[1]; ++e) {
+                    const ColourSweeps::Coupling& k = sweepCouplings_[e];
+                    if (k.sameColour && (k.column < k.row) == forward)
+                        level = std::max(level, sweepFixLevel_[k.column] + 1);
+                }
+                sweepFixLevel_[place] = level;
+                levels = std::max(levels, level + 1);
+            }
+            // Counting sort by level; the starts, shifted by one, serve as
+            // cursors and end where they belong.
+            const size_t base = starts.size();
+            starts.resize(base + levels + 1, 0);
+            uint32_t* s = starts.data() + base;
+            for (uint32_t j = 0; j < to - from; ++j) ++s[sweepFixLevel_[at(j)] + 1];
+            s[0] = from;
+            for (uint32_t l = 0; l < levels; ++l) s[l + 1] += s[l];
+            for (uint32_t j = 0; j < to - from; ++j) order[s[sweepFixLevel_[at(j)]]++] = at(j);
+            for (uint32_t l = levels; l > 0; --l) s[l] = s[l - 1];
+            s[0] = from;
+        }
+        sweepFixColourLevel_[d][o.colourCount] = uint32_t(starts.size());
+    }
 }
 
 void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode, bool judgesTeam,
@@ -452,18 +497,40 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             first = from + count * thread / threads;
             last = from + count * (thread + 1) / threads;
         };
-        // The serial pass of a colour, between barriers: after the one that
-        // follows the colour's parallel phase, by one thread.
+        // The pass over a colour's rows with couplings inside the colour,
+        // between barriers: after the one that follows the colour's parallel
+        // phase. Level by level, on every thread when the levels hold rows enough
+        // for each to outweigh a wait; else by one thread.
+        auto levels = [&](uint32_t colour, SweepPass pass) {
+            const int d = pass == SweepPass::Back ? 1 : 0;
+            const uint32_t* level = sweepFixColourLevel_[d].data() + colour;
+            const uint32_t* starts = sweepFixLevelStart_[d].data() + level[0];
+            const uint32_t count = level[1] - level[0] - 1;
+            const uint32_t* order = sweepFixOrder_[d].data();
+            const bool shared = threads > 1 && starts[count] - starts[0] >= 8 * threads * count;
+            for (uint32_t l = 0; l < count; ++l) {
+                uint32_t first = starts[l], last = starts[l + 1];
+                if (shared) {
+                    const uint32_t rows = last - first;
+                    last = first + rows * (thread + 1) / threads;
+                    first += rows * thread / threads;
+                } else if (thread != 0) {
+                    continue;
+                }
+                for (uint32_t k = first; k < last; ++k) SweepRow(a, order[k], pass);
+                if (shared) solveBarrier.Wait(int(thread), epoch);
+            }
+        };
         auto fix = [&](uint32_t colour, SweepPass pass, float* sums) {
+            if (pass == SweepPass::Back) {
+                levels(colour, pass);
+                // The first colour's forward sweep went with its backward one.
+                if (colour == 0) pass = SweepPass::Forward;
+            }
+            if (pass != SweepPass::Back) levels(colour, pass);
             if (thread == 0) {
                 const uint32_t from = sweepFixStart_[colour], to = sweepFixStart_[colour + 1];
-                if (pass == SweepPass::Back) {
-                    for (uint32_t k = to; k-- > from;) SweepRow(a, sweepFixRows_[k], pass);
-                    // The first colour's forward sweep went with its backward one.
-                    if (colour == 0) pass = SweepPass::Forward;
-                }
                 if (pass != SweepPass::Back) {
-                    for (uint32_t k = from; k < to; ++k) SweepRow(a, sweepFixRows_[k], pass);
                     const bool start = pass == SweepPass::Start;
                     // The rows are in place order, so a block's rows are
                     // next to one another: each block's sum once.
