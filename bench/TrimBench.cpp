@@ -12,7 +12,11 @@
 // particle, the solver's phases and the intersection paths per step, the
 // first ticks alone (the garments fall alike until they land, so those
 // compare the pipings' own cost), and which contacts and crossings touch a
-// strip, and a hash of the positions after the last tick; and the 3D draw
+// strip, the contact springs the solve couples cloth rows by and how many
+// rows the colour sweeps redo one at a time for them (a spring between two
+// rows of one colour), and a hash of the positions after the last tick
+// (--plain_solve: the solve preconditioned by the inverse diagonal blocks,
+// for comparison); and the 3D draw
 // of 100 tacks. All report allocations per call. The draw needs a display for a GL
 // context; skipped without one.
 #include <GL/glew.h>
@@ -46,6 +50,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Sartorine;
@@ -56,6 +61,7 @@ constexpr uint32_t kPieces = 20;
 constexpr uint32_t kSide = 50; // outline steps per side
 
 std::unique_ptr<VstBench::GLContext> gContext;
+bool gPlainSolve = false;
 
 // Ring vertex r of a piece: side r / kSide, the 3D ring on a cylinder
 // section so that the lengths differ from side to side.
@@ -354,6 +360,33 @@ struct StepContacts {
     }
 };
 
+// The last solve's contact springs between cloth rows, those between two
+// rows of one colour, and the rows those tie, which the colour sweeps pass
+// over one at a time after each colour's lanes.
+struct SweepCouplings {
+    double springs = 0.0, sameColour = 0.0, serialRows = 0.0;
+    std::vector<uint8_t> serial;
+
+    void Add(const ClothController& c)
+    {
+        const BlockSparseMatrix& A = c.systemMatrix;
+        const ColourSweeps& o = c.sweepOrder;
+        const uint32_t n = o.RowCount();
+        if (!A.dynamicCount || A.dynamicRowStart.size() <= n) return;
+        serial.assign(n, 0);
+        for (uint32_t r = 0; r < n; ++r)
+            for (uint32_t k = A.dynamicRowStart[r]; k < A.dynamicRowStart[r + 1]; ++k) {
+                const uint32_t column = A.dynamicColumns[k];
+                if (column >= n) continue; // a held row
+                springs += 1.0;
+                if (o.colourOf[r] != o.colourOf[column]) continue;
+                sameColour += 1.0;
+                serial[r] = 1;
+            }
+        for (uint8_t s : serial) serialRows += double(s);
+    }
+};
+
 // A digest of the bits of every solver position.
 uint32_t PipedPositionHash(const ClothController& c)
 {
@@ -376,6 +409,7 @@ void BM_StepWithPipings(benchmark::State& state)
     const float dt = 1.0f / 30.0f;
     properties.timeStep = dt;
     c.DeforSartor::ApplyProperties(properties);
+    if (gPlainSolve) c.preconditioner = DeforSartor::Preconditioner::BlockDiagonal;
     const auto tick = [&] {
         c.DeforSartor::Step(2);
         c.StepN(2, 0, dt, &properties);
@@ -383,6 +417,7 @@ void BM_StepWithPipings(benchmark::State& state)
     tick(); // sizes every buffer
     const PipingStripMarks marks(c);
     StepContacts contacts;
+    SweepCouplings couplings;
     constexpr long kFirstTicks = 3;
     double ms = 0.0, firstMs = 0.0, phase[5] = {0, 0, 0, 0, 0}, paths = 0.0;
     long ticks = 0, allocations = 0;
@@ -397,6 +432,7 @@ void BM_StepWithPipings(benchmark::State& state)
         for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
         paths += double(c.intersectionPaths.size());
         contacts.Add(c, marks);
+        if (!gPlainSolve) couplings.Add(c);
         ++ticks;
     }
     const double k = double(std::max<long>(ticks, 1));
@@ -414,6 +450,9 @@ void BM_StepWithPipings(benchmark::State& state)
     state.counters["us_per_particle"] = 1000.0 * ms / k / double(std::max<uint32_t>(c.vertexCount, 1));
     state.counters["allocs/step"] = double(allocations) / k;
     state.counters["intersection_paths"] = paths / k;
+    state.counters["contact_springs"] = couplings.springs / k;
+    state.counters["same_colour_springs"] = couplings.sameColour / k;
+    state.counters["serial_rows"] = couplings.serialRows / k;
     // The low 24 bits of a hash of the positions after the last step: the
     // same on every thread count and for every change that keeps the result.
     state.counters["result"] = double(PipedPositionHash(c) & 0xffffffu);
@@ -468,4 +507,16 @@ BENCHMARK(BM_TackDraw3D)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return VstBench::RunGLBenchmarks(argc, argv, 256, gContext); }
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc;) {
+        if (std::string(argv[i]) != "--plain_solve") {
+            ++i;
+            continue;
+        }
+        gPlainSolve = true;
+        for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+        --argc;
+    }
+    return VstBench::RunGLBenchmarks(argc, argv, 256, gContext);
+}

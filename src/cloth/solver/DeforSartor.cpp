@@ -80,8 +80,15 @@ void DeforSartor::ClearState()
     sweepSums_.clear();
     sweepCouplings_.clear();
     sweepCouplingStart_.clear();
+    sweepPlaceCouplings_.clear();
     sweepFixRows_.clear();
     sweepFixStart_.clear();
+    sweepFixLevel_.clear();
+    for (int d = 0; d < 2; ++d) {
+        sweepFixOrder_[d].clear();
+        sweepFixLevelStart_[d].clear();
+        sweepFixColourLevel_[d].clear();
+    }
     preconditionedResiduals.clear();
     searchDirections.clear();
     matrixProducts.clear();

@@ -565,6 +565,7 @@ private:
     // The step's dynamic couplings between cloth rows for the sweeps, by
     // place; the rows with one to a row of their own colour.
     void ListSweepCouplings();
+    void LevelSweepFixRows();
     // The solve's vectors in the sweeps' order, component by component
     // (SweepVectors of them), and per group its rows' preconditioner and
     // diagonal blocks as the sweeps apply them (held rows zero), and whether
@@ -575,8 +576,18 @@ private:
     std::vector<float> sweepSums_; // two dot products' partial sums, per block
     std::vector<ColourSweeps::Coupling> sweepCouplings_;
     std::vector<uint32_t> sweepCouplingStart_; // per group + 1, when there are any
+    // Per place, its couplings' span [first, last) in the list; read only
+    // for places that have couplings this solve.
+    std::vector<uint32_t> sweepPlaceCouplings_;
     std::vector<uint32_t> sweepFixRows_;       // places, in order
     std::vector<uint32_t> sweepFixStart_;      // per colour + 1
+    // The serial pass's rows by level, forward [0] and backward [1]: a row's
+    // level is one more than that of the rows of its colour it reads, so the
+    // rows of a level read none of one another and may go on any thread.
+    std::vector<uint32_t> sweepFixLevel_;          // per place, scratch
+    std::vector<uint32_t> sweepFixOrder_[2];       // the rows, level by level
+    std::vector<uint32_t> sweepFixLevelStart_[2];  // each colour's levels' starts, and an end
+    std::vector<uint32_t> sweepFixColourLevel_[2]; // per colour + 1: its first start
     // Per thread that can take part and colour: its run of the colour's
     // blocks, and the threads its backward and forward sweeps wait for.
     std::vector<uint32_t> sweepRuns_, sweepWaits_;

@@ -329,11 +329,18 @@ void DeforSartor::BuildMatrixStructure()
     sweepHeld_.assign(sweepOrder.groupCount, 0);
     sweepSums_.assign(2 * size_t(sweepOrder.BlockCount()) + 2, 0.0f);
     sweepCouplingStart_.assign(sweepOrder.groupCount + 1, 0);
+    sweepPlaceCouplings_.assign(2 * places, 0);
     sweepFixStart_.assign(sweepOrder.colourCount + 1, 0);
     sweepRuns_.assign(2 * size_t(sweepOrder.colourCount) * SolverTeam::MaxThreads, 0);
     sweepWaits_.assign(2 * sweepRuns_.size(), 0);
     sweepCouplings_.reserve(2 * dynamicSprings.size());
     sweepFixRows_.reserve(2 * dynamicSprings.size());
+    sweepFixLevel_.assign(places, 0);
+    for (int d = 0; d < 2; ++d) {
+        sweepFixOrder_[d].reserve(2 * dynamicSprings.size());
+        sweepFixLevelStart_[d].reserve(2 * dynamicSprings.size() + 2 * sweepOrder.colourCount);
+        sweepFixColourLevel_[d].assign(sweepOrder.colourCount + 1, 0);
+    }
 }
 
 void DeforSartor::BuildElementChunks()

@@ -46,6 +46,7 @@ struct SweepArrays {
     uint8_t* held = nullptr;
     const ColourSweeps::Coupling* couplings = nullptr;
     const uint32_t* couplingStart = nullptr; // null without dynamic couplings
+    const uint32_t* placeCouplings = nullptr; // per place, its span [first, last)
     const Block6* dynamicValues = nullptr;
     // What a group's preparation reads.
     const BlockSparseMatrix* matrix = nullptr;
@@ -228,12 +229,14 @@ Vector3 SlotSum(const SweepArrays& a, uint32_t from, uint32_t to, uint32_t lane,
     return acc;
 }
 
+// The place's own span, in list order: walking its group's whole list for
+// them cost a serial row as much as the group's couplings.
 Vector3 DynamicSum(const SweepArrays& a, uint32_t place, int vector, bool lower, Vector3 acc)
 {
-    const uint32_t g = place / ColourSweeps::Lanes;
-    for (uint32_t e = a.couplingStart[g]; e < a.couplingStart[g + 1]; ++e) {
+    const uint32_t* span = a.placeCouplings + 2 * size_t(place);
+    for (uint32_t e = span[0]; e < span[1]; ++e) {
         const ColourSweeps::Coupling& c = a.couplings[e];
-        if (c.row == place && (c.column < c.row) == lower) acc = AddCoupling(a, vector, c, acc);
+        if ((c.column < c.row) == lower) acc = AddCoupling(a, vector, c, acc);
     }
     return acc;
 }
@@ -326,18 +329,25 @@ void DeforSartor::ListSweepCouplings()
         sweepCouplingStart_[g + 1] += sweepCouplingStart_[g];
     sweepCouplings_.resize(sweepCouplingStart_[o.groupCount]);
     // The starts shifted by one serve as cursors, then move back.
-    for (uint32_t r = 0; r < n; ++r)
+    // A row's couplings go in one run, so each place's span is whole.
+    for (uint32_t r = 0; r < n; ++r) {
+        const uint32_t place = o.position[r];
+        uint32_t& cursor = sweepCouplingStart_[place / ColourSweeps::Lanes];
+        const uint32_t first = cursor;
         for (uint32_t k = A.dynamicRowStart[r]; k < A.dynamicRowStart[r + 1]; ++k) {
             const uint32_t c = A.dynamicColumns[k];
             if (c >= n) continue; // held
-            ColourSweeps::Coupling& coupling =
-                sweepCouplings_[sweepCouplingStart_[o.position[r] / ColourSweeps::Lanes]++];
-            coupling.row = o.position[r];
+            ColourSweeps::Coupling& coupling = sweepCouplings_[cursor++];
+            coupling.row = place;
             coupling.column = o.position[c];
             coupling.spring = A.dynamicEntries[k];
             coupling.sameColour = o.colourOf[r] == o.colourOf[c];
             if (coupling.sameColour) sweepFixRows_.push_back(coupling.row);
         }
+        if (cursor == first) continue;
+        sweepPlaceCouplings_[2 * size_t(place)] = first;
+        sweepPlaceCouplings_[2 * size_t(place) + 1] = cursor;
+    }
     for (uint32_t g = o.groupCount; g > 0; --g) sweepCouplingStart_[g] = sweepCouplingStart_[g - 1];
     sweepCouplingStart_[0] = 0;
     std::sort(sweepFixRows_.begin(), sweepFixRows_.end());
@@ -345,6 +355,51 @@ void DeforSartor::ListSweepCouplings()
                         sweepFixRows_.end());
     for (uint32_t place : sweepFixRows_) ++sweepFixStart_[o.ColourOfPlace(place) + 1];
     for (uint32_t c = 0; c < o.colourCount; ++c) sweepFixStart_[c + 1] += sweepFixStart_[c];
+    LevelSweepFixRows();
+}
+
+void DeforSartor::LevelSweepFixRows()
+{
+    const ColourSweeps& o = sweepOrder;
+    for (int d = 0; d < 2; ++d) {
+        const bool forward = d == 0;
+        std::vector<uint32_t>& order = sweepFixOrder_[d];
+        std::vector<uint32_t>& starts = sweepFixLevelStart_[d];
+        order.resize(sweepFixRows_.size());
+        starts.clear();
+        for (uint32_t c = 0; c < o.colourCount; ++c) {
+            sweepFixColourLevel_[d][c] = uint32_t(starts.size());
+            const uint32_t from = sweepFixStart_[c], to = sweepFixStart_[c + 1];
+            if (from == to) continue;
+            // In the pass's order the rows a row reads come before it.
+            auto at = [&](uint32_t j) { return sweepFixRows_[forward ? from + j : to - 1 - j]; };
+            uint32_t levels = 0;
+            for (uint32_t j = 0; j < to - from; ++j) {
+                const uint32_t place = at(j);
+                uint32_t level = 0;
+                const uint32_t* span = &sweepPlaceCouplings_[2 * size_t(place)];
+                for (uint32_t e = span[0]; e < span[1]; ++e) {
+                    const ColourSweeps::Coupling& k = sweepCouplings_[e];
+                    if (k.sameColour && (k.column < k.row) == forward)
+                        level = std::max(level, sweepFixLevel_[k.column] + 1);
+                }
+                sweepFixLevel_[place] = level;
+                levels = std::max(levels, level + 1);
+            }
+            // Counting sort by level; the starts, shifted by one, serve as
+            // cursors and end where they belong.
+            const size_t base = starts.size();
+            starts.resize(base + levels + 1, 0);
+            uint32_t* s = starts.data() + base;
+            for (uint32_t j = 0; j < to - from; ++j) ++s[sweepFixLevel_[at(j)] + 1];
+            s[0] = from;
+            for (uint32_t l = 0; l < levels; ++l) s[l + 1] += s[l];
+            for (uint32_t j = 0; j < to - from; ++j) order[s[sweepFixLevel_[at(j)]]++] = at(j);
+            for (uint32_t l = levels; l > 0; --l) s[l] = s[l - 1];
+            s[0] = from;
+        }
+        sweepFixColourLevel_[d][o.colourCount] = uint32_t(starts.size());
+    }
 }
 
 void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode, bool judgesTeam,
@@ -363,6 +418,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     a.held = sweepHeld_.data();
     a.couplings = sweepCouplings_.data();
     a.couplingStart = sweepCouplings_.empty() ? nullptr : sweepCouplingStart_.data();
+    a.placeCouplings = sweepPlaceCouplings_.data();
     a.dynamicValues = systemMatrix.dynamicValues.data();
     a.matrix = &systemMatrix;
     a.kinds = constraintKinds.data();
@@ -441,22 +497,49 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             first = from + count * thread / threads;
             last = from + count * (thread + 1) / threads;
         };
-        // The serial pass of a colour, between barriers: after the one that
-        // follows the colour's parallel phase, by one thread.
+        // The pass over a colour's rows with couplings inside the colour,
+        // between barriers: after the one that follows the colour's parallel
+        // phase. Level by level, on every thread when the levels hold rows enough
+        // for each to outweigh a wait; else by one thread.
+        auto levels = [&](uint32_t colour, SweepPass pass) {
+            const int d = pass == SweepPass::Back ? 1 : 0;
+            const uint32_t* level = sweepFixColourLevel_[d].data() + colour;
+            const uint32_t* starts = sweepFixLevelStart_[d].data() + level[0];
+            const uint32_t count = level[1] - level[0] - 1;
+            const uint32_t* order = sweepFixOrder_[d].data();
+            const bool shared = threads > 1 && starts[count] - starts[0] >= 8 * threads * count;
+            for (uint32_t l = 0; l < count; ++l) {
+                uint32_t first = starts[l], last = starts[l + 1];
+                if (shared) {
+                    const uint32_t rows = last - first;
+                    last = first + rows * (thread + 1) / threads;
+                    first += rows * thread / threads;
+                } else if (thread != 0) {
+                    continue;
+                }
+                for (uint32_t k = first; k < last; ++k) SweepRow(a, order[k], pass);
+                if (shared) solveBarrier.Wait(int(thread), epoch);
+            }
+        };
         auto fix = [&](uint32_t colour, SweepPass pass, float* sums) {
+            if (pass == SweepPass::Back) {
+                levels(colour, pass);
+                // The first colour's forward sweep went with its backward one.
+                if (colour == 0) pass = SweepPass::Forward;
+            }
+            if (pass != SweepPass::Back) levels(colour, pass);
             if (thread == 0) {
                 const uint32_t from = sweepFixStart_[colour], to = sweepFixStart_[colour + 1];
-                if (pass == SweepPass::Back) {
-                    for (uint32_t k = to; k-- > from;) SweepRow(a, sweepFixRows_[k], pass);
-                    // The first colour's forward sweep went with its backward one.
-                    if (colour == 0) pass = SweepPass::Forward;
-                }
                 if (pass != SweepPass::Back) {
-                    for (uint32_t k = from; k < to; ++k) SweepRow(a, sweepFixRows_[k], pass);
                     const bool start = pass == SweepPass::Start;
+                    // The rows are in place order, so a block's rows are
+                    // next to one another: each block's sum once.
+                    uint32_t summed = ColourSweeps::NoRow;
                     for (uint32_t k = from; k < to; ++k) {
                         const uint32_t block = o.BlockOfPlace(sweepFixRows_[k]);
+                        if (block == summed) continue;
                         sums[block] = BlockSum(a, block, start);
+                        summed = block;
                     }
                 }
             }

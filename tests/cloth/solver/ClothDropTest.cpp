@@ -793,56 +793,62 @@ TEST_F(ThreadCount, TheSweptSolveGivesTheSameBitsOnEveryTeamAndLaneSet)
 {
     // The sweeps take a colour's groups on any thread and a group's rows on
     // eight lanes or twice four, and the dynamic couplings within a colour
-    // in a serial pass: on a sheet lying on a box (sliding and held rows)
-    // with dynamic springs within colours and across them, every team,
-    // split and lane set gives the bits of one thread.
+    // in a pass of their own, level by level, on one thread when the
+    // levels are thin and on all when they are full: on a sheet lying on a
+    // box (sliding and held rows) with dynamic springs within colours and
+    // across them, few and many, every team, split and lane set gives the
+    // bits of one thread.
     LaneSetting setting;
-    ClothDropScene scene(46, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
-    DeforSartor& c = scene.cloth;
-    ASSERT_GE(c.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
-    c.preconditioner = DeforSartor::Preconditioner::ColourSweeps;
-    c.solverTeam.adapts = false;
-    omp_set_num_threads(1);
-    for (int k = 0; k < 16; ++k) c.Step(2);
-    c.AssembleSystem(false, true, true, true);
-    const auto free = [&](uint32_t v) {
-        return !(c.constraintKinds[v] & DeforSartor::HeldConstraintBit);
-    };
-    const std::vector<uint32_t>& colour = c.sweepOrder.colourOf;
-    const uint32_t n = uint32_t(c.clothVertexCount);
-    // Stiff springs from rows spread over the sheet to rows far off, half
-    // of them of the row's own colour.
-    int within = 0, across = 0;
-    for (uint32_t a = 97, step = 0; a < n / 2; a += 211, ++step) {
-        for (uint32_t b = a + n / 3; b < n; ++b) {
-            if (!free(a) || !free(b) || (colour[a] == colour[b]) != (step % 2 == 0)) continue;
-            c.AddDynamicSpring(a, b, 2e5f, Vector3(0.6f, 0.8f, 0.0f), 1.0f, false, 0.5f);
-            ++(colour[a] == colour[b] ? within : across);
-            break;
+    for (uint32_t spacing : {211u, 5u}) {
+        SCOPED_TRACE(spacing == 5u ? "many springs" : "few springs");
+        ClothDropScene scene(46, 1.0f / 30.0f, false, VstTest::DropCollider::Box);
+        DeforSartor& c = scene.cloth;
+        ASSERT_GE(c.clothVertexCount, int32_t(DeforSartor::ParallelVertexCount));
+        c.preconditioner = DeforSartor::Preconditioner::ColourSweeps;
+        c.solverTeam.adapts = false;
+        omp_set_num_threads(1);
+        for (int k = 0; k < 16; ++k) c.Step(2);
+        c.AssembleSystem(false, true, true, true);
+        const auto free = [&](uint32_t v) {
+            return !(c.constraintKinds[v] & DeforSartor::HeldConstraintBit);
+        };
+        const std::vector<uint32_t>& colour = c.sweepOrder.colourOf;
+        const uint32_t n = uint32_t(c.clothVertexCount);
+        // Stiff springs from rows spread over the sheet to rows far off, half
+        // of them of the row's own colour.
+        int within = 0, across = 0;
+        for (uint32_t a = 97, step = 0; a < n / 2; a += spacing, ++step) {
+            for (uint32_t b = a + n / 3; b < n; ++b) {
+                if (!free(a) || !free(b) || (colour[a] == colour[b]) != (step % 2 == 0)) continue;
+                c.AddDynamicSpring(a, b, 2e5f, Vector3(0.6f, 0.8f, 0.0f), 1.0f, false, 0.5f);
+                ++(colour[a] == colour[b] ? within : across);
+                break;
+            }
         }
-    }
-    ASSERT_GT(within, 1);
-    ASSERT_GT(across, 1);
-    std::vector<uint32_t> ends;
-    for (uint32_t s = 0; s < c.dynamicSpringCount; ++s)
-        ends.insert(ends.end(), {c.dynamicSprings[s].vertexA, c.dynamicSprings[s].vertexB});
-    c.systemMatrix.BuildDynamicRows(c.dynamicSpringCount, ends.data());
-    const SolveVectors start = VectorsOf(c);
-    const int count = c.cgIterationCount;
-    c.SolveConjugateGradient(count, 0.0f, 0);
-    const std::vector<Vector3> one = c.displacements;
-    const int iterations = c.lastIterationCount;
-    ASSERT_GT(iterations, 5);
-    for (int lanes : {8, 4}) {
-        LaneSetting::Use(lanes);
-        for (int threads : {1, 3, 8}) {
-            omp_set_num_threads(threads);
-            for (bool judged : {false, true, true}) {
-                Restore(c, start);
-                c.SolveConjugateGradient(count, 0.0f, 0, judged);
-                EXPECT_EQ(c.lastIterationCount, iterations)
-                    << lanes << " lanes, " << threads << " threads";
-                EXPECT_TRUE(c.displacements == one) << lanes << " lanes, " << threads << " threads";
+        ASSERT_GT(within, 1);
+        ASSERT_GT(across, 1);
+        std::vector<uint32_t> ends;
+        for (uint32_t s = 0; s < c.dynamicSpringCount; ++s)
+            ends.insert(ends.end(), {c.dynamicSprings[s].vertexA, c.dynamicSprings[s].vertexB});
+        c.systemMatrix.BuildDynamicRows(c.dynamicSpringCount, ends.data());
+        const SolveVectors start = VectorsOf(c);
+        const int count = c.cgIterationCount;
+        c.SolveConjugateGradient(count, 0.0f, 0);
+        const std::vector<Vector3> one = c.displacements;
+        const int iterations = c.lastIterationCount;
+        ASSERT_GT(iterations, 5);
+        for (int lanes : {8, 4}) {
+            LaneSetting::Use(lanes);
+            for (int threads : {1, 3, 8}) {
+                omp_set_num_threads(threads);
+                for (bool judged : {false, true, true}) {
+                    Restore(c, start);
+                    c.SolveConjugateGradient(count, 0.0f, 0, judged);
+                    EXPECT_EQ(c.lastIterationCount, iterations)
+                        << lanes << " lanes, " << threads << " threads";
+                    EXPECT_TRUE(c.displacements == one)
+                        << lanes << " lanes, " << threads << " threads";
+                }
             }
         }
     }

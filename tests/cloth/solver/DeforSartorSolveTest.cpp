@@ -196,17 +196,20 @@ TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
 {
     // Both preconditioners, with and without the tacks, whose stiff dynamic
     // couplings join rows of two colours (the wing couples the square's four
-    // rows, so they take four colours and no tack here joins rows of one). The stop, r.z below 1e-7 of its first value,
+    // rows, so they take four colours and no tack here joins rows of one),
+    // and with a stiff spring between two rows of one colour instead, which
+    // the sweeps take in their serial pass. The stop, r.z below 1e-7 of its first value,
     // leaves an error of about the root of that in the preconditioner's own
     // norm: the plain solve lands within 1e-4 of the answer here; a second
     // solve from the first's answer takes either there (a lost coupling or
     // filter is off by far more).
     using Preconditioner = DeforSartor::Preconditioner;
     for (auto preconditioner : {Preconditioner::BlockDiagonal, Preconditioner::ColourSweeps})
-        for (bool tacks : {false, true}) {
+        for (int couplings : {0, 1, 2}) {
+            const bool tacks = couplings == 1;
             SCOPED_TRACE(testing::Message()
                          << "sweeps " << (preconditioner == Preconditioner::ColourSweeps)
-                         << " tacks " << tacks);
+                         << " tacks " << tacks << " within a colour " << (couplings == 2));
             TwoPatterns f;
             for (uint32_t v = 0; v < 7; ++v)
                 f.positions[v] =
@@ -237,6 +240,24 @@ TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
                     }
                 EXPECT_EQ(within, 0);
                 ASSERT_GT(across, 0);
+            }
+            if (couplings == 2) {
+                // The first two free rows of one colour, a spring as stiff as
+                // the tacks between them.
+                const std::vector<uint32_t>& colour = s.sweepOrder.colourOf;
+                uint32_t a = 7, b = 7;
+                for (uint32_t u = 2; u < 7 && b == 7; ++u)
+                    for (uint32_t v = u + 1; v < 7; ++v)
+                        if (colour[u] == colour[v]) {
+                            a = u, b = v;
+                            break;
+                        }
+                ASSERT_LT(b, 7u) << "two free rows of one colour";
+                s.AddDynamicSpring(a, b, 2e5f, Vector3(0.6f, 0.8f, 0.0f), 1.0f, false, 0.5f);
+                std::vector<uint32_t> ends;
+                for (uint32_t k = 0; k < s.dynamicSpringCount; ++k)
+                    ends.insert(ends.end(), {s.dynamicSprings[k].vertexA, s.dynamicSprings[k].vertexB});
+                s.systemMatrix.BuildDynamicRows(s.dynamicSpringCount, ends.data());
             }
 
             std::vector<bool> known(3 * 8, false);
