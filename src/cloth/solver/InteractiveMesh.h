@@ -447,6 +447,9 @@ private:
     void TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
                       SearchBuffer& out) const;
     void TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const;
+    // Its tests past the side test, for an edge p-q across the plane.
+    void TestCrossingAcross(uint32_t e, uint32_t g, const Vector3& p, const Vector3& q,
+                            SearchBuffer& out) const;
     enum class PairWalk : uint8_t { Fresh, Keep, Kept };
     void SearchCandidatePairs(InteractiveMesh* other, bool vertexTriangle, bool edgeEdge,
                               bool triangleEdge, PairWalk walk);

@@ -161,7 +161,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 const uint32_t* c = &indices[3 * size_t(t)];
                 const Box tb = triangleBoxes_[t];
                 const BoxQuery query(tb.lo, tb.hi);
-                bool ready = false;
+                bool ready = false, sided = false;
                 // Out of line, so the test stays inline in the box loop.
                 const auto prepare = [&]() __attribute__((noinline)) {
                     moving.tolerance = 1e-6;
@@ -172,11 +172,15 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     moving.dx1 = now[c[1]] - before[c[1]];
                     moving.dx2 = now[c[2]] - before[c[2]];
                     terms = moving.CoplanarityTerms();
-                    // The outward side of each edge in the plane at the
-                    // start, from the first corner: a point beyond one for
-                    // the whole step never lies in the triangle, so a
-                    // coplanar time would be turned away after the root
-                    // search.
+                    ready = true;
+                };
+                // The outward side of each edge in the plane at the start,
+                // from the first corner: a point beyond one for the whole
+                // step never lies in the triangle, so a coplanar time would
+                // be turned away after the root search. Made for the first
+                // candidate whose cubic may hold a root: most triangles'
+                // candidates all end at its bounds.
+                const auto side = [&]() __attribute__((noinline)) {
                     const Vector3 corner[3] = {Vector3(), moving.x1 - moving.x0,
                                                moving.x2 - moving.x0};
                     const Vector3 cornerMotion[3] = {moving.dx0, moving.dx1, moving.dx2};
@@ -184,11 +188,11 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     sides[0] = StepSide(corner[1].Cross(normal));
                     sides[1] = StepSide((corner[2] - corner[1]).Cross(normal));
                     sides[2] = StepSide((-corner[2]).Cross(normal));
-                    for (StepSide& side : sides)
+                    for (StepSide& s : sides)
                         for (int k = 0; k < 3; ++k)
-                            side.Hold(side.Direction().Dot(corner[k]),
-                                      side.Direction().Dot(cornerMotion[k]), kNoCollisionTime);
-                    ready = true;
+                            s.Hold(s.Direction().Dot(corner[k]), s.Direction().Dot(cornerMotion[k]),
+                                   kNoCollisionTime);
+                    sided = true;
                 };
                 // Every test before the stamp holds for the pair in any
                 // cell: only pairs that pass them all are stamped. Inline in
@@ -210,10 +214,11 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     moving.p = at;
                     moving.dp = motion;
                     moving.SetCoefficients(cubic[0], cubic[1], cubic[2], cubic[3]);
+                    if (!sided) side();
                     const Vector3 offset = moving.p - moving.x0;
-                    for (const StepSide& side : sides)
-                        if (side.Beyond(side.Direction().Dot(offset),
-                                        side.Direction().Dot(moving.dp), kNoCollisionTime))
+                    for (const StepSide& s : sides)
+                        if (s.Beyond(s.Direction().Dot(offset), s.Direction().Dot(moving.dp),
+                                     kNoCollisionTime))
                             return;
                     Vector3 found;
                     if (!moving.FindContact(0.0, double(kNoCollisionTime), 0.0, found)) return;

@@ -253,23 +253,33 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
     out.edgeProximities.emplace_back(f, record);
 }
 
-void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
+inline void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
 {
     // The side test the crossing starts with, on the flat edge ends: most
-    // candidates lie on one side of the plane and need no more.
+    // candidates lie on one side of the plane and need no more. Inline in
+    // the pair loop: a call per candidate cost more than the test.
     const Vector3& n = faceNormals[g];
-    const uint32_t* c = &indices[3 * size_t(g)];
-    const Vector3& x0 = positions[c[0]];
+    const Vector3& x0 = positions[indices[3 * size_t(g)]];
     const Vector3 p = positions[edgeEnds_[2 * size_t(e)]];
     const Vector3 q = positions[edgeEnds_[2 * size_t(e) + 1]];
     const float a = n.Dot(p - x0);
     const float b = n.Dot(q - x0);
     if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f) return;
+    TestCrossingAcross(e, g, p, q, out);
+}
+
+void InteractiveMesh::TestCrossingAcross(uint32_t e, uint32_t g, const Vector3& p,
+                                         const Vector3& q, SearchBuffer& out) const
+{
     // CrossingRecord's, the edge's record read only for a hit: most edges
     // across the plane pass beside the triangle, and the record is far
     // from the flat copies the search reads.
+    const Vector3& n = faceNormals[g];
+    const uint32_t* c = &indices[3 * size_t(g)];
     Vector3 hit;
-    if (!SegmentTriangleIntersection(x0, positions[c[1]], positions[c[2]], n, p, q, hit)) return;
+    if (!SegmentTriangleIntersection(positions[c[0]], positions[c[1]], positions[c[2]], n, p, q,
+                                     hit))
+        return;
     TriangleEdgeIntersection record;
     if (CrossingRecordOfHit(*this, e, n, p, q, hit, true, record))
         out.intersections.emplace_back(g, record);
