@@ -578,7 +578,8 @@ private:
     std::vector<uint32_t> sweepFixRows_;       // places, in order
     std::vector<uint32_t> sweepFixStart_;      // per colour + 1
     // Per thread that can take part and colour: its run of the colour's
-    // blocks, and the threads its backward and forward sweeps wait for.
+    // blocks, and the threads its backward and forward sweeps wait for and
+    // the middle of the run each sweeps before it waits.
     std::vector<uint32_t> sweepRuns_, sweepWaits_;
     SolverPhases solvePhases_;
     // D and the preconditioner of every four cloth rows, side by side;
