@@ -589,7 +589,8 @@ private:
     std::vector<uint32_t> sweepFixLevelStart_[2];  // each colour's levels' starts, and an end
     std::vector<uint32_t> sweepFixColourLevel_[2]; // per colour + 1: its first start
     // Per thread that can take part and colour: its run of the colour's
-    // blocks, and the threads its backward and forward sweeps wait for.
+    // blocks, and the threads its backward and forward sweeps wait for and
+    // the middle of the run each sweeps before it waits.
     std::vector<uint32_t> sweepRuns_, sweepWaits_;
     SolverPhases solvePhases_;
     // D and the preconditioner of every four cloth rows, side by side;

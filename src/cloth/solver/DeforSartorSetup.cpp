@@ -332,7 +332,7 @@ void DeforSartor::BuildMatrixStructure()
     sweepPlaceCouplings_.assign(2 * places, 0);
     sweepFixStart_.assign(sweepOrder.colourCount + 1, 0);
     sweepRuns_.assign(2 * size_t(sweepOrder.colourCount) * SolverTeam::MaxThreads, 0);
-    sweepWaits_.assign(2 * sweepRuns_.size(), 0);
+    sweepWaits_.assign(4 * sweepRuns_.size(), 0);
     sweepCouplings_.reserve(2 * dynamicSprings.size());
     sweepFixRows_.reserve(2 * dynamicSprings.size());
     sweepFixLevel_.assign(places, 0);

@@ -455,7 +455,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
     const size_t runsNeeded =
         2 * size_t(o.colourCount) * size_t(std::max(1, omp_get_max_threads()));
     if (sweepRuns_.size() < runsNeeded) sweepRuns_.resize(runsNeeded);
-    if (sweepWaits_.size() < 2 * runsNeeded) sweepWaits_.resize(2 * runsNeeded);
+    if (sweepWaits_.size() < 4 * runsNeeded) sweepWaits_.resize(4 * runsNeeded);
 
 #pragma omp parallel if (RunsInParallel())
     {
@@ -590,7 +590,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
         // those the forward sweep reads (of earlier ones), once every run is
         // known.
         solveBarrier.Wait(int(thread), epoch);
-        uint32_t* waits = &sweepWaits_[4 * size_t(o.colourCount) * thread];
+        uint32_t* waits = &sweepWaits_[8 * size_t(o.colourCount) * thread];
         auto ownerOf = [&](uint32_t colour, uint32_t block) {
             for (uint32_t u = 0; u + 1 < threads; ++u) {
                 const uint32_t* other = &sweepRuns_[2 * size_t(o.colourCount) * u];
@@ -599,7 +599,7 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             return threads - 1;
         };
         for (uint32_t c = 0; c < o.colourCount; ++c) {
-            uint32_t* w = waits + 4 * c;
+            uint32_t* w = waits + 8 * c;
             w[0] = w[2] = threads, w[1] = w[3] = 0; // none
             auto take = [&](uint32_t colour, uint32_t from, uint32_t to) {
                 uint32_t* range = w + (colour > c ? 0 : 2);
@@ -624,13 +624,58 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
                 const uint32_t column = o.BlockOfPlace(e.column);
                 take(o.ColourOfPlace(e.column), column, column);
             }
+            // The blocks in the middle of the run that read only the
+            // thread's own rows (of the colours the sweep reads), per
+            // sweep: they go before the wait, the ends after it. Where
+            // another block reads another thread's rows the middle ends
+            // before it.
+            auto own = [&](uint32_t colour, uint32_t block) {
+                return block >= runs[2 * colour] && block < runs[2 * colour + 1];
+            };
+            for (int forward = 0; forward < 2; ++forward) {
+                auto inner = [&](uint32_t b) {
+                    for (uint32_t other = forward ? 0 : c + 1; other < (forward ? c : o.colourCount);
+                         ++other) {
+                        const uint32_t* reach = o.Reach(b, other);
+                        if (reach[0] != ColourSweeps::NoRow &&
+                            !(own(other, reach[0]) && own(other, reach[1])))
+                            return false;
+                    }
+                    return true;
+                };
+                uint32_t* middle = w + 4 + 2 * forward;
+                uint32_t i0 = b0;
+                while (i0 < b1 && !inner(i0)) ++i0;
+                uint32_t i1 = i0;
+                while (i1 < b1 && inner(i1)) ++i1;
+                for (const ColourSweeps::Coupling& e : sweepCouplings_) {
+                    if (e.sameColour) continue;
+                    const uint32_t block = o.BlockOfPlace(e.row);
+                    if (block < i0 || block >= i1) continue;
+                    const uint32_t colour = o.ColourOfPlace(e.column);
+                    if ((colour < c) == bool(forward) && !own(colour, o.BlockOfPlace(e.column)))
+                        i1 = block;
+                }
+                middle[0] = i0, middle[1] = i1;
+            }
         }
         // The phase every thread has done; wait (for the backward sweep or
         // the forward one of a colour) and mark.
         uint32_t phase = solvePhases_.Base();
         auto await = [&](uint32_t colour, bool forward) {
-            const uint32_t* range = waits + 4 * colour + (forward ? 2 : 0);
+            const uint32_t* range = waits + 8 * colour + (forward ? 2 : 0);
             if (range[0] <= range[1]) solvePhases_.WaitFor(int(range[0]), int(range[1]), phase);
+        };
+        // A colour's sweep over the thread's run: the middle first, then
+        // the wait and the ends; each block whole, as in one pass.
+        auto sweep = [&](uint32_t colour, bool forward, bool wait, auto&& blocks) {
+            weighed(colour, first, last);
+            if (!wait) return blocks(first, last);
+            const uint32_t* middle = waits + 8 * colour + 4 + (forward ? 2 : 0);
+            blocks(middle[0], middle[1]);
+            await(colour, forward);
+            blocks(first, middle[0]);
+            blocks(middle[1], last);
         };
         auto done = [&](uint32_t colour, SweepPass pass, float* sums) {
             solvePhases_.Done(int(thread), ++phase);
@@ -649,20 +694,17 @@ void DeforSartor::SolveWithSweeps(int iterationCount, float tolerance, int mode,
             if (!SolveGoesOn(i, delta, delta0, mode, iterationCount, tolerance)) break;
             // Backward from the last colour (which reads no other); the
             // first colour also sweeps forward, then the others forward.
+            const bool update = i >= 1;
             for (uint32_t c = o.colourCount; c-- > 1;) {
-                if (c + 1 < o.colourCount) await(c, false);
-                weighed(c, first, last);
-                kernels.back(a, first, last, i >= 1, beta);
+                sweep(c, false, c + 1 < o.colourCount,
+                      [&](uint32_t f, uint32_t l) { kernels.back(a, f, l, update, beta); });
                 done(c, SweepPass::Back, pq);
             }
-            if (o.colourCount > 1) await(0, false);
-            weighed(0, first, last);
-            kernels.backForward(a, first, last, i >= 1, beta, pq);
+            sweep(0, false, o.colourCount > 1,
+                  [&](uint32_t f, uint32_t l) { kernels.backForward(a, f, l, update, beta, pq); });
             done(0, SweepPass::Back, pq);
             for (uint32_t c = 1; c < o.colourCount; ++c) {
-                await(c, true);
-                weighed(c, first, last);
-                kernels.forward(a, first, last, pq);
+                sweep(c, true, true, [&](uint32_t f, uint32_t l) { kernels.forward(a, f, l, pq); });
                 done(c, SweepPass::Forward, pq);
             }
             solveBarrier.Wait(int(thread), epoch);
