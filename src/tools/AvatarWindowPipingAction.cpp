@@ -40,10 +40,25 @@ void AvatarWindowSegmentSelectBase::ClearPaths()
     previewPath.Waypoints.clear();
 }
 
-bool AvatarWindowSegmentSelectBase::RemoveLastPoint()
+bool AvatarWindowSegmentSelectBase::KeepRouteOnGraph()
 {
     ClothController* cloth = SessionCloth();
-    if (!cloth) return false;
+    const MergedGraph* graph = cloth ? &cloth->sewnBoundaryGraph : nullptr;
+    const uint64_t stamp = graph ? graph->Stamp() : 0;
+    if (graph != routeGraph || stamp != routeStamp) {
+        ClearPaths();
+        hoverValid = false;
+        hoveredEdge = nullptr;
+        routeGraph = graph;
+        routeStamp = stamp;
+    }
+    return graph != nullptr;
+}
+
+bool AvatarWindowSegmentSelectBase::RemoveLastPoint()
+{
+    if (!KeepRouteOnGraph()) return false;
+    ClothController* cloth = SessionCloth();
     if (!selectedPath.Waypoints.empty()) {
         selectedPath.Waypoints.pop_back();
         selectedPath.Rebuild(cloth->sewnBoundaryGraph);
@@ -54,6 +69,7 @@ bool AvatarWindowSegmentSelectBase::RemoveLastPoint()
 
 bool AvatarWindowSegmentSelectBase::UpdateHover(const Vector2& pos, Camera* camera)
 {
+    if (!KeepRouteOnGraph()) return false;
     hoverValid = false;
     if (!camera) return false;
     const float region[2] = {float(kHoverPixels), float(kHoverPixels)};
@@ -96,8 +112,9 @@ void AvatarWindowSegmentSelectBase::RefreshPreview()
 {
     previewPath.Steps.clear();
     previewPath.Waypoints.clear();
+    if (!KeepRouteOnGraph()) return;
     ClothController* cloth = SessionCloth();
-    if (!cloth || selectedPath.Waypoints.empty() || !hoveredEdge) return;
+    if (selectedPath.Waypoints.empty() || !hoveredEdge) return;
     MergedGraphPoint hovered;
     hovered.GraphEdge = hoveredEdge;
     hovered.Parameter = hoveredParameter;
@@ -106,7 +123,7 @@ void AvatarWindowSegmentSelectBase::RefreshPreview()
 
 bool AvatarWindowSegmentSelectBase::AddHoverPoint()
 {
-    if (!hoverValid) return false;
+    if (!KeepRouteOnGraph() || !hoverValid) return false;
     if (selectedPath.Steps.empty() || !previewPath.Steps.empty()) {
         selectedPath.Append(previewPath);
         MergedGraphPoint hovered;
@@ -156,8 +173,8 @@ void AvatarWindowPipingCreateAction::Reset() { ApplyToolRenderMode(); }
 void AvatarWindowPipingCreateAction::DrawOverlay()
 {
     AvatarWindowPipingAction::DrawOverlay();
+    if (!KeepRouteOnGraph()) return;
     ClothController* cloth = SessionCloth();
-    if (!cloth) return;
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
     glUseProgram(0);
     glDisable(GL_LIGHTING);
@@ -220,11 +237,15 @@ void AvatarWindowPipingCreateAction::CreatePiping()
     ClothController* cloth = SessionCloth();
     PatternEditor* editor = DocumentEditorOfStore();
     GarmentStore* store = DocumentStore();
-    if (!selectedPath.Steps.empty() && cloth && editor) {
+    if (KeepRouteOnGraph() && !selectedPath.Steps.empty() && editor) {
         std::vector<SelectionSnapshot> before;
         if (store) store->CollectSelection(before);
         auto* piping = new Piping;
         selectedPath.ToParametricLines(cloth->patterns, *piping);
+        // The route's edges are the garment's graph's, which the piping's
+        // sync may rebuild, and draw from, before it returns.
+        hoverValid = false;
+        ClearPaths();
         const std::vector<Piping*> pipingsBefore = editor->pipings;
         SeamLinePairList pairsBefore;
         pairsBefore.CopyStateOf(editor->seamLinePairs);

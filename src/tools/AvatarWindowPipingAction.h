@@ -38,12 +38,21 @@ public:
     // hovered one, avoiding the route's edges.
     void RefreshPreview();
     void ClearPaths();
+    // The route, the preview and the hover dropped when the garment's graph
+    // is not the one they were made on (the garment rebuilt, by an undo or
+    // by the piping's own sync, which may draw before it returns): their
+    // edges died with it. False without a garment.
+    bool KeepRouteOnGraph();
 
     MergedGraphEdge* hoveredEdge = nullptr; // not owned
     float hoveredParameter = -1.0f;
     MergedGraphPath selectedPath;
     MergedGraphPath previewPath;
     bool hoverValid = false;
+
+private:
+    const MergedGraph* routeGraph = nullptr;
+    uint64_t routeStamp = 0;
 };
 
 class AvatarWindowPipingAction : public AvatarWindowCameraAction {

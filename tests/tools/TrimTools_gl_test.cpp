@@ -574,6 +574,49 @@ TEST_F(PipingToolGL, AClickAndADoubleClickLayAPipingAlongTheBoundary)
     EXPECT_TRUE(tool->selectedPath.Waypoints.empty());
 }
 
+// The route's edges are the garment's graph's: when the graph is built
+// again (an undo, or the piping's own sync, which may draw before it
+// returns) the route, its preview and the hover go, and the next draw,
+// move or double click reads no edge of the old graph.
+TEST_F(PipingToolGL, ARouteGoesWhenTheGarmentsGraphIsBuiltAgain)
+{
+    gLibrary.currentClothController = drape->garment;
+    AvatarWindowPipingCreateAction* tool = Enter();
+    ASSERT_NE(tool, nullptr);
+    const QPoint p = LowBoundaryPoint(-3), q = LowBoundaryPoint(3);
+    ASSERT_NE(p, q);
+    Move(p + QPoint(3, 3));
+    Move(p);
+    Click(p);
+    Move(q + QPoint(3, 3));
+    Move(q);
+    ASSERT_EQ(tool->selectedPath.Waypoints.size(), 1u);
+    ASSERT_FALSE(tool->previewPath.Steps.empty());
+
+    ClothController* cloth = Cloth();
+    cloth->sewnBoundaryGraph.Build(cloth->patterns, cloth->seamLinePairs);
+    // A frame before any input, as the sync's progress draws one.
+    widget->makeCurrent();
+    tool->DrawOverlay();
+    EXPECT_TRUE(tool->selectedPath.Waypoints.empty());
+    EXPECT_TRUE(tool->previewPath.Steps.empty());
+    EXPECT_FALSE(tool->hoverValid);
+    EXPECT_EQ(tool->hoveredEdge, nullptr);
+    // A double click now starts a route on the new graph and lays nothing.
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(q));
+    EXPECT_TRUE(Editor().pipings.empty());
+    // The new graph's edges serve a route as before.
+    Move(p + QPoint(3, 3));
+    Move(p);
+    ASSERT_TRUE(tool->hoverValid);
+    Click(p);
+    ASSERT_EQ(tool->selectedPath.Waypoints.size(), 1u);
+    const MergedGraphEdge* first = tool->selectedPath.Waypoints[0].GraphEdge;
+    const auto& edges = cloth->sewnBoundaryGraph.Edges;
+    EXPECT_TRUE(!edges.empty() && first >= &edges.front() && first <= &edges.back())
+        << "the route's point lies on the new graph";
+}
+
 namespace {
 
 class ButtonToolGL : public TackToolsGL {

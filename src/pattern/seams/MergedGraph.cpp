@@ -9,6 +9,7 @@
 #include "sewing/SeamLinePair.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <numeric>
 
@@ -115,6 +116,8 @@ void MergedGraphEdge::ComputeLength(const PatternList& patterns)
 
 void MergedGraph::Clear()
 {
+    static std::atomic<uint64_t> lastStamp{0};
+    stamp_ = ++lastStamp;
     std::vector<MergedGraphNode>().swap(Nodes);
     std::vector<MergedGraphEdge>().swap(Edges);
     NodeOfKey.clear();

@@ -145,6 +145,9 @@ public:
 
     // Every node and edge gone, both maps empty.
     void Clear();
+    // Changes with every Clear and Build, never repeating in a run: who
+    // keeps pointers to edges (a tool's route) tells by it that they died.
+    uint64_t Stamp() const { return stamp_; }
     // Fills the graph from the garment's patterns (their list indices are
     // renumbered first) and its seam pairs, in list order; what the graph
     // held is dropped first. A pair whose two sides differ in vertex count,
@@ -180,6 +183,7 @@ public:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> EdgeOfPair;
 
 private:
+    uint64_t stamp_ = 0;
     // The search's queue: node numbers in a binary heap on (distance, node),
     // with each node's place in it (-1 when out).
     bool Before(uint32_t a, uint32_t b) const;
