@@ -142,6 +142,15 @@ QImage Screen(const QRect& part = QRect())
     return screen->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
 }
 
+// The screen at a failure, under road-screens/ beside the test (made when
+// no step has made it yet).
+void SaveFailureScreen(const QString& name)
+{
+    const QString folder = QDir::currentPath() + "/road-screens";
+    QDir().mkpath(folder);
+    Screen().save(folder + "/" + name);
+}
+
 bool IsGarment(QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; }
 
 // The garment's pixels in a picture of a view: how many, and their box.
@@ -711,7 +720,7 @@ QPoint PieceOnScreen(ProgramRun& run, QProcess* process, const QString& windowId
             return true;
         },
         30000);
-    if (!shown) Screen().save(QDir::currentPath() + "/road-screens/piece-not-shown.png");
+    if (!shown) SaveFailureScreen("piece-not-shown.png");
     EXPECT_TRUE(shown) << name.toStdString() << " is not drawn where the report has it";
     return at;
 }
@@ -912,7 +921,7 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
     for (int attempt = 0; attempt < 5; ++attempt) {
         QString id;
         if (!QTest::qWaitFor([&] { return done() || !(id = dialog()).isEmpty(); }, 30000)) {
-            Screen().save(QDir::currentPath() + "/road-screens/no-file-dialog.png");
+            SaveFailureScreen("no-file-dialog.png");
             return false;
         }
         if (done()) return true;
@@ -956,7 +965,7 @@ bool AnswerFileDialog(QProcess* process, const QString& path, const std::functio
         // name typed into it again would answer it.
         if (gone && QTest::qWaitFor(done, 3000)) return true;
     }
-    Screen().save(QDir::currentPath() + "/road-screens/file-dialog-stays.png");
+    SaveFailureScreen("file-dialog-stays.png");
     return false;
 }
 
@@ -3181,7 +3190,7 @@ QJsonObject PageControl(ProgramRun& run, const QString& row, const QString& name
         },
         20000);
     if (!inView || !StandsStill([&] { return RectOf(find()); }, 20000)) {
-        Screen().save(QDir::currentPath() + "/road-screens/no-page-control.png");
+        SaveFailureScreen("no-page-control.png");
         return {};
     }
     return find();
